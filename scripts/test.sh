@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds with AddressSanitizer + UBSan and runs the whole test suite
+# offscreen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build/asan
+ctest --output-on-failure -j"$(nproc)" "$@"

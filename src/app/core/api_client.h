@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/api_errors.h"
+#include "core/http_transport.h"
+#include "core/json.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The REST client of the service API. Static operations only, plus four hook slots through which the
+// session learns that the service signed the user out or suspended the account.
+class ApiClient {
+public:
+    using Hook = std::function<void()>;
+    using TokenProvider = std::function<std::optional<QString>()>;
+
+    static constexpr std::chrono::milliseconds defaultTimeout{20000};
+
+    static inline Hook onUnauthorized;
+    static inline Hook onAccountSuspended;
+    static inline Hook onSuspensionRevoked;
+    static inline TokenProvider sessionTokenProvider;
+
+    // Build options as a named local before a co_await: GCC 12 destroys a braced temporary inside a
+    // co_await expression twice.
+    struct GetOptions {
+        std::shared_ptr<ApiCancellation> cancellation;
+        FormFields queryParams; // non-empty: replaces the path's own query
+        std::optional<std::chrono::milliseconds> timeout;
+    };
+
+    static QCoro::Task<Json> get(QString path);
+    static QCoro::Task<Json> post(QString path, Json body);
+    static QCoro::Task<Json> authGet(QString path, QString token, GetOptions options = {});
+    static QCoro::Task<Json> authPost(QString path, QString token, std::optional<Json> body = std::nullopt);
+    static QCoro::Task<Json> authPut(QString path, QString token, Json body);
+    static QCoro::Task<Json> authPatch(QString path, QString token, Json body);
+    // A 204 reply yields a null value without its body being read.
+    static QCoro::Task<Json> authDelete(QString path, QString token,
+                                        std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // files: part name -> local file path; each file part carries the file's own name.
+    static QCoro::Task<Json> authMultipartPost(QString path, QString token, FormFields files,
+                                               FormFields fields = {});
+
+    // The header lists, in the order they are sent.
+    static HttpHeaders publicHeaders();
+    static HttpHeaders authHeaders(const QString &token);
+    static HttpHeaders multipartHeaders(const QString &token);
+
+    // The unit of the bot-challenge waits (2 and 4 of them). One second in the program; tests shorten it.
+    static void setRetryDelayUnitForTesting(std::chrono::milliseconds unit);
+    static std::chrono::milliseconds retryDelayUnit();
+
+    // Texts of the failures that carry no status code.
+    static const QString busyText;
+    static const QString unusualAnswerText;
+    static const QString connectionText;
+    static const QString timeoutText;
+    static const QString unexpectedText;
+};

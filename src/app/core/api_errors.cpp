@@ -1,0 +1,44 @@
+#include "core/api_errors.h"
+
+namespace {
+QString errorLine(const Json &value) {
+    if (value.is_array()) {
+        QStringList items;
+        for (const auto &item : value)
+            items << (item.is_string() ? json::text(item) : json::dumpText(item));
+        return items.join(QStringLiteral(", "));
+    }
+    return value.is_string() ? json::text(value) : json::dumpText(value);
+}
+} // namespace
+
+AuthException::AuthException(QString message, std::optional<int> statusCode, std::optional<Json> errors,
+                             std::optional<QString> errorCode, bool sessionRevoked)
+    : message(std::move(message)), statusCode(statusCode), errors(std::move(errors)),
+      errorCode(std::move(errorCode)), sessionRevoked(sessionRevoked), text_(toString().toUtf8()) {}
+
+QString AuthException::toString() const {
+    if (!errors || !errors->is_object() || errors->empty())
+        return message;
+    QStringList lines{message};
+    for (const auto &[key, value] : errors->items()) {
+        Q_UNUSED(key);
+        lines << errorLine(value);
+    }
+    return lines.join(u'\n');
+}
+
+NetworkFailure::NetworkFailure(QString message, Kind kind)
+    : message(std::move(message)), kind(kind), text_(this->message.toUtf8()) {}
+
+void ApiCancellation::cancel() {
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    emit cancelled();
+}
+
+void ApiCancellation::throwIfCancelled() const {
+    if (cancelled_)
+        throw ApiRequestCancelled();
+}

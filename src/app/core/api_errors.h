@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/async_wait.h"
+#include "core/json.h"
+
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+// The one error type of every failed service call.
+class AuthException : public std::exception {
+public:
+    explicit AuthException(QString message, std::optional<int> statusCode = std::nullopt,
+                           std::optional<Json> errors = std::nullopt, std::optional<QString> errorCode = std::nullopt,
+                           bool sessionRevoked = false);
+
+    const QString message;
+    const std::optional<int> statusCode;
+    // Field errors: a map of field name to messages (422), or the lockout data (429).
+    const std::optional<Json> errors;
+    const std::optional<QString> errorCode;
+    const bool sessionRevoked;
+
+    // The message, then one line per field error (a list written as its items joined with ", ").
+    QString toString() const;
+    const char *what() const noexcept override { return text_.constData(); }
+
+private:
+    QByteArray text_;
+};
+
+// Raised by a call or a wait that was abandoned through its cancellation token. Callers ignore it.
+class ApiRequestCancelled : public std::exception {
+public:
+    const char *what() const noexcept override { return "ApiRequestCancelled"; }
+};
+
+// A transport failure: the connection failed or broke, the time-out ran out, or the request could not
+// be made at all. ApiClient turns it into its texts; the workflow operations pass it on, and their
+// callers count the outcome as unconfirmed.
+class NetworkFailure : public std::exception {
+public:
+    enum class Kind { Connection, Timeout, Other };
+    NetworkFailure(QString message, Kind kind);
+    const QString message;
+    const Kind kind;
+    bool timedOut() const { return kind == Kind::Timeout; }
+    const char *what() const noexcept override { return text_.constData(); }
+
+private:
+    QByteArray text_;
+};
+
+// A one-shot cancellation token for a request or a page load. Once cancelled it stays so; a new load
+// takes a new token. Held through shared pointers so that a pending call can outlive its page.
+class ApiCancellation : public QObject {
+    Q_OBJECT
+public:
+    static std::shared_ptr<ApiCancellation> create() { return std::make_shared<ApiCancellation>(); }
+
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
+    void throwIfCancelled() const;
+
+    // Ends with the task's result or error, or fails with ApiRequestCancelled as soon as the token is
+    // cancelled, whichever comes first. The task itself runs on; its later outcome is ignored.
+    template <typename T>
+    static QCoro::Task<T> bind(std::shared_ptr<ApiCancellation> token, QCoro::Task<T> task);
+
+signals:
+    void cancelled();
+
+private:
+    bool cancelled_ = false;
+};
+
+namespace detail {
+template <typename T>
+struct BoundOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    bool cancelledFirst = false;
+    Latch latch;
+};
+template <>
+struct BoundOutcome<void> {
+    std::exception_ptr error;
+    bool done = false;
+    bool cancelledFirst = false;
+    Latch latch;
+};
+
+template <typename T>
+QCoro::Task<> runBound(QCoro::Task<T> task, std::shared_ptr<BoundOutcome<T>> outcome) {
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            outcome->value.emplace(co_await task);
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+    outcome->latch.fire();
+}
+} // namespace detail
+
+template <typename T>
+QCoro::Task<T> ApiCancellation::bind(std::shared_ptr<ApiCancellation> token, QCoro::Task<T> task) {
+    if (token && token->isCancelled())
+        throw ApiRequestCancelled();
+    auto outcome = std::make_shared<detail::BoundOutcome<T>>();
+    detail::runBound<T>(std::move(task), outcome);
+    QMetaObject::Connection link;
+    if (token)
+        link = QObject::connect(token.get(), &ApiCancellation::cancelled, &outcome->latch,
+                                [o = outcome.get()] {
+                                    if (!o->done)
+                                        o->cancelledFirst = true;
+                                    o->latch.fire();
+                                });
+    co_await outcome->latch.wait();
+    QObject::disconnect(link);
+    if (outcome->cancelledFirst)
+        throw ApiRequestCancelled();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*outcome->value);
+}

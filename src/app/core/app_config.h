@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Settings fixed at build time (CMake cache variables). The API and storage bases can be pointed
+// elsewhere at run time only by tests, which run their own fake service on a free port.
+class AppConfig {
+public:
+    static QString apiBase();     // ends in "/api", no trailing slash
+    static QString storageBase(); // ends in "/storage/"
+    static QString supportWhatsApp();
+    static QString contactEmail();
+    static QString siteUrl();
+    static QString downloadUrl();
+    static QString privacyUrl();
+    static QString termsUrl();
+    static QString makerDomain();
+    static QString version();
+
+    static void overrideServiceBaseForTesting(const QString &origin); // e.g. "http://127.0.0.1:4321"
+    static void clearOverrides();
+};

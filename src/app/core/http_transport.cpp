@@ -1,0 +1,165 @@
+#include "core/http_transport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+// Owns the network managers of the requests in flight. Managers are never coroutine locals: one
+// destroyed inside the coroutine that awaits its reply takes the coroutine down with it.
+QObject *networkOwner() {
+    static QPointer<QObject> owner;
+    if (!owner) {
+        owner = new QObject(QCoreApplication::instance());
+        owner->setObjectName(QStringLiteral("networkOwner"));
+    }
+    return owner;
+}
+} // namespace
+
+QUrl serviceUrl(const QString &base, const QString &path, const FormFields &query) {
+    QUrl url(base + path, QUrl::TolerantMode);
+    if (!query.isEmpty()) {
+        QByteArrayList pairs;
+        for (const auto &[key, value] : query)
+            pairs << QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        url.setQuery(QString::fromLatin1(pairs.join('&')), QUrl::StrictMode);
+    }
+    return url;
+}
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const {
+        if (!reply)
+            return;
+        QObject *manager = reply->manager();
+        reply->disconnect();
+        if (reply->isRunning())
+            reply->abort(); // closes the request's own connection with its manager
+        reply->deleteLater();
+        if (manager)
+            manager->deleteLater();
+    }
+};
+using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts) {
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &spec : parts) {
+        QHttpPart part;
+        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(spec.name);
+        if (spec.isFile()) {
+            disposition += QStringLiteral("; filename=\"%1\"").arg(spec.fileName);
+            auto *file = new QFile(spec.filePath, multipart);
+            if (!file->open(QIODevice::ReadOnly)) {
+                delete multipart;
+                throw NetworkFailure(QStringLiteral("Cannot open file %1").arg(QFileInfo(spec.filePath).fileName()),
+                                     NetworkFailure::Kind::Other);
+            }
+            part.setBodyDevice(file);
+        } else {
+            part.setBody(spec.value.toUtf8());
+        }
+        part.setRawHeader("Content-Disposition", disposition.toUtf8());
+        if (!spec.contentType.isEmpty())
+            part.setRawHeader("Content-Type", spec.contentType);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+QNetworkReply *start(const HttpRequest &spec) {
+    QNetworkRequest request(spec.url);
+    for (const auto &[name, value] : spec.headers)
+        request.setRawHeader(name, value);
+    if (spec.multipart) {
+        QHttpMultiPart *multipart = buildMultipart(*spec.multipart);
+        auto *manager = new QNetworkAccessManager(networkOwner());
+        QNetworkReply *reply = manager->sendCustomRequest(request, spec.method, multipart);
+        multipart->setParent(reply);
+        return reply;
+    }
+    auto *manager = new QNetworkAccessManager(networkOwner());
+    if (spec.body)
+        return manager->sendCustomRequest(request, spec.method, *spec.body);
+    return manager->sendCustomRequest(request, spec.method);
+}
+
+bool isTransportError(QNetworkReply::NetworkError error) {
+    // Qt numbers network-layer errors 1-99 and proxy errors 101-199.
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+NetworkFailure transportFailure(const QNetworkReply &reply) {
+    switch (reply.error()) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Timeout);
+    case QNetworkReply::SslHandshakeFailedError:
+        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Other);
+    default:
+        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Connection);
+    }
+}
+
+} // namespace
+
+QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
+    if (spec.cancellation)
+        spec.cancellation->throwIfCancelled();
+    ReplyHandle reply(start(spec));
+
+    bool timedOut = false;
+    bool cancelled = false;
+    Latch latch;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &latch, [&] {
+        timedOut = true;
+        latch.fire();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::finished, &latch, [&] { latch.fire(); });
+    if (spec.timeoutCoversHeadOnly)
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &timer, [&] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                timer.stop();
+        });
+    if (spec.cancellation)
+        QObject::connect(spec.cancellation.get(), &ApiCancellation::cancelled, &latch, [&] {
+            cancelled = true;
+            latch.fire();
+        });
+    timer.start(spec.timeout);
+    if (reply->isFinished())
+        latch.fire();
+
+    QPointer<QNetworkReply> watched(reply.get());
+    co_await latch.wait();
+    timer.stop();
+
+    if (cancelled || (spec.cancellation && spec.cancellation->isCancelled()))
+        throw ApiRequestCancelled();
+    if (timedOut)
+        throw NetworkFailure(QStringLiteral("The request timed out"), NetworkFailure::Kind::Timeout);
+    if (!watched)
+        throw NetworkFailure(QStringLiteral("The request was dropped"), NetworkFailure::Kind::Other);
+    if (isTransportError(reply->error()))
+        throw transportFailure(*reply);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw NetworkFailure(reply->errorString(), NetworkFailure::Kind::Other);
+    HttpReply result;
+    result.status = status.toInt();
+    result.contentType = reply->rawHeader("content-type");
+    result.body = reply->readAll();
+    co_return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/api_errors.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+using FormFields = QList<QPair<QString, QString>>; // ordered name -> value pairs
+
+struct MultipartPart {
+    QString name;
+    QString value;               // text parts
+    QString filePath;            // file parts: the file is read when the request is sent
+    QString fileName;            // file parts: the name the part carries
+    QByteArray contentType;      // empty: no content type of its own
+    bool isFile() const { return !filePath.isEmpty(); }
+};
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    HttpHeaders headers;
+    std::optional<QByteArray> body;       // none: the request has no body
+    std::optional<QList<MultipartPart>> multipart;
+    std::chrono::milliseconds timeout{20000};
+    // When set the time-out covers only the sending and the reply's head; the body may take longer.
+    bool timeoutCoversHeadOnly = false;
+    std::shared_ptr<ApiCancellation> cancellation; // aborts the request at the transport
+};
+
+struct HttpReply {
+    int status = 0;
+    QByteArray contentType; // the reply's "content-type" header, empty when missing
+    QByteArray body;
+};
+
+// Sends one request and waits for its whole reply. Each request gets an HTTP client of its own (a
+// network manager owned by the long-lived network owner, released once its reply is done with), so
+// that abandoning a request closes its connection and no call waits behind another. Throws NetworkFailure for transport failures and
+// time-outs (the request is aborted) and ApiRequestCancelled when the token is cancelled (likewise).
+QCoro::Task<HttpReply> sendHttp(HttpRequest request);
+
+// "base" + "path" unchanged; with a non-empty query map, the map replaces the path's own query.
+QUrl serviceUrl(const QString &base, const QString &path, const FormFields &query = {});

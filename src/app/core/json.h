@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+
+// The service's JSON. Ordered, so that key order survives, and integer vs decimal is kept.
+using Json = nlohmann::ordered_json;
+
+// Lenient readers. The service's values are loosely typed: numbers arrive as text, keys go
+// missing, nulls appear where a value was expected. Every read of service data goes through these;
+// none of them throws, and odd input gives the caller's fallback.
+namespace json {
+
+QString toQString(const std::string &text);
+std::string toStd(const QString &text);
+
+// Parses UTF-8 JSON text; nullopt when the text is not valid JSON.
+std::optional<Json> parse(const QByteArray &text);
+// Compact JSON text (UTF-8), as the service expects it in bodies.
+QByteArray dump(const Json &value);
+QString dumpText(const Json &value);
+
+// The entry under `key` when `value` is an object that holds it, else a shared null value.
+const Json &field(const Json &value, std::string_view key);
+bool has(const Json &value, std::string_view key); // present and not null
+
+// Text of a string, number or boolean; nullopt for null, missing, objects and arrays.
+std::optional<QString> optText(const Json &value);
+QString text(const Json &value); // empty when optText gives nothing
+
+// Numbers from numbers or numeric text ("12", " 12.5 "); nullopt otherwise.
+std::optional<double> optNumber(const Json &value);
+double number(const Json &value, double fallback = 0);
+// Integers: whole numbers, decimals truncated toward zero, numeric text; nullopt otherwise.
+std::optional<qint64> optInteger(const Json &value);
+qint64 integer(const Json &value, qint64 fallback = 0);
+// true/false, 1/0 (number or text), "true"/"false", "yes"/"no"; fallback otherwise.
+std::optional<bool> optBoolean(const Json &value);
+bool boolean(const Json &value, bool fallback = false);
+
+// The value when it is an array / object, else an empty one.
+Json list(const Json &value);
+Json object(const Json &value);
+QStringList textList(const Json &value);
+
+// Key-based forms for reading records: json::text(map, "name").
+inline QString text(const Json &map, std::string_view key, const QString &fallback = {}) {
+    return optText(field(map, key)).value_or(fallback);
+}
+inline double number(const Json &map, std::string_view key, double fallback = 0) {
+    return number(field(map, key), fallback);
+}
+inline qint64 integer(const Json &map, std::string_view key, qint64 fallback = 0) {
+    return integer(field(map, key), fallback);
+}
+inline bool boolean(const Json &map, std::string_view key, bool fallback = false) {
+    return boolean(field(map, key), fallback);
+}
+
+} // namespace json

@@ -1,0 +1,37 @@
+// The host program: creates the Qt application and the main window, loads the application library
+// from data/app.so beside the executable and runs its entry point with the command-line arguments.
+#include "app_entry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QMainWindow>
+
+#include <cstdio>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvane_app"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvane"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("quorvane_app"));
+    window.setGeometry(10, 10, 1280, 720);
+
+    QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so")));
+    using Entry = int (*)(QMainWindow *, const QStringList *);
+    const auto entry = reinterpret_cast<Entry>(library.resolve(QUORVANE_APP_ENTRY));
+    if (!entry) {
+        std::fprintf(stderr, "quorvane_app: cannot load the application: %s\n",
+                     qPrintable(library.errorString()));
+        return 1;
+    }
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (entry(&window, &arguments) != 0)
+        return 1;
+    window.show();
+    const int code = application.exec();
+    return code == 0 ? 0 : code;
+}

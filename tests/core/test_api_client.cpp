@@ -1,0 +1,467 @@
+// ApiClient over real HTTP against the loopback fake service.
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+using namespace std::chrono_literals;
+using fake::Json;
+using fake::Response;
+using testing::run;
+
+namespace {
+
+const QList<QByteArray> ourHeaders{"Accept",          "Content-Type",   "User-Agent",
+                                   "X-Requested-With", "X-App-Platform", "Authorization"};
+
+// The names of our own headers in the order they arrived (the transport adds Host and the like).
+QList<QByteArray> ourHeaderOrder(const fake::Request &request) {
+    QList<QByteArray> names;
+    for (const auto &name : request.headerNames())
+        for (const auto &ours : ourHeaders)
+            if (name.compare(ours, Qt::CaseInsensitive) == 0)
+                names << ours;
+    return names;
+}
+
+QString messages;
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &text) { messages += text + u'\n'; }
+
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::ServiceFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::ServiceFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void standardAndSignedInHeadersInOrder() {
+        service().on("GET", "/ping", Response::json(200, Json{{"ok", true}}));
+        QVERIFY(run(ApiClient::get("/ping")).value);
+        const auto &publicCall = service().last();
+        QCOMPARE(ourHeaderOrder(publicCall),
+                 (QList<QByteArray>{"Accept", "Content-Type", "User-Agent", "X-Requested-With", "X-App-Platform"}));
+        QCOMPARE(publicCall.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(publicCall.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(publicCall.header("User-Agent"), QByteArray("QuorvaneApp/2.0 (Qt; Mobile)"));
+        QCOMPARE(publicCall.header("X-Requested-With"), QByteArray("XMLHttpRequest"));
+        QCOMPARE(publicCall.header("X-App-Platform"), QByteArray("qt"));
+        QVERIFY(!publicCall.hasHeader("Authorization"));
+
+        QVERIFY(run(ApiClient::authGet("/ping", "tok-1")).value);
+        QCOMPARE(ourHeaderOrder(service().last()),
+                 (QList<QByteArray>{"Accept", "Content-Type", "User-Agent", "X-Requested-With", "X-App-Platform",
+                                    "Authorization"}));
+        QCOMPARE(service().last().header("Authorization"), QByteArray("Bearer tok-1"));
+        QVERIFY(service().last().body.isEmpty());
+    }
+
+    void jsonBodiesCarryCharsetAndBodilessCallsDoNot() {
+        for (const char *method : {"POST", "PUT", "PATCH"})
+            service().on(method, "/things", Response::json(200, Json::object()));
+        const Json body{{"name", "Cabdi Ḥasan"}, {"amount", 25.0}, {"count", 12}};
+        QVERIFY(run(ApiClient::post("/things", body)).value);
+        QVERIFY(run(ApiClient::authPost("/things", "t", body)).value);
+        QVERIFY(run(ApiClient::authPut("/things", "t", body)).value);
+        QVERIFY(run(ApiClient::authPatch("/things", "t", body)).value);
+        QCOMPARE(service().requests().size(), 4);
+        for (const auto &request : service().requests()) {
+            QCOMPARE(request.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+            // Key order, integer vs decimal and UTF-8 survive the trip.
+            QCOMPARE(request.body, QByteArray(R"({"name":"Cabdi Ḥasan","amount":25.0,"count":12})"));
+        }
+        QCOMPARE(service().requests()[0].method, QByteArray("POST"));
+        QCOMPARE(service().requests()[2].method, QByteArray("PUT"));
+        QCOMPARE(service().requests()[3].method, QByteArray("PATCH"));
+
+        QVERIFY(run(ApiClient::authPost("/things", "t")).value);
+        QCOMPARE(service().last().header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(service().last().body.isEmpty());
+    }
+
+    void multipartHeadersFieldsAndFiles() {
+        QTemporaryDir dir;
+        const QString photo = dir.filePath("boor.jpg");
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("JPEGDATA");
+        file.close();
+        service().on("POST", "/upload", Response::json(201, Json{{"stored", true}}));
+
+        const auto outcome = run(ApiClient::authMultipartPost("/upload", "tok", {{"signboard", photo}},
+                                                              {{"business_name", "Xarun"}, {"city", "Hargeysa"}}));
+        QVERIFY(outcome.value);
+        const auto &request = service().last();
+        QCOMPARE(ourHeaderOrder(request),
+                 (QList<QByteArray>{"Accept", "Authorization", "User-Agent", "X-Requested-With", "X-App-Platform",
+                                    "Content-Type"}));
+        QVERIFY(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
+        QCOMPARE(request.parts.size(), 3);
+        QCOMPARE(request.parts[0].name, QString("business_name"));
+        QCOMPARE(request.parts[0].data, QByteArray("Xarun"));
+        QCOMPARE(request.parts[1].name, QString("city"));
+        QCOMPARE(request.parts[2].name, QString("signboard"));
+        QCOMPARE(request.parts[2].fileName, QString("boor.jpg"));
+        QVERIFY(request.parts[2].contentType.isEmpty());
+        QCOMPARE(request.parts[2].data, QByteArray("JPEGDATA"));
+    }
+
+    void statusMapping_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("statusCode"); // -1: none
+        QTest::addColumn<QByteArray>("errors"); // JSON text of the field errors, empty: none
+
+        const QByteArray js = "application/json";
+        QTest::newRow("200") << 200 << js << QByteArray(R"({"a":1})") << true << "" << -1 << QByteArray();
+        QTest::newRow("201") << 201 << js << QByteArray(R"({"a":1})") << true << "" << -1 << QByteArray();
+        QTest::newRow("202 list") << 202 << js << QByteArray("[1,2]") << true << "" << -1 << QByteArray();
+        QTest::newRow("json under text type") << 200 << QByteArray("text/plain") << QByteArray(R"({"a":1})") << true
+                                              << "" << -1 << QByteArray();
+        QTest::newRow("text/json") << 200 << QByteArray("text/json") << QByteArray(R"({"a":1})") << true << ""
+                                   << -1 << QByteArray();
+        QTest::newRow("non-json 200") << 200 << QByteArray("text/plain") << QByteArray("hello") << false
+                                      << ApiClient::unusualAnswerText << -1 << QByteArray();
+        QTest::newRow("empty 204 on GET") << 204 << js << QByteArray() << false << ApiClient::unusualAnswerText
+                                          << -1 << QByteArray();
+        QTest::newRow("html 500 is busy") << 500 << QByteArray("text/html")
+                                          << QByteArray("  <!DOCTYPE html><html>Oops</html>") << false
+                                          << ApiClient::busyText << -1 << QByteArray();
+        QTest::newRow("401 message") << 401 << js << QByteArray(R"({"message":"Token expired"})") << false
+                                     << "Token expired" << 401 << QByteArray();
+        QTest::newRow("401 map") << 401 << js << QByteArray("{}") << false << "Fasax la'aanta. Dib u soo gal."
+                                 << 401 << QByteArray();
+        QTest::newRow("401 not map") << 401 << js << QByteArray("[]") << false << "Fasax la'aan." << 401
+                                     << QByteArray();
+        QTest::newRow("401 number message") << 401 << js << QByteArray(R"({"message":5})") << false
+                                            << ApiClient::unexpectedText << -1 << QByteArray();
+        QTest::newRow("403 map") << 403 << js << QByteArray("{}") << false << "Ogolaansho la'aanta." << 403
+                                 << QByteArray();
+        QTest::newRow("403 not map") << 403 << js << QByteArray("\"no\"") << false << "Ogolaansho la'aan." << 403
+                                     << QByteArray();
+        QTest::newRow("403 code not text") << 403 << js << QByteArray(R"({"error_code":7})") << false
+                                           << ApiClient::unexpectedText << -1 << QByteArray();
+        QTest::newRow("422 errors") << 422 << js
+                                    << QByteArray(R"({"message":"bad","errors":{"phone":["taken","short"]}})")
+                                    << false << "Fadlan sax xogta:" << 422
+                                    << QByteArray(R"({"phone":["taken","short"]})");
+        QTest::newRow("422 whole body") << 422 << js << QByteArray(R"({"message":"bad","field":"x"})") << false
+                                        << "Fadlan sax xogta:" << 422
+                                        << QByteArray(R"({"message":"bad","field":"x"})");
+        QTest::newRow("422 not map") << 422 << js << QByteArray("[1]") << false << "Fadlan sax xogta:" << 422
+                                     << QByteArray();
+        QTest::newRow("422 errors not map") << 422 << js << QByteArray(R"({"errors":"x"})") << false
+                                            << ApiClient::unexpectedText << -1 << QByteArray();
+        QTest::newRow("429 defaults") << 429 << js << QByteArray(R"({"message":"Too Many Attempts."})") << false
+                                      << "Waxaad samaysay isku dayo xad dhaaf ah. Fadlan sug inyar." << -1
+                                      << QByteArray(R"({"attempts_left":0,"retry_after_hours":1})");
+        QTest::newRow("429 attempts") << 429 << js
+                                      << QByteArray(R"({"message":"Wait","attempts_left":2,"retry_after_minutes":5,)"
+                                                    R"("exception":"E","file":"f","line":3,"trace":[]})")
+                                      << false << "Wait" << -1
+                                      << QByteArray(R"({"attempts_left":2,"retry_after_minutes":5})");
+        QTest::newRow("429 no attempts left key, zero") << 429 << js << QByteArray(R"({"attempts_left":0})")
+                                                        << false
+                                                        << "Isku day badan. Fadlan sug waxyar ka dibna dib u isku day."
+                                                        << -1 << QByteArray(R"({"attempts_left":0})");
+        QTest::newRow("429 not map") << 429 << js << QByteArray("[]") << false
+                                     << "Isku day badan. Fadlan sug waxyar ka dibna dib u isku day." << -1
+                                     << QByteArray(R"({"attempts_left":0,"retry_after_hours":1})");
+        QTest::newRow("500 message") << 500 << js << QByteArray(R"({"message":"boom"})") << false << "boom" << 500
+                                     << QByteArray();
+        QTest::newRow("500 number message") << 500 << js << QByteArray(R"({"message":42})") << false << "42" << 500
+                                            << QByteArray();
+        QTest::newRow("502 map") << 502 << js << QByteArray(R"({"message":null})") << false
+                                 << "Server-ku wuxuu la kulmay cilad gudaha ah. Dib u isku day." << 502
+                                 << QByteArray();
+        QTest::newRow("503 not map") << 503 << js << QByteArray("3") << false
+                                     << "Server-ku wuxuu la kulmay cilad gudaha ah. Dib u isku day." << 503
+                                     << QByteArray();
+        QTest::newRow("404 map") << 404 << js << QByteArray("{}") << false << "Cilad aan la garanayn (404)." << 404
+                                 << QByteArray();
+        QTest::newRow("404 not map") << 404 << js << QByteArray("\"x\"") << false << "Cilad 404" << 404
+                                     << QByteArray();
+        QTest::newRow("418 message") << 418 << js << QByteArray(R"({"message":"teapot"})") << false << "teapot" << 418
+                                     << QByteArray();
+        QTest::newRow("203 map") << 203 << js << QByteArray("{}") << false << "Cilad aan la garanayn (203)." << 203
+                                 << QByteArray();
+        QTest::newRow("501 map") << 501 << js << QByteArray("{}") << false << "Cilad aan la garanayn (501)." << 501
+                                 << QByteArray();
+    }
+
+    void statusMapping() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, message);
+        QFETCH(int, statusCode);
+        QFETCH(QByteArray, errors);
+        service().on("GET", "/thing", Response::text(status, body, contentType));
+        const auto outcome = run(ApiClient::authGet("/thing", "tok"));
+        if (succeeds) {
+            QVERIFY(outcome.value);
+            QCOMPARE(json::dump(*outcome.value), json::dump(*json::parse(body)));
+            return;
+        }
+        const auto error = outcome.errorAs<AuthException>();
+        QVERIFY2(error, "expected an AuthException");
+        QCOMPARE(error->message, message);
+        QCOMPARE(error->statusCode.value_or(-1), statusCode);
+        QCOMPARE(error->errors ? json::dump(*error->errors) : QByteArray(), errors);
+        QCOMPARE(service().requests().size(), 1); // an error status is never retried
+    }
+
+    void deleteWith204YieldsNothing() {
+        service().on("DELETE", "/branches/3", Response::empty(204));
+        const auto outcome = run(ApiClient::authDelete("/branches/3", "tok"));
+        QVERIFY(outcome.value);
+        QVERIFY(outcome.value->is_null());
+        QCOMPARE(service().last().method, QByteArray("DELETE"));
+    }
+
+    void forbiddenCarriesCodeAndRevokedFlag() {
+        service().on("GET", "/me", Response::json(403, Json{{"message", "Xannibay"},
+                                                            {"error_code", "ACCOUNT_SUSPENDED"},
+                                                            {"session_revoked", true}}));
+        const auto error = run(ApiClient::authGet("/me", "t")).errorAs<AuthException>();
+        QVERIFY(error);
+        QCOMPARE(error->message, QString("Xannibay"));
+        QCOMPARE(error->errorCode.value_or(""), QString("ACCOUNT_SUSPENDED"));
+        QVERIFY(error->sessionRevoked);
+    }
+
+    void hooksFollowTheCurrentToken_data() {
+        QTest::addColumn<QString>("currentToken"); // empty: the provider returns none; "-": no provider
+        QTest::addColumn<bool>("publicCall");
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("current token") << "tok-new" << false << true;
+        QTest::newRow("older token") << "tok-other" << false << false;
+        QTest::newRow("public call during a session") << "tok-new" << true << false;
+        QTest::newRow("provider returns none") << "" << false << false;
+        QTest::newRow("no provider counts as current") << "-" << false << true;
+    }
+
+    void hooksFollowTheCurrentToken() {
+        QFETCH(QString, currentToken);
+        QFETCH(bool, publicCall);
+        QFETCH(bool, signsOut);
+        int unauthorized = 0;
+        ApiClient::onUnauthorized = [&] { ++unauthorized; };
+        if (currentToken == "-")
+            ApiClient::sessionTokenProvider = nullptr;
+        else
+            ApiClient::sessionTokenProvider = [currentToken]() -> std::optional<QString> {
+                if (currentToken.isEmpty())
+                    return std::nullopt;
+                return currentToken;
+            };
+        service().on("GET", "/orders", Response::json(401, Json::object()));
+        const auto outcome = publicCall ? run(ApiClient::get("/orders")) : run(ApiClient::authGet("/orders", "tok-new"));
+        QVERIFY(outcome.failedWith("Fasax la'aanta. Dib u soo gal.")); // thrown in every case
+        QCOMPARE(unauthorized, signsOut ? 1 : 0);
+    }
+
+    void suspensionHooks_data() {
+        QTest::addColumn<bool>("revoked");
+        QTest::addColumn<bool>("revokedSlotSet");
+        QTest::addColumn<int>("suspendedCalls");
+        QTest::addColumn<int>("revokedCalls");
+        QTest::newRow("suspended") << false << true << 1 << 0;
+        QTest::newRow("revoked") << true << true << 0 << 1;
+        QTest::newRow("revoked, slot empty") << true << false << 1 << 0;
+    }
+
+    void suspensionHooks() {
+        QFETCH(bool, revoked);
+        QFETCH(bool, revokedSlotSet);
+        QFETCH(int, suspendedCalls);
+        QFETCH(int, revokedCalls);
+        int suspended = 0, revokedCount = 0, unauthorized = 0;
+        ApiClient::sessionTokenProvider = [] { return std::optional<QString>("tok"); };
+        ApiClient::onAccountSuspended = [&] { ++suspended; };
+        if (revokedSlotSet)
+            ApiClient::onSuspensionRevoked = [&] { ++revokedCount; };
+        ApiClient::onUnauthorized = [&] { ++unauthorized; };
+        service().on("GET", "/me", Response::json(403, Json{{"error_code", "ACCOUNT_SUSPENDED"},
+                                                            {"session_revoked", revoked}}));
+        QVERIFY(run(ApiClient::authGet("/me", "tok")).errorAs<AuthException>());
+        QCOMPARE(suspended, suspendedCalls);
+        QCOMPARE(revokedCount, revokedCalls);
+        QCOMPARE(unauthorized, 0);
+
+        // The same reply to a request with an older token suspends nobody.
+        suspended = revokedCount = 0;
+        QVERIFY(run(ApiClient::authGet("/me", "old")).errorAs<AuthException>());
+        QCOMPARE(suspended + revokedCount, 0);
+    }
+
+    void botChallengeIsRetriedTwiceThenBusy() {
+        const Response challenge =
+            Response::text(503, "<html><script>document.cookie='x'</script></html>", "text/html");
+        service().on("GET", "/list", challenge);
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = run(ApiClient::authGet("/list", "t"));
+        QVERIFY(outcome.failedWith(ApiClient::busyText));
+        QVERIFY(!outcome.errorAs<AuthException>()->statusCode);
+        QCOMPARE(service().requests().size(), 3);
+        // 2 then 4 units of 50 ms.
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+
+        service().reset();
+        service().once("POST", "/login", Response::text(200, "please wait: challenge", "text/html"));
+        service().on("POST", "/login", Response::json(200, Json{{"access_token", "x"}}));
+        const auto retried = run(ApiClient::post("/login", Json::object()));
+        QVERIFY(retried.value);
+        QCOMPARE(service().requests().size(), 2);
+        QCOMPARE(service().requests()[0].body, service().requests()[1].body);
+    }
+
+    void challengeMarkersDoNotCountInJsonReplies() {
+        service().on("GET", "/faq", Response::json(200, Json{{"text", "the challenge of <script>"}}));
+        QVERIFY(run(ApiClient::authGet("/faq", "t")).value);
+        QCOMPARE(service().requests().size(), 1);
+    }
+
+    void programWaitsTwoSecondsBeforeTheFirstRetry() {
+        ApiClient::setRetryDelayUnitForTesting(1000ms);
+        service().once("GET", "/slow", Response::text(200, "cf-browser-verification", "text/html"));
+        service().on("GET", "/slow", Response::json(200, Json::object()));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(run(ApiClient::get("/slow")).value);
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(clock.elapsed() < 3500);
+    }
+
+    void cancelDuringRetryWaitEndsAtOnce() {
+        ApiClient::setRetryDelayUnitForTesting(1000ms);
+        service().on("GET", "/list", Response::text(200, "challenge", "text/html"));
+        auto token = ApiCancellation::create();
+        QTimer::singleShot(300, [token] { token->cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = run(ApiClient::authGet("/list", "t", {token, {}, {}}));
+        QVERIFY(outcome.errorAs<ApiRequestCancelled>());
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(service().requests().size(), 1);
+    }
+
+    void cancelledTokenSendsNothing() {
+        auto token = ApiCancellation::create();
+        token->cancel();
+        token->cancel(); // harmless
+        QVERIFY(token->isCancelled());
+        const auto outcome = run(ApiClient::authGet("/list", "t", {token, {}, {}}));
+        QVERIFY(outcome.errorAs<ApiRequestCancelled>());
+        QTest::qWait(100);
+        QCOMPARE(service().requests().size(), 0);
+    }
+
+    void cancelAbortsTheRequestAtTheTransport() {
+        service().on("GET", "/dashboard", Response::hanging());
+        auto token = ApiCancellation::create();
+        QTimer::singleShot(200, [token] { token->cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = run(ApiClient::authGet("/dashboard", "t", {token, {}, {}}));
+        QVERIFY(outcome.errorAs<ApiRequestCancelled>());
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(service().waitForClientClose(0));
+    }
+
+    void answerArrivingAfterCancelIsIgnored() {
+        service().on("GET", "/late", Response::json(200, Json::object()).withDelay(300));
+        auto token = ApiCancellation::create();
+        QTimer::singleShot(50, [token] { token->cancel(); });
+        QVERIFY(run(ApiClient::authGet("/late", "t", {token, {}, {}})).errorAs<ApiRequestCancelled>());
+    }
+
+    void networkFailures() {
+        // Refused: a port nobody listens on.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+        QVERIFY(run(ApiClient::get("/x")).failedWith(ApiClient::connectionText));
+        AppConfig::overrideServiceBaseForTesting(service().origin());
+
+        service().on("GET", "/drop", Response::dropped());
+        QVERIFY(run(ApiClient::authGet("/drop", "t")).failedWith(ApiClient::connectionText));
+        service().on("POST", "/drop", Response::dropped());
+        QVERIFY(run(ApiClient::authPost("/drop", "t", Json{{"a", 1}})).failedWith(ApiClient::connectionText));
+
+        service().on("GET", "/hang", Response::hanging());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(run(ApiClient::authGet("/hang", "t", {{}, {}, 300ms})).failedWith(ApiClient::timeoutText));
+        QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 2000);
+        QVERIFY(service().waitForClientClose(service().requestsTo("/hang").front().index));
+    }
+
+    void queryParamsReplaceThePathsQuery() {
+        service().on("GET", "/debtors-list", Response::json(200, Json::object()));
+        QVERIFY(run(ApiClient::authGet("/debtors-list?page=9", "t",
+                                       {{}, {{"page", "2"}, {"search", "+252 61&x=1"}}, {}}))
+                    .value);
+        QCOMPARE(service().last().rawQuery, QByteArray("page=2&search=%2B252%2061%26x%3D1"));
+        QCOMPARE(service().last().query.queryItemValue("search", QUrl::FullyDecoded), QString("+252 61&x=1"));
+
+        QVERIFY(run(ApiClient::authGet("/debtors-list?page=9&branch_id=2", "t", {{}, {}, {}})).value);
+        QCOMPARE(service().last().rawQuery, QByteArray("page=9&branch_id=2"));
+    }
+
+    void bindEndsWithWhicheverComesFirst() {
+        auto slow = []() -> QCoro::Task<int> {
+            co_await QCoro::sleepFor(200ms);
+            co_return 7;
+        };
+        auto token = ApiCancellation::create();
+        QCOMPARE(*run(ApiCancellation::bind<int>(token, slow())).value, 7);
+
+        QTimer::singleShot(20, [token] { token->cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(run(ApiCancellation::bind<int>(token, slow())).errorAs<ApiRequestCancelled>());
+        QVERIFY(clock.elapsed() < 150);
+        QTest::qWait(250); // the abandoned task finishes on its own without harm
+    }
+
+    void authExceptionTextForm() {
+        const AuthException withErrors("Fadlan sax xogta:", 422,
+                                       Json{{"phone", {"taken", "too short"}}, {"name", "required"}});
+        QCOMPARE(withErrors.toString(), QString("Fadlan sax xogta:\ntaken, too short\nrequired"));
+        QCOMPARE(QString::fromUtf8(withErrors.what()), withErrors.toString());
+        QCOMPARE(AuthException("Only", 422, Json::object()).toString(), QString("Only"));
+        QCOMPARE(AuthException("Only").toString(), QString("Only"));
+    }
+
+    void secretsAreNeverPrinted() {
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+        const QString token = QStringLiteral("SECRET-TOKEN-9f3a");
+        service().on("POST", "/login", Response::json(401, Json{{"message", "no"}}));
+        service().on("GET", "/me", Response::text(500, "<!doctype html>", "text/html"));
+        run(ApiClient::post("/login", Json{{"username", "252611111111"}, {"password", "hunter2-pass"}}));
+        run(ApiClient::authGet("/me", token));
+        run(ApiClient::authPut("/me", token, Json{{"password", "hunter2-pass"}}));
+        qInstallMessageHandler(previous);
+        QVERIFY(!messages.contains(token));
+        QVERIFY(!messages.contains("hunter2-pass"));
+        QVERIFY(!messages.contains("Bearer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "test_api_client.moc"

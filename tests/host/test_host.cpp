@@ -1,0 +1,49 @@
+// The host program: it loads data/app.so, runs the entry and keeps its window open.
+#include "app_entry.h"
+
+#include <QLibrary>
+#include <QMainWindow>
+#include <QProcess>
+#include <QtTest>
+
+class TestHost : public QObject {
+    Q_OBJECT
+private slots:
+    void entryIsExportedAndBuildsTheFrame() {
+        const QString hostDir = QFileInfo(QStringLiteral(QUORVANE_HOST_PATH)).absolutePath();
+        QLibrary library(hostDir + QStringLiteral("/data/app.so"));
+        using Entry = int (*)(QMainWindow *, const QStringList *);
+        const auto entry = reinterpret_cast<Entry>(library.resolve(QUORVANE_APP_ENTRY));
+        QVERIFY2(entry, qPrintable(library.errorString()));
+        QMainWindow window;
+        const QStringList arguments{QStringLiteral("--flag")};
+        QCOMPARE(entry(&window, &arguments), 0);
+        QVERIFY(window.centralWidget());
+        QCOMPARE(window.centralWidget()->objectName(), QString("appFrame"));
+    }
+
+    void hostOpensItsWindowAndStaysUp() {
+        QProcess host;
+        host.setProcessChannelMode(QProcess::ForwardedChannels);
+        host.start(QStringLiteral(QUORVANE_HOST_PATH), {QStringLiteral("--some-argument")});
+        QVERIFY(host.waitForStarted());
+        QVERIFY(!host.waitForFinished(1500)); // still running: window up, event loop going
+        host.terminate();
+        host.waitForFinished(5000);
+    }
+
+    void hostFailsWithoutTheApplicationFile() {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("quorvane_app"));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_HOST_PATH), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+        QProcess host;
+        host.start(copy, {});
+        QVERIFY(host.waitForFinished(10000));
+        QCOMPARE(host.exitCode(), 1);
+        QVERIFY(host.readAllStandardError().contains("cannot load the application"));
+    }
+};
+
+QTEST_MAIN(TestHost)
+#include "test_host.moc"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/api_client.h"
+#include "core/app_config.h"
+#include "fake_service.h"
+
+#include <QCoroTask>
+#include <QtTest>
+
+#include <exception>
+#include <optional>
+
+namespace testing {
+
+// The outcome of a task run to its end in the test's event loop.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    template <typename E>
+    std::optional<E> errorAs() const {
+        if (!error)
+            return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E &e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+    bool failedWith(const QString &message) const {
+        const auto e = errorAs<AuthException>();
+        return e && e->message == message;
+    }
+};
+
+template <typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task) {
+    Outcome<T> outcome;
+    try {
+        outcome.value.emplace(co_await task);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+// Runs the task in a nested event loop. (QCoro's waitFor never returns when the task throws, so the
+// failure is caught inside the awaited coroutine.)
+template <typename T>
+Outcome<T> run(QCoro::Task<T> task) {
+    return QCoro::waitFor(capture(std::move(task)));
+}
+
+// A fake service on a free port with the API base pointed at it, hook slots empty and the
+// bot-challenge waits shortened to 1/20 of their length.
+class ServiceFixture {
+public:
+    ServiceFixture() {
+        if (!service.listen())
+            qFatal("cannot start the fake service");
+        AppConfig::overrideServiceBaseForTesting(service.origin());
+        ApiClient::setRetryDelayUnitForTesting(std::chrono::milliseconds(50));
+        clearHooks();
+    }
+    ~ServiceFixture() {
+        clearHooks();
+        AppConfig::clearOverrides();
+        ApiClient::setRetryDelayUnitForTesting(std::chrono::milliseconds(1000));
+    }
+    static void clearHooks() {
+        ApiClient::onUnauthorized = nullptr;
+        ApiClient::onAccountSuspended = nullptr;
+        ApiClient::onSuspensionRevoked = nullptr;
+        ApiClient::sessionTokenProvider = nullptr;
+    }
+    fake::FakeService service;
+};
+
+} // namespace testing
