@@ -1,0 +1,58 @@
+#include "core/localization.h"
+
+#include "core/localization_tables.h"
+#include "providers/theme_provider.h"
+
+#include <QRegularExpression>
+
+QString currentLanguage(const QObject *context) {
+    const ThemeProvider *provider = ThemeProvider::of(context);
+    return provider ? provider->language() : QStringLiteral("so");
+}
+
+QString appTextForLanguage(const QString &language, const QString &text, const TextParams &params) {
+    const auto &table = language == u"en" ? englishTable() : somaliTable();
+    const auto found = table.constFind(text);
+    const QString result = found == table.constEnd() ? text : *found;
+    if (params.isEmpty() || !result.contains(u'{'))
+        return result;
+
+    static const QRegularExpression placeholder(QStringLiteral("\\{([A-Za-z0-9_]+)\\}"));
+    QString out;
+    qsizetype last = 0;
+    auto it = placeholder.globalMatch(result);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        out += QStringView(result).mid(last, match.capturedStart() - last);
+        const auto value = params.constFind(match.captured(1));
+        out += value == params.constEnd() ? match.captured(0) : *value;
+        last = match.capturedEnd();
+    }
+    out += QStringView(result).mid(last);
+    return out;
+}
+
+QString appText(const QObject *context, const QString &text, const TextParams &params) {
+    return appTextForLanguage(currentLanguage(context), text, params);
+}
+
+QString appErrorText(const QObject *context, const QString &error) {
+    static const QRegularExpression prefix(QStringLiteral("^(Exception|Bad state|StateError):\\s*"));
+    QString rest = error;
+    const auto match = prefix.match(rest);
+    if (match.hasMatch())
+        rest = rest.mid(match.capturedLength());
+
+    // A text either table knows is shown through the current one (a Somali source text stays Somali).
+    const QString language = currentLanguage(context);
+    if (englishTable().contains(rest) || somaliTable().contains(rest))
+        return appTextForLanguage(language, rest);
+
+    const QString lower = rest.toLower();
+    if (lower.contains(u"timeout"))
+        return appTextForLanguage(language, QStringLiteral("Codsigu wuu daahay. Fadlan dib u tijaabi."));
+    if (lower.contains(u"socketexception") || lower.contains(u"clientexception") || lower.contains(u"network"))
+        return appTextForLanguage(language,
+                                  QStringLiteral("Isku xirka ayaa go'ay. Hubi internet-ka oo dib u tijaabi."));
+    return appTextForLanguage(language, QStringLiteral("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+// The key-value preference store: settings, drafts, favourites, device registration. Values keep
+// their kind: text (QString), flag (bool), integer (qint64), decimal (double) or list of text.
+class PreferenceStore {
+public:
+    static const char *facilityName() { return "preferences"; }
+    virtual ~PreferenceStore() = default;
+
+    virtual QStringList keys() const = 0;
+    virtual std::optional<QVariant> value(const QString &key) const = 0;
+    virtual bool setValue(const QString &key, const QVariant &value) = 0; // false when not written
+    virtual bool remove(const QString &key) = 0;
+    virtual bool clear() = 0;
+
+    // Typed reads: nullopt when the key is absent or holds another kind.
+    std::optional<QString> text(const QString &key) const;
+    std::optional<bool> flag(const QString &key) const;
+    std::optional<qint64> integer(const QString &key) const;
+};
+
+// Preferences in a QSettings file of the application's data folder. Each value is written with its
+// kind so that a flag never reads back as text.
+class SettingsPreferenceStore : public PreferenceStore {
+public:
+    explicit SettingsPreferenceStore(QString filePath);
+    QStringList keys() const override;
+    std::optional<QVariant> value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
+    bool remove(const QString &key) override;
+    bool clear() override;
+    QString filePath() const { return filePath_; }
+
+private:
+    QString filePath_;
+};
+
+// In-memory preferences for tests and for a run without a registered store.
+class MemoryPreferenceStore : public PreferenceStore {
+public:
+    QStringList keys() const override;
+    std::optional<QVariant> value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
+    bool remove(const QString &key) override;
+    bool clear() override;
+
+private:
+    std::map<QString, QVariant> values_;
+};
+
+// The registered store, or a process-wide in-memory one when none is registered.
+std::shared_ptr<PreferenceStore> preferenceStore();
+
+// The platform's light/dark setting. `changed` is emitted when it flips.
+class SystemAppearance : public QObject {
+    Q_OBJECT
+public:
+    static const char *facilityName() { return "system-appearance"; }
+    virtual bool isDark() const = 0;
+signals:
+    void changed();
+};
+
+// A settable appearance: the default when the host registers nothing, and the tests' double.
+class FixedSystemAppearance : public SystemAppearance {
+    Q_OBJECT
+public:
+    explicit FixedSystemAppearance(bool dark = false) : dark_(dark) {}
+    bool isDark() const override { return dark_; }
+    void setDark(bool dark) {
+        if (dark_ == dark)
+            return;
+        dark_ = dark;
+        emit changed();
+    }
+
+private:
+    bool dark_;
+};
+
+std::shared_ptr<SystemAppearance> systemAppearance();
