@@ -83,6 +83,16 @@ QCoro::Task<Json> postOperation(QString path, QString token, Json body) {
     throw failureFor(reply.status, *decoded, QStringLiteral("Shaqada lama keydin."));
 }
 
+// A plain read through ApiClient whose reply must be a map.
+QCoro::Task<Json> readMap(QString path, QString token, FormFields query) {
+    ApiClient::GetOptions options;
+    options.queryParams = std::move(query);
+    const Json reply = co_await ApiClient::authGet(std::move(path), std::move(token), std::move(options));
+    if (!reply.is_object())
+        throw AuthException(ApiClient::unusualAnswerText);
+    co_return reply;
+}
+
 } // namespace
 
 QCoro::Task<Json> WorkflowService::stock(QString token, Json body) {
@@ -167,22 +177,12 @@ QCoro::Task<Json> WorkflowService::tasks(QString token, std::optional<qint64> br
                      {QStringLiteral("search"), search}};
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    ApiClient::GetOptions options;
-    options.queryParams = std::move(query);
-    const Json reply = co_await ApiClient::authGet(QStringLiteral("/workflow/tasks"), token, std::move(options));
-    if (!reply.is_object())
-        throw AuthException(ApiClient::unusualAnswerText);
-    co_return reply;
+    co_return co_await readMap(QStringLiteral("/workflow/tasks"), std::move(token), std::move(query));
 }
 
 QCoro::Task<Json> WorkflowService::receipts(QString token, std::optional<qint64> branchId, int page) {
     FormFields query{{QStringLiteral("page"), QString::number(page)}};
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    ApiClient::GetOptions options;
-    options.queryParams = std::move(query);
-    const Json reply = co_await ApiClient::authGet(QStringLiteral("/workflow/receipts"), token, std::move(options));
-    if (!reply.is_object())
-        throw AuthException(ApiClient::unusualAnswerText);
-    co_return reply;
+    co_return co_await readMap(QStringLiteral("/workflow/receipts"), std::move(token), std::move(query));
 }
