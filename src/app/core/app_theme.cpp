@@ -26,6 +26,7 @@ QString rgba(const QColor &c, double opacity = 1.0) {
 
 QString styleSheetFor(const ColorScheme &c, const QColor &page) {
     QString s;
+    s += QStringLiteral("QWidget { color: %1; }\n").arg(c.onSurface.name());
     s += QStringLiteral("QWidget#page, QWidget[role=\"page\"] { background: %1; }\n").arg(page.name());
     s += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
                         " background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 10px 12px;"
