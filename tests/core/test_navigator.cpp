@@ -738,7 +738,8 @@ private slots:
 
         navigatorKey()->attach(navigator.get());
         QCOMPARE(navigatorKey()->navigator(), navigator.get());
-        QVERIFY(navigatorKey() != scaffoldMessengerKey());
+        QCOMPARE(scaffoldMessengerKey()->navigator(), navigator.get());
+        QCOMPARE(scaffoldMessengerKey()->overlay(), navigator->overlay());
         QPointer<QWidget> snackBar = new QWidget(navigator->overlay());
         scaffoldMessengerKey()->addSnackBar(snackBar);
         QCOMPARE(scaffoldMessengerKey()->snackBarCount(), 1);
@@ -750,6 +751,7 @@ private slots:
         QCOMPARE(old->navigator(), nullptr);
         QCOMPARE(old->overlay(), nullptr);
         QCOMPARE(navigatorKey()->navigator(), nullptr);
+        QCOMPARE(scaffoldMessengerKey()->navigator(), nullptr);
     }
 
     void overlayStaysOnTopAndLetsClicksThrough() {

@@ -739,8 +739,15 @@ void Navigator::resizeEvent(QResizeEvent *event) {
 
 // ---- keys ----
 
+Navigator *NavigatorKey::navigator() const {
+    if (navigator_ || !follows_)
+        return navigator_;
+    return follows_->navigator();
+}
+
 QWidget *NavigatorKey::overlay() const {
-    return navigator_ ? navigator_->overlay() : nullptr;
+    Navigator *named = navigator();
+    return named ? named->overlay() : nullptr;
 }
 
 void NavigatorKey::addSnackBar(QWidget *snackBar) {
@@ -776,7 +783,7 @@ std::shared_ptr<NavigatorKey> navigatorKey() {
 }
 
 std::shared_ptr<NavigatorKey> scaffoldMessengerKey() {
-    static const auto key = std::make_shared<NavigatorKey>();
+    static const auto key = std::make_shared<NavigatorKey>(navigatorKey());
     return key;
 }
 

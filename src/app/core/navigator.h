@@ -125,8 +125,15 @@ private:
 // the caller of pop, and it is safe to await across the navigator's destruction.
 //
 // System back (Esc, Alt+Left, the mouse back button) reaches the innermost navigator that holds the
-// keyboard focus (for the mouse: the widget under the pointer), and the most deeply nested navigator
-// shown within its top route before it: see handleBack().
+// keyboard focus (for the mouse: the widget under the pointer), or first a more deeply nested one shown
+// within its top route; then handleBack() runs. A key reaches it only when no widget on its way up to
+// the window used it (as a dialog's Esc in Qt). One application-wide event filter, living as long as
+// any navigator, does the routing.
+//
+// Focus: a new route takes the keyboard focus (the first focusable widget of a dialog or sheet card),
+// a route coming back on top gets back the widget that had it; while a dialog or sheet is on top the
+// focus stays in its card (Tab cycles there). A navigator that is hidden, disabled or under another
+// navigator's scrim never takes the focus.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -232,8 +239,12 @@ private:
 // frame: snack bars registered on a key are removed by clearSnackBars().
 class NavigatorKey {
 public:
+    NavigatorKey() = default;
+    // A key that names whatever `other` names until a navigator is attached to it.
+    explicit NavigatorKey(std::shared_ptr<const NavigatorKey> other) : follows_(std::move(other)) {}
+
     void attach(Navigator *navigator) { navigator_ = navigator; }
-    Navigator *navigator() const { return navigator_; }
+    Navigator *navigator() const;
     QWidget *overlay() const;
 
     void addSnackBar(QWidget *snackBar);
@@ -242,12 +253,13 @@ public:
 
 private:
     QPointer<Navigator> navigator_;
+    std::shared_ptr<const NavigatorKey> follows_;
     QList<QPointer<QWidget>> snackBars_;
 };
 
-// Application-wide keys, each made at its first use. The frame attaches navigatorKey() and
-// scaffoldMessengerKey() to the root navigator, the business home desktopNavigatorKey() to its content
-// navigator. renewDesktopNavigatorKey() puts a fresh, empty key in place (and returns it); whoever holds
+// Application-wide keys, each made at its first use. The frame attaches navigatorKey() to the root
+// navigator (scaffoldMessengerKey() names the same navigator), the business home desktopNavigatorKey()
+// to its content navigator. renewDesktopNavigatorKey() puts a fresh, empty key in place (and returns it); whoever holds
 // the old one keeps a valid key that still names its navigator.
 std::shared_ptr<NavigatorKey> navigatorKey();
 std::shared_ptr<NavigatorKey> scaffoldMessengerKey();
