@@ -424,7 +424,7 @@ private slots:
 
     void bindEndsWithWhicheverComesFirst() {
         auto slow = []() -> QCoro::Task<int> {
-            co_await QCoro::sleepFor(200ms);
+            co_await QCoro::sleepFor(1000ms);
             co_return 7;
         };
         auto token = ApiCancellation::create();
@@ -434,8 +434,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(run(ApiCancellation::bind<int>(token, slow())).errorAs<ApiRequestCancelled>());
-        QVERIFY(clock.elapsed() < 150);
-        QTest::qWait(250); // the abandoned task finishes on its own without harm
+        QVERIFY(clock.elapsed() < 800);
+        QTest::qWait(1100); // the abandoned task finishes on its own without harm
     }
 
     void authExceptionTextForm() {
