@@ -1,10 +1,8 @@
 #pragma once
 
 // The pieces a Navigator builds its routes from: the completion that carries a route's result to
-// its awaiter, the scrim and card of dialog and bottom-sheet routes, the overlay above them all, and
-// the route record itself. Only the navigator's own sources and tests use these directly.
-
-#include "core/navigator.h"
+// its awaiter, the scrim and card of dialog and bottom-sheet routes, and the overlay above them all.
+// Only navigator.cpp and tests use these directly.
 
 #include <QColor>
 #include <QObject>
@@ -125,28 +123,3 @@ private:
 };
 
 } // namespace navigator_detail
-
-// One entry of a navigator's stack.
-struct Navigator::Route {
-    quint64 id = 0;
-    QString name;
-    RouteKind kind = RouteKind::Page;
-    QPointer<QWidget> page; // what the caller gave
-    QPointer<QWidget> host; // what sits in the navigator: the page itself, or the scrim around a card
-    PopGuard mayPop;
-    bool barrierDismissible = false;
-    QPointer<RouteCompletion> completion;
-    QPointer<QWidget> lastFocus; // restored when the route comes back on top
-    QMetaObject::Connection pageWatch;
-
-    RouteInfo describe(bool isFirst) const { return {id, name, kind, page, isFirst}; }
-};
-
-struct Navigator::ModalSpec {
-    RouteKind kind;
-    QString name;
-    PopGuard guard;
-    bool barrierDismissible;
-    QString barrierLabel;
-    ModalRouteHost::Layout layout;
-};
