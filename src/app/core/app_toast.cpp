@@ -142,6 +142,7 @@ void AppToast::show(const std::shared_ptr<NavigatorKey> &key, const QString &mes
     toastOnScreen() = toast;
     auto *timer = new QTimer(toast);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // a coarse timer may run 5 % late
     connect(timer, &QTimer::timeout, toast, [] { AppToast::dismiss(); });
     timer->start(type == ToastType::Error ? 6000 : 4000);
     closingTimer() = timer;

@@ -66,8 +66,7 @@ QCoro::Task<bool> PopGuard::ask() const {
 namespace navigator_detail {
 
 // The one application-wide filter that turns Esc, Alt+Left and the mouse back button into a back
-// request. It acts only once the event has travelled up to its window unhandled, so that a widget
-// using the key itself (an editor cancelling an edit) keeps it. Lives as long as any Navigator.
+// request for the navigators. Lives as long as any Navigator.
 class BackDispatcher : public QObject {
 public:
     static void acquire() {
@@ -155,35 +154,11 @@ void NavigatorObserver::didReplace(const RouteInfo &, const RouteInfo &) {}
 
 // ---- routes ----
 
-struct Navigator::Route {
-    quint64 id = 0;
-    QString name;
-    RouteKind kind = RouteKind::Page;
-    QPointer<QWidget> page; // what the caller gave
-    QPointer<QWidget> host; // what sits in the navigator: the page itself, or the scrim around a card
-    PopGuard mayPop;
-    bool barrierDismissible = false;
-    QPointer<RouteCompletion> completion;
-    QPointer<QWidget> lastFocus; // restored when the route comes back on top
-    QMetaObject::Connection pageWatch;
-
-    RouteInfo describe(bool isFirst) const { return {id, name, kind, page, isFirst}; }
-};
-
 struct Navigator::Notice {
     enum Kind { Push, Pop, Remove, Replace };
     Kind kind;
     RouteInfo route;
     RouteInfo other;
-};
-
-struct Navigator::ModalSpec {
-    RouteKind kind;
-    QString name;
-    PopGuard guard;
-    bool barrierDismissible;
-    QString barrierLabel;
-    ModalRouteHost::Layout layout;
 };
 
 Navigator::Navigator(QWidget *parent)
@@ -305,38 +280,6 @@ QCoro::Task<Navigator::Result> Navigator::pushAndRemoveUntil(QWidget *page, Rout
     return task;
 }
 
-QCoro::Task<Navigator::Result> Navigator::showDialog(QWidget *card, DialogSettings settings) {
-    ModalSpec spec{RouteKind::Dialog,
-                   std::move(settings.name),
-                   std::move(settings.mayPop),
-                   settings.barrierDismissible,
-                   std::move(settings.barrierLabel),
-                   {ModalRouteHost::Placement::Centred, settings.maxWidth, false, settings.barrierColor}};
-    return showModal(card, std::move(spec));
-}
-
-QCoro::Task<Navigator::Result> Navigator::showBottomSheet(QWidget *content, BottomSheetSettings settings) {
-    ModalSpec spec{RouteKind::BottomSheet,
-                   std::move(settings.name),
-                   std::move(settings.mayPop),
-                   settings.barrierDismissible,
-                   std::move(settings.barrierLabel),
-                   {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight,
-                    settings.barrierColor}};
-    return showModal(content, std::move(spec));
-}
-
-QCoro::Task<Navigator::Result> Navigator::showModal(QWidget *content, ModalSpec spec) {
-    if (!accepts(content))
-        return readyResult(std::nullopt);
-    auto *host = new ModalRouteHost(content, spec.layout, this);
-    host->setAccessibleName(spec.barrierLabel);
-    auto route = makeRoute(content, host, spec.kind, std::move(spec.name), std::move(spec.guard));
-    route->barrierDismissible = spec.barrierDismissible;
-    connect(host, &ModalRouteHost::barrierClicked, this, [this, id = route->id] { onBarrierClicked(id); });
-    return pushRoute(std::move(route));
-}
-
 bool Navigator::pop(Result result) {
     if (destroying_ || !canPop())
         return false;
@@ -434,11 +377,6 @@ void Navigator::onPageDestroyed(quint64 id) {
     finish(notices);
 }
 
-void Navigator::onBarrierClicked(quint64 id) {
-    if (!routes_.empty() && routes_.back()->id == id && routes_.back()->barrierDismissible)
-        maybePop();
-}
-
 // Lays the routes out: the top page and everything above it shown in stack order, the pages below
 // hidden, the overlay above all. Then moves the keyboard focus into the top route when asked.
 void Navigator::settle(Focus focus, bool focusWasInside) {
@@ -531,19 +469,6 @@ void Navigator::focusTop() {
         modal->focusContent();
     else
         top.host->setFocus(Qt::OtherFocusReason);
-}
-
-// While a dialog or sheet is on top, the focus stays in its card: a focus that lands on a page below
-// (a programmatic setFocus, a shortcut) is brought back.
-void Navigator::onFocusChanged(QWidget *now) {
-    if (destroying_ || !now || routes_.empty())
-        return;
-    const Route &top = *routes_.back();
-    if (top.kind == RouteKind::Page || !top.host)
-        return;
-    if (!isAncestorOf(now) || top.host->isAncestorOf(now) || overlay_->isAncestorOf(now))
-        return;
-    static_cast<ModalRouteHost *>(top.host.data())->focusContent();
 }
 
 // Shown, enabled, and inside the top route of every enclosing navigator (not under a scrim or on a

@@ -259,8 +259,8 @@ private:
 
 // Application-wide keys, each made at its first use. The frame attaches navigatorKey() to the root
 // navigator (scaffoldMessengerKey() names the same navigator), the business home desktopNavigatorKey()
-// to its content navigator. renewDesktopNavigatorKey() puts a fresh, empty key in place (and returns it); whoever holds
-// the old one keeps a valid key that still names its navigator.
+// to its content navigator. renewDesktopNavigatorKey() puts a fresh, empty key in place (and returns
+// it); whoever holds the old one keeps a valid key that still names its navigator.
 std::shared_ptr<NavigatorKey> navigatorKey();
 std::shared_ptr<NavigatorKey> scaffoldMessengerKey();
 std::shared_ptr<NavigatorKey> desktopNavigatorKey();

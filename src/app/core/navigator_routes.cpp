@@ -260,3 +260,63 @@ void NavigatorOverlay::updateMask() {
 }
 
 } // namespace navigator_detail
+
+// ---- dialog and bottom-sheet routes ----
+
+using navigator_detail::ModalRouteHost;
+
+namespace {
+QCoro::Task<Navigator::Result> noRoute() {
+    co_return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<Navigator::Result> Navigator::showDialog(QWidget *card, DialogSettings settings) {
+    ModalSpec spec{RouteKind::Dialog,
+                   std::move(settings.name),
+                   std::move(settings.mayPop),
+                   settings.barrierDismissible,
+                   std::move(settings.barrierLabel),
+                   {ModalRouteHost::Placement::Centred, settings.maxWidth, false, settings.barrierColor}};
+    return showModal(card, std::move(spec));
+}
+
+QCoro::Task<Navigator::Result> Navigator::showBottomSheet(QWidget *content, BottomSheetSettings settings) {
+    ModalSpec spec{RouteKind::BottomSheet,
+                   std::move(settings.name),
+                   std::move(settings.mayPop),
+                   settings.barrierDismissible,
+                   std::move(settings.barrierLabel),
+                   {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight,
+                    settings.barrierColor}};
+    return showModal(content, std::move(spec));
+}
+
+QCoro::Task<Navigator::Result> Navigator::showModal(QWidget *content, ModalSpec spec) {
+    if (!accepts(content))
+        return noRoute();
+    auto *host = new ModalRouteHost(content, spec.layout, this);
+    host->setAccessibleName(spec.barrierLabel);
+    auto route = makeRoute(content, host, spec.kind, std::move(spec.name), std::move(spec.guard));
+    route->barrierDismissible = spec.barrierDismissible;
+    connect(host, &ModalRouteHost::barrierClicked, this, [this, id = route->id] { onBarrierClicked(id); });
+    return pushRoute(std::move(route));
+}
+
+void Navigator::onBarrierClicked(quint64 id) {
+    if (!routes_.empty() && routes_.back()->id == id && routes_.back()->barrierDismissible)
+        maybePop();
+}
+
+// While a dialog or sheet is on top, the focus stays in its card: a focus that lands on a page below
+// (a programmatic setFocus, a shortcut) is brought back.
+void Navigator::onFocusChanged(QWidget *now) {
+    if (destroying_ || !now || routes_.empty())
+        return;
+    const Route &top = *routes_.back();
+    if (top.kind == RouteKind::Page || !top.host)
+        return;
+    if (!isAncestorOf(now) || top.host->isAncestorOf(now) || overlay_->isAncestorOf(now))
+        return;
+    static_cast<ModalRouteHost *>(top.host.data())->focusContent();
+}

@@ -1,8 +1,10 @@
 #pragma once
 
-// The pieces a Navigator builds its routes from: the completion that carries a route's result to
-// its awaiter, the scrim and card of dialog and bottom-sheet routes, and the overlay above them all.
-// Only navigator.cpp and tests use these directly.
+// The pieces a Navigator builds its routes from: the route record, the completion that carries a
+// route's result to its awaiter, the scrim and card of dialog and bottom-sheet routes, and the overlay
+// above them all. Only the navigator's own sources and tests use these directly.
+
+#include "core/navigator.h"
 
 #include <QColor>
 #include <QObject>
@@ -123,3 +125,29 @@ private:
 };
 
 } // namespace navigator_detail
+
+// One entry of a navigator's stack.
+struct Navigator::Route {
+    quint64 id = 0;
+    QString name;
+    RouteKind kind = RouteKind::Page;
+    QPointer<QWidget> page; // what the caller gave
+    QPointer<QWidget> host; // what sits in the navigator: the page itself, or the scrim around a card
+    PopGuard mayPop;
+    bool barrierDismissible = false;
+    QPointer<navigator_detail::RouteCompletion> completion;
+    QPointer<QWidget> lastFocus; // restored when the route comes back on top
+    QMetaObject::Connection pageWatch;
+
+    RouteInfo describe(bool isFirst) const { return {id, name, kind, page, isFirst}; }
+};
+
+// What a dialog or sheet route is made from.
+struct Navigator::ModalSpec {
+    RouteKind kind;
+    QString name;
+    PopGuard guard;
+    bool barrierDismissible;
+    QString barrierLabel;
+    navigator_detail::ModalRouteHost::Layout layout;
+};
