@@ -1,11 +1,16 @@
 // The host program: creates the Qt application and the main window, loads the application library
-// from data/app.so beside the executable and runs its entry point with the command-line arguments.
+// from data/app.so beside the executable, registers the platform facilities and runs the library's
+// entry point with the command-line arguments.
 #include "app_entry.h"
+#include "platform_registry.h"
+#include "preferences.h"
+#include "secure_store.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QMainWindow>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -26,6 +31,12 @@ int main(int argc, char *argv[]) {
                      qPrintable(library.errorString()));
         return 1;
     }
+
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    PlatformRegistry::registerFacility<PreferenceStore>(
+        std::make_shared<SettingsPreferenceStore>(dataFolder + QStringLiteral("/preferences.ini")));
+    PlatformRegistry::registerFacility<SecureStore>(std::make_shared<KeychainSecureStore>());
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

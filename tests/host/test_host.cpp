@@ -8,6 +8,17 @@
 
 class TestHost : public QObject {
     Q_OBJECT
+    QTemporaryDir home;
+
+    // The host writes its preferences under the user's data folder: keep them out of the real one.
+    QProcessEnvironment privateHome() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        return env;
+    }
+
 private slots:
     void entryIsExportedAndBuildsTheFrame() {
         const QString hostDir = QFileInfo(QStringLiteral(QUORVANE_HOST_PATH)).absolutePath();
@@ -25,6 +36,7 @@ private slots:
     void hostOpensItsWindowAndStaysUp() {
         QProcess host;
         host.setProcessChannelMode(QProcess::ForwardedChannels);
+        host.setProcessEnvironment(privateHome());
         host.start(QStringLiteral(QUORVANE_HOST_PATH), {QStringLiteral("--some-argument")});
         QVERIFY(host.waitForStarted());
         QVERIFY(!host.waitForFinished(1500)); // still running: window up, event loop going
@@ -38,6 +50,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(QUORVANE_HOST_PATH), copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
         QProcess host;
+        host.setProcessEnvironment(privateHome());
         host.start(copy, {});
         QVERIFY(host.waitForFinished(10000));
         QCOMPARE(host.exitCode(), 1);

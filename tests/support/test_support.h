@@ -54,6 +54,20 @@ Outcome<T> run(QCoro::Task<T> task) {
     return QCoro::waitFor(capture(std::move(task)));
 }
 
+// A task without a value: `value` holds true when it ended normally.
+inline QCoro::Task<Outcome<bool>> captureVoid(QCoro::Task<> task) {
+    Outcome<bool> outcome;
+    try {
+        co_await task;
+        outcome.value = true;
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+inline Outcome<bool> run(QCoro::Task<> task) { return QCoro::waitFor(captureVoid(std::move(task))); }
+
 // A fake service on a free port with the API base pointed at it, hook slots empty and the
 // bot-challenge waits shortened to 1/20 of their length.
 class ServiceFixture {

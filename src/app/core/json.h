@@ -12,6 +12,15 @@
 // The service's JSON. Ordered, so that key order survives, and integer vs decimal is kept.
 using Json = nlohmann::ordered_json;
 
+#include <stdexcept>
+
+// A reply whose JSON has another shape than the call expects (the service sent a list where a map
+// belongs, a required key is missing or of another type).
+class ReplyShapeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Lenient readers. The service's values are loosely typed: numbers arrive as text, keys go
 // missing, nulls appear where a value was expected. Every read of service data goes through these;
 // none of them throws, and odd input gives the caller's fallback.

@@ -1,0 +1,130 @@
+#include "providers/branch_provider.h"
+
+#include "core/error_text.h"
+#include "providers/auth_provider.h"
+
+BranchProvider::BranchProvider(QObject *parent) : QObject(parent) {}
+
+QCoro::Task<> BranchProvider::fetchBranches(QString token) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    isLoading_ = true;
+    error_.reset();
+    std::exception_ptr failure;
+    QList<Branch> loaded;
+    try {
+        loaded = co_await service_.getBranches(std::move(token));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->sessionEpoch_ != epoch)
+        co_return;
+    if (failure)
+        error_ = errorTextOf(failure);
+    else
+        branches_ = std::move(loaded);
+    isLoading_ = false;
+    notifyListeners();
+}
+
+QCoro::Task<bool> BranchProvider::createBranch(QString token, Json body) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    isLoading_ = true;
+    error_.reset();
+    notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await service_.createBranch(token, std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->sessionEpoch_ != epoch)
+        co_return false;
+    if (failure) {
+        error_ = errorTextOf(failure);
+        isLoading_ = false;
+        notifyListeners();
+        co_return false;
+    }
+    co_await fetchBranches(std::move(token));
+    if (!self)
+        co_return true;
+    isLoading_ = false;
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<bool> BranchProvider::updateBranch(QString token, qint64 id, Json body) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    isLoading_ = true;
+    error_.reset();
+    notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await service_.updateBranch(token, id, std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->sessionEpoch_ != epoch)
+        co_return false;
+    if (failure) {
+        error_ = errorTextOf(failure);
+        isLoading_ = false;
+        notifyListeners();
+        co_return false;
+    }
+    co_await fetchBranches(std::move(token));
+    if (!self)
+        co_return true;
+    isLoading_ = false;
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<> BranchProvider::deleteBranch(QString token, qint64 id) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    error_.reset();
+    const QList<Branch> before = branches_;
+    branches_.removeIf([id](const Branch &b) { return b.id == id; });
+    notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await service_.deleteBranch(std::move(token), id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !self || self->sessionEpoch_ != epoch)
+        co_return;
+    error_ = errorTextOf(failure);
+    branches_ = before;
+    notifyListeners();
+}
+
+void BranchProvider::bindSession(AuthProvider *auth) {
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+    auth_ = auth;
+    if (!auth)
+        return;
+    sessionKey_ = auth->sessionIdentity();
+    connect(auth, &AuthProvider::changed, this, &BranchProvider::onSessionChanged);
+}
+
+void BranchProvider::onSessionChanged() {
+    if (!auth_)
+        return;
+    const QString key = auth_->sessionIdentity();
+    if (key == sessionKey_)
+        return;
+    sessionKey_ = key;
+    ++sessionEpoch_;
+    const bool hadState = !branches_.isEmpty() || error_ || isLoading_;
+    branches_.clear();
+    error_.reset();
+    isLoading_ = false;
+    if (hadState)
+        notifyListeners();
+}

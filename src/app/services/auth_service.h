@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The account's service calls, one method per endpoint, all through ApiClient. The one instance
+// belongs to the session holder; it remembers for the run that "/account-status" does not exist.
+class AuthService {
+public:
+    // Public calls; each reply must be a map.
+    QCoro::Task<Json> login(QString username, QString password);
+    QCoro::Task<Json> registerOwner(QString ownerPhone, QString password, QString passwordConfirmation);
+    QCoro::Task<Json> registerCustomer(QString phone, QString password, QString passwordConfirmation);
+    QCoro::Task<Json> verifyOtp(QString identifier, QString otp);
+    QCoro::Task<Json> resendOtp(QString identifier);
+    QCoro::Task<Json> forgotPassword(QString identifier);
+    QCoro::Task<Json> resetPassword(QString identifier, QString otp, QString password, QString confirmation);
+
+    // Signed-in calls.
+    QCoro::Task<Json> getAccountStatus(QString token); // the "user" map, or the profile after the fallback
+    QCoro::Task<Json> getProfile(QString token);
+    QCoro::Task<Json> completeProfile(QString businessName, QString ownerName, QString genderFocus,
+                                      QString signboardPath, QString token);
+    QCoro::Task<Json> uploadSignboard(QString signboardPath, QString token);
+    QCoro::Task<Json> requestManualVerification(QString token);
+    QCoro::Task<Json> updateProfile(Json body, QString token);
+    QCoro::Task<Json> requestAccountDeletion(QString token);
+    QCoro::Task<Json> cancelAccountDeletion(QString token);
+    QCoro::Task<> logout(QString token); // never fails
+    QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
+    QCoro::Task<Json> createTaxRate(QString name, double rate, std::optional<qint64> branchId, QString token);
+    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, double rate, QString token);
+    QCoro::Task<> deleteTaxRate(qint64 id, QString token);
+
+    bool accountStatusUnsupported() const { return accountStatusUnsupported_; }
+
+private:
+    bool accountStatusUnsupported_ = false;
+};

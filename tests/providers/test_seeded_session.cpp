@@ -1,0 +1,52 @@
+// The demo workshop of the run script: its accounts sign in and restore through the real session holder.
+#include "core/app_lifecycle.h"
+#include "providers/auth_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+
+using testing::run;
+
+class TestSeededSession : public QObject {
+    Q_OBJECT
+private slots:
+    void demoAccountsRestoreWithTheirRoles_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("branches");
+        QTest::addColumn<qint64>("currentBranch");
+        QTest::newRow("owner") << fake::SeededService::ownerPhone() << "owner" << 2 << qint64(11);
+        QTest::newRow("worker") << fake::SeededService::workerPhone() << "tailor" << 0 << qint64(12);
+        QTest::newRow("customer") << fake::SeededService::customerPhone() << "global_customer" << 0 << qint64(-1);
+    }
+    void demoAccountsRestoreWithTheirRoles() {
+        QFETCH(QString, phone);
+        QFETCH(QString, role);
+        QFETCH(int, branches);
+        QFETCH(qint64, currentBranch);
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        AppLifecycle::instance()->setForeground(true);
+        AuthService service;
+        const auto reply = run(service.login(phone, fake::SeededService::demoPassword));
+        QVERIFY(reply.value);
+        fixture.setSecret("auth_token", json::text(*reply.value, "access_token"));
+
+        AuthProvider auth;
+        QCoro::waitFor(auth.checkAuthStatus());
+        QCOMPARE(auth.status(), AuthStatus::Authenticated);
+        QVERIFY(!auth.requiresAccessScreen());
+        QCOMPARE(auth.role(), role);
+        QCOMPARE(auth.branches().size(), branches);
+        QCOMPARE(auth.selectedBranchId().value_or(-1), currentBranch);
+        QCoro::waitFor(auth.refreshAccessStatus());
+        QVERIFY(!auth.lastCheckFailed());
+
+        QVERIFY(run(service.login(phone, "wrong")).errorAs<AuthException>());
+        QCoro::waitFor(auth.logout());
+        QVERIFY(run(ApiClient::authGet("/profile", json::text(*reply.value, "access_token"))).failedWith(
+            "Unauthenticated."));
+    }
+};
+
+QTEST_MAIN(TestSeededSession)
+#include "test_seeded_session.moc"
