@@ -134,7 +134,7 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
     const auto it = values_.find(key);
     if (it == values_.end())
         co_return std::nullopt;
-    co_return it->second;
+    co_return std::optional<QString>(it->second); // a copy: QCoro 0.8 moves from a co_returned lvalue
 }
 
 QCoro::Task<bool> MemorySecureStore::write(QString key, QString value) {

@@ -46,6 +46,39 @@ private slots:
         QVERIFY(run(ApiClient::authGet("/profile", json::text(*reply.value, "access_token"))).failedWith(
             "Unauthenticated."));
     }
+
+    void repeatedWrongPasswordsLockSignIn() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        AuthProvider auth;
+        for (int attempt = 1; attempt < fake::SeededService::allowedAttempts; ++attempt) {
+            QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), "wrong"));
+            QCOMPARE(auth.attemptsLeft().value_or(-1), fake::SeededService::allowedAttempts - attempt);
+            QVERIFY(!auth.isLoginLocked());
+        }
+        QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), "wrong"));
+        QVERIFY(auth.isLoginLocked());
+        QVERIFY(qAbs(QDateTime::currentDateTime().secsTo(*auth.loginLockoutUntil()) -
+                     60 * fake::SeededService::lockoutMinutes) <= 2);
+        // Even the right password is refused while the service holds the lock.
+        QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
+        QVERIFY(!auth.token());
+        QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
+    }
+
+    void signUpThenCodeCheckOpensANewSession() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        AuthProvider auth;
+        QVERIFY(run(auth.registerOwner("252619998877", "secret1", "secret1")).value);
+        QVERIFY(run(auth.verifyOtp("252619998877", "000000")).errorAs<AuthException>());
+        QCOMPARE(json::text(*auth.errors(), "otp"), QString("Koodhku waa khalad."));
+        QVERIFY(run(auth.verifyOtp("252619998877", fake::SeededService::demoCode)).value);
+        QCOMPARE(auth.role(), QString("owner"));
+        QVERIFY(auth.requiresAccessScreen()); // a new workshop completes its profile first
+        QVERIFY(run(auth.registerCustomer("x", "y", "252619998877")).errorAs<AuthException>());
+        QVERIFY(auth.errors()->contains("phone"));
+    }
 };
 
 QTEST_MAIN(TestSeededSession)

@@ -54,13 +54,13 @@ private slots:
         QVERIFY(run(auth.getTaxRates(std::nullopt, "t")).errorAs<ReplyShapeError>());
 
         service().on("POST", "/tax-rates", Response::json(201, Json{{"id", 2}}));
-        QVERIFY(run(auth.createTaxRate("VAT", 5.0, std::nullopt, "t")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":5.0})"));
-        QVERIFY(run(auth.createTaxRate("VAT", 5.0, 4, "t")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":5.0,"branch_id":4})"));
+        QVERIFY(run(auth.createTaxRate("VAT", "5", std::nullopt, "t")).value);
+        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"5"})"));
+        QVERIFY(run(auth.createTaxRate("VAT", "5", 4, "t")).value);
+        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"5","branch_id":4})"));
         service().on("PUT", "/tax-rates/2", Response::json(200, Json{{"id", 2}}));
-        QVERIFY(run(auth.updateTaxRate(2, "VAT", 6.5, "t")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":6.5})"));
+        QVERIFY(run(auth.updateTaxRate(2, "VAT", "6.5", "t")).value);
+        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"6.5"})"));
         service().on("DELETE", "/tax-rates/2", Response::empty(204));
         QVERIFY(run(auth.deleteTaxRate(2, "t")).value);
     }

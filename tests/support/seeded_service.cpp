@@ -81,21 +81,121 @@ const Json *SeededService::caller(const Request &request) const {
     return user == users_.constEnd() ? nullptr : &*user;
 }
 
+namespace {
+QString textOf(const Json &body, const char *key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+Response tooManyAttempts(qint64 secondsLeft) {
+    return Response::json(429, Json{{"message", "Too Many Attempts."},
+                                    {"attempts_left", 0},
+                                    {"retry_after_minutes", std::max<qint64>(1, (secondsLeft + 59) / 60)}});
+}
+} // namespace
+
+Response SeededService::openSession(const QString &phone) {
+    const QString token = QStringLiteral("demo-token-%1-%2").arg(++issued_).arg(phone);
+    sessions_.insert(token, phone);
+    return Response::json(200,
+                          Json{{"access_token", token.toStdString()}, {"token_type", "Bearer"}, {"user", users_[phone]}});
+}
+
 Response SeededService::login(const Request &request) {
     const Json body = request.json();
-    const QString username = QString::fromStdString(body.value("username", std::string()));
-    const std::string password = body.value("password", std::string());
-    const auto user = users_.constFind(username);
-    if (user == users_.constEnd() || password != demoPassword)
-        return Response::json(401, Json{{"message", "Lambarka ama furaha sirta ah waa khalad."}});
-    const QString token = QStringLiteral("demo-token-%1-%2").arg(++issued_).arg(username);
-    sessions_.insert(token, username);
-    return Response::json(200, Json{{"access_token", token.toStdString()}, {"token_type", "Bearer"}, {"user", *user}});
+    const QString username = textOf(body, "username");
+    const QString password = textOf(body, "password");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (lockedUntil_.contains(username) && now < lockedUntil_[username])
+        return tooManyAttempts(now.secsTo(lockedUntil_[username]));
+    const bool known = users_.contains(username);
+    if (known && password == passwords_.value(username, QString::fromLatin1(demoPassword))) {
+        wrongAttempts_.remove(username);
+        lockedUntil_.remove(username);
+        return openSession(username);
+    }
+    const int wrong = ++wrongAttempts_[username];
+    const int left = std::max(0, allowedAttempts - wrong);
+    if (left == 0) {
+        wrongAttempts_.remove(username);
+        lockedUntil_[username] = now.addSecs(60LL * lockoutMinutes);
+        return tooManyAttempts(60LL * lockoutMinutes);
+    }
+    return Response::json(422, Json{{"message", "Lambarka ama furaha sirta ah waa khalad."},
+                                    {"errors",
+                                     {{"password", {"Lambarka ama furaha sirta ah waa khalad."}},
+                                      {"attempts_left", left}}}});
+}
+
+Response SeededService::signUp(const Request &request, bool customer) {
+    const Json body = request.json();
+    const QString phone = textOf(body, customer ? "phone" : "owner_phone");
+    const QString password = textOf(body, "password");
+    Json errors = Json::object();
+    if (phone.size() < 9)
+        errors["phone"] = {"Fadlan geli lambar sax ah."};
+    else if (users_.contains(phone))
+        errors["phone"] = {"Lambarkan horay ayaa loo diiwaangeliyay."};
+    if (password.size() < 6)
+        errors["password"] = {"Ugu yaraan 6 xaraf."};
+    if (password != textOf(body, "password_confirmation"))
+        errors["password_confirmation"] = {"Labada furood isma laha."};
+    if (!errors.empty())
+        return Response::json(422, Json{{"message", "Fadlan sax xogta."}, {"errors", errors}});
+    const int id = 100 + static_cast<int>(users_.size());
+    Json user{{"id", id},
+              {"role", customer ? "global_customer" : "owner"},
+              {"status", customer ? "active" : "incomplete_profile"},
+              {"full_name", ""},
+              {"username", phone.toStdString()},
+              {"phone", phone.toStdString()}};
+    if (!customer)
+        user["business"] = Json{{"id", id}, {"status", "incomplete_profile"}, {"signboard_image", nullptr}};
+    users_.insert(phone, user);
+    passwords_.insert(phone, password);
+    return Response::json(201, Json{{"message", "Koodhka xaqiijinta waa laguu soo diray."}});
+}
+
+Response SeededService::verifyCode(const Request &request) {
+    const Json body = request.json();
+    const QString phone = textOf(body, "email");
+    if (!users_.contains(phone))
+        return Response::json(404, Json{{"message", "Akoonkan lama helin."}});
+    if (textOf(body, "otp") != QString::fromLatin1(demoCode))
+        return Response::json(422, Json{{"message", "Koodhku waa khalad."}, {"errors", {{"otp", {"Koodhku waa khalad."}}}}});
+    return openSession(phone);
+}
+
+Response SeededService::resetPassword(const Request &request) {
+    const Json body = request.json();
+    const QString phone = textOf(body, "email");
+    if (!users_.contains(phone))
+        return Response::json(404, Json{{"message", "Akoonkan lama helin."}});
+    if (textOf(body, "otp") != QString::fromLatin1(demoCode))
+        return Response::json(422, Json{{"message", "Koodhku waa khalad."}, {"errors", {{"otp", {"Koodhku waa khalad."}}}}});
+    passwords_.insert(phone, textOf(body, "password"));
+    lockedUntil_.remove(phone);
+    return Response::json(200, Json{{"message", "Furaha waa la beddelay."}});
 }
 
 Response SeededService::handle(const Request &request) {
-    if (request.method == "POST" && request.path == u"/login")
-        return login(request);
+    if (request.method == "POST") {
+        if (request.path == u"/login")
+            return login(request);
+        if (request.path == u"/register")
+            return signUp(request, false);
+        if (request.path == u"/customer/register")
+            return signUp(request, true);
+        if (request.path == u"/verify-otp")
+            return verifyCode(request);
+        if (request.path == u"/reset-password")
+            return resetPassword(request);
+        if (request.path == u"/resend-otp" || request.path == u"/forgot-password") {
+            if (!users_.contains(textOf(request.json(), "email")))
+                return Response::json(404, Json{{"message", "Akoonkan lama helin."}});
+            return Response::json(200, Json{{"message", "Koodhka waa laguu soo diray."}});
+        }
+    }
 
     const Json *user = caller(request);
     const bool known = request.path == u"/profile" || request.path == u"/account-status" ||

@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -11,8 +12,12 @@ namespace fake {
 
 class SeededService {
 public:
-    // Every demo account signs in with this password.
+    // Every demo account signs in with this password; every one-time code is this one.
     static constexpr const char *demoPassword = "demo1234";
+    static constexpr const char *demoCode = "123456";
+    // Wrong passwords allowed before sign-in is refused for a while.
+    static constexpr int allowedAttempts = 5;
+    static constexpr int lockoutMinutes = 2;
 
     explicit SeededService(FakeService &service);
 
@@ -26,12 +31,19 @@ public:
 private:
     Response handle(const Request &request);
     Response login(const Request &request);
+    Response signUp(const Request &request, bool customer);
+    Response verifyCode(const Request &request);
+    Response resetPassword(const Request &request);
+    Response openSession(const QString &phone);
     // The account behind the request's bearer token, or null.
     const Json *caller(const Request &request) const;
 
     FakeService &service_;
     QHash<QString, Json> users_;  // by phone
     QHash<QString, QString> sessions_; // token -> phone
+    QHash<QString, QString> passwords_; // phone -> password
+    QHash<QString, int> wrongAttempts_;
+    QHash<QString, QDateTime> lockedUntil_;
     Json branches_;
     int issued_ = 0;
 };

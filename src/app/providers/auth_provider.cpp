@@ -13,7 +13,9 @@ const QString tokenKey = QStringLiteral("auth_token");
 
 QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
 
-std::optional<qint64> branchIdOf(const Json &user) {
+} // namespace
+
+std::optional<qint64> AuthProvider::branchIdOf(const Json &user) {
     const Json &value = json::field(user, "branch_id");
     if (value.is_null())
         return std::nullopt;
@@ -22,6 +24,7 @@ std::optional<qint64> branchIdOf(const Json &user) {
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
+namespace {
 QCoro::Task<> waitFor(std::shared_ptr<PendingFlight> flight) {
     if (!flight->done)
         co_await qCoro(flight.get(), &PendingFlight::finished);
@@ -64,6 +67,7 @@ AuthProvider::AuthProvider(QObject *parent) : QObject(parent) {
     ApiClient::sessionTokenProvider = SessionTokenHook{this};
     connect(AppLifecycle::instance(), &AppLifecycle::foregroundChanged, this,
             &AuthProvider::didChangeAppLifecycleState);
+    initLockoutState();
 }
 
 AuthProvider::~AuthProvider() {

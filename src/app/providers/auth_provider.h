@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api_errors.h"
 #include "core/json.h"
 #include "models/branch.h"
 #include "services/auth_service.h"
@@ -11,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +77,32 @@ public:
     void didChangeAppLifecycleState(bool resumed);
     void dispose();
 
+    // Sign-in, sign-up, code check and password recovery. Progress in isLoading, failures in errors.
+    QCoro::Task<> login(QString username, QString password); // never raises for a refused sign-in
+    QCoro::Task<QString> registerOwner(QString ownerPhone, QString password, QString confirmation);
+    QCoro::Task<QString> registerCustomer(QString password, QString confirmation, QString phone);
+    QCoro::Task<> verifyOtp(QString identifier, QString code);
+    QCoro::Task<QString> resendOtp(QString identifier);
+    QCoro::Task<QString> forgotPassword(QString identifier);
+    QCoro::Task<QString> resetPassword(QString identifier, QString code, QString password, QString confirmation);
+    QCoro::Task<> clearLoginLockout();
+    bool isLoginLocked() const;
+    bool isRegisterLocked() const;
+
+    // The signed-in account's own changes.
+    QCoro::Task<Json> completeProfile(QString businessName, QString genderFocus, QString ownerName,
+                                      QString signboardPath); // {"auto_verified", "message"}
+    QCoro::Task<> uploadSignboard(QString signboardPath);
+    QCoro::Task<QString> requestManualVerification();
+    QCoro::Task<> updateProfile(Json fields);
+    QCoro::Task<QString> requestAccountDeletion();
+    QCoro::Task<QString> cancelAccountDeletion();
+    QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId = std::nullopt);
+    QCoro::Task<> createTaxRate(std::optional<qint64> branchId, QString name, QString rate);
+    QCoro::Task<> updateTaxRate(qint64 id, QString name, QString rate);
+    QCoro::Task<> deleteTaxRate(qint64 id);
+    void selectBranch(qint64 branchId);
+
 signals:
     void changed();
     void refreshingChanged(bool refreshing);
@@ -88,6 +116,8 @@ protected:
     void startGlobalPolling();
     void stopGlobalPolling();
     QCoro::Task<> fetchBranches();
+    // The user record's "branch_id" as an integer, none when absent or not a number.
+    static std::optional<qint64> branchIdOf(const Json &user);
 
     // Session fields the sign-in operations install.
     std::optional<QString> token_;
@@ -107,6 +137,17 @@ protected:
 
 private:
     friend struct SessionHook;
+    enum class FailureType { Login, Register };
+    QCoro::Task<> handleAuthSuccess(Json reply);
+    QCoro::Task<> handleAuthFailure(AuthException failure, FailureType type);
+    QCoro::Task<> initLockoutState();
+    void reportGeneralFailure(std::exception_ptr failure);
+    enum class FailureHandling { SignInLockout, SignUpLockout, JoinedFieldErrors };
+    QCoro::Task<Json> accountCall(std::function<QCoro::Task<Json>()> call, FailureHandling handling);
+    void takeUserFromProfileReply(const Json &reply);
+    QString requireToken(const char *missingTokenText) const;
+    void failWithoutAuthException(std::exception_ptr failure);
+    QCoro::Task<QString> deletionRequest(bool request);
     QCoro::Task<> runRefresh(std::shared_ptr<PendingFlight> flight, bool fullProfile);
     QCoro::Task<> refreshAccess(bool fullProfile);
     QCoro::Task<> runRestore(std::shared_ptr<PendingFlight> flight);

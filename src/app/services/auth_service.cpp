@@ -129,16 +129,16 @@ QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QStri
     co_return reply;
 }
 
-QCoro::Task<Json> AuthService::createTaxRate(QString name, double rate, std::optional<qint64> branchId,
+QCoro::Task<Json> AuthService::createTaxRate(QString name, QString rate, std::optional<qint64> branchId,
                                              QString token) {
-    Json body{{"name", s(name)}, {"rate", rate}};
+    Json body{{"name", s(name)}, {"rate", s(rate)}};
     if (branchId)
         body["branch_id"] = *branchId;
     co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/tax-rates"), std::move(token), std::move(body)));
 }
 
-QCoro::Task<Json> AuthService::updateTaxRate(qint64 id, QString name, double rate, QString token) {
-    Json body{{"name", s(name)}, {"rate", rate}};
+QCoro::Task<Json> AuthService::updateTaxRate(qint64 id, QString name, QString rate, QString token) {
+    Json body{{"name", s(name)}, {"rate", s(rate)}};
     co_return requireMap(
         co_await ApiClient::authPut(QStringLiteral("/tax-rates/%1").arg(id), std::move(token), std::move(body)));
 }

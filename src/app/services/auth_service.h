@@ -31,8 +31,9 @@ public:
     QCoro::Task<Json> cancelAccountDeletion(QString token);
     QCoro::Task<> logout(QString token); // never fails
     QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
-    QCoro::Task<Json> createTaxRate(QString name, double rate, std::optional<qint64> branchId, QString token);
-    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, double rate, QString token);
+    // The rate goes to the service as the text typed.
+    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId, QString token);
+    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, QString rate, QString token);
     QCoro::Task<> deleteTaxRate(qint64 id, QString token);
 
     bool accountStatusUnsupported() const { return accountStatusUnsupported_; }
