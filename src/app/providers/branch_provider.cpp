@@ -28,34 +28,21 @@ QCoro::Task<> BranchProvider::fetchBranches(QString token) {
 }
 
 QCoro::Task<bool> BranchProvider::createBranch(QString token, Json body) {
-    QPointer<BranchProvider> self(this);
-    const quint64 epoch = sessionEpoch_;
-    isLoading_ = true;
-    error_.reset();
-    notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await service_.createBranch(token, std::move(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->sessionEpoch_ != epoch)
-        co_return false;
-    if (failure) {
-        error_ = errorTextOf(failure);
-        isLoading_ = false;
-        notifyListeners();
-        co_return false;
-    }
-    co_await fetchBranches(std::move(token));
-    if (!self)
-        co_return true;
-    isLoading_ = false;
-    notifyListeners();
-    co_return true;
+    // Named local: GCC 12 destroys a temporary inside a co_await expression twice.
+    std::function<QCoro::Task<Branch>()> send = [this, token, body] { return service_.createBranch(token, body); };
+    co_return co_await changeBranches(token, std::move(send));
 }
 
 QCoro::Task<bool> BranchProvider::updateBranch(QString token, qint64 id, Json body) {
+    std::function<QCoro::Task<Branch>()> send = [this, token, id, body] {
+        return service_.updateBranch(token, id, body);
+    };
+    co_return co_await changeBranches(token, std::move(send));
+}
+
+// A creation or change, then the whole list read again. True when the service accepted the change,
+// whatever the reload gave.
+QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QCoro::Task<Branch>()> send) {
     QPointer<BranchProvider> self(this);
     const quint64 epoch = sessionEpoch_;
     isLoading_ = true;
@@ -63,7 +50,7 @@ QCoro::Task<bool> BranchProvider::updateBranch(QString token, qint64 id, Json bo
     notifyListeners();
     std::exception_ptr failure;
     try {
-        co_await service_.updateBranch(token, id, std::move(body));
+        co_await send();
     } catch (...) {
         failure = std::current_exception();
     }

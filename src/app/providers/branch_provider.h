@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class AuthProvider;
@@ -36,6 +37,7 @@ signals:
 private:
     void notifyListeners() { emit changed(); }
     void onSessionChanged();
+    QCoro::Task<bool> changeBranches(QString token, std::function<QCoro::Task<Branch>()> send);
 
     BranchService service_;
     QList<Branch> branches_;
