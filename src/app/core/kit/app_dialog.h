@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class QWidget;
+
+// The yes/no question of every page, shown as an in-window dialog of the navigator that holds
+// `context` (the root navigator when there is none). The four texts are shown unchanged.
+class AppDialog {
+public:
+    AppDialog() = delete;
+
+    // A title, the message, a text button with `cancelLabel` on the left and a filled button with
+    // `confirmLabel` on the right. true only for the filled button; the text button, a click
+    // outside the card, the back key or the dialog's going for any other reason give false.
+    static QCoro::Task<bool> confirm(QWidget *context, QString title, QString message, QString confirmLabel,
+                                     QString cancelLabel);
+
+    // The card confirm() shows (its buttons are named "confirmButton" and "cancelButton"); the
+    // buttons call `answer` with their result.
+    static QWidget *confirmCard(const QString &title, const QString &message, const QString &confirmLabel,
+                                const QString &cancelLabel, std::function<void(bool)> answer);
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+
+// Children laid out in rows that wrap, `hSpacing` apart across and `vSpacing` down, each at its
+// preferred size (a row of badges, chips or actions).
+class WrapLayout : public QLayout {
+public:
+    WrapLayout(int hSpacing, int vSpacing, QWidget *parent = nullptr);
+    ~WrapLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    int arrange(const QRect &rect, bool apply) const;
+
+    QList<QLayoutItem *> items_;
+    int hSpacing_;
+    int vSpacing_;
+};
+
+// A wrapping row as a widget.
+QWidget *wrapRow(const QList<QWidget *> &children, int hSpacing, int vSpacing, QWidget *parent = nullptr);
+
+// Fields side by side from `breakpoint` pixels of width on, each an equal share, tops aligned;
+// stacked at full width below it. `gap` apart either way.
+class FieldRowLayout : public QLayout {
+public:
+    FieldRowLayout(int breakpoint, int gap, QWidget *parent = nullptr);
+    ~FieldRowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    QList<QLayoutItem *> visibleItems() const;
+    QList<QLayoutItem *> items_;
+    int breakpoint_;
+    int gap_;
+};
+
+namespace kit {
+// Puts `next` in `layout` at `position` (in order) in place of the widgets in `current`: a widget no
+// longer given is deleted, one given again is kept as it is. `current` becomes `next`.
+void replaceWidgets(QBoxLayout *layout, int position, QList<QPointer<QWidget>> &current,
+                    const QList<QWidget *> &next);
+int itemHeight(const QLayoutItem *item, int width);
+} // namespace kit

@@ -1,0 +1,23 @@
+#pragma once
+
+// The shared controls of every page, in one include.
+#include "core/kit/account_surface.h"
+#include "core/kit/app_button.h"
+#include "core/kit/app_dialog.h"
+#include "core/kit/app_loading.h"
+#include "core/kit/app_section_tabs.h"
+#include "core/kit/app_status_body.h"
+#include "core/kit/app_text_field.h"
+#include "core/kit/belvantor_footer.h"
+#include "core/kit/business_controls.h"
+#include "core/kit/form_section.h"
+#include "core/kit/kit_controllers.h"
+#include "core/kit/kit_icons.h"
+#include "core/kit/kit_layouts.h"
+#include "core/kit/kit_style.h"
+#include "core/kit/lazy_widget_list.h"
+#include "core/kit/settings_app_bar.h"
+#include "core/kit/settings_form_page.h"
+#include "core/kit/settings_list_body.h"
+#include "core/kit/settings_record_card.h"
+#include "core/kit/shimmer_loaders.h"
