@@ -1,5 +1,12 @@
 // The registry of state holders and the start gate.
 #include "core/registry.h"
+#include "core/state_holders.h"
+#include "providers/auth_provider.h"
+#include "providers/branch_provider.h"
+#include "providers/marketplace_provider.h"
+#include "providers/report_provider.h"
+#include "providers/theme_provider.h"
+#include "session_fixture.h"
 #include "services/update_service.h"
 #include "test_support.h"
 
@@ -89,6 +96,43 @@ private slots:
         QVERIFY(!Registry::of(this));
     }
 
+    void applicationHoldersInTheirOrder() {
+        testing::SessionFixture fixture;
+        UpdateService gate;
+        Registry registry;
+        registerStateHolders(registry, &gate);
+        QCOMPARE(registry.entryCount(), 26);
+        QCOMPARE(registry.madeOrder(), QList<std::type_index>{std::type_index(typeid(UpdateService))});
+        QCOMPARE(registry.read<UpdateService>(), &gate);
+        QVERIFY(registry.read<MarketplaceProvider>());
+        QVERIFY(registry.read<ThemeProvider>());
+    }
+
+    void reportHolderFollowsTheSession() {
+        testing::SessionFixture fixture;
+        UpdateService gate;
+        Registry registry;
+        registerStateHolders(registry, &gate);
+        AuthProvider *auth = registry.read<AuthProvider>();
+        QPointer<ReportProvider> first = registry.read<ReportProvider>();
+        QCOMPARE(first->auth(), auth);
+        auth->updateUser(testing::ownerRecord());
+        auth->updateUser(testing::ownerRecord(8)); // two notices in one turn: one rebuild
+        QTRY_VERIFY(!first);
+        QPointer<ReportProvider> second = registry.read<ReportProvider>();
+        QVERIFY(second);
+        QTest::qWait(20);
+        QCOMPARE(registry.read<ReportProvider>(), second.data());
+
+        // The branch list belongs to the session too.
+        BranchProvider *branches = registry.read<BranchProvider>();
+        fixture.service.on("GET", "/branches", fake::Response::json(200, fake::Json::array({testing::branchRecord(1, "A")})));
+        QCoro::waitFor(branches->fetchBranches("t"));
+        QCOMPARE(branches->branches().size(), 1);
+        QCoro::waitFor(auth->forceLogout());
+        QVERIFY(branches->branches().isEmpty());
+    }
+
     void gateLetsTheApplicationRunAtOnce() {
         UpdateService gate;
         QVERIFY(testing::run(gate.waitUntilAllowed(ApiCancellation::create())).value);
@@ -98,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistry)
+QTEST_MAIN(TestRegistry)
 #include "test_registry.moc"

@@ -1,0 +1,82 @@
+#include "core/state_holders.h"
+
+#include "core/registry.h"
+#include "providers/auth_provider.h"
+#include "providers/branch_provider.h"
+#include "providers/commission_provider.h"
+#include "providers/create_order_provider.h"
+#include "providers/customer_provider.h"
+#include "providers/dashboard_provider.h"
+#include "providers/expense_provider.h"
+#include "providers/fabric_sale_provider.h"
+#include "providers/finance_provider.h"
+#include "providers/finance_report_provider.h"
+#include "providers/inventory_category_provider.h"
+#include "providers/inventory_provider.h"
+#include "providers/marketplace_provider.h"
+#include "providers/measurement_provider.h"
+#include "providers/order_provider.h"
+#include "providers/product_provider.h"
+#include "providers/production_provider.h"
+#include "providers/report_provider.h"
+#include "providers/salary_provider.h"
+#include "providers/sms_provider.h"
+#include "providers/stock_purchase_provider.h"
+#include "providers/supplier_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/user_provider.h"
+#include "providers/wallet_provider.h"
+#include "services/update_service.h"
+
+#include <QPointer>
+#include <QTimer>
+
+void registerStateHolders(Registry &registry, UpdateService *updateService) {
+    registry.addExisting<UpdateService>(updateService);
+    registry.add<AuthProvider>([](Registry &r) {
+        auto *auth = new AuthProvider;
+        // The report holder follows the session: rebuilt in the next turn of the event loop after each
+        // notice, several notices of one turn giving one rebuild.
+        auto pending = std::make_shared<bool>(false);
+        QPointer<Registry> owner(&r);
+        QObject::connect(auth, &AuthProvider::changed, &r, [owner, pending] {
+            if (*pending)
+                return;
+            *pending = true;
+            QTimer::singleShot(0, owner, [owner, pending] {
+                *pending = false;
+                if (owner && owner->isMade<ReportProvider>())
+                    owner->rebuild<ReportProvider>();
+            });
+        });
+        return auth;
+    });
+    registry.add<CustomerProvider>();
+    registry.add<DashboardProvider>();
+    registry.add<BranchProvider>([](Registry &r) {
+        auto *branches = new BranchProvider;
+        branches->bindSession(r.read<AuthProvider>());
+        return branches;
+    });
+    registry.add<UserProvider>();
+    registry.add<InventoryProvider>();
+    registry.add<InventoryCategoryProvider>();
+    registry.add<StockPurchaseProvider>();
+    registry.add<ProductProvider>();
+    registry.add<MeasurementProvider>();
+    registry.add<OrderProvider>();
+    registry.add<CreateOrderProvider>();
+    registry.add<ExpenseProvider>();
+    registry.add<ThemeProvider>();
+    registry.add<CommissionProvider>();
+    registry.add<ProductionProvider>();
+    registry.add<WalletProvider>();
+    registry.add<ReportProvider>([](Registry &r) { return new ReportProvider(r.read<AuthProvider>()); });
+    registry.add<FinanceProvider>();
+    registry.add<FinanceReportProvider>();
+    registry.add<FabricSaleProvider>();
+    registry.add<SupplierProvider>();
+    registry.add<SalaryProvider>();
+    registry.add<SmsProvider>();
+    registry.add<MarketplaceProvider>();
+}
