@@ -6,6 +6,7 @@
 #include "providers/marketplace_provider.h"
 #include "providers/report_provider.h"
 #include "providers/theme_provider.h"
+#include "services/notification_channels.h"
 #include "session_fixture.h"
 #include "services/update_service.h"
 #include "test_support.h"
@@ -131,6 +132,50 @@ private slots:
         QCOMPARE(branches->branches().size(), 1);
         QCoro::waitFor(auth->forceLogout());
         QVERIFY(branches->branches().isEmpty());
+    }
+
+    void themeNoticesKeepTheNotificationChannelInTheLanguage() {
+        testing::SessionFixture fixture;
+        UpdateService gate;
+        Registry registry;
+        registerStateHolders(registry, &gate);
+        ThemeProvider *theme = registry.read<ThemeProvider>();
+        QTRY_VERIFY(theme->isLoaded());
+        const int before = notificationChannels().synchronizeCalls();
+        theme->setLanguage("en");
+        QCOMPARE(notificationChannels().synchronizeCalls(), before + 1);
+        QTRY_COMPARE(notificationChannels().appliedLanguage().value_or(""), QString("en"));
+        QCOMPARE(notificationChannels().currentChannel().name, QString("Important notifications"));
+        theme->setThemeMode(AppThemeMode::Dark); // the theme alone also asks, and finds it applied
+        QCOMPARE(notificationChannels().synchronizeCalls(), before + 2);
+        theme->setLanguage("so");
+    }
+
+    void channelsMergeRequestsDuringAnUpdate() {
+        int creates = 0;
+        QStringList made;
+        NotificationChannels channels([&creates, &made](NotificationChannel channel) -> QCoro::Task<> {
+            ++creates;
+            made << channel.name;
+            co_await QCoro::sleepFor(30ms);
+        });
+        auto first = channels.synchronize("so");
+        auto second = channels.synchronize("en");
+        auto third = channels.synchronize("EN"); // anything but "en" is Somali
+        QVERIFY(testing::run(std::move(first)).value);
+        QVERIFY(testing::run(std::move(second)).value);
+        QVERIFY(testing::run(std::move(third)).value);
+        QCOMPARE(made, (QStringList{"Ogeysiinno Muhiim ah"}));
+        QCOMPARE(creates, 1);
+        QVERIFY(testing::run(channels.synchronize("so")).value);
+        QCOMPARE(creates, 1); // already applied
+
+        NotificationChannels failing([](NotificationChannel) -> QCoro::Task<> {
+            throw std::runtime_error("no channel service");
+            co_return;
+        });
+        QVERIFY(testing::run(failing.synchronize("en")).errorAs<std::runtime_error>());
+        QVERIFY(!failing.appliedLanguage());
     }
 
     void gateLetsTheApplicationRunAtOnce() {

@@ -26,10 +26,24 @@
 #include "providers/theme_provider.h"
 #include "providers/user_provider.h"
 #include "providers/wallet_provider.h"
+#include "services/notification_channels.h"
 #include "services/update_service.h"
 
 #include <QPointer>
 #include <QTimer>
+
+namespace {
+// Keeps the notification channel in the interface language; a failure is only printed.
+QCoro::Task<> syncNotificationLanguage(QString language) {
+    try {
+        co_await notificationChannels().synchronize(std::move(language));
+    } catch (const std::exception &e) {
+        qDebug("Could not update notification channel language: %s", e.what());
+    } catch (...) {
+        qDebug("Could not update notification channel language: unknown error");
+    }
+}
+} // namespace
 
 void registerStateHolders(Registry &registry, UpdateService *updateService) {
     registry.addExisting<UpdateService>(updateService);
@@ -67,7 +81,12 @@ void registerStateHolders(Registry &registry, UpdateService *updateService) {
     registry.add<OrderProvider>();
     registry.add<CreateOrderProvider>();
     registry.add<ExpenseProvider>();
-    registry.add<ThemeProvider>();
+    registry.add<ThemeProvider>([](Registry &) {
+        auto *theme = new ThemeProvider;
+        QObject::connect(theme, &ThemeProvider::changed, theme,
+                         [theme] { syncNotificationLanguage(theme->language()); });
+        return theme;
+    });
     registry.add<CommissionProvider>();
     registry.add<ProductionProvider>();
     registry.add<WalletProvider>();
