@@ -1,5 +1,8 @@
 // The registry of state holders and the start gate.
+#include "core/app_theme.h"
+#include "core/navigator.h"
 #include "core/registry.h"
+#include "my_app.h"
 #include "core/state_holders.h"
 #include "providers/auth_provider.h"
 #include "providers/branch_provider.h"
@@ -176,6 +179,21 @@ private slots:
         });
         QVERIFY(testing::run(failing.synchronize("en")).errorAs<std::runtime_error>());
         QVERIFY(!failing.appliedLanguage());
+    }
+
+    void frameAppliesTheThemeToTheWholeApplication() {
+        testing::SessionFixture fixture;
+        MyApp app;
+        QCOMPARE(navigatorKey()->navigator(), app.rootNavigator());
+        QCOMPARE(Registry::of(app.rootNavigator()), &app.registry());
+        QCOMPARE(app.rootNavigator()->routeCount(), 1);
+        ThemeProvider *theme = app.registry().read<ThemeProvider>();
+        QTRY_VERIFY(theme->isLoaded());
+        theme->setThemeMode(AppThemeMode::Dark);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), AppTheme::dark().pageBackground);
+        theme->setThemeMode(AppThemeMode::Light);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), AppTheme::light().pageBackground);
+        QCOMPARE(fixture.prefs->text("app_theme_mode"), std::optional<QString>("light"));
     }
 
     void gateLetsTheApplicationRunAtOnce() {
