@@ -1,4 +1,5 @@
 #include "core/kit/app_status_body.h"
+#include "core/kit/icon_badge.h"
 
 #include "core/kit/belvantor_footer.h"
 #include "core/kit/kit_layouts.h"
@@ -9,34 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The round badge holding the status icon.
-class StatusBadge : public QWidget {
-public:
-    explicit StatusBadge(QWidget *parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("statusBadge"));
-        setFixedSize(2 * AppStatusBody::badgeRadius, 2 * AppStatusBody::badgeRadius);
-    }
-    void setIcon(const QIcon &icon) {
-        icon_ = icon;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.primaryContainer);
-        painter.drawEllipse(rect());
-        const int size = AppStatusBody::iconSize;
-        painter.drawPixmap((width() - size) / 2, (height() - size) / 2,
-                           kit::tinted(icon_, size, c.onPrimaryContainer, devicePixelRatioF()));
-    }
-
-private:
-    QIcon icon_;
-};
 } // namespace
 
 AppStatusBody::AppStatusBody(Params params, QWidget *parent) : QScrollArea(parent) {
@@ -68,7 +41,8 @@ AppStatusBody::AppStatusBody(Params params, QWidget *parent) : QScrollArea(paren
     auto *layout = new QVBoxLayout(column_);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(0);
-    auto *badge = new StatusBadge(column_);
+    auto *badge = new kit::IconBadge(2 * badgeRadius, iconSize, kit::IconBadge::round, column_);
+    badge->setObjectName(QStringLiteral("statusBadge"));
     badge_ = badge;
     layout->addWidget(badge, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
@@ -102,7 +76,7 @@ void AppStatusBody::setParams(Params params) {
 
 void AppStatusBody::refresh() {
     const ColorScheme &c = kit::colors(this);
-    static_cast<StatusBadge *>(badge_)->setIcon(params_.icon);
+    static_cast<kit::IconBadge *>(badge_)->setIcon(params_.icon);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
     kit::setLabelText(title_, params_.title, 1.0, Qt::AlignHCenter);
     kit::styleLabel(message_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));

@@ -1,4 +1,5 @@
 #include "core/kit/business_controls.h"
+#include "core/kit/icon_badge.h"
 
 #include "core/kit/app_button.h"
 #include "core/kit/kit_icons.h"
@@ -126,33 +127,6 @@ void BusinessBadge::paintEvent(QPaintEvent *) {
 // ---- BusinessEmptyState ----
 
 namespace {
-// The primary-container circle holding an icon.
-class IconCircle : public QWidget {
-public:
-    IconCircle(int diameter, int iconSize, QWidget *parent) : QWidget(parent), iconSize_(iconSize) {
-        setFixedSize(diameter, diameter);
-    }
-    void setIcon(const QIcon &icon) {
-        icon_ = icon;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.primaryContainer);
-        painter.drawEllipse(rect());
-        painter.drawPixmap((width() - iconSize_) / 2, (height() - iconSize_) / 2,
-                           kit::tinted(icon_, iconSize_, c.onPrimaryContainer, devicePixelRatioF()));
-    }
-
-private:
-    int iconSize_;
-    QIcon icon_;
-};
 
 QWidget *spacer(int height, QWidget *parent) {
     auto *gap = new QWidget(parent);
@@ -168,7 +142,7 @@ BusinessEmptyState::BusinessEmptyState(Params params, QWidget *parent) : QWidget
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
     layout->addStretch(1);
-    circle_ = new IconCircle(circleSize, iconSize, this);
+    circle_ = new kit::IconBadge(circleSize, iconSize, kit::IconBadge::round, this);
     circle_->setObjectName(QStringLiteral("emptyStateIcon"));
     layout->addWidget(circle_, 0, Qt::AlignHCenter);
     layout->addWidget(spacer(16, this));
@@ -205,7 +179,7 @@ void BusinessEmptyState::setParams(Params params) {
 
 void BusinessEmptyState::refresh() {
     const ColorScheme &c = kit::colors(this);
-    static_cast<IconCircle *>(circle_)->setIcon(params_.icon);
+    static_cast<kit::IconBadge *>(circle_)->setIcon(params_.icon);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
     kit::setLabelText(title_, params_.title, 1.0, Qt::AlignHCenter);
     const bool hasMessage = !params_.message.isEmpty();

@@ -1,4 +1,5 @@
 #include "core/kit/form_section.h"
+#include "core/kit/icon_badge.h"
 
 #include "core/kit/kit_style.h"
 
@@ -8,34 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The rounded primary-container tile holding the section's icon.
-class IconTile : public QWidget {
-public:
-    explicit IconTile(QWidget *parent) : QWidget(parent) {
-        const int side = FormSection::iconSize + 2 * FormSection::tilePadding;
-        setFixedSize(side, side);
-    }
-    void setIcon(const QIcon &icon) {
-        icon_ = icon;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.primaryContainer);
-        painter.drawRoundedRect(QRectF(rect()), FormSection::tileRadius, FormSection::tileRadius);
-        painter.drawPixmap(
-            FormSection::tilePadding, FormSection::tilePadding,
-            kit::tinted(icon_, FormSection::iconSize, c.onPrimaryContainer, devicePixelRatioF()));
-    }
-
-private:
-    QIcon icon_;
-};
 
 void replaceOne(QBoxLayout *layout, int index, QPointer<QWidget> &current, QWidget *next) {
     if (current == next)
@@ -63,7 +36,7 @@ FormSection::FormSection(Params params, QWidget *parent) : QWidget(parent) {
     body_->setSpacing(0);
     head_ = new QHBoxLayout;
     head_->setSpacing(0);
-    tile_ = new IconTile(this);
+    tile_ = new kit::IconBadge(iconSize + 2 * tilePadding, iconSize, tileRadius, this);
     tile_->setObjectName(QStringLiteral("sectionIcon"));
     head_->addWidget(tile_, 0, Qt::AlignTop);
     head_->addSpacing(12);
@@ -111,7 +84,7 @@ void FormSection::setParams(Params params) {
 
 void FormSection::refresh() {
     const ColorScheme &c = kit::colors(this);
-    static_cast<IconTile *>(tile_)->setIcon(params_.icon);
+    static_cast<kit::IconBadge *>(tile_)->setIcon(params_.icon);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
     title_->setText(params_.title);
     const bool hasSubtitle = !params_.subtitle.isEmpty();

@@ -1,4 +1,5 @@
 #include "core/kit/settings_record_card.h"
+#include "core/kit/icon_badge.h"
 
 #include "core/kit/app_button.h"
 #include "core/kit/kit_icons.h"
@@ -16,33 +17,6 @@
 
 namespace {
 
-// The round avatar with the record's icon.
-class Avatar : public QWidget {
-public:
-    explicit Avatar(QWidget *parent) : QWidget(parent) {
-        setFixedSize(SettingsRecordCard::avatarSize, SettingsRecordCard::avatarSize);
-    }
-    void setIcon(const QIcon &icon) {
-        icon_ = icon;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.primaryContainer);
-        painter.drawEllipse(rect());
-        const int size = 22;
-        painter.drawPixmap((width() - size) / 2, (height() - size) / 2,
-                           kit::tinted(icon_, size, c.onPrimaryContainer, devicePixelRatioF()));
-    }
-
-private:
-    QIcon icon_;
-};
 
 // The record's row: runs its action on a click, Enter or Space while it has one.
 class TapRow : public QWidget {
@@ -100,7 +74,7 @@ SettingsRecordCard::SettingsRecordCard(Params params, QWidget *parent)
     auto *rowLayout = new QHBoxLayout(row_);
     rowLayout->setContentsMargins(0, 4, 0, 4);
     rowLayout->setSpacing(16);
-    avatar_ = new Avatar(row_);
+    avatar_ = new kit::IconBadge(avatarSize, 22, kit::IconBadge::round, row_);
     rowLayout->addWidget(avatar_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -167,7 +141,7 @@ void SettingsRecordCard::setParams(Params params) {
 
 void SettingsRecordCard::refresh() {
     const ColorScheme &c = kit::colors(this);
-    static_cast<Avatar *>(avatar_)->setIcon(params_.icon);
+    static_cast<kit::IconBadge *>(avatar_)->setIcon(params_.icon);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
     title_->setText(params_.title);
     kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
