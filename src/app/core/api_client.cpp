@@ -284,7 +284,6 @@ HttpHeaders ApiClient::multipartHeaders(const QString &token) {
 
 void ApiClient::setRetryDelayUnitForTesting(std::chrono::milliseconds unit) { delayUnit() = unit; }
 
-std::chrono::milliseconds ApiClient::retryDelayUnit() { return delayUnit(); }
 
 QCoro::Task<Json> ApiClient::get(QString path) {
     co_return co_await execute(jsonRequest("GET", path, publicHeaders(), std::nullopt));

@@ -57,7 +57,6 @@ public:
 
     // The unit of the bot-challenge waits (2 and 4 of them). One second in the program; tests shorten it.
     static void setRetryDelayUnitForTesting(std::chrono::milliseconds unit);
-    static std::chrono::milliseconds retryDelayUnit();
 
     // Texts of the failures that carry no status code.
     static const QString busyText;

@@ -141,7 +141,6 @@ private:
     QCoro::Task<> handleAuthSuccess(Json reply);
     QCoro::Task<> handleAuthFailure(AuthException failure, FailureType type);
     QCoro::Task<> initLockoutState();
-    void reportGeneralFailure(std::exception_ptr failure);
     enum class FailureHandling { SignInLockout, SignUpLockout, JoinedFieldErrors };
     QCoro::Task<Json> accountCall(std::function<QCoro::Task<Json>()> call, FailureHandling handling);
     void takeUserFromProfileReply(const Json &reply);
