@@ -198,6 +198,10 @@ Response SeededService::handle(const Request &request) {
     }
 
     const Json *user = caller(request);
+    if (user) {
+        if (auto answer = businessRoute(request, *user))
+            return *answer;
+    }
     const bool known = request.path == u"/profile" || request.path == u"/account-status" ||
                        request.path == u"/branches" || request.path == u"/logout" || request.path == u"/tax-rates";
     if (!known)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 // The stateful demo workshop that the run script and end-to-end page tests talk to. It grows with
 // each part of the program; paths it does not know answer with a JSON 404.
 namespace fake {
@@ -35,6 +37,9 @@ private:
     Response verifyCode(const Request &request);
     Response resetPassword(const Request &request);
     Response openSession(const QString &phone);
+    // The workshop's own data (dashboard figures, orders, ...) for a signed-in caller: answered in
+    // seeded_business.cpp; nullopt for a path that is not one of them.
+    std::optional<Response> businessRoute(const Request &request, const Json &user);
     // The account behind the request's bearer token, or null.
     const Json *caller(const Request &request) const;
 

@@ -66,7 +66,7 @@ QByteArray outline(KitIcon icon) {
 // Draws one outline at any size; shared by every QIcon of that outline.
 class OutlineIconEngine : public QIconEngine {
 public:
-    explicit OutlineIconEngine(KitIcon icon) : icon_(icon) {}
+    explicit OutlineIconEngine(QByteArray shapes) : shapes_(std::move(shapes)) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override {
         QSvgRenderer renderer(document());
@@ -82,7 +82,7 @@ public:
         paint(&painter, QRect(QPoint(0, 0), size), mode, state);
         return result;
     }
-    QIconEngine *clone() const override { return new OutlineIconEngine(icon_); }
+    QIconEngine *clone() const override { return new OutlineIconEngine(shapes_); }
     QString key() const override { return QStringLiteral("kit-outline"); }
 
 private:
@@ -90,12 +90,14 @@ private:
         return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" "
                                  "fill=\"none\" stroke=\"#000\" stroke-width=\"2\" stroke-linecap=\"round\" "
                                  "stroke-linejoin=\"round\">") +
-               outline(icon_) + QByteArrayLiteral("</svg>");
+               shapes_ + QByteArrayLiteral("</svg>");
     }
 
-    KitIcon icon_;
+    QByteArray shapes_;
 };
 
 } // namespace
 
-QIcon kitIcon(KitIcon icon) { return QIcon(new OutlineIconEngine(icon)); }
+QIcon kitIcon(KitIcon icon) { return outlineIcon(outline(icon)); }
+
+QIcon outlineIcon(QByteArray shapes) { return QIcon(new OutlineIconEngine(std::move(shapes))); }

@@ -29,3 +29,7 @@ enum class KitIcon {
 };
 
 QIcon kitIcon(KitIcon icon);
+
+// An outline icon of the same kind from SVG shapes on a 24 x 24 grid (stroked 2 wide, round ends and
+// joins, in black: the controls tint it). Pages keep the shapes of their own icons.
+QIcon outlineIcon(QByteArray shapes);

@@ -1,0 +1,3 @@
+#include "screens/home/business_actions.h"
+
+BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("businessActions")); }
