@@ -1,10 +1,12 @@
 #include "my_app.h"
 
 #include "core/app_theme.h"
+#include "core/somali_qt_translator.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/state_holders.h"
 #include "providers/theme_provider.h"
+#include "screens/access_gates.h"
 #include "services/update_service.h"
 
 #include <QApplication>
@@ -36,11 +38,22 @@ MyApp::MyApp(QWidget *parent)
     theme_ = registry_->read<ThemeProvider>();
     theme_->attachTo(this);
 
+    // The observer refuses back on every root route while the account is blocked; the system back
+    // request is the application's own then.
+    accessNavigation_ = new AccessNavigationObserver(updateService_, this);
+    root_ = new Navigator;
+    accessNavigation_->observe(root_);
+    QPointer<AccessNavigationObserver> observer(accessNavigation_);
+    root_->setBackInterceptor([observer] { return observer && observer->accountBlocked(); });
+    navigatorKey()->attach(root_);
+    auto *accountGate = new AccountAccessGate(root_, navigatorKey(), [observer](bool blocked) {
+        if (observer)
+            observer->setAccountBlocked(blocked);
+    });
+    gates_ = new AppAccessGate(accountGate, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    root_ = new Navigator(this);
-    layout->addWidget(root_);
-    navigatorKey()->attach(root_);
+    layout->addWidget(gates_);
     root_->push(startPage());
 
     connect(theme_, &ThemeProvider::changed, this, &MyApp::applyTheme);
@@ -48,9 +61,10 @@ MyApp::MyApp(QWidget *parent)
 }
 
 MyApp::~MyApp() {
+    accessNavigation_->dispose();
     updateService_->dispose();
     // Pages go before the state holders they read.
-    delete root_;
+    delete gates_;
     delete registry_;
 }
 
@@ -61,4 +75,5 @@ void MyApp::applyTheme() {
     QApplication::setPalette(theme.palette);
     qApp->setStyleSheet(theme.styleSheet);
     QLocale::setDefault(QLocale(theme_->language() == u"en" ? QLocale::English : QLocale::Somali));
+    applyQtLanguage(theme_->language());
 }

@@ -2,13 +2,16 @@
 
 #include <QFrame>
 
+class AccessNavigationObserver;
+class AppAccessGate;
 class Navigator;
 class Registry;
 class ThemeProvider;
 class UpdateService;
 
-// The application frame: the registry of state holders, the root navigator under the global keys and
-// the themes and language of the theme holder, applied to the whole application on every change.
+// The application frame: the registry of state holders, the root navigator under the global keys inside
+// the access gates, and the themes and language of the theme holder, applied to the whole application
+// on every change.
 class MyApp : public QFrame {
     Q_OBJECT
 public:
@@ -17,6 +20,7 @@ public:
 
     Registry &registry() { return *registry_; }
     Navigator *rootNavigator() const { return root_; }
+    AccessNavigationObserver *accessNavigation() const { return accessNavigation_; }
     static constexpr const char *title = "Quorvane";
 
 private:
@@ -24,6 +28,8 @@ private:
 
     UpdateService *updateService_;
     Registry *registry_;
+    AccessNavigationObserver *accessNavigation_;
     Navigator *root_;
+    AppAccessGate *gates_;
     ThemeProvider *theme_;
 };

@@ -100,6 +100,21 @@ private slots:
         QVERIFY(!Registry::of(this));
     }
 
+    void themeHolderIsTheRegistrysOwn() {
+        testing::SessionFixture fixture;
+        Registry registry;
+        UpdateService updates;
+        registerStateHolders(registry, &updates);
+        QObject frame;
+        QObject control(&frame);
+        registry.attachTo(&frame);
+        QVERIFY(!registry.isMade<ThemeProvider>());
+        ThemeProvider *theme = ThemeProvider::of(&control);
+        QVERIFY(registry.isMade<ThemeProvider>());
+        QCOMPARE(theme, registry.read<ThemeProvider>());
+        QVERIFY(ThemeProvider::of(this) != theme);
+    }
+
     void applicationHoldersInTheirOrder() {
         testing::SessionFixture fixture;
         UpdateService gate;

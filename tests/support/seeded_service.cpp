@@ -47,6 +47,31 @@ SeededService::SeededService(FakeService &service) : service_(service) {
                                         {"full_name", "Faadumo Maxamed"},
                                         {"username", customerPhone().toStdString()},
                                         {"phone", customerPhone().toStdString()}});
+    // Owners held on an access page, one per account state, and a manager whose workshop has no
+    // verified signboard yet.
+    const auto owner = [](int id, const char *phone, const char *name, const char *userStatus, Json business) {
+        return Json{{"id", id},          {"role", "owner"},   {"status", userStatus}, {"full_name", name},
+                    {"username", phone}, {"phone", phone},    {"business_id", id},    {"business", business}};
+    };
+    const auto businessIn = [](int id, const char *status, Json signboard) {
+        return Json{{"id", id}, {"name", "Xarun Tijaabo"}, {"business_name", "Xarun Tijaabo"},
+                    {"status", status}, {"signboard_image", signboard}};
+    };
+    users_.insert(pendingPhone(), owner(4, "252610000004", "Sahra Warsame", "active",
+                                        businessIn(4, "pending_verification", "signboards/sahra.jpg")));
+    Json rejected = businessIn(5, "rejected", "signboards/nuur.jpg");
+    rejected["rejection_reason"] = "Sawirka boorka si cad uma muuqdo.";
+    users_.insert(rejectedPhone(), owner(5, "252610000005", "Nuur Jaamac", "active", rejected));
+    users_.insert(suspendedPhone(), owner(6, "252610000006", "Cabdi Faarax", "suspended",
+                                          businessIn(6, "active", "signboards/cabdi.jpg")));
+    users_.insert(incompletePhone(), owner(7, "252610000007", "", "incomplete_profile",
+                                           businessIn(7, "incomplete_profile", nullptr)));
+    users_.insert(noSignboardPhone(), owner(8, "252610000008", "Ifrah Aadan", "active",
+                                            businessIn(8, "active", nullptr)));
+    Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
+    manager["role"] = "branch_manager";
+    users_.insert(unverifiedManagerPhone(), manager);
+
     branches_ = Json::array({Json{{"id", 11},
                                   {"business_id", 3},
                                   {"name", "Laanta Waaberi"},

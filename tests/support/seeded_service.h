@@ -27,6 +27,13 @@ public:
     static QString ownerPhone() { return QStringLiteral("252610000001"); }
     static QString workerPhone() { return QStringLiteral("252610000002"); }
     static QString customerPhone() { return QStringLiteral("252610000003"); }
+    // Accounts in the states that keep their user on an access page.
+    static QString pendingPhone() { return QStringLiteral("252610000004"); }
+    static QString rejectedPhone() { return QStringLiteral("252610000005"); }
+    static QString suspendedPhone() { return QStringLiteral("252610000006"); }
+    static QString incompletePhone() { return QStringLiteral("252610000007"); }
+    static QString noSignboardPhone() { return QStringLiteral("252610000008"); }
+    static QString unverifiedManagerPhone() { return QStringLiteral("252610000009"); }
 
     const Json &userByPhone(const QString &phone) const;
 

@@ -1,9 +1,13 @@
 #include "controls/placeholder_page.h"
 
+#include "core/registry.h"
+#include "core/kit/kit_icons.h"
 #include "core/kit/settings_app_bar.h"
 #include "core/localization.h"
+#include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 
+#include <QToolButton>
 #include <QVBoxLayout>
 
 PlaceholderPage::PlaceholderPage(QString title, QWidget *parent) : QWidget(parent), title_(std::move(title)) {
@@ -26,6 +30,22 @@ void PlaceholderPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
+void PlaceholderPage::addSignOut() {
+    auto *signOut = new QToolButton;
+    signOut->setObjectName(QStringLiteral("signOutButton"));
+    signOut->setIcon(outlineIcon(QByteArrayLiteral(
+        R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)")));
+    signOut->setAutoRaise(true);
+    connect(signOut, &QToolButton::clicked, this, [this] {
+        if (Registry *registry = Registry::of(this))
+            registry->read<AuthProvider>()->forceLogout();
+    });
+    actions_.append(signOut);
+    refresh();
+}
+
 void PlaceholderPage::refresh() {
-    bar_->setParams({.title = appText(this, title_), .actions = {}, .showBack = true});
+    for (QWidget *action : std::as_const(actions_))
+        action->setToolTip(appText(this, QStringLiteral("Ka Bax")));
+    bar_->setParams({.title = appText(this, title_), .actions = actions_, .showBack = true});
 }

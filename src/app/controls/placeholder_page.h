@@ -14,6 +14,8 @@ public:
     // `title` is a source text, shown through appText in the interface language.
     explicit PlaceholderPage(QString title, QWidget *parent = nullptr);
     QString title() const { return title_; }
+    // A sign-out button in the app bar, for a stand-in that is the only page of a signed-in account.
+    void addSignOut();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -24,4 +26,5 @@ private:
     QString title_;
     SettingsAppBar *bar_;
     QPointer<ThemeProvider> theme_;
+    QList<QWidget *> actions_;
 };

@@ -134,6 +134,9 @@ bool AppToast::eventFilter(QObject *watched, QEvent *event) {
 void AppToast::show(const std::shared_ptr<NavigatorKey> &key, const QString &message, ToastType type) {
     Navigator *navigator = key ? key->navigator() : nullptr;
     QWidget *overlay = navigator ? navigator->overlay() : nullptr;
+    // While an access gate hides the root navigator, the toast goes over the whole window.
+    if (overlay && !navigator->isVisible() && navigator->window() != navigator)
+        overlay = navigator->window();
     if (!overlay || message.trimmed().isEmpty())
         return;
     dismiss();

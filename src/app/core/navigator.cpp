@@ -294,6 +294,8 @@ bool Navigator::pop(Result result) {
 QCoro::Task<bool> Navigator::maybePop(Result result) {
     if (destroying_ || !canPop())
         return readyBool(false);
+    if (popBlocker_ && popBlocker_(topRoute()))
+        return readyBool(false);
     const quint64 id = routes_.back()->id;
     const PopGuard guard = routes_.back()->mayPop;
     if (!guard.isSynchronous())
@@ -510,6 +512,8 @@ bool Navigator::handleBack() {
 void Navigator::setBackInterceptor(std::function<bool()> interceptor) {
     backInterceptor_ = std::move(interceptor);
 }
+
+void Navigator::setPopBlocker(std::function<bool(const RouteInfo &)> blocker) { popBlocker_ = std::move(blocker); }
 
 // Back goes to the innermost reachable navigator around `start` (the focus, or the widget under the
 // pointer); within its top route, a deeper navigator that is shown goes first (the focus may sit in a

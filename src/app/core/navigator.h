@@ -172,6 +172,10 @@ public:
     void setBackInterceptor(std::function<bool()> interceptor);
     // Sets the guard of the route holding `page` (a page that refuses back while it saves).
     bool setPopGuard(QWidget *page, PopGuard guard);
+    // Asked before any route's own guard whenever back or maybePop() would close a route (pop() never
+    // asks): true refuses. One per navigator; the access gate's observer uses it while an account is
+    // blocked.
+    void setPopBlocker(std::function<bool(const RouteInfo &)> blocker);
 
     int routeCount() const { return static_cast<int>(routes_.size()); }
     QWidget *topPage() const;
@@ -231,6 +235,7 @@ private:
     std::vector<std::unique_ptr<Route>> routes_;
     QList<NavigatorObserver *> observers_;
     std::function<bool()> backInterceptor_;
+    std::function<bool(const RouteInfo &)> popBlocker_;
     QWidget *overlay_;
     bool destroying_ = false;
 };

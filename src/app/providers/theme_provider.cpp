@@ -1,5 +1,7 @@
 #include "providers/theme_provider.h"
 
+#include "core/registry.h"
+
 #include "preferences.h"
 
 #include <QCoroSignal>
@@ -142,6 +144,10 @@ ThemeProvider *ThemeProvider::of(const QObject *context) {
             if (auto *provider = qobject_cast<ThemeProvider *>(attached.value<QObject *>()))
                 return provider;
     }
+    // The frame's registry makes its theme holder at the first read.
+    if (Registry *registry = Registry::of(context))
+        if (auto *provider = registry->read<ThemeProvider>())
+            return provider;
     return applicationProvider();
 }
 

@@ -50,6 +50,8 @@ public:
     QWidget *currentPage() const { return current_; }
     WrapperChoice currentChoice() const { return choice_; }
     bool retainScreen() const { return retainScreen_; }
+    // Chooses again (the account gate asks when what `holdScreen` answers may have changed).
+    void refresh() { rebuild(); }
 
 protected:
     void showEvent(QShowEvent *event) override;

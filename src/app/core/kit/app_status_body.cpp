@@ -9,9 +9,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-} // namespace
-
 AppStatusBody::AppStatusBody(Params params, QWidget *parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("appStatusBody"));
     setWidgetResizable(true);
@@ -59,7 +56,8 @@ AppStatusBody::AppStatusBody(Params params, QWidget *parent) : QScrollArea(paren
     actionsLayout_ = new QVBoxLayout;
     actionsLayout_->setSpacing(12);
     layout->addLayout(actionsLayout_);
-    layout->addWidget(new BelvantorFooter(column_));
+    footer_ = new BelvantorFooter(column_);
+    layout->addWidget(footer_);
     setWidget(content);
     content->setAutoFillBackground(false); // the page shows through
     kit::styleScrollBars(this);
@@ -82,5 +80,6 @@ void AppStatusBody::refresh() {
     kit::styleLabel(message_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     kit::setLabelText(message_, params_.message, 1.5, Qt::AlignHCenter);
     message_->setAccessibleName(params_.message);
+    footer_->setVisible(params_.showFooter);
     badge_->update();
 }

@@ -20,6 +20,7 @@ public:
         QString message{};
         QIcon icon{};
         QList<QWidget *> actions{}; // the body takes them over
+        bool showFooter = true;
     };
     static constexpr int maxContentWidth = 560;
     static constexpr int badgeRadius = 52;
@@ -33,6 +34,7 @@ public:
     QLabel *titleLabel() const { return title_; }
     QLabel *messageLabel() const { return message_; }
     QWidget *badge() const { return badge_; }
+    QWidget *footer() const { return footer_; }
 
 private:
     void refresh();
@@ -43,5 +45,6 @@ private:
     QLabel *title_;
     QLabel *message_;
     QBoxLayout *actionsLayout_;
+    QWidget *footer_;
     QList<QPointer<QWidget>> actions_;
 };

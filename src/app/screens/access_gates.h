@@ -1,0 +1,148 @@
+#pragma once
+
+#include "core/navigator.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class AuthProvider;
+class QLabel;
+class QToolButton;
+class UpdateService;
+
+// Counts the routes of the account gate's overlay navigator and reports whether it holds more than
+// one. A route removed without a pop stays counted.
+class RestrictedRoutes : public NavigatorObserver {
+public:
+    RestrictedRoutes() = default;
+    void setReport(std::function<void(bool)> report) { report_ = std::move(report); }
+
+    void didPush(const RouteInfo &route, const RouteInfo &previous) override;
+    void didPop(const RouteInfo &route, const RouteInfo &previous) override;
+    void didReplace(const RouteInfo &newRoute, const RouteInfo &oldRoute) override;
+    int count() const { return static_cast<int>(routes_.size()); }
+
+private:
+    void update() {
+        if (report_)
+            report_(routes_.size() > 1);
+    }
+
+    QList<quint64> routes_;
+    std::function<void(bool)> report_;
+};
+
+// Observes the root navigator and refuses back navigation on every page, dialog and sheet while the
+// account gate blocks.
+class AccessNavigationObserver : public QObject, public NavigatorObserver {
+    Q_OBJECT
+public:
+    explicit AccessNavigationObserver(UpdateService *updates, QObject *parent = nullptr);
+    ~AccessNavigationObserver() override;
+
+    // Puts the observer on the navigator: it tracks the routes pushed from now on and answers the
+    // navigator's pop questions.
+    void observe(Navigator *navigator);
+    void setAccountBlocked(bool blocked);
+    bool accountBlocked() const { return accountBlocked_; }
+    bool mayPop() const { return mayPop_; }
+    bool isTracked(const RouteInfo &route) const { return trackedRoutes_.contains(route.id); }
+    void dispose();
+
+    void didPush(const RouteInfo &route, const RouteInfo &previous) override;
+    void didPop(const RouteInfo &route, const RouteInfo &previous) override;
+    void didReplace(const RouteInfo &newRoute, const RouteInfo &oldRoute) override;
+
+private:
+    void attach(const RouteInfo &route);
+    void detach(const RouteInfo &route);
+    void sync();
+
+    QPointer<UpdateService> updates_;
+    QPointer<Navigator> navigator_;
+    bool accountBlocked_ = false;
+    bool mayPop_ = true;
+    QSet<quint64> trackedRoutes_;
+    bool disposed_ = false;
+};
+
+// Lies around the root navigator. While the account needs an access page, the application beneath is
+// inert and an overlay navigator of its own shows the account's page (a Wrapper that keeps its first
+// page) over a retry bar. A change of the signed-in identity rebuilds the root page stack from a fresh
+// Wrapper.
+class AccountAccessGate : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int releaseDelayMs = 450;
+
+    AccountAccessGate(QWidget *child, std::shared_ptr<NavigatorKey> navigatorKey,
+                      std::function<void(bool)> onBlockedChanged, QWidget *parent = nullptr);
+    ~AccountAccessGate() override;
+
+    bool blocked() const;
+    bool isResetting() const { return resetting_; }
+    bool isRestricted() const { return restricted_; }
+    QWidget *child() const { return child_; }
+    Navigator *overlayNavigator() const { return overlayNavigator_; }
+    QWidget *overlay() const { return overlay_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void start();
+    void changed();
+    void reset();
+    std::shared_ptr<RestrictedRoutes> newRoutes();
+    void routesChanged(const RestrictedRoutes *routes, bool value);
+    void renewOverlay();
+    void refresh();
+    void refreshRetryBar();
+    QString identity() const;
+
+    QWidget *child_;
+    std::shared_ptr<NavigatorKey> navigatorKey_;
+    std::function<void(bool)> onBlockedChanged_;
+    QPointer<AuthProvider> auth_;
+    bool started_ = false;
+    std::optional<QString> lastToken_;
+    std::optional<QString> lastIdentity_;
+    int lastStatus_ = -1;
+    bool resetting_ = false;
+    bool restricted_ = false;
+    bool wasBlocked_ = false;
+    QTimer releaseTimer_;
+    std::shared_ptr<RestrictedRoutes> routes_;
+    QWidget *overlay_;
+    QWidget *progressPage_;
+    QWidget *column_;
+    QPointer<Navigator> overlayNavigator_;
+    QWidget *retryBar_;
+    QLabel *retryText_;
+    QToolButton *retryButton_;
+};
+
+// Lies outermost, over the start gate. In this system the start gate always lets the application run,
+// so this gate never blocks; it only lifts its reason on the notification router.
+class AppAccessGate : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppAccessGate(QWidget *child, QWidget *parent = nullptr);
+    ~AppAccessGate() override;
+
+    QWidget *child() const { return child_; }
+
+private:
+    void changed();
+
+    QWidget *child_;
+    QPointer<UpdateService> updates_;
+    bool started_ = false;
+    bool resumed_ = true;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+// Wraps the signed-in home (business home or customer shell) and tells the notification router when it
+// is on screen. The key (user id ":" token) names the session it belongs to: a new key is a new landing.
+class NotificationLanding : public QWidget {
+    Q_OBJECT
+public:
+    NotificationLanding(QWidget *child, QString key, QWidget *parent = nullptr);
+    ~NotificationLanding() override;
+
+    QWidget *child() const { return child_; }
+    QString key() const { return key_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *child_;
+    QString key_;
+};
