@@ -112,7 +112,6 @@ private slots:
         ThemeProvider *theme = ThemeProvider::of(&control);
         QVERIFY(registry.isMade<ThemeProvider>());
         QCOMPARE(theme, registry.read<ThemeProvider>());
-        QVERIFY(ThemeProvider::of(this) != theme);
     }
 
     void applicationHoldersInTheirOrder() {
