@@ -7,28 +7,12 @@
 #include "core/state_holders.h"
 #include "providers/theme_provider.h"
 #include "screens/access_gates.h"
+#include "screens/account/splash_screen.h"
 #include "services/update_service.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-// The start page until the splash page exists.
-QWidget *startPage() {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("page"));
-    auto *layout = new QVBoxLayout(page);
-    auto *title = new QLabel(QString::fromLatin1(MyApp::title), page);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() * 2);
-    font.setBold(true);
-    title->setFont(font);
-    layout->addWidget(title);
-    return page;
-}
-} // namespace
 
 MyApp::MyApp(QWidget *parent)
     : QFrame(parent), updateService_(new UpdateService(this)), registry_(new Registry(this)) {
@@ -54,7 +38,7 @@ MyApp::MyApp(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(gates_);
-    root_->push(startPage());
+    root_->push(new SplashScreen);
 
     connect(theme_, &ThemeProvider::changed, this, &MyApp::applyTheme);
     applyTheme();
