@@ -2,6 +2,7 @@
 // from data/app.so beside the executable, registers the platform facilities and runs the library's
 // entry point with the command-line arguments.
 #include "app_entry.h"
+#include "local_auth.h"
 #include "platform_registry.h"
 #include "preferences.h"
 #include "secure_store.h"
@@ -37,6 +38,8 @@ int main(int argc, char *argv[]) {
     PlatformRegistry::registerFacility<PreferenceStore>(
         std::make_shared<SettingsPreferenceStore>(dataFolder + QStringLiteral("/preferences.ini")));
     PlatformRegistry::registerFacility<SecureStore>(std::make_shared<KeychainSecureStore>());
+    PlatformRegistry::registerFacility<LocalAuthentication>(
+        std::make_shared<UnsupportedLocalAuthentication>());
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/account/login_screen.h"
 #include "screens/home/home_screen.h"
 #include "screens/notification_landing.h"
 
@@ -203,7 +204,7 @@ QWidget *Wrapper::build(const WrapperChoice &choice) {
     using Page = WrapperChoice::Page;
     switch (choice.page) {
     case Page::Login:
-        return new PlaceholderPage(QStringLiteral("Soo Gal"));
+        return new LoginScreen;
     case Page::Home:
         return new HomeScreen;
     case Page::ConnectionRequired:

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AccountSurface;
+class AppButton;
+class AppLoading;
+class AppTextField;
+class AuthProvider;
+class PhoneInput;
+class QAction;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class TextController;
+class ThemeProvider;
+
+// The page of a person without a session: sign-in with a phone number and a password, or with
+// biometrics using the pair saved on this machine; the sign-in lockout and the attempts left; the
+// ways to sign-up, password recovery and the support chat. Every account operation and its state
+// belong to AuthProvider: a successful sign-in changes the session, and the account gate replaces
+// the page; the page itself never navigates away on success.
+class LoginScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int compactWindowHeight = 700; // below it the logo is smaller
+    static constexpr int compactLogoHeight = 80;
+    static constexpr int logoHeight = 100;
+
+    explicit LoginScreen(QWidget *parent = nullptr);
+
+    // The phone check: a source text when the number is refused, nothing when it passes.
+    static std::optional<QString> phoneCheck(const QString &iso, const QString &number);
+    // The lockout banner's text in the interface language of `context`, for a lock ending at `until`.
+    static QString lockoutText(const QObject *context, const QDateTime &until,
+                               const QDateTime &now = QDateTime::currentDateTime());
+    // The toast for a failed sign-in's error map, in source text; empty when there is nothing to say.
+    QString failureText(const Json &errors) const;
+    // The support chat's link.
+    static QUrl supportLink();
+
+    QString userName() const { return userName_; }
+    bool biometricsAvailable() const { return biometricsAvailable_; }
+    bool biometricSignInEnabled() const { return biometricEnabled_; }
+    bool isPasswordHidden() const { return passwordHidden_; }
+    int currentLogoHeight() const;
+
+    PhoneInput *phoneInput() const { return phone_; }
+    AppTextField *passwordField() const { return password_; }
+    QAction *passwordToggle() const { return eye_; }
+    AppButton *signInButton() const { return signIn_; }
+    QToolButton *biometricButton() const { return fingerprint_; }
+    QFrame *lockoutBanner() const { return banner_; }
+    QLabel *attemptsWarning() const { return attempts_; }
+    AppLoading *progress() const { return progress_; }
+    QPushButton *forgotPasswordLink() const { return forgot_; }
+    QPushButton *signUpLink() const { return signUp_; }
+    QPushButton *supportButton() const { return support_; }
+
+    // The page's actions, as its buttons run them.
+    QCoro::Task<> performLogin();
+    QCoro::Task<> triggerBiometricLogin();
+    void launchWhatsApp();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> checkBiometricSupport();
+    AuthProvider *auth();
+    void bindProviders();
+    void rebuildUserName();
+    void reportFailure();
+    void openForgotPassword();
+    void openRegistration();
+    void onLanguageOrTheme();
+    void refresh();
+    void restyle();
+
+    QPointer<AuthProvider> auth_;
+    QPointer<ThemeProvider> theme_;
+    QPointer<QWidget> watchedWindow_;
+    QMetaObject::Connection authLink_;
+    TextController *passwordText_;
+    QString userName_;
+    bool biometricsAvailable_ = false;
+    bool biometricEnabled_ = false;
+    bool passwordHidden_ = true;
+    bool passwordChecked_ = false;
+
+    AccountSurface *surface_;
+    QWidget *logo_;
+    QFrame *card_;
+    QLabel *title_;
+    QLabel *subtitle_;
+    PhoneInput *phone_;
+    AppTextField *password_;
+    QAction *eye_;
+    QPushButton *forgot_;
+    AppLoading *progress_;
+    QFrame *banner_;
+    QLabel *bannerIcon_;
+    QLabel *bannerText_;
+    QLabel *attempts_;
+    QWidget *buttons_;
+    AppButton *signIn_;
+    QToolButton *fingerprint_;
+    QPushButton *signUp_;
+    QPushButton *support_;
+};
