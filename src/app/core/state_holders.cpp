@@ -66,7 +66,11 @@ void registerStateHolders(Registry &registry, UpdateService *updateService) {
         return auth;
     });
     registry.add<CustomerProvider>();
-    registry.add<DashboardProvider>();
+    registry.add<DashboardProvider>([](Registry &r) {
+        auto *figures = new DashboardProvider;
+        figures->bindSession(r.read<AuthProvider>());
+        return figures;
+    });
     registry.add<BranchProvider>([](Registry &r) {
         auto *branches = new BranchProvider;
         branches->bindSession(r.read<AuthProvider>());

@@ -1,10 +1,65 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-// The page of every signed-in workshop user.
+#include <QCoroTask>
+
+#include <memory>
+
+class AuthProvider;
+class DashboardPage;
+class DashboardProvider;
+class MainDrawer;
+class Navigator;
+class NavigatorKey;
+
+// The page of every signed-in workshop user: the drawer beside the content on a wide window (900
+// pixels or more), and the content area with its own navigator (under desktopNavigatorKey()), whose
+// first page is the dashboard page. Every page that the drawer, the quick actions and the dashboard
+// open goes into that navigator, so resizing across 900 pixels keeps them open.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int wideFrom = 900;
+    static constexpr int sideWidth = 280;
+    static constexpr int maxContentWidth = 1000;
+
     explicit HomeScreen(QWidget *parent = nullptr);
+    ~HomeScreen() override;
+
+    // The page's one load of the figures, for the session's token and current branch; does nothing
+    // without a token. Completes when the load has ended; never fails.
+    QCoro::Task<> fetchDashboardData();
+
+    bool isWide() const { return wide_; }
+    QWidget *sideSlot() const { return side_; }
+    QWidget *contentArea() const { return content_; }
+    Navigator *contentNavigator() const;
+    DashboardPage *dashboardPage() const;
+    MainDrawer *permanentDrawer() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void bind();
+    void updateFrame();
+    void ensureNavigator();
+    void scheduleLoad();
+    void loadOnNotice();
+
+    QWidget *side_;
+    QWidget *content_;
+    QPointer<Navigator> navigator_;
+    std::shared_ptr<NavigatorKey> key_;
+    QPointer<DashboardPage> dashboard_;
+    QPointer<MainDrawer> drawer_;
+    QPointer<AuthProvider> observedAuth_;
+    QPointer<DashboardProvider> figures_;
+    bool wide_ = false;
+    bool frameKnown_ = false;
+    bool loadScheduled_ = false;
+    bool started_ = false;
 };

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+class QLabel;
+
+// The accent hues of the home's figures and order badges, which the theme's roles do not name. Each has
+// a deeper shade for the light theme and a lighter one for the dark theme.
+enum class HomeHue { primary, green, lightBlue, red, darkGreen, blue, orange, purple, grey, amber };
+QColor homeHue(HomeHue hue, const QWidget *widget);
+
+// How many figure cards stand side by side in `width` pixels at a text scale factor.
+int statColumns(double width, double textScale);
+
+// A figure of "stats" as the service sent it ("0" when absent or null).
+QString countText(const Json &stats, std::string_view key);
+// "$" and the amount with two decimals ("$0.00" when absent or not a number).
+QString moneyText(const Json &value);
+// A needed date "yyyy-MM-dd[ ...]" written day first ("07-03-2025"); anything else unchanged.
+QString dayFirstDate(const QString &neededDate);
+// The colour of an order status wire value.
+HomeHue statusHue(const QString &status);
+
+// One entry of "upcoming_due_date_orders" as its card shows it. Texts in source form, translated
+// when shown; every key may be missing.
+struct UrgentOrderView {
+    enum class Chip { none, overdue, date };
+    QString title;                   // "#" and the order number, else the id
+    QString amount;                  // "$" and two decimals
+    std::optional<QString> customer; // none: the unknown-customer text
+    QString status;                  // "Lama oga" when absent
+    qint64 daysOverdue = 0;
+    Chip chip = Chip::none;
+    QString neededDate; // as shown on the date chip
+    static UrgentOrderView fromJson(const Json &order);
+};
+
+// A figure of the business overview: a flat outlined card with the icon in a tinted box, the value
+// and the label.
+class StatCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QString label{}; // display text
+        QString value{};
+        QIcon icon{};
+        HomeHue hue = HomeHue::primary;
+    };
+    StatCard(Params params, QWidget *parent = nullptr);
+    QString value() const;
+    QString label() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    Params params_;
+    QWidget *iconBox_;
+    QLabel *value_;
+    QLabel *label_;
+};
+
+// A production worker's figure: a rounded card with a soft shadow in its colour, the icon (36) in a
+// tinted box, the label above the value. Clickable.
+class WorkerCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QString label{}; // display text
+        QString value{};
+        QIcon icon{};
+        HomeHue hue = HomeHue::primary;
+        std::function<void()> onTap{};
+    };
+    WorkerCard(Params params, QWidget *parent = nullptr);
+    QString value() const;
+    QString label() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    Params params_;
+    QWidget *iconBox_;
+    QLabel *label_;
+    QLabel *value_;
+};
+
+// One urgent order: number and amount, customer, the status badge and the overdue or date chip.
+// Clickable; the texts follow the interface language.
+class UrgentOrderCard : public QWidget {
+    Q_OBJECT
+public:
+    UrgentOrderCard(UrgentOrderView view, std::function<void()> onTap, QWidget *parent = nullptr);
+    const UrgentOrderView &view() const { return view_; }
+    // The shown texts, for tests: title, amount, customer, status badge, chip ("" when none).
+    QStringList shownTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    UrgentOrderView view_;
+    std::function<void()> onTap_;
+    QLabel *title_;
+    QLabel *amount_;
+    QLabel *personIcon_;
+    QLabel *customer_;
+    QLabel *status_;
+    QLabel *chip_;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class AppLoading;
+class AuthProvider;
+class BranchSelector;
+class BusinessActions;
+class DashboardProvider;
+class MainDrawer;
+class MarketPromoCarousel;
+class QLabel;
+class QScrollArea;
+class QShortcut;
+class QToolButton;
+class QVBoxLayout;
+
+// The first page of the home's content navigator: the header with the welcome line and the branch
+// selector, the quick actions, the business or production worker's figures, the urgent orders, the
+// promotion carousel and the brand footer. On a narrow window it has a sliding drawer, opened from its
+// bar. The bar's refresh button and F5 reload the figures.
+class DashboardPage : public QWidget {
+    Q_OBJECT
+public:
+    // The home's load of the figures; completes when the load has ended.
+    using Load = std::function<QCoro::Task<>()>;
+
+    static constexpr int toolbarHeight = 56;
+    static constexpr int headerTopSpace = 58; // the toolbar and 2 more
+    static constexpr int drawerWidth = 304;
+
+    explicit DashboardPage(Load load, QWidget *parent = nullptr);
+    ~DashboardPage() override;
+
+    // Wide window (900 pixels or more): no sliding drawer and no drawer button.
+    void setWide(bool wide);
+    bool isWide() const { return wide_; }
+
+    void openDrawer();
+    void closeDrawer(bool animated = true);
+    bool isDrawerOpen() const;
+    MainDrawer *slidingDrawer() const;
+
+    // The refresh action: runs the load; the indicator stays until it has ended.
+    QCoro::Task<> refreshFigures();
+    bool isRefreshing() const { return refreshing_ > 0; }
+
+    // The header's height for the page's width: its fixed spacing, the two lines as laid out, and the
+    // branch selector's height when it is shown.
+    int headerHeight() const;
+
+    QScrollArea *scrollArea() const { return scroll_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class BodyKind { error, loading, worker, business };
+    void bind();
+    void refresh();
+    void refreshHeader();
+    void refreshBody();
+    void placeToolbar();
+    QWidget *buildError(const QString &message);
+    QWidget *buildLoading();
+    QWidget *buildWorker(const Json &stats);
+    QWidget *buildBusiness(const Json &data);
+    QWidget *buildUrgentOrders(const Json &data);
+    QString displayName() const;
+    bool isProductionWorker() const;
+    // The figures shown: the holder's reply when it belongs to the session's token.
+    const Json &shownData() const;
+    void pushAndReload(QWidget *page);
+    QCoro::Task<> openAndReload(QWidget *page);
+    void runLoad();
+
+    Load load_;
+    bool wide_ = false;
+    int refreshing_ = 0;
+    QPointer<AuthProvider> auth_;
+    QPointer<DashboardProvider> figures_;
+
+    QScrollArea *scroll_;
+    QWidget *toolbar_;
+    QToolButton *drawerButton_;
+    QToolButton *refreshButton_;
+    AppLoading *refreshIndicator_;
+    QWidget *header_;
+    QLabel *welcome_;
+    QLabel *tagline_;
+    BranchSelector *selector_;
+    BusinessActions *actions_;
+    QWidget *progress_;
+    QVBoxLayout *bodyLayout_;
+    QPointer<QWidget> body_;
+    QString bodyKey_;
+    MarketPromoCarousel *carousel_;
+    QShortcut *refreshShortcut_;
+    QPointer<QWidget> drawerLayer_;
+};
