@@ -7,6 +7,7 @@
 #include "core/kit/kit_style.h"
 #include "core/localization.h"
 #include "core/navigator.h"
+#include "controls/session_binding.h"
 #include "core/registry.h"
 #include "providers/auth_provider.h"
 #include "providers/dashboard_provider.h"
@@ -296,32 +297,16 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     row->addWidget(heading_, 1);
     layout_->addWidget(headingRow);
     kit::bindTheme(this, [this] { refresh(); });
-    bindSession();
-}
-
-bool BusinessActions::event(QEvent *event) {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        bindSession();
-    return QWidget::event(event);
-}
-
-void BusinessActions::bindSession() {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    if (auth == auth_)
-        return;
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
-    auth_ = auth;
-    if (auth)
-        connect(auth, &AuthProvider::changed, this, &BusinessActions::refresh);
+    session_ = new SessionBinding(this, [this] { refresh(); });
     refresh();
 }
+
+AuthProvider *BusinessActions::auth() const { return session_ ? session_->auth() : nullptr; }
 
 void BusinessActions::refresh() {
     const bool english = currentLanguage(this) == u"en";
     const auto pick = [english](const QString &en, const QString &so) { return english ? en : so; };
-    const QString role = auth_ ? auth_->role() : QString();
+    const QString role = auth() ? auth()->role() : QString();
     const bool worker = isProductionWorker(role);
     const ColorScheme &c = kit::colors(this);
 

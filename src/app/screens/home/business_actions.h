@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 class AuthProvider;
+class SessionBinding;
 class FormSection;
 class QAbstractButton;
 class QLabel;
@@ -46,14 +47,11 @@ public:
     FormSection *quickWork() const; // null when not shown
     int tileColumns() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void bindSession();
     void refresh();
+    AuthProvider *auth() const;
 
-    QPointer<AuthProvider> auth_;
+    SessionBinding *session_ = nullptr;
     QLabel *heading_;
     QVBoxLayout *layout_;
     QPointer<QWidget> body_;

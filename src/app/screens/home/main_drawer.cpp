@@ -14,6 +14,7 @@
 #include "core/localization.h"
 #include "core/localization_tables.h"
 #include "core/navigator.h"
+#include "controls/session_binding.h"
 #include "core/registry.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
@@ -488,29 +489,13 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
         versionLabel_ = QStringLiteral("V ") + version;
 
     kit::bindTheme(this, [this] { refresh(); });
-    bindSession();
-}
-
-bool MainDrawer::event(QEvent *event) {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        bindSession();
-    return QWidget::event(event);
-}
-
-void MainDrawer::bindSession() {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    if (auth == auth_)
-        return;
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
-    auth_ = auth;
-    if (auth)
-        connect(auth, &AuthProvider::changed, this, &MainDrawer::refresh);
+    session_ = new SessionBinding(this, [this] { refresh(); });
     refresh();
 }
 
-QString MainDrawer::role() const { return auth_ ? auth_->role() : QString(); }
+AuthProvider *MainDrawer::auth() const { return session_ ? session_->auth() : nullptr; }
+
+QString MainDrawer::role() const { return auth() ? auth()->role() : QString(); }
 
 void MainDrawer::refresh() {
     refreshHeader();
@@ -535,7 +520,7 @@ void MainDrawer::refresh() {
 void MainDrawer::refreshHeader() {
     const ColorScheme &c = kit::colors(this);
     const Json empty;
-    const Json &user = auth_ ? auth_->user() : empty;
+    const Json &user = auth() ? auth()->user() : empty;
     QString name = json::text(user, "full_name").trimmed();
     if (name.isEmpty())
         name = fallbackName;
@@ -832,7 +817,7 @@ void MainDrawer::signOut() {
     if (signingOut_)
         return;
     signingOut_ = true;
-    QPointer<AuthProvider> auth = auth_;
+    QPointer<AuthProvider> auth = this->auth();
     if (!embedded_)
         emit closeRequested();
     runSignOut(auth);

@@ -10,6 +10,7 @@
 
 class AppTextField;
 class AuthProvider;
+class SessionBinding;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -63,7 +64,6 @@ signals:
     void closeRequested();
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -72,7 +72,6 @@ private:
         QPointer<QWidget> body;
         QString key;
     };
-    void bindSession();
     void refresh();
     void refreshHeader();
     void rebuildRows();
@@ -86,9 +85,10 @@ private:
     void signOut();
     void toggleDarkMode(bool dark);
     QString role() const;
+    AuthProvider *auth() const;
 
     bool embedded_;
-    QPointer<AuthProvider> auth_;
+    SessionBinding *session_ = nullptr;
     QString searchText_;
     QString versionLabel_;
     bool signingOut_ = false;
