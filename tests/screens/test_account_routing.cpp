@@ -104,55 +104,69 @@ private slots:
         auto rejectedWithReason = person("owner", businessOf("rejected"));
         rejectedWithReason["business"]["rejection_reason"] = "Boorku ma muuqdo";
 
-        QTest::newRow("signed out") << AuthStatus::Unauthenticated << fake::Json() << false << Page::Login << "";
-        QTest::newRow("owner, profile incomplete") << OK << person("owner", businessOf("active"), "incomplete_profile")
-                                                   << false << Page::CompleteProfile << "";
-        QTest::newRow("owner, no business") << OK << person("owner", nullptr) << false << Page::CompleteProfile << "";
-        QTest::newRow("owner, business incomplete")
-            << OK << person("owner", businessOf("incomplete_profile")) << false << Page::CompleteProfile << "";
-        QTest::newRow("owner, ocr rejected")
-            << OK << person("owner", businessOf("ocr_rejected", false)) << false << Page::CompleteProfile << "";
+        QTest::newRow("signed out") << AuthStatus::Unauthenticated << fake::Json() << false << Page::Login
+                                    << "";
+        QTest::newRow("owner, profile incomplete")
+            << OK << person("owner", businessOf("active"), "incomplete_profile") << false
+            << Page::CompleteProfile << "";
+        QTest::newRow("owner, no business")
+            << OK << person("owner", nullptr) << false << Page::CompleteProfile << "";
+        QTest::newRow("owner, business incomplete") << OK << person("owner", businessOf("incomplete_profile"))
+                                                    << false << Page::CompleteProfile << "";
+        QTest::newRow("owner, ocr rejected") << OK << person("owner", businessOf("ocr_rejected", false))
+                                             << false << Page::CompleteProfile << "";
         QTest::newRow("owner, active without signboard")
             << OK << person("owner", businessOf("active", false)) << false << Page::ReVerification << "";
         QTest::newRow("owner, failed twice without photo")
-            << OK << person("owner", businessOf("ocr_failed_twice", false)) << false << Page::VerificationRejected << "";
+            << OK << person("owner", businessOf("ocr_failed_twice", false)) << false
+            << Page::VerificationRejected << "";
         QTest::newRow("owner, failed twice with photo")
-            << OK << person("owner", businessOf("ocr_failed_twice")) << false << Page::VerificationRejected << "";
-        QTest::newRow("owner, verified") << OK << person("owner", businessOf("active")) << false << Page::Home << "";
-        QTest::newRow("customer") << OK << person("global_customer", nullptr) << false << Page::CustomerMain << "";
+            << OK << person("owner", businessOf("ocr_failed_twice")) << false << Page::VerificationRejected
+            << "";
+        QTest::newRow("owner, verified")
+            << OK << person("owner", businessOf("active")) << false << Page::Home << "";
+        QTest::newRow("customer") << OK << person("global_customer", nullptr) << false << Page::CustomerMain
+                                  << "";
         QTest::newRow("manager, business not active")
-            << OK << person("branch_manager", businessOf("pending_verification")) << false << Page::Status << A;
-        QTest::newRow("manager, no business") << OK << person("tailor", nullptr) << false << Page::Status << A;
+            << OK << person("branch_manager", businessOf("pending_verification")) << false << Page::Status
+            << A;
+        QTest::newRow("manager, no business")
+            << OK << person("tailor", nullptr) << false << Page::Status << A;
         QTest::newRow("manager, active without signboard")
             << OK << person("branch_manager", businessOf("active", false)) << false << Page::Status << A;
-        QTest::newRow("manager, verified") << OK << person("branch_manager", businessOf("active")) << false
-                                           << Page::Home << "";
-        QTest::newRow("revoked session") << S << person("owner", businessOf("active")) << true << Page::Status << B;
+        QTest::newRow("manager, verified")
+            << OK << person("branch_manager", businessOf("active")) << false << Page::Home << "";
+        QTest::newRow("revoked session")
+            << S << person("owner", businessOf("active")) << true << Page::Status << B;
         QTest::newRow("suspended manager, business suspended")
             << S << person("cutter", businessOf("suspended")) << false << Page::Status << B;
         QTest::newRow("suspended manager, business active without signboard")
             << S << person("branch_manager", businessOf("active", false)) << false << Page::Status << C;
         QTest::newRow("suspended manager, business pending")
-            << S << person("branch_manager", businessOf("pending_verification")) << false << Page::Status << C;
+            << S << person("branch_manager", businessOf("pending_verification")) << false << Page::Status
+            << C;
         QTest::newRow("suspended manager, verified business")
             << S << person("branch_manager", businessOf("active")) << false << Page::Status << D;
         QTest::newRow("suspended owner, business suspended")
             << S << person("owner", businessOf("suspended")) << false << Page::Status << B;
         QTest::newRow("suspended owner, business active")
             << S << person("owner", businessOf("active")) << false << Page::Status << D;
-        QTest::newRow("suspended customer") << S << person("global_customer", nullptr) << false << Page::Status << D;
-        QTest::newRow("pending owner") << AuthStatus::PendingVerification << person("owner", businessOf("pending"))
-                                       << false << Page::VerificationPending << "";
-        QTest::newRow("pending manager") << AuthStatus::PendingVerification << person("tailor", businessOf("x"))
-                                         << false << Page::Status << C;
+        QTest::newRow("suspended customer")
+            << S << person("global_customer", nullptr) << false << Page::Status << D;
+        QTest::newRow("pending owner")
+            << AuthStatus::PendingVerification << person("owner", businessOf("pending")) << false
+            << Page::VerificationPending << "";
+        QTest::newRow("pending manager") << AuthStatus::PendingVerification
+                                         << person("tailor", businessOf("x")) << false << Page::Status << C;
         QTest::newRow("rejected owner, reason") << AuthStatus::Rejected << rejectedWithReason << false
                                                 << Page::VerificationRejected << "Boorku ma muuqdo";
-        QTest::newRow("rejected owner, no reason") << AuthStatus::Rejected << person("owner", businessOf("rejected"))
-                                                   << false << Page::VerificationRejected << "";
-        QTest::newRow("rejected manager") << AuthStatus::Rejected << person("admin", businessOf("rejected"))
-                                          << false << Page::Status << C;
-        QTest::newRow("connection required") << AuthStatus::ConnectionRequired << fake::Json() << false
-                                             << Page::ConnectionRequired << "";
+        QTest::newRow("rejected owner, no reason")
+            << AuthStatus::Rejected << person("owner", businessOf("rejected")) << false
+            << Page::VerificationRejected << "";
+        QTest::newRow("rejected manager")
+            << AuthStatus::Rejected << person("admin", businessOf("rejected")) << false << Page::Status << C;
+        QTest::newRow("connection required")
+            << AuthStatus::ConnectionRequired << fake::Json() << false << Page::ConnectionRequired << "";
     }
     void routingTable() {
         QFETCH(AuthStatus, status);
@@ -305,7 +319,8 @@ private slots:
         overlay->pop();
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(!frame.gate()->blocked(), 3000);
-        QVERIFY2(clock.elapsed() >= AccountAccessGate::releaseDelayMs - 20, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= AccountAccessGate::releaseDelayMs - 20,
+                 qPrintable(QString::number(clock.elapsed())));
         QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Page::Home);
     }
 
@@ -364,8 +379,8 @@ private slots:
         QVERIFY(recheck);
         QCOMPARE(recheck->params().label, "Dib u hubi");
         QVERIFY(!recheck->params().loading);
-        fake::Response slow = fake::Response::json(200, {{"user", frame.seeded.userByPhone(
-                                                                 fake::SeededService::ownerPhone())}});
+        fake::Response slow = fake::Response::json(
+            200, {{"user", frame.seeded.userByPhone(fake::SeededService::ownerPhone())}});
         slow.delayMs = 400;
         frame.fixture.service.reset(); // the service is back
         frame.fixture.service.once("GET", "/account-status", slow);

@@ -513,7 +513,9 @@ void Navigator::setBackInterceptor(std::function<bool()> interceptor) {
     backInterceptor_ = std::move(interceptor);
 }
 
-void Navigator::setPopBlocker(std::function<bool(const RouteInfo &)> blocker) { popBlocker_ = std::move(blocker); }
+void Navigator::setPopBlocker(std::function<bool(const RouteInfo &)> blocker) {
+    popBlocker_ = std::move(blocker);
+}
 
 // Back goes to the innermost reachable navigator around `start` (the focus, or the widget under the
 // pointer); within its top route, a deeper navigator that is shown goes first (the focus may sit in a

@@ -324,9 +324,11 @@ void AccountAccessGate::refreshRetryBar() {
     if (!auth_)
         return;
     const ColorScheme &c = kit::colors(this);
-    retryBar_->setStyleSheet(QStringLiteral("QWidget#accessRetryBar { background: %1; }").arg(c.surface.name()));
+    retryBar_->setStyleSheet(
+        QStringLiteral("QWidget#accessRetryBar { background: %1; }").arg(c.surface.name()));
     retryText_->setVisible(auth_->lastCheckFailed());
-    retryText_->setText(appText(this, QStringLiteral("Hubinta way fashilantay. Hubi internet-ka oo dib u tijaabi.")));
+    retryText_->setText(
+        appText(this, QStringLiteral("Hubinta way fashilantay. Hubi internet-ka oo dib u tijaabi.")));
     retryButton_->setText(appText(this, QStringLiteral("Dib u hubi")));
     retryButton_->setEnabled(!auth_->hasPendingRefresh());
 }

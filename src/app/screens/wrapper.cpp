@@ -15,9 +15,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-const QString WrapperChoice::signboardPendingAskBusiness = QStringLiteral(
-    "Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli maamulaha ganacsiga inuu boorka soo geliyo si "
-    "shaqadu idiinku furanto.");
+const QString WrapperChoice::signboardPendingAskBusiness =
+    QStringLiteral("Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli maamulaha ganacsiga inuu "
+                   "boorka soo geliyo si "
+                   "shaqadu idiinku furanto.");
 const QString WrapperChoice::businessBlocked = QStringLiteral("Akoonkan ganacsi waa la xannibay.");
 const QString WrapperChoice::signboardPendingAskManager = QStringLiteral(
     "Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli maamulaha inuu boorka soo geliyo si shaqadu "
@@ -107,18 +108,24 @@ private:
             return;
         QPointer<AuthProvider> auth = auth_;
         button_->setParams({.label = appText(auth_, QStringLiteral("Dib u hubi")),
-                            .onPressed = [auth] { if (auth) auth->checkAuthStatus(); },
+                            .onPressed =
+                                [auth] {
+                                    if (auth)
+                                        auth->checkAuthStatus();
+                                },
                             .loading = auth_->isLoading() || auth_->hasPendingRefresh()});
-        body_->setParams({.title = appText(auth_, QStringLiteral("Hubi internet-ka")),
-                          .message = appText(auth_, QStringLiteral(
-                              "Xaaladda akoonka lama xaqiijin karo. Xogta gelitaankaaga waa la hayaa; dib u "
-                              "tijaabi marka internet-ku soo noqdo.")),
-                          .icon = outlineIcon(QByteArrayLiteral(
-                              R"(<path d="M2 8.8a15 15 0 0 1 4.2-2.6M10.7 5.1A15 15 0 0 1 22 8.8"/>)"
-                              R"(<path d="M5 12.5a10 10 0 0 1 3.5-2M15 10.3a10 10 0 0 1 4 2.2"/>)"
-                              R"(<path d="M8.5 16a5 5 0 0 1 7 0M12 20h.01M3 3l18 18"/>)")),
-                          .actions = {button_},
-                          .showFooter = false});
+        body_->setParams(
+            {.title = appText(auth_, QStringLiteral("Hubi internet-ka")),
+             .message = appText(
+                 auth_, QStringLiteral(
+                            "Xaaladda akoonka lama xaqiijin karo. Xogta gelitaankaaga waa la hayaa; dib u "
+                            "tijaabi marka internet-ku soo noqdo.")),
+             .icon = outlineIcon(
+                 QByteArrayLiteral(R"(<path d="M2 8.8a15 15 0 0 1 4.2-2.6M10.7 5.1A15 15 0 0 1 22 8.8"/>)"
+                                   R"(<path d="M5 12.5a10 10 0 0 1 3.5-2M15 10.3a10 10 0 0 1 4 2.2"/>)"
+                                   R"(<path d="M8.5 16a5 5 0 0 1 7 0M12 20h.01M3 3l18 18"/>)")),
+             .actions = {button_},
+             .showFooter = false});
     }
 
     QPointer<AuthProvider> auth_;
@@ -176,7 +183,8 @@ void Wrapper::rebuild() {
             return;
     }
     const WrapperChoice choice = chooseWrapperPage(auth_->status(), auth_->user(), auth_->sessionRevoked());
-    const bool landing = choice.page == WrapperChoice::Page::Home || choice.page == WrapperChoice::Page::CustomerMain;
+    const bool landing =
+        choice.page == WrapperChoice::Page::Home || choice.page == WrapperChoice::Page::CustomerMain;
     const QString key = landing ? auth_->userId() + u':' + auth_->token().value_or(QString()) : QString();
     show(choice, key);
 }

@@ -19,7 +19,7 @@ struct WrapperChoice {
         ReVerification,
         VerificationRejected, // text: the rejection reason
         VerificationPending,
-        Status,               // text: the stored message
+        Status, // text: the stored message
         Home,
         CustomerMain,
         ConnectionRequired,
@@ -45,7 +45,8 @@ WrapperChoice chooseWrapperPage(AuthStatus status, const Json &user, bool sessio
 class Wrapper : public QWidget {
     Q_OBJECT
 public:
-    explicit Wrapper(bool retainScreen = false, std::function<bool()> holdScreen = {}, QWidget *parent = nullptr);
+    explicit Wrapper(bool retainScreen = false, std::function<bool()> holdScreen = {},
+                     QWidget *parent = nullptr);
 
     QWidget *currentPage() const { return current_; }
     WrapperChoice currentChoice() const { return choice_; }
