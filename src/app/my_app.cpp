@@ -24,11 +24,10 @@ MyApp::MyApp(QWidget *parent)
 
     // The observer refuses back on every root route while the account is blocked; the system back
     // request is the application's own then.
-    accessNavigation_ = new AccessNavigationObserver(updateService_, this);
+    accessNavigation_ = new AccessNavigationObserver(this);
     root_ = new Navigator;
     accessNavigation_->observe(root_);
     QPointer<AccessNavigationObserver> observer(accessNavigation_);
-    root_->setBackInterceptor([observer] { return observer && observer->accountBlocked(); });
     navigatorKey()->attach(root_);
     auto *accountGate = new AccountAccessGate(root_, navigatorKey(), [observer](bool blocked) {
         if (observer)

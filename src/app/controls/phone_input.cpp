@@ -467,14 +467,7 @@ void PhoneInput::refresh() {
     edit_->setAccessibleName(params_.label);
     edit_->setFont(kit::font(TextStyle::bodyLarge));
 
-    const QString error = errorText();
-    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
-    error_->setText(error);
-    error_->setVisible(!error.isEmpty());
-    edit_->setStyleSheet(error.isEmpty() ? QString()
-                                         : QStringLiteral("QLineEdit { border: 1px solid %1; }"
-                                                          "QLineEdit:focus { border: 2px solid %1; }")
-                                               .arg(kit::css(c.error)));
+    kit::showFieldError(error_, edit_, errorText(), c);
     placeCountryButton();
     countryButton_->update();
 }

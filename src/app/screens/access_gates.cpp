@@ -40,56 +40,21 @@ void RestrictedRoutes::didReplace(const RouteInfo &newRoute, const RouteInfo &ol
 
 // ---- AccessNavigationObserver ----
 
-AccessNavigationObserver::AccessNavigationObserver(UpdateService *updates, QObject *parent)
-    : QObject(parent), updates_(updates) {
-    if (updates_)
-        connect(updates_, &UpdateService::changed, this, &AccessNavigationObserver::sync);
-}
-
 AccessNavigationObserver::~AccessNavigationObserver() { dispose(); }
 
 void AccessNavigationObserver::observe(Navigator *navigator) {
     navigator_ = navigator;
-    navigator->addObserver(this);
-    for (const RouteInfo &route : navigator->routes())
-        attach(route);
     QPointer<AccessNavigationObserver> self(this);
-    navigator->setPopBlocker([self](const RouteInfo &route) {
-        return self && !self->mayPop_ && self->trackedRoutes_.contains(route.id);
-    });
-}
-
-void AccessNavigationObserver::setAccountBlocked(bool blocked) {
-    accountBlocked_ = blocked;
-    sync();
-}
-
-void AccessNavigationObserver::sync() { mayPop_ = !accountBlocked_; }
-
-void AccessNavigationObserver::attach(const RouteInfo &route) { trackedRoutes_.insert(route.id); }
-
-void AccessNavigationObserver::detach(const RouteInfo &route) { trackedRoutes_.remove(route.id); }
-
-void AccessNavigationObserver::didPush(const RouteInfo &route, const RouteInfo &) { attach(route); }
-
-void AccessNavigationObserver::didPop(const RouteInfo &route, const RouteInfo &) { detach(route); }
-
-void AccessNavigationObserver::didReplace(const RouteInfo &newRoute, const RouteInfo &oldRoute) {
-    detach(oldRoute);
-    attach(newRoute);
+    navigator->setPopBlocker([self](const RouteInfo &) { return self && self->accountBlocked_; });
+    navigator->setBackInterceptor([self] { return self && self->accountBlocked_; });
 }
 
 void AccessNavigationObserver::dispose() {
-    if (disposed_)
-        return;
-    disposed_ = true;
-    if (updates_)
-        disconnect(updates_, nullptr, this, nullptr);
-    trackedRoutes_.clear();
     if (navigator_) {
         navigator_->setPopBlocker(nullptr);
-        navigator_->removeObserver(this);
+        navigator_->setBackInterceptor(nullptr);
     }
+    navigator_ = nullptr;
 }
 
 // ---- AccountAccessGate ----
@@ -195,7 +160,7 @@ void AccountAccessGate::start() {
     if (auto *theme = ThemeProvider::of(this))
         connect(theme, &ThemeProvider::changed, this, &AccountAccessGate::refreshRetryBar);
     lastToken_ = auth_->token();
-    lastStatus_ = static_cast<int>(auth_->status());
+    lastStatus_ = auth_->status();
     const QString id = identity();
     lastIdentity_ = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     QTimer::singleShot(0, this, &AccountAccessGate::changed);
@@ -220,7 +185,7 @@ void AccountAccessGate::changed() {
     lastIdentity_ = id;
 
     const AuthStatus status = auth_->status();
-    if (restricted_ && static_cast<int>(status) != lastStatus_ &&
+    if (restricted_ && status != lastStatus_ &&
         (status == AuthStatus::Suspended || status == AuthStatus::Rejected)) {
         QPointer<AccountAccessGate> self(this);
         QTimer::singleShot(0, this, [self, status] {
@@ -228,7 +193,7 @@ void AccountAccessGate::changed() {
                 self->overlayNavigator_->popUntil(&Navigator::isFirstRoute);
         });
     }
-    lastStatus_ = static_cast<int>(status);
+    lastStatus_ = status;
 
     const bool nowBlocked = blocked();
     if (wasBlocked_ && !nowBlocked)

@@ -3,14 +3,15 @@
 #include "core/navigator.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AuthProvider;
+enum class AuthStatus;
 class QLabel;
 class QToolButton;
 class UpdateService;
@@ -37,38 +38,23 @@ private:
     std::function<void(bool)> report_;
 };
 
-// Observes the root navigator and refuses back navigation on every page, dialog and sheet while the
-// account gate blocks.
-class AccessNavigationObserver : public QObject, public NavigatorObserver {
+// Refuses back navigation on every page, dialog and sheet of the root navigator while the account gate
+// blocks: the system back request is consumed and every pop that asks the route first is refused
+// (a programmatic pop() still closes a route).
+class AccessNavigationObserver : public QObject {
     Q_OBJECT
 public:
-    explicit AccessNavigationObserver(UpdateService *updates, QObject *parent = nullptr);
+    using QObject::QObject;
     ~AccessNavigationObserver() override;
 
-    // Puts the observer on the navigator: it tracks the routes pushed from now on and answers the
-    // navigator's pop questions.
     void observe(Navigator *navigator);
-    void setAccountBlocked(bool blocked);
+    void setAccountBlocked(bool blocked) { accountBlocked_ = blocked; }
     bool accountBlocked() const { return accountBlocked_; }
-    bool mayPop() const { return mayPop_; }
-    bool isTracked(const RouteInfo &route) const { return trackedRoutes_.contains(route.id); }
     void dispose();
 
-    void didPush(const RouteInfo &route, const RouteInfo &previous) override;
-    void didPop(const RouteInfo &route, const RouteInfo &previous) override;
-    void didReplace(const RouteInfo &newRoute, const RouteInfo &oldRoute) override;
-
 private:
-    void attach(const RouteInfo &route);
-    void detach(const RouteInfo &route);
-    void sync();
-
-    QPointer<UpdateService> updates_;
     QPointer<Navigator> navigator_;
     bool accountBlocked_ = false;
-    bool mayPop_ = true;
-    QSet<quint64> trackedRoutes_;
-    bool disposed_ = false;
 };
 
 // Lies around the root navigator. While the account needs an access page, the application beneath is
@@ -113,7 +99,7 @@ private:
     bool started_ = false;
     std::optional<QString> lastToken_;
     std::optional<QString> lastIdentity_;
-    int lastStatus_ = -1;
+    std::optional<AuthStatus> lastStatus_;
     bool resetting_ = false;
     bool restricted_ = false;
     bool wasBlocked_ = false;

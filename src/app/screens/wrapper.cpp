@@ -186,10 +186,10 @@ void Wrapper::rebuild() {
     const bool landing =
         choice.page == WrapperChoice::Page::Home || choice.page == WrapperChoice::Page::CustomerMain;
     const QString key = landing ? auth_->userId() + u':' + auth_->token().value_or(QString()) : QString();
-    show(choice, key);
+    showChoice(choice, key);
 }
 
-void Wrapper::show(const WrapperChoice &choice, const QString &landingKey) {
+void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey) {
     // The same page for the same session keeps its own state.
     if (current_ && choice == choice_ && landingKey == landingKey_)
         return;

@@ -59,7 +59,7 @@ protected:
 
 private:
     void rebuild();
-    void show(const WrapperChoice &choice, const QString &landingKey);
+    void showChoice(const WrapperChoice &choice, const QString &landingKey);
     QWidget *build(const WrapperChoice &choice);
 
     bool retainScreen_;

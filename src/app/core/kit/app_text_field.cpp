@@ -100,14 +100,7 @@ void AppTextField::refresh() {
     iconAction(prefix_, d.prefixIcon, QLineEdit::LeadingPosition, c.onSurfaceVariant);
     iconAction(suffix_, d.suffixIcon, QLineEdit::TrailingPosition, c.onSurfaceVariant);
 
-    const QString error = errorText();
-    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
-    error_->setText(error);
-    error_->setVisible(!error.isEmpty());
-    edit_->setStyleSheet(error.isEmpty() ? QString()
-                                         : QStringLiteral("QLineEdit { border: 1px solid %1; }"
-                                                          "QLineEdit:focus { border: 2px solid %1; }")
-                                               .arg(kit::css(c.error)));
+    kit::showFieldError(error_, edit_, errorText(), c);
 }
 
 bool FormKey::validate() {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QPainter>
 #include <QWidget>
@@ -175,6 +176,16 @@ QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePix
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors) {
+    styleLabel(label, colors.error, font(TextStyle::bodySmall));
+    label->setText(error);
+    label->setVisible(!error.isEmpty());
+    edit->setStyleSheet(error.isEmpty() ? QString()
+                                        : QStringLiteral("QLineEdit { border: 1px solid %1; }"
+                                                         "QLineEdit:focus { border: 2px solid %1; }")
+                                              .arg(css(colors.error)));
 }
 
 } // namespace kit

@@ -17,6 +17,7 @@
 
 class QAbstractScrollArea;
 class QLabel;
+class QLineEdit;
 class QWidget;
 class ThemeProvider;
 
@@ -53,6 +54,9 @@ void bindTheme(QWidget *widget, std::function<void()> apply);
 
 // A colour as a style sheet value, with an optional opacity.
 QString css(const QColor &color, double opacity = 1.0);
+// A field's error: the message under the field (hidden when empty) and the field's border in the
+// error colour while there is one.
+void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors);
 
 // A label's text colour and font. The application style sheet colours every widget, so a label's
 // own colour must come from its own style sheet.
