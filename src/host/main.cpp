@@ -1,11 +1,11 @@
 // The host program: creates the Qt application and the main window, loads the application library
 // from data/app.so beside the executable, registers the platform facilities and runs the library's
 // entry point with the command-line arguments.
-#include "app_entry.h"
-#include "local_auth.h"
-#include "platform_registry.h"
-#include "preferences.h"
-#include "secure_store.h"
+#include "shell/app_entry.h"
+#include <platform/local_auth.h>
+#include <platform/platform_registry.h>
+#include <platform/preferences.h>
+#include <platform/secure_store.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app_events.h"
+#include <platform/app_events.h>
 
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 #include <QDebug>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "local_auth.h"
+#include <platform/local_auth.h>
 
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 QCoro::Task<bool> UnsupportedLocalAuthentication::canCheckBiometrics() { co_return false; }
 

@@ -1,4 +1,4 @@
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 namespace {
 std::map<std::string, std::shared_ptr<void>> &entries() {

@@ -1,6 +1,6 @@
-#include "preferences.h"
+#include <platform/preferences.h>
 
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 #include <QSettings>
 

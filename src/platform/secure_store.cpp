@@ -1,6 +1,6 @@
-#include "secure_store.h"
+#include <platform/secure_store.h>
 
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 #include <qt6keychain/keychain.h>
 

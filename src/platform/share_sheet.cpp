@@ -1,6 +1,6 @@
-#include "share_sheet.h"
+#include <platform/share_sheet.h>
 
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 #include <QClipboard>
 #include <QGuiApplication>

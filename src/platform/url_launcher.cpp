@@ -1,6 +1,6 @@
-#include "url_launcher.h"
+#include <platform/url_launcher.h>
 
-#include "platform_registry.h"
+#include <platform/platform_registry.h>
 
 #include <QDesktopServices>
 

@@ -1,10 +1,10 @@
 // Texts in Somali and English, error texts, and the small text helpers.
 #include "core/localization.h"
 #include "core/localization_tables.h"
-#include "preferences.h"
-#include "platform_registry.h"
-#include "providers/theme_provider.h"
-#include "utils/error_translator.h"
+#include <platform/preferences.h>
+#include <platform/platform_registry.h>
+#include "data/settings/theme_provider.h"
+#include "core/error_translator.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The host program: it loads data/app.so, runs the entry and keeps its window open.
-#include "app_entry.h"
+#include "shell/app_entry.h"
 
 #include <QLibrary>
 #include <QMainWindow>

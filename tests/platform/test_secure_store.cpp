@@ -2,8 +2,8 @@
 // by tests/support/run_with_keyring.sh inside a throwaway D-Bus session and gnome-keyring), against
 // the OS keyring through QtKeychain. Without the keyring the QtKeychain store is checked for failing
 // closed: no reachable keyring means no secret stored anywhere.
-#include "platform_registry.h"
-#include "secure_store.h"
+#include <platform/platform_registry.h>
+#include <platform/secure_store.h>
 #include "test_support.h"
 
 #include <QDirIterator>

@@ -5,14 +5,14 @@
 // navigator under the global key. Pages are pushed on `navigator`; `signIn` opens a session of a
 // seeded demo account through the real session holder.
 #include "core/app_lifecycle.h"
-#include "core/app_theme.h"
-#include "core/navigator.h"
+#include "ui/app_theme.h"
+#include "ui/navigator.h"
 #include "core/registry.h"
-#include "core/state_holders.h"
-#include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
+#include "shell/state_holders.h"
+#include "data/account/auth_provider.h"
+#include "data/settings/theme_provider.h"
 #include "seeded_service.h"
-#include "services/update_service.h"
+#include "core/update_service.h"
 #include "session_fixture.h"
 
 #include <QApplication>

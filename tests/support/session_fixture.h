@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform_registry.h"
-#include "preferences.h"
-#include "secure_store.h"
+#include <platform/platform_registry.h>
+#include <platform/preferences.h>
+#include <platform/secure_store.h>
 #include "test_support.h"
 
 #include <QCoroTask>

@@ -1,13 +1,21 @@
 #include "core/localization.h"
 
 #include "core/localization_tables.h"
-#include "providers/theme_provider.h"
 
 #include <QRegularExpression>
 
+namespace {
+LanguageLookup &languageLookup() {
+    static LanguageLookup lookup = nullptr;
+    return lookup;
+}
+} // namespace
+
+void setLanguageLookup(LanguageLookup lookup) { languageLookup() = lookup; }
+
 QString currentLanguage(const QObject *context) {
-    const ThemeProvider *provider = ThemeProvider::of(context);
-    return provider ? provider->language() : QStringLiteral("so");
+    const LanguageLookup lookup = languageLookup();
+    return lookup ? lookup(context) : QStringLiteral("so");
 }
 
 QString appTextForLanguage(const QString &language, const QString &text, const TextParams &params) {

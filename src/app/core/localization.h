@@ -20,4 +20,9 @@ QString appText(const QObject *context, const QString &text, const TextParams &p
 // other), so that a raw error is never shown.
 QString appErrorText(const QObject *context, const QString &error);
 
+// The interface language that serves `context` ("so" while nothing has set a lookup).
 QString currentLanguage(const QObject *context = nullptr);
+
+// Where the interface language comes from: the theme holder sets its lookup when it is made.
+using LanguageLookup = QString (*)(const QObject *context);
+void setLanguageLookup(LanguageLookup lookup);

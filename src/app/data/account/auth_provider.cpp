@@ -1,0 +1,441 @@
+#include "data/account/auth_provider.h"
+
+#include "core/api_client.h"
+#include "core/app_lifecycle.h"
+#include <platform/secure_store.h>
+
+#include <QCoroSignal>
+
+#include <stdexcept>
+
+namespace {
+const QString tokenKey = QStringLiteral("auth_token");
+
+QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
+
+} // namespace
+
+std::optional<qint64> AuthProvider::branchIdOf(const Json &user) {
+    const Json &value = json::field(user, "branch_id");
+    if (value.is_null())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = json::text(value).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+namespace {
+QCoro::Task<> waitFor(std::shared_ptr<PendingFlight> flight) {
+    if (!flight->done)
+        co_await qCoro(flight.get(), &PendingFlight::finished);
+}
+
+enum class HookKind { Unauthorized, Suspended, Revoked };
+} // namespace
+
+// The functions installed into ApiClient's hook slots. A functor, not a lambda, so that dispose can
+// tell its own hooks from those of another holder that took the slots over.
+struct SessionHook {
+    AuthProvider *owner;
+    HookKind kind;
+    void operator()() const {
+        switch (kind) {
+        case HookKind::Unauthorized:
+            owner->onUnauthorized();
+            break;
+        case HookKind::Suspended:
+            owner->onSuspended();
+            break;
+        case HookKind::Revoked:
+            owner->onSuspensionRevoked();
+            break;
+        }
+    }
+};
+
+struct SessionTokenHook {
+    AuthProvider *owner;
+    std::optional<QString> operator()() const { return owner->token(); }
+};
+
+AuthProvider::AuthProvider(QObject *parent) : QObject(parent) {
+    pollTimer_.setInterval(pollInterval);
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { refreshAccessStatus(); });
+    ApiClient::onUnauthorized = SessionHook{this, HookKind::Unauthorized};
+    ApiClient::onAccountSuspended = SessionHook{this, HookKind::Suspended};
+    ApiClient::onSuspensionRevoked = SessionHook{this, HookKind::Revoked};
+    ApiClient::sessionTokenProvider = SessionTokenHook{this};
+    connect(AppLifecycle::instance(), &AppLifecycle::foregroundChanged, this,
+            &AuthProvider::didChangeAppLifecycleState);
+    initLockoutState();
+}
+
+AuthProvider::~AuthProvider() {
+    dispose();
+    // Nobody waits for ever on an operation that can no longer finish.
+    for (const auto &flight : {pendingRefresh_, pendingRestore_})
+        if (flight && !flight->done)
+            flight->complete();
+}
+
+QString AuthProvider::role() const { return json::text(user_, "role"); }
+
+QString AuthProvider::userId() const { return idText(user_); }
+
+QString AuthProvider::sessionIdentity() const { return token_.value_or(QString()) + u'|' + userId(); }
+
+void AuthProvider::notifyListeners() {
+    if (!disposed_)
+        emit changed();
+}
+
+void AuthProvider::startLoading() {
+    isLoading_ = true;
+    errors_.reset();
+    notifyListeners();
+}
+
+void AuthProvider::stopLoading() {
+    isLoading_ = false;
+    notifyListeners();
+}
+
+void AuthProvider::setRefreshing(bool refreshing) {
+    if (refreshing_ == refreshing)
+        return;
+    refreshing_ = refreshing;
+    emit refreshingChanged(refreshing);
+}
+
+void AuthProvider::resolveAccess() {
+    const Json &business = json::field(user_, "business");
+    const QString userStatus = json::text(user_, "status");
+    const QString businessStatus = json::text(business, "status");
+    if (sessionRevoked_)
+        status_ = AuthStatus::Suspended;
+    else if (user_.is_null())
+        status_ = AuthStatus::ConnectionRequired;
+    else if (userStatus == u"suspended" || userStatus == u"inactive")
+        status_ = AuthStatus::Suspended;
+    else if (businessStatus == u"suspended")
+        status_ = AuthStatus::Suspended;
+    else if (role() == u"global_customer")
+        status_ = AuthStatus::Authenticated;
+    else if (businessStatus == u"rejected")
+        status_ = AuthStatus::Rejected;
+    else if (businessStatus == u"pending_verification")
+        status_ = AuthStatus::PendingVerification;
+    else
+        status_ = AuthStatus::Authenticated;
+}
+
+void AuthProvider::updateAuthStatus() {
+    resolveAccess();
+    startGlobalPolling();
+}
+
+bool AuthProvider::requiresAccessScreen() const {
+    if (!token_)
+        return false;
+    if (sessionRevoked_ || status_ != AuthStatus::Authenticated)
+        return true;
+    const QString r = role();
+    if (r == u"global_customer")
+        return false;
+    const Json &business = json::field(user_, "business");
+    const QString businessStatus = json::text(business, "status");
+    if (r == u"owner") {
+        if (json::text(user_, "status") == u"incomplete_profile" || !business.is_object() ||
+            businessStatus == u"incomplete_profile" || businessStatus == u"ocr_rejected" ||
+            businessStatus == u"ocr_failed_twice")
+            return true;
+    } else if (!business.is_object() || businessStatus != u"active") {
+        return true;
+    }
+    return json::field(business, "signboard_image").is_null();
+}
+
+void AuthProvider::startGlobalPolling() {
+    if (disposed_ || !isForeground_ || !token_ || pollTimer_.isActive())
+        return;
+    pollTimer_.start();
+}
+
+void AuthProvider::stopGlobalPolling() { pollTimer_.stop(); }
+
+QCoro::Task<> AuthProvider::refreshAccessStatus(bool fullProfile) {
+    if (disposed_ || !token_)
+        co_return;
+    std::shared_ptr<PendingFlight> flight = pendingRefresh_;
+    if (!flight) {
+        flight = std::make_shared<PendingFlight>();
+        pendingRefresh_ = flight;
+        QTimer::singleShot(0, this, [this, flight, fullProfile] { runRefresh(flight, fullProfile); });
+    }
+    co_await waitFor(flight);
+}
+
+QCoro::Task<> AuthProvider::runRefresh(std::shared_ptr<PendingFlight> flight, bool fullProfile) {
+    QPointer<AuthProvider> self(this);
+    try {
+        co_await refreshAccess(fullProfile);
+    } catch (...) {
+        // A re-check ends in state changes, never in an error for its callers.
+    }
+    if (self && self->pendingRefresh_ == flight) {
+        self->pendingRefresh_.reset();
+        if (!self->disposed_)
+            self->setRefreshing(false);
+    }
+    flight->complete();
+}
+
+QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
+    QPointer<AuthProvider> self(this);
+    const std::optional<QString> startToken = token_;
+    const qint64 generation = sessionGeneration_;
+    const auto isCurrent = [&self, &startToken, generation] {
+        return self && !self->disposed_ && self->token_ == startToken && self->sessionGeneration_ == generation;
+    };
+    if (!disposed_)
+        setRefreshing(true);
+    const AuthStatus statusBefore = status_;
+    const bool failedBefore = lastCheckFailed_;
+    const QByteArray userBefore = json::dump(user_);
+
+    std::exception_ptr failure;
+    try {
+        const bool readFull = fullProfile || user_.is_null();
+        // (Not a conditional expression: GCC 12 miscompiles co_await in both arms of one.)
+        Json reply;
+        if (readFull)
+            reply = co_await authService_.getProfile(startToken.value_or(QString()));
+        else
+            reply = co_await authService_.getAccountStatus(startToken.value_or(QString()));
+        if (!isCurrent() || sessionRevoked_)
+            co_return;
+        if (!user_.is_null() && !json::field(user_, "id").is_null() &&
+            (json::field(reply, "id").is_null() || idText(reply) != idText(user_)))
+            throw std::runtime_error("Account snapshot does not match current session");
+
+        if (readFull || user_.is_null()) {
+            user_ = json::object(reply);
+        } else {
+            Json merged = user_;
+            for (const auto &[key, value] : reply.items())
+                merged[key] = value;
+            const Json &oldBusiness = json::field(user_, "business");
+            const Json &newBusiness = json::field(reply, "business");
+            if (oldBusiness.is_object() && newBusiness.is_object()) {
+                Json business = oldBusiness;
+                for (const auto &[key, value] : newBusiness.items())
+                    business[key] = value;
+                merged["business"] = std::move(business);
+            }
+            user_ = std::move(merged);
+        }
+        resolveAccess();
+        lastCheckFailed_ = false;
+        startGlobalPolling();
+        if (status_ != statusBefore || failedBefore || json::dump(user_) != userBefore)
+            notifyListeners();
+
+        if (status_ == AuthStatus::Authenticated && role() == u"owner" && branches_.isEmpty() &&
+            (fullProfile || statusBefore != AuthStatus::Authenticated) && !requiresAccessScreen()) {
+            co_await fetchBranches();
+            if (isCurrent())
+                notifyListeners();
+            co_return;
+        }
+        if (role() != u"owner")
+            selectedBranchId_ = branchIdOf(user_);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (!isCurrent())
+        co_return;
+    bool signOut = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &e) {
+        if (e.statusCode == 403 && e.errorCode == QStringLiteral("ACCOUNT_SUSPENDED")) {
+            if (e.sessionRevoked)
+                sessionRevoked_ = true;
+            status_ = AuthStatus::Suspended;
+            lastCheckFailed_ = false;
+            startGlobalPolling();
+            notifyListeners();
+            co_return;
+        }
+        signOut = e.statusCode == 401;
+    } catch (...) {
+    }
+    if (signOut) {
+        co_await forceLogout();
+        co_return;
+    }
+    const AuthStatus before = status_;
+    lastCheckFailed_ = true;
+    if (user_.is_null() && !sessionRevoked_)
+        status_ = AuthStatus::ConnectionRequired;
+    startGlobalPolling();
+    if (!(failedBefore && status_ == before))
+        notifyListeners();
+}
+
+QCoro::Task<> AuthProvider::fetchBranches() {
+    if (!token_)
+        co_return;
+    QPointer<AuthProvider> self(this);
+    const QString startToken = *token_;
+    const qint64 generation = sessionGeneration_;
+    const auto isCurrent = [&] {
+        return self && !self->disposed_ && self->token_ == startToken && self->sessionGeneration_ == generation;
+    };
+    try {
+        QList<Branch> loaded = co_await branchService_.getBranches(startToken);
+        if (!isCurrent())
+            co_return;
+        branches_ = std::move(loaded);
+        if (!branches_.isEmpty() && !selectedBranchId_)
+            selectedBranchId_ = branches_.first().id;
+    } catch (...) {
+        if (isCurrent())
+            branches_.clear();
+    }
+}
+
+QCoro::Task<> AuthProvider::checkAuthStatus() {
+    std::shared_ptr<PendingFlight> flight = pendingRestore_;
+    if (!flight) {
+        flight = std::make_shared<PendingFlight>();
+        pendingRestore_ = flight;
+        QTimer::singleShot(0, this, [this, flight] { runRestore(flight); });
+    }
+    co_await waitFor(flight);
+}
+
+QCoro::Task<> AuthProvider::runRestore(std::shared_ptr<PendingFlight> flight) {
+    QPointer<AuthProvider> self(this);
+    co_await restoreSession();
+    if (self && self->pendingRestore_ == flight)
+        self->pendingRestore_.reset();
+    flight->complete();
+}
+
+QCoro::Task<> AuthProvider::restoreSession() {
+    QPointer<AuthProvider> self(this);
+    startLoading();
+    const qint64 generation = sessionGeneration_;
+    try {
+        std::optional<QString> stored = token_;
+        if (!stored) {
+            const auto store = secureStore();
+            if (!store)
+                throw std::runtime_error("No secure store");
+            stored = co_await store->read(tokenKey);
+        }
+        if (self && !self->disposed_ && self->sessionGeneration_ == generation) {
+            if (stored && !stored->isEmpty()) {
+                token_ = stored;
+                if (user_.is_null())
+                    status_ = AuthStatus::ConnectionRequired;
+                notifyListeners();
+                co_await refreshAccessStatus(true);
+            } else {
+                status_ = AuthStatus::Unauthenticated;
+                stopGlobalPolling();
+            }
+        }
+    } catch (...) {
+        if (self && !self->disposed_ && self->sessionGeneration_ == generation) {
+            lastCheckFailed_ = true;
+            if (token_ && user_.is_null())
+                status_ = AuthStatus::ConnectionRequired;
+        }
+    }
+    if (self)
+        stopLoading();
+}
+
+QCoro::Task<> AuthProvider::forceLogout() {
+    sessionRevoked_ = false;
+    ++sessionGeneration_;
+    stopGlobalPolling();
+    token_.reset();
+    user_ = Json();
+    selectedBranchId_.reset();
+    branches_ = {};
+    status_ = AuthStatus::Unauthenticated;
+    lastCheckFailed_ = false;
+    notifyListeners();
+    if (const auto store = secureStore())
+        co_await store->remove(tokenKey);
+}
+
+QCoro::Task<> AuthProvider::logout() {
+    QPointer<AuthProvider> self(this);
+    const std::optional<QString> noted = token_;
+    co_await forceLogout();
+    if (noted && self)
+        co_await self->authService_.logout(*noted);
+}
+
+void AuthProvider::updateUser(Json user) {
+    user_ = std::move(user);
+    resolveAccess();
+    startGlobalPolling();
+    notifyListeners();
+}
+
+void AuthProvider::didChangeAppLifecycleState(bool resumed) {
+    isForeground_ = resumed;
+    if (!resumed) {
+        stopGlobalPolling();
+        return;
+    }
+    if (token_) {
+        startGlobalPolling();
+        refreshAccessStatus();
+    }
+}
+
+void AuthProvider::onUnauthorized() { forceLogout(); }
+
+void AuthProvider::onSuspended() {
+    if (!token_ || disposed_)
+        return;
+    status_ = AuthStatus::Suspended;
+    startGlobalPolling();
+    notifyListeners();
+}
+
+void AuthProvider::onSuspensionRevoked() {
+    if (!token_ || disposed_)
+        return;
+    if (!sessionRevoked_)
+        ++sessionGeneration_;
+    sessionRevoked_ = true;
+    onSuspended();
+}
+
+void AuthProvider::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
+    setRefreshing(false);
+    ++sessionGeneration_;
+    stopGlobalPolling();
+    disconnect(AppLifecycle::instance(), nullptr, this, nullptr);
+    const auto ours = [this](auto &slot) {
+        if (const auto *hook = slot.template target<SessionHook>(); hook && hook->owner == this)
+            slot = nullptr;
+    };
+    ours(ApiClient::onUnauthorized);
+    ours(ApiClient::onAccountSuspended);
+    ours(ApiClient::onSuspensionRevoked);
+    if (const auto *hook = ApiClient::sessionTokenProvider.target<SessionTokenHook>(); hook && hook->owner == this)
+        ApiClient::sessionTokenProvider = nullptr;
+}

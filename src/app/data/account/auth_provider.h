@@ -1,0 +1,166 @@
+#pragma once
+
+#include "core/api_errors.h"
+#include "core/json.h"
+#include "data/account/branch.h"
+#include "data/account/auth_service.h"
+#include "data/account/branch_service.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The account state, in this order.
+enum class AuthStatus { Unauthenticated, Authenticated, Suspended, PendingVerification, Rejected, ConnectionRequired };
+
+// A running single-flight operation that several callers may wait on.
+class PendingFlight : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    void complete() {
+        done = true;
+        emit finished();
+    }
+signals:
+    void finished();
+};
+
+// The signed-in session: token, the user record as the service returns it, the account state, the
+// owner's branches and the current branch. Re-checks the account every 15 seconds while the program
+// is in the foreground and learns of sign-outs and suspensions from ApiClient's hooks.
+class AuthProvider : public QObject {
+    Q_OBJECT
+public:
+    explicit AuthProvider(QObject *parent = nullptr);
+    ~AuthProvider() override;
+
+    static constexpr std::chrono::milliseconds pollInterval{15000};
+
+    const std::optional<QString> &token() const { return token_; }
+    const Json &user() const { return user_; } // null when none
+    AuthStatus status() const { return status_; }
+    const QList<Branch> &branches() const { return branches_; }
+    std::optional<qint64> selectedBranchId() const { return selectedBranchId_; }
+    bool isLoading() const { return isLoading_; }
+    const std::optional<Json> &errors() const { return errors_; }
+    std::optional<int> attemptsLeft() const { return attemptsLeft_; }
+    const std::optional<QDateTime> &loginLockoutUntil() const { return loginLockoutUntil_; }
+    const std::optional<QDateTime> &registerLockoutUntil() const { return registerLockoutUntil_; }
+    bool lastCheckFailed() const { return lastCheckFailed_; }
+    bool refreshing() const { return refreshing_; }
+    bool sessionRevoked() const { return sessionRevoked_; }
+    bool hasPendingRefresh() const { return pendingRefresh_ != nullptr; }
+    bool isPolling() const { return pollTimer_.isActive(); }
+    bool isDisposed() const { return disposed_; }
+    AuthService &authService() { return authService_; }
+
+    // The account's role and the user's id as text (empty when unknown).
+    QString role() const;
+    QString userId() const;
+    // Changes whenever the signed-in account or its token changes.
+    QString sessionIdentity() const;
+
+    QCoro::Task<> refreshAccessStatus(bool fullProfile = false);
+    QCoro::Task<> refreshUserProfile() { return refreshAccessStatus(true); }
+    QCoro::Task<> checkAuthStatus();
+    QCoro::Task<> forceLogout();
+    QCoro::Task<> logout();
+    bool requiresAccessScreen() const;
+    void updateUser(Json user);
+    void didChangeAppLifecycleState(bool resumed);
+    void dispose();
+
+    // Sign-in, sign-up, code check and password recovery. Progress in isLoading, failures in errors.
+    QCoro::Task<> login(QString username, QString password); // never raises for a refused sign-in
+    QCoro::Task<QString> registerOwner(QString ownerPhone, QString password, QString confirmation);
+    QCoro::Task<QString> registerCustomer(QString password, QString confirmation, QString phone);
+    QCoro::Task<> verifyOtp(QString identifier, QString code);
+    QCoro::Task<QString> resendOtp(QString identifier);
+    QCoro::Task<QString> forgotPassword(QString identifier);
+    QCoro::Task<QString> resetPassword(QString identifier, QString code, QString password, QString confirmation);
+    QCoro::Task<> clearLoginLockout();
+    bool isLoginLocked() const;
+    bool isRegisterLocked() const;
+
+    // The signed-in account's own changes.
+    QCoro::Task<Json> completeProfile(QString businessName, QString genderFocus, QString ownerName,
+                                      QString signboardPath); // {"auto_verified", "message"}
+    QCoro::Task<> uploadSignboard(QString signboardPath);
+    QCoro::Task<QString> requestManualVerification();
+    QCoro::Task<> updateProfile(Json fields);
+    QCoro::Task<QString> requestAccountDeletion();
+    QCoro::Task<QString> cancelAccountDeletion();
+    QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId = std::nullopt);
+    QCoro::Task<> createTaxRate(std::optional<qint64> branchId, QString name, QString rate);
+    QCoro::Task<> updateTaxRate(qint64 id, QString name, QString rate);
+    QCoro::Task<> deleteTaxRate(qint64 id);
+    void selectBranch(qint64 branchId);
+
+signals:
+    void changed();
+    void refreshingChanged(bool refreshing);
+
+protected:
+    void notifyListeners();
+    void startLoading();
+    void stopLoading();
+    void resolveAccess();
+    void updateAuthStatus();
+    void startGlobalPolling();
+    void stopGlobalPolling();
+    QCoro::Task<> fetchBranches();
+    // The user record's "branch_id" as an integer, none when absent or not a number.
+    static std::optional<qint64> branchIdOf(const Json &user);
+
+    // Session fields the sign-in operations install.
+    std::optional<QString> token_;
+    Json user_;
+    AuthStatus status_ = AuthStatus::Unauthenticated;
+    QList<Branch> branches_;
+    std::optional<qint64> selectedBranchId_;
+    bool isLoading_ = false;
+    std::optional<Json> errors_;
+    std::optional<int> attemptsLeft_;
+    std::optional<QDateTime> loginLockoutUntil_;
+    std::optional<QDateTime> registerLockoutUntil_;
+    bool sessionRevoked_ = false;
+    bool lastCheckFailed_ = false;
+    qint64 sessionGeneration_ = 0;
+    bool disposed_ = false;
+
+private:
+    friend struct SessionHook;
+    enum class FailureType { Login, Register };
+    QCoro::Task<> handleAuthSuccess(Json reply);
+    QCoro::Task<> handleAuthFailure(AuthException failure, FailureType type);
+    QCoro::Task<> initLockoutState();
+    enum class FailureHandling { SignInLockout, SignUpLockout, JoinedFieldErrors };
+    QCoro::Task<Json> accountCall(std::function<QCoro::Task<Json>()> call, FailureHandling handling);
+    void takeUserFromProfileReply(const Json &reply);
+    QString requireToken(const char *missingTokenText) const;
+    void failWithoutAuthException(std::exception_ptr failure);
+    QCoro::Task<QString> deletionRequest(bool request);
+    QCoro::Task<> runRefresh(std::shared_ptr<PendingFlight> flight, bool fullProfile);
+    QCoro::Task<> refreshAccess(bool fullProfile);
+    QCoro::Task<> runRestore(std::shared_ptr<PendingFlight> flight);
+    QCoro::Task<> restoreSession();
+    void onUnauthorized();
+    void onSuspended();
+    void onSuspensionRevoked();
+    void setRefreshing(bool refreshing);
+
+    AuthService authService_;
+    BranchService branchService_;
+    bool isForeground_ = true;
+    bool refreshing_ = false;
+    std::shared_ptr<PendingFlight> pendingRefresh_;
+    std::shared_ptr<PendingFlight> pendingRestore_;
+    QTimer pollTimer_;
+};

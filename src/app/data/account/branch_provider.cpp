@@ -1,0 +1,117 @@
+#include "data/account/branch_provider.h"
+
+#include "core/error_text.h"
+#include "data/account/auth_provider.h"
+
+BranchProvider::BranchProvider(QObject *parent) : QObject(parent) {}
+
+QCoro::Task<> BranchProvider::fetchBranches(QString token) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    isLoading_ = true;
+    error_.reset();
+    std::exception_ptr failure;
+    QList<Branch> loaded;
+    try {
+        loaded = co_await service_.getBranches(std::move(token));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->sessionEpoch_ != epoch)
+        co_return;
+    if (failure)
+        error_ = errorTextOf(failure);
+    else
+        branches_ = std::move(loaded);
+    isLoading_ = false;
+    notifyListeners();
+}
+
+QCoro::Task<bool> BranchProvider::createBranch(QString token, Json body) {
+    // Named local: GCC 12 destroys a temporary inside a co_await expression twice.
+    std::function<QCoro::Task<Branch>()> send = [this, token, body] { return service_.createBranch(token, body); };
+    co_return co_await changeBranches(token, std::move(send));
+}
+
+QCoro::Task<bool> BranchProvider::updateBranch(QString token, qint64 id, Json body) {
+    std::function<QCoro::Task<Branch>()> send = [this, token, id, body] {
+        return service_.updateBranch(token, id, body);
+    };
+    co_return co_await changeBranches(token, std::move(send));
+}
+
+// A creation or change, then the whole list read again. True when the service accepted the change,
+// whatever the reload gave.
+QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QCoro::Task<Branch>()> send) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    isLoading_ = true;
+    error_.reset();
+    notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await send();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->sessionEpoch_ != epoch)
+        co_return false;
+    if (failure) {
+        error_ = errorTextOf(failure);
+        isLoading_ = false;
+        notifyListeners();
+        co_return false;
+    }
+    co_await fetchBranches(std::move(token));
+    if (!self)
+        co_return true;
+    isLoading_ = false;
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<> BranchProvider::deleteBranch(QString token, qint64 id) {
+    QPointer<BranchProvider> self(this);
+    const quint64 epoch = sessionEpoch_;
+    error_.reset();
+    const QList<Branch> before = branches_;
+    branches_.removeIf([id](const Branch &b) { return b.id == id; });
+    notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await service_.deleteBranch(std::move(token), id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !self || self->sessionEpoch_ != epoch)
+        co_return;
+    error_ = errorTextOf(failure);
+    branches_ = before;
+    notifyListeners();
+}
+
+void BranchProvider::bindSession(AuthProvider *auth) {
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+    auth_ = auth;
+    if (!auth)
+        return;
+    sessionKey_ = auth->sessionIdentity();
+    connect(auth, &AuthProvider::changed, this, &BranchProvider::onSessionChanged);
+}
+
+void BranchProvider::onSessionChanged() {
+    if (!auth_)
+        return;
+    const QString key = auth_->sessionIdentity();
+    if (key == sessionKey_)
+        return;
+    sessionKey_ = key;
+    ++sessionEpoch_;
+    const bool hadState = !branches_.isEmpty() || error_ || isLoading_;
+    branches_.clear();
+    error_.reset();
+    isLoading_ = false;
+    if (hadState)
+        notifyListeners();
+}

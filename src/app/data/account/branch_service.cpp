@@ -1,0 +1,27 @@
+#include "data/account/branch_service.h"
+
+#include "core/api_client.h"
+
+using namespace std::chrono_literals;
+
+QCoro::Task<QList<Branch>> BranchService::getBranches(QString token) {
+    ApiClient::GetOptions options;
+    options.timeout = 10s;
+    const Json reply = co_await ApiClient::authGet(QStringLiteral("/branches"), std::move(token), std::move(options));
+    co_return Branch::listFromJson(reply);
+}
+
+QCoro::Task<Branch> BranchService::createBranch(QString token, Json body) {
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/branches"), std::move(token), std::move(body));
+    co_return Branch::fromJson(reply);
+}
+
+QCoro::Task<Branch> BranchService::updateBranch(QString token, qint64 id, Json body) {
+    const Json reply = co_await ApiClient::authPut(QStringLiteral("/branches/%1").arg(id), std::move(token),
+                                                   std::move(body));
+    co_return Branch::fromJson(reply);
+}
+
+QCoro::Task<> BranchService::deleteBranch(QString token, qint64 id) {
+    co_await ApiClient::authDelete(QStringLiteral("/branches/%1").arg(id), std::move(token));
+}

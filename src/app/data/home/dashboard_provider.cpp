@@ -1,0 +1,102 @@
+#include "data/home/dashboard_provider.h"
+
+#include "data/account/auth_provider.h"
+
+const QString DashboardProvider::loadFailedText =
+    QStringLiteral("Dashboard-ka lama soo rari karin. Dib u tijaabi.");
+
+DashboardProvider::DashboardProvider(QObject *parent) : QObject(parent) {}
+
+DashboardProvider::~DashboardProvider() { dispose(); }
+
+void DashboardProvider::notifyListeners() {
+    if (!disposed_)
+        emit changed();
+}
+
+QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token,
+                                                    std::optional<qint64> branchId) {
+    if (disposed_)
+        co_return;
+    const quint64 number = ++requestNumber_;
+    if (running_)
+        running_->cancel();
+    const std::shared_ptr<ApiCancellation> cancellation = ApiCancellation::create();
+    running_ = cancellation;
+    if (token != lastToken_ || branchId != lastBranchId_)
+        dashboardData_.reset();
+    lastToken_ = token;
+    lastBranchId_ = branchId;
+    isLoading_ = true;
+    errorMessage_.reset();
+    notifyListeners();
+
+    QPointer<DashboardProvider> self(this);
+    std::optional<Json> reply;
+    bool cancelled = false;
+    try {
+        reply = co_await service_.getDashboardData(token.value_or(QString()), branchId, cancellation);
+    } catch (const ApiRequestCancelled &) {
+        cancelled = true;
+    } catch (...) {
+        // Every other failure ends in the one fixed text below.
+    }
+    if (!self || self->disposed_ || self->requestNumber_ != number)
+        co_return;
+    if (reply)
+        dashboardData_ = std::move(reply);
+    else if (!cancelled) {
+        dashboardData_.reset();
+        errorMessage_ = loadFailedText;
+    }
+    finishRequest();
+}
+
+void DashboardProvider::finishRequest() {
+    running_.reset();
+    isLoading_ = false;
+    notifyListeners();
+}
+
+void DashboardProvider::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
+    ++requestNumber_;
+    if (running_)
+        running_->cancel();
+    running_.reset();
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+}
+
+void DashboardProvider::bindSession(AuthProvider *auth) {
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+    auth_ = auth;
+    if (!auth)
+        return;
+    sessionKey_ = auth->sessionIdentity();
+    connect(auth, &AuthProvider::changed, this, &DashboardProvider::onSessionChanged);
+}
+
+void DashboardProvider::onSessionChanged() {
+    if (!auth_ || disposed_)
+        return;
+    const QString key = auth_->sessionIdentity();
+    if (key == sessionKey_)
+        return;
+    sessionKey_ = key;
+    const bool hadState = dashboardData_ || errorMessage_ || isLoading_;
+    ++requestNumber_;
+    if (running_)
+        running_->cancel();
+    running_.reset();
+    dashboardData_.reset();
+    errorMessage_.reset();
+    isLoading_ = false;
+    lastToken_.reset();
+    lastBranchId_.reset();
+    if (hadState)
+        notifyListeners();
+}

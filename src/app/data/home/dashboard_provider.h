@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/api_errors.h"
+#include "core/json.h"
+#include "data/home/dashboard_service.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AuthProvider;
+
+// The home's figures and urgent orders of the current branch (GET "/dashboard"). Only the newest
+// request may change what it holds: a new load cancels the running one, and the answer of an older
+// load is dropped.
+class DashboardProvider : public QObject {
+    Q_OBJECT
+public:
+    // The one text of every failed load; the service's own message is never shown.
+    static const QString loadFailedText;
+
+    explicit DashboardProvider(QObject *parent = nullptr);
+    ~DashboardProvider() override; // disposes
+
+    const std::optional<Json> &dashboardData() const { return dashboardData_; }
+    bool isLoading() const { return isLoading_; }
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    // Token and branch of the newest request (none before the first).
+    const std::optional<QString> &requestedToken() const { return lastToken_; }
+    std::optional<qint64> requestedBranchId() const { return lastBranchId_; }
+    bool isDisposed() const { return disposed_; }
+
+    // Loads the figures for this token and branch (none: every branch the caller may see); completes
+    // when the load has ended, however it ended; never fails. Figures of another token or branch are
+    // cleared at once; with the same ones the old figures stay while the new ones load.
+    QCoro::Task<> fetchDashboardData(std::optional<QString> token, std::optional<qint64> branchId);
+
+    // Ends the holder: nothing loads any more and no answer in flight is applied.
+    void dispose();
+
+    // The figures belong to one account: everything is dropped (and a load in flight abandoned)
+    // whenever the session's user or token changes.
+    void bindSession(AuthProvider *auth);
+
+    void notifyListeners();
+
+signals:
+    void changed();
+
+private:
+    void onSessionChanged();
+    void finishRequest();
+
+    DashboardService service_;
+    std::optional<Json> dashboardData_;
+    bool isLoading_ = false;
+    std::optional<QString> errorMessage_;
+    std::optional<QString> lastToken_;
+    std::optional<qint64> lastBranchId_;
+    quint64 requestNumber_ = 0;
+    bool disposed_ = false;
+    std::shared_ptr<ApiCancellation> running_;
+    QPointer<AuthProvider> auth_;
+    QString sessionKey_;
+};

@@ -1,0 +1,464 @@
+#include "pages/home/business_actions.h"
+
+#include "ui/placeholder_page.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "core/localization.h"
+#include "ui/navigator.h"
+#include "ui/session_binding.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/home/dashboard_provider.h"
+#include "pages/home/menu_icons.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtMath>
+
+#include <functional>
+
+bool isProductionWorker(const QString &role) {
+    return role == u"tailor" || role == u"cutter" || role == u"finisher";
+}
+
+namespace {
+
+// What a tile or chip opens. Every page here belongs to a later part of the program and stands as a
+// placeholder titled with the action's text until it comes.
+enum class Page {
+    orderList,      // OrderListScreen
+    createOrder,    // CreateOrderScreen, every argument at its default: a new order
+    addCustomer,    // AddEditCustomerScreen without a customer: a new customer
+    stockIntake,    // StockIntakeScreen
+    debtorsList,    // DebtorsListScreen
+    staffList,      // StaffListScreen
+    quickWork,      // QuickWorkScreen
+    inventoryHub,   // InventoryHubScreen
+    batchOrders,    // BatchOrdersScreen
+    receiptArchive, // ReceiptArchiveScreen
+    settings,       // SettingsScreen
+};
+
+// The page to push; its class replaces the placeholder here when that part comes.
+QWidget *makePage(Page, const QString &title) { return new PlaceholderPage(title); }
+
+// A tile: the Somali text, the English text, the icon and the page it opens.
+struct Tile {
+    QString somali;
+    QString english;
+    MenuIcon icon;
+    Page page;
+};
+
+struct Chip {
+    QString english;
+    QString somali;
+    MenuIcon icon;
+    QString viewKey; // objectName; empty when the chip has none
+    enum class ShownTo { owner, managers, everyone } shownTo;
+    Page page;
+    bool reloads; // the dashboard's figures are reloaded when the page closes
+};
+
+QList<Tile> tilesFor(const QString &role) {
+    if (role.isEmpty())
+        return {};
+    if (isProductionWorker(role))
+        return {{QStringLiteral("Shaqooyinkeyga"), QStringLiteral("My work"), MenuIcon::assignment,
+                 Page::orderList}};
+    return {
+        {QStringLiteral("Dalab cusub"), QStringLiteral("New order"), MenuIcon::addTask, Page::createOrder},
+        {QStringLiteral("Macmiil cusub"), QStringLiteral("New customer"), MenuIcon::addPerson,
+         Page::addCustomer},
+        {QStringLiteral("Alaab soo geli"), QStringLiteral("Receive stock"), MenuIcon::inventory,
+         Page::stockIntake},
+        {QStringLiteral("Liiska deymaha"), QStringLiteral("Debtors list"), MenuIcon::expense,
+         Page::debtorsList},
+    };
+}
+
+const QList<Chip> &allChips() {
+    using S = Chip::ShownTo;
+    static const QList<Chip> chips{
+        {QStringLiteral("Staff pay"), QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments,
+         QStringLiteral("quick-staff-pay"), S::owner, Page::staffList, true},
+        {QStringLiteral("Work assignments"), QStringLiteral("Xilsaar / dhammee shaqooyin"),
+         MenuIcon::checklist, QString(), S::everyone, Page::quickWork, true},
+        {QStringLiteral("Warehouse"), QStringLiteral("Bakhaarka"), MenuIcon::warehouse,
+         QStringLiteral("quick-warehouse"), S::managers, Page::inventoryHub, true},
+        {QStringLiteral("Stock intake"), QStringLiteral("Stock soo geli"), MenuIcon::addBox,
+         QStringLiteral("quick-stock-intake"), S::managers, Page::stockIntake, true},
+        {QStringLiteral("Multiple orders"), QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(),
+         S::managers, Page::batchOrders, true},
+        {QStringLiteral("Batch receipts"), QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense,
+         QString(), S::managers, Page::receiptArchive, false},
+        {QStringLiteral("Track orders"), QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(),
+         S::everyone, Page::orderList, false},
+    };
+    return chips;
+}
+
+bool chipShownTo(const Chip &chip, const QString &role) {
+    if (role.isEmpty())
+        return false;
+    switch (chip.shownTo) {
+    case Chip::ShownTo::owner:
+        return role == u"owner";
+    case Chip::ShownTo::managers:
+        return role == u"owner" || role == u"branch_manager" || role == u"admin";
+    case Chip::ShownTo::everyone:
+        return true;
+    }
+    return false;
+}
+
+// A shortcut tile: a card with rounded corners holding the icon over the text.
+class ActionTile : public QAbstractButton {
+public:
+    ActionTile(const QIcon &icon, const QString &text, QWidget *parent)
+        : QAbstractButton(parent), icon_(icon) {
+        setText(text);
+        setAccessibleName(text);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        iconLabel_ = new QLabel(this);
+        iconLabel_->setFixedSize(28, 28);
+        iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(iconLabel_);
+        label_ = new QLabel(text, this);
+        label_->setWordWrap(true);
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(label_);
+        column->addStretch(1);
+        kit::bindTheme(this, [this] {
+            const ColorScheme &c = kit::colors(this);
+            iconLabel_->setPixmap(kit::tinted(icon_, 28, c.primary, devicePixelRatioF()));
+            kit::styleLabel(label_, c.onSurface, kit::font(TextStyle::titleSmall, 600));
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &c = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(c.outlineVariant, 1));
+        painter.setBrush(c.surfaceContainerLow);
+        painter.drawRoundedRect(card, 20, 20);
+        if (underMouse() || isDown() || hasFocus()) {
+            QColor overlay = c.primary;
+            overlay.setAlphaF(isDown() ? 0.12f : 0.06f);
+            painter.setPen(hasFocus() ? QPen(c.primary, 2) : Qt::NoPen);
+            painter.setBrush(overlay);
+            painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        }
+    }
+
+private:
+    QIcon icon_;
+    QLabel *iconLabel_;
+    QLabel *label_;
+};
+
+// A chip of the quick work section: the icon and the text in a rounded outline.
+class ActionChip : public QAbstractButton {
+public:
+    ActionChip(const QIcon &icon, const QString &text, QWidget *parent)
+        : QAbstractButton(parent), icon_(icon) {
+        setText(text);
+        setAccessibleName(text);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        kit::bindTheme(this, [this] {
+            setFont(kit::font(TextStyle::labelLarge));
+            updateGeometry();
+            update();
+        });
+    }
+    QSize sizeHint() const override {
+        return {padding + iconSize + 8 + fontMetrics().horizontalAdvance(text()) + padding, 36};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &c = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = c.surfaceContainerLow;
+        if (underMouse() || isDown())
+            fill = isDown() ? c.secondaryContainer : c.surfaceContainerHigh;
+        painter.setPen(QPen(hasFocus() ? c.primary : c.outlineVariant, hasFocus() ? 2 : 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 8, 8);
+        const int iconTop = (height() - iconSize) / 2;
+        painter.drawPixmap(QRect(padding, iconTop, iconSize, iconSize),
+                           kit::tinted(icon_, iconSize, c.primary, devicePixelRatioF()));
+        painter.setPen(c.onSurface);
+        painter.setFont(font());
+        painter.drawText(QRect(padding + iconSize + 8, 0, width() - padding * 2 - iconSize - 8, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    static constexpr int padding = 12;
+    static constexpr int iconSize = 18;
+    QIcon icon_;
+};
+
+// The tiles in equal columns, `gap` apart across and down: four from 700 pixels of width on, two
+// below; the tiles of a row share the row's height.
+class TileGrid : public QLayout {
+public:
+    explicit TileGrid(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~TileGrid() override {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { items_.append(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return {BusinessActions::fourColumnWidth, heightForWidth(600)}; }
+    QSize minimumSize() const override { return {0, 0}; }
+    void setGeometry(const QRect &rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    int columns() const { return BusinessActions::columnsFor(geometry().width()); }
+
+private:
+    int arrange(const QRect &rect, bool apply) const {
+        const int columns = BusinessActions::columnsFor(rect.width());
+        const int gap = BusinessActions::tileGap;
+        const double tileWidth = std::max(0.0, (rect.width() - (columns - 1) * gap) / double(columns));
+        int y = rect.y();
+        for (qsizetype start = 0; start < items_.size(); start += columns) {
+            const qsizetype end = std::min(items_.size(), start + columns);
+            int rowHeight = 0;
+            for (qsizetype i = start; i < end; ++i)
+                rowHeight = std::max(rowHeight, kit::itemHeight(items_[i], qFloor(tileWidth)));
+            if (apply)
+                for (qsizetype i = start; i < end; ++i) {
+                    const double x = rect.x() + (i - start) * (tileWidth + gap);
+                    // Straight to the widget: the tiles of a row share its height, whatever their text.
+                    if (QWidget *tile = items_[i]->widget())
+                        tile->setGeometry(QRect(qRound(x), y, qFloor(tileWidth), rowHeight));
+                    else
+                        items_[i]->setGeometry(QRect(qRound(x), y, qFloor(tileWidth), rowHeight));
+                }
+            y += rowHeight + (end < items_.size() ? gap : 0);
+        }
+        return y - rect.y();
+    }
+
+    QList<QLayoutItem *> items_;
+};
+
+} // namespace
+
+// ---- BusinessActions ----
+
+BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("businessActions"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(margin, margin, margin, margin);
+    layout_->setSpacing(0);
+    heading_ = new QLabel(this);
+    heading_->setObjectName(QStringLiteral("quickActionsHeading"));
+    auto *headingRow = new QWidget(this);
+    headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
+    auto *row = new QHBoxLayout(headingRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(heading_, 1);
+    layout_->addWidget(headingRow);
+    kit::bindTheme(this, [this] { refresh(); });
+    session_ = new SessionBinding(this, [this] { refresh(); });
+    refresh();
+}
+
+AuthProvider *BusinessActions::auth() const { return session_ ? session_->auth() : nullptr; }
+
+void BusinessActions::refresh() {
+    const bool english = currentLanguage(this) == u"en";
+    const auto pick = [english](const QString &en, const QString &so) { return english ? en : so; };
+    const QString role = auth() ? auth()->role() : QString();
+    const bool worker = isProductionWorker(role);
+    const ColorScheme &c = kit::colors(this);
+
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge));
+    heading_->setText(pick(QStringLiteral("Quick actions"), QStringLiteral("Hawl degdeg ah")));
+
+    // The settings button at the heading row's end.
+    if (settings_) {
+        settings_->hide();
+        settings_->setParent(nullptr);
+        settings_->deleteLater();
+    }
+    if (!role.isEmpty() && !worker) {
+        const QString tip = pick(QStringLiteral("Settings"), QStringLiteral("Dejinta"));
+        settings_ = kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget());
+        settings_->setObjectName(QStringLiteral("quickActionsSettings"));
+        heading_->parentWidget()->layout()->addWidget(settings_);
+        connect(settings_, &QToolButton::clicked, this, [this, tip] {
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->push(makePage(Page::settings, tip)); // nothing reloads when it closes
+        });
+    }
+
+    // Everything under the heading is built anew.
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("quickActionsBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const QList<Tile> tiles = tilesFor(role);
+    tileGrid_ = nullptr;
+    if (!tiles.isEmpty()) {
+        column->addSpacing(tileGap);
+        auto *grid = new QWidget(body);
+        grid->setObjectName(QStringLiteral("quickActionTiles"));
+        auto *gridLayout = new TileGrid(grid);
+        for (const Tile &tile : tiles) {
+            const QString text = pick(tile.english, tile.somali);
+            auto *button = new ActionTile(menuIcon(tile.icon), text, grid);
+            gridLayout->addWidget(button);
+            const Page page = tile.page;
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, page, text] { openWork(this, makePage(page, text)); });
+        }
+        column->addWidget(grid);
+        tileGrid_ = grid;
+    }
+
+    hint_ = nullptr;
+    if (!worker) {
+        column->addSpacing(10);
+        auto *hint =
+            new QLabel(pick(QStringLiteral("Debtors list: view customers with outstanding balances."),
+                            QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")),
+                       body);
+        hint->setObjectName(QStringLiteral("quickActionsHint"));
+        hint->setWordWrap(true);
+        kit::styleLabel(hint, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+        column->addWidget(hint);
+        hint_ = hint;
+    }
+
+    quickWork_ = nullptr;
+    if (!role.isEmpty()) {
+        column->addSpacing(20);
+        QList<QWidget *> chips;
+        for (const Chip &chip : allChips()) {
+            if (!chipShownTo(chip, role))
+                continue;
+            const QString text = pick(chip.english, chip.somali);
+            auto *button = new ActionChip(menuIcon(chip.icon), text, nullptr);
+            if (!chip.viewKey.isEmpty())
+                button->setObjectName(chip.viewKey);
+            const Page page = chip.page;
+            const bool reloads = chip.reloads;
+            connect(button, &QAbstractButton::clicked, this, [this, page, text, reloads] {
+                if (reloads) {
+                    openWork(this, makePage(page, text));
+                } else if (Navigator *navigator = Navigator::of(this)) {
+                    navigator->push(makePage(page, text));
+                }
+            });
+            chips << button;
+        }
+        auto *wrap = wrapRow(chips, chipGap, chipGap);
+        wrap->setObjectName(QStringLiteral("quickWorkChips"));
+        auto *section =
+            new FormSection({.title = pick(QStringLiteral("Quick work"), QStringLiteral("Hawl maalmeedka")),
+                             .subtitle = pick(QStringLiteral("Your daily workflow, in one place."),
+                                              QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),
+                             .icon = menuIcon(MenuIcon::bolt),
+                             .child = wrap},
+                            body);
+        section->setObjectName(QStringLiteral("quickWorkSection"));
+        column->addWidget(section);
+        quickWork_ = section;
+    }
+
+    if (body_) {
+        layout_->removeWidget(body_);
+        body_->hide();
+        body_->setParent(nullptr);
+        body_->deleteLater(); // may hold the control whose tap led here
+    }
+    body_ = body;
+    layout_->addWidget(body);
+    updateGeometry();
+}
+
+QToolButton *BusinessActions::settingsButton() const { return settings_; }
+QLabel *BusinessActions::hint() const { return hint_; }
+FormSection *BusinessActions::quickWork() const { return quickWork_; }
+
+QList<QAbstractButton *> BusinessActions::tiles() const {
+    return tileGrid_ ? tileGrid_->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)
+                     : QList<QAbstractButton *>{};
+}
+
+QList<QAbstractButton *> BusinessActions::chips() const {
+    if (!quickWork_)
+        return {};
+    QWidget *wrap = quickWork_->findChild<QWidget *>(QStringLiteral("quickWorkChips"));
+    return wrap ? wrap->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)
+                : QList<QAbstractButton *>{};
+}
+
+int BusinessActions::tileColumns() const {
+    if (!tileGrid_)
+        return 0;
+    return columnsFor(tileGrid_->width());
+}
+
+QCoro::Task<> BusinessActions::openWork(QWidget *context, QWidget *page) {
+    QPointer<QWidget> owner(context);
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator) {
+        delete page;
+        co_return;
+    }
+    QCoro::Task<Navigator::Result> closed = navigator->push(page);
+    co_await std::move(closed);
+    if (!owner)
+        co_return;
+    Registry *registry = Registry::of(owner);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    if (!auth || !auth->token())
+        co_return;
+    DashboardProvider *figures = registry->read<DashboardProvider>();
+    if (!figures)
+        co_return;
+    const std::optional<QString> token = auth->token();
+    const std::optional<qint64> branch = auth->selectedBranchId();
+    co_await figures->fetchDashboardData(token, branch);
+}

@@ -1,0 +1,390 @@
+#include "pages/home/dashboard_cards.h"
+
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "core/localization.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// Light-theme shade, dark-theme shade.
+struct HuePair {
+    QRgb light;
+    QRgb dark;
+};
+
+HuePair huePair(HomeHue hue) {
+    switch (hue) {
+    case HomeHue::green:
+        return {0x2E7D32, 0x81C784};
+    case HomeHue::lightBlue:
+        return {0x0288D1, 0x4FC3F7};
+    case HomeHue::red:
+        return {0xD32F2F, 0xE57373};
+    case HomeHue::darkGreen:
+        return {0x1B5E20, 0xA5D6A7};
+    case HomeHue::blue:
+        return {0x1976D2, 0x64B5F6};
+    case HomeHue::orange:
+        return {0xE65100, 0xFFB74D};
+    case HomeHue::purple:
+        return {0x7B1FA2, 0xCE93D8};
+    case HomeHue::amber:
+        return {0x7A5B00, 0xFFE082};
+    case HomeHue::grey:
+    case HomeHue::primary:
+        break;
+    }
+    return {0x616161, 0xBDBDBD};
+}
+
+// A square box tinted with a share of a colour, the icon centred in the colour itself.
+class TintedIcon : public QWidget {
+public:
+    TintedIcon(int side, int iconSize, int radius, QWidget *parent)
+        : QWidget(parent), iconSize_(iconSize), radius_(radius) {
+        setFixedSize(side, side);
+    }
+    void set(const QIcon &icon, const QColor &color, double tint) {
+        icon_ = icon;
+        color_ = color;
+        tint_ = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor fill = color_;
+        fill.setAlphaF(static_cast<float>(tint_));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+        painter.drawPixmap((width() - iconSize_) / 2, (height() - iconSize_) / 2,
+                           kit::tinted(icon_, iconSize_, color_, devicePixelRatioF()));
+    }
+
+private:
+    int iconSize_;
+    int radius_;
+    QIcon icon_;
+    QColor color_;
+    double tint_ = 0.12;
+};
+
+QLabel *chipLabel(QWidget *parent, const char *name) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
+
+void styleChip(QLabel *chip, const QColor &text, const QColor &background) {
+    chip->setFont(kit::font(TextStyle::labelMedium, 700));
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px;"
+                                       " padding: 4px 10px; }")
+                            .arg(kit::css(text), kit::css(background)));
+}
+
+void activateOnKey(QKeyEvent *event, const std::function<void()> &onTap) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap) {
+        const auto tap = onTap;
+        tap();
+        return;
+    }
+    event->ignore();
+}
+
+} // namespace
+
+QColor homeHue(HomeHue hue, const QWidget *widget) {
+    if (hue == HomeHue::primary)
+        return kit::colors(widget).primary;
+    const HuePair pair = huePair(hue);
+    return QColor::fromRgb(kit::isDark(widget) ? pair.dark : pair.light);
+}
+
+int statColumns(double width, double textScale) {
+    if (width >= 700 && textScale < 1.5)
+        return 4;
+    if (width >= 300 && textScale < 1.6)
+        return 2;
+    return 1;
+}
+
+QString countText(const Json &stats, std::string_view key) {
+    const Json &value = json::field(stats, key);
+    if (value.is_null())
+        return QStringLiteral("0");
+    if (const auto text = json::optText(value))
+        return *text;
+    return json::dumpText(value);
+}
+
+QString moneyText(const Json &value) {
+    return QStringLiteral("$") + QString::number(json::optNumber(value).value_or(0.0), 'f', 2);
+}
+
+QString dayFirstDate(const QString &neededDate) {
+    const QString day = neededDate.section(u' ', 0, 0);
+    const QStringList parts = day.split(u'-');
+    if (parts.size() != 3)
+        return neededDate;
+    return parts[2] + u'-' + parts[1] + u'-' + parts[0];
+}
+
+HomeHue statusHue(const QString &status) {
+    if (status == u"Diyaar u ah Jarjarid")
+        return HomeHue::blue;
+    if (status == u"Gacanta lagu hayaa")
+        return HomeHue::orange;
+    if (status == u"Diyaar u ah Qaadasho")
+        return HomeHue::purple;
+    if (status == u"Dhamaaday")
+        return HomeHue::green;
+    if (status == u"La Joojiyay")
+        return HomeHue::red;
+    return HomeHue::grey;
+}
+
+UrgentOrderView UrgentOrderView::fromJson(const Json &order) {
+    UrgentOrderView view;
+    const Json &number = json::field(order, "order_number");
+    view.title = QStringLiteral("#") + json::text(number.is_null() ? json::field(order, "id") : number);
+    view.amount = moneyText(json::field(order, "total_price"));
+    view.customer = json::optText(json::field(json::field(order, "customer"), "name"));
+    view.status = json::optText(json::field(order, "status")).value_or(QStringLiteral("Lama oga"));
+    view.daysOverdue = json::integer(order, "days_overdue", 0);
+    const QString needed = json::text(order, "needed_date");
+    if (view.daysOverdue >= 1 && view.status != u"Dhamaaday") {
+        view.chip = Chip::overdue;
+    } else if (!needed.isEmpty()) {
+        view.chip = Chip::date;
+        view.neededDate = dayFirstDate(needed);
+    }
+    return view;
+}
+
+// ---- StatCard ----
+
+StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+    setObjectName(QStringLiteral("statCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // as tall as its row
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(0);
+    iconBox_ = new TintedIcon(44, 24, 12, this);
+    layout->addWidget(iconBox_, 0, Qt::AlignLeft);
+    layout->addSpacing(12);
+    value_ = new QLabel(this);
+    value_->setObjectName(QStringLiteral("statValue"));
+    layout->addWidget(value_);
+    layout->addSpacing(4);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("statLabel"));
+    label_->setWordWrap(true);
+    layout->addWidget(label_);
+    layout->addStretch(1);
+    setAccessibleName(params_.label);
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+QString StatCard::value() const { return value_->text(); }
+QString StatCard::label() const { return label_->text(); }
+
+void StatCard::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    static_cast<TintedIcon *>(iconBox_)->set(params_.icon, homeHue(params_.hue, this), 0.12);
+    kit::styleLabel(value_, c.onSurface, kit::font(TextStyle::titleLarge, 700));
+    value_->setText(params_.value);
+    kit::styleLabel(label_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    label_->setText(params_.label);
+    update();
+}
+
+void StatCard::paintEvent(QPaintEvent *) {
+    const ColorScheme &c = kit::colors(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c.outlineVariant, 1));
+    painter.setBrush(c.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+// ---- WorkerCard ----
+
+WorkerCard::WorkerCard(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+    setObjectName(QStringLiteral("workerCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(16);
+    iconBox_ = new TintedIcon(64, 36, 16, this);
+    row->addWidget(iconBox_, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("workerLabel"));
+    label_->setWordWrap(true);
+    texts->addWidget(label_);
+    value_ = new QLabel(this);
+    value_->setObjectName(QStringLiteral("workerValue"));
+    texts->addWidget(value_);
+    row->addLayout(texts, 1);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
+    setAccessibleName(params_.label);
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+QString WorkerCard::value() const { return value_->text(); }
+QString WorkerCard::label() const { return label_->text(); }
+
+void WorkerCard::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const QColor colour = homeHue(params_.hue, this);
+    static_cast<TintedIcon *>(iconBox_)->set(params_.icon, colour, 0.12);
+    kit::styleLabel(label_, c.onSurfaceVariant, kit::fontOfSize(15, 600));
+    label_->setText(params_.label);
+    kit::styleLabel(value_, colour, kit::fontOfSize(28, 700));
+    value_->setText(params_.value);
+    QColor glow = colour;
+    glow.setAlphaF(0.18f);
+    static_cast<QGraphicsDropShadowEffect *>(graphicsEffect())->setColor(glow);
+    update();
+}
+
+void WorkerCard::paintEvent(QPaintEvent *) {
+    const ColorScheme &c = kit::colors(this);
+    QColor border = homeHue(params_.hue, this);
+    border.setAlphaF(0.25f);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(c.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+}
+
+void WorkerCard::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && params_.onTap) {
+        const auto tap = params_.onTap;
+        tap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void WorkerCard::keyPressEvent(QKeyEvent *event) { activateOnKey(event, params_.onTap); }
+
+// ---- UrgentOrderCard ----
+
+UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), view_(std::move(view)), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("urgentOrderCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("urgentTitle"));
+    top->addWidget(title_, 1);
+    amount_ = new QLabel(this);
+    amount_->setObjectName(QStringLiteral("urgentAmount"));
+    top->addWidget(amount_, 0, Qt::AlignRight);
+    layout->addLayout(top);
+
+    auto *person = new QHBoxLayout;
+    person->setSpacing(6);
+    personIcon_ = new QLabel(this);
+    personIcon_->setFixedSize(18, 18);
+    person->addWidget(personIcon_);
+    customer_ = new QLabel(this);
+    customer_->setObjectName(QStringLiteral("urgentCustomer"));
+    person->addWidget(customer_, 1);
+    layout->addLayout(person);
+
+    status_ = chipLabel(this, "urgentStatus");
+    chip_ = chipLabel(this, "urgentChip");
+    layout->addWidget(wrapRow({status_, chip_}, 8, 8, this));
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+QStringList UrgentOrderCard::shownTexts() const {
+    return {title_->text(), amount_->text(), customer_->text(), status_->text(),
+            chip_->isVisibleTo(this) ? chip_->text() : QString()};
+}
+
+void UrgentOrderCard::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const bool dark = kit::isDark(this);
+    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+    title_->setText(view_.title);
+    kit::styleLabel(amount_, homeHue(HomeHue::green, this), kit::font(TextStyle::titleMedium, 700));
+    amount_->setText(view_.amount);
+    personIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 18, c.onSurfaceVariant,
+                                                              devicePixelRatioF()));
+    kit::styleLabel(customer_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    customer_->setText(view_.customer ? *view_.customer
+                                      : appText(this, QStringLiteral("Macmiil aan la aqoon")));
+
+    const QColor statusColour = homeHue(statusHue(view_.status), this);
+    QColor statusTint = statusColour;
+    statusTint.setAlphaF(dark ? 0.22f : 0.12f);
+    styleChip(status_, statusColour, statusTint);
+    status_->setText(appText(this, view_.status));
+
+    chip_->setVisible(view_.chip != UrgentOrderView::Chip::none);
+    if (view_.chip == UrgentOrderView::Chip::overdue) {
+        styleChip(chip_, c.onError, c.error);
+        chip_->setText(appText(this, QStringLiteral("Dhaaftay {v0} maalin"),
+                               {{QStringLiteral("v0"), QString::number(view_.daysOverdue)}}));
+    } else if (view_.chip == UrgentOrderView::Chip::date) {
+        QColor yellow = homeHue(HomeHue::amber, this);
+        const QColor text = yellow;
+        yellow.setAlphaF(dark ? 0.2f : 0.14f);
+        styleChip(chip_, text, yellow);
+        chip_->setText(
+            appText(this, QStringLiteral("Balan: {v0}"), {{QStringLiteral("v0"), view_.neededDate}}));
+    }
+    setAccessibleName(view_.title);
+    update();
+}
+
+void UrgentOrderCard::paintEvent(QPaintEvent *) {
+    const ColorScheme &c = kit::colors(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(hasFocus() ? c.primary : c.outlineVariant, 1));
+    painter.setBrush(c.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+void UrgentOrderCard::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) {
+        const auto tap = onTap_;
+        tap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void UrgentOrderCard::keyPressEvent(QKeyEvent *event) { activateOnKey(event, onTap_); }

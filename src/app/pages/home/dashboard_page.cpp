@@ -1,0 +1,591 @@
+#include "pages/home/dashboard_page.h"
+
+#include "ui/market_promo_carousel.h"
+#include "ui/placeholder_page.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "core/localization.h"
+#include "ui/navigator.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/home/dashboard_provider.h"
+#include "pages/home/branch_selector.h"
+#include "pages/home/business_actions.h"
+#include "pages/home/dashboard_cards.h"
+#include "pages/home/dashboard_frame.h"
+#include "pages/home/main_drawer.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The page's text scale. Qt applies the system's text size through the fonts themselves.
+constexpr double textScale = 1.0;
+
+const QString taglineText = QStringLiteral("Ganacsigaaga maanta · Quorvane");
+const QString welcomeText = QStringLiteral("Soo dhawoow, {v0}");
+
+QIcon menuIcon() { return outlineIcon(R"(<path d="M4 6h16M4 12h16M4 18h16"/>)"); }
+QIcon constructionIcon() {
+    return outlineIcon(R"(<path d="M4.5 19.5l8.5-8.5"/><path d="M10.5 6.5l3-3 6.5 6.5-3 3z"/>)"
+                       R"(<path d="M15.5 15.5l4 4"/>)");
+}
+QIcon checkCircleIcon() {
+    return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M8 12.5l2.7 2.7L16 9.8"/>)");
+}
+QIcon peopleIcon() {
+    return outlineIcon(R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/>)"
+                       R"(<path d="M16 4.8a3.5 3.5 0 0 1 0 6.4M18 14.2a6.5 6.5 0 0 1 3.5 5.8"/>)");
+}
+QIcon moneyIcon() {
+    return outlineIcon(
+        R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><circle cx="12" cy="12" r="2.5"/>)"
+        R"(<path d="M6 9.5v5M18 9.5v5"/>)");
+}
+QIcon pendingIcon() {
+    return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M7.5 12h.01M12 12h.01M16.5 12h.01"/>)");
+}
+QIcon taskDoneIcon() {
+    return outlineIcon(R"(<path d="M20.5 11.5A8.5 8.5 0 1 1 15.8 4.4"/><path d="M8 11.5l3.5 3.5L21 5.5"/>)");
+}
+
+// The drawer button's tooltip, a label of the toolkit's own.
+QString drawerTooltip(const QObject *context) {
+    return currentLanguage(context) == u"en" ? QStringLiteral("Open navigation menu")
+                                             : QStringLiteral("Fur liiska hagidda");
+}
+
+QWidget *gap(int height, QWidget *parent) {
+    auto *spacer = new QWidget(parent);
+    spacer->setFixedHeight(height);
+    return spacer;
+}
+
+QLabel *heading(const QString &text, QWidget *parent, int weight = 400,
+                QColor ColorScheme::*role = &ColorScheme::onSurface) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("sectionHeading"));
+    label->setWordWrap(true);
+    kit::bindTheme(label, [label, weight, role] {
+        kit::styleLabel(label, kit::colors(label).*role, kit::font(TextStyle::titleLarge, weight));
+    });
+    return label;
+}
+
+QCoro::Task<> noLoad() { co_return; }
+
+} // namespace
+
+using namespace dashboard_frame;
+
+DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load_(std::move(load)) {
+    setObjectName(QStringLiteral("dashboardPage"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    if (!load_)
+        load_ = [] { return noLoad(); };
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kit::styleScrollBars(scroll_);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("dashboardColumn"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    header_ = new GradientBlock(column);
+    header_->setObjectName(QStringLiteral("dashboardHeader"));
+    auto *headerLayout = new QVBoxLayout(header_);
+    headerLayout->setContentsMargins(20, headerTopSpace, 20, 16);
+    headerLayout->setSpacing(0);
+    welcome_ = new ElidedLabel(header_);
+    welcome_->setObjectName(QStringLiteral("welcomeLine"));
+    headerLayout->addWidget(welcome_);
+    headerLayout->addSpacing(6);
+    tagline_ = new QLabel(header_);
+    tagline_->setObjectName(QStringLiteral("welcomeTagline"));
+    tagline_->setWordWrap(true);
+    headerLayout->addWidget(tagline_);
+    headerLayout->addSpacing(16);
+    selector_ = new BranchSelector(header_);
+    headerLayout->addWidget(selector_);
+    headerLayout->addStretch(1);
+    layout->addWidget(header_);
+
+    actions_ = new BusinessActions(column);
+    layout->addWidget(actions_);
+    progress_ = new ThinProgress(column);
+    progress_->setObjectName(QStringLiteral("dashboardProgress"));
+    progress_->hide();
+    layout->addWidget(progress_);
+    auto *bodyHost = new QWidget(column);
+    bodyHost->setObjectName(QStringLiteral("dashboardBody"));
+    bodyLayout_ = new QVBoxLayout(bodyHost);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bodyHost);
+    layout->addWidget(gap(16, column));
+    MarketPromoCarousel::Params promo;
+    for (int i = 1; i <= 6; ++i)
+        promo.images << QStringLiteral("assets/images/promo/home_%1.png").arg(i);
+    promo.autoplay = true;
+    promo.height = 180.0;
+    promo.showIndicators = true;
+    carousel_ = new MarketPromoCarousel(std::move(promo), column);
+    layout->addWidget(carousel_);
+    layout->addWidget(new BelvantorFooter(column));
+    layout->addStretch(1);
+    scroll_->setWidget(column);
+    scroll_->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
+
+    toolbar_ = new PinnedBar(this);
+    toolbar_->setObjectName(QStringLiteral("dashboardToolbar"));
+    auto *bar = new QHBoxLayout(toolbar_);
+    bar->setContentsMargins(8, 8, 8, 8);
+    drawerButton_ = kit::iconButton(menuIcon(), QString(), toolbar_);
+    drawerButton_->setObjectName(QStringLiteral("dashboardDrawerButton"));
+    bar->addWidget(drawerButton_);
+    bar->addStretch(1);
+    refreshIndicator_ = new AppLoading(22, toolbar_);
+    refreshIndicator_->setObjectName(QStringLiteral("dashboardRefreshIndicator"));
+    refreshIndicator_->setFixedSize(40, 40);
+    refreshIndicator_->hide();
+    bar->addWidget(refreshIndicator_);
+    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), toolbar_);
+    refreshButton_->setObjectName(QStringLiteral("dashboardRefreshButton"));
+    bar->addWidget(refreshButton_);
+    connect(drawerButton_, &QToolButton::clicked, this, &DashboardPage::openDrawer);
+    connect(refreshButton_, &QToolButton::clicked, this, [this] { refreshFigures(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        static_cast<PinnedBar *>(toolbar_)->setCovering(value > 0);
+    });
+    // The bar leaves the scroll bar free once it shows.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { QTimer::singleShot(0, this, &DashboardPage::placeToolbar); });
+
+    // F5 reloads while this page is the one shown (enabled only then, so that it never competes with
+    // another page's F5).
+    refreshShortcut_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshShortcut_->setContext(Qt::WindowShortcut);
+    refreshShortcut_->setEnabled(false);
+    connect(refreshShortcut_, &QShortcut::activated, this, [this] { refreshFigures(); });
+
+    kit::bindTheme(this, [this] {
+        drawerButton_->setToolTip(drawerTooltip(this));
+        drawerButton_->setAccessibleName(drawerButton_->toolTip());
+        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
+        refreshButton_->setToolTip(refreshText);
+        refreshButton_->setAccessibleName(refreshText);
+        const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(welcome_, c.onSurface, kit::font(TextStyle::headlineSmall, 800));
+        kit::styleLabel(tagline_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        refresh();
+    });
+    setWide(false);
+}
+
+// The carousel unhooks itself from the scroll area when it goes: it goes first, while the area is whole.
+DashboardPage::~DashboardPage() { delete carousel_; }
+
+void DashboardPage::bind() {
+    if (auth_ || figures_)
+        return;
+    Registry *registry = Registry::of(this);
+    if (!registry)
+        return;
+    auth_ = registry->read<AuthProvider>();
+    figures_ = registry->read<DashboardProvider>();
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &DashboardPage::refresh);
+    if (figures_)
+        connect(figures_, &DashboardProvider::changed, this, &DashboardPage::refresh);
+}
+
+void DashboardPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    bind();
+    refresh();
+    refreshShortcut_->setEnabled(true);
+}
+
+void DashboardPage::hideEvent(QHideEvent *event) {
+    refreshShortcut_->setEnabled(false);
+    QWidget::hideEvent(event);
+}
+
+void DashboardPage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    scroll_->setGeometry(rect());
+    placeToolbar();
+    refreshHeader();
+    if (auto *layer = static_cast<DrawerLayer *>(drawerLayer_.data()))
+        layer->fit();
+}
+
+void DashboardPage::placeToolbar() {
+    const QScrollBar *bar = scroll_->verticalScrollBar();
+    const int barWidth = width() - (bar->isVisibleTo(scroll_) ? bar->width() : 0);
+    toolbar_->setGeometry(0, 0, std::max(0, barWidth), toolbarHeight);
+    toolbar_->raise();
+    if (drawerLayer_)
+        drawerLayer_->raise();
+}
+
+void DashboardPage::setWide(bool wide) {
+    wide_ = wide;
+    drawerButton_->setVisible(!wide);
+    if (wide && drawerLayer_)
+        closeDrawer(false);
+}
+
+// ---- sliding drawer ----
+
+void DashboardPage::openDrawer() {
+    if (wide_)
+        return;
+    auto *layer = static_cast<DrawerLayer *>(drawerLayer_.data());
+    if (!layer || layer->isClosing()) {
+        layer = new DrawerLayer(this, drawerWidth);
+        drawerLayer_ = layer;
+        MainDrawer *drawer = layer->drawer();
+        // The drawer asks to be closed before it opens a page or when its "Dashboard" entry is chosen.
+        connect(drawer, &MainDrawer::closeRequested, this, [this] { closeDrawer(true); });
+    }
+    layer->open();
+}
+
+void DashboardPage::closeDrawer(bool animated) {
+    if (auto *layer = static_cast<DrawerLayer *>(drawerLayer_.data()))
+        layer->close(animated);
+}
+
+bool DashboardPage::isDrawerOpen() const {
+    const auto *layer = static_cast<const DrawerLayer *>(drawerLayer_.data());
+    return layer && !layer->isClosing();
+}
+
+MainDrawer *DashboardPage::slidingDrawer() const {
+    const auto *layer = static_cast<const DrawerLayer *>(drawerLayer_.data());
+    return layer && !layer->isClosing() ? layer->drawer() : nullptr;
+}
+
+// ---- loading ----
+
+QCoro::Task<> DashboardPage::refreshFigures() {
+    QPointer<DashboardPage> self(this);
+    ++refreshing_;
+    refreshButton_->hide();
+    refreshIndicator_->show();
+    QCoro::Task<> loading = load_();
+    co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (--self->refreshing_ == 0) {
+        self->refreshIndicator_->hide();
+        self->refreshButton_->show();
+    }
+}
+
+void DashboardPage::runLoad() { load_(); }
+
+QCoro::Task<> DashboardPage::openAndReload(QWidget *page) {
+    QPointer<DashboardPage> self(this);
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator) {
+        delete page;
+        co_return;
+    }
+    co_await navigator->push(page);
+    if (!self)
+        co_return;
+    QCoro::Task<> loading = self->load_();
+    co_await std::move(loading);
+}
+
+void DashboardPage::pushAndReload(QWidget *page) { openAndReload(page); }
+
+// ---- state ----
+
+const Json &DashboardPage::shownData() const {
+    static const Json none;
+    if (!figures_ || !auth_ || !figures_->dashboardData())
+        return none;
+    // Figures of an earlier session's token are never shown, not even before the first load.
+    if (figures_->requestedToken() != auth_->token())
+        return none;
+    return *figures_->dashboardData();
+}
+
+bool DashboardPage::isProductionWorker() const {
+    const QString role = auth_ ? auth_->role() : QString();
+    return role == u"tailor" || role == u"cutter" || role == u"finisher";
+}
+
+QString DashboardPage::displayName() const {
+    const Json empty;
+    const Json &user = auth_ ? auth_->user() : empty;
+    const Json &business = json::field(user, "business");
+    for (const auto &[map, key] :
+         {std::pair{&user, "full_name"}, std::pair{&user, "name"}, std::pair{&business, "owner_name"},
+          std::pair{&business, "business_name"}}) {
+        if (const auto text = json::optText(json::field(*map, key)))
+            return *text;
+    }
+    return appText(this, QStringLiteral("owner"));
+}
+
+int DashboardPage::headerHeight() const {
+    const int textWidth = std::max(1, width() - 40);
+    const int welcomeHeight = QFontMetrics(kit::font(TextStyle::headlineSmall, 800)).height();
+    const int taglineHeight = QFontMetrics(kit::font(TextStyle::bodyMedium))
+                                  .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap,
+                                                appText(this, taglineText))
+                                  .height();
+    int height = 96 + welcomeHeight + taglineHeight;
+    if (auth_ && auth_->role() == u"owner" && !auth_->branches().isEmpty())
+        height += BranchSelector::heightFor(textScale);
+    return height;
+}
+
+void DashboardPage::refresh() {
+    refreshHeader();
+    const Json &data = shownData();
+    const bool loading = figures_ && figures_->isLoading();
+    progress_->setVisible(loading && json::field(data, "stats").is_object());
+    refreshBody();
+}
+
+void DashboardPage::refreshHeader() {
+    static_cast<ElidedLabel *>(welcome_)->setFullText(
+        appText(this, welcomeText, {{QStringLiteral("v0"), displayName()}}));
+    tagline_->setText(appText(this, taglineText));
+    header_->setFixedHeight(headerHeight());
+}
+
+void DashboardPage::refreshBody() {
+    const Json &data = shownData();
+    const bool hasStats = json::field(data, "stats").is_object();
+    BodyKind kind = BodyKind::business;
+    if (figures_ && figures_->errorMessage())
+        kind = BodyKind::error;
+    else if (figures_ && figures_->isLoading() && !hasStats)
+        kind = BodyKind::loading;
+    else if (isProductionWorker())
+        kind = BodyKind::worker;
+
+    // The body is rebuilt only when what it shows changes (a notice often changes nothing of it).
+    const QString language = currentLanguage(this);
+    QString key = QString::number(static_cast<int>(kind)) + u'|' + language;
+    if (kind == BodyKind::error)
+        key += u'|' + *figures_->errorMessage();
+    else if (kind != BodyKind::loading)
+        key += u'|' + json::dumpText(data);
+    if (body_ && key == bodyKey_)
+        return;
+    bodyKey_ = key;
+
+    QWidget *next = nullptr;
+    switch (kind) {
+    case BodyKind::error:
+        next = buildError(*figures_->errorMessage());
+        break;
+    case BodyKind::loading:
+        next = buildLoading();
+        break;
+    case BodyKind::worker:
+        next = buildWorker(json::field(data, "stats"));
+        break;
+    case BodyKind::business:
+        next = buildBusiness(data);
+        break;
+    }
+    if (body_) {
+        bodyLayout_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
+    body_ = next;
+    bodyLayout_->addWidget(next);
+}
+
+QWidget *DashboardPage::buildError(const QString &message) {
+    BusinessEmptyState::Params params;
+    params.title = appText(this, message);
+    params.icon = kitIcon(KitIcon::cloudOff);
+    params.actionLabel = appText(this, QStringLiteral("Dib u tijaabi"));
+    QPointer<DashboardPage> self(this);
+    params.onAction = [self] {
+        if (self)
+            self->runLoad();
+    };
+    auto *state = new BusinessEmptyState(std::move(params));
+    state->setObjectName(QStringLiteral("dashboardError"));
+    return state;
+}
+
+QWidget *DashboardPage::buildLoading() {
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("dashboardLoading"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->addWidget(new AppLoading(36, box), 0, Qt::AlignCenter);
+    return box;
+}
+
+QWidget *DashboardPage::buildWorker(const Json &stats) {
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("workerFigures"));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(heading(appText(this, QStringLiteral("Warbixinta Shaqadaada")), section, 700,
+                              &ColorScheme::primary));
+    struct Row {
+        const char *label;
+        QString value;
+        QIcon icon;
+        HomeHue hue;
+    };
+    const Row rows[] = {
+        {"Shaqooyinka kuu haray", countText(stats, "pending_tasks_count"), pendingIcon(),
+         HomeHue::lightBlue},
+        {"Shaqooyinka aad dhameysay", countText(stats, "completed_tasks_count"), taskDoneIcon(),
+         HomeHue::primary},
+        {"Lacagta aad sameysay", moneyText(json::field(stats, "total_earned")), moneyIcon(),
+         HomeHue::darkGreen},
+    };
+    QPointer<DashboardPage> self(this);
+    for (const Row &row : rows) {
+        WorkerCard::Params params;
+        params.label = appText(this, QString::fromUtf8(row.label));
+        params.value = row.value;
+        params.icon = row.icon;
+        params.hue = row.hue;
+        // The order list of the production worker; nothing is reloaded when it closes.
+        params.onTap = [self] {
+            if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
+                navigator->push(new PlaceholderPage(QStringLiteral("Shaqooyinkeyga")));
+        };
+        layout->addWidget(new WorkerCard(std::move(params), section));
+    }
+    return section;
+}
+
+QWidget *DashboardPage::buildBusiness(const Json &data) {
+    const Json &stats = json::field(data, "stats");
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("businessFigures"));
+    auto *outer = new QVBoxLayout(box);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *section = new QWidget(box);
+    section->setObjectName(QStringLiteral("statsSection"));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    layout->addWidget(heading(appText(this, QStringLiteral("Warbixintaada Guud")), section));
+    auto *cards = new QWidget(section);
+    cards->setObjectName(QStringLiteral("statCards"));
+    auto *grid = new CardColumnsLayout(12, [](int width) { return statColumns(width, textScale); }, cards);
+    const StatCard::Params figures[] = {
+        {appText(this, QStringLiteral("Dalabaadka Socda")), countText(stats, "in_progress_orders_count"),
+         constructionIcon(), HomeHue::primary},
+        {appText(this, QStringLiteral("diyar Qaadasho")), countText(stats, "ready_for_pickup_orders_count"),
+         checkCircleIcon(), HomeHue::green},
+        {appText(this, QStringLiteral("Wadar Macaamiil")), countText(stats, "total_customers_count"),
+         peopleIcon(), HomeHue::lightBlue},
+        {appText(this, QStringLiteral("Deyn Harsan")), moneyText(json::field(stats, "total_due_amount")),
+         moneyIcon(), HomeHue::red},
+    };
+    for (const StatCard::Params &figure : figures)
+        grid->addWidget(new StatCard(figure, cards));
+    layout->addWidget(cards);
+    outer->addWidget(section);
+    outer->addWidget(buildUrgentOrders(data));
+    return box;
+}
+
+QWidget *DashboardPage::buildUrgentOrders(const Json &data) {
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("urgentOrders"));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(16, 0, 16, 16);
+    layout->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(heading(appText(this, QStringLiteral("Dalabyada Degdegga ah")), section), 1);
+    const QString viewAll =
+        currentLanguage(this) == u"en" ? QStringLiteral("View all") : QStringLiteral("Eeg dhammaan");
+    QPushButton *button = kit::textButton(viewAll, {}, section);
+    button->setObjectName(QStringLiteral("urgentViewAll"));
+    top->addWidget(button, 0, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addLayout(top);
+    QPointer<DashboardPage> self(this);
+    // The upcoming orders page; the figures are read again once it has closed.
+    connect(button, &QPushButton::clicked, this, [self] {
+        if (self)
+            self->pushAndReload(new PlaceholderPage(QStringLiteral("Dalabyada Degdegga ah")));
+    });
+
+    layout->addSpacing(6);
+    auto *divider = new QFrame(section);
+    divider->setFixedHeight(1);
+    kit::bindTheme(divider, [divider] {
+        divider->setStyleSheet(
+            QStringLiteral("background: %1;").arg(kit::css(kit::colors(divider).outlineVariant)));
+    });
+    layout->addWidget(divider);
+
+    const Json &orders = json::field(data, "upcoming_due_date_orders");
+    if (!orders.is_array() || orders.empty()) {
+        auto *empty = new QLabel(
+            appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
+        empty->setObjectName(QStringLiteral("urgentEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWordWrap(true);
+        empty->setContentsMargins(0, 32, 0, 32 - 16);
+        kit::bindTheme(empty, [empty] {
+            kit::styleLabel(empty, kit::colors(empty).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        });
+        layout->addWidget(empty);
+        return section;
+    }
+    auto *list = new QWidget(section);
+    list->setObjectName(QStringLiteral("urgentList"));
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 12, 0, 0);
+    rows->setSpacing(10);
+    for (const Json &order : orders) {
+        const UrgentOrderView view = UrgentOrderView::fromJson(order);
+        // The order's page, opened from this entry as an order record; the figures are read again
+        // once it has closed.
+        const QString title = view.title;
+        auto onTap = [self, title] {
+            if (self)
+                self->pushAndReload(new PlaceholderPage(title));
+        };
+        rows->addWidget(new UrgentOrderCard(view, std::move(onTap), list));
+    }
+    layout->addWidget(list);
+    return section;
+}

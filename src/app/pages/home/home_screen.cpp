@@ -1,0 +1,196 @@
+#include "pages/home/home_screen.h"
+
+#include "ui/navigator.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/home/dashboard_provider.h"
+#include "pages/home/dashboard_page.h"
+#include "pages/home/main_drawer.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The content area: its one child at the top centre, at most 1000 pixels wide, clipped.
+class ContentArea : public QWidget {
+public:
+    explicit ContentArea(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("business-content-navigator"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    void setChild(QWidget *child) {
+        child_ = child;
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place() {
+        if (!child_)
+            return;
+        const int width = std::min(this->width(), HomeScreen::maxContentWidth);
+        child_->setGeometry((this->width() - width) / 2, 0, width, height());
+    }
+    QPointer<QWidget> child_;
+};
+
+QCoro::Task<> nothingToLoad() { co_return; }
+
+} // namespace
+
+HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("homeScreen"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    side_ = new QWidget(this);
+    side_->setObjectName(QStringLiteral("homeSideSlot"));
+    side_->setFixedWidth(0);
+    auto *sideLayout = new QVBoxLayout(side_);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(side_);
+    content_ = new ContentArea(this);
+    row->addWidget(content_, 1);
+    updateFrame();
+}
+
+HomeScreen::~HomeScreen() {
+    if (observedAuth_)
+        disconnect(observedAuth_, nullptr, this, nullptr);
+}
+
+Navigator *HomeScreen::contentNavigator() const { return navigator_; }
+DashboardPage *HomeScreen::dashboardPage() const { return dashboard_; }
+MainDrawer *HomeScreen::permanentDrawer() const { return drawer_; }
+
+void HomeScreen::bind() {
+    if (observedAuth_ || figures_)
+        return;
+    Registry *registry = Registry::of(this);
+    if (!registry)
+        return;
+    observedAuth_ = registry->read<AuthProvider>();
+    figures_ = registry->read<DashboardProvider>();
+    if (observedAuth_)
+        connect(observedAuth_, &AuthProvider::changed, this, [this] {
+            // The frame reads the content navigator's key again (a sign-out renews it).
+            QTimer::singleShot(0, this, &HomeScreen::updateFrame);
+            scheduleLoad();
+        });
+}
+
+void HomeScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    bind();
+    if (!started_) {
+        started_ = true;
+        scheduleLoad(); // the first load, once the first frame is up
+    }
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    updateFrame();
+}
+
+void HomeScreen::updateFrame() {
+    ensureNavigator();
+    const bool wide = width() >= wideFrom;
+    if (frameKnown_ && wide == wide_)
+        return;
+    frameKnown_ = true;
+    wide_ = wide;
+    side_->setFixedWidth(wide ? sideWidth : 0);
+    if (wide && !drawer_) {
+        drawer_ = new MainDrawer(true, side_);
+        side_->layout()->addWidget(drawer_);
+        drawer_->show();
+    } else if (!wide && drawer_) {
+        drawer_->hide();
+        drawer_->deleteLater();
+        drawer_ = nullptr;
+    }
+    if (dashboard_)
+        dashboard_->setWide(wide);
+}
+
+// The content navigator belongs to the current desktopNavigatorKey(): a renewed key (after a sign-out)
+// gets a fresh navigator whose only page is a new dashboard page.
+void HomeScreen::ensureNavigator() {
+    const std::shared_ptr<NavigatorKey> key = desktopNavigatorKey();
+    if (navigator_ && key == key_)
+        return;
+    if (navigator_) {
+        navigator_->hide();
+        navigator_->deleteLater();
+    }
+    key_ = key;
+    auto *navigator = new Navigator(content_);
+    navigator->setObjectName(QStringLiteral("contentNavigator"));
+    navigator_ = navigator;
+    key_->attach(navigator);
+    QPointer<HomeScreen> self(this);
+    auto *page = new DashboardPage([self]() -> QCoro::Task<> {
+        if (self)
+            return self->fetchDashboardData();
+        return nothingToLoad();
+    });
+    dashboard_ = page;
+    page->setWide(wide_);
+    navigator->push(page);
+    // While the sliding drawer is open, back closes it.
+    QPointer<DashboardPage> dashboard(page);
+    navigator->setBackInterceptor([dashboard] {
+        if (!dashboard || !dashboard->isDrawerOpen())
+            return false;
+        dashboard->closeDrawer();
+        return true;
+    });
+    static_cast<ContentArea *>(content_)->setChild(navigator);
+    navigator->show();
+}
+
+QCoro::Task<> HomeScreen::fetchDashboardData() {
+    bind();
+    const QPointer<AuthProvider> auth = observedAuth_;
+    const QPointer<DashboardProvider> figures = figures_;
+    if (!auth || !figures)
+        co_return;
+    const std::optional<QString> token = auth->token();
+    if (!token)
+        co_return;
+    const std::optional<qint64> branch = auth->selectedBranchId();
+    co_await figures->fetchDashboardData(token, branch);
+}
+
+// Loads asked for by the first frame and by the session's notices come together: one load in the
+// next turn of the event loop, none while a load for the same token and branch is already running
+// (it brings the newest figures anyway).
+void HomeScreen::scheduleLoad() {
+    if (loadScheduled_)
+        return;
+    loadScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        loadScheduled_ = false;
+        loadOnNotice();
+    });
+}
+
+void HomeScreen::loadOnNotice() {
+    if (!observedAuth_ || !figures_)
+        return;
+    const std::optional<QString> token = observedAuth_->token();
+    if (!token)
+        return;
+    if (figures_->isLoading() && figures_->requestedToken() == token &&
+        figures_->requestedBranchId() == observedAuth_->selectedBranchId())
+        return;
+    fetchDashboardData();
+}

@@ -1,7 +1,0 @@
-#include "services/update_service.h"
-
-QCoro::Task<> UpdateService::waitUntilAllowed(std::shared_ptr<ApiCancellation> cancellation) {
-    co_await initialize();
-    if (cancellation)
-        cancellation->throwIfCancelled();
-}

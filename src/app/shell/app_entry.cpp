@@ -1,0 +1,16 @@
+#include "shell/app_entry.h"
+
+#include "ui/window_lifecycle.h"
+#include "shell/my_app.h"
+
+#include <QMainWindow>
+
+extern "C" Q_DECL_EXPORT int quorvane_app_main(QMainWindow *window, const QStringList *arguments) {
+    Q_UNUSED(arguments);
+    if (!window)
+        return 1;
+    auto *app = new MyApp(window);
+    window->setCentralWidget(app);
+    watchForegroundWindow(window);
+    return 0;
+}

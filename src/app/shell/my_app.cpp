@@ -1,0 +1,62 @@
+#include "shell/my_app.h"
+
+#include "ui/app_theme.h"
+#include "ui/somali_qt_translator.h"
+#include "ui/navigator.h"
+#include "core/registry.h"
+#include "shell/state_holders.h"
+#include "data/settings/theme_provider.h"
+#include "shell/access_gates.h"
+#include "shell/splash_screen.h"
+#include "core/update_service.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+
+MyApp::MyApp(QWidget *parent)
+    : QFrame(parent), updateService_(new UpdateService(this)), registry_(new Registry(this)) {
+    setObjectName(QStringLiteral("appFrame"));
+    registerStateHolders(*registry_, updateService_);
+    registry_->attachTo(this);
+    theme_ = registry_->read<ThemeProvider>();
+    theme_->attachTo(this);
+
+    // The observer refuses back on every root route while the account is blocked; the system back
+    // request is the application's own then.
+    accessNavigation_ = new AccessNavigationObserver(this);
+    root_ = new Navigator;
+    accessNavigation_->observe(root_);
+    QPointer<AccessNavigationObserver> observer(accessNavigation_);
+    navigatorKey()->attach(root_);
+    auto *accountGate = new AccountAccessGate(root_, navigatorKey(), [observer](bool blocked) {
+        if (observer)
+            observer->setAccountBlocked(blocked);
+    });
+    gates_ = new AppAccessGate(accountGate, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gates_);
+    root_->push(new SplashScreen);
+
+    connect(theme_, &ThemeProvider::changed, this, &MyApp::applyTheme);
+    applyTheme();
+}
+
+MyApp::~MyApp() {
+    accessNavigation_->dispose();
+    updateService_->dispose();
+    // Pages go before the state holders they read.
+    delete gates_;
+    delete registry_;
+}
+
+void MyApp::applyTheme() {
+    const AppTheme &theme = AppTheme::forMode(theme_->isDarkMode());
+    // Qt hands a parent's palette to none of the children of a widget with a style sheet: the palette
+    // goes to the whole application.
+    QApplication::setPalette(theme.palette);
+    qApp->setStyleSheet(theme.styleSheet);
+    QLocale::setDefault(QLocale(theme_->language() == u"en" ? QLocale::English : QLocale::Somali));
+    applyQtLanguage(theme_->language());
+}

@@ -1,0 +1,105 @@
+#include "shell/state_holders.h"
+
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/commission_provider.h"
+#include "data/orders/create_order_provider.h"
+#include "data/customers/customer_provider.h"
+#include "data/home/dashboard_provider.h"
+#include "data/finance/expense_provider.h"
+#include "data/inventory/fabric_sale_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/reports/finance_report_provider.h"
+#include "data/inventory/inventory_category_provider.h"
+#include "data/inventory/inventory_provider.h"
+#include "data/marketplace/marketplace_provider.h"
+#include "data/customers/measurement_provider.h"
+#include "data/orders/order_provider.h"
+#include "data/inventory/product_provider.h"
+#include "data/production/production_provider.h"
+#include "data/reports/report_provider.h"
+#include "data/finance/salary_provider.h"
+#include "data/sms/sms_provider.h"
+#include "data/inventory/stock_purchase_provider.h"
+#include "data/inventory/supplier_provider.h"
+#include "data/settings/theme_provider.h"
+#include "data/settings/user_provider.h"
+#include "data/finance/wallet_provider.h"
+#include "data/notifications/notification_channels.h"
+#include "core/update_service.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+// Keeps the notification channel in the interface language; a failure is only printed.
+QCoro::Task<> syncNotificationLanguage(QString language) {
+    try {
+        co_await notificationChannels().synchronize(std::move(language));
+    } catch (const std::exception &e) {
+        qDebug("Could not update notification channel language: %s", e.what());
+    } catch (...) {
+        qDebug("Could not update notification channel language: unknown error");
+    }
+}
+} // namespace
+
+void registerStateHolders(Registry &registry, UpdateService *updateService) {
+    registry.addExisting<UpdateService>(updateService);
+    registry.add<AuthProvider>([](Registry &r) {
+        auto *auth = new AuthProvider;
+        // The report holder follows the session: rebuilt in the next turn of the event loop after each
+        // notice, several notices of one turn giving one rebuild.
+        auto pending = std::make_shared<bool>(false);
+        QPointer<Registry> owner(&r);
+        QObject::connect(auth, &AuthProvider::changed, &r, [owner, pending] {
+            if (*pending)
+                return;
+            *pending = true;
+            QTimer::singleShot(0, owner, [owner, pending] {
+                *pending = false;
+                if (owner && owner->isMade<ReportProvider>())
+                    owner->rebuild<ReportProvider>();
+            });
+        });
+        return auth;
+    });
+    registry.add<CustomerProvider>();
+    registry.add<DashboardProvider>([](Registry &r) {
+        auto *figures = new DashboardProvider;
+        figures->bindSession(r.read<AuthProvider>());
+        return figures;
+    });
+    registry.add<BranchProvider>([](Registry &r) {
+        auto *branches = new BranchProvider;
+        branches->bindSession(r.read<AuthProvider>());
+        return branches;
+    });
+    registry.add<UserProvider>();
+    registry.add<InventoryProvider>();
+    registry.add<InventoryCategoryProvider>();
+    registry.add<StockPurchaseProvider>();
+    registry.add<ProductProvider>();
+    registry.add<MeasurementProvider>();
+    registry.add<OrderProvider>();
+    registry.add<CreateOrderProvider>();
+    registry.add<ExpenseProvider>();
+    registry.add<ThemeProvider>([](Registry &) {
+        auto *theme = new ThemeProvider;
+        QObject::connect(theme, &ThemeProvider::changed, theme,
+                         [theme] { syncNotificationLanguage(theme->language()); });
+        return theme;
+    });
+    registry.add<CommissionProvider>();
+    registry.add<ProductionProvider>();
+    registry.add<WalletProvider>();
+    registry.add<ReportProvider>([](Registry &r) { return new ReportProvider(r.read<AuthProvider>()); });
+    registry.add<FinanceProvider>();
+    registry.add<FinanceReportProvider>();
+    registry.add<FabricSaleProvider>();
+    registry.add<SupplierProvider>();
+    registry.add<SalaryProvider>();
+    registry.add<SmsProvider>();
+    registry.add<MarketplaceProvider>();
+}

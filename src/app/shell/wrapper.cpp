@@ -1,0 +1,226 @@
+#include "shell/wrapper.h"
+
+#include "ui/placeholder_page.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_status_body.h"
+#include "ui/kit/kit_icons.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/settings/theme_provider.h"
+#include "pages/account/login_screen.h"
+#include "pages/home/home_screen.h"
+#include "shell/notification_landing.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+const QString WrapperChoice::signboardPendingAskBusiness =
+    QStringLiteral("Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli maamulaha ganacsiga inuu "
+                   "boorka soo geliyo si "
+                   "shaqadu idiinku furanto.");
+const QString WrapperChoice::businessBlocked = QStringLiteral("Akoonkan ganacsi waa la xannibay.");
+const QString WrapperChoice::signboardPendingAskManager = QStringLiteral(
+    "Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli maamulaha inuu boorka soo geliyo si shaqadu "
+    "idiinku furanto.");
+const QString WrapperChoice::accountClosed = QStringLiteral("Akoonkaaga waa la xiray...");
+
+WrapperChoice chooseWrapperPage(AuthStatus status, const Json &user, bool sessionRevoked) {
+    using Page = WrapperChoice::Page;
+    const QString role = json::text(user, "role");
+    const Json &business = json::field(user, "business");
+    const bool hasBusiness = business.is_object();
+    const QString businessStatus = json::text(business, "status");
+    const bool noSignboard = json::field(business, "signboard_image").is_null();
+    const bool owner = role == u"owner";
+    const bool customer = role == u"global_customer";
+    const bool notActive = !hasBusiness || businessStatus != u"active";
+
+    switch (status) {
+    case AuthStatus::Unauthenticated:
+        return {Page::Login, {}};
+    case AuthStatus::Authenticated:
+        if (owner) {
+            if (json::text(user, "status") == u"incomplete_profile" || !hasBusiness ||
+                businessStatus == u"incomplete_profile" || businessStatus == u"ocr_rejected")
+                return {Page::CompleteProfile, {}};
+            if (businessStatus != u"ocr_failed_twice" && noSignboard)
+                return {Page::ReVerification, {}};
+            if (businessStatus == u"ocr_failed_twice")
+                return {Page::VerificationRejected, QString()};
+            return {Page::Home, {}};
+        }
+        if (customer)
+            return {Page::CustomerMain, {}};
+        if (notActive || noSignboard)
+            return {Page::Status, WrapperChoice::signboardPendingAskBusiness};
+        return {Page::Home, {}};
+    case AuthStatus::Suspended:
+        if (sessionRevoked)
+            return {Page::Status, WrapperChoice::businessBlocked};
+        if (!owner && !customer) {
+            if (businessStatus == u"suspended")
+                return {Page::Status, WrapperChoice::businessBlocked};
+            if (notActive || noSignboard)
+                return {Page::Status, WrapperChoice::signboardPendingAskManager};
+            return {Page::Status, WrapperChoice::accountClosed};
+        }
+        if (businessStatus == u"suspended")
+            return {Page::Status, WrapperChoice::businessBlocked};
+        return {Page::Status, WrapperChoice::accountClosed};
+    case AuthStatus::PendingVerification:
+        if (owner)
+            return {Page::VerificationPending, {}};
+        return {Page::Status, WrapperChoice::signboardPendingAskManager};
+    case AuthStatus::Rejected:
+        if (owner)
+            return {Page::VerificationRejected, json::text(business, "rejection_reason")};
+        return {Page::Status, WrapperChoice::signboardPendingAskManager};
+    case AuthStatus::ConnectionRequired:
+        return {Page::ConnectionRequired, {}};
+    }
+    return {Page::Login, {}};
+}
+
+namespace {
+
+// The page shown while the account state cannot be read: the stored session is kept and the user checks
+// again once the internet is back.
+class ConnectionRequiredPage : public QWidget {
+public:
+    explicit ConnectionRequiredPage(AuthProvider *auth) : auth_(auth) {
+        setObjectName(QStringLiteral("connectionRequiredPage"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        button_ = new AppButton({}, nullptr);
+        button_->setObjectName(QStringLiteral("recheckButton"));
+        body_ = new AppStatusBody({}, this);
+        layout->addWidget(body_);
+        connect(auth_, &AuthProvider::changed, this, [this] { refresh(); });
+        if (auto *theme = ThemeProvider::of(auth_))
+            connect(theme, &ThemeProvider::changed, this, [this] { refresh(); });
+        refresh();
+    }
+
+private:
+    void refresh() {
+        if (!auth_)
+            return;
+        QPointer<AuthProvider> auth = auth_;
+        button_->setParams({.label = appText(auth_, QStringLiteral("Dib u hubi")),
+                            .onPressed =
+                                [auth] {
+                                    if (auth)
+                                        auth->checkAuthStatus();
+                                },
+                            .loading = auth_->isLoading() || auth_->hasPendingRefresh()});
+        body_->setParams(
+            {.title = appText(auth_, QStringLiteral("Hubi internet-ka")),
+             .message = appText(
+                 auth_, QStringLiteral(
+                            "Xaaladda akoonka lama xaqiijin karo. Xogta gelitaankaaga waa la hayaa; dib u "
+                            "tijaabi marka internet-ku soo noqdo.")),
+             .icon = outlineIcon(
+                 QByteArrayLiteral(R"(<path d="M2 8.8a15 15 0 0 1 4.2-2.6M10.7 5.1A15 15 0 0 1 22 8.8"/>)"
+                                   R"(<path d="M5 12.5a10 10 0 0 1 3.5-2M15 10.3a10 10 0 0 1 4 2.2"/>)"
+                                   R"(<path d="M8.5 16a5 5 0 0 1 7 0M12 20h.01M3 3l18 18"/>)")),
+             .actions = {button_},
+             .showFooter = false});
+    }
+
+    QPointer<AuthProvider> auth_;
+    AppButton *button_;
+    AppStatusBody *body_;
+};
+
+// The title of the stand-in for an access page that comes with a later part of the program.
+QString placeholderTitle(const WrapperChoice &choice) {
+    using Page = WrapperChoice::Page;
+    switch (choice.page) {
+    case Page::CompleteProfile:
+        return QStringLiteral("Dhammeystir Xogtaada");
+    case Page::ReVerification:
+        return QStringLiteral("Xaqiijinta Boorka");
+    case Page::VerificationRejected:
+    case Page::VerificationPending:
+        return QStringLiteral("Xaqiijinta Xarunta");
+    case Page::Status:
+        return choice.text;
+    case Page::CustomerMain:
+        return QStringLiteral("Quorvane");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+Wrapper::Wrapper(bool retainScreen, std::function<bool()> holdScreen, QWidget *parent)
+    : QWidget(parent), retainScreen_(retainScreen), holdScreen_(std::move(holdScreen)),
+      stack_(new QStackedLayout(this)) {
+    setObjectName(QStringLiteral("wrapper"));
+    if (parent)
+        rebuild();
+}
+
+void Wrapper::showEvent(QShowEvent *event) {
+    if (!built_)
+        rebuild();
+    QWidget::showEvent(event);
+}
+
+void Wrapper::rebuild() {
+    if (!auth_) {
+        Registry *registry = Registry::of(this);
+        auth_ = registry ? registry->read<AuthProvider>() : nullptr;
+        if (!auth_)
+            return;
+        connect(auth_, &AuthProvider::changed, this, &Wrapper::rebuild);
+    }
+    built_ = true;
+    if (retainScreen_ && current_) {
+        if ((holdScreen_ && holdScreen_()) || !auth_->requiresAccessScreen())
+            return;
+    }
+    const WrapperChoice choice = chooseWrapperPage(auth_->status(), auth_->user(), auth_->sessionRevoked());
+    const bool landing =
+        choice.page == WrapperChoice::Page::Home || choice.page == WrapperChoice::Page::CustomerMain;
+    const QString key = landing ? auth_->userId() + u':' + auth_->token().value_or(QString()) : QString();
+    showChoice(choice, key);
+}
+
+void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey) {
+    // The same page for the same session keeps its own state.
+    if (current_ && choice == choice_ && landingKey == landingKey_)
+        return;
+    QWidget *page = build(choice);
+    if (!landingKey.isEmpty())
+        page = new NotificationLanding(page, landingKey);
+    QWidget *old = current_;
+    choice_ = choice;
+    landingKey_ = landingKey;
+    current_ = page;
+    stack_->addWidget(page);
+    stack_->setCurrentWidget(page);
+    if (old) {
+        stack_->removeWidget(old);
+        old->deleteLater();
+    }
+}
+
+QWidget *Wrapper::build(const WrapperChoice &choice) {
+    using Page = WrapperChoice::Page;
+    switch (choice.page) {
+    case Page::Login:
+        return new LoginScreen;
+    case Page::Home:
+        return new HomeScreen;
+    case Page::ConnectionRequired:
+        return new ConnectionRequiredPage(auth_);
+    default: {
+        auto *page = new PlaceholderPage(placeholderTitle(choice));
+        page->addSignOut();
+        return page;
+    }
+    }
+}

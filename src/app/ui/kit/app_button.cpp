@@ -1,0 +1,104 @@
+#include "ui/kit/app_button.h"
+
+#include "ui/kit/app_loading.h"
+#include "ui/kit/kit_style.h"
+
+AppButton::AppButton(Params params, QWidget *parent)
+    : QPushButton(parent), params_(std::move(params)), loading_(new AppLoading(loadingSize, this)) {
+    setObjectName(QStringLiteral("appButton"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QPushButton::clicked, this, [this] {
+        // A press that arrives while loading or without an action does nothing.
+        if (!params_.loading && params_.onPressed) {
+            const auto action = params_.onPressed; // the action may replace the params
+            action();
+        }
+    });
+    refresh();
+}
+
+void AppButton::setParams(Params params) {
+    params_ = std::move(params);
+    refresh();
+}
+
+void AppButton::refresh() {
+    setText(params_.loading ? QString() : params_.label);
+    setAccessibleName(params_.label);
+    setEnabled(params_.onPressed && !params_.loading);
+    loading_->setVisible(params_.loading);
+    loading_->setGeometry(rect());
+}
+
+void AppButton::resizeEvent(QResizeEvent *event) {
+    QPushButton::resizeEvent(event);
+    loading_->setGeometry(rect());
+}
+
+namespace kit {
+
+namespace {
+void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size,
+                      std::function<QColor(const ColorScheme &)> role) {
+    if (icon.isNull())
+        return;
+    button->setIconSize(QSize(size, size));
+    bindTheme(button, [button, icon, size, role] {
+        button->setIcon(QIcon(tinted(icon, size, role(colors(button)), button->devicePixelRatioF())));
+    });
+}
+} // namespace
+
+QPushButton *textButton(const QString &text, const QIcon &icon, QWidget *parent, QColor ColorScheme::*role) {
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    bindTheme(button, [button, role] {
+        const ColorScheme &c = colors(button);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                           " border-radius: 20px; min-height: 40px; padding: 0 12px; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:disabled { color: %3; }")
+                .arg(css(c.*role), css(c.*role, 0.08), css(c.onSurface, 0.38)));
+    });
+    iconFollowsTheme(button, icon, 18, [role](const ColorScheme &c) { return c.*role; });
+    return button;
+}
+
+QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *parent) {
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    bindTheme(button, [button] {
+        const ColorScheme &c = colors(button);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                             " border: 1px solid %2; border-radius: 20px; min-height: 40px;"
+                                             " padding: 0 20px; }"
+                                             "QPushButton:hover { background: %3; }"
+                                             "QPushButton:disabled { color: %4; border-color: %5; }")
+                                  .arg(css(c.primary), css(c.outline), css(c.primary, 0.08),
+                                       css(c.onSurface, 0.38), css(c.onSurface, 0.12)));
+    });
+    iconFollowsTheme(button, icon, 18, [](const ColorScheme &c) { return c.primary; });
+    return button;
+}
+
+QToolButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    bindTheme(button, [button] {
+        const ColorScheme &c = colors(button);
+        button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none;"
+                                             " border-radius: 20px; }"
+                                             "QToolButton:hover { background: %1; }")
+                                  .arg(css(c.onSurface, 0.08)));
+    });
+    iconFollowsTheme(button, icon, 24, [](const ColorScheme &c) { return c.onSurfaceVariant; });
+    return button;
+}
+
+} // namespace kit

@@ -1,0 +1,81 @@
+#include "ui/kit/app_dialog.h"
+
+#include "ui/kit/app_button.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+QWidget *AppDialog::confirmCard(const QString &title, const QString &message, const QString &confirmLabel,
+                                const QString &cancelLabel, std::function<void(bool)> answer) {
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("confirmDialog"));
+    card->setAccessibleName(title);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(0);
+
+    auto *titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleLabel->setWordWrap(true);
+    layout->addWidget(titleLabel);
+    layout->addSpacing(16);
+    auto *messageLabel = new QLabel(message, card);
+    messageLabel->setObjectName(QStringLiteral("dialogMessage"));
+    messageLabel->setWordWrap(true);
+    layout->addWidget(messageLabel);
+    layout->addSpacing(24);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    QPushButton *cancel = kit::textButton(cancelLabel, {}, card);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *confirm = new QPushButton(confirmLabel, card);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    confirm->setCursor(Qt::PointingHandCursor);
+    actions->addWidget(cancel);
+    actions->addWidget(confirm);
+    layout->addLayout(actions);
+
+    QObject::connect(cancel, &QPushButton::clicked, card, [answer] { answer(false); });
+    QObject::connect(confirm, &QPushButton::clicked, card, [answer] { answer(true); });
+    kit::bindTheme(card, [card, titleLabel, messageLabel, confirm] {
+        const ColorScheme &c = kit::colors(card);
+        kit::styleLabel(titleLabel, c.onSurface, kit::font(TextStyle::headlineSmall));
+        kit::styleLabel(messageLabel, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        // A compact filled button, as dialogs have them.
+        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                              " border-radius: 20px; min-height: 40px; padding: 0 24px; }")
+                                   .arg(kit::css(c.primary), kit::css(c.onPrimary)));
+    });
+    return card;
+}
+
+QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString message, QString confirmLabel,
+                                     QString cancelLabel) {
+    Navigator *found = qobject_cast<Navigator *>(context);
+    if (!found)
+        found = Navigator::of(context);
+    if (!found)
+        found = navigatorKey()->navigator();
+    if (!found)
+        co_return false;
+    const QPointer<Navigator> navigator(found);
+    // A button answers only while its dialog is the top route.
+    auto shownCard = std::make_shared<QPointer<QWidget>>();
+    QWidget *card = confirmCard(title, message, confirmLabel, cancelLabel, [navigator, shownCard](bool yes) {
+        if (navigator && *shownCard && navigator->topPage() == shownCard->data())
+            navigator->pop(QVariant(yes));
+    });
+    *shownCard = card;
+    DialogSettings settings;
+    settings.name = QStringLiteral("appConfirmDialog");
+    settings.barrierLabel = title;
+    auto shown = navigator->showDialog(card, settings);
+    const Navigator::Result result = co_await shown;
+    co_return result && result->typeId() == QMetaType::Bool && result->toBool();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/kit/kit_controllers.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+// The tab bar of a page's TabController: each tab its icon above its label, the label centred and
+// wrapping. All tabs share one height, the tallest label's height (small title style, at the tab's
+// width less 32) plus 56.
+class AppSectionTabs : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        TabController *controller = nullptr;
+        QStringList labels{};
+        QList<QIcon> icons{}; // one for each label
+    };
+    static constexpr int extraHeight = 56;
+    static constexpr int labelInset = 32;
+    static constexpr int iconSize = 24;
+
+    explicit AppSectionTabs(Params params, QWidget *parent = nullptr);
+
+    void setParams(Params params);
+    const Params &params() const { return params_; }
+
+    // The height of every tab when the bar is `width` wide.
+    int tabHeightForWidth(int width) const;
+    QRect tabRect(int index) const;
+    int currentIndex() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return tabHeightForWidth(width); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int count() const { return static_cast<int>(params_.labels.size()); }
+    void select(int index);
+
+    Params params_;
+    QPointer<TabController> controller_;
+    QMetaObject::Connection controllerLink_;
+};

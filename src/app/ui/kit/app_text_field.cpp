@@ -1,0 +1,157 @@
+#include "ui/kit/app_text_field.h"
+
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+AppTextField::AppTextField(Params params, QWidget *parent)
+    : QWidget(parent), ownController_(new TextController(this)), label_(new QLabel(this)),
+      edit_(new QLineEdit(this)), error_(new QLabel(this)) {
+    setObjectName(QStringLiteral("appTextField"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    label_->setObjectName(QStringLiteral("fieldLabel"));
+    edit_->setObjectName(QStringLiteral("fieldInput"));
+    error_->setObjectName(QStringLiteral("fieldError"));
+    error_->setWordWrap(true);
+    layout->addWidget(label_);
+    layout->addWidget(edit_);
+    layout->addWidget(error_);
+    setFocusProxy(edit_);
+
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (controller_)
+            controller_->setText(text);
+    });
+    kit::bindTheme(this, [this] { refresh(); });
+    setParams(std::move(params));
+}
+
+void AppTextField::setParams(Params params) {
+    params_ = std::move(params);
+    bindController();
+    refresh();
+}
+
+void AppTextField::bindController() {
+    TextController *wanted = params_.controller ? params_.controller : ownController_;
+    if (wanted == controller_)
+        return;
+    QObject::disconnect(controllerLink_);
+    controller_ = wanted;
+    controllerLink_ = connect(wanted, &TextController::textChanged, this, [this](const QString &text) {
+        if (edit_->text() != text)
+            edit_->setText(text);
+    });
+    if (edit_->text() != wanted->text())
+        edit_->setText(wanted->text());
+}
+
+QString AppTextField::text() const { return edit_->text(); }
+
+bool AppTextField::validate() {
+    validationError_ = params_.validator ? params_.validator(edit_->text()) : std::nullopt;
+    if (validationError_ && validationError_->isEmpty())
+        validationError_.reset();
+    refresh();
+    return !validationError_;
+}
+
+void AppTextField::resetValidation() {
+    validationError_.reset();
+    refresh();
+}
+
+QString AppTextField::errorText() const {
+    return validationError_ ? *validationError_ : params_.decoration.errorText;
+}
+
+void AppTextField::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const FieldDecoration &d = params_.decoration;
+    kit::styleLabel(label_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium, 500));
+    label_->setText(d.label);
+    label_->setVisible(!d.label.isEmpty());
+    edit_->setPlaceholderText(d.hint);
+    edit_->setAccessibleName(d.label);
+    edit_->setReadOnly(params_.readOnly);
+    edit_->setEnabled(params_.enabled);
+    edit_->setFont(kit::font(TextStyle::bodyLarge));
+
+    const auto iconAction = [this](QAction *&action, const QIcon &icon, QLineEdit::ActionPosition position,
+                                   const QColor &color) {
+        if (icon.isNull()) {
+            delete action;
+            action = nullptr;
+            return;
+        }
+        const QIcon shown(kit::tinted(icon, 20, color, devicePixelRatioF()));
+        if (action)
+            action->setIcon(shown);
+        else
+            action = edit_->addAction(shown, position);
+    };
+    iconAction(prefix_, d.prefixIcon, QLineEdit::LeadingPosition, c.onSurfaceVariant);
+    iconAction(suffix_, d.suffixIcon, QLineEdit::TrailingPosition, c.onSurfaceVariant);
+
+    kit::showFieldError(error_, edit_, errorText(), c);
+}
+
+bool FormKey::validate() {
+    if (!form_)
+        return true;
+    bool valid = true;
+    for (AppTextField *field : form_->findChildren<AppTextField *>())
+        valid = field->validate() && valid;
+    return valid;
+}
+
+void FormKey::reset() {
+    if (!form_)
+        return;
+    for (AppTextField *field : form_->findChildren<AppTextField *>())
+        field->resetValidation();
+}
+
+AppFieldRow::AppFieldRow(Params params, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("appFieldRow"));
+    auto *layout = new FieldRowLayout(breakpoint, gap, this);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    Q_UNUSED(layout);
+    setParams(std::move(params));
+}
+
+void AppFieldRow::setParams(Params params) {
+    QLayout *row = layout();
+    const QList<QWidget *> old = fields();
+    for (QWidget *widget : old) {
+        row->removeWidget(widget);
+        if (!params.children.contains(widget)) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+    }
+    for (QWidget *widget : params.children) {
+        if (!widget)
+            continue;
+        row->addWidget(widget);
+        widget->show();
+    }
+}
+
+QList<QWidget *> AppFieldRow::fields() const {
+    QList<QWidget *> result;
+    for (int i = 0; i < layout()->count(); ++i)
+        if (QWidget *widget = layout()->itemAt(i)->widget())
+            result.append(widget);
+    return result;
+}

@@ -1,0 +1,191 @@
+#include "ui/kit/kit_style.h"
+
+#include "data/settings/theme_provider.h"
+
+#include <QEvent>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+struct StyleSpec {
+    int pixels;
+    int weight;
+};
+
+StyleSpec specOf(TextStyle style) {
+    switch (style) {
+    case TextStyle::headlineMedium:
+        return {28, 400};
+    case TextStyle::headlineSmall:
+        return {24, 400};
+    case TextStyle::titleLarge:
+        return {22, 400};
+    case TextStyle::titleMedium:
+        return {16, 500};
+    case TextStyle::titleSmall:
+        return {14, 500};
+    case TextStyle::bodyLarge:
+        return {16, 400};
+    case TextStyle::bodyMedium:
+        return {14, 400};
+    case TextStyle::bodySmall:
+        return {12, 400};
+    case TextStyle::labelLarge:
+        return {14, 500};
+    case TextStyle::labelMedium:
+        return {12, 500};
+    case TextStyle::labelSmall:
+        return {11, 500};
+    }
+    return {14, 400};
+}
+
+// Follows the theme holder that serves a widget and re-applies the widget's look on its notices.
+class ThemeBinding : public QObject {
+public:
+    ThemeBinding(QWidget *widget, std::function<void()> apply)
+        : QObject(widget), widget_(widget), apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+        rebind(true);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == widget_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+            rebind(false);
+        return false;
+    }
+
+private:
+    void rebind(bool force) {
+        ThemeProvider *provider = ThemeProvider::of(widget_);
+        if (provider != provider_) {
+            QObject::disconnect(link_);
+            provider_ = provider;
+            if (provider)
+                link_ = connect(provider, &ThemeProvider::changed, this, [this] { apply_(); });
+            force = true;
+        }
+        if (force)
+            apply_();
+    }
+
+    QWidget *widget_;
+    std::function<void()> apply_;
+    QPointer<ThemeProvider> provider_;
+    QMetaObject::Connection link_;
+};
+
+} // namespace
+
+namespace kit {
+
+int pixelSize(TextStyle style) { return specOf(style).pixels; }
+
+QFont font(TextStyle style, int weight) {
+    const StyleSpec spec = specOf(style);
+    return fontOfSize(spec.pixels, weight > 0 ? weight : spec.weight);
+}
+
+QFont fontOfSize(int pixels, int weight) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+bool isDark(const QWidget *widget) {
+    const ThemeProvider *provider = ThemeProvider::of(widget);
+    return provider && provider->isDarkMode();
+}
+
+const AppTheme &theme(const QWidget *widget) { return AppTheme::forMode(isDark(widget)); }
+
+const ColorScheme &colors(const QWidget *widget) { return theme(widget).colors; }
+
+void bindTheme(QWidget *widget, std::function<void()> apply) {
+    if (widget && apply)
+        new ThemeBinding(widget, std::move(apply));
+}
+
+QString css(const QColor &color, double opacity) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF() * opacity, 'f', 3));
+}
+
+void styleLabel(QLabel *label, const QColor &color, const QFont &font) {
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
+    label->setFont(font);
+}
+
+void setLabelText(QLabel *label, const QString &text, double lineHeight, Qt::Alignment alignment) {
+    label->setAlignment(alignment | Qt::AlignTop);
+    if (lineHeight <= 1.0) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        return;
+    }
+    const QFont f = label->font();
+    const int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    const QString align = alignment & Qt::AlignHCenter ? QStringLiteral("center")
+                          : alignment & Qt::AlignRight ? QStringLiteral("right")
+                                                       : QStringLiteral("left");
+    QString body = text.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<p style=\"margin:0; line-height:%1px\" align=\"%2\">%3</p>")
+                       .arg(qRound(size * lineHeight))
+                       .arg(align, body));
+}
+
+void styleScrollBars(QAbstractScrollArea *area) {
+    bindTheme(area, [area] {
+        const ColorScheme &c = colors(area);
+        const QString sheet =
+            QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+                           "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
+                           "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
+                           " min-width: 32px; }"
+                           "QScrollBar::handle:hover { background: %2; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                .arg(css(c.onSurfaceVariant, 0.35), css(c.onSurfaceVariant, 0.6));
+        area->verticalScrollBar()->setStyleSheet(sheet);
+        area->horizontalScrollBar()->setStyleSheet(sheet);
+    });
+}
+
+QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio) {
+    const int device = qRound(size * devicePixelRatio);
+    QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!icon.isNull()) {
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(0, 0, device, device));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors) {
+    styleLabel(label, colors.error, font(TextStyle::bodySmall));
+    label->setText(error);
+    label->setVisible(!error.isEmpty());
+    edit->setStyleSheet(error.isEmpty() ? QString()
+                                        : QStringLiteral("QLineEdit { border: 1px solid %1; }"
+                                                         "QLineEdit:focus { border: 2px solid %1; }")
+                                              .arg(css(colors.error)));
+}
+
+} // namespace kit

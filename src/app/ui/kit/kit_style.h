@@ -1,0 +1,74 @@
+#pragma once
+
+// What the kit's controls share: the colour roles of the theme that serves a widget, the text
+// styles, a binding that re-applies a control's look when the theme or the language changes, and a
+// few drawing helpers.
+
+#include "ui/app_theme.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class ThemeProvider;
+
+// The type scale of the theme, in logical pixels.
+enum class TextStyle {
+    headlineMedium, // 28
+    headlineSmall,  // 24
+    titleLarge,     // 22
+    titleMedium,    // 16, weight 500
+    titleSmall,     // 14, weight 500
+    bodyLarge,      // 16
+    bodyMedium,     // 14
+    bodySmall,      // 12
+    labelLarge,     // 14, weight 500
+    labelMedium,    // 12, weight 500
+    labelSmall,     // 11, weight 500
+};
+
+namespace kit {
+
+int pixelSize(TextStyle style);
+// The font of a text style; `weight` (100..900) replaces the style's own weight when given.
+QFont font(TextStyle style, int weight = 0);
+QFont fontOfSize(int pixels, int weight = 400);
+
+// Whether the theme holder serving `widget` is in dark mode, and that theme.
+bool isDark(const QWidget *widget);
+const AppTheme &theme(const QWidget *widget);
+const ColorScheme &colors(const QWidget *widget);
+
+// Calls `apply` now, whenever the theme holder serving `widget` notifies (theme or language) and when
+// the widget moves to a tree served by another holder. Lives as long as the widget.
+void bindTheme(QWidget *widget, std::function<void()> apply);
+
+// A colour as a style sheet value, with an optional opacity.
+QString css(const QColor &color, double opacity = 1.0);
+// A field's error: the message under the field (hidden when empty) and the field's border in the
+// error colour while there is one.
+void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors);
+
+// A label's text colour and font. The application style sheet colours every widget, so a label's
+// own colour must come from its own style sheet.
+void styleLabel(QLabel *label, const QColor &color, const QFont &font);
+// Plain text shown with a line height (1.0 = the font's own); wraps when the label wraps.
+void setLabelText(QLabel *label, const QString &text, double lineHeight = 1.0,
+                  Qt::Alignment alignment = Qt::AlignLeft);
+
+// Thin, rounded scroll bars in the theme's colours for a scrolling area of the kit.
+void styleScrollBars(QAbstractScrollArea *area);
+
+// A one-colour icon drawn at `size` in `color` (the icon's own colours only give the shape).
+QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio);
+
+} // namespace kit

@@ -1,0 +1,322 @@
+#include "ui/navigator_routes.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <QCoroSignal>
+
+#include <algorithm>
+
+namespace navigator_detail {
+
+void RouteCompletion::complete(std::optional<QVariant> result) {
+    if (completed_)
+        return;
+    completed_ = true;
+    result_ = std::move(result);
+    emit completed();
+}
+
+QCoro::Task<std::optional<QVariant>> awaitCompletion(QPointer<RouteCompletion> completion) {
+    // qCoro listens through a queued connection: a completion made now resumes us later.
+    if (completion && !completion->isCompleted())
+        co_await qCoro(completion.data(), &RouteCompletion::completed);
+    std::optional<QVariant> result;
+    if (completion) {
+        result = completion->result();
+        completion->deleteLater();
+    }
+    co_return result;
+}
+
+ModalFrame::ModalFrame(QWidget *content, bool topCornersOnly, QWidget *parent)
+    : QWidget(parent), topCornersOnly_(topCornersOnly) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+}
+
+void ModalFrame::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().window());
+    // A sheet's bottom edge sits on the navigator's edge: round the top corners only.
+    const QRectF area = topCornersOnly_ ? QRectF(rect()).adjusted(0, 0, 0, radius) : QRectF(rect());
+    painter.setClipRect(rect());
+    painter.drawRoundedRect(area, radius, radius);
+}
+
+ModalRouteHost::ModalRouteHost(QWidget *content, Layout layout, QWidget *parent)
+    : QWidget(parent), content_(content), layout_(layout) {
+    setObjectName(QStringLiteral("navigatorScrim"));
+    frame_ = new ModalFrame(content, layout.placement == Placement::Bottom, this);
+    frame_->setObjectName(layout.placement == Placement::Bottom ? QStringLiteral("navigatorSheet")
+                                                                : QStringLiteral("navigatorDialog"));
+    // The frame takes the focus only when the card has nothing focusable of its own.
+    frame_->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::NoFocus);
+    relayout();
+}
+
+QRect ModalRouteHost::cardGeometry(QSize hostSize) const {
+    const int availableWidth = hostSize.width();
+    const int availableHeight = hostSize.height();
+    const auto heightFor = [this](int width) {
+        return frame_->hasHeightForWidth() ? frame_->heightForWidth(width) : frame_->sizeHint().height();
+    };
+    const bool expands = content_ && (content_->sizePolicy().expandingDirections() & Qt::Horizontal);
+
+    if (layout_.placement == Placement::Bottom) {
+        const int width = std::min(layout_.maxWidth, availableWidth);
+        const int maxHeight = layout_.fullHeight ? availableHeight : availableHeight * 9 / 16;
+        const int height = std::clamp(heightFor(width), 0, std::max(0, maxHeight));
+        return {(availableWidth - width) / 2, availableHeight - height, width, height};
+    }
+
+    // A dialog takes its preferred width within [280, maxWidth] and the insets, or the most it may
+    // when its content expands horizontally.
+    const int widest = std::max(0, std::min(layout_.maxWidth, availableWidth - 2 * dialogHorizontalInset));
+    const int narrowest = std::min({dialogMinWidth, availableWidth, widest > 0 ? widest : availableWidth});
+    const int upper = std::max(widest, narrowest);
+    const int width = expands ? upper : std::clamp(frame_->sizeHint().width(), narrowest, upper);
+    const int maxHeight = std::max(0, availableHeight - 2 * dialogVerticalInset);
+    const int height = std::clamp(heightFor(width), 0, maxHeight);
+    return {(availableWidth - width) / 2, (availableHeight - height) / 2, width, height};
+}
+
+void ModalRouteHost::relayout() {
+    frame_->setGeometry(cardGeometry(size()));
+}
+
+QList<QWidget *> ModalRouteHost::focusableInCard() const {
+    QList<QWidget *> result;
+    // Walk the focus chain from the frame and keep what lies inside it.
+    for (QWidget *w = frame_->nextInFocusChain(); w && w != frame_; w = w->nextInFocusChain()) {
+        if (!frame_->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(frame_))
+            result.append(w);
+    }
+    return result;
+}
+
+void ModalRouteHost::focusContent(bool last) {
+    const QList<QWidget *> focusable = focusableInCard();
+    if (focusable.isEmpty())
+        frame_->setFocus(Qt::OtherFocusReason);
+    else if (last)
+        focusable.last()->setFocus(Qt::BacktabFocusReason);
+    else
+        focusable.first()->setFocus(Qt::TabFocusReason);
+}
+
+bool ModalRouteHost::focusNextPrevChild(bool next) {
+    const QList<QWidget *> focusable = focusableInCard();
+    if (focusable.isEmpty()) {
+        frame_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    QWidget *current = focusWidget();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < focusable.size(); ++i) {
+        if (focusable[i] == current || focusable[i]->isAncestorOf(current))
+            index = i;
+    }
+    const qsizetype count = focusable.size();
+    const qsizetype target = index < 0 ? (next ? 0 : count - 1) : (index + (next ? 1 : count - 1)) % count;
+    focusable[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool ModalRouteHost::event(QEvent *event) {
+    // The card's size hint changed: place it again.
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
+}
+
+void ModalRouteHost::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), layout_.barrierColor);
+}
+
+void ModalRouteHost::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool ModalRouteHost::onBarrier(QPointF position) const {
+    return !frame_->geometry().contains(position.toPoint());
+}
+
+// The scrim takes every pointer event that reaches it, so none reaches the pages below. The back and
+// forward buttons pass on: they travel up to the window, where the back handler takes them.
+static bool isNavigationButton(const QMouseEvent *event) {
+    return event->button() == Qt::BackButton || event->button() == Qt::ForwardButton;
+}
+
+void ModalRouteHost::mousePressEvent(QMouseEvent *event) {
+    if (isNavigationButton(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        pressedOnBarrier_ = onBarrier(event->position());
+}
+
+void ModalRouteHost::mouseReleaseEvent(QMouseEvent *event) {
+    if (isNavigationButton(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = pressedOnBarrier_ && onBarrier(event->position());
+    pressedOnBarrier_ = false;
+    if (click)
+        emit barrierClicked();
+}
+
+void ModalRouteHost::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (isNavigationButton(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The second press of a double click on the scrim counts as a press for the click that follows.
+    if (event->button() == Qt::LeftButton)
+        pressedOnBarrier_ = onBarrier(event->position());
+}
+
+void ModalRouteHost::mouseMoveEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void ModalRouteHost::wheelEvent(QWheelEvent *event) {
+    event->accept();
+}
+
+NavigatorOverlay::NavigatorOverlay(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("navigatorOverlay"));
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+bool NavigatorOverlay::event(QEvent *event) {
+    if (event->type() == QEvent::Resize)
+        updateMask();
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+        auto *child = static_cast<QChildEvent *>(event)->child();
+        // A new child starts hidden and is taken into the mask when shown; a removed child (possibly
+        // half destroyed) is no longer among children().
+        if (event->type() == QEvent::ChildAdded && child->isWidgetType())
+            child->installEventFilter(this);
+        else if (event->type() == QEvent::ChildRemoved)
+            updateMask();
+    }
+    return QWidget::event(event);
+}
+
+bool NavigatorOverlay::eventFilter(QObject *watched, QEvent *event) {
+    if (watched->parent() == this) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            updateMask();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NavigatorOverlay::updateMask() {
+    QRegion region;
+    for (QObject *object : children()) {
+        if (!object->isWidgetType())
+            continue;
+        auto *child = static_cast<QWidget *>(object);
+        if (!child->isHidden())
+            region += child->geometry();
+    }
+    region &= rect();
+    if (region.isEmpty()) {
+        hide();
+        return;
+    }
+    setMask(region);
+    show();
+}
+
+} // namespace navigator_detail
+
+// ---- dialog and bottom-sheet routes ----
+
+using navigator_detail::ModalRouteHost;
+
+namespace {
+QCoro::Task<Navigator::Result> noRoute() {
+    co_return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<Navigator::Result> Navigator::showDialog(QWidget *card, DialogSettings settings) {
+    ModalSpec spec{RouteKind::Dialog,
+                   std::move(settings.name),
+                   std::move(settings.mayPop),
+                   settings.barrierDismissible,
+                   std::move(settings.barrierLabel),
+                   {ModalRouteHost::Placement::Centred, settings.maxWidth, false, settings.barrierColor}};
+    return showModal(card, std::move(spec));
+}
+
+QCoro::Task<Navigator::Result> Navigator::showBottomSheet(QWidget *content, BottomSheetSettings settings) {
+    ModalSpec spec{RouteKind::BottomSheet,
+                   std::move(settings.name),
+                   std::move(settings.mayPop),
+                   settings.barrierDismissible,
+                   std::move(settings.barrierLabel),
+                   {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight,
+                    settings.barrierColor}};
+    return showModal(content, std::move(spec));
+}
+
+QCoro::Task<Navigator::Result> Navigator::showModal(QWidget *content, ModalSpec spec) {
+    if (!accepts(content))
+        return noRoute();
+    auto *host = new ModalRouteHost(content, spec.layout, this);
+    host->setAccessibleName(spec.barrierLabel);
+    auto route = makeRoute(content, host, spec.kind, std::move(spec.name), std::move(spec.guard));
+    route->barrierDismissible = spec.barrierDismissible;
+    connect(host, &ModalRouteHost::barrierClicked, this, [this, id = route->id] { onBarrierClicked(id); });
+    return pushRoute(std::move(route));
+}
+
+void Navigator::onBarrierClicked(quint64 id) {
+    if (!routes_.empty() && routes_.back()->id == id && routes_.back()->barrierDismissible)
+        maybePop();
+}
+
+// While a dialog or sheet is on top, the focus stays in its card: a focus that lands on a page below
+// (a programmatic setFocus, a shortcut) is brought back.
+void Navigator::onFocusChanged(QWidget *now) {
+    if (destroying_ || !now || routes_.empty())
+        return;
+    const Route &top = *routes_.back();
+    if (top.kind == RouteKind::Page || !top.host)
+        return;
+    if (!isAncestorOf(now) || top.host->isAncestorOf(now) || overlay_->isAncestorOf(now))
+        return;
+    static_cast<ModalRouteHost *>(top.host.data())->focusContent();
+}

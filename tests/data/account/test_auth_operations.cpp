@@ -1,0 +1,300 @@
+// Sign-in, sign-up, code checks, lockouts and the account's own changes, over real HTTP.
+#include "core/app_lifecycle.h"
+#include "data/account/auth_provider.h"
+#include "session_fixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using fake::Json;
+using fake::Response;
+using testing::ownerRecord;
+using testing::run;
+
+namespace {
+QString captured;
+void capture(QtMsgType, const QMessageLogContext &, const QString &text) { captured += text + u'\n'; }
+
+Json signInReply(const Json &user) { return Json{{"access_token", "tok-new"}, {"user", user}}; }
+} // namespace
+
+class TestAuthOperations : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+    std::unique_ptr<AuthProvider> signedInOwner() {
+        service().on("POST", "/login", Response::json(200, signInReply(ownerRecord())));
+        service().on("GET", "/branches", Response::json(200, Json::array({testing::branchRecord(11, "Waaberi")})));
+        auto auth = std::make_unique<AuthProvider>();
+        QCoro::waitFor(auth->login("252611234567", "pw"));
+        service().reset();
+        return auth;
+    }
+
+private slots:
+    void init() {
+        fixture = std::make_unique<testing::SessionFixture>();
+        AppLifecycle::instance()->setForeground(true);
+    }
+    void cleanup() { fixture.reset(); }
+
+    void signInOpensTheSession() {
+        auto auth = signedInOwner();
+        QCOMPARE(auth->token(), std::optional<QString>("tok-new"));
+        QCOMPARE(fixture->secret("auth_token"), std::optional<QString>("tok-new"));
+        QCOMPARE(auth->status(), AuthStatus::Authenticated);
+        QCOMPARE(auth->selectedBranchId(), std::optional<qint64>(11));
+        QVERIFY(!auth->isLoading());
+        QVERIFY(!auth->errors());
+        QVERIFY(auth->isPolling());
+    }
+
+    void lockouts_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("lockSeconds"); // -1: no lock
+        QTest::addColumn<bool>("signUpLock");
+        QTest::addColumn<int>("attemptsLeft"); // -1: none
+        QTest::newRow("429 without attempts: one hour") << "login" << 429 << QByteArray(R"({"message":"Wait"})")
+                                                        << 3600 << false << 0;
+        QTest::newRow("minutes") << "login" << 429 << QByteArray(R"({"attempts_left":0,"retry_after_minutes":3,)"
+                                                                 R"("retry_after_hours":2})")
+                                 << 180 << false << 0;
+        QTest::newRow("minutes not a number") << "login" << 429
+                                              << QByteArray(R"({"attempts_left":0,"retry_after_minutes":"abc"})")
+                                              << 600 << false << 0;
+        QTest::newRow("hours") << "login" << 429 << QByteArray(R"({"attempts_left":"0","retry_after_hours":2})")
+                               << 7200 << false << 0;
+        QTest::newRow("no retry key") << "login" << 422 << QByteArray(R"({"errors":{"attempts_left":0}})") << 600
+                                      << false << 0;
+        QTest::newRow("attempts left, no lock") << "login" << 422
+                                                << QByteArray(R"({"errors":{"password":["Khalad"],"attempts_left":2}})")
+                                                << -1 << false << 2;
+        QTest::newRow("attempts not a number") << "login" << 422 << QByteArray(R"({"errors":{"attempts_left":"x"}})")
+                                               << -1 << false << -1;
+        QTest::newRow("customer sign-up locks sign-up") << "registerCustomer" << 429 << QByteArray("{}") << 3600 << true
+                                                        << 0;
+        QTest::newRow("owner sign-up locks sign-up") << "register" << 429 << QByteArray("{}") << 3600 << true << 0;
+        QTest::newRow("code resend locks sign-in") << "resendOtp" << 429 << QByteArray("{}") << 3600 << false << 0;
+    }
+
+    void lockouts() {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, lockSeconds);
+        QFETCH(bool, signUpLock);
+        QFETCH(int, attemptsLeft);
+        const QHash<QString, QString> paths{{"login", "/login"},
+                                            {"register", "/register"},
+                                            {"registerCustomer", "/customer/register"},
+                                            {"resendOtp", "/resend-otp"}};
+        service().on("POST", paths[operation], Response::text(status, body, "application/json"));
+        auto auth = std::make_unique<AuthProvider>();
+        const QDateTime before = QDateTime::currentDateTime();
+        if (operation == "login")
+            QVERIFY(run(auth->login("252611234567", "bad")).value); // never raises
+        else if (operation == "register")
+            QVERIFY(run(auth->registerOwner("252611234567", "a", "a")).errorAs<AuthException>());
+        else if (operation == "registerCustomer")
+            QVERIFY(run(auth->registerCustomer("a", "a", "252611234567")).errorAs<AuthException>());
+        else
+            QVERIFY(run(auth->resendOtp("252611234567")).errorAs<AuthException>());
+        QTest::qWait(30); // a lock taken by an operation that does not wait for it
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(auth->attemptsLeft().value_or(-1), attemptsLeft);
+
+        const auto &lock = signUpLock ? auth->registerLockoutUntil() : auth->loginLockoutUntil();
+        const auto &other = signUpLock ? auth->loginLockoutUntil() : auth->registerLockoutUntil();
+        QVERIFY(!other);
+        const QString key = signUpLock ? "register_lockout_until" : "login_lockout_until";
+        if (lockSeconds < 0) {
+            QVERIFY(!lock);
+            QVERIFY(!fixture->secret(key));
+            return;
+        }
+        QVERIFY(lock);
+        QVERIFY(qAbs(before.secsTo(*lock) - lockSeconds) <= 2);
+        QVERIFY(signUpLock ? auth->isRegisterLocked() : auth->isLoginLocked());
+
+        // The lock survives a restart.
+        auth.reset();
+        AuthProvider restarted;
+        QTRY_VERIFY(signUpLock ? restarted.isRegisterLocked() : restarted.isLoginLocked());
+        const std::optional<QString> stored = fixture->secret(key);
+        QVERIFY(stored);
+        QVERIFY2(QDateTime::fromString(*stored, Qt::ISODateWithMs).isValid() && stored->size() == 23, qPrintable(*stored));
+    }
+
+    void storedLocksThatExpiredOrDoNotParse() {
+        fixture->setSecret("login_lockout_until",
+                           QDateTime::currentDateTime().addSecs(-5).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        fixture->setSecret("register_lockout_until", "not a time");
+        AuthProvider auth;
+        QTRY_VERIFY(auth.loginLockoutUntil().has_value());
+        QVERIFY(!auth.isLoginLocked());
+        QVERIFY(!auth.registerLockoutUntil());
+        QVERIFY(fixture->secret("login_lockout_until")); // an expired time stays in the store
+    }
+
+    void errorMaps_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("errors");
+        QTest::newRow("field errors") << 422 << QByteArray(R"({"errors":{"password":["a","b"],"username":"bad"}})")
+                                      << QByteArray(R"({"password":"a","username":"bad"})");
+        QTest::newRow("plain failure") << 401 << QByteArray(R"({"message":"Furaha waa khalad"})")
+                                       << QByteArray(R"({"general":"Furaha waa khalad"})");
+        QTest::newRow("attempts with the fields") << 422
+                                                  << QByteArray(R"({"errors":{"password":["x"],"attempts_left":1}})")
+                                                  << QByteArray(R"({"password":"x","attempts_left":"1"})");
+        QTest::newRow("no token in the reply") << 200 << QByteArray(R"({"user":{"id":1,"role":"owner"}})")
+                                               << QByteArray(R"({"general":"Token lama helin kadib soo gelidda."})");
+        QTest::newRow("broken reply") << 200 << QByteArray("[1,2]")
+                                      << QByteArray(
+                                             R"({"general":"Xiriirka server-ka waa jabay. Fadlan isku day mar kale."})");
+    }
+
+    void errorMaps() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, errors);
+        service().on("POST", "/login", Response::text(status, body, "application/json"));
+        AuthProvider auth;
+        QVERIFY(run(auth.login("252611234567", "pw")).value);
+        QVERIFY(auth.errors());
+        QCOMPARE(json::dump(*auth.errors()), errors);
+        QVERIFY(!auth.isLoading());
+        QVERIFY(!auth.token()); // nothing of a refused reply is installed
+        QVERIFY(auth.user().is_null());
+        QCOMPARE(auth.status(), AuthStatus::Unauthenticated);
+        QVERIFY(!fixture->secret("auth_token"));
+    }
+
+    void brokenReplyNeverLeavesLoadingSet() {
+        service().on("POST", "/resend-otp", Response::json(200, Json::array()));
+        AuthProvider auth;
+        QVERIFY(run(auth.resendOtp("252611234567")).error);
+        QVERIFY(!auth.isLoading());
+        QCOMPARE(json::text(*auth.errors(), "general"), ApiClient::unusualAnswerText);
+    }
+
+    void codeCheckOpensTheSessionAndSendsEvents() {
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        service().on("POST", "/verify-otp",
+                     Response::json(200, signInReply(Json{{"id", 5}, {"role", "global_customer"}, {"branch_id", 4}})));
+        AuthProvider auth;
+        QVERIFY(run(auth.verifyOtp("252615550000", "1234")).value);
+        qInstallMessageHandler(previous);
+        QCOMPARE(auth.status(), AuthStatus::Authenticated);
+        QCOMPARE(auth.selectedBranchId(), std::optional<qint64>(4));
+        QVERIFY(captured.contains("fb_mobile_complete_registration"));
+        QVERIFY(captured.contains("CompleteRegistration"));
+        QVERIFY(!captured.contains("252615550000")); // the phone number is never printed
+    }
+
+    void resetPasswordClearsTheSignInLock() {
+        fixture->setSecret("login_lockout_until",
+                           QDateTime::currentDateTime().addSecs(600).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        service().on("POST", "/reset-password", Response::json(200, Json::object()));
+        AuthProvider auth;
+        QTRY_VERIFY(auth.isLoginLocked());
+        const auto message = run(auth.resetPassword("252611234567", "1234", "new", "new"));
+        QCOMPARE(*message.value, QString("Furaha waa la beddelay."));
+        QVERIFY(!auth.isLoginLocked());
+        QVERIFY(!fixture->secret("login_lockout_until"));
+    }
+
+    void withoutATokenTheCallsFailAtOnce() {
+        AuthProvider auth;
+        const auto text = [](const testing::Outcome<bool> &o) {
+            return QString::fromUtf8(o.errorAs<std::runtime_error>()->what());
+        };
+        QCOMPARE(text(run(auth.updateProfile(Json::object()))), QString("Fadlan soo gal si aad profile-kaaga u beddesho."));
+        QCOMPARE(text(run(auth.uploadSignboard("x"))), QString("Fadlan soo gal."));
+        QCOMPARE(text(run(auth.createTaxRate(std::nullopt, "VAT", "5"))), QString("Fadlan soo gal si aad canshuur u abuurto."));
+        QCOMPARE(text(run(auth.updateTaxRate(1, "VAT", "5"))), QString("Fadlan soo gal si aad canshuur u beddesho."));
+        QCOMPARE(text(run(auth.deleteTaxRate(1))), QString("Fadlan soo gal si aad canshuur u tirtirto."));
+        const auto rates = run(auth.getTaxRates());
+        QCOMPARE(QString::fromUtf8(rates.errorAs<std::runtime_error>()->what()),
+                 QString("Fadlan soo gal si aad u aragto canshuuraha."));
+        QVERIFY(!auth.isLoading());
+        QCOMPARE(service().requests().size(), 0);
+    }
+
+    void profileCompletionKeepsTheRecordWithoutAUserInTheReply() {
+        QTemporaryDir dir;
+        QFile photo(dir.filePath("boor.jpg"));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("jpg");
+        photo.close();
+        auto auth = signedInOwner();
+        service().on("POST", "/profile/complete", Response::json(200, Json::object()));
+        const auto result = run(auth->completeProfile("Xarun", "men", "Cali", photo.fileName()));
+        QCOMPARE(json::dump(*result.value), QByteArray(R"({"auto_verified":false,"message":""})"));
+        QCOMPARE(auth->userId(), QString("7"));
+        QCOMPARE(auth->status(), AuthStatus::Authenticated);
+
+        Json pending = ownerRecord();
+        pending["business"]["status"] = "pending_verification";
+        service().on("POST", "/profile/upload-signboard", Response::json(200, Json{{"user", pending}}));
+        QVERIFY(run(auth->uploadSignboard(photo.fileName())).value);
+        QCOMPARE(auth->status(), AuthStatus::PendingVerification);
+
+        service().on("POST", "/profile/upload-signboard",
+                     Response::json(422, Json{{"errors", {{"signboard_image", {"Too big", "Blurry"}}}}}));
+        QVERIFY(run(auth->uploadSignboard(photo.fileName())).errorAs<AuthException>());
+        QCOMPARE(json::dump(*auth->errors()), QByteArray(R"({"signboard_image":"Too big\nBlurry"})"));
+        QVERIFY(!auth->isLoginLocked());
+    }
+
+    void accountChangesUpdateTheRecord() {
+        auto auth = signedInOwner();
+        service().on("POST", "/request-manual-verification", Response::json(200, Json::object()));
+        QCOMPARE(*run(auth->requestManualVerification()).value, QString("Dalabkaaga waa la gudbiyay."));
+        QCOMPARE(auth->status(), AuthStatus::PendingVerification);
+        QCOMPARE(json::text(json::field(auth->user(), "business"), "status"), QString("pending_verification"));
+        QVERIFY(service().last().body.isEmpty());
+
+        service().on("PUT", "/profile", Response::json(200, Json{{"user", {{"full_name", nullptr}}},
+                                                                 {"business", {{"name", "Cusub"}}}}));
+        QVERIFY(run(auth->updateProfile(Json{{"business_name", "Cusub"}, {"owner_name", "Cali"}})).value);
+        QCOMPARE(service().last().body, QByteArray(R"({"business_name":"Cusub","owner_name":"Cali"})"));
+        QCOMPARE(json::text(auth->user(), "full_name"), QString("Cali Xasan")); // null name ignored
+        QCOMPARE(json::dump(json::field(auth->user(), "business")), QByteArray(R"({"name":"Cusub"})"));
+
+        service().on("POST", "/request-account-deletion",
+                     Response::json(200, Json{{"deletion_requested_at", "2026-12-14"}, {"message", "Waa la gudbiyay"}}));
+        QCOMPARE(*run(auth->requestAccountDeletion()).value, QString("Waa la gudbiyay"));
+        QCOMPARE(json::text(auth->user(), "deletion_requested_at"), QString("2026-12-14"));
+        service().on("POST", "/cancel-account-deletion", Response::json(200, Json::object()));
+        QCOMPARE(*run(auth->cancelAccountDeletion()).value, QString("Codsi tirtiris waa laga noqday."));
+        QVERIFY(json::field(auth->user(), "deletion_requested_at").is_null());
+    }
+
+    void taxRatesAndTheCurrentBranch() {
+        auto auth = signedInOwner();
+        service().on("GET", "/tax-rates", Response::json(200, Json::array()));
+        QVERIFY(run(auth->getTaxRates()).value);
+        QCOMPARE(service().last().rawQuery, QByteArray("branch_id=11")); // the current branch
+        QVERIFY(run(auth->getTaxRates(5)).value);
+        QCOMPARE(service().last().rawQuery, QByteArray("branch_id=5"));
+
+        service().on("POST", "/tax-rates", Response::json(201, Json{{"id", 3}}));
+        QVERIFY(run(auth->createTaxRate(std::nullopt, "VAT", "7.5")).value);
+        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"7.5"})"));
+
+        QSignalSpy changed(auth.get(), &AuthProvider::changed);
+        auth->selectBranch(11);
+        QCOMPARE(changed.count(), 0);
+        auth->selectBranch(12);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(auth->selectedBranchId(), std::optional<qint64>(12));
+    }
+};
+
+QTEST_MAIN(TestAuthOperations)
+#include "test_auth_operations.moc"

@@ -1,0 +1,227 @@
+// The dashboard figures holder and its service call, over real HTTP against the scripted fake.
+#include "data/account/auth_provider.h"
+#include "data/home/dashboard_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+
+#include <QSignalSpy>
+
+using fake::Json;
+using fake::Response;
+
+Q_DECLARE_METATYPE(Response)
+
+namespace {
+
+Json figures(int inProgress) {
+    return Json{{"stats", {{"in_progress_orders_count", inProgress}}},
+                {"upcoming_due_date_orders", Json::array()}};
+}
+
+int inProgressOf(const DashboardProvider &provider) {
+    if (!provider.dashboardData())
+        return -1;
+    return json::field(json::field(*provider.dashboardData(), "stats"), "in_progress_orders_count")
+        .get<int>();
+}
+
+std::optional<QString> token(const char *text) { return QString::fromLatin1(text); }
+
+} // namespace
+
+class TestDashboardProvider : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+    // A first good load of figures(1) for token "t" and branch 11.
+    void loadFirst(DashboardProvider &provider) {
+        service().once("GET", "/dashboard", Response::json(200, figures(1)));
+        testing::run(provider.fetchDashboardData(token("t"), 11));
+        QCOMPARE(inProgressOf(provider), 1);
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::SessionFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void requestCarriesTheBranchOnlyWhenGiven_data() {
+        QTest::addColumn<bool>("withBranch");
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("branch 12") << true << QByteArray("branch_id=12");
+        QTest::newRow("every branch") << false << QByteArray();
+    }
+    void requestCarriesTheBranchOnlyWhenGiven() {
+        QFETCH(bool, withBranch);
+        QFETCH(QByteArray, query);
+        DashboardProvider provider;
+        service().once("GET", "/dashboard", Response::json(200, figures(4)));
+        testing::run(provider.fetchDashboardData(token("tok-9"),
+                                                 withBranch ? std::optional<qint64>(12) : std::nullopt));
+        QCOMPARE(service().count("/dashboard"), 1);
+        const fake::Request &request = service().last();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.rawQuery, query);
+        QVERIFY(!request.fullPath.contains(u'?'));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-9"));
+        QCOMPARE(inProgressOf(provider), 4);
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.errorMessage());
+    }
+
+    // The newest load wins: the older request is abandoned on the wire, the figures of before stay on
+    // screen meanwhile, and the older answer changes nothing.
+    void newerLoadCancelsTheOlderOne() {
+        DashboardProvider provider;
+        loadFirst(provider);
+        service().once("GET", "/dashboard", Response::json(200, figures(2)).withDelay(1500));
+        service().once("GET", "/dashboard", Response::json(200, figures(3)).withDelay(100));
+        QSignalSpy changed(&provider, &DashboardProvider::changed);
+
+        QCoro::Task<> older = provider.fetchDashboardData(token("t"), 11);
+        QVERIFY(service().waitForRequests(2));
+        QVERIFY(provider.isLoading());
+        QCOMPARE(inProgressOf(provider), 1); // same token and branch: the old figures stay
+        QCoro::Task<> newer = provider.fetchDashboardData(token("t"), 11);
+        QVERIFY(service().waitForRequests(3));
+        QVERIFY2(service().waitForClientClose(service().requestsTo("/dashboard")[1].index),
+                 "the older request must be aborted on the network");
+        QVERIFY(testing::run(std::move(older)).value);
+        QVERIFY(provider.isLoading()); // the cancelled load does not end the newer one's loading
+        QVERIFY(testing::run(std::move(newer)).value);
+        QCOMPARE(inProgressOf(provider), 3);
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.errorMessage());
+        QCOMPARE(changed.count(), 3); // two starts, one answer
+    }
+
+    // Figures of another branch or another user are never shown: they go at once.
+    void anotherTokenOrBranchClearsAtOnce_data() {
+        QTest::addColumn<QString>("nextToken");
+        QTest::addColumn<int>("nextBranch"); // 0 = none
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("other branch") << "t" << 12 << true;
+        QTest::newRow("every branch") << "t" << 0 << true;
+        QTest::newRow("other token") << "u" << 11 << true;
+        QTest::newRow("same token and branch") << "t" << 11 << false;
+    }
+    void anotherTokenOrBranchClearsAtOnce() {
+        QFETCH(QString, nextToken);
+        QFETCH(int, nextBranch);
+        QFETCH(bool, cleared);
+        DashboardProvider provider;
+        loadFirst(provider);
+        service().once("GET", "/dashboard", Response::json(200, figures(5)).withDelay(300));
+        const std::optional<qint64> branch = nextBranch ? std::optional<qint64>(nextBranch) : std::nullopt;
+        QCoro::Task<> load = provider.fetchDashboardData(nextToken, branch);
+        QVERIFY(provider.isLoading());
+        QCOMPARE(!provider.dashboardData(), cleared);
+        QCOMPARE(provider.requestedToken(), std::optional<QString>(nextToken));
+        QCOMPARE(provider.requestedBranchId(), branch);
+        QVERIFY(testing::run(std::move(load)).value);
+        QCOMPARE(inProgressOf(provider), 5);
+    }
+
+    void failureShowsTheFixedTextAndRetryRecovers_data() {
+        QTest::addColumn<Response>("failure");
+        QTest::newRow("server error with a message")
+            << Response::json(500, Json{{"message", "SQLSTATE[42S02]: table missing"}});
+        QTest::newRow("forbidden") << Response::json(403, Json{{"message", "Ogolaansho la'aan."}});
+        QTest::newRow("dropped connection") << Response::dropped();
+        QTest::newRow("list instead of object") << Response::json(200, Json::array({1, 2}));
+        QTest::newRow("not json") << Response::text(200, "<html>oops</html>", "text/html");
+    }
+    void failureShowsTheFixedTextAndRetryRecovers() {
+        QFETCH(Response, failure);
+        DashboardProvider provider;
+        loadFirst(provider);
+        service().once("GET", "/dashboard", failure);
+        const auto outcome = testing::run(provider.fetchDashboardData(token("t"), 11));
+        QVERIFY2(outcome.value, "a failed load never raises");
+        QVERIFY(!provider.dashboardData()); // the figures of before are gone
+        QCOMPARE(provider.errorMessage(), std::optional<QString>(DashboardProvider::loadFailedText));
+        QCOMPARE(DashboardProvider::loadFailedText,
+                 QStringLiteral("Dashboard-ka lama soo rari karin. Dib u tijaabi."));
+        QVERIFY(!provider.isLoading());
+
+        service().once("GET", "/dashboard", Response::json(200, figures(6)).withDelay(100));
+        QCoro::Task<> retry = provider.fetchDashboardData(token("t"), 11);
+        QVERIFY(!provider.errorMessage()); // cleared as the retry starts
+        QVERIFY(testing::run(std::move(retry)).value);
+        QCOMPARE(inProgressOf(provider), 6);
+        QVERIFY(!provider.errorMessage());
+    }
+
+    // A failure that arrives after a newer load started is not shown.
+    void staleFailureIsIgnored() {
+        DashboardProvider provider;
+        service().once("GET", "/dashboard", Response::json(500, Json{{"message", "x"}}).withDelay(50));
+        service().once("GET", "/dashboard", Response::json(200, figures(7)).withDelay(400));
+        QCoro::Task<> first = provider.fetchDashboardData(token("t"), 11);
+        QVERIFY(service().waitForRequests(1));
+        QCoro::Task<> second = provider.fetchDashboardData(token("t"), 11);
+        QVERIFY(testing::run(std::move(first)).value);
+        QVERIFY(!provider.errorMessage());
+        QVERIFY(provider.isLoading());
+        QVERIFY(testing::run(std::move(second)).value);
+        QCOMPARE(inProgressOf(provider), 7);
+        QVERIFY(!provider.errorMessage());
+    }
+
+    void disposeDropsAnswersAndLoadsNothingMore() {
+        DashboardProvider provider;
+        loadFirst(provider);
+        service().once("GET", "/dashboard", Response::json(200, figures(8)).withDelay(1000));
+        QCoro::Task<> running = provider.fetchDashboardData(token("t"), 11);
+        QVERIFY(service().waitForRequests(2));
+        QSignalSpy changed(&provider, &DashboardProvider::changed);
+        provider.dispose();
+        QVERIFY(service().waitForClientClose(service().requestsTo("/dashboard")[1].index));
+        QVERIFY(testing::run(std::move(running)).value);
+        QVERIFY(testing::run(provider.fetchDashboardData(token("t"), 12)).value);
+        QTest::qWait(50);
+        QCOMPARE(service().count("/dashboard"), 2); // nothing sent after dispose
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(provider.isDisposed());
+        QCOMPARE(provider.requestedBranchId(), std::optional<qint64>(11));
+    }
+
+    // Destroying the holder (as the registry does at its end) abandons the request in flight.
+    void destructionAbandonsTheRequest() {
+        auto provider = std::make_unique<DashboardProvider>();
+        service().once("GET", "/dashboard", Response::json(200, figures(8)).withDelay(1000));
+        QCoro::Task<> running = provider->fetchDashboardData(token("t"), 11);
+        QVERIFY(service().waitForRequests(1));
+        provider.reset();
+        QVERIFY(service().waitForClientClose(service().requestsTo("/dashboard")[0].index));
+        QVERIFY(testing::run(std::move(running)).value);
+    }
+
+    // Bound to the session, the holder forgets the figures of the account that signed out.
+    void signOutDropsTheFigures() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        DashboardProvider provider;
+        provider.bindSession(&auth);
+        QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(),
+                                  QString::fromLatin1(fake::SeededService::demoPassword)));
+        QVERIFY(auth.token());
+        testing::run(provider.fetchDashboardData(auth.token(), auth.selectedBranchId()));
+        QVERIFY(provider.dashboardData());
+        QCOMPARE(service().last().rawQuery, QByteArray("branch_id=11"));
+
+        service().once("GET", "/dashboard", Response::json(200, figures(9)).withDelay(1000));
+        QCoro::Task<> running = provider.fetchDashboardData(auth.token(), auth.selectedBranchId());
+        QSignalSpy changed(&provider, &DashboardProvider::changed);
+        QCoro::waitFor(auth.logout());
+        QVERIFY(!provider.dashboardData());
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.requestedToken());
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(testing::run(std::move(running)).value);
+        QVERIFY(!provider.dashboardData()); // the answer of the old session is dropped
+    }
+};
+
+QTEST_MAIN(TestDashboardProvider)
+#include "test_dashboard_provider.moc"
