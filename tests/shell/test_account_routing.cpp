@@ -174,7 +174,7 @@ private slots:
         QFETCH(bool, revoked);
         QFETCH(Page, page);
         QFETCH(QString, text);
-        const WrapperChoice choice = chooseWrapperPage(status, user, revoked);
+        const WrapperChoice choice = chooseWrapperPage(status, User::fromJson(user), revoked);
         QCOMPARE(choice.page, page);
         QCOMPARE(choice.text, text);
     }

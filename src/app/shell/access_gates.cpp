@@ -133,7 +133,7 @@ bool AccountAccessGate::blocked() const {
 QString AccountAccessGate::identity() const {
     if (!auth_ || !auth_->user().is_object())
         return QString();
-    return auth_->userId() + u':' + auth_->role();
+    return auth_->userId() + u':' + auth_->roleText();
 }
 
 void AccountAccessGate::showEvent(QShowEvent *event) {

@@ -25,15 +25,13 @@ const QString WrapperChoice::signboardPendingAskManager = QStringLiteral(
     "idiinku furanto.");
 const QString WrapperChoice::accountClosed = QStringLiteral("Akoonkaaga waa la xiray...");
 
-WrapperChoice chooseWrapperPage(AuthStatus status, const Json &user, bool sessionRevoked) {
+WrapperChoice chooseWrapperPage(AuthStatus status, const User &user, bool sessionRevoked) {
     using Page = WrapperChoice::Page;
-    const QString role = json::text(user, "role");
-    const Json &business = json::field(user, "business");
-    const bool hasBusiness = business.is_object();
-    const QString businessStatus = json::text(business, "status");
-    const bool noSignboard = json::field(business, "signboard_image").is_null();
-    const bool owner = role == u"owner";
-    const bool customer = role == u"global_customer";
+    const bool hasBusiness = user.business.has_value();
+    const QString businessStatus = hasBusiness ? user.business->status : QString();
+    const bool noSignboard = !hasBusiness || !user.business->hasSignboard;
+    const bool owner = user.isOwner();
+    const bool customer = user.isCustomer();
     const bool notActive = !hasBusiness || businessStatus != u"active";
 
     switch (status) {
@@ -41,7 +39,7 @@ WrapperChoice chooseWrapperPage(AuthStatus status, const Json &user, bool sessio
         return {Page::Login, {}};
     case AuthStatus::Authenticated:
         if (owner) {
-            if (json::text(user, "status") == u"incomplete_profile" || !hasBusiness ||
+            if (user.status == u"incomplete_profile" || !hasBusiness ||
                 businessStatus == u"incomplete_profile" || businessStatus == u"ocr_rejected")
                 return {Page::CompleteProfile, {}};
             if (businessStatus != u"ocr_failed_twice" && noSignboard)
@@ -74,7 +72,7 @@ WrapperChoice chooseWrapperPage(AuthStatus status, const Json &user, bool sessio
         return {Page::Status, WrapperChoice::signboardPendingAskManager};
     case AuthStatus::Rejected:
         if (owner)
-            return {Page::VerificationRejected, json::text(business, "rejection_reason")};
+            return {Page::VerificationRejected, user.business ? user.business->rejectionReason : QString()};
         return {Page::Status, WrapperChoice::signboardPendingAskManager};
     case AuthStatus::ConnectionRequired:
         return {Page::ConnectionRequired, {}};
@@ -182,7 +180,7 @@ void Wrapper::rebuild() {
         if ((holdScreen_ && holdScreen_()) || !auth_->requiresAccessScreen())
             return;
     }
-    const WrapperChoice choice = chooseWrapperPage(auth_->status(), auth_->user(), auth_->sessionRevoked());
+    const WrapperChoice choice = chooseWrapperPage(auth_->status(), auth_->currentUser(), auth_->sessionRevoked());
     const bool landing =
         choice.page == WrapperChoice::Page::Home || choice.page == WrapperChoice::Page::CustomerMain;
     const QString key = landing ? auth_->userId() + u':' + auth_->token().value_or(QString()) : QString();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/json.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -9,6 +7,7 @@
 
 class AuthProvider;
 enum class AuthStatus;
+struct User;
 class QStackedLayout;
 
 // Which page stands for the account at this moment, and its argument (a reason or a message).
@@ -36,7 +35,7 @@ struct WrapperChoice {
 };
 
 // The page for an account state and user record (the first row of the routing table that matches).
-WrapperChoice chooseWrapperPage(AuthStatus status, const Json &user, bool sessionRevoked);
+WrapperChoice chooseWrapperPage(AuthStatus status, const User &user, bool sessionRevoked);
 
 // The page that stands for the place where the account belongs now: it follows the session holder
 // and shows the sign-in page, an access page, the business home or the customer shell. With

@@ -35,7 +35,7 @@ private slots:
         QCoro::waitFor(auth.checkAuthStatus());
         QCOMPARE(auth.status(), AuthStatus::Authenticated);
         QVERIFY(!auth.requiresAccessScreen());
-        QCOMPARE(auth.role(), role);
+        QCOMPARE(auth.roleText(), role);
         QCOMPARE(auth.branches().size(), branches);
         QCOMPARE(auth.selectedBranchId().value_or(-1), currentBranch);
         QCoro::waitFor(auth.refreshAccessStatus());
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(run(auth.verifyOtp("252619998877", "000000")).errorAs<AuthException>());
         QCOMPARE(json::text(*auth.errors(), "otp"), QString("Koodhku waa khalad."));
         QVERIFY(run(auth.verifyOtp("252619998877", fake::SeededService::demoCode)).value);
-        QCOMPARE(auth.role(), QString("owner"));
+        QCOMPARE(auth.role(), Role::Owner);
         QVERIFY(auth.requiresAccessScreen()); // a new workshop completes its profile first
         QVERIFY(run(auth.registerCustomer("x", "y", "252619998877")).errorAs<AuthException>());
         QVERIFY(auth.errors()->contains("phone"));

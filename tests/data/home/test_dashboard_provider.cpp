@@ -19,10 +19,9 @@ Json figures(int inProgress) {
 }
 
 int inProgressOf(const DashboardProvider &provider) {
-    if (!provider.dashboardData())
+    if (!provider.dashboardData() || !provider.dashboardData()->figures)
         return -1;
-    return json::field(json::field(*provider.dashboardData(), "stats"), "in_progress_orders_count")
-        .get<int>();
+    return provider.dashboardData()->figures->inProgressOrders.toInt();
 }
 
 std::optional<QString> token(const char *text) { return QString::fromLatin1(text); }

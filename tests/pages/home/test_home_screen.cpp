@@ -511,7 +511,7 @@ private slots:
         QVERIFY(fx.show());
         fx.theme->setLanguage(language);
         auto *card =
-            new UrgentOrderCard(UrgentOrderView::fromJson(*json::parse(entry)), {}, fx.window.get());
+            new UrgentOrderCard(UrgentOrderView::from(UrgentOrder::fromJson(*json::parse(entry))), {}, fx.window.get());
         card->show();
         fx.settle();
         QCOMPARE(card->shownTexts(), texts);

@@ -344,7 +344,7 @@ private slots:
         QVERIFY(frame.drawer->darkModeSwitch());
         QVERIFY(frame.drawer->findChild<QLabel *>("belvantorFooter"));
         QVERIFY(!frame.drawer->findChildren<QWidget *>("drawerDivider").isEmpty());
-        if (!isProductionWorker(role)) {
+        if (!isProductionWorker(roleFromText(role))) {
             QVERIFY(frame.drawer->isGroupOpen("finance-"));
             QVERIFY(frame.drawer->isGroupOpen("inventory-"));
         }

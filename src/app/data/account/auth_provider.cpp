@@ -15,15 +15,6 @@ QString idText(const Json &record) { return json::optText(json::field(record, "i
 
 } // namespace
 
-std::optional<qint64> AuthProvider::branchIdOf(const Json &user) {
-    const Json &value = json::field(user, "branch_id");
-    if (value.is_null())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = json::text(value).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
 namespace {
 QCoro::Task<> waitFor(std::shared_ptr<PendingFlight> flight) {
     if (!flight->done)
@@ -78,7 +69,7 @@ AuthProvider::~AuthProvider() {
             flight->complete();
 }
 
-QString AuthProvider::role() const { return json::text(user_, "role"); }
+QString AuthProvider::roleText() const { return json::text(user_, "role"); }
 
 QString AuthProvider::userId() const { return idText(user_); }
 
@@ -119,7 +110,7 @@ void AuthProvider::resolveAccess() {
         status_ = AuthStatus::Suspended;
     else if (businessStatus == u"suspended")
         status_ = AuthStatus::Suspended;
-    else if (role() == u"global_customer")
+    else if (role() == Role::GlobalCustomer)
         status_ = AuthStatus::Authenticated;
     else if (businessStatus == u"rejected")
         status_ = AuthStatus::Rejected;
@@ -139,12 +130,12 @@ bool AuthProvider::requiresAccessScreen() const {
         return false;
     if (sessionRevoked_ || status_ != AuthStatus::Authenticated)
         return true;
-    const QString r = role();
-    if (r == u"global_customer")
+    const Role r = role();
+    if (r == Role::GlobalCustomer)
         return false;
     const Json &business = json::field(user_, "business");
     const QString businessStatus = json::text(business, "status");
-    if (r == u"owner") {
+    if (r == Role::Owner) {
         if (json::text(user_, "status") == u"incomplete_profile" || !business.is_object() ||
             businessStatus == u"incomplete_profile" || businessStatus == u"ocr_rejected" ||
             businessStatus == u"ocr_failed_twice")
@@ -240,15 +231,15 @@ QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
         if (status_ != statusBefore || failedBefore || json::dump(user_) != userBefore)
             notifyListeners();
 
-        if (status_ == AuthStatus::Authenticated && role() == u"owner" && branches_.isEmpty() &&
+        if (status_ == AuthStatus::Authenticated && role() == Role::Owner && branches_.isEmpty() &&
             (fullProfile || statusBefore != AuthStatus::Authenticated) && !requiresAccessScreen()) {
             co_await fetchBranches();
             if (isCurrent())
                 notifyListeners();
             co_return;
         }
-        if (role() != u"owner")
-            selectedBranchId_ = branchIdOf(user_);
+        if (role() != Role::Owner)
+            selectedBranchId_ = User::fromJson(user_).branchId;
         co_return;
     } catch (...) {
         failure = std::current_exception();

@@ -5,6 +5,7 @@
 #include "data/account/branch.h"
 #include "data/account/auth_service.h"
 #include "data/account/branch_service.h"
+#include "data/account/user.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,7 +45,8 @@ public:
     static constexpr std::chrono::milliseconds pollInterval{15000};
 
     const std::optional<QString> &token() const { return token_; }
-    const Json &user() const { return user_; } // null when none
+    const Json &user() const { return user_; } // the record as sent; null when none
+    User currentUser() const { return User::fromJson(user_); }
     AuthStatus status() const { return status_; }
     const QList<Branch> &branches() const { return branches_; }
     std::optional<qint64> selectedBranchId() const { return selectedBranchId_; }
@@ -61,8 +63,9 @@ public:
     bool isDisposed() const { return disposed_; }
     AuthService &authService() { return authService_; }
 
-    // The account's role and the user's id as text (empty when unknown).
-    QString role() const;
+    // The account's role, its text and the user's id as text (empty when unknown).
+    Role role() const { return roleFromText(roleText()); }
+    QString roleText() const;
     QString userId() const;
     // Changes whenever the signed-in account or its token changes.
     QString sessionIdentity() const;
@@ -116,8 +119,6 @@ protected:
     void startGlobalPolling();
     void stopGlobalPolling();
     QCoro::Task<> fetchBranches();
-    // The user record's "branch_id" as an integer, none when absent or not a number.
-    static std::optional<qint64> branchIdOf(const Json &user);
 
     // Session fields the sign-in operations install.
     std::optional<QString> token_;

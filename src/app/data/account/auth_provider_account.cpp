@@ -220,13 +220,13 @@ QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
     resolveAccess();
     lastCheckFailed_ = false;
     startGlobalPolling();
-    if (status_ == AuthStatus::Authenticated && role() == u"owner" && !requiresAccessScreen()) {
+    if (status_ == AuthStatus::Authenticated && role() == Role::Owner && !requiresAccessScreen()) {
         co_await fetchBranches();
         if (self)
             notifyListeners();
         co_return;
     }
-    selectedBranchId_ = branchIdOf(user_);
+    selectedBranchId_ = User::fromJson(user_).branchId;
     notifyListeners();
 }
 
@@ -291,7 +291,7 @@ QCoro::Task<> AuthProvider::verifyOtp(QString identifier, QString code) {
         co_await handleAuthSuccess(reply);
         if (!self)
             co_return;
-        const QString userType = role() == u"owner" ? QStringLiteral("Tailor") : QStringLiteral("Customer");
+        const QString userType = role() == Role::Owner ? QStringLiteral("Tailor") : QStringLiteral("Customer");
         const QString businessName = json::text(json::field(user_, "business"), "name");
         const auto events = appEvents();
         if (!events->logEvent(QStringLiteral("fb_mobile_complete_registration"),

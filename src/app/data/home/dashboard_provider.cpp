@@ -24,7 +24,7 @@ QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token
     const std::shared_ptr<ApiCancellation> cancellation = ApiCancellation::create();
     running_ = cancellation;
     if (token != lastToken_ || branchId != lastBranchId_)
-        dashboardData_.reset();
+        setData(std::nullopt);
     lastToken_ = token;
     lastBranchId_ = branchId;
     isLoading_ = true;
@@ -44,12 +44,19 @@ QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token
     if (!self || self->disposed_ || self->requestNumber_ != number)
         co_return;
     if (reply)
-        dashboardData_ = std::move(reply);
+        setData(DashboardData::fromJson(*reply));
     else if (!cancelled) {
-        dashboardData_.reset();
+        setData(std::nullopt);
         errorMessage_ = loadFailedText;
     }
     finishRequest();
+}
+
+void DashboardProvider::setData(std::optional<DashboardData> data) {
+    if (!data && !dashboardData_)
+        return;
+    dashboardData_ = std::move(data);
+    ++dataRevision_;
 }
 
 void DashboardProvider::finishRequest() {
@@ -92,7 +99,7 @@ void DashboardProvider::onSessionChanged() {
     if (running_)
         running_->cancel();
     running_.reset();
-    dashboardData_.reset();
+    setData(std::nullopt);
     errorMessage_.reset();
     isLoading_ = false;
     lastToken_.reset();

@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/json.h"
+#include "data/home/dashboard.h"
 #include "data/home/dashboard_service.h"
 
 #include <QObject>
@@ -25,7 +26,9 @@ public:
     explicit DashboardProvider(QObject *parent = nullptr);
     ~DashboardProvider() override; // disposes
 
-    const std::optional<Json> &dashboardData() const { return dashboardData_; }
+    const std::optional<DashboardData> &dashboardData() const { return dashboardData_; }
+    // Counts up whenever the figures held change (a page redraws them only then).
+    quint64 dataRevision() const { return dataRevision_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // Token and branch of the newest request (none before the first).
@@ -53,9 +56,11 @@ signals:
 private:
     void onSessionChanged();
     void finishRequest();
+    void setData(std::optional<DashboardData> data);
 
     DashboardService service_;
-    std::optional<Json> dashboardData_;
+    std::optional<DashboardData> dashboardData_;
+    quint64 dataRevision_ = 0;
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
     std::optional<QString> lastToken_;

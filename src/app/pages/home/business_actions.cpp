@@ -24,10 +24,6 @@
 
 #include <functional>
 
-bool isProductionWorker(const QString &role) {
-    return role == u"tailor" || role == u"cutter" || role == u"finisher";
-}
-
 namespace {
 
 // What a tile or chip opens. Every page here belongs to a later part of the program and stands as a
@@ -67,8 +63,8 @@ struct Chip {
     bool reloads; // the dashboard's figures are reloaded when the page closes
 };
 
-QList<Tile> tilesFor(const QString &role) {
-    if (role.isEmpty())
+QList<Tile> tilesFor(Role role) {
+    if (role == Role::None)
         return {};
     if (isProductionWorker(role))
         return {{QStringLiteral("Shaqooyinkeyga"), QStringLiteral("My work"), MenuIcon::assignment,
@@ -105,14 +101,14 @@ const QList<Chip> &allChips() {
     return chips;
 }
 
-bool chipShownTo(const Chip &chip, const QString &role) {
-    if (role.isEmpty())
+bool chipShownTo(const Chip &chip, Role role) {
+    if (role == Role::None)
         return false;
     switch (chip.shownTo) {
     case Chip::ShownTo::owner:
-        return role == u"owner";
+        return role == Role::Owner;
     case Chip::ShownTo::managers:
-        return role == u"owner" || role == u"branch_manager" || role == u"admin";
+        return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
     case Chip::ShownTo::everyone:
         return true;
     }
@@ -306,7 +302,7 @@ AuthProvider *BusinessActions::auth() const { return session_ ? session_->auth()
 void BusinessActions::refresh() {
     const bool english = currentLanguage(this) == u"en";
     const auto pick = [english](const QString &en, const QString &so) { return english ? en : so; };
-    const QString role = auth() ? auth()->role() : QString();
+    const Role role = auth() ? auth()->role() : Role::None;
     const bool worker = isProductionWorker(role);
     const ColorScheme &c = kit::colors(this);
 
@@ -319,7 +315,7 @@ void BusinessActions::refresh() {
         settings_->setParent(nullptr);
         settings_->deleteLater();
     }
-    if (!role.isEmpty() && !worker) {
+    if (role != Role::None && !worker) {
         const QString tip = pick(QStringLiteral("Settings"), QStringLiteral("Dejinta"));
         settings_ = kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget());
         settings_->setObjectName(QStringLiteral("quickActionsSettings"));
@@ -371,7 +367,7 @@ void BusinessActions::refresh() {
     }
 
     quickWork_ = nullptr;
-    if (!role.isEmpty()) {
+    if (role != Role::None) {
         column->addSpacing(20);
         QList<QWidget *> chips;
         for (const Chip &chip : allChips()) {

@@ -15,8 +15,6 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
-// The production workers: the roles "tailor", "cutter" and "finisher".
-bool isProductionWorker(const QString &role);
 
 // The quick actions at the top of the dashboard page: the role's shortcut tiles, the settings button
 // and the "quick work" chips. Its texts are picked by the interface language directly. Pages open on

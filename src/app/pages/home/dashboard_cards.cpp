@@ -1,5 +1,7 @@
 #include "pages/home/dashboard_cards.h"
 
+#include "core/format.h"
+
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -122,27 +124,6 @@ int statColumns(double width, double textScale) {
     return 1;
 }
 
-QString countText(const Json &stats, std::string_view key) {
-    const Json &value = json::field(stats, key);
-    if (value.is_null())
-        return QStringLiteral("0");
-    if (const auto text = json::optText(value))
-        return *text;
-    return json::dumpText(value);
-}
-
-QString moneyText(const Json &value) {
-    return QStringLiteral("$") + QString::number(json::optNumber(value).value_or(0.0), 'f', 2);
-}
-
-QString dayFirstDate(const QString &neededDate) {
-    const QString day = neededDate.section(u' ', 0, 0);
-    const QStringList parts = day.split(u'-');
-    if (parts.size() != 3)
-        return neededDate;
-    return parts[2] + u'-' + parts[1] + u'-' + parts[0];
-}
-
 HomeHue statusHue(const QString &status) {
     if (status == u"Diyaar u ah Jarjarid")
         return HomeHue::blue;
@@ -157,20 +138,18 @@ HomeHue statusHue(const QString &status) {
     return HomeHue::grey;
 }
 
-UrgentOrderView UrgentOrderView::fromJson(const Json &order) {
+UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
     UrgentOrderView view;
-    const Json &number = json::field(order, "order_number");
-    view.title = QStringLiteral("#") + json::text(number.is_null() ? json::field(order, "id") : number);
-    view.amount = moneyText(json::field(order, "total_price"));
-    view.customer = json::optText(json::field(json::field(order, "customer"), "name"));
-    view.status = json::optText(json::field(order, "status")).value_or(QStringLiteral("Lama oga"));
-    view.daysOverdue = json::integer(order, "days_overdue", 0);
-    const QString needed = json::text(order, "needed_date");
+    view.title = order.title();
+    view.amount = order.totalPrice;
+    view.customer = order.customerName;
+    view.status = order.status;
+    view.daysOverdue = order.daysOverdue;
     if (view.daysOverdue >= 1 && view.status != u"Dhamaaday") {
         view.chip = Chip::overdue;
-    } else if (!needed.isEmpty()) {
+    } else if (!order.neededDate.isEmpty()) {
         view.chip = Chip::date;
-        view.neededDate = dayFirstDate(needed);
+        view.neededDate = format::dayFirstDate(order.neededDate);
     }
     return view;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "data/home/dashboard.h"
 
 #include <QColor>
 #include <QIcon>
@@ -20,12 +20,6 @@ QColor homeHue(HomeHue hue, const QWidget *widget);
 // How many figure cards stand side by side in `width` pixels at a text scale factor.
 int statColumns(double width, double textScale);
 
-// A figure of "stats" as the service sent it ("0" when absent or null).
-QString countText(const Json &stats, std::string_view key);
-// "$" and the amount with two decimals ("$0.00" when absent or not a number).
-QString moneyText(const Json &value);
-// A needed date "yyyy-MM-dd[ ...]" written day first ("07-03-2025"); anything else unchanged.
-QString dayFirstDate(const QString &neededDate);
 // The colour of an order status wire value.
 HomeHue statusHue(const QString &status);
 
@@ -40,7 +34,7 @@ struct UrgentOrderView {
     qint64 daysOverdue = 0;
     Chip chip = Chip::none;
     QString neededDate; // as shown on the date chip
-    static UrgentOrderView fromJson(const Json &order);
+    static UrgentOrderView from(const UrgentOrder &order);
 };
 
 // A figure of the business overview: a flat outlined card with the icon in a tinted box, the value

@@ -325,8 +325,8 @@ void DashboardPage::pushAndReload(QWidget *page) { openAndReload(page); }
 
 // ---- state ----
 
-const Json &DashboardPage::shownData() const {
-    static const Json none;
+const DashboardData &DashboardPage::shownData() const {
+    static const DashboardData none;
     if (!figures_ || !auth_ || !figures_->dashboardData())
         return none;
     // Figures of an earlier session's token are never shown, not even before the first load.
@@ -336,20 +336,15 @@ const Json &DashboardPage::shownData() const {
 }
 
 bool DashboardPage::isProductionWorker() const {
-    const QString role = auth_ ? auth_->role() : QString();
-    return role == u"tailor" || role == u"cutter" || role == u"finisher";
+    return auth_ && ::isProductionWorker(auth_->role());
 }
 
 QString DashboardPage::displayName() const {
-    const Json empty;
-    const Json &user = auth_ ? auth_->user() : empty;
-    const Json &business = json::field(user, "business");
-    for (const auto &[map, key] :
-         {std::pair{&user, "full_name"}, std::pair{&user, "name"}, std::pair{&business, "owner_name"},
-          std::pair{&business, "business_name"}}) {
-        if (const auto text = json::optText(json::field(*map, key)))
-            return *text;
-    }
+    const User user = auth_ ? auth_->currentUser() : User();
+    const BusinessInfo business = user.business.value_or(BusinessInfo());
+    for (const auto &candidate : {user.fullName, user.name, business.ownerName, business.businessName})
+        if (candidate)
+            return *candidate;
     return appText(this, QStringLiteral("owner"));
 }
 
@@ -361,16 +356,15 @@ int DashboardPage::headerHeight() const {
                                                 appText(this, taglineText))
                                   .height();
     int height = 96 + welcomeHeight + taglineHeight;
-    if (auth_ && auth_->role() == u"owner" && !auth_->branches().isEmpty())
+    if (auth_ && auth_->role() == Role::Owner && !auth_->branches().isEmpty())
         height += BranchSelector::heightFor(textScale);
     return height;
 }
 
 void DashboardPage::refresh() {
     refreshHeader();
-    const Json &data = shownData();
     const bool loading = figures_ && figures_->isLoading();
-    progress_->setVisible(loading && json::field(data, "stats").is_object());
+    progress_->setVisible(loading && shownData().figures);
     refreshBody();
 }
 
@@ -382,8 +376,8 @@ void DashboardPage::refreshHeader() {
 }
 
 void DashboardPage::refreshBody() {
-    const Json &data = shownData();
-    const bool hasStats = json::field(data, "stats").is_object();
+    const DashboardData &data = shownData();
+    const bool hasStats = data.figures.has_value();
     BodyKind kind = BodyKind::business;
     if (figures_ && figures_->errorMessage())
         kind = BodyKind::error;
@@ -398,7 +392,8 @@ void DashboardPage::refreshBody() {
     if (kind == BodyKind::error)
         key += u'|' + *figures_->errorMessage();
     else if (kind != BodyKind::loading)
-        key += u'|' + json::dumpText(data);
+        key += u'|' + QString::number(figures_ ? figures_->dataRevision() : 0) + u'|' +
+               QString::number(figures_ && figures_->dashboardData() ? 1 : 0);
     if (body_ && key == bodyKey_)
         return;
     bodyKey_ = key;
@@ -412,7 +407,7 @@ void DashboardPage::refreshBody() {
         next = buildLoading();
         break;
     case BodyKind::worker:
-        next = buildWorker(json::field(data, "stats"));
+        next = buildWorker(data.figures.value_or(DashboardFigures::fromJson(Json())));
         break;
     case BodyKind::business:
         next = buildBusiness(data);
@@ -451,7 +446,7 @@ QWidget *DashboardPage::buildLoading() {
     return box;
 }
 
-QWidget *DashboardPage::buildWorker(const Json &stats) {
+QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("workerFigures"));
     auto *layout = new QVBoxLayout(section);
@@ -466,11 +461,11 @@ QWidget *DashboardPage::buildWorker(const Json &stats) {
         HomeHue hue;
     };
     const Row rows[] = {
-        {"Shaqooyinka kuu haray", countText(stats, "pending_tasks_count"), pendingIcon(),
+        {"Shaqooyinka kuu haray", stats.pendingTasks, pendingIcon(),
          HomeHue::lightBlue},
-        {"Shaqooyinka aad dhameysay", countText(stats, "completed_tasks_count"), taskDoneIcon(),
+        {"Shaqooyinka aad dhameysay", stats.completedTasks, taskDoneIcon(),
          HomeHue::primary},
-        {"Lacagta aad sameysay", moneyText(json::field(stats, "total_earned")), moneyIcon(),
+        {"Lacagta aad sameysay", stats.totalEarned, moneyIcon(),
          HomeHue::darkGreen},
     };
     QPointer<DashboardPage> self(this);
@@ -490,8 +485,8 @@ QWidget *DashboardPage::buildWorker(const Json &stats) {
     return section;
 }
 
-QWidget *DashboardPage::buildBusiness(const Json &data) {
-    const Json &stats = json::field(data, "stats");
+QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
+    const DashboardFigures stats = data.figures.value_or(DashboardFigures::fromJson(Json()));
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("businessFigures"));
     auto *outer = new QVBoxLayout(box);
@@ -508,13 +503,13 @@ QWidget *DashboardPage::buildBusiness(const Json &data) {
     cards->setObjectName(QStringLiteral("statCards"));
     auto *grid = new CardColumnsLayout(12, [](int width) { return statColumns(width, textScale); }, cards);
     const StatCard::Params figures[] = {
-        {appText(this, QStringLiteral("Dalabaadka Socda")), countText(stats, "in_progress_orders_count"),
+        {appText(this, QStringLiteral("Dalabaadka Socda")), stats.inProgressOrders,
          constructionIcon(), HomeHue::primary},
-        {appText(this, QStringLiteral("diyar Qaadasho")), countText(stats, "ready_for_pickup_orders_count"),
+        {appText(this, QStringLiteral("diyar Qaadasho")), stats.readyForPickupOrders,
          checkCircleIcon(), HomeHue::green},
-        {appText(this, QStringLiteral("Wadar Macaamiil")), countText(stats, "total_customers_count"),
+        {appText(this, QStringLiteral("Wadar Macaamiil")), stats.totalCustomers,
          peopleIcon(), HomeHue::lightBlue},
-        {appText(this, QStringLiteral("Deyn Harsan")), moneyText(json::field(stats, "total_due_amount")),
+        {appText(this, QStringLiteral("Deyn Harsan")), stats.totalDueAmount,
          moneyIcon(), HomeHue::red},
     };
     for (const StatCard::Params &figure : figures)
@@ -525,7 +520,7 @@ QWidget *DashboardPage::buildBusiness(const Json &data) {
     return box;
 }
 
-QWidget *DashboardPage::buildUrgentOrders(const Json &data) {
+QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("urgentOrders"));
     auto *layout = new QVBoxLayout(section);
@@ -556,8 +551,7 @@ QWidget *DashboardPage::buildUrgentOrders(const Json &data) {
     });
     layout->addWidget(divider);
 
-    const Json &orders = json::field(data, "upcoming_due_date_orders");
-    if (!orders.is_array() || orders.empty()) {
+    if (data.urgentOrders.isEmpty()) {
         auto *empty = new QLabel(
             appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
         empty->setObjectName(QStringLiteral("urgentEmpty"));
@@ -575,8 +569,8 @@ QWidget *DashboardPage::buildUrgentOrders(const Json &data) {
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 12, 0, 0);
     rows->setSpacing(10);
-    for (const Json &order : orders) {
-        const UrgentOrderView view = UrgentOrderView::fromJson(order);
+    for (const UrgentOrder &order : data.urgentOrders) {
+        const UrgentOrderView view = UrgentOrderView::from(order);
         // The order's page, opened from this entry as an order record; the figures are read again
         // once it has closed.
         const QString title = view.title;

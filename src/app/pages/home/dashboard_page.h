@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "data/home/dashboard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -72,13 +72,13 @@ private:
     void placeToolbar();
     QWidget *buildError(const QString &message);
     QWidget *buildLoading();
-    QWidget *buildWorker(const Json &stats);
-    QWidget *buildBusiness(const Json &data);
-    QWidget *buildUrgentOrders(const Json &data);
+    QWidget *buildWorker(const DashboardFigures &stats);
+    QWidget *buildBusiness(const DashboardData &data);
+    QWidget *buildUrgentOrders(const DashboardData &data);
     QString displayName() const;
     bool isProductionWorker() const;
     // The figures shown: the holder's reply when it belongs to the session's token.
-    const Json &shownData() const;
+    const DashboardData &shownData() const;
     void pushAndReload(QWidget *page);
     QCoro::Task<> openAndReload(QWidget *page);
     void runLoad();

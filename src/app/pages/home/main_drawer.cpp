@@ -398,7 +398,7 @@ QWidget *placeholderFor(const QString &title) { return new PlaceholderPage(title
 
 // ---- MainDrawer ----
 
-bool MainDrawer::shows(Audience audience, const QString &role) {
+bool MainDrawer::shows(Audience audience, Role role) {
     switch (audience) {
     case Audience::everyone:
         return true;
@@ -407,9 +407,9 @@ bool MainDrawer::shows(Audience audience, const QString &role) {
     case Audience::productionWorkers:
         return isProductionWorker(role);
     case Audience::owner:
-        return role == u"owner";
+        return role == Role::Owner;
     case Audience::ownerAndBranchManager:
-        return role == u"owner" || role == u"branch_manager";
+        return role == Role::Owner || role == Role::BranchManager;
     }
     return false;
 }
@@ -496,7 +496,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
 
 AuthProvider *MainDrawer::auth() const { return session_ ? session_->auth() : nullptr; }
 
-QString MainDrawer::role() const { return auth() ? auth()->role() : QString(); }
+Role MainDrawer::role() const { return auth() ? auth()->role() : Role::None; }
 
 void MainDrawer::refresh() {
     refreshHeader();
@@ -520,12 +520,11 @@ void MainDrawer::refresh() {
 
 void MainDrawer::refreshHeader() {
     const ColorScheme &c = kit::colors(this);
-    const Json empty;
-    const Json &user = auth() ? auth()->user() : empty;
-    QString name = json::text(user, "full_name").trimmed();
+    const User user = auth() ? auth()->currentUser() : User();
+    QString name = user.fullName.value_or(QString()).trimmed();
     if (name.isEmpty())
         name = fallbackName;
-    QString email = json::text(user, "email").trimmed();
+    QString email = user.email.value_or(QString()).trimmed();
     if (email.isEmpty())
         email = AppConfig::contactEmail();
 
@@ -560,7 +559,7 @@ void MainDrawer::onSearchChanged(const QString &text) {
 
 void MainDrawer::rebuildRows() {
     const ColorScheme &c = kit::colors(this);
-    const QString userRole = role();
+    const Role userRole = role();
     const auto handed = [this](const QString &source, bool asSourceText) {
         return asSourceText ? source : appText(this, source);
     };

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "data/account/user.h"
+
 #include <functional>
 
 class AppTextField;
@@ -33,7 +35,7 @@ public:
     // Who sees an entry, by role: every role; every role but the production workers ("tailor",
     // "cutter", "finisher"); only the production workers; "owner"; "owner" and "branch_manager".
     enum class Audience { everyone, notProductionWorkers, productionWorkers, owner, ownerAndBranchManager };
-    static bool shows(Audience audience, const QString &role);
+    static bool shows(Audience audience, Role role);
 
     static constexpr int permanentWidth = 280;
     struct Row; // one row of the drawer's table (its .cpp holds the table)
@@ -84,7 +86,7 @@ private:
     void shareInvitation();
     void signOut();
     void toggleDarkMode(bool dark);
-    QString role() const;
+    Role role() const;
     AuthProvider *auth() const;
 
     bool embedded_;

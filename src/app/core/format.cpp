@@ -1,0 +1,45 @@
+#include "core/format.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace format {
+
+std::optional<double> amount(const Json &value) {
+    const auto number = json::optNumber(value);
+    if (!number || std::fabs(*number) > maxAmount)
+        return std::nullopt;
+    return number;
+}
+
+QString money(double amount) {
+    if (!std::isfinite(amount) || std::fabs(amount) > maxAmount)
+        amount = 0;
+    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+}
+
+QString money(const Json &value) { return money(amount(value).value_or(0.0)); }
+
+QString figure(const Json &value) {
+    if (value.is_null())
+        return QStringLiteral("0");
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > maxAmount)
+            return QStringLiteral("0");
+    }
+    if (const auto text = json::optText(value))
+        return *text;
+    return json::dumpText(value);
+}
+
+QString dayFirstDate(const QString &date) {
+    const QString day = date.section(u' ', 0, 0);
+    const QStringList parts = day.split(u'-');
+    if (parts.size() != 3)
+        return date;
+    return parts[2] + u'-' + parts[1] + u'-' + parts[0];
+}
+
+} // namespace format
