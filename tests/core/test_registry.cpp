@@ -5,6 +5,7 @@
 #include "shell/my_app.h"
 #include "shell/state_holders.h"
 #include "data/account/auth_provider.h"
+#include "data/account/account_scoped.h"
 #include "data/account/branch_provider.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "data/reports/report_provider.h"
@@ -149,6 +150,28 @@ private slots:
         QCOMPARE(branches->branches().size(), 1);
         QCoro::waitFor(auth->forceLogout());
         QVERIFY(branches->branches().isEmpty());
+    }
+
+    // Every holder of business data is bound to the session when it is made, so that none keeps one
+    // account's data for the next; only the holders of the session, the look and the start gate and
+    // the report holder (made anew instead) are not.
+    void everyBusinessHolderFollowsTheAccount() {
+        testing::SessionFixture fixture;
+        UpdateService gate;
+        Registry registry;
+        registerStateHolders(registry, &gate);
+        AuthProvider *auth = registry.read<AuthProvider>();
+        int scoped = 0;
+        for (QObject *holder : registry.readAll()) {
+            if (qobject_cast<UpdateService *>(holder) || qobject_cast<AuthProvider *>(holder) ||
+                qobject_cast<ThemeProvider *>(holder) || qobject_cast<ReportProvider *>(holder))
+                continue;
+            auto *business = qobject_cast<AccountScopedHolder *>(holder);
+            QVERIFY2(business, holder->metaObject()->className());
+            QCOMPARE(business->session(), auth);
+            ++scoped;
+        }
+        QCOMPARE(scoped, 22);
     }
 
     void themeNoticesKeepTheNotificationChannelInTheLanguage() {

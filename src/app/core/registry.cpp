@@ -33,16 +33,16 @@ void Registry::addEntry(const std::type_info &type, std::function<QObject *(Regi
         madeOrder_.append(std::type_index(type));
 }
 
-Registry::Entry *Registry::find(const std::type_info &type) {
+Registry::Entry *Registry::find(std::type_index type) {
     for (auto &entry : entries_)
-        if (entry.type == std::type_index(type))
+        if (entry.type == type)
             return &entry;
     return nullptr;
 }
 
-const Registry::Entry *Registry::find(const std::type_info &type) const {
+const Registry::Entry *Registry::find(std::type_index type) const {
     for (const auto &entry : entries_)
-        if (entry.type == std::type_index(type))
+        if (entry.type == type)
             return &entry;
     return nullptr;
 }
@@ -52,7 +52,7 @@ bool Registry::isEntryMade(const std::type_info &type) const {
     return entry && entry->object;
 }
 
-QObject *Registry::readEntry(const std::type_info &type) {
+QObject *Registry::readEntry(std::type_index type) {
     Entry *entry = find(type);
     if (!entry)
         return nullptr;
@@ -64,6 +64,16 @@ QObject *Registry::readEntry(const std::type_info &type) {
         madeOrder_.append(entry->type);
     }
     return entry->object;
+}
+
+QList<QObject *> Registry::readAll() {
+    QList<std::type_index> types;
+    for (const auto &entry : entries_)
+        types.append(entry.type);
+    QList<QObject *> objects;
+    for (const auto &type : types)
+        objects.append(readEntry(type));
+    return objects;
 }
 
 QObject *Registry::rebuildEntry(const std::type_info &type) {

@@ -51,6 +51,8 @@ public:
     }
 
     int entryCount() const { return static_cast<int>(entries_.size()); }
+    // Every entry's object in the order of adding, made now where it was not yet.
+    QList<QObject *> readAll();
     QList<std::type_index> madeOrder() const { return madeOrder_; }
 
     void attachTo(QObject *root);
@@ -67,11 +69,11 @@ private:
         bool owned = false;
     };
     void addEntry(const std::type_info &type, std::function<QObject *(Registry &)> factory, QObject *existing);
-    QObject *readEntry(const std::type_info &type);
+    QObject *readEntry(std::type_index type);
     QObject *rebuildEntry(const std::type_info &type);
     bool isEntryMade(const std::type_info &type) const;
-    Entry *find(const std::type_info &type);
-    const Entry *find(const std::type_info &type) const;
+    Entry *find(std::type_index type);
+    const Entry *find(std::type_index type) const;
 
     std::vector<Entry> entries_;
     QList<std::type_index> madeOrder_;

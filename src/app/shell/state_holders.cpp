@@ -43,6 +43,16 @@ QCoro::Task<> syncNotificationLanguage(QString language) {
         qDebug("Could not update notification channel language: unknown error");
     }
 }
+// A holder of business data: made bound to the session holder, so that it empties with a change of
+// account.
+template <typename Holder>
+void addAccountScoped(Registry &registry) {
+    registry.add<Holder>([](Registry &r) {
+        auto *holder = new Holder;
+        holder->bindSession(r.read<AuthProvider>());
+        return holder;
+    });
+}
 } // namespace
 
 void registerStateHolders(Registry &registry, UpdateService *updateService) {
@@ -65,41 +75,33 @@ void registerStateHolders(Registry &registry, UpdateService *updateService) {
         });
         return auth;
     });
-    registry.add<CustomerProvider>();
-    registry.add<DashboardProvider>([](Registry &r) {
-        auto *figures = new DashboardProvider;
-        figures->bindSession(r.read<AuthProvider>());
-        return figures;
-    });
-    registry.add<BranchProvider>([](Registry &r) {
-        auto *branches = new BranchProvider;
-        branches->bindSession(r.read<AuthProvider>());
-        return branches;
-    });
-    registry.add<UserProvider>();
-    registry.add<InventoryProvider>();
-    registry.add<InventoryCategoryProvider>();
-    registry.add<StockPurchaseProvider>();
-    registry.add<ProductProvider>();
-    registry.add<MeasurementProvider>();
-    registry.add<OrderProvider>();
-    registry.add<CreateOrderProvider>();
-    registry.add<ExpenseProvider>();
+    addAccountScoped<CustomerProvider>(registry);
+    addAccountScoped<DashboardProvider>(registry);
+    addAccountScoped<BranchProvider>(registry);
+    addAccountScoped<UserProvider>(registry);
+    addAccountScoped<InventoryProvider>(registry);
+    addAccountScoped<InventoryCategoryProvider>(registry);
+    addAccountScoped<StockPurchaseProvider>(registry);
+    addAccountScoped<ProductProvider>(registry);
+    addAccountScoped<MeasurementProvider>(registry);
+    addAccountScoped<OrderProvider>(registry);
+    addAccountScoped<CreateOrderProvider>(registry);
+    addAccountScoped<ExpenseProvider>(registry);
     registry.add<ThemeProvider>([](Registry &) {
         auto *theme = new ThemeProvider;
         QObject::connect(theme, &ThemeProvider::changed, theme,
                          [theme] { syncNotificationLanguage(theme->language()); });
         return theme;
     });
-    registry.add<CommissionProvider>();
-    registry.add<ProductionProvider>();
-    registry.add<WalletProvider>();
+    addAccountScoped<CommissionProvider>(registry);
+    addAccountScoped<ProductionProvider>(registry);
+    addAccountScoped<WalletProvider>(registry);
     registry.add<ReportProvider>([](Registry &r) { return new ReportProvider(r.read<AuthProvider>()); });
-    registry.add<FinanceProvider>();
-    registry.add<FinanceReportProvider>();
-    registry.add<FabricSaleProvider>();
-    registry.add<SupplierProvider>();
-    registry.add<SalaryProvider>();
-    registry.add<SmsProvider>();
-    registry.add<MarketplaceProvider>();
+    addAccountScoped<FinanceProvider>(registry);
+    addAccountScoped<FinanceReportProvider>(registry);
+    addAccountScoped<FabricSaleProvider>(registry);
+    addAccountScoped<SupplierProvider>(registry);
+    addAccountScoped<SalaryProvider>(registry);
+    addAccountScoped<SmsProvider>(registry);
+    addAccountScoped<MarketplaceProvider>(registry);
 }

@@ -1,13 +1,12 @@
 #include "data/account/branch_provider.h"
 
 #include "core/error_text.h"
-#include "data/account/auth_provider.h"
 
-BranchProvider::BranchProvider(QObject *parent) : QObject(parent) {}
+BranchProvider::BranchProvider(QObject *parent) : AccountScopedHolder(parent) {}
 
 QCoro::Task<> BranchProvider::fetchBranches(QString token) {
     QPointer<BranchProvider> self(this);
-    const quint64 epoch = sessionEpoch_;
+    const quint64 epoch = accountEpoch();
     isLoading_ = true;
     error_.reset();
     std::exception_ptr failure;
@@ -17,7 +16,7 @@ QCoro::Task<> BranchProvider::fetchBranches(QString token) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || self->sessionEpoch_ != epoch)
+    if (!self || self->accountEpoch() != epoch)
         co_return;
     if (failure)
         error_ = errorTextOf(failure);
@@ -44,7 +43,7 @@ QCoro::Task<bool> BranchProvider::updateBranch(QString token, qint64 id, Json bo
 // whatever the reload gave.
 QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QCoro::Task<Branch>()> send) {
     QPointer<BranchProvider> self(this);
-    const quint64 epoch = sessionEpoch_;
+    const quint64 epoch = accountEpoch();
     isLoading_ = true;
     error_.reset();
     notifyListeners();
@@ -54,7 +53,7 @@ QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QC
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || self->sessionEpoch_ != epoch)
+    if (!self || self->accountEpoch() != epoch)
         co_return false;
     if (failure) {
         error_ = errorTextOf(failure);
@@ -72,7 +71,7 @@ QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QC
 
 QCoro::Task<> BranchProvider::deleteBranch(QString token, qint64 id) {
     QPointer<BranchProvider> self(this);
-    const quint64 epoch = sessionEpoch_;
+    const quint64 epoch = accountEpoch();
     error_.reset();
     const QList<Branch> before = branches_;
     branches_.removeIf([id](const Branch &b) { return b.id == id; });
@@ -83,35 +82,17 @@ QCoro::Task<> BranchProvider::deleteBranch(QString token, qint64 id) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || !self || self->sessionEpoch_ != epoch)
+    if (!failure || !self || self->accountEpoch() != epoch)
         co_return;
     error_ = errorTextOf(failure);
     branches_ = before;
     notifyListeners();
 }
 
-void BranchProvider::bindSession(AuthProvider *auth) {
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
-    auth_ = auth;
-    if (!auth)
-        return;
-    sessionKey_ = auth->sessionIdentity();
-    connect(auth, &AuthProvider::changed, this, &BranchProvider::onSessionChanged);
-}
-
-void BranchProvider::onSessionChanged() {
-    if (!auth_)
-        return;
-    const QString key = auth_->sessionIdentity();
-    if (key == sessionKey_)
-        return;
-    sessionKey_ = key;
-    ++sessionEpoch_;
+bool BranchProvider::clearAccountData() {
     const bool hadState = !branches_.isEmpty() || error_ || isLoading_;
     branches_.clear();
     error_.reset();
     isLoading_ = false;
-    if (hadState)
-        notifyListeners();
+    return hadState;
 }

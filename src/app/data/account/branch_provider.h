@@ -3,17 +3,14 @@
 #include "data/account/branch.h"
 #include "data/account/branch_service.h"
 
-#include <QObject>
-#include <QPointer>
+#include "data/account/account_scoped.h"
 
 #include <functional>
 #include <optional>
 
-class AuthProvider;
-
 // The business's branch list for the branch pages and the branch pickers and filters of the business
 // pages. Its operations never throw: failures end in `error`.
-class BranchProvider : public QObject {
+class BranchProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     explicit BranchProvider(QObject *parent = nullptr);
@@ -27,23 +24,14 @@ public:
     QCoro::Task<bool> updateBranch(QString token, qint64 id, Json body);
     QCoro::Task<> deleteBranch(QString token, qint64 id);
 
-    // The list belongs to one account: it is emptied whenever the session's user or token changes,
-    // and a reply to a request of the previous session is dropped.
-    void bindSession(AuthProvider *auth);
-
-signals:
-    void changed();
+protected:
+    bool clearAccountData() override;
 
 private:
-    void notifyListeners() { emit changed(); }
-    void onSessionChanged();
     QCoro::Task<bool> changeBranches(QString token, std::function<QCoro::Task<Branch>()> send);
 
     BranchService service_;
     QList<Branch> branches_;
     bool isLoading_ = false;
     std::optional<QString> error_;
-    quint64 sessionEpoch_ = 0;
-    QString sessionKey_;
-    QPointer<AuthProvider> auth_;
 };

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QObject>
+#include "data/account/account_scoped.h"
 
-// The customers and measurements state holder. Registered at start-up; its lists and operations come with its pages.
-class CustomerProvider : public QObject {
+// The customers and measurements state holder. Its lists and operations come with the pages that use them; it empties with a change of
+// account like every holder of business data.
+class CustomerProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    void notifyListeners() { emit changed(); }
-
-signals:
-    void changed();
+    using AccountScopedHolder::AccountScopedHolder;
 };

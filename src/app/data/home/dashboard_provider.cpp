@@ -1,17 +1,15 @@
 #include "data/home/dashboard_provider.h"
 
-#include "data/account/auth_provider.h"
-
 const QString DashboardProvider::loadFailedText =
     QStringLiteral("Dashboard-ka lama soo rari karin. Dib u tijaabi.");
 
-DashboardProvider::DashboardProvider(QObject *parent) : QObject(parent) {}
+DashboardProvider::DashboardProvider(QObject *parent) : AccountScopedHolder(parent) {}
 
 DashboardProvider::~DashboardProvider() { dispose(); }
 
 void DashboardProvider::notifyListeners() {
     if (!disposed_)
-        emit changed();
+        AccountScopedHolder::notifyListeners();
 }
 
 QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token,
@@ -73,27 +71,12 @@ void DashboardProvider::dispose() {
     if (running_)
         running_->cancel();
     running_.reset();
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
+    unbindSession();
 }
 
-void DashboardProvider::bindSession(AuthProvider *auth) {
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
-    auth_ = auth;
-    if (!auth)
-        return;
-    sessionKey_ = auth->sessionIdentity();
-    connect(auth, &AuthProvider::changed, this, &DashboardProvider::onSessionChanged);
-}
-
-void DashboardProvider::onSessionChanged() {
-    if (!auth_ || disposed_)
-        return;
-    const QString key = auth_->sessionIdentity();
-    if (key == sessionKey_)
-        return;
-    sessionKey_ = key;
+bool DashboardProvider::clearAccountData() {
+    if (disposed_)
+        return false;
     const bool hadState = dashboardData_ || errorMessage_ || isLoading_;
     ++requestNumber_;
     if (running_)
@@ -104,6 +87,5 @@ void DashboardProvider::onSessionChanged() {
     isLoading_ = false;
     lastToken_.reset();
     lastBranchId_.reset();
-    if (hadState)
-        notifyListeners();
+    return hadState;
 }

@@ -5,19 +5,17 @@
 #include "data/home/dashboard.h"
 #include "data/home/dashboard_service.h"
 
-#include <QObject>
-#include <QPointer>
+#include "data/account/account_scoped.h"
+
 #include <QCoroTask>
 
 #include <memory>
 #include <optional>
 
-class AuthProvider;
-
 // The home's figures and urgent orders of the current branch (GET "/dashboard"). Only the newest
 // request may change what it holds: a new load cancels the running one, and the answer of an older
 // load is dropped.
-class DashboardProvider : public QObject {
+class DashboardProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     // The one text of every failed load; the service's own message is never shown.
@@ -44,17 +42,13 @@ public:
     // Ends the holder: nothing loads any more and no answer in flight is applied.
     void dispose();
 
-    // The figures belong to one account: everything is dropped (and a load in flight abandoned)
-    // whenever the session's user or token changes.
-    void bindSession(AuthProvider *auth);
-
     void notifyListeners();
 
-signals:
-    void changed();
+protected:
+    // Everything is dropped (and a load in flight abandoned) when the session's user or token changes.
+    bool clearAccountData() override;
 
 private:
-    void onSessionChanged();
     void finishRequest();
     void setData(std::optional<DashboardData> data);
 
@@ -68,6 +62,4 @@ private:
     quint64 requestNumber_ = 0;
     bool disposed_ = false;
     std::shared_ptr<ApiCancellation> running_;
-    QPointer<AuthProvider> auth_;
-    QString sessionKey_;
 };

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QObject>
+#include "data/account/account_scoped.h"
 
-// The inventory state holder. Registered at start-up; its lists and operations come with its pages.
-class InventoryCategoryProvider : public QObject {
+// The inventory state holder. Its lists and operations come with the pages that use them; it empties with a change of
+// account like every holder of business data.
+class InventoryCategoryProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    void notifyListeners() { emit changed(); }
-
-signals:
-    void changed();
+    using AccountScopedHolder::AccountScopedHolder;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class AuthProvider;
+
+// The base of every state holder of business data. The data belongs to one account: whenever the
+// session's user or token changes, `clearAccountData` empties it, and a reply to a request of the
+// earlier account is dropped by comparing `accountEpoch()` before and after the wait. Bound by the
+// composition root when the holder is made.
+class AccountScopedHolder : public QObject {
+    Q_OBJECT
+public:
+    explicit AccountScopedHolder(QObject *parent = nullptr);
+    ~AccountScopedHolder() override;
+
+    void bindSession(AuthProvider *auth);
+    void unbindSession();
+    AuthProvider *session() const;
+
+    // Counts up on every change of account.
+    quint64 accountEpoch() const { return epoch_; }
+
+    void notifyListeners() { emit changed(); }
+
+signals:
+    void changed();
+
+protected:
+    // Empties everything the holder keeps for the account and abandons its requests in flight; true
+    // when something was held (the observers are then notified).
+    virtual bool clearAccountData() { return false; }
+
+private:
+    void onSessionChanged();
+
+    QPointer<AuthProvider> auth_;
+    QString sessionKey_;
+    quint64 epoch_ = 0;
+};
