@@ -157,6 +157,10 @@ Wrapper::Wrapper(bool retainScreen, std::function<bool()> holdScreen, QWidget *p
     : QWidget(parent), retainScreen_(retainScreen), holdScreen_(std::move(holdScreen)),
       stack_(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("wrapper"));
+    auth_ = watch<AuthProvider>(this, [this] {
+        if (built_)
+            rebuild();
+    });
     if (parent)
         rebuild();
 }
@@ -168,13 +172,8 @@ void Wrapper::showEvent(QShowEvent *event) {
 }
 
 void Wrapper::rebuild() {
-    if (!auth_) {
-        Registry *registry = Registry::of(this);
-        auth_ = registry ? registry->read<AuthProvider>() : nullptr;
-        if (!auth_)
-            return;
-        connect(auth_, &AuthProvider::changed, this, &Wrapper::rebuild);
-    }
+    if (!auth_)
+        return;
     built_ = true;
     if (retainScreen_ && current_) {
         if ((holdScreen_ && holdScreen_()) || !auth_->requiresAccessScreen())

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include <functional>
 
 class AuthProvider;
@@ -63,7 +65,7 @@ private:
 
     bool retainScreen_;
     std::function<bool()> holdScreen_;
-    QPointer<AuthProvider> auth_;
+    Watched<AuthProvider> auth_;
     QStackedLayout *stack_;
     QPointer<QWidget> current_;
     WrapperChoice choice_;

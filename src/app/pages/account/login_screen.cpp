@@ -276,8 +276,9 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
 
     kit::bindTheme(this, [this] { onLanguageOrTheme(); });
     // Once the page stands in its frame: the session holder is reachable from there.
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] {
-        bindProviders();
+        refresh();
         checkBiometricSupport();
     });
 }
@@ -334,19 +335,7 @@ QUrl LoginScreen::supportLink() {
 
 int LoginScreen::currentLogoHeight() const { return logo_->height(); }
 
-AuthProvider *LoginScreen::auth() {
-    if (!auth_)
-        if (Registry *registry = Registry::of(this))
-            auth_ = registry->read<AuthProvider>();
-    return auth_;
-}
-
-void LoginScreen::bindProviders() {
-    if (authLink_ || !auth())
-        return;
-    authLink_ = connect(auth_, &AuthProvider::changed, this, [this] { refresh(); });
-    refresh();
-}
+AuthProvider *LoginScreen::auth() { return auth_.get(); }
 
 void LoginScreen::rebuildUserName() {
     const PhoneCountry country = phone_->country();
@@ -469,7 +458,6 @@ void LoginScreen::openRegistration() {
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {
-    bindProviders();
     if (window() != watchedWindow_) {
         if (watchedWindow_)
             watchedWindow_->removeEventFilter(this);

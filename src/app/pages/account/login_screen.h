@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include <QCoroTask>
 
 #include <optional>
@@ -81,7 +83,6 @@ protected:
 private:
     QCoro::Task<> checkBiometricSupport();
     AuthProvider *auth();
-    void bindProviders();
     void rebuildUserName();
     void reportFailure();
     void openForgotPassword();
@@ -90,10 +91,9 @@ private:
     void refresh();
     void restyle();
 
-    QPointer<AuthProvider> auth_;
+    Watched<AuthProvider> auth_;
     QPointer<ThemeProvider> theme_;
     QPointer<QWidget> watchedWindow_;
-    QMetaObject::Connection authLink_;
     TextController *passwordText_;
     QString userName_;
     bool biometricsAvailable_ = false;

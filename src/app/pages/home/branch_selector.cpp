@@ -88,6 +88,7 @@ BranchSelector::BranchSelector(QWidget *parent) : QWidget(parent) {
     setFixedHeight(0);
     connect(field_, &QComboBox::activated, this, &BranchSelector::choose);
     kit::bindTheme(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
 }
 
 QString BranchSelector::label() const { return static_cast<BranchField *>(field_)->label; }
@@ -96,12 +97,6 @@ QSize BranchSelector::sizeHint() const { return {0, shown_ ? heightFor(1.0) : 0}
 
 void BranchSelector::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (auth_)
-        return;
-    if (Registry *registry = Registry::of(this))
-        auth_ = registry->read<AuthProvider>();
-    if (auth_)
-        connect(auth_, &AuthProvider::changed, this, &BranchSelector::refresh);
     refresh();
 }
 

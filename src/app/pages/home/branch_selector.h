@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include <optional>
 
 class AuthProvider;
@@ -34,6 +36,6 @@ private:
     void choose(int index);
 
     QComboBox *field_;
-    QPointer<AuthProvider> auth_;
+    Watched<AuthProvider> auth_;
     bool shown_ = false;
 };

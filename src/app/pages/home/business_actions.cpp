@@ -7,7 +7,7 @@
 #include "ui/kit/kit_style.h"
 #include "core/localization.h"
 #include "ui/navigator.h"
-#include "ui/session_binding.h"
+#include "ui/watch.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
@@ -293,11 +293,11 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     row->addWidget(heading_, 1);
     layout_->addWidget(headingRow);
     kit::bindTheme(this, [this] { refresh(); });
-    session_ = new SessionBinding(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     refresh();
 }
 
-AuthProvider *BusinessActions::auth() const { return session_ ? session_->auth() : nullptr; }
+AuthProvider *BusinessActions::auth() const { return auth_.get(); }
 
 void BusinessActions::refresh() {
     const bool english = currentLanguage(this) == u"en";

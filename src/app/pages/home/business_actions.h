@@ -5,10 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include <QCoroTask>
 
 class AuthProvider;
-class SessionBinding;
 class FormSection;
 class QAbstractButton;
 class QLabel;
@@ -49,7 +50,7 @@ private:
     void refresh();
     AuthProvider *auth() const;
 
-    SessionBinding *session_ = nullptr;
+    Watched<AuthProvider> auth_;
     QLabel *heading_;
     QVBoxLayout *layout_;
     QPointer<QWidget> body_;

@@ -200,29 +200,16 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
         kit::styleLabel(tagline_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         refresh();
     });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    figures_ = watch<DashboardProvider>(this, [this] { refresh(); });
     setWide(false);
 }
 
 // The carousel unhooks itself from the scroll area when it goes: it goes first, while the area is whole.
 DashboardPage::~DashboardPage() { delete carousel_; }
 
-void DashboardPage::bind() {
-    if (auth_ || figures_)
-        return;
-    Registry *registry = Registry::of(this);
-    if (!registry)
-        return;
-    auth_ = registry->read<AuthProvider>();
-    figures_ = registry->read<DashboardProvider>();
-    if (auth_)
-        connect(auth_, &AuthProvider::changed, this, &DashboardPage::refresh);
-    if (figures_)
-        connect(figures_, &DashboardProvider::changed, this, &DashboardPage::refresh);
-}
-
 void DashboardPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    bind();
     refresh();
     refreshShortcut_->setEnabled(true);
 }

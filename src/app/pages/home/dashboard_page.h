@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include <QCoroTask>
 
 #include <functional>
@@ -65,7 +67,6 @@ protected:
 
 private:
     enum class BodyKind { error, loading, worker, business };
-    void bind();
     void refresh();
     void refreshHeader();
     void refreshBody();
@@ -86,8 +87,8 @@ private:
     Load load_;
     bool wide_ = false;
     int refreshing_ = 0;
-    QPointer<AuthProvider> auth_;
-    QPointer<DashboardProvider> figures_;
+    Watched<AuthProvider> auth_;
+    Watched<DashboardProvider> figures_;
 
     QScrollArea *scroll_;
     QWidget *toolbar_;

@@ -58,37 +58,23 @@ HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
     row->addWidget(side_);
     content_ = new ContentArea(this);
     row->addWidget(content_, 1);
+    observedAuth_ = watch<AuthProvider>(this, [this] {
+        // The frame reads the content navigator's key again (a sign-out renews it).
+        QTimer::singleShot(0, this, &HomeScreen::updateFrame);
+        scheduleLoad();
+    });
+    figures_ = watch<DashboardProvider>(this, {});
     updateFrame();
 }
 
-HomeScreen::~HomeScreen() {
-    if (observedAuth_)
-        disconnect(observedAuth_, nullptr, this, nullptr);
-}
+HomeScreen::~HomeScreen() = default;
 
 Navigator *HomeScreen::contentNavigator() const { return navigator_; }
 DashboardPage *HomeScreen::dashboardPage() const { return dashboard_; }
 MainDrawer *HomeScreen::permanentDrawer() const { return drawer_; }
 
-void HomeScreen::bind() {
-    if (observedAuth_ || figures_)
-        return;
-    Registry *registry = Registry::of(this);
-    if (!registry)
-        return;
-    observedAuth_ = registry->read<AuthProvider>();
-    figures_ = registry->read<DashboardProvider>();
-    if (observedAuth_)
-        connect(observedAuth_, &AuthProvider::changed, this, [this] {
-            // The frame reads the content navigator's key again (a sign-out renews it).
-            QTimer::singleShot(0, this, &HomeScreen::updateFrame);
-            scheduleLoad();
-        });
-}
-
 void HomeScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    bind();
     if (!started_) {
         started_ = true;
         scheduleLoad(); // the first load, once the first frame is up
@@ -158,9 +144,8 @@ void HomeScreen::ensureNavigator() {
 }
 
 QCoro::Task<> HomeScreen::fetchDashboardData() {
-    bind();
-    const QPointer<AuthProvider> auth = observedAuth_;
-    const QPointer<DashboardProvider> figures = figures_;
+    const QPointer<AuthProvider> auth = observedAuth_.get();
+    const QPointer<DashboardProvider> figures = figures_.get();
     if (!auth || !figures)
         co_return;
     const std::optional<QString> token = auth->token();
@@ -170,9 +155,8 @@ QCoro::Task<> HomeScreen::fetchDashboardData() {
     co_await figures->fetchDashboardData(token, branch);
 }
 
-// Loads asked for by the first frame and by the session's notices come together: one load in the
-// next turn of the event loop, none while a load for the same token and branch is already running
-// (it brings the newest figures anyway).
+// Loads asked for by the first frame and by the session's notices of one turn of the event loop come
+// together in one load in the next turn; a later notice starts a new load, which cancels the older.
 void HomeScreen::scheduleLoad() {
     if (loadScheduled_)
         return;
@@ -188,9 +172,6 @@ void HomeScreen::loadOnNotice() {
         return;
     const std::optional<QString> token = observedAuth_->token();
     if (!token)
-        return;
-    if (figures_->isLoading() && figures_->requestedToken() == token &&
-        figures_->requestedBranchId() == observedAuth_->selectedBranchId())
         return;
     fetchDashboardData();
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include <QCoroTask>
 
 #include <memory>
@@ -44,7 +46,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void bind();
     void updateFrame();
     void ensureNavigator();
     void scheduleLoad();
@@ -56,8 +57,8 @@ private:
     std::shared_ptr<NavigatorKey> key_;
     QPointer<DashboardPage> dashboard_;
     QPointer<MainDrawer> drawer_;
-    QPointer<AuthProvider> observedAuth_;
-    QPointer<DashboardProvider> figures_;
+    Watched<AuthProvider> observedAuth_;
+    Watched<DashboardProvider> figures_;
     bool wide_ = false;
     bool frameKnown_ = false;
     bool loadScheduled_ = false;

@@ -14,7 +14,7 @@
 #include "core/localization.h"
 #include "core/localization_tables.h"
 #include "ui/navigator.h"
-#include "ui/session_binding.h"
+#include "ui/watch.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
@@ -490,11 +490,11 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
         versionLabel_ = QStringLiteral("V ") + version;
 
     kit::bindTheme(this, [this] { refresh(); });
-    session_ = new SessionBinding(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     refresh();
 }
 
-AuthProvider *MainDrawer::auth() const { return session_ ? session_->auth() : nullptr; }
+AuthProvider *MainDrawer::auth() const { return auth_.get(); }
 
 Role MainDrawer::role() const { return auth() ? auth()->role() : Role::None; }
 

@@ -6,13 +6,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/watch.h"
+
 #include "data/account/user.h"
 
 #include <functional>
 
 class AppTextField;
 class AuthProvider;
-class SessionBinding;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -90,7 +91,7 @@ private:
     AuthProvider *auth() const;
 
     bool embedded_;
-    SessionBinding *session_ = nullptr;
+    Watched<AuthProvider> auth_;
     QString searchText_;
     QString versionLabel_;
     bool signingOut_ = false;
