@@ -1,16 +1,19 @@
 #pragma once
 
 #include "fake_service.h"
+#include "route_table.h"
+#include "seeded_state.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QString>
 
-#include <optional>
-
 // The stateful demo workshop that the run script and end-to-end page tests talk to. It grows with
-// each part of the program; paths it does not know answer with a JSON 404.
+// each part of the program, one route file per subsystem (see route_table.h); paths it does not know
+// answer with a JSON 404.
 namespace fake {
+
+// Each seeds the demo data of its subsystem and adds the subsystem's routes.
+void addAccountRoutes(RouteTable &routes, DemoState &state); // seeded_account.cpp
+void addHomeRoutes(RouteTable &routes, DemoState &state);    // seeded_home.cpp
 
 class SeededService {
 public:
@@ -22,6 +25,8 @@ public:
     static constexpr int lockoutMinutes = 2;
 
     explicit SeededService(FakeService &service);
+    SeededService(const SeededService &) = delete;
+    SeededService &operator=(const SeededService &) = delete;
 
     // The demo accounts' user names (country code and number, no plus sign).
     static QString ownerPhone() { return QStringLiteral("252610000001"); }
@@ -38,26 +43,9 @@ public:
     const Json &userByPhone(const QString &phone) const;
 
 private:
-    Response handle(const Request &request);
-    Response login(const Request &request);
-    Response signUp(const Request &request, bool customer);
-    Response verifyCode(const Request &request);
-    Response resetPassword(const Request &request);
-    Response openSession(const QString &phone);
-    // The workshop's own data (dashboard figures, orders, ...) for a signed-in caller: answered in
-    // seeded_business.cpp; nullopt for a path that is not one of them.
-    std::optional<Response> businessRoute(const Request &request, const Json &user);
-    // The account behind the request's bearer token, or null.
-    const Json *caller(const Request &request) const;
-
     FakeService &service_;
-    QHash<QString, Json> users_;  // by phone
-    QHash<QString, QString> sessions_; // token -> phone
-    QHash<QString, QString> passwords_; // phone -> password
-    QHash<QString, int> wrongAttempts_;
-    QHash<QString, QDateTime> lockedUntil_;
-    Json branches_;
-    int issued_ = 0;
+    DemoState state_;
+    RouteTable routes_;
 };
 
 } // namespace fake

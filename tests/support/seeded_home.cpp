@@ -1,3 +1,5 @@
+// The business home: the dashboard figures of the demo workshop's branches.
+#include "seeded_replies.h"
 #include "seeded_service.h"
 
 #include <QDate>
@@ -79,7 +81,7 @@ Response dashboard(const Request &request, const Json &user) {
                                           {"completed_tasks_count", 23},
                                           {"total_earned", 184.5}}}});
     if (role == "global_customer")
-        return Response::json(403, Json{{"message", "Ogolaansho la'aan."}});
+        return forbidden();
     if (request.query.hasQueryItem(QStringLiteral("branch_id"))) {
         const QString branch = request.query.queryItemValue(QStringLiteral("branch_id"));
         if (branch != u"11" && branch != u"12")
@@ -99,10 +101,10 @@ Response dashboard(const Request &request, const Json &user) {
 
 } // namespace
 
-std::optional<Response> SeededService::businessRoute(const Request &request, const Json &user) {
-    if (request.method == "GET" && request.path == u"/dashboard")
-        return dashboard(request, user);
-    return std::nullopt;
+void addHomeRoutes(RouteTable &routes, DemoState &) {
+    routes.add("GET", "/dashboard", [](const Request &request, const Captures &, const Caller &caller) {
+        return dashboard(request, caller.user);
+    });
 }
 
 } // namespace fake

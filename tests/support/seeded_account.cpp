@@ -1,0 +1,242 @@
+// Accounts of the demo workshop: sign-in with its lock after repeated wrong passwords, sign-up, code
+// checks, password reset, sign-out, profile, account status, branches and tax rates.
+#include "seeded_replies.h"
+#include "seeded_service.h"
+
+namespace fake {
+
+namespace {
+
+Json business() {
+    return Json{{"id", 3},
+                {"name", "Xarunta Tolmada Hodan"},
+                {"business_name", "Xarunta Tolmada Hodan"},
+                {"owner_name", "Hodan Cali"},
+                {"owner_phone", "252610000001"},
+                {"status", "active"},
+                {"signboard_image", "signboards/hodan.jpg"},
+                {"gender_focus", "both"},
+                {"sms_balance", 120},
+                {"sms_limit", 500},
+                {"sms_expires_at", "2027-06-30"}};
+}
+
+void seedAccounts(DemoState &state) {
+    using S = SeededService;
+    state.users.insert(S::ownerPhone(), Json{{"id", 1},
+                                             {"role", "owner"},
+                                             {"status", "active"},
+                                             {"full_name", "Hodan Cali"},
+                                             {"username", S::ownerPhone().toStdString()},
+                                             {"phone", S::ownerPhone().toStdString()},
+                                             {"email", "hodan@example.so"},
+                                             {"business_id", 3},
+                                             {"branch_id", 11},
+                                             {"business", business()}});
+    state.users.insert(S::workerPhone(), Json{{"id", 2},
+                                              {"role", "tailor"},
+                                              {"status", "active"},
+                                              {"full_name", "Axmed Yuusuf"},
+                                              {"username", S::workerPhone().toStdString()},
+                                              {"phone", S::workerPhone().toStdString()},
+                                              {"business_id", 3},
+                                              {"branch_id", 12},
+                                              {"business", business()}});
+    state.users.insert(S::customerPhone(), Json{{"id", 3},
+                                                {"role", "global_customer"},
+                                                {"status", "active"},
+                                                {"full_name", "Faadumo Maxamed"},
+                                                {"username", S::customerPhone().toStdString()},
+                                                {"phone", S::customerPhone().toStdString()}});
+    // Owners held on an access page, one per account state, and a manager whose workshop has no
+    // verified signboard yet.
+    const auto owner = [](int id, const char *phone, const char *name, const char *userStatus,
+                          Json business) {
+        return Json{{"id", id},          {"role", "owner"}, {"status", userStatus}, {"full_name", name},
+                    {"username", phone}, {"phone", phone},  {"business_id", id},    {"business", business}};
+    };
+    const auto businessIn = [](int id, const char *status, Json signboard) {
+        return Json{{"id", id}, {"name", "Xarun Tijaabo"}, {"business_name", "Xarun Tijaabo"},
+                    {"status", status}, {"signboard_image", signboard}};
+    };
+    state.users.insert(S::pendingPhone(),
+                       owner(4, "252610000004", "Sahra Warsame", "active",
+                             businessIn(4, "pending_verification", "signboards/sahra.jpg")));
+    Json rejected = businessIn(5, "rejected", "signboards/nuur.jpg");
+    rejected["rejection_reason"] = "Sawirka boorka si cad uma muuqdo.";
+    state.users.insert(S::rejectedPhone(), owner(5, "252610000005", "Nuur Jaamac", "active", rejected));
+    state.users.insert(S::suspendedPhone(), owner(6, "252610000006", "Cabdi Faarax", "suspended",
+                                                  businessIn(6, "active", "signboards/cabdi.jpg")));
+    state.users.insert(S::incompletePhone(), owner(7, "252610000007", "", "incomplete_profile",
+                                                   businessIn(7, "incomplete_profile", nullptr)));
+    state.users.insert(S::noSignboardPhone(), owner(8, "252610000008", "Ifrah Aadan", "active",
+                                                    businessIn(8, "active", nullptr)));
+    Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
+    manager["role"] = "branch_manager";
+    state.users.insert(S::unverifiedManagerPhone(), manager);
+
+    state.branches = Json::array({Json{{"id", 11},
+                                       {"business_id", 3},
+                                       {"name", "Laanta Waaberi"},
+                                       {"location", "Hargeysa, Waaberi"},
+                                       {"phone", "252610000011"},
+                                       {"latitude", 9.5624},
+                                       {"longitude", 44.0770}},
+                                  Json{{"id", 12},
+                                       {"business_id", 3},
+                                       {"name", "Laanta Jigjiga Yar"},
+                                       {"location", "Hargeysa, Jigjiga Yar"},
+                                       {"phone", "252610000012"},
+                                       {"latitude", 9.5712},
+                                       {"longitude", 44.0655}}});
+}
+
+Response tooManyAttempts(qint64 secondsLeft) {
+    return Response::json(429, Json{{"message", "Too Many Attempts."},
+                                    {"attempts_left", 0},
+                                    {"retry_after_minutes", std::max<qint64>(1, (secondsLeft + 59) / 60)}});
+}
+
+Response unknownAccount() { return Response::json(404, Json{{"message", "Akoonkan lama helin."}}); }
+
+Response wrongCode() {
+    return Response::json(
+        422, Json{{"message", "Koodhku waa khalad."}, {"errors", {{"otp", {"Koodhku waa khalad."}}}}});
+}
+
+Response openSession(DemoState &state, const QString &phone) {
+    const QString token = QStringLiteral("demo-token-%1-%2").arg(++state.issuedTokens).arg(phone);
+    state.sessions.insert(token, phone);
+    return Response::json(200, Json{{"access_token", token.toStdString()},
+                                    {"token_type", "Bearer"},
+                                    {"user", state.users[phone]}});
+}
+
+Response login(DemoState &state, const Request &request) {
+    const Json body = request.json();
+    const QString username = textOf(body, "username");
+    const QString password = textOf(body, "password");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (state.lockedUntil.contains(username) && now < state.lockedUntil[username])
+        return tooManyAttempts(now.secsTo(state.lockedUntil[username]));
+    const bool known = state.users.contains(username);
+    const QString expected =
+        state.passwords.value(username, QString::fromLatin1(SeededService::demoPassword));
+    if (known && password == expected) {
+        state.wrongAttempts.remove(username);
+        state.lockedUntil.remove(username);
+        return openSession(state, username);
+    }
+    const int wrong = ++state.wrongAttempts[username];
+    const int left = std::max(0, SeededService::allowedAttempts - wrong);
+    if (left == 0) {
+        state.wrongAttempts.remove(username);
+        state.lockedUntil[username] = now.addSecs(60LL * SeededService::lockoutMinutes);
+        return tooManyAttempts(60LL * SeededService::lockoutMinutes);
+    }
+    return Response::json(422, Json{{"message", "Lambarka ama furaha sirta ah waa khalad."},
+                                    {"errors",
+                                     {{"password", {"Lambarka ama furaha sirta ah waa khalad."}},
+                                      {"attempts_left", left}}}});
+}
+
+Response signUp(DemoState &state, const Request &request, bool customer) {
+    const Json body = request.json();
+    const QString phone = textOf(body, customer ? "phone" : "owner_phone");
+    const QString password = textOf(body, "password");
+    Json errors = Json::object();
+    if (phone.size() < 9)
+        errors["phone"] = {"Fadlan geli lambar sax ah."};
+    else if (state.users.contains(phone))
+        errors["phone"] = {"Lambarkan horay ayaa loo diiwaangeliyay."};
+    if (password.size() < 6)
+        errors["password"] = {"Ugu yaraan 6 xaraf."};
+    if (password != textOf(body, "password_confirmation"))
+        errors["password_confirmation"] = {"Labada furood isma laha."};
+    if (!errors.empty())
+        return Response::json(422, Json{{"message", "Fadlan sax xogta."}, {"errors", errors}});
+    const int id = 100 + static_cast<int>(state.users.size());
+    Json user{{"id", id},
+              {"role", customer ? "global_customer" : "owner"},
+              {"status", customer ? "active" : "incomplete_profile"},
+              {"full_name", ""},
+              {"username", phone.toStdString()},
+              {"phone", phone.toStdString()}};
+    if (!customer)
+        user["business"] = Json{{"id", id}, {"status", "incomplete_profile"}, {"signboard_image", nullptr}};
+    state.users.insert(phone, user);
+    state.passwords.insert(phone, password);
+    return Response::json(201, Json{{"message", "Koodhka xaqiijinta waa laguu soo diray."}});
+}
+
+Response verifyCode(DemoState &state, const Request &request) {
+    const Json body = request.json();
+    const QString phone = textOf(body, "email");
+    if (!state.users.contains(phone))
+        return unknownAccount();
+    if (textOf(body, "otp") != QString::fromLatin1(SeededService::demoCode))
+        return wrongCode();
+    return openSession(state, phone);
+}
+
+Response resetPassword(DemoState &state, const Request &request) {
+    const Json body = request.json();
+    const QString phone = textOf(body, "email");
+    if (!state.users.contains(phone))
+        return unknownAccount();
+    if (textOf(body, "otp") != QString::fromLatin1(SeededService::demoCode))
+        return wrongCode();
+    state.passwords.insert(phone, textOf(body, "password"));
+    state.lockedUntil.remove(phone);
+    return Response::json(200, Json{{"message", "Furaha waa la beddelay."}});
+}
+
+Response sendCode(const DemoState &state, const Request &request) {
+    if (!state.users.contains(textOf(request.json(), "email")))
+        return unknownAccount();
+    return Response::json(200, Json{{"message", "Koodhka waa laguu soo diray."}});
+}
+
+} // namespace
+
+void addAccountRoutes(RouteTable &routes, DemoState &state) {
+    seedAccounts(state);
+    DemoState *s = &state;
+
+    routes.addPublic("POST", "/login",
+                     [s](const Request &request, const Captures &) { return login(*s, request); });
+    routes.addPublic("POST", "/register",
+                     [s](const Request &request, const Captures &) { return signUp(*s, request, false); });
+    routes.addPublic("POST", "/customer/register",
+                     [s](const Request &request, const Captures &) { return signUp(*s, request, true); });
+    routes.addPublic("POST", "/verify-otp",
+                     [s](const Request &request, const Captures &) { return verifyCode(*s, request); });
+    routes.addPublic("POST", "/reset-password",
+                     [s](const Request &request, const Captures &) { return resetPassword(*s, request); });
+    for (const char *path : {"/resend-otp", "/forgot-password"})
+        routes.addPublic("POST", QString::fromLatin1(path),
+                         [s](const Request &request, const Captures &) { return sendCode(*s, request); });
+
+    routes.add("POST", "/logout", [s](const Request &, const Captures &, const Caller &caller) {
+        s->sessions.remove(caller.token);
+        return Response::json(200, Json{{"message", "Logged out"}});
+    });
+    routes.add("GET", "/profile", [](const Request &, const Captures &, const Caller &caller) {
+        return Response::json(200, caller.user);
+    });
+    routes.add("GET", "/account-status", [](const Request &, const Captures &, const Caller &caller) {
+        return Response::json(200, Json{{"user", caller.user}});
+    });
+    routes.add("GET", "/tax-rates", [](const Request &, const Captures &, const Caller &) {
+        const Json rate{{"id", 1}, {"name", "VAT"}, {"rate", 5}, {"branch_id", 11}};
+        return Response::json(200, Json::array({rate}));
+    });
+    // Branches belong to the owner; other roles are refused as the service does.
+    routes.add("GET", "/branches", [s](const Request &, const Captures &, const Caller &caller) {
+        if (caller.user.value("role", std::string()) != "owner")
+            return forbidden();
+        return Response::json(200, s->branches);
+    });
+}
+
+} // namespace fake

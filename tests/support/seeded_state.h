@@ -1,0 +1,43 @@
+#pragma once
+
+#include "fake_service.h"
+#include "route_table.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace fake {
+
+// The demo workshop's data, one instance per SeededService, reached by every route file. Each
+// subsystem's file seeds the fields it owns when it adds its routes; a new subsystem adds its
+// collections here under its own heading.
+struct DemoState {
+    // Accounts and sessions (seeded_account.cpp).
+    QHash<QString, Json> users;            // by phone
+    QHash<QString, QString> sessions;      // token -> phone
+    QHash<QString, QString> passwords;     // phone -> password, where it is not the demo password
+    QHash<QString, int> wrongAttempts;     // by user name, since the last sign-in or lock
+    QHash<QString, QDateTime> lockedUntil; // by user name
+    Json branches = Json::array();
+    int issuedTokens = 0;
+
+    // The account behind the request's bearer token, if any.
+    std::optional<Caller> callerOf(const Request &request) const {
+        const QByteArray authorization = request.header("Authorization");
+        if (!authorization.startsWith("Bearer "))
+            return std::nullopt;
+        const QString token = QString::fromUtf8(authorization.mid(7));
+        const auto session = sessions.constFind(token);
+        if (session == sessions.constEnd())
+            return std::nullopt;
+        const auto user = users.constFind(*session);
+        if (user == users.constEnd())
+            return std::nullopt;
+        return Caller{token, *session, *user};
+    }
+};
+
+} // namespace fake
