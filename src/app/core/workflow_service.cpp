@@ -1,6 +1,7 @@
 #include "core/workflow_service.h"
 
 #include "core/api_client.h"
+#include "core/service_reads.h"
 #include "core/app_config.h"
 #include "core/http_transport.h"
 
@@ -85,9 +86,7 @@ QCoro::Task<Json> postOperation(QString path, QString token, Json body) {
 
 // A plain read through ApiClient whose reply must be a map.
 QCoro::Task<Json> readMap(QString path, QString token, FormFields query) {
-    ApiClient::GetOptions options;
-    options.queryParams = std::move(query);
-    const Json reply = co_await ApiClient::authGet(std::move(path), std::move(token), std::move(options));
+    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query));
     if (!reply.is_object())
         throw AuthException(ApiClient::unusualAnswerText);
     co_return reply;

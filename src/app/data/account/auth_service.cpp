@@ -1,6 +1,7 @@
 #include "data/account/auth_service.h"
 
 #include "core/api_client.h"
+#include "core/service_reads.h"
 #include <platform/preferences.h>
 
 namespace {
@@ -120,10 +121,10 @@ QCoro::Task<> AuthService::logout(QString token) {
 }
 
 QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QString token) {
-    ApiClient::GetOptions options;
+    FormFields query;
     if (branchId)
-        options.queryParams = {{QStringLiteral("branch_id"), QString::number(*branchId)}};
-    const Json reply = co_await ApiClient::authGet(QStringLiteral("/tax-rates"), std::move(token), std::move(options));
+        query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
+    const Json reply = co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
     if (!reply.is_array())
         throw ReplyShapeError("The tax-rate list is not a list");
     co_return reply;

@@ -1,13 +1,12 @@
 #include "data/account/branch_service.h"
 
 #include "core/api_client.h"
+#include "core/service_reads.h"
 
 using namespace std::chrono_literals;
 
 QCoro::Task<QList<Branch>> BranchService::getBranches(QString token) {
-    ApiClient::GetOptions options;
-    options.timeout = 10s;
-    const Json reply = co_await ApiClient::authGet(QStringLiteral("/branches"), std::move(token), std::move(options));
+    const Json reply = co_await service::get(QStringLiteral("/branches"), std::move(token), FormFields(), nullptr, 10s);
     co_return Branch::listFromJson(reply);
 }
 

@@ -1,0 +1,23 @@
+#include "core/service_reads.h"
+
+namespace service {
+
+const Json &listOf(const Json &reply) {
+    if (reply.is_array())
+        return reply;
+    const Json &data = json::field(reply, "data");
+    if (data.is_array())
+        return data;
+    throw ReplyShapeError("the reply holds no list");
+}
+
+QCoro::Task<Json> get(QString path, QString token, FormFields query, std::shared_ptr<ApiCancellation> cancellation,
+                      std::optional<std::chrono::milliseconds> timeout) {
+    ApiClient::GetOptions options;
+    options.queryParams = std::move(query);
+    options.cancellation = std::move(cancellation);
+    options.timeout = timeout;
+    co_return co_await ApiClient::authGet(std::move(path), std::move(token), std::move(options));
+}
+
+} // namespace service

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/api_client.h"
+#include "core/json.h"
+
+#include <QList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// One page of a paged reply: {"data": [...], "current_page": n, "last_page": m, "total": t}.
+template <typename T>
+struct Page {
+    QList<T> items;
+    int currentPage = 1;
+    std::optional<int> lastPage; // none when the reply does not say
+    std::optional<int> total;
+    // The reply's own map, for the keys a caller reads beside the rows (summaries, counts).
+    Json reply;
+};
+
+// Reading service replies into records (`T::fromJson`, which decides how strict it is) and the GET
+// calls that return them. The calls take every argument by value and build the client's options as
+// named locals: GCC 12 destroys a braced temporary inside a co_await expression twice, so callers pass
+// named locals, never `{...}`, as arguments.
+namespace service {
+
+// The reply read as one record; ReplyShapeError when it is not a map.
+template <typename T>
+T object(const Json &reply) {
+    if (!reply.is_object())
+        throw ReplyShapeError("the reply is not a map");
+    return T::fromJson(reply);
+}
+
+// The list of a reply: the reply itself when it is a list, else its "data" list. ReplyShapeError
+// when neither is a list.
+const Json &listOf(const Json &reply);
+
+template <typename T>
+QList<T> list(const Json &reply) {
+    QList<T> records;
+    for (const Json &entry : listOf(reply))
+        records.append(T::fromJson(entry));
+    return records;
+}
+
+// A page: the rows of "data", "current_page" (the asked page when absent), "last_page" and "total"
+// when they are numbers.
+template <typename T>
+Page<T> page(const Json &reply, int askedPage) {
+    Page<T> read;
+    read.items = list<T>(reply);
+    read.currentPage = static_cast<int>(json::optInteger(json::field(reply, "current_page")).value_or(askedPage));
+    if (const auto last = json::optInteger(json::field(reply, "last_page")))
+        read.lastPage = static_cast<int>(*last);
+    if (const auto total = json::optInteger(json::field(reply, "total")))
+        read.total = static_cast<int>(*total);
+    if (reply.is_object())
+        read.reply = reply;
+    return read;
+}
+
+// An authenticated GET. An empty query leaves the path's own; without a time-out the client's
+// default applies.
+QCoro::Task<Json> get(QString path, QString token, FormFields query,
+                      std::shared_ptr<ApiCancellation> cancellation = nullptr,
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+template <typename T>
+QCoro::Task<T> getObject(QString path, QString token, FormFields query,
+                         std::shared_ptr<ApiCancellation> cancellation = nullptr) {
+    const Json reply = co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    co_return object<T>(reply);
+}
+
+template <typename T>
+QCoro::Task<QList<T>> getList(QString path, QString token, FormFields query,
+                              std::shared_ptr<ApiCancellation> cancellation = nullptr) {
+    const Json reply = co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    co_return list<T>(reply);
+}
+
+// Page `pageNumber` of a paged path: "page" goes first in the query, then `query`.
+template <typename T>
+QCoro::Task<Page<T>> getPage(QString path, QString token, int pageNumber, FormFields query,
+                             std::shared_ptr<ApiCancellation> cancellation = nullptr) {
+    FormFields full;
+    full.append({QStringLiteral("page"), QString::number(pageNumber)});
+    full.append(query);
+    const Json reply = co_await get(std::move(path), std::move(token), std::move(full), std::move(cancellation));
+    co_return page<T>(reply, pageNumber);
+}
+
+} // namespace service
