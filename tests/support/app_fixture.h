@@ -8,6 +8,7 @@
 #include "ui/app_theme.h"
 #include "ui/navigator.h"
 #include "core/registry.h"
+#include "shell/page_registry.h"
 #include "shell/state_holders.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
@@ -36,6 +37,7 @@ public:
         updates = new UpdateService(window.get());
         registry = new Registry(window.get());
         registerStateHolders(*registry, updates);
+        registerPages();
         registry->attachTo(window.get());
         theme = registry->read<ThemeProvider>();
         theme->attachTo(window.get());

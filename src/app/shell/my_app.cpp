@@ -4,6 +4,7 @@
 #include "ui/somali_qt_translator.h"
 #include "ui/navigator.h"
 #include "core/registry.h"
+#include "shell/page_registry.h"
 #include "shell/state_holders.h"
 #include "data/settings/theme_provider.h"
 #include "shell/access_gates.h"
@@ -18,6 +19,7 @@ MyApp::MyApp(QWidget *parent)
     : QFrame(parent), updateService_(new UpdateService(this)), registry_(new Registry(this)) {
     setObjectName(QStringLiteral("appFrame"));
     registerStateHolders(*registry_, updateService_);
+    registerPages();
     registry_->attachTo(this);
     theme_ = registry_->read<ThemeProvider>();
     theme_->attachTo(this);

@@ -1,7 +1,7 @@
 #include "pages/account/login_screen.h"
 
 #include "ui/phone_input.h"
-#include "ui/placeholder_page.h"
+#include "ui/page_catalogue.h"
 #include "core/app_config.h"
 #include "ui/app_toast.h"
 #include "ui/kit/account_surface.h"
@@ -449,12 +449,12 @@ void LoginScreen::launchWhatsApp() {
 
 void LoginScreen::openForgotPassword() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new PlaceholderPage(forgotText));
+        navigator->push(PageCatalogue::make(QStringLiteral("ForgotPasswordScreen"), forgotText));
 }
 
 void LoginScreen::openRegistration() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new PlaceholderPage(signUpText));
+        navigator->push(PageCatalogue::make(QStringLiteral("RegistrationScreen"), signUpText));
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {

@@ -1,6 +1,6 @@
 #include "pages/home/business_actions.h"
 
-#include "ui/placeholder_page.h"
+#include "ui/page_catalogue.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
@@ -26,24 +26,51 @@
 
 namespace {
 
-// What a tile or chip opens. Every page here belongs to a later part of the program and stands as a
-// placeholder titled with the action's text until it comes.
+// What a tile or chip opens: its page in the catalogue, made without arguments (the order wizard then
+// takes a new order, the customer form a new customer).
 enum class Page {
-    orderList,      // OrderListScreen
-    createOrder,    // CreateOrderScreen, every argument at its default: a new order
-    addCustomer,    // AddEditCustomerScreen without a customer: a new customer
-    stockIntake,    // StockIntakeScreen
-    debtorsList,    // DebtorsListScreen
-    staffList,      // StaffListScreen
-    quickWork,      // QuickWorkScreen
-    inventoryHub,   // InventoryHubScreen
-    batchOrders,    // BatchOrdersScreen
-    receiptArchive, // ReceiptArchiveScreen
-    settings,       // SettingsScreen
+    orderList,
+    createOrder,
+    addCustomer,
+    stockIntake,
+    debtorsList,
+    staffList,
+    quickWork,
+    inventoryHub,
+    batchOrders,
+    receiptArchive,
+    settings,
 };
 
-// The page to push; its class replaces the placeholder here when that part comes.
-QWidget *makePage(Page, const QString &title) { return new PlaceholderPage(title); }
+QString pageKey(Page page) {
+    switch (page) {
+    case Page::orderList:
+        return QStringLiteral("OrderListScreen");
+    case Page::createOrder:
+        return QStringLiteral("CreateOrderScreen");
+    case Page::addCustomer:
+        return QStringLiteral("AddEditCustomerScreen");
+    case Page::stockIntake:
+        return QStringLiteral("StockIntakeScreen");
+    case Page::debtorsList:
+        return QStringLiteral("DebtorsListScreen");
+    case Page::staffList:
+        return QStringLiteral("StaffListScreen");
+    case Page::quickWork:
+        return QStringLiteral("QuickWorkScreen");
+    case Page::inventoryHub:
+        return QStringLiteral("InventoryHubScreen");
+    case Page::batchOrders:
+        return QStringLiteral("BatchOrdersScreen");
+    case Page::receiptArchive:
+        return QStringLiteral("ReceiptArchiveScreen");
+    case Page::settings:
+        break;
+    }
+    return QStringLiteral("SettingsScreen");
+}
+
+QWidget *makePage(Page page, const QString &title) { return PageCatalogue::make(pageKey(page), title); }
 
 // A tile: the Somali text, the English text, the icon and the page it opens.
 struct Tile {

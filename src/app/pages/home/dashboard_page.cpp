@@ -1,7 +1,7 @@
 #include "pages/home/dashboard_page.h"
 
 #include "ui/market_promo_carousel.h"
-#include "ui/placeholder_page.h"
+#include "ui/page_catalogue.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
@@ -465,7 +465,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         // The order list of the production worker; nothing is reloaded when it closes.
         params.onTap = [self] {
             if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-                navigator->push(new PlaceholderPage(QStringLiteral("Shaqooyinkeyga")));
+                navigator->push(PageCatalogue::make(QStringLiteral("OrderListScreen"), QStringLiteral("Shaqooyinkeyga")));
         };
         layout->addWidget(new WorkerCard(std::move(params), section));
     }
@@ -526,7 +526,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     // The upcoming orders page; the figures are read again once it has closed.
     connect(button, &QPushButton::clicked, this, [self] {
         if (self)
-            self->pushAndReload(new PlaceholderPage(QStringLiteral("Dalabyada Degdegga ah")));
+            self->pushAndReload(PageCatalogue::make(QStringLiteral("UpcomingOrdersScreen"), QStringLiteral("Dalabyada Degdegga ah")));
     });
 
     layout->addSpacing(6);
@@ -561,9 +561,10 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         // The order's page, opened from this entry as an order record; the figures are read again
         // once it has closed.
         const QString title = view.title;
-        auto onTap = [self, title] {
+        const Json record = order.order;
+        auto onTap = [self, title, record] {
             if (self)
-                self->pushAndReload(new PlaceholderPage(title));
+                self->pushAndReload(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), title, record));
         };
         rows->addWidget(new UrgentOrderCard(view, std::move(onTap), list));
     }

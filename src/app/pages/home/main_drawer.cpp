@@ -1,6 +1,6 @@
 #include "pages/home/main_drawer.h"
 
-#include "ui/placeholder_page.h"
+#include "ui/page_catalogue.h"
 #include "core/app_config.h"
 #include "ui/app_toast.h"
 #include "ui/force_logout.h"
@@ -99,8 +99,7 @@ Row group(const QString &prefix, Audience audience, const char *title, const cha
                .icon = icon};
 }
 
-// The drawer, top to bottom. The page each entry stands for (all of later parts of the program, so
-// each opens as a placeholder titled with the entry's title for now) is named at the end of its line.
+// The drawer, top to bottom; the page each page entry opens is in drawerPages().
 const QList<Row> &drawerRows() {
     using A = Audience;
     static const QList<Row> rows{
@@ -108,51 +107,51 @@ const QList<Row> &drawerRows() {
               Action::dashboard),
         section("daily-work", A::everyone, "Hawl-maalmeedka"),
         entry("customers", A::notProductionWorkers, "Macaamiisha", "Maaree dadka iyo cabbiradooda",
-              MenuIcon::people), // CustomerListScreen
+              MenuIcon::people),
         asSource(entry("orders", A::notProductionWorkers, "Dalabyada (Orders)",
                        "Abuur dalab cusub, La soco dalabyada", MenuIcon::orders),
-                 true, true), // OrderListScreen
+                 true, true),
         asSource(entry("my-work", A::productionWorkers, "Shaqooyinkeyga", "Arag shaqooyinka laguu xilsaaray",
                        MenuIcon::assignment),
-                 true, true), // OrderListScreen
+                 true, true),
         entry("debtors", A::notProductionWorkers, "Liiska Deymaha", "Maamul dadka lacagaha lagu leeyahay",
-              MenuIcon::debts), // DebtorsListScreen
+              MenuIcon::debts),
         entry("fabric-sales", A::notProductionWorkers, "Iibka Dharka (Fabric)",
-              "Iibi dhar (Yard) & Warbixinta Iibka", MenuIcon::scissors), // FabricSaleScreen
+              "Iibi dhar (Yard) & Warbixinta Iibka", MenuIcon::scissors),
         asSource(entry("material-usage", A::notProductionWorkers, "Warbixinta Dharka",
                        "Arag inta yardi la isticmaalay", MenuIcon::ruler),
-                 true, true), // InventoryUsageReportScreen
+                 true, true),
         section("finance-stock", A::notProductionWorkers, "Maaliyadda & Stokada"),
         group(financeGroup, A::notProductionWorkers, "Maaliyadda", "Kharashaadka & Warbixinnada",
               MenuIcon::wallet),
         inGroup(entry("accounts", A::ownerAndBranchManager, "Akoonada (Accounts)", "Maaree EVC, Cash & Bank",
                       MenuIcon::bank),
-                financeGroup), // FinancialAccountsScreen
+                financeGroup),
         inGroup(entry("expenses", A::notProductionWorkers, "Kharashaadka",
                       "Diiwaangeli biilasha maalinlaha ah", MenuIcon::expense),
-                financeGroup), // ExpenseListScreen
+                financeGroup),
         inGroup(asSource(entry("reports", A::owner, "Warbixinnada", "Faa'iidada, khasaaraha, iyo deymaha",
                                MenuIcon::reports),
                          false, true),
-                financeGroup), // ReportsMainScreen
+                financeGroup),
         group(inventoryGroup, A::notProductionWorkers, "Bakhaarka (Inventory)", "Maaree alaabta cayriin",
               MenuIcon::inventory),
         inGroup(entry("warehouse", A::notProductionWorkers, "Maareynta bakhaarka",
                       "Alaabta, stock-ga iyo iibka hal meel", MenuIcon::warehouse),
-                inventoryGroup), // InventoryHubScreen
+                inventoryGroup),
         inGroup(entry("suppliers", A::notProductionWorkers, "Iibiyeyaasha (Suppliers)",
                       "Maamul deynta & dadka alaabta keena", MenuIcon::truck),
-                inventoryGroup), // SupplierListScreen
+                inventoryGroup),
         section("market", A::owner, "Suuqa App-ka (Market)"),
         entry("marketplace-items", A::owner, "Soo geli Dhar", "Ku iibi dharka aad tosho suuqa app-ka",
-              MenuIcon::storefront), // TailorItemsListScreen
+              MenuIcon::storefront),
         section("help", A::everyone, "Caawimaad & Settings"),
         entry("tutorials", A::everyone, "Casharrada (Tutorials)", "Baro sida loo isticmaalo app-ka",
-              MenuIcon::tutorials), // TutorialsScreen
+              MenuIcon::tutorials),
         entry("sms", A::notProductionWorkers, "Xirmooyinka SMS", "Iibso xirmo oona dir fariimo",
-              MenuIcon::sms), // SmsDashboardScreen
+              MenuIcon::sms),
         entry("settings", A::notProductionWorkers, "Settings", "Nidaami ganacsigaaga",
-              MenuIcon::settings), // SettingsScreen
+              MenuIcon::settings),
         entry("privacy", A::everyone, "Privacy Policy", "Akhri siyaasadda sirta", MenuIcon::privacy,
               Action::privacy),
         entry("share", A::everyone, "La Wadaag App-ka", "U dir asxaabtaada link-ga", MenuIcon::share,
@@ -168,6 +167,28 @@ const QList<Row> &drawerRows() {
         Row{.kind = Kind::footer, .key = QStringLiteral("footer"), .audience = A::everyone},
     };
     return rows;
+}
+
+// The catalogue key of the page each page entry opens, by entry key.
+const QHash<QString, QString> &drawerPages() {
+    static const QHash<QString, QString> pages{
+        {QStringLiteral("customers"), QStringLiteral("CustomerListScreen")},
+        {QStringLiteral("orders"), QStringLiteral("OrderListScreen")},
+        {QStringLiteral("my-work"), QStringLiteral("OrderListScreen")},
+        {QStringLiteral("debtors"), QStringLiteral("DebtorsListScreen")},
+        {QStringLiteral("fabric-sales"), QStringLiteral("FabricSaleScreen")},
+        {QStringLiteral("material-usage"), QStringLiteral("InventoryUsageReportScreen")},
+        {QStringLiteral("accounts"), QStringLiteral("FinancialAccountsScreen")},
+        {QStringLiteral("expenses"), QStringLiteral("ExpenseListScreen")},
+        {QStringLiteral("reports"), QStringLiteral("ReportsMainScreen")},
+        {QStringLiteral("warehouse"), QStringLiteral("InventoryHubScreen")},
+        {QStringLiteral("suppliers"), QStringLiteral("SupplierListScreen")},
+        {QStringLiteral("marketplace-items"), QStringLiteral("TailorItemsListScreen")},
+        {QStringLiteral("tutorials"), QStringLiteral("TutorialsScreen")},
+        {QStringLiteral("sms"), QStringLiteral("SmsDashboardScreen")},
+        {QStringLiteral("settings"), QStringLiteral("SettingsScreen")},
+    };
+    return pages;
 }
 
 const QString profileTitle = QStringLiteral("Beddel Profile-kaaga");
@@ -392,7 +413,6 @@ QCoro::Task<> runSignOut(QPointer<AuthProvider> auth) {
     co_await forceLogout();
 }
 
-QWidget *placeholderFor(const QString &title) { return new PlaceholderPage(title); }
 
 } // namespace
 
@@ -440,7 +460,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), header_);
     edit_->setObjectName(QStringLiteral("drawerEditProfile"));
     connect(edit_, &QToolButton::clicked, this,
-            [this] { openPage([] { return placeholderFor(profileTitle); }); }); // ProfileScreen
+            [this] { openPage([] { return PageCatalogue::make(QStringLiteral("ProfileScreen"), profileTitle); }); });
     topRow->addWidget(edit_, 0, Qt::AlignTop);
     headerLayout->addLayout(topRow);
     headerLayout->addSpacing(12);
@@ -741,7 +761,8 @@ void MainDrawer::activate(const Row &row) {
         return;
     case Action::page: {
         const QString title = row.title;
-        openPage([title] { return placeholderFor(title); });
+        const QString key = drawerPages().value(row.key);
+        openPage([key, title] { return PageCatalogue::make(key, title); });
         return;
     }
     case Action::dashboard:

@@ -1,0 +1,10 @@
+#include "shell/page_registry.h"
+
+// Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
+// called here in the order of the subsystems.
+void registerPages() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+}
