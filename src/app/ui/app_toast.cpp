@@ -101,7 +101,7 @@ AppToast::AppToast(QWidget *overlay, const QString &message, ToastType type) : Q
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("toastClose"));
     close->setText(QStringLiteral("✕"));
-    close->setToolTip(currentLanguage(overlay) == u"en" ? QStringLiteral("Close") : QStringLiteral("Xir"));
+    close->setToolTip(appText(overlay, QStringLiteral("Xir")));
     close->setAccessibleName(close->toolTip());
     row->addWidget(close, 0, Qt::AlignTop);
     connect(close, &QToolButton::clicked, this, [] { AppToast::dismiss(); });

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/registry.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
 class QWidget;
-class Registry;
 
 // Binds a page to one state holder of the frame it sits in: the holder is found in the frame's
 // registry when the page is made, enters a frame or is shown (again when it moves to another frame or

@@ -109,8 +109,7 @@ void BranchSelector::refresh() {
         updateGeometry();
     }
     auto *field = static_cast<BranchField *>(field_);
-    field->label = currentLanguage(this) == u"en" ? QStringLiteral("Active branch")
-                                                   : QStringLiteral("Laanta aad maamulayso");
+    field->label = appText(this, QStringLiteral("Laanta aad maamulayso"));
     field->setAccessibleName(field->label);
     const QSignalBlocker blocker(field);
     field->clear();

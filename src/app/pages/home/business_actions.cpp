@@ -72,17 +72,15 @@ QString pageKey(Page page) {
 
 QWidget *makePage(Page page, const QString &title) { return PageCatalogue::make(pageKey(page), title); }
 
-// A tile: the Somali text, the English text, the icon and the page it opens.
+// A tile: its text (a source text), the icon and the page it opens.
 struct Tile {
-    QString somali;
-    QString english;
+    QString text;
     MenuIcon icon;
     Page page;
 };
 
 struct Chip {
-    QString english;
-    QString somali;
+    QString text; // a source text
     MenuIcon icon;
     QString viewKey; // objectName; empty when the chip has none
     enum class ShownTo { owner, managers, everyone } shownTo;
@@ -94,15 +92,15 @@ QList<Tile> tilesFor(Role role) {
     if (role == Role::None)
         return {};
     if (isProductionWorker(role))
-        return {{QStringLiteral("Shaqooyinkeyga"), QStringLiteral("My work"), MenuIcon::assignment,
+        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment,
                  Page::orderList}};
     return {
-        {QStringLiteral("Dalab cusub"), QStringLiteral("New order"), MenuIcon::addTask, Page::createOrder},
-        {QStringLiteral("Macmiil cusub"), QStringLiteral("New customer"), MenuIcon::addPerson,
+        {QStringLiteral("Dalab cusub"), MenuIcon::addTask, Page::createOrder},
+        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson,
          Page::addCustomer},
-        {QStringLiteral("Alaab soo geli"), QStringLiteral("Receive stock"), MenuIcon::inventory,
+        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory,
          Page::stockIntake},
-        {QStringLiteral("Liiska deymaha"), QStringLiteral("Debtors list"), MenuIcon::expense,
+        {QStringLiteral("Liiska deymaha"), MenuIcon::expense,
          Page::debtorsList},
     };
 }
@@ -110,19 +108,19 @@ QList<Tile> tilesFor(Role role) {
 const QList<Chip> &allChips() {
     using S = Chip::ShownTo;
     static const QList<Chip> chips{
-        {QStringLiteral("Staff pay"), QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments,
+        {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments,
          QStringLiteral("quick-staff-pay"), S::owner, Page::staffList, true},
-        {QStringLiteral("Work assignments"), QStringLiteral("Xilsaar / dhammee shaqooyin"),
+        {QStringLiteral("Xilsaar / dhammee shaqooyin"),
          MenuIcon::checklist, QString(), S::everyone, Page::quickWork, true},
-        {QStringLiteral("Warehouse"), QStringLiteral("Bakhaarka"), MenuIcon::warehouse,
+        {QStringLiteral("Bakhaarka"), MenuIcon::warehouse,
          QStringLiteral("quick-warehouse"), S::managers, Page::inventoryHub, true},
-        {QStringLiteral("Stock intake"), QStringLiteral("Stock soo geli"), MenuIcon::addBox,
+        {QStringLiteral("Stock soo geli"), MenuIcon::addBox,
          QStringLiteral("quick-stock-intake"), S::managers, Page::stockIntake, true},
-        {QStringLiteral("Multiple orders"), QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(),
+        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(),
          S::managers, Page::batchOrders, true},
-        {QStringLiteral("Batch receipts"), QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense,
+        {QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense,
          QString(), S::managers, Page::receiptArchive, false},
-        {QStringLiteral("Track orders"), QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(),
+        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(),
          S::everyone, Page::orderList, false},
     };
     return chips;
@@ -327,14 +325,12 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
 AuthProvider *BusinessActions::auth() const { return auth_.get(); }
 
 void BusinessActions::refresh() {
-    const bool english = currentLanguage(this) == u"en";
-    const auto pick = [english](const QString &en, const QString &so) { return english ? en : so; };
     const Role role = auth() ? auth()->role() : Role::None;
     const bool worker = isProductionWorker(role);
     const ColorScheme &c = kit::colors(this);
 
     kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge));
-    heading_->setText(pick(QStringLiteral("Quick actions"), QStringLiteral("Hawl degdeg ah")));
+    heading_->setText(appText(this, QStringLiteral("Hawl degdeg ah")));
 
     // The settings button at the heading row's end.
     if (settings_) {
@@ -343,7 +339,7 @@ void BusinessActions::refresh() {
         settings_->deleteLater();
     }
     if (role != Role::None && !worker) {
-        const QString tip = pick(QStringLiteral("Settings"), QStringLiteral("Dejinta"));
+        const QString tip = appText(this, QStringLiteral("Dejinta"));
         settings_ = kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget());
         settings_->setObjectName(QStringLiteral("quickActionsSettings"));
         heading_->parentWidget()->layout()->addWidget(settings_);
@@ -368,7 +364,7 @@ void BusinessActions::refresh() {
         grid->setObjectName(QStringLiteral("quickActionTiles"));
         auto *gridLayout = new TileGrid(grid);
         for (const Tile &tile : tiles) {
-            const QString text = pick(tile.english, tile.somali);
+            const QString text = appText(this, tile.text);
             auto *button = new ActionTile(menuIcon(tile.icon), text, grid);
             gridLayout->addWidget(button);
             const Page page = tile.page;
@@ -383,8 +379,7 @@ void BusinessActions::refresh() {
     if (!worker) {
         column->addSpacing(10);
         auto *hint =
-            new QLabel(pick(QStringLiteral("Debtors list: view customers with outstanding balances."),
-                            QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")),
+            new QLabel(appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")),
                        body);
         hint->setObjectName(QStringLiteral("quickActionsHint"));
         hint->setWordWrap(true);
@@ -400,7 +395,7 @@ void BusinessActions::refresh() {
         for (const Chip &chip : allChips()) {
             if (!chipShownTo(chip, role))
                 continue;
-            const QString text = pick(chip.english, chip.somali);
+            const QString text = appText(this, chip.text);
             auto *button = new ActionChip(menuIcon(chip.icon), text, nullptr);
             if (!chip.viewKey.isEmpty())
                 button->setObjectName(chip.viewKey);
@@ -418,9 +413,8 @@ void BusinessActions::refresh() {
         auto *wrap = wrapRow(chips, chipGap, chipGap);
         wrap->setObjectName(QStringLiteral("quickWorkChips"));
         auto *section =
-            new FormSection({.title = pick(QStringLiteral("Quick work"), QStringLiteral("Hawl maalmeedka")),
-                             .subtitle = pick(QStringLiteral("Your daily workflow, in one place."),
-                                              QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),
+            new FormSection({.title = appText(this, QStringLiteral("Hawl maalmeedka")),
+                             .subtitle = appText(this, QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),
                              .icon = menuIcon(MenuIcon::bolt),
                              .child = wrap},
                             body);

@@ -67,8 +67,7 @@ QIcon taskDoneIcon() {
 
 // The drawer button's tooltip, a label of the toolkit's own.
 QString drawerTooltip(const QObject *context) {
-    return currentLanguage(context) == u"en" ? QStringLiteral("Open navigation menu")
-                                             : QStringLiteral("Fur liiska hagidda");
+    return appText(context, QStringLiteral("Fur liiska hagidda"));
 }
 
 QWidget *gap(int height, QWidget *parent) {
@@ -516,8 +515,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
 
     auto *top = new QHBoxLayout;
     top->addWidget(heading(appText(this, QStringLiteral("Dalabyada Degdegga ah")), section), 1);
-    const QString viewAll =
-        currentLanguage(this) == u"en" ? QStringLiteral("View all") : QStringLiteral("Eeg dhammaan");
+    const QString viewAll = appText(this, QStringLiteral("Eeg dhammaan"));
     QPushButton *button = kit::textButton(viewAll, {}, section);
     button->setObjectName(QStringLiteral("urgentViewAll"));
     top->addWidget(button, 0, Qt::AlignRight | Qt::AlignVCenter);

@@ -520,10 +520,8 @@ Role MainDrawer::role() const { return auth() ? auth()->role() : Role::None; }
 
 void MainDrawer::refresh() {
     refreshHeader();
-    const bool english = currentLanguage(this) == u"en";
     search_->setParams({.controller = searchController_,
-                        .decoration = {.hint = english ? QStringLiteral("Find a page")
-                                                       : QStringLiteral("Raadi qaybta aad rabto"),
+                        .decoration = {.hint = appText(this, QStringLiteral("Raadi qaybta aad rabto")),
                                        .prefixIcon = kitIcon(KitIcon::search)}});
     search_->lineEdit()->setFont(kit::font(TextStyle::bodyMedium)); // the hint fits the drawer's width
     const ColorScheme &c = kit::colors(this);
@@ -813,7 +811,6 @@ void MainDrawer::openPrivacyPage() {
 }
 
 void MainDrawer::shareInvitation() {
-    const bool english = currentLanguage(this) == u"en";
     if (!embedded_)
         emit closeRequested();
     // The invitation goes out as written, in Somali, in either language.
@@ -821,15 +818,11 @@ void MainDrawer::shareInvitation() {
     case ShareSheet::Outcome::Shared:
         return;
     case ShareSheet::Outcome::Copied:
-        showGlobalSnackBar(english
-                               ? QStringLiteral("Invitation copied. Paste it wherever you want to share it.")
-                               : QStringLiteral("Casuumadda waa la koobiyeeyay. Ku dheji meesha aad "
-                                                "rabto inaad ku wadaagto."));
+        showGlobalSnackBar(
+            QStringLiteral("Casuumadda waa la koobiyeeyay. Ku dheji meesha aad rabto inaad ku wadaagto."));
         return;
     case ShareSheet::Outcome::Failed:
-        showGlobalSnackBar(english ? QStringLiteral("Could not share the invitation.")
-                                   : QStringLiteral("Casuumadda lama wadaagi karin."),
-                           true);
+        showGlobalSnackBar(QStringLiteral("Casuumadda lama wadaagi karin."), true);
         return;
     }
 }

@@ -128,7 +128,7 @@ void AccountSurface::refresh() {
     const ColorScheme &c = kit::colors(this);
 
     language_->setText(english ? QStringLiteral("English") : QStringLiteral("Soomaali"));
-    language_->setToolTip(english ? QStringLiteral("Language") : QStringLiteral("Luqadda"));
+    language_->setToolTip(appText(this, QStringLiteral("Luqadda")));
     language_->setAccessibleName(language_->toolTip());
     const QString buttonSheet =
         QStringLiteral("QToolButton { background: transparent; color: %1; border: none;"
@@ -143,13 +143,12 @@ void AccountSurface::refresh() {
     darkIcon_ = provider && provider->isDarkMode();
     theme_->setIcon(QIcon(kit::tinted(kitIcon(darkIcon_ ? KitIcon::darkMode : KitIcon::lightMode), 24,
                                       c.onSurfaceVariant, devicePixelRatioF())));
-    theme_->setToolTip(english ? QStringLiteral("Appearance") : QStringLiteral("Muuqaalka"));
+    theme_->setToolTip(appText(this, QStringLiteral("Muuqaalka")));
     theme_->setAccessibleName(theme_->toolTip());
     theme_->setStyleSheet(buttonSheet + QStringLiteral("QToolButton { padding: 0; }"));
     const QStringList names =
-        english ? QStringList{QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")}
-                : QStringList{QStringLiteral("Raac qalabka"), QStringLiteral("Qaabka cad"),
-                              QStringLiteral("Qaabka madow")};
+        QStringList{appText(this, QStringLiteral("Raac qalabka")), appText(this, QStringLiteral("Qaabka cad")),
+                    appText(this, QStringLiteral("Qaabka madow"))};
     const QList<QAction *> modes = themeMenu_->actions();
     for (int i = 0; i < modes.size() && i < names.size(); ++i) {
         modes[i]->setText(names[i]);

@@ -14,7 +14,7 @@
 
 namespace kit {
 QString backTooltip(const QObject *context) {
-    return currentLanguage(context) == u"en" ? QStringLiteral("Back") : QStringLiteral("Dib u noqo");
+    return appText(context, QStringLiteral("Dib u noqo"));
 }
 } // namespace kit
 
