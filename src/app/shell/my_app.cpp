@@ -5,6 +5,8 @@
 #include "ui/navigator.h"
 #include "core/registry.h"
 #include "shell/page_registry.h"
+#include "shell/wrapper.h"
+#include "ui/force_logout.h"
 #include "shell/state_holders.h"
 #include "data/settings/theme_provider.h"
 #include "shell/access_gates.h"
@@ -20,6 +22,8 @@ MyApp::MyApp(QWidget *parent)
     setObjectName(QStringLiteral("appFrame"));
     registerStateHolders(*registry_, updateService_);
     registerPages();
+    // The business sign-out returns to the account-state router.
+    setAccountRouterFactory([] { return new Wrapper; });
     registry_->attachTo(this);
     theme_ = registry_->read<ThemeProvider>();
     theme_->attachTo(this);

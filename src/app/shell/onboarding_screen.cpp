@@ -1,6 +1,8 @@
 #include "shell/onboarding_screen.h"
 
 #include "ui/lottie_view.h"
+
+#include "core/preference_keys.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
 #include "core/localization.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-const QString seenKey = QStringLiteral("hasSeenOnboarding");
+const QString &seenKey = prefkeys::seenOnboarding;
 const QString skipText = QStringLiteral("Ka Gudub (Skip)");
 const QString nextText = QStringLiteral("Xiga (Next)");
 const QString startText = QStringLiteral("Bilaaw Hadda");

@@ -1,6 +1,8 @@
 #include "shell/splash_screen.h"
 
 #include "ui/lottie_view.h"
+
+#include "core/preference_keys.h"
 #include "core/api_errors.h"
 #include "ui/navigator.h"
 #include "core/registry.h"
@@ -126,7 +128,7 @@ QCoro::Task<> SplashScreen::navigateToNextScreen() {
     // Wrapper shows.
     if (auth)
         co_await auth->checkAuthStatus();
-    const bool seenOnboarding = preferenceStore()->flag(QStringLiteral("hasSeenOnboarding")).value_or(false);
+    const bool seenOnboarding = preferenceStore()->flag(prefkeys::seenOnboarding).value_or(false);
     if (!stillShown(self))
         co_return;
 

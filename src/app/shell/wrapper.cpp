@@ -131,7 +131,7 @@ private:
     AppStatusBody *body_;
 };
 
-// The title of the stand-in for an access page that comes with a later part of the program.
+// The title of the stand-in for an access page that has no page of its own yet.
 QString placeholderTitle(const WrapperChoice &choice) {
     using Page = WrapperChoice::Page;
     switch (choice.page) {

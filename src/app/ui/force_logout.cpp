@@ -1,6 +1,8 @@
 #include "ui/force_logout.h"
 
 #include "ui/app_toast.h"
+
+#include "core/preference_keys.h"
 #include "ui/navigator.h"
 #include <platform/preferences.h>
 
@@ -15,27 +17,16 @@ std::function<QWidget *()> &routerFactory() {
 }
 
 bool isKept(const PreferenceStore &store, const QString &key) {
-    static const QStringList singles{QStringLiteral("hasSeenOnboarding"),      QStringLiteral("theme_mode_key"),
-                                     QStringLiteral("app_theme_mode"),         QStringLiteral("app_language"),
-                                     QStringLiteral("notification_device_id"),
-                                     QStringLiteral("notification_device_revision")};
+    static const QStringList singles{prefkeys::seenOnboarding,       prefkeys::darkFlag,
+                                     prefkeys::themeMode,            prefkeys::language,
+                                     prefkeys::notificationDeviceId, prefkeys::notificationDeviceRevision};
     if (singles.contains(key))
         return true;
-    for (const char *prefix : {"stock_intake_", "order_batch_", "production_pending_"})
-        if (key.startsWith(QLatin1String(prefix)))
+    for (const QString &prefix :
+         {prefkeys::stockIntakePrefix, prefkeys::orderBatchPrefix, prefkeys::productionPendingPrefix})
+        if (key.startsWith(prefix))
             return store.text(key).has_value();
     return false;
-}
-
-// Until the account-state router exists the sign-out returns to a plain page.
-QWidget *plainRouterPage() {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("page"));
-    auto *layout = new QVBoxLayout(page);
-    auto *title = new QLabel(QStringLiteral("Quorvane"), page);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    return page;
 }
 
 } // namespace
@@ -53,9 +44,10 @@ QCoro::Task<> forceLogout() {
     renewDesktopNavigatorKey();
     scaffoldMessengerKey()->clearSnackBars();
     clearPreferencesForLogout(*preferenceStore());
-    if (Navigator *root = navigatorKey()->navigator()) {
-        QWidget *page = routerFactory() ? routerFactory()() : plainRouterPage();
-        root->pushAndRemoveUntil(page, {}, [](const auto &) { return false; });
-    }
+    Navigator *root = navigatorKey()->navigator();
+    if (root && routerFactory())
+        root->pushAndRemoveUntil(routerFactory()(), {}, [](const auto &) { return false; });
+    else if (root)
+        qWarning("forceLogout: no account router to return to");
     co_return;
 }

@@ -1,6 +1,8 @@
 #include "data/account/auth_service.h"
 
 #include "core/api_client.h"
+
+#include "core/preference_keys.h"
 #include "core/service_reads.h"
 #include <platform/preferences.h>
 
@@ -112,7 +114,7 @@ QCoro::Task<Json> AuthService::cancelAccountDeletion(QString token) {
 QCoro::Task<> AuthService::logout(QString token) {
     try {
         Json body = Json::object();
-        if (const auto deviceId = preferenceStore()->text(QStringLiteral("notification_device_id")))
+        if (const auto deviceId = preferenceStore()->text(prefkeys::notificationDeviceId))
             body["notification_device_id"] = s(*deviceId);
         co_await ApiClient::authPost(QStringLiteral("/logout"), std::move(token), std::move(body));
     } catch (...) {

@@ -2,8 +2,8 @@
 
 #include "data/account/account_scoped.h"
 
-// The finance state holder. Its lists and operations come with the pages that use them; it empties with a change of
-// account like every holder of business data.
+// The finance state holder; like every holder of business data, it empties with a change of
+// account.
 class CommissionProvider : public AccountScopedHolder {
     Q_OBJECT
 public:

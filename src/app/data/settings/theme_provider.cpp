@@ -1,6 +1,8 @@
 #include "data/settings/theme_provider.h"
 
 #include "core/localization.h"
+
+#include "core/preference_keys.h"
 #include "core/registry.h"
 
 #include <platform/preferences.h>
@@ -11,9 +13,9 @@
 #include <stdexcept>
 
 namespace {
-const QString modeKey = QStringLiteral("app_theme_mode");
-const QString darkFlagKey = QStringLiteral("theme_mode_key");
-const QString languageKey = QStringLiteral("app_language");
+const QString &modeKey = prefkeys::themeMode;
+const QString &darkFlagKey = prefkeys::darkFlag;
+const QString &languageKey = prefkeys::language;
 const char *attachedProperty = "quorvaneThemeProvider";
 
 QPointer<ThemeProvider> &applicationProvider() {

@@ -1,6 +1,8 @@
 #include "pages/account/login_screen.h"
 
 #include "ui/phone_input.h"
+
+#include "core/preference_keys.h"
 #include "ui/page_catalogue.h"
 #include "core/app_config.h"
 #include "ui/app_toast.h"
@@ -38,7 +40,7 @@ namespace {
 
 const QString savedPhoneKey = QStringLiteral("saved_phone");
 const QString savedPasswordKey = QStringLiteral("saved_password");
-const QString biometricPreference = QStringLiteral("biometric_enabled");
+const QString &biometricPreference = prefkeys::biometricEnabled;
 const QString logoPath = QStringLiteral(":/assets/images/Quorvane.png");
 const QString unknownErrorText = QStringLiteral("Cilad aan la garanayn ayaa dhacday.");
 const QString whatsAppErrorText =

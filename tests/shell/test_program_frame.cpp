@@ -1,0 +1,94 @@
+// The frame exactly as the program builds it (its own registry, pages and account router, nothing
+// injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
+#include "data/account/auth_provider.h"
+#include "pages/account/login_screen.h"
+#include "pages/home/home_screen.h"
+#include "pages/home/main_drawer.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "shell/my_app.h"
+#include "shell/splash_screen.h"
+#include "core/app_lifecycle.h"
+#include "core/registry.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/phone_input.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using fake::SeededService;
+
+namespace {
+template <typename Page>
+Page *shownPage(QWidget *frame) {
+    for (Page *page : frame->findChildren<Page *>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+} // namespace
+
+class TestProgramFrame : public QObject {
+    Q_OBJECT
+
+    static bool signInOn(QWidget *frame, const QString &number) {
+        LoginScreen *login = nullptr;
+        if (!QTest::qWaitFor([&] { return (login = shownPage<LoginScreen>(frame)) != nullptr; }, 8000))
+            return false;
+        QLineEdit *phone = login->phoneInput()->numberEdit();
+        phone->setFocus();
+        QTest::keyClicks(phone, number);
+        QLineEdit *password = login->passwordField()->lineEdit();
+        password->setFocus();
+        QTest::keyClicks(password, QString::fromLatin1(SeededService::demoPassword));
+        QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return shownPage<HomeScreen>(frame) != nullptr; }, 8000);
+    }
+
+private slots:
+    void init() { SplashScreen::setStartPauseForTesting(50ms); }
+    void cleanup() { SplashScreen::setStartPauseForTesting(2000ms); }
+
+    void signOutFromTheDrawerLandsOnTheSignInPage() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+
+            // The owner's number without the country code: Somalia is the default country.
+            const QString number = SeededService::ownerPhone().mid(3);
+            QVERIFY(signInOn(&app, number));
+
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            QVERIFY(home->permanentDrawer());
+            QAbstractButton *signOut = home->permanentDrawer()->entryButton(QStringLiteral("sign-out"));
+            QVERIFY(signOut);
+            QTest::mouseClick(signOut, Qt::LeftButton);
+
+            QTRY_VERIFY_WITH_TIMEOUT(shownPage<LoginScreen>(&app) != nullptr, 8000);
+            QVERIFY(!shownPage<HomeScreen>(&app));
+            QVERIFY(!app.registry().read<AuthProvider>()->token());
+            QTRY_COMPARE(fixture.service.count(QStringLiteral("/logout")), 1);
+
+            // The page that took its place leads somewhere: signing in again reaches the home.
+            QVERIFY(signInOn(&app, number));
+            QVERIFY(app.registry().read<AuthProvider>()->token());
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
+    }
+};
+
+QTEST_MAIN(TestProgramFrame)
+#include "test_program_frame.moc"
