@@ -2,7 +2,7 @@
 #include "route_table.h"
 #include "seeded_replies.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fake::Caller;
 using fake::Captures;

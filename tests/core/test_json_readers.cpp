@@ -1,7 +1,7 @@
 // The lenient readers that every record parses service JSON with.
 #include "core/json.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestJsonReaders : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "core/error_translator.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QStringList placeholders(const QString &text) {

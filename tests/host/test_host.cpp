@@ -4,7 +4,7 @@
 #include <QLibrary>
 #include <QMainWindow>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 class TestHost : public QObject {
     Q_OBJECT

@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using Page = WrapperChoice::Page;
 Q_DECLARE_METATYPE(AuthStatus)

@@ -5,7 +5,7 @@
 #include "fake_service.h"
 
 #include <QCoroTask>
-#include <QtTest>
+#include <QTest>
 
 #include <exception>
 #include <optional>

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

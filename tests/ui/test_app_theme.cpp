@@ -1,7 +1,7 @@
 // The light and dark themes built from the brand colour.
 #include "ui/app_theme.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestAppTheme : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "ui/placeholder_page.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 class TestPageCatalogue : public QObject {
     Q_OBJECT

@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestPhoneInput : public QObject {
     Q_OBJECT

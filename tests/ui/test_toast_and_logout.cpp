@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestToastAndLogout : public QObject {
     Q_OBJECT

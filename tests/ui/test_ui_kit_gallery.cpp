@@ -5,7 +5,7 @@
 #include "ui_kit_fixture.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kit_testing;
 

@@ -19,7 +19,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using fake::Response;
 using fake::SeededService;
