@@ -12,6 +12,8 @@ using fake::Json;
 using fake::Response;
 using testing::run;
 
+Q_DECLARE_METATYPE(fake::Response)
+
 namespace {
 
 const QList<QByteArray> ourHeaders{"Accept",          "Content-Type",   "User-Agent",
@@ -26,6 +28,9 @@ QList<QByteArray> ourHeaderOrder(const fake::Request &request) {
                 names << ours;
     return names;
 }
+
+// A JSON string holding 100,000 opening brackets, an escaped quote and a brace: no nesting at all.
+QByteArray bracketsInsideAString() { return '"' + QByteArray(100000, '[') + "\\\"{\""; }
 
 QString messages;
 void captureMessages(QtMsgType, const QMessageLogContext &, const QString &text) { messages += text + u'\n'; }
@@ -303,6 +308,190 @@ private slots:
         suspended = revokedCount = 0;
         QVERIFY(run(ApiClient::authGet("/me", "old")).errorAs<AuthException>());
         QCOMPARE(suspended + revokedCount, 0);
+    }
+
+    // The session hooks run whatever odd shape the rest of the reply has; the failure comes after.
+    void hooksRunBeforeTheReplyIsJudged_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("token"); // the session's token is "tok"
+        QTest::addColumn<int>("unauthorizedCalls");
+        QTest::addColumn<int>("suspendedCalls");
+        QTest::addColumn<int>("revokedCalls");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("statusCode"); // -1: none
+
+        const QString signIn = QStringLiteral("Fasax la'aanta. Dib u soo gal.");
+        const QString odd = ApiClient::unexpectedText;
+        // name, status, body, token, calls of onUnauthorized / onAccountSuspended / onSuspensionRevoked,
+        // message, status code
+        const auto row = [](const char *name, int status, const char *body, const char *token, int unauth,
+                            int suspended, int revoked, const QString &message, int statusCode) {
+            QTest::newRow(name) << status << QByteArray(body) << QString::fromLatin1(token) << unauth
+                                << suspended << revoked << message << statusCode;
+        };
+        row("401 number message", 401, R"({"message":5})", "tok", 1, 0, 0, odd, -1);
+        row("401 null message", 401, R"({"message":null})", "tok", 1, 0, 0, signIn, 401);
+        row("401 object message", 401, R"({"message":{"text":"x"}})", "tok", 1, 0, 0, odd, -1);
+        row("401 list message", 401, R"({"message":["x"]})", "tok", 1, 0, 0, odd, -1);
+        row("401 no message", 401, R"({"error":"gone"})", "tok", 1, 0, 0, signIn, 401);
+        row("401 odd message, older token", 401, R"({"message":5})", "old", 0, 0, 0, odd, -1);
+
+        const char *numberMessage = R"({"error_code":"ACCOUNT_SUSPENDED","message":5})";
+        const char *objectMessage = R"({"error_code":"ACCOUNT_SUSPENDED","message":{}})";
+        const char *nullMessage = R"({"error_code":"ACCOUNT_SUSPENDED","message":null})";
+        const char *revokedList =
+            R"({"error_code":"ACCOUNT_SUSPENDED","session_revoked":true,"message":[1]})";
+        const char *revokedText =
+            R"({"error_code":"ACCOUNT_SUSPENDED","session_revoked":"yes","message":false})";
+        const char *codeList = R"({"error_code":["ACCOUNT_SUSPENDED"]})";
+        const char *otherCode = R"({"error_code":"NO_ROLE","message":5})";
+        row("403 suspended, number message", 403, numberMessage, "tok", 0, 1, 0, odd, -1);
+        row("403 suspended, object message", 403, objectMessage, "tok", 0, 1, 0, odd, -1);
+        row("403 suspended, null message", 403, nullMessage, "tok", 0, 1, 0, "Ogolaansho la'aanta.", 403);
+        row("403 revoked, list message", 403, revokedList, "tok", 0, 0, 1, odd, -1);
+        row("403 revoked flag not true", 403, revokedText, "tok", 0, 1, 0, odd, -1);
+        row("403 suspended, odd message, older token", 403, numberMessage, "old", 0, 0, 0, odd, -1);
+        row("403 code not text", 403, codeList, "tok", 0, 0, 0, odd, -1);
+        row("403 other code, odd message", 403, otherCode, "tok", 0, 0, 0, odd, -1);
+    }
+
+    void hooksRunBeforeTheReplyIsJudged() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, token);
+        QFETCH(int, unauthorizedCalls);
+        QFETCH(int, suspendedCalls);
+        QFETCH(int, revokedCalls);
+        QFETCH(QString, message);
+        QFETCH(int, statusCode);
+        int unauthorized = 0, suspended = 0, revoked = 0;
+        ApiClient::sessionTokenProvider = [] { return std::optional<QString>("tok"); };
+        ApiClient::onUnauthorized = [&] { ++unauthorized; };
+        ApiClient::onAccountSuspended = [&] { ++suspended; };
+        ApiClient::onSuspensionRevoked = [&] { ++revoked; };
+        service().on("GET", "/me", Response::text(status, body, "application/json"));
+        const auto error = run(ApiClient::authGet("/me", token)).errorAs<AuthException>();
+        QVERIFY(error);
+        QCOMPARE(error->message, message);
+        QCOMPARE(error->statusCode.value_or(-1), statusCode);
+        QCOMPARE(unauthorized, unauthorizedCalls);
+        QCOMPARE(suspended, suspendedCalls);
+        QCOMPARE(revoked, revokedCalls);
+    }
+
+    // A 3xx is answered as it stands: the token and the body never travel to the address it names.
+    void redirectsAreNeverFollowed_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        const QByteArray moved = R"({"message":"Moved"})";
+        for (const int status : {302, 307}) {
+            for (const char *call : {"get", "post", "authGet", "authPost", "authPut", "authPatch",
+                                     "authDelete", "authMultipartPost"})
+                QTest::addRow("%d %s", status, call)
+                    << QString::fromLatin1(call) << status << QByteArray("{}")
+                    << QStringLiteral("Cilad aan la garanayn (%1).").arg(status);
+        }
+        QTest::newRow("301 post, message") << "post" << 301 << moved << "Moved";
+        QTest::newRow("308 authPut, message") << "authPut" << 308 << moved << "Moved";
+        QTest::newRow("302 authGet, empty body")
+            << "authGet" << 302 << QByteArray() << ApiClient::unusualAnswerText;
+        QTest::newRow("303 post, not a map") << "post" << 303 << QByteArray("[]") << "Cilad 303";
+    }
+
+    void redirectsAreNeverFollowed() {
+        QFETCH(QString, call);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        fake::FakeService elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.setFallback(
+            [](const fake::Request &) { return Response::json(200, Json{{"taken", true}}); });
+        const QByteArray target = elsewhere.origin().toUtf8() + "/api/landing";
+        for (const char *method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
+            service().on(method, "/account",
+                         Response::text(status, body, "application/json").withHeader("Location", target));
+
+        QTemporaryDir dir;
+        const QString photo = dir.filePath("boor.jpg");
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("JPEGDATA");
+        file.close();
+        const Json password{{"username", "252611111111"}, {"password", "hunter2-pass"}};
+        const QString token = QStringLiteral("tok-secret");
+        testing::Outcome<Json> outcome;
+        if (call == "get")
+            outcome = run(ApiClient::get("/account"));
+        else if (call == "post")
+            outcome = run(ApiClient::post("/account", password));
+        else if (call == "authGet")
+            outcome = run(ApiClient::authGet("/account", token));
+        else if (call == "authPost")
+            outcome = run(ApiClient::authPost("/account", token, password));
+        else if (call == "authPut")
+            outcome = run(ApiClient::authPut("/account", token, password));
+        else if (call == "authPatch")
+            outcome = run(ApiClient::authPatch("/account", token, password));
+        else if (call == "authDelete")
+            outcome = run(ApiClient::authDelete("/account", token));
+        else
+            outcome = run(ApiClient::authMultipartPost("/account", token, {{"signboard", photo}}));
+
+        const auto error = outcome.errorAs<AuthException>();
+        QVERIFY2(error, "expected an AuthException");
+        QCOMPARE(error->message, message);
+        QCOMPARE(error->statusCode.value_or(-1), message == ApiClient::unusualAnswerText ? -1 : status);
+        QCOMPARE(service().requests().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    // Replies built to exhaust the program: nesting that would run the stack out, and bodies past the
+    // size limit, declared or not, or without end. Each ends in the unusual-answer failure, and the
+    // client keeps working afterwards.
+    void hostileRepliesEndInTheUnusualAnswer_data() {
+        QTest::addColumn<Response>("reply");
+        QTest::addColumn<bool>("succeeds");
+        const QByteArray js = "application/json";
+        using testing::nestedArrays;
+        QTest::newRow("100k-deep arrays") << Response::text(200, nestedArrays(100000), js) << false;
+        QTest::newRow("100k-deep arrays, error status")
+            << Response::text(401, nestedArrays(100000), js) << false;
+        QTest::newRow("100k-deep objects") << Response::text(200, testing::nestedObjects(100000), js) << false;
+        QTest::newRow("257 deep") << Response::text(200, nestedArrays(257), js) << false;
+        QTest::newRow("256 deep") << Response::text(200, nestedArrays(256), js) << true;
+        QTest::newRow("deep brackets inside a string")
+            << Response::text(200, bracketsInsideAString(), js) << true;
+        // Blanks and then "1": valid JSON whose only fault is its length.
+        const QByteArray overCap = QByteArray(maxReplyBytes, ' ') + '1';
+        QTest::newRow("declared length just over the limit") << Response::text(200, overCap, js) << false;
+        QTest::newRow("undeclared length just over the limit")
+            << Response::text(200, overCap, js).withoutLength() << false;
+        QTest::newRow("length at the limit")
+            << Response::text(200, QByteArray(maxReplyBytes - 1, ' ') + '1', js).withoutLength() << true;
+        QTest::newRow("endless body") << Response::endlessBody() << false;
+    }
+
+    void hostileRepliesEndInTheUnusualAnswer() {
+        QFETCH(Response, reply);
+        QFETCH(bool, succeeds);
+        service().on("GET", "/hostile", reply);
+        const auto outcome = run(ApiClient::authGet("/hostile", "t"));
+        if (succeeds) {
+            QVERIFY(outcome.value);
+        } else {
+            QVERIFY(outcome.failedWith(ApiClient::unusualAnswerText));
+            QVERIFY(!outcome.errorAs<AuthException>()->statusCode);
+        }
+
+        service().on("GET", "/ok", Response::json(200, Json{{"ok", true}}));
+        const auto after = run(ApiClient::authGet("/ok", "t"));
+        QVERIFY(after.value);
+        QCOMPARE(json::dump(*after.value), QByteArray(R"({"ok":true})"));
     }
 
     void botChallengeIsRetriedTwiceThenBusy() {

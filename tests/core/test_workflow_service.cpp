@@ -10,6 +10,8 @@ using fake::Json;
 using fake::Response;
 using testing::run;
 
+Q_DECLARE_METATYPE(fake::Response)
+
 namespace {
 void writeFile(const QString &path, const QByteArray &data) {
     QFile file(path);
@@ -101,6 +103,97 @@ private slots:
         const auto outcome = run(workflow.production("tok", Json::object()));
         QVERIFY(outcome.errorAs<NetworkFailure>());
         QVERIFY(!outcome.errorAs<WorkflowFailure>());
+    }
+
+    // A 3xx is a failing status like any other: the operation and its token never travel to the
+    // address it names, and the outcome stays unconfirmed.
+    void redirectsAreNeverFollowed_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        for (const int status : {302, 307}) {
+            QTest::addRow("%d stock", status)
+                << "stock" << status << QByteArray("{}") << "Shaqada lama keydin.";
+            QTest::addRow("%d production", status)
+                << "production" << status << QByteArray(R"({"message":"Moved"})") << "Moved";
+            QTest::addRow("%d order", status)
+                << "order" << status << QByteArray("{}") << "Dalabka lama keydin.";
+        }
+    }
+
+    void redirectsAreNeverFollowed() {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        fake::FakeService elsewhere;
+        QVERIFY(elsewhere.listen());
+        const Json taken{{"ok", true}, {"order", {{"id", 1}}}};
+        elsewhere.setFallback([taken](const fake::Request &) { return Response::json(201, taken); });
+        const QByteArray target = elsewhere.origin().toUtf8() + "/api/landing";
+        const Response redirect =
+            Response::text(status, body, "application/json").withHeader("Location", target);
+        for (const char *path : {"/workflow/stock", "/workflow/production", "/workflow/orders"})
+            service().on("POST", path, redirect);
+
+        const Json operationBody{{"operation_id", "op-1"}};
+        testing::Outcome<Json> outcome;
+        if (operation == "stock")
+            outcome = run(workflow.stock("tok", operationBody));
+        else if (operation == "production")
+            outcome = run(workflow.production("tok", operationBody));
+        else
+            outcome = run(workflow.saveOrder("tok", "b", "op-1", Json{{"customer", {{"id", 1}}}}));
+        const auto failure = outcome.errorAs<WorkflowFailure>();
+        QVERIFY(failure);
+        QCOMPARE(failure->message, message);
+        QVERIFY(!failure->rejected);
+        QCOMPARE(service().requests().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    // Nesting that would run the stack out and bodies past the size limit are replies that cannot be
+    // read: unconfirmed, and the next operation still goes through.
+    void hostileRepliesStayUnconfirmed_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<Response>("reply");
+        QTest::addColumn<QString>("message");
+        const QByteArray objects = testing::nestedObjects(100000);
+        const QString operationText = QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga.");
+        const QString orderText = QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga.");
+        QTest::newRow("stock, 100k-deep objects")
+            << "stock" << Response::text(200, objects, "application/json") << operationText;
+        QTest::newRow("order, 100k-deep objects")
+            << "order" << Response::text(201, objects, "application/json") << orderText;
+        QTest::newRow("production, over the limit")
+            << "production"
+            << Response::text(200, QByteArray(maxReplyBytes, ' ') + "{}", "application/json").withoutLength()
+            << operationText;
+        QTest::newRow("order, endless body") << "order" << Response::endlessBody() << orderText;
+    }
+
+    void hostileRepliesStayUnconfirmed() {
+        QFETCH(QString, operation);
+        QFETCH(Response, reply);
+        QFETCH(QString, message);
+        const QString path = operation == "order" ? QStringLiteral("/workflow/orders")
+                                                  : QStringLiteral("/workflow/") + operation;
+        service().once("POST", path, reply);
+        service().on("POST", path, Response::json(201, Json{{"ok", true}, {"order", {{"id", 5}}}}));
+        const auto send = [&] {
+            if (operation == "stock")
+                return run(workflow.stock("tok", Json::object()));
+            if (operation == "production")
+                return run(workflow.production("tok", Json::object()));
+            return run(workflow.saveOrder("tok", "b", "o", Json{{"customer", {{"id", 1}}}}));
+        };
+        const auto failure = send().errorAs<WorkflowFailure>();
+        QVERIFY(failure);
+        QCOMPARE(failure->message, message);
+        QVERIFY(!failure->rejected);
+        QVERIFY(send().value);
     }
 
     void saveOrderSendsTheDraftInOrder() {

@@ -154,6 +154,24 @@ Response Response::withDelay(int ms) const {
     return r;
 }
 
+Response Response::endlessBody(int status, const QByteArray &contentType) {
+    Response r = text(status, {}, contentType);
+    r.endless = true;
+    return r;
+}
+
+Response Response::withoutLength() const {
+    Response r = *this;
+    r.unsized = true;
+    return r;
+}
+
+Response Response::withHeader(const QByteArray &name, const QByteArray &value) const {
+    Response r = *this;
+    r.headers.append({name, value});
+    return r;
+}
+
 struct FakeService::Connection {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
@@ -344,13 +362,29 @@ void FakeService::answer(QTcpSocket *socket, const Response &response, bool keep
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
-    if (response.status != 204 && response.status >= 200)
+    const bool unsized = response.unsized || response.endless;
+    if (!unsized && response.status != 204 && response.status >= 200)
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    keepAlive = keepAlive && !unsized;
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
     if (response.status != 204)
         out += response.body;
     socket->write(out);
+    if (response.endless) {
+        // Keeps a few chunks queued while the client reads; stops when the connection is gone.
+        const QByteArray chunk(1024 * 1024, ' ');
+        const auto topUp = [socket, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState
+                   && socket->bytesToWrite() < 4 * chunk.size()) {
+                if (socket->write(chunk) < 0)
+                    return;
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+        topUp();
+        return;
+    }
     if (!keepAlive)
         socket->disconnectFromHost();
 }

@@ -59,13 +59,18 @@ struct Response {
     int delayMs = 0;
     bool hang = false; // never answer
     bool drop = false; // close the connection without an answer
+    bool unsized = false; // no Content-Length: the body ends when the connection closes
+    bool endless = false; // an unsized body of blanks that never ends, until the client goes away
 
     static Response json(int status, const Json &body);
     static Response text(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
     static Response empty(int status);
     static Response hanging();
     static Response dropped();
+    static Response endlessBody(int status = 200, const QByteArray &contentType = "application/json");
     Response withDelay(int ms) const;
+    Response withoutLength() const;
+    Response withHeader(const QByteArray &name, const QByteArray &value) const;
 };
 
 class FakeService : public QObject {

@@ -68,6 +68,15 @@ inline QCoro::Task<Outcome<bool>> captureVoid(QCoro::Task<> task) {
 
 inline Outcome<bool> run(QCoro::Task<> task) { return QCoro::waitFor(captureVoid(std::move(task))); }
 
+// JSON text nesting `depth` arrays ([[...]]) or objects ({"a":{"a":...1...}}).
+inline QByteArray nestedArrays(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+inline QByteArray nestedObjects(int depth) {
+    QByteArray text = QByteArray("{\"a\":").repeated(depth);
+    text += '1';
+    text += QByteArray(depth, '}');
+    return text;
+}
+
 // A fake service on a free port with the API base pointed at it, hook slots empty and the
 // bot-challenge waits shortened to 1/20 of their length.
 class ServiceFixture {

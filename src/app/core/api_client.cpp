@@ -105,24 +105,27 @@ Json handleResponse(int status, const Json &body, const std::optional<QByteArray
     case 202:
     case 204:
         return body;
+    // The session hooks run before the failure is built: a reply whose message has an odd type still
+    // signs out or suspends.
     case 401: {
-        const QString message =
-            messageOr(body, QStringLiteral("Fasax la'aanta. Dib u soo gal."), QStringLiteral("Fasax la'aan."));
         if (carriedCurrentToken(authorization))
             callHook(ApiClient::onUnauthorized);
+        const QString message = messageOr(body, QStringLiteral("Fasax la'aanta. Dib u soo gal."),
+                                          QStringLiteral("Fasax la'aan."));
         throw AuthException(message, 401);
     }
     case 403: {
-        const std::optional<QString> errorCode = textEntry(body, "error_code");
         const bool revoked = json::field(body, "session_revoked") == Json(true);
-        const QString message = messageOr(body, QStringLiteral("Ogolaansho la'aanta."),
-                                          QStringLiteral("Ogolaansho la'aan."));
-        if (errorCode == QStringLiteral("ACCOUNT_SUSPENDED") && carriedCurrentToken(authorization)) {
+        const bool suspended = json::field(body, "error_code") == Json("ACCOUNT_SUSPENDED");
+        if (suspended && carriedCurrentToken(authorization)) {
             if (revoked && ApiClient::onSuspensionRevoked)
                 callHook(ApiClient::onSuspensionRevoked);
             else
                 callHook(ApiClient::onAccountSuspended);
         }
+        const std::optional<QString> errorCode = textEntry(body, "error_code");
+        const QString message = messageOr(body, QStringLiteral("Ogolaansho la'aanta."),
+                                          QStringLiteral("Ogolaansho la'aan."));
         throw AuthException(message, 403, std::nullopt, errorCode, revoked);
     }
     case 422: {
@@ -174,6 +177,8 @@ AuthException networkError(const NetworkFailure &failure) {
         return AuthException(ApiClient::connectionText);
     case NetworkFailure::Kind::Timeout:
         return AuthException(ApiClient::timeoutText);
+    case NetworkFailure::Kind::TooLarge:
+        return AuthException(ApiClient::unusualAnswerText);
     case NetworkFailure::Kind::Other:
         break;
     }

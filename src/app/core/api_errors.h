@@ -40,12 +40,13 @@ public:
     const char *what() const noexcept override { return "ApiRequestCancelled"; }
 };
 
-// A transport failure: the connection failed or broke, the time-out ran out, or the request could not
-// be made at all. ApiClient turns it into its texts; the workflow operations pass it on, and their
-// callers count the outcome as unconfirmed.
+// A transport failure: the connection failed or broke, the time-out ran out, the reply's body passed
+// the size limit, or the request could not be made at all. ApiClient turns it into its texts; the
+// workflow operations pass it on (an oversized reply becomes their failure for a reply they cannot
+// read), and their callers count the outcome as unconfirmed.
 class NetworkFailure : public std::exception {
 public:
-    enum class Kind { Connection, Timeout, Other };
+    enum class Kind { Connection, Timeout, TooLarge, Other };
     NetworkFailure(QString message, Kind kind);
     const QString message;
     const Kind kind;

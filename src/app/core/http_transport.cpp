@@ -77,6 +77,8 @@ QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts) {
 
 QNetworkReply *start(const HttpRequest &spec) {
     QNetworkRequest request(spec.url);
+    // A redirect would carry the token and the body to another address: a 3xx is answered as it stands.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : spec.headers)
         request.setRawHeader(name, value);
     if (spec.multipart) {
@@ -90,6 +92,10 @@ QNetworkReply *start(const HttpRequest &spec) {
     if (spec.body)
         return manager->sendCustomRequest(request, spec.method, *spec.body);
     return manager->sendCustomRequest(request, spec.method);
+}
+
+NetworkFailure tooLargeFailure() {
+    return NetworkFailure(QStringLiteral("The reply passed the size limit"), NetworkFailure::Kind::TooLarge);
 }
 
 bool isTransportError(QNetworkReply::NetworkError error) {
@@ -115,18 +121,44 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
     if (spec.cancellation)
         spec.cancellation->throwIfCancelled();
     ReplyHandle reply(start(spec));
+    // The body is taken as it arrives, so that a reply over the cap is stopped before it is held.
+    reply->setReadBufferSize(1 << 20);
 
     bool timedOut = false;
     bool cancelled = false;
+    bool tooLarge = false;
+    QByteArray body;
     Latch latch;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
+    const auto refuse = [&] {
+        tooLarge = true;
+        body = QByteArray();
+        timer.stop();
+        reply->abort();
+        latch.fire();
+    };
+    const auto takeBody = [&] {
+        if (tooLarge)
+            return;
+        const QByteArray chunk = reply->read(maxReplyBytes + 1 - body.size());
+        if (body.size() + chunk.size() > maxReplyBytes)
+            refuse();
+        else
+            body += chunk;
+    };
     QObject::connect(&timer, &QTimer::timeout, &latch, [&] {
         timedOut = true;
         latch.fire();
     });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &latch, takeBody);
     QObject::connect(reply.get(), &QNetworkReply::finished, &latch, [&] { latch.fire(); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &latch, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && length.isValid() && length.toLongLong() > maxReplyBytes)
+            refuse();
+    });
     if (spec.timeoutCoversHeadOnly)
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &timer, [&] {
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
@@ -147,6 +179,8 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
 
     if (cancelled || (spec.cancellation && spec.cancellation->isCancelled()))
         throw ApiRequestCancelled();
+    if (tooLarge)
+        throw tooLargeFailure();
     if (timedOut)
         throw NetworkFailure(QStringLiteral("The request timed out"), NetworkFailure::Kind::Timeout);
     if (!watched)
@@ -157,9 +191,12 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw NetworkFailure(reply->errorString(), NetworkFailure::Kind::Other);
+    takeBody(); // whatever arrived with the end of the reply
+    if (tooLarge)
+        throw tooLargeFailure();
     HttpReply result;
     result.status = status.toInt();
     result.contentType = reply->rawHeader("content-type");
-    result.body = reply->readAll();
+    result.body = std::move(body);
     co_return result;
 }

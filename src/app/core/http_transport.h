@@ -44,10 +44,15 @@ struct HttpReply {
     QByteArray body;
 };
 
+// The largest reply body a request accepts; a longer one is aborted while it arrives.
+inline constexpr qsizetype maxReplyBytes = 32 * 1024 * 1024;
+
 // Sends one request and waits for its whole reply. Each request gets an HTTP client of its own (a
 // network manager owned by the long-lived network owner, released once its reply is done with), so
-// that abandoning a request closes its connection and no call waits behind another. Throws NetworkFailure for transport failures and
-// time-outs (the request is aborted) and ApiRequestCancelled when the token is cancelled (likewise).
+// that abandoning a request closes its connection and no call waits behind another. Redirects are
+// never followed: a 3xx reply is returned like any other. Throws NetworkFailure for transport
+// failures, time-outs and bodies over maxReplyBytes (the request is aborted) and ApiRequestCancelled
+// when the token is cancelled (likewise).
 QCoro::Task<HttpReply> sendHttp(HttpRequest request);
 
 // "base" + "path" unchanged; with a non-empty query map, the map replaces the path's own query.

@@ -11,7 +11,40 @@ QString toQString(const std::string &text) {
 
 std::string toStd(const QString &text) { return text.toStdString(); }
 
+namespace {
+// True when arrays and objects nest deeper than maxDepth anywhere in the text. Brackets inside
+// strings do not count. Text that is not JSON may be judged wrongly only after the point where the
+// parser rejects it anyway.
+bool nestsTooDeep(const QByteArray &text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+} // namespace
+
 std::optional<Json> parse(const QByteArray &text) {
+    // Copying, writing and comparing values recurse once per level: deep nesting from outside would
+    // run the stack out.
+    if (nestsTooDeep(text))
+        return std::nullopt;
     Json value = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;

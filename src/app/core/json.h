@@ -29,7 +29,10 @@ namespace json {
 QString toQString(const std::string &text);
 std::string toStd(const QString &text);
 
-// Parses UTF-8 JSON text; nullopt when the text is not valid JSON.
+// The deepest nesting of arrays and objects that parse accepts.
+inline constexpr int maxDepth = 256;
+
+// Parses UTF-8 JSON text; nullopt when the text is not valid JSON or nests deeper than maxDepth.
 std::optional<Json> parse(const QByteArray &text);
 // Compact JSON text (UTF-8), as the service expects it in bodies.
 QByteArray dump(const Json &value);

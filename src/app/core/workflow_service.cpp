@@ -52,6 +52,29 @@ std::optional<Json> decodeObject(const QByteArray &body) {
     return decoded;
 }
 
+struct OperationReply {
+    int status = 0;
+    std::optional<Json> object; // the body when it is a JSON object
+};
+
+// Sends the request; a body too large to be read counts as one that is not an object. Transport
+// failures pass on to the caller.
+QCoro::Task<OperationReply> sendOperation(HttpRequest request) {
+    OperationReply result;
+    QByteArray body;
+    try {
+        HttpReply reply = co_await sendHttp(std::move(request));
+        result.status = reply.status;
+        body = std::move(reply.body);
+    } catch (const NetworkFailure &failure) {
+        if (failure.kind != NetworkFailure::Kind::TooLarge)
+            throw;
+        // The body stays empty: not an object.
+    }
+    result.object = decodeObject(body);
+    co_return result;
+}
+
 QString photoContentType(const QString &path) {
     QString extension = path.mid(path.lastIndexOf(u'.') + 1).toLower();
     if (extension == u"jpg")
@@ -75,13 +98,12 @@ QCoro::Task<Json> postOperation(QString path, QString token, Json body) {
                        {"Authorization", "Bearer " + token.toUtf8()}};
     request.body = json::dump(body);
     request.timeout = WorkflowService::operationTimeout;
-    const HttpReply reply = co_await sendHttp(std::move(request));
-    const auto decoded = decodeObject(reply.body);
-    if (!decoded)
+    const OperationReply reply = co_await sendOperation(std::move(request));
+    if (!reply.object)
         throw WorkflowFailure(QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."), false);
     if (reply.status == 200 || reply.status == 201)
-        co_return *decoded;
-    throw failureFor(reply.status, *decoded, QStringLiteral("Shaqada lama keydin."));
+        co_return *reply.object;
+    throw failureFor(reply.status, *reply.object, QStringLiteral("Shaqada lama keydin."));
 }
 
 // A plain read through ApiClient whose reply must be a map.
@@ -155,18 +177,16 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
     request.multipart = std::move(parts);
     request.timeout = operationTimeout;
     request.timeoutCoversHeadOnly = true;
-    const HttpReply reply = co_await sendHttp(std::move(request));
-
-    const auto decoded = decodeObject(reply.body);
-    if (!decoded)
+    const OperationReply reply = co_await sendOperation(std::move(request));
+    if (!reply.object)
         throw WorkflowFailure(QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."), false);
     if (reply.status == 200 || reply.status == 201) {
-        const Json &order = json::field(*decoded, "order");
+        const Json &order = json::field(*reply.object, "order");
         if (order.is_object() && json::has(order, "id"))
             co_return order;
         throw WorkflowFailure(QStringLiteral("Dalabka lama xaqiijin. Ku celi isla codsiga."), false);
     }
-    throw failureFor(reply.status, *decoded, QStringLiteral("Dalabka lama keydin."));
+    throw failureFor(reply.status, *reply.object, QStringLiteral("Dalabka lama keydin."));
 }
 
 QCoro::Task<Json> WorkflowService::tasks(QString token, std::optional<qint64> branchId, QString mode, int page,

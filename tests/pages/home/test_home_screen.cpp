@@ -396,7 +396,8 @@ private slots:
         QTRY_VERIFY(!home.page()->isRefreshing());
         QVERIFY(!home.figures()->isLoading());
         QVERIFY(!progress->isVisible());
-        QCOMPARE(statValues(home.page()), (QStringList{"0", "0", "0", "$0.00"}));
+        // The new figures are laid out with the load's end and shown one event later.
+        QTRY_COMPARE(statValues(home.page()), (QStringList{"0", "0", "0", "$0.00"}));
         QVERIFY(!shown<QLabel>(home.page(), QStringLiteral("urgentEmpty")).isEmpty());
     }
 
