@@ -6,7 +6,8 @@
 #include <QStringList>
 
 bool DebugAppEvents::logEvent(const QString &name, const QVariantMap &parameters) {
-    qDebug().noquote() << "app event" << name << "with" << QStringList(parameters.keys()).join(QStringLiteral(", "));
+    qDebug().noquote() << "app event" << name << "with"
+                       << QStringList(parameters.keys()).join(QStringLiteral(", "));
     return true;
 }
 

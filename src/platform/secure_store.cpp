@@ -151,8 +151,6 @@ QCoro::Task<bool> MemorySecureStore::remove(QString key) {
     co_return true;
 }
 
-std::shared_ptr<SecureStore> secureStore() {
-    return PlatformRegistry::facility<SecureStore>();
-}
+std::shared_ptr<SecureStore> secureStore() { return PlatformRegistry::facility<SecureStore>(); }
 
 #include "secure_store.moc"

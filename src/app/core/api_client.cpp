@@ -42,8 +42,8 @@ bool isJsonReply(const HttpReply &reply) {
 bool isBotChallenge(const HttpReply &reply) {
     if (isJsonReply(reply))
         return false;
-    static const QByteArrayList markers{"<script>", "document.cookie", "document.location.reload", "challenge",
-                                        "cf-browser-verification"};
+    static const QByteArrayList markers{"<script>", "document.cookie", "document.location.reload",
+                                        "challenge", "cf-browser-verification"};
     for (const auto &marker : markers)
         if (reply.body.contains(marker))
             return true;
@@ -124,8 +124,8 @@ Json handleResponse(int status, const Json &body, const std::optional<QByteArray
                 callHook(ApiClient::onAccountSuspended);
         }
         const std::optional<QString> errorCode = textEntry(body, "error_code");
-        const QString message = messageOr(body, QStringLiteral("Ogolaansho la'aanta."),
-                                          QStringLiteral("Ogolaansho la'aan."));
+        const QString message =
+            messageOr(body, QStringLiteral("Ogolaansho la'aanta."), QStringLiteral("Ogolaansho la'aan."));
         throw AuthException(message, 403, std::nullopt, errorCode, revoked);
     }
     case 422: {
@@ -142,9 +142,9 @@ Json handleResponse(int status, const Json &body, const std::optional<QByteArray
         throw AuthException(QStringLiteral("Fadlan sax xogta:"), 422, errors);
     }
     case 429: {
-        QString message = messageOr(
-            body, QStringLiteral("Isku day badan. Fadlan sug waxyar ka dibna dib u isku day."),
-            QStringLiteral("Isku day badan. Fadlan sug waxyar ka dibna dib u isku day."));
+        QString message =
+            messageOr(body, QStringLiteral("Isku day badan. Fadlan sug waxyar ka dibna dib u isku day."),
+                      QStringLiteral("Isku day badan. Fadlan sug waxyar ka dibna dib u isku day."));
         if (message == u"Too Many Attempts.")
             message = QStringLiteral("Waxaad samaysay isku dayo xad dhaaf ah. Fadlan sug inyar.");
         Json lockout = body.is_object() ? body : Json::object();
@@ -162,7 +162,8 @@ Json handleResponse(int status, const Json &body, const std::optional<QByteArray
         const Json &message = json::field(body, "message");
         if (!message.is_null())
             throw AuthException(message.is_string() ? json::text(message) : json::dumpText(message), status);
-        throw AuthException(QStringLiteral("Server-ku wuxuu la kulmay cilad gudaha ah. Dib u isku day."), status);
+        throw AuthException(QStringLiteral("Server-ku wuxuu la kulmay cilad gudaha ah. Dib u isku day."),
+                            status);
     }
     default:
         throw AuthException(messageOr(body, QStringLiteral("Cilad aan la garanayn (%1).").arg(status),
@@ -289,7 +290,6 @@ HttpHeaders ApiClient::multipartHeaders(const QString &token) {
 
 void ApiClient::setRetryDelayUnitForTesting(std::chrono::milliseconds unit) { delayUnit() = unit; }
 
-
 QCoro::Task<Json> ApiClient::get(QString path) {
     co_return co_await execute(jsonRequest("GET", path, publicHeaders(), std::nullopt));
 }
@@ -319,13 +319,15 @@ QCoro::Task<Json> ApiClient::authPatch(QString path, QString token, Json body) {
     co_return co_await execute(jsonRequest("PATCH", path, authHeaders(token), body));
 }
 
-QCoro::Task<Json> ApiClient::authDelete(QString path, QString token, std::optional<std::chrono::milliseconds> timeout) {
+QCoro::Task<Json> ApiClient::authDelete(QString path, QString token,
+                                        std::optional<std::chrono::milliseconds> timeout) {
     HttpRequest request = jsonRequest("DELETE", path, authHeaders(token), std::nullopt);
     request.timeout = timeout.value_or(defaultTimeout);
     co_return co_await execute(std::move(request), true);
 }
 
-QCoro::Task<Json> ApiClient::authMultipartPost(QString path, QString token, FormFields files, FormFields fields) {
+QCoro::Task<Json> ApiClient::authMultipartPost(QString path, QString token, FormFields files,
+                                               FormFields fields) {
     HttpRequest request;
     request.method = "POST";
     request.url = serviceUrl(AppConfig::apiBase(), path);

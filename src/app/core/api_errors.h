@@ -16,8 +16,8 @@
 class AuthException : public std::exception {
 public:
     explicit AuthException(QString message, std::optional<int> statusCode = std::nullopt,
-                           std::optional<Json> errors = std::nullopt, std::optional<QString> errorCode = std::nullopt,
-                           bool sessionRevoked = false);
+                           std::optional<Json> errors = std::nullopt,
+                           std::optional<QString> errorCode = std::nullopt, bool sessionRevoked = false);
 
     const QString message;
     const std::optional<int> statusCode;
@@ -120,12 +120,12 @@ QCoro::Task<T> ApiCancellation::bind(std::shared_ptr<ApiCancellation> token, QCo
     detail::runBound<T>(std::move(task), outcome);
     QMetaObject::Connection link;
     if (token)
-        link = QObject::connect(token.get(), &ApiCancellation::cancelled, &outcome->latch,
-                                [o = outcome.get()] {
-                                    if (!o->done)
-                                        o->cancelledFirst = true;
-                                    o->latch.fire();
-                                });
+        link =
+            QObject::connect(token.get(), &ApiCancellation::cancelled, &outcome->latch, [o = outcome.get()] {
+                if (!o->done)
+                    o->cancelledFirst = true;
+                o->latch.fire();
+            });
     co_await outcome->latch.wait();
     QObject::disconnect(link);
     if (outcome->cancelledFirst)

@@ -18,7 +18,8 @@ public:
         if (fired_)
             return;
         fired_ = true;
-        QMetaObject::invokeMethod(this, [this] { emit released(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit released(); }, Qt::QueuedConnection);
     }
 
     bool isFired() const { return fired_; }

@@ -60,8 +60,9 @@ QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts) {
             auto *file = new QFile(spec.filePath, multipart);
             if (!file->open(QIODevice::ReadOnly)) {
                 delete multipart;
-                throw NetworkFailure(QStringLiteral("Cannot open file %1").arg(QFileInfo(spec.filePath).fileName()),
-                                     NetworkFailure::Kind::Other);
+                throw NetworkFailure(
+                    QStringLiteral("Cannot open file %1").arg(QFileInfo(spec.filePath).fileName()),
+                    NetworkFailure::Kind::Other);
             }
             part.setBodyDevice(file);
         } else {

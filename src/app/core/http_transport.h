@@ -19,10 +19,10 @@ using FormFields = QList<QPair<QString, QString>>; // ordered name -> value pair
 
 struct MultipartPart {
     QString name;
-    QString value;               // text parts
-    QString filePath;            // file parts: the file is read when the request is sent
-    QString fileName;            // file parts: the name the part carries
-    QByteArray contentType;      // empty: no content type of its own
+    QString value;          // text parts
+    QString filePath;       // file parts: the file is read when the request is sent
+    QString fileName;       // file parts: the name the part carries
+    QByteArray contentType; // empty: no content type of its own
     bool isFile() const { return !filePath.isEmpty(); }
 };
 
@@ -30,7 +30,7 @@ struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;
     HttpHeaders headers;
-    std::optional<QByteArray> body;       // none: the request has no body
+    std::optional<QByteArray> body; // none: the request has no body
     std::optional<QList<MultipartPart>> multipart;
     std::chrono::milliseconds timeout{20000};
     // When set the time-out covers only the sending and the reply's head; the body may take longer.

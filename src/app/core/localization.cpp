@@ -59,8 +59,9 @@ QString appErrorText(const QObject *context, const QString &error) {
     const QString lower = rest.toLower();
     if (lower.contains(u"timeout"))
         return appTextForLanguage(language, QStringLiteral("Codsigu wuu daahay. Fadlan dib u tijaabi."));
-    if (lower.contains(u"socketexception") || lower.contains(u"clientexception") || lower.contains(u"network"))
-        return appTextForLanguage(language,
-                                  QStringLiteral("Isku xirka ayaa go'ay. Hubi internet-ka oo dib u tijaabi."));
+    if (lower.contains(u"socketexception") || lower.contains(u"clientexception") ||
+        lower.contains(u"network"))
+        return appTextForLanguage(
+            language, QStringLiteral("Isku xirka ayaa go'ay. Hubi internet-ka oo dib u tijaabi."));
     return appTextForLanguage(language, QStringLiteral("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
 }

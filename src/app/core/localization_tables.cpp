@@ -21,19 +21,25 @@ QString symbol(const QString &clean) {
 QString hambalyo() { return QStringLiteral("Hambalyo! ") + symbol(QString::fromUtf8("\xF0\x9F\x8E\x89")); }
 QString bilowIsticmaalka() { return QStringLiteral("Bilow Isticmaalka ") + symbol(QString(QChar(0x279C))); }
 QString magacuIsmaWaafaqsana() {
-    return QStringLiteral("Magacu Isma Waafaqsana! ") + symbol(QString::fromUtf8("\xF0\x9F\x8F\xB7\xEF\xB8\x8F"));
+    return QStringLiteral("Magacu Isma Waafaqsana! ") +
+           symbol(QString::fromUtf8("\xF0\x9F\x8F\xB7\xEF\xB8\x8F"));
 }
-QString saxDibAyaan() { return QStringLiteral("Sax, dib ayaan u qaadayaa ") + symbol(QString(QChar(0x2713))); }
+QString saxDibAyaan() {
+    return QStringLiteral("Sax, dib ayaan u qaadayaa ") + symbol(QString(QChar(0x2713)));
+}
 QString haragaStock() { return symbol(QString(QChar(0x2022))) + QStringLiteral(" Haraga: {v0} {v1}"); }
-QString yardsLine() { return QStringLiteral("{v0} Yards  ") + symbol(QString(QChar(0x2022))) + QStringLiteral("  {v1}"); }
+QString yardsLine() {
+    return QStringLiteral("{v0} Yards  ") + symbol(QString(QChar(0x2022))) + QStringLiteral("  {v1}");
+}
 
 } // namespace mis_encoded
 
 QString poweredByKey() { return QStringLiteral("Powered by. ") + AppConfig::makerDomain() + u'.'; }
 
 QString invitationKey() {
-    return QStringLiteral("Ku soo biir Quorvane, app-ka ugu fiican ee isku xira xarqaanlayaasha iyo macaamiisha. "
-                          "Hada kala soo deg Play Store ama App Store: ") +
+    return QStringLiteral(
+               "Ku soo biir Quorvane, app-ka ugu fiican ee isku xira xarqaanlayaasha iyo macaamiisha. "
+               "Hada kala soo deg Play Store ama App Store: ") +
            AppConfig::downloadUrl();
 }
 

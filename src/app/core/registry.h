@@ -20,7 +20,8 @@ public:
 
     template <typename T>
     void add(std::function<T *(Registry &)> factory) {
-        addEntry(typeid(T), [factory](Registry &r) -> QObject * { return factory(r); }, nullptr);
+        addEntry(
+            typeid(T), [factory](Registry &r) -> QObject * { return factory(r); }, nullptr);
     }
     template <typename T>
     void add() {
@@ -68,7 +69,8 @@ private:
         QPointer<QObject> object;
         bool owned = false;
     };
-    void addEntry(const std::type_info &type, std::function<QObject *(Registry &)> factory, QObject *existing);
+    void addEntry(const std::type_info &type, std::function<QObject *(Registry &)> factory,
+                  QObject *existing);
     QObject *readEntry(std::type_index type);
     QObject *rebuildEntry(const std::type_info &type);
     bool isEntryMade(const std::type_info &type) const;

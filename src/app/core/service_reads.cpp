@@ -11,7 +11,8 @@ const Json &listOf(const Json &reply) {
     throw ReplyShapeError("the reply holds no list");
 }
 
-QCoro::Task<Json> get(QString path, QString token, FormFields query, std::shared_ptr<ApiCancellation> cancellation,
+QCoro::Task<Json> get(QString path, QString token, FormFields query,
+                      std::shared_ptr<ApiCancellation> cancellation,
                       std::optional<std::chrono::milliseconds> timeout) {
     ApiClient::GetOptions options;
     options.queryParams = std::move(query);

@@ -54,7 +54,8 @@ template <typename T>
 Page<T> page(const Json &reply, int askedPage) {
     Page<T> read;
     read.items = list<T>(reply);
-    read.currentPage = static_cast<int>(json::optInteger(json::field(reply, "current_page")).value_or(askedPage));
+    read.currentPage =
+        static_cast<int>(json::optInteger(json::field(reply, "current_page")).value_or(askedPage));
     if (const auto last = json::optInteger(json::field(reply, "last_page")))
         read.lastPage = static_cast<int>(*last);
     if (const auto total = json::optInteger(json::field(reply, "total")))
@@ -73,14 +74,16 @@ QCoro::Task<Json> get(QString path, QString token, FormFields query,
 template <typename T>
 QCoro::Task<T> getObject(QString path, QString token, FormFields query,
                          std::shared_ptr<ApiCancellation> cancellation = nullptr) {
-    const Json reply = co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    const Json reply =
+        co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
     co_return object<T>(reply);
 }
 
 template <typename T>
 QCoro::Task<QList<T>> getList(QString path, QString token, FormFields query,
                               std::shared_ptr<ApiCancellation> cancellation = nullptr) {
-    const Json reply = co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    const Json reply =
+        co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
     co_return list<T>(reply);
 }
 
@@ -91,7 +94,8 @@ QCoro::Task<Page<T>> getPage(QString path, QString token, int pageNumber, FormFi
     FormFields full;
     full.append({QStringLiteral("page"), QString::number(pageNumber)});
     full.append(query);
-    const Json reply = co_await get(std::move(path), std::move(token), std::move(full), std::move(cancellation));
+    const Json reply =
+        co_await get(std::move(path), std::move(token), std::move(full), std::move(cancellation));
     co_return page<T>(reply, pageNumber);
 }
 

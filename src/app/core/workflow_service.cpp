@@ -1,9 +1,9 @@
 #include "core/workflow_service.h"
 
 #include "core/api_client.h"
-#include "core/service_reads.h"
 #include "core/app_config.h"
 #include "core/http_transport.h"
+#include "core/service_reads.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -121,10 +121,12 @@ QCoro::Task<Json> WorkflowService::stock(QString token, Json body) {
 }
 
 QCoro::Task<Json> WorkflowService::production(QString token, Json body) {
-    co_return co_await postOperation(QStringLiteral("/workflow/production"), std::move(token), std::move(body));
+    co_return co_await postOperation(QStringLiteral("/workflow/production"), std::move(token),
+                                     std::move(body));
 }
 
-QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QString operationId, Json draft) {
+QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QString operationId,
+                                             Json draft) {
     QList<MultipartPart> parts;
     auto addField = [&parts](const QString &name, const QString &value) {
         parts.append(MultipartPart{name, value, {}, {}, {}});
@@ -138,12 +140,14 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
     addField(QStringLiteral("is_free_benefit"),
              json::field(draft, "is_free_benefit") == Json(true) ? QStringLiteral("1") : QStringLiteral("0"));
     addField(QStringLiteral("status"), QStringLiteral("Diyaar u ah Jarjarid"));
-    for (const char *key : {"tax_rate_id", "needed_date", "created_at", "order_notes", "financial_account_id"})
+    for (const char *key :
+         {"tax_rate_id", "needed_date", "created_at", "order_notes", "financial_account_id"})
         if (json::has(draft, key))
             addField(QString::fromLatin1(key), fieldText(json::field(draft, key)));
 
-    static const char *const itemKeys[] = {"product_id",  "quantity",           "price",        "details",
-                                           "wearer_name", "is_customer_fabric", "fabric_notes", "inventory_usage"};
+    static const char *const itemKeys[] = {"product_id",   "quantity",       "price",
+                                           "details",      "wearer_name",    "is_customer_fabric",
+                                           "fabric_notes", "inventory_usage"};
     Json items = Json::array();
     const Json draftItems = json::list(json::field(draft, "items"));
     for (const auto &item : draftItems) {
@@ -157,15 +161,18 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
     int index = 0;
     for (const auto &item : draftItems) {
         for (const char *kind : {"fabric", "design"}) {
-            const Json &pathValue = json::field(item, kind == std::string_view("fabric") ? "fabric_image_path"
-                                                                                         : "design_image_path");
+            const Json &pathValue = json::field(
+                item, kind == std::string_view("fabric") ? "fabric_image_path" : "design_image_path");
             const QString path = json::text(pathValue).trimmed();
             if (!pathValue.is_string() || path.isEmpty())
                 continue;
             if (!QFileInfo(path).isFile())
                 throw WorkflowFailure(QStringLiteral("Sawirkii lama helin. Fadlan dib ugu dar."), false);
-            parts.append(MultipartPart{QStringLiteral("photos[%1][%2]").arg(index).arg(QLatin1String(kind)), {},
-                                       path, QFileInfo(path).fileName(), photoContentType(path).toUtf8()});
+            parts.append(MultipartPart{QStringLiteral("photos[%1][%2]").arg(index).arg(QLatin1String(kind)),
+                                       {},
+                                       path,
+                                       QFileInfo(path).fileName(),
+                                       photoContentType(path).toUtf8()});
         }
         ++index;
     }
@@ -179,7 +186,8 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
     request.timeoutCoversHeadOnly = true;
     const OperationReply reply = co_await sendOperation(std::move(request));
     if (!reply.object)
-        throw WorkflowFailure(QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."), false);
+        throw WorkflowFailure(QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."),
+                              false);
     if (reply.status == 200 || reply.status == 201) {
         const Json &order = json::field(*reply.object, "order");
         if (order.is_object() && json::has(order, "id"))
@@ -189,8 +197,8 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
     throw failureFor(reply.status, *reply.object, QStringLiteral("Dalabka lama keydin."));
 }
 
-QCoro::Task<Json> WorkflowService::tasks(QString token, std::optional<qint64> branchId, QString mode, int page,
-                                         QString search) {
+QCoro::Task<Json> WorkflowService::tasks(QString token, std::optional<qint64> branchId, QString mode,
+                                         int page, QString search) {
     FormFields query{{QStringLiteral("mode"), mode},
                      {QStringLiteral("page"), QString::number(page)},
                      {QStringLiteral("search"), search}};

@@ -38,6 +38,7 @@ public:
     QCoro::Task<Json> stock(QString token, Json body);
     QCoro::Task<Json> production(QString token, Json body);
     QCoro::Task<Json> saveOrder(QString token, QString batchId, QString operationId, Json draft);
-    QCoro::Task<Json> tasks(QString token, std::optional<qint64> branchId, QString mode, int page, QString search);
+    QCoro::Task<Json> tasks(QString token, std::optional<qint64> branchId, QString mode, int page,
+                            QString search);
     QCoro::Task<Json> receipts(QString token, std::optional<qint64> branchId, int page);
 };

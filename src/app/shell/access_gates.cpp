@@ -1,16 +1,16 @@
 #include "shell/access_gates.h"
 
+#include "core/app_lifecycle.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "core/update_service.h"
+#include "data/account/auth_provider.h"
+#include "data/notifications/notification_router.h"
+#include "data/settings/theme_provider.h"
+#include "shell/wrapper.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
-#include "core/registry.h"
-#include "core/app_lifecycle.h"
-#include "data/account/auth_provider.h"
-#include "data/settings/theme_provider.h"
-#include "shell/wrapper.h"
-#include "data/notifications/notification_router.h"
-#include "core/update_service.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "shell/app_entry.h"
 
-#include "ui/window_lifecycle.h"
 #include "shell/my_app.h"
+#include "ui/window_lifecycle.h"
 
 #include <QMainWindow>
 

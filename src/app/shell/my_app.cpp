@@ -1,21 +1,20 @@
 #include "shell/my_app.h"
 
-#include "ui/app_theme.h"
-#include "ui/somali_qt_translator.h"
-#include "ui/navigator.h"
 #include "core/registry.h"
-#include "shell/page_registry.h"
-#include "shell/wrapper.h"
-#include "ui/force_logout.h"
-#include "shell/state_holders.h"
+#include "core/update_service.h"
 #include "data/settings/theme_provider.h"
 #include "shell/access_gates.h"
+#include "shell/page_registry.h"
 #include "shell/splash_screen.h"
-#include "core/update_service.h"
+#include "shell/state_holders.h"
+#include "shell/wrapper.h"
+#include "ui/app_theme.h"
+#include "ui/force_logout.h"
+#include "ui/navigator.h"
+#include "ui/somali_qt_translator.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
-
 
 MyApp::MyApp(QWidget *parent)
     : QFrame(parent), updateService_(new UpdateService(this)), registry_(new Registry(this)) {

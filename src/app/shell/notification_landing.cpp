@@ -1,7 +1,7 @@
 #include "shell/notification_landing.h"
 
-#include "ui/navigator.h"
 #include "data/notifications/notification_router.h"
+#include "ui/navigator.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -2,17 +2,17 @@
 
 #include "ui/lottie_view.h"
 
+#include "core/localization.h"
 #include "core/preference_keys.h"
+#include "shell/wrapper.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
 #include "ui/navigator.h"
 #include <platform/preferences.h>
-#include "shell/wrapper.h"
 
 #include <QEasingCurve>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,8 +132,7 @@ protected:
         // the width, and otherwise the page settles back.
         const qreal travelled = position_ - pressPosition_;
         int target;
-        const qint64 sinceLastMove =
-            static_cast<qint64>(event->timestamp()) - static_cast<qint64>(lastTime_);
+        const qint64 sinceLastMove = static_cast<qint64>(event->timestamp()) - static_cast<qint64>(lastTime_);
         if (sinceLastMove < 100 && std::abs(velocity_) > flingVelocity)
             target = velocity_ < 0 ? static_cast<int>(std::floor(position_)) + 1
                                    : static_cast<int>(std::ceil(position_)) - 1;
@@ -227,32 +226,25 @@ using onboarding_detail::WormIndicator;
 
 QList<OnboardingScreen::Page> OnboardingScreen::pages() {
     QList<Page> list{
-        {QStringLiteral("assets/animations/sa.json"),
-         QStringLiteral("Ku Soo Dhawoow Quorvane"),
+        {QStringLiteral("assets/animations/sa.json"), QStringLiteral("Ku Soo Dhawoow Quorvane"),
          QStringLiteral("Maamul dhammaan dalabyadaada, macaamiishaada, iyo cabbirradooda hal meel "
                         "oo casri ah.")},
-        {QStringLiteral("assets/animations/dept.json"),
-         QStringLiteral("La Soco Deymahaaga"),
+        {QStringLiteral("assets/animations/dept.json"), QStringLiteral("La Soco Deymahaaga"),
          QStringLiteral("Ogow macmiil kasta lacagta lagu leeyahay iyo inta uu bixiyay si fudud oo "
                         "xisaab xir ah.")},
-        {QStringLiteral("assets/animations/cabir.json"),
-         QStringLiteral("Kaydi Cabbirrada Macmiilka"),
+        {QStringLiteral("assets/animations/cabir.json"), QStringLiteral("Kaydi Cabbirrada Macmiilka"),
          QStringLiteral("Ha lumin buugga cabbirka mar dambe. Ku kaydi cabbir kasta si digital ah oo "
                         "weligaa ha ka welwelin iney dhumaan cabirada macamishada.")},
-        {QStringLiteral("assets/animations/orders.json"),
-         QStringLiteral("Dukaameysi Online Ah"),
+        {QStringLiteral("assets/animations/orders.json"), QStringLiteral("Dukaameysi Online Ah"),
          QStringLiteral("Ka dukaameyso marooyinka ugu quruxda badan ama dhar dalbo online adigoo "
                         "isticmaalaya app-ka, doorona qaabkaad rabto.")},
-        {QStringLiteral("assets/animations/gps.json"),
-         QStringLiteral("Hel Xarqaamaha Ugu Dhaw"),
+        {QStringLiteral("assets/animations/gps.json"), QStringLiteral("Hel Xarqaamaha Ugu Dhaw"),
          QStringLiteral("Adigoo gurigaaga jooga, isticmaal GPS-ka si aad u hesho dawaarleyaasha ama "
                         "xarqaamaha kuugu dhaw ee aad dhar uga tolan karto.")},
-        {QStringLiteral("assets/animations/shop.json"),
-         QStringLiteral("La Soco Dalabkaaga & Xisaabta"),
+        {QStringLiteral("assets/animations/shop.json"), QStringLiteral("La Soco Dalabkaaga & Xisaabta"),
          QStringLiteral("Kala soco app-ka heerka uu marayo dalabkaaga iyo xisaabta lacag-bixintaada "
                         "si hufan oo hubaal ah.")},
-        {QStringLiteral("assets/animations/maqas.json"),
-         QStringLiteral("Kordhi Ganacsigaaga"),
+        {QStringLiteral("assets/animations/maqas.json"), QStringLiteral("Kordhi Ganacsigaaga"),
          QStringLiteral("Diyaar ma u tahay inaad si xirfadaysan u maamusho harqaankaaga? Aan bilowno!")},
     };
     for (auto it = animationOverrides().cbegin(); it != animationOverrides().cend(); ++it)

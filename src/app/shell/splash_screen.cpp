@@ -2,15 +2,15 @@
 
 #include "ui/lottie_view.h"
 
-#include "core/preference_keys.h"
 #include "core/api_errors.h"
-#include "ui/navigator.h"
+#include "core/preference_keys.h"
 #include "core/registry.h"
-#include <platform/preferences.h>
+#include "core/update_service.h"
 #include "data/account/auth_provider.h"
 #include "shell/onboarding_screen.h"
 #include "shell/wrapper.h"
-#include "core/update_service.h"
+#include "ui/navigator.h"
+#include <platform/preferences.h>
 
 #include <QCoroTimer>
 #include <QEasingCurve>

@@ -1,9 +1,5 @@
 #include "shell/wrapper.h"
 
-#include "ui/placeholder_page.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/app_status_body.h"
-#include "ui/kit/kit_icons.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -11,6 +7,10 @@
 #include "pages/account/login_screen.h"
 #include "pages/home/home_screen.h"
 #include "shell/notification_landing.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_status_body.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/placeholder_page.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -179,7 +179,8 @@ void Wrapper::rebuild() {
         if ((holdScreen_ && holdScreen_()) || !auth_->requiresAccessScreen())
             return;
     }
-    const WrapperChoice choice = chooseWrapperPage(auth_->status(), auth_->currentUser(), auth_->sessionRevoked());
+    const WrapperChoice choice =
+        chooseWrapperPage(auth_->status(), auth_->currentUser(), auth_->sessionRevoked());
     const bool landing =
         choice.page == WrapperChoice::Page::Home || choice.page == WrapperChoice::Page::CustomerMain;
     const QString key = landing ? auth_->userId() + u':' + auth_->token().value_or(QString()) : QString();

@@ -28,9 +28,10 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
     QString s;
     s += QStringLiteral("QWidget { color: %1; }\n").arg(c.onSurface.name());
     s += QStringLiteral("QWidget#page, QWidget[role=\"page\"] { background: %1; }\n").arg(page.name());
-    s += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
-                        " background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 10px 12px;"
-                        " min-height: 28px; }\n")
+    s += QStringLiteral(
+             "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
+             " background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 10px 12px;"
+             " min-height: 28px; }\n")
              .arg(c.surfaceContainerLowest.name(), c.onSurface.name(), c.outlineVariant.name());
     s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus,"
                         " QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %1; }\n")
@@ -40,11 +41,14 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
              .arg(c.primary.name(), c.onPrimary.name());
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
              .arg(rgba(c.onSurface, 0.12), rgba(c.onSurface, 0.38));
-    s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; min-height: 40px; }\n")
+    s += QStringLiteral(
+             "QPushButton[flat=\"true\"] { background: transparent; color: %1; min-height: 40px; }\n")
              .arg(c.primary.name());
-    s += QStringLiteral("QFrame[role=\"card\"] { background: %1; border: 1px solid %2; border-radius: 20px; }\n")
+    s += QStringLiteral(
+             "QFrame[role=\"card\"] { background: %1; border: 1px solid %2; border-radius: 20px; }\n")
              .arg(c.surface.name(), c.outlineVariant.name());
-    s += QStringLiteral("QFrame[role=\"dialog\"] { background: %1; border-radius: 24px; }\n").arg(c.surface.name());
+    s += QStringLiteral("QFrame[role=\"dialog\"] { background: %1; border-radius: 24px; }\n")
+             .arg(c.surface.name());
     s += QStringLiteral("QFrame[role=\"appbar\"] { background: %1; color: %2; }\n")
              .arg(c.surface.name(), c.onSurface.name());
     s += QStringLiteral("QMenu, QComboBox QAbstractItemView { background: %1; color: %2; border-radius: 16px;"

@@ -1,9 +1,9 @@
 #include "ui/app_toast.h"
 
-#include "ui/app_theme.h"
 #include "core/localization.h"
-#include "ui/navigator.h"
 #include "data/settings/theme_provider.h"
+#include "ui/app_theme.h"
+#include "ui/navigator.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -67,7 +67,8 @@ AppToast::AppToast(QWidget *overlay, const QString &message, ToastType type) : Q
     const AppTheme &theme = AppTheme::forMode(themeHolder && themeHolder->isDarkMode());
     const QColor background =
         type == ToastType::Error ? theme.colors.errorContainer : theme.colors.surfaceContainerLow;
-    const QColor foreground = type == ToastType::Error ? theme.colors.onErrorContainer : theme.colors.onSurface;
+    const QColor foreground =
+        type == ToastType::Error ? theme.colors.onErrorContainer : theme.colors.onSurface;
     setStyleSheet(QStringLiteral("QFrame#appToast { background: %1; border-radius: 16px; }"
                                  "QLabel { color: %2; background: transparent; }"
                                  "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"

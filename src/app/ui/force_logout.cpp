@@ -17,9 +17,12 @@ std::function<QWidget *()> &routerFactory() {
 }
 
 bool isKept(const PreferenceStore &store, const QString &key) {
-    static const QStringList singles{prefkeys::seenOnboarding,       prefkeys::darkFlag,
-                                     prefkeys::themeMode,            prefkeys::language,
-                                     prefkeys::notificationDeviceId, prefkeys::notificationDeviceRevision};
+    static const QStringList singles{prefkeys::seenOnboarding,
+                                     prefkeys::darkFlag,
+                                     prefkeys::themeMode,
+                                     prefkeys::language,
+                                     prefkeys::notificationDeviceId,
+                                     prefkeys::notificationDeviceRevision};
     if (singles.contains(key))
         return true;
     for (const QString &prefix :

@@ -64,6 +64,6 @@ private:
     QTimer timer_;
     int frame_ = 0;
     qreal opacity_ = 1.0;
-    QImage buffer_;     // the current frame at the widget's device size
+    QImage buffer_; // the current frame at the widget's device size
     int bufferFrame_ = -1;
 };

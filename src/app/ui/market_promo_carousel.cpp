@@ -306,8 +306,7 @@ void MarketPromoCarousel::decodePending() {
             reader.setAutoTransform(true);
             const QSize size = reader.size();
             if (size.isValid() && size.width() > decodeWidth)
-                reader.setScaledSize(
-                    QSize(decodeWidth, qMax(1, size.height() * decodeWidth / size.width())));
+                reader.setScaledSize(QSize(decodeWidth, qMax(1, size.height() * decodeWidth / size.width())));
             pictures_[i] = reader.read();
             states_[i] = pictures_[i].isNull() ? PictureState::failed : PictureState::ready;
             scaled_.remove(static_cast<int>(i));

@@ -17,13 +17,9 @@ namespace {
 
 quint64 lastRouteId = 0;
 
-QCoro::Task<bool> readyBool(bool value) {
-    co_return value;
-}
+QCoro::Task<bool> readyBool(bool value) { co_return value; }
 
-QCoro::Task<Navigator::Result> readyResult(Navigator::Result value) {
-    co_return value;
-}
+QCoro::Task<Navigator::Result> readyResult(Navigator::Result value) { co_return value; }
 
 // Asks an asynchronous guard, then pops the route if it is still on top. Holds only a guarded
 // pointer to the navigator, which may be gone by the time the guard answers.
@@ -107,8 +103,8 @@ protected:
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() != Qt::BackButton)
                 return false;
-            if (declined_.receiver && widget->isAncestorOf(declined_.receiver) && declined_.type == type
-                && declined_.timestamp == mouse->timestamp() && declined_.global == mouse->globalPosition())
+            if (declined_.receiver && widget->isAncestorOf(declined_.receiver) && declined_.type == type &&
+                declined_.timestamp == mouse->timestamp() && declined_.global == mouse->globalPosition())
                 return false;
             declined_ = {widget, type, mouse->timestamp(), mouse->globalPosition()};
             start = widget;
@@ -187,7 +183,7 @@ Navigator::~Navigator() {
 }
 
 std::unique_ptr<Navigator::Route> Navigator::makeRoute(QWidget *page, QWidget *host, RouteKind kind,
-                                                         QString name, PopGuard guard) {
+                                                       QString name, PopGuard guard) {
     auto route = std::make_unique<Route>();
     route->id = ++lastRouteId;
     route->name = std::move(name);
@@ -313,9 +309,7 @@ QCoro::Task<bool> Navigator::maybePop(Result result) {
     return readyBool(pop(std::move(result)));
 }
 
-bool Navigator::canPop() const {
-    return !destroying_ && routes_.size() > 1;
-}
+bool Navigator::canPop() const { return !destroying_ && routes_.size() > 1; }
 
 int Navigator::popUntil(const RoutePredicate &predicate) {
     if (destroying_)
@@ -363,9 +357,8 @@ void Navigator::retire(std::unique_ptr<Route> route, Result result) {
 void Navigator::onPageDestroyed(quint64 id) {
     if (destroying_)
         return;
-    const auto it = std::find_if(routes_.begin(), routes_.end(), [id](const auto &route) {
-        return route->id == id;
-    });
+    const auto it =
+        std::find_if(routes_.begin(), routes_.end(), [id](const auto &route) { return route->id == id; });
     if (it == routes_.end())
         return;
     const size_t index = static_cast<size_t>(it - routes_.begin());
@@ -568,9 +561,7 @@ bool Navigator::setPopGuard(QWidget *page, PopGuard guard) {
 
 // ---- queries ----
 
-QWidget *Navigator::topPage() const {
-    return routes_.empty() ? nullptr : routes_.back()->page.data();
-}
+QWidget *Navigator::topPage() const { return routes_.empty() ? nullptr : routes_.back()->page.data(); }
 
 QList<QWidget *> Navigator::pages() const {
     QList<QWidget *> result;
@@ -586,21 +577,13 @@ QList<RouteInfo> Navigator::routes() const {
     return result;
 }
 
-RouteInfo Navigator::topRoute() const {
-    return routes_.empty() ? RouteInfo{} : info(routes_.size() - 1);
-}
+RouteInfo Navigator::topRoute() const { return routes_.empty() ? RouteInfo{} : info(routes_.size() - 1); }
 
-QWidget *Navigator::overlay() const {
-    return overlay_;
-}
+QWidget *Navigator::overlay() const { return overlay_; }
 
-QWidget *Navigator::topHost() const {
-    return routes_.empty() ? nullptr : routes_.back()->host.data();
-}
+QWidget *Navigator::topHost() const { return routes_.empty() ? nullptr : routes_.back()->host.data(); }
 
-RouteInfo Navigator::info(size_t index) const {
-    return routes_[index]->describe(index == 0);
-}
+RouteInfo Navigator::info(size_t index) const { return routes_[index]->describe(index == 0); }
 
 int Navigator::indexOfPage(const QWidget *page) const {
     for (size_t i = 0; i < routes_.size(); ++i) {

@@ -42,7 +42,7 @@ class PopGuard {
 public:
     PopGuard() = default;
     template <typename F>
-        requires std::is_invocable_v<F &>
+    requires std::is_invocable_v<F &>
     PopGuard(F guard) { // NOLINT: converting on purpose, so that a lambda can be assigned
         if constexpr (std::is_same_v<std::invoke_result_t<F &>, QCoro::Task<bool>>) {
             async_ = std::move(guard);

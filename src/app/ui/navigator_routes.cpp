@@ -90,9 +90,7 @@ QRect ModalRouteHost::cardGeometry(QSize hostSize) const {
     return {(availableWidth - width) / 2, (availableHeight - height) / 2, width, height};
 }
 
-void ModalRouteHost::relayout() {
-    frame_->setGeometry(cardGeometry(size()));
-}
+void ModalRouteHost::relayout() { frame_->setGeometry(cardGeometry(size())); }
 
 QList<QWidget *> ModalRouteHost::focusableInCard() const {
     QList<QWidget *> result;
@@ -196,13 +194,9 @@ void ModalRouteHost::mouseDoubleClickEvent(QMouseEvent *event) {
         pressedOnBarrier_ = onBarrier(event->position());
 }
 
-void ModalRouteHost::mouseMoveEvent(QMouseEvent *event) {
-    event->accept();
-}
+void ModalRouteHost::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
 
-void ModalRouteHost::wheelEvent(QWheelEvent *event) {
-    event->accept();
-}
+void ModalRouteHost::wheelEvent(QWheelEvent *event) { event->accept(); }
 
 NavigatorOverlay::NavigatorOverlay(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("navigatorOverlay"));
@@ -266,9 +260,7 @@ void NavigatorOverlay::updateMask() {
 using navigator_detail::ModalRouteHost;
 
 namespace {
-QCoro::Task<Navigator::Result> noRoute() {
-    co_return std::nullopt;
-}
+QCoro::Task<Navigator::Result> noRoute() { co_return std::nullopt; }
 } // namespace
 
 QCoro::Task<Navigator::Result> Navigator::showDialog(QWidget *card, DialogSettings settings) {
@@ -282,13 +274,13 @@ QCoro::Task<Navigator::Result> Navigator::showDialog(QWidget *card, DialogSettin
 }
 
 QCoro::Task<Navigator::Result> Navigator::showBottomSheet(QWidget *content, BottomSheetSettings settings) {
-    ModalSpec spec{RouteKind::BottomSheet,
-                   std::move(settings.name),
-                   std::move(settings.mayPop),
-                   settings.barrierDismissible,
-                   std::move(settings.barrierLabel),
-                   {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight,
-                    settings.barrierColor}};
+    ModalSpec spec{
+        RouteKind::BottomSheet,
+        std::move(settings.name),
+        std::move(settings.mayPop),
+        settings.barrierDismissible,
+        std::move(settings.barrierLabel),
+        {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight, settings.barrierColor}};
     return showModal(content, std::move(spec));
 }
 

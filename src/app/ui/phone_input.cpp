@@ -36,8 +36,7 @@ QList<PhoneCountry> buildCountries() {
     for (const std::string &region : regions) {
         const QString iso = QString::fromStdString(region);
         const QLocale::Territory territory = QLocale::codeToTerritory(iso);
-        QString name =
-            territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToString(territory);
+        QString name = territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToString(territory);
         if (name.isEmpty())
             name = iso;
         countries.append({iso, util->GetCountryCodeForRegion(region), name});

@@ -1,11 +1,11 @@
 #include "ui/placeholder_page.h"
 
-#include "core/registry.h"
-#include "ui/kit/kit_icons.h"
-#include "ui/kit/settings_app_bar.h"
 #include "core/localization.h"
+#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/settings_app_bar.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,8 +33,8 @@ void PlaceholderPage::showEvent(QShowEvent *event) {
 void PlaceholderPage::addSignOut() {
     auto *signOut = new QToolButton;
     signOut->setObjectName(QStringLiteral("signOutButton"));
-    signOut->setIcon(outlineIcon(QByteArrayLiteral(
-        R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)")));
+    signOut->setIcon(outlineIcon(
+        QByteArrayLiteral(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)")));
     signOut->setAutoRaise(true);
     connect(signOut, &QToolButton::clicked, this, [this] {
         if (Registry *registry = Registry::of(this))

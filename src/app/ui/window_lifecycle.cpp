@@ -36,7 +36,9 @@ protected:
     }
 
 private:
-    void update() { AppLifecycle::instance()->setForeground(window_->isVisible() && !window_->isMinimized()); }
+    void update() {
+        AppLifecycle::instance()->setForeground(window_->isVisible() && !window_->isMinimized());
+    }
 
     QPointer<QWidget> window_;
 };

@@ -186,7 +186,8 @@ QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
     const std::optional<QString> startToken = token_;
     const qint64 generation = sessionGeneration_;
     const auto isCurrent = [&self, &startToken, generation] {
-        return self && !self->disposed_ && self->token_ == startToken && self->sessionGeneration_ == generation;
+        return self && !self->disposed_ && self->token_ == startToken &&
+               self->sessionGeneration_ == generation;
     };
     if (!disposed_)
         setRefreshing(true);
@@ -283,7 +284,8 @@ QCoro::Task<> AuthProvider::fetchBranches() {
     const QString startToken = *token_;
     const qint64 generation = sessionGeneration_;
     const auto isCurrent = [&] {
-        return self && !self->disposed_ && self->token_ == startToken && self->sessionGeneration_ == generation;
+        return self && !self->disposed_ && self->token_ == startToken &&
+               self->sessionGeneration_ == generation;
     };
     try {
         QList<Branch> loaded = co_await branchService_.getBranches(startToken);
@@ -427,6 +429,7 @@ void AuthProvider::dispose() {
     ours(ApiClient::onUnauthorized);
     ours(ApiClient::onAccountSuspended);
     ours(ApiClient::onSuspensionRevoked);
-    if (const auto *hook = ApiClient::sessionTokenProvider.target<SessionTokenHook>(); hook && hook->owner == this)
+    if (const auto *hook = ApiClient::sessionTokenProvider.target<SessionTokenHook>();
+        hook && hook->owner == this)
         ApiClient::sessionTokenProvider = nullptr;
 }

@@ -2,8 +2,8 @@
 
 #include "core/api_errors.h"
 #include "core/json.h"
-#include "data/account/branch.h"
 #include "data/account/auth_service.h"
+#include "data/account/branch.h"
 #include "data/account/branch_service.h"
 #include "data/account/user.h"
 
@@ -18,7 +18,14 @@
 #include <optional>
 
 // The account state, in this order.
-enum class AuthStatus { Unauthenticated, Authenticated, Suspended, PendingVerification, Rejected, ConnectionRequired };
+enum class AuthStatus {
+    Unauthenticated,
+    Authenticated,
+    Suspended,
+    PendingVerification,
+    Rejected,
+    ConnectionRequired
+};
 
 // A running single-flight operation that several callers may wait on.
 class PendingFlight : public QObject {
@@ -87,7 +94,8 @@ public:
     QCoro::Task<> verifyOtp(QString identifier, QString code);
     QCoro::Task<QString> resendOtp(QString identifier);
     QCoro::Task<QString> forgotPassword(QString identifier);
-    QCoro::Task<QString> resetPassword(QString identifier, QString code, QString password, QString confirmation);
+    QCoro::Task<QString> resetPassword(QString identifier, QString code, QString password,
+                                       QString confirmation);
     QCoro::Task<> clearLoginLockout();
     bool isLoginLocked() const;
     bool isRegisterLocked() const;

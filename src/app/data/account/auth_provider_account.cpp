@@ -2,8 +2,8 @@
 // lockouts; profile, deletion request, tax rates and the current branch.
 #include "data/account/auth_provider.h"
 
-#include <platform/app_events.h>
 #include "core/api_client.h"
+#include <platform/app_events.h>
 #include <platform/secure_store.h>
 
 #include <QDebug>
@@ -15,7 +15,8 @@ namespace {
 const QString loginLockoutKey = QStringLiteral("login_lockout_until");
 const QString registerLockoutKey = QStringLiteral("register_lockout_until");
 const QString tokenKey = QStringLiteral("auth_token");
-const QString connectionBrokenText = QStringLiteral("Xiriirka server-ka waa jabay. Fadlan isku day mar kale.");
+const QString connectionBrokenText =
+    QStringLiteral("Xiriirka server-ka waa jabay. Fadlan isku day mar kale.");
 const QString missingTokenText = QStringLiteral("Token lama helin kadib soo gelidda.");
 
 std::optional<int> integerText(const Json &value) {
@@ -167,7 +168,8 @@ void AuthProvider::failWithoutAuthException(std::exception_ptr failure) {
 // The common frame of an account operation: loading state on, the call, and on failure the error map
 // (and a lockout when no attempts are left), loading state off and the error raised again. On success
 // the loading state stays on for the operation's own step.
-QCoro::Task<Json> AuthProvider::accountCall(std::function<QCoro::Task<Json>()> call, FailureHandling handling) {
+QCoro::Task<Json> AuthProvider::accountCall(std::function<QCoro::Task<Json>()> call,
+                                            FailureHandling handling) {
     QPointer<AuthProvider> self(this);
     startLoading();
     std::exception_ptr failure;
@@ -262,8 +264,8 @@ QCoro::Task<QString> AuthProvider::registerOwner(QString ownerPhone, QString pas
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
     std::function<QCoro::Task<Json>()> call = [this, ownerPhone, password, confirmation] {
-            return authService_.registerOwner(ownerPhone, password, confirmation);
-        };
+        return authService_.registerOwner(ownerPhone, password, confirmation);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignUpLockout);
     if (self)
         stopLoading();
@@ -273,7 +275,9 @@ QCoro::Task<QString> AuthProvider::registerOwner(QString ownerPhone, QString pas
 QCoro::Task<QString> AuthProvider::registerCustomer(QString password, QString confirmation, QString phone) {
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, phone, password, confirmation] { return authService_.registerCustomer(phone, password, confirmation); };
+    std::function<QCoro::Task<Json>()> call = [this, phone, password, confirmation] {
+        return authService_.registerCustomer(phone, password, confirmation);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignUpLockout);
     if (self)
         stopLoading();
@@ -291,7 +295,8 @@ QCoro::Task<> AuthProvider::verifyOtp(QString identifier, QString code) {
         co_await handleAuthSuccess(reply);
         if (!self)
             co_return;
-        const QString userType = role() == Role::Owner ? QStringLiteral("Tailor") : QStringLiteral("Customer");
+        const QString userType =
+            role() == Role::Owner ? QStringLiteral("Tailor") : QStringLiteral("Customer");
         const QString businessName = json::text(json::field(user_, "business"), "name");
         const auto events = appEvents();
         if (!events->logEvent(QStringLiteral("fb_mobile_complete_registration"),
@@ -325,7 +330,9 @@ QCoro::Task<> AuthProvider::verifyOtp(QString identifier, QString code) {
 QCoro::Task<QString> AuthProvider::resendOtp(QString identifier) {
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, identifier] { return authService_.resendOtp(identifier); };
+    std::function<QCoro::Task<Json>()> call = [this, identifier] {
+        return authService_.resendOtp(identifier);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (self)
         stopLoading();
@@ -335,7 +342,9 @@ QCoro::Task<QString> AuthProvider::resendOtp(QString identifier) {
 QCoro::Task<QString> AuthProvider::forgotPassword(QString identifier) {
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, identifier] { return authService_.forgotPassword(identifier); };
+    std::function<QCoro::Task<Json>()> call = [this, identifier] {
+        return authService_.forgotPassword(identifier);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (self)
         stopLoading();
@@ -347,8 +356,8 @@ QCoro::Task<QString> AuthProvider::resetPassword(QString identifier, QString cod
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
     std::function<QCoro::Task<Json>()> call = [this, identifier, code, password, confirmation] {
-            return authService_.resetPassword(identifier, code, password, confirmation);
-        };
+        return authService_.resetPassword(identifier, code, password, confirmation);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (!self)
         co_return QString();
@@ -371,9 +380,10 @@ QCoro::Task<Json> AuthProvider::completeProfile(QString businessName, QString ge
     const QString token = requireToken("Fadlan soo gal.");
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, businessName, ownerName, genderFocus, signboardPath, token] {
-            return authService_.completeProfile(businessName, ownerName, genderFocus, signboardPath, token);
-        };
+    std::function<QCoro::Task<Json>()> call = [this, businessName, ownerName, genderFocus, signboardPath,
+                                               token] {
+        return authService_.completeProfile(businessName, ownerName, genderFocus, signboardPath, token);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::JoinedFieldErrors);
     if (!self)
         co_return Json();
@@ -388,7 +398,9 @@ QCoro::Task<> AuthProvider::uploadSignboard(QString signboardPath) {
     const QString token = requireToken("Fadlan soo gal.");
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, signboardPath, token] { return authService_.uploadSignboard(signboardPath, token); };
+    std::function<QCoro::Task<Json>()> call = [this, signboardPath, token] {
+        return authService_.uploadSignboard(signboardPath, token);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::JoinedFieldErrors);
     if (!self)
         co_return;
@@ -409,7 +421,9 @@ QCoro::Task<QString> AuthProvider::requestManualVerification() {
     const QString token = requireToken("Fadlan soo gal.");
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, token] { return authService_.requestManualVerification(token); };
+    std::function<QCoro::Task<Json>()> call = [this, token] {
+        return authService_.requestManualVerification(token);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (!self)
         co_return QString();
@@ -428,7 +442,9 @@ QCoro::Task<> AuthProvider::updateProfile(Json fields) {
     const QString token = requireToken("Fadlan soo gal si aad profile-kaaga u beddesho.");
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, fields, token] { return authService_.updateProfile(fields, token); };
+    std::function<QCoro::Task<Json>()> call = [this, fields, token] {
+        return authService_.updateProfile(fields, token);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (!self)
         co_return;
@@ -448,8 +464,9 @@ QCoro::Task<QString> AuthProvider::deletionRequest(bool request) {
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
     std::function<QCoro::Task<Json>()> call = [this, token, request] {
-            return request ? authService_.requestAccountDeletion(token) : authService_.cancelAccountDeletion(token);
-        };
+        return request ? authService_.requestAccountDeletion(token)
+                       : authService_.cancelAccountDeletion(token);
+    };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (!self)
         co_return QString();

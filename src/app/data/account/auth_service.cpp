@@ -22,7 +22,9 @@ QCoro::Task<Json> AuthService::login(QString username, QString password) {
 }
 
 QCoro::Task<Json> AuthService::registerOwner(QString ownerPhone, QString password, QString confirmation) {
-    Json body{{"owner_phone", s(ownerPhone)}, {"password", s(password)}, {"password_confirmation", s(confirmation)}};
+    Json body{{"owner_phone", s(ownerPhone)},
+              {"password", s(password)},
+              {"password_confirmation", s(confirmation)}};
     co_return requireMap(co_await ApiClient::post(QStringLiteral("/register"), std::move(body)));
 }
 
@@ -84,8 +86,8 @@ QCoro::Task<Json> AuthService::completeProfile(QString businessName, QString own
     FormFields fields{{QStringLiteral("business_name"), businessName},
                       {QStringLiteral("owner_name"), ownerName},
                       {QStringLiteral("gender_focus"), genderFocus}};
-    co_return requireMap(co_await ApiClient::authMultipartPost(QStringLiteral("/profile/complete"), std::move(token),
-                                                               std::move(files), std::move(fields)));
+    co_return requireMap(co_await ApiClient::authMultipartPost(
+        QStringLiteral("/profile/complete"), std::move(token), std::move(files), std::move(fields)));
 }
 
 QCoro::Task<Json> AuthService::uploadSignboard(QString signboardPath, QString token) {
@@ -100,15 +102,18 @@ QCoro::Task<Json> AuthService::requestManualVerification(QString token) {
 }
 
 QCoro::Task<Json> AuthService::updateProfile(Json body, QString token) {
-    co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/profile"), std::move(token), std::move(body)));
+    co_return requireMap(
+        co_await ApiClient::authPut(QStringLiteral("/profile"), std::move(token), std::move(body)));
 }
 
 QCoro::Task<Json> AuthService::requestAccountDeletion(QString token) {
-    co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/request-account-deletion"), std::move(token)));
+    co_return requireMap(
+        co_await ApiClient::authPost(QStringLiteral("/request-account-deletion"), std::move(token)));
 }
 
 QCoro::Task<Json> AuthService::cancelAccountDeletion(QString token) {
-    co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/cancel-account-deletion"), std::move(token)));
+    co_return requireMap(
+        co_await ApiClient::authPost(QStringLiteral("/cancel-account-deletion"), std::move(token)));
 }
 
 QCoro::Task<> AuthService::logout(QString token) {
@@ -126,7 +131,8 @@ QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QStri
     FormFields query;
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    const Json reply = co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
+    const Json reply =
+        co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
     if (!reply.is_array())
         throw ReplyShapeError("The tax-rate list is not a list");
     co_return reply;
@@ -137,13 +143,14 @@ QCoro::Task<Json> AuthService::createTaxRate(QString name, QString rate, std::op
     Json body{{"name", s(name)}, {"rate", s(rate)}};
     if (branchId)
         body["branch_id"] = *branchId;
-    co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/tax-rates"), std::move(token), std::move(body)));
+    co_return requireMap(
+        co_await ApiClient::authPost(QStringLiteral("/tax-rates"), std::move(token), std::move(body)));
 }
 
 QCoro::Task<Json> AuthService::updateTaxRate(qint64 id, QString name, QString rate, QString token) {
     Json body{{"name", s(name)}, {"rate", s(rate)}};
-    co_return requireMap(
-        co_await ApiClient::authPut(QStringLiteral("/tax-rates/%1").arg(id), std::move(token), std::move(body)));
+    co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/tax-rates/%1").arg(id),
+                                                     std::move(token), std::move(body)));
 }
 
 QCoro::Task<> AuthService::deleteTaxRate(qint64 id, QString token) {

@@ -29,10 +29,11 @@ public:
     QCoro::Task<Json> updateProfile(Json body, QString token);
     QCoro::Task<Json> requestAccountDeletion(QString token);
     QCoro::Task<Json> cancelAccountDeletion(QString token);
-    QCoro::Task<> logout(QString token); // never fails
+    QCoro::Task<> logout(QString token);                                          // never fails
     QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
     // The rate goes to the service as the text typed.
-    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId, QString token);
+    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId,
+                                    QString token);
     QCoro::Task<Json> updateTaxRate(qint64 id, QString name, QString rate, QString token);
     QCoro::Task<> deleteTaxRate(qint64 id, QString token);
 

@@ -28,7 +28,9 @@ QCoro::Task<> BranchProvider::fetchBranches(QString token) {
 
 QCoro::Task<bool> BranchProvider::createBranch(QString token, Json body) {
     // Named local: GCC 12 destroys a temporary inside a co_await expression twice.
-    std::function<QCoro::Task<Branch>()> send = [this, token, body] { return service_.createBranch(token, body); };
+    std::function<QCoro::Task<Branch>()> send = [this, token, body] {
+        return service_.createBranch(token, body);
+    };
     co_return co_await changeBranches(token, std::move(send));
 }
 

@@ -6,12 +6,14 @@
 using namespace std::chrono_literals;
 
 QCoro::Task<QList<Branch>> BranchService::getBranches(QString token) {
-    const Json reply = co_await service::get(QStringLiteral("/branches"), std::move(token), FormFields(), nullptr, 10s);
+    const Json reply =
+        co_await service::get(QStringLiteral("/branches"), std::move(token), FormFields(), nullptr, 10s);
     co_return Branch::listFromJson(reply);
 }
 
 QCoro::Task<Branch> BranchService::createBranch(QString token, Json body) {
-    const Json reply = co_await ApiClient::authPost(QStringLiteral("/branches"), std::move(token), std::move(body));
+    const Json reply =
+        co_await ApiClient::authPost(QStringLiteral("/branches"), std::move(token), std::move(body));
     co_return Branch::fromJson(reply);
 }
 

@@ -2,9 +2,12 @@
 
 Role roleFromText(const QString &text) {
     static const QList<QPair<QString, Role>> roles = {
-        {QStringLiteral("owner"), Role::Owner},         {QStringLiteral("branch_manager"), Role::BranchManager},
-        {QStringLiteral("admin"), Role::Admin},         {QStringLiteral("tailor"), Role::Tailor},
-        {QStringLiteral("cutter"), Role::Cutter},       {QStringLiteral("finisher"), Role::Finisher},
+        {QStringLiteral("owner"), Role::Owner},
+        {QStringLiteral("branch_manager"), Role::BranchManager},
+        {QStringLiteral("admin"), Role::Admin},
+        {QStringLiteral("tailor"), Role::Tailor},
+        {QStringLiteral("cutter"), Role::Cutter},
+        {QStringLiteral("finisher"), Role::Finisher},
         {QStringLiteral("global_customer"), Role::GlobalCustomer}};
     if (text.isEmpty())
         return Role::None;
@@ -14,7 +17,9 @@ Role roleFromText(const QString &text) {
     return Role::Other;
 }
 
-bool isProductionWorker(Role role) { return role == Role::Tailor || role == Role::Cutter || role == Role::Finisher; }
+bool isProductionWorker(Role role) {
+    return role == Role::Tailor || role == Role::Cutter || role == Role::Finisher;
+}
 
 BusinessInfo BusinessInfo::fromJson(const Json &map) {
     BusinessInfo business;

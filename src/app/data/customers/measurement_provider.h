@@ -2,8 +2,8 @@
 
 #include "data/account/account_scoped.h"
 
-// The customers and measurements state holder; like every holder of business data, it empties with a change of
-// account.
+// The customers and measurements state holder; like every holder of business data, it empties with a change
+// of account.
 class MeasurementProvider : public AccountScopedHolder {
     Q_OBJECT
 public:

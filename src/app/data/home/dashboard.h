@@ -10,13 +10,13 @@
 // The figures of GET "/dashboard" as the home shows them. Which of them the service fills depends
 // on the caller's role; an absent figure reads as 0.
 struct DashboardFigures {
-    QString inProgressOrders;  // counts: shown as sent
+    QString inProgressOrders; // counts: shown as sent
     QString readyForPickupOrders;
     QString totalCustomers;
-    QString pendingTasks;      // production workers
-    QString completedTasks;    // production workers
-    QString totalDueAmount;    // "$" and two decimals
-    QString totalEarned;       // production workers, "$" and two decimals
+    QString pendingTasks;   // production workers
+    QString completedTasks; // production workers
+    QString totalDueAmount; // "$" and two decimals
+    QString totalEarned;    // production workers, "$" and two decimals
 
     static DashboardFigures fromJson(const Json &stats);
 };

@@ -1,7 +1,7 @@
 #include "data/notifications/notification_channels.h"
 
-#include <QCoreApplication>
 #include "core/async_wait.h"
+#include <QCoreApplication>
 
 #include <QPointer>
 
@@ -14,7 +14,8 @@ NotificationChannel notificationChannelForLanguage(const QString &language) {
 }
 
 NotificationChannels::NotificationChannels(CreateOperation create, QObject *parent)
-    : QObject(parent), create_(std::move(create)), current_(notificationChannelForLanguage(QStringLiteral("so"))) {}
+    : QObject(parent), create_(std::move(create)),
+      current_(notificationChannelForLanguage(QStringLiteral("so"))) {}
 
 QCoro::Task<> NotificationChannels::synchronize(QString language) {
     ++calls_;
@@ -56,7 +57,6 @@ QCoro::Task<> NotificationChannels::runUpdate() {
         co_return;
     pending_ = false;
     emit updateFinished(); // waiters resume in a later turn of the event loop
-
 }
 
 NotificationChannels &notificationChannels() {

@@ -99,7 +99,7 @@ void ThemeProvider::load() {
         }
         if (languageChanges_ == languageChangesAtStart)
             language_ = (storedLanguage && storedLanguage->toString() == u"en") ? QStringLiteral("en")
-                                                                                  : QStringLiteral("so");
+                                                                                : QStringLiteral("so");
     } catch (...) {
         loadError_ = std::current_exception();
         loaded_ = true;

@@ -2,9 +2,12 @@
 
 #include "ui/phone_input.h"
 
-#include "core/preference_keys.h"
-#include "ui/page_catalogue.h"
 #include "core/app_config.h"
+#include "core/localization.h"
+#include "core/preference_keys.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/settings/theme_provider.h"
 #include "ui/app_toast.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
@@ -13,13 +16,10 @@
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
 #include "ui/navigator.h"
-#include "core/registry.h"
+#include "ui/page_catalogue.h"
 #include <platform/local_auth.h>
 #include <platform/preferences.h>
-#include "data/account/auth_provider.h"
-#include "data/settings/theme_provider.h"
 #include <platform/secure_store.h>
 #include <platform/url_launcher.h>
 
@@ -546,8 +546,7 @@ void LoginScreen::refresh() {
     };
     password_->setParams(std::move(password));
     password_->lineEdit()->setEchoMode(passwordHidden_ ? QLineEdit::Password : QLineEdit::Normal);
-    eye_->setIcon(
-        QIcon(kit::tinted(eyeIcon(!passwordHidden_), 20, c.onSurfaceVariant, devicePixelRatioF())));
+    eye_->setIcon(QIcon(kit::tinted(eyeIcon(!passwordHidden_), 20, c.onSurfaceVariant, devicePixelRatioF())));
 
     forgot_->setText(appText(this, forgotText));
 

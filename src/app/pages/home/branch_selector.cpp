@@ -1,10 +1,10 @@
 #include "pages/home/branch_selector.h"
 
-#include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_style.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
 
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -68,10 +68,10 @@ protected:
                          labelMetrics.elidedText(label, Qt::ElideRight, textArea.width()));
         painter.setFont(valueFont);
         painter.setPen(c.onSurface);
-        painter.drawText(QRect(textArea.left(), top + labelMetrics.height() + 4, textArea.width(),
-                               valueMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         valueMetrics.elidedText(currentText(), Qt::ElideRight, textArea.width()));
+        painter.drawText(
+            QRect(textArea.left(), top + labelMetrics.height() + 4, textArea.width(), valueMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            valueMetrics.elidedText(currentText(), Qt::ElideRight, textArea.width()));
     }
 };
 

@@ -1,17 +1,17 @@
 #include "pages/home/business_actions.h"
 
-#include "ui/page_catalogue.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/form_section.h"
-#include "ui/kit/kit_layouts.h"
-#include "ui/kit/kit_style.h"
 #include "core/localization.h"
-#include "ui/navigator.h"
-#include "ui/watch.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
 #include "pages/home/menu_icons.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+#include "ui/watch.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -92,36 +92,31 @@ QList<Tile> tilesFor(Role role) {
     if (role == Role::None)
         return {};
     if (isProductionWorker(role))
-        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment,
-                 Page::orderList}};
+        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment, Page::orderList}};
     return {
         {QStringLiteral("Dalab cusub"), MenuIcon::addTask, Page::createOrder},
-        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson,
-         Page::addCustomer},
-        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory,
-         Page::stockIntake},
-        {QStringLiteral("Liiska deymaha"), MenuIcon::expense,
-         Page::debtorsList},
+        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson, Page::addCustomer},
+        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory, Page::stockIntake},
+        {QStringLiteral("Liiska deymaha"), MenuIcon::expense, Page::debtorsList},
     };
 }
 
 const QList<Chip> &allChips() {
     using S = Chip::ShownTo;
     static const QList<Chip> chips{
-        {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments,
-         QStringLiteral("quick-staff-pay"), S::owner, Page::staffList, true},
-        {QStringLiteral("Xilsaar / dhammee shaqooyin"),
-         MenuIcon::checklist, QString(), S::everyone, Page::quickWork, true},
-        {QStringLiteral("Bakhaarka"), MenuIcon::warehouse,
-         QStringLiteral("quick-warehouse"), S::managers, Page::inventoryHub, true},
-        {QStringLiteral("Stock soo geli"), MenuIcon::addBox,
-         QStringLiteral("quick-stock-intake"), S::managers, Page::stockIntake, true},
-        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(),
-         S::managers, Page::batchOrders, true},
-        {QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense,
-         QString(), S::managers, Page::receiptArchive, false},
-        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(),
-         S::everyone, Page::orderList, false},
+        {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments, QStringLiteral("quick-staff-pay"),
+         S::owner, Page::staffList, true},
+        {QStringLiteral("Xilsaar / dhammee shaqooyin"), MenuIcon::checklist, QString(), S::everyone,
+         Page::quickWork, true},
+        {QStringLiteral("Bakhaarka"), MenuIcon::warehouse, QStringLiteral("quick-warehouse"), S::managers,
+         Page::inventoryHub, true},
+        {QStringLiteral("Stock soo geli"), MenuIcon::addBox, QStringLiteral("quick-stock-intake"),
+         S::managers, Page::stockIntake, true},
+        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers, Page::batchOrders, true},
+        {QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense, QString(), S::managers,
+         Page::receiptArchive, false},
+        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(), S::everyone, Page::orderList,
+         false},
     };
     return chips;
 }
@@ -378,9 +373,8 @@ void BusinessActions::refresh() {
     hint_ = nullptr;
     if (!worker) {
         column->addSpacing(10);
-        auto *hint =
-            new QLabel(appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")),
-                       body);
+        auto *hint = new QLabel(
+            appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")), body);
         hint->setObjectName(QStringLiteral("quickActionsHint"));
         hint->setWordWrap(true);
         kit::styleLabel(hint, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
@@ -412,12 +406,12 @@ void BusinessActions::refresh() {
         }
         auto *wrap = wrapRow(chips, chipGap, chipGap);
         wrap->setObjectName(QStringLiteral("quickWorkChips"));
-        auto *section =
-            new FormSection({.title = appText(this, QStringLiteral("Hawl maalmeedka")),
-                             .subtitle = appText(this, QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),
-                             .icon = menuIcon(MenuIcon::bolt),
-                             .child = wrap},
-                            body);
+        auto *section = new FormSection(
+            {.title = appText(this, QStringLiteral("Hawl maalmeedka")),
+             .subtitle = appText(this, QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),
+             .icon = menuIcon(MenuIcon::bolt),
+             .child = wrap},
+            body);
         section->setObjectName(QStringLiteral("quickWorkSection"));
         column->addWidget(section);
         quickWork_ = section;

@@ -16,7 +16,6 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
-
 // The quick actions at the top of the dashboard page: the role's shortcut tiles, the settings button
 // and the "quick work" chips. Its texts are picked by the interface language directly. Pages open on
 // the navigator that holds the block (the home's content navigator); the tiles and five of the chips

@@ -2,10 +2,10 @@
 
 #include "core/format.h"
 
+#include "core/localization.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -319,8 +319,8 @@ void UrgentOrderCard::refresh() {
     title_->setText(view_.title);
     kit::styleLabel(amount_, homeHue(HomeHue::green, this), kit::font(TextStyle::titleMedium, 700));
     amount_->setText(view_.amount);
-    personIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 18, c.onSurfaceVariant,
-                                                              devicePixelRatioF()));
+    personIcon_->setPixmap(
+        kit::tinted(kitIcon(KitIcon::person), 18, c.onSurfaceVariant, devicePixelRatioF()));
     kit::styleLabel(customer_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     customer_->setText(view_.customer ? *view_.customer
                                       : appText(this, QStringLiteral("Macmiil aan la aqoon")));

@@ -1,8 +1,8 @@
 #include "pages/home/dashboard_frame.h"
 
+#include "pages/home/main_drawer.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "pages/home/main_drawer.h"
 
 #include <QMouseEvent>
 #include <QPainter>

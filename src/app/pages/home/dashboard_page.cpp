@@ -1,16 +1,6 @@
 #include "pages/home/dashboard_page.h"
 
-#include "ui/market_promo_carousel.h"
-#include "ui/page_catalogue.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/belvantor_footer.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_layouts.h"
-#include "ui/kit/kit_style.h"
 #include "core/localization.h"
-#include "ui/navigator.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
@@ -19,6 +9,16 @@
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/main_drawer.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "ui/market_promo_carousel.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -174,9 +174,8 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     bar->addWidget(refreshButton_);
     connect(drawerButton_, &QToolButton::clicked, this, &DashboardPage::openDrawer);
     connect(refreshButton_, &QToolButton::clicked, this, [this] { refreshFigures(); });
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        static_cast<PinnedBar *>(toolbar_)->setCovering(value > 0);
-    });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { static_cast<PinnedBar *>(toolbar_)->setCovering(value > 0); });
     // The bar leaves the scroll bar free once it shows.
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { QTimer::singleShot(0, this, &DashboardPage::placeToolbar); });
@@ -321,9 +320,7 @@ const DashboardData &DashboardPage::shownData() const {
     return *figures_->dashboardData();
 }
 
-bool DashboardPage::isProductionWorker() const {
-    return auth_ && ::isProductionWorker(auth_->role());
-}
+bool DashboardPage::isProductionWorker() const { return auth_ && ::isProductionWorker(auth_->role()); }
 
 QString DashboardPage::displayName() const {
     const User user = auth_ ? auth_->currentUser() : User();
@@ -337,10 +334,10 @@ QString DashboardPage::displayName() const {
 int DashboardPage::headerHeight() const {
     const int textWidth = std::max(1, width() - 40);
     const int welcomeHeight = QFontMetrics(kit::font(TextStyle::headlineSmall, 800)).height();
-    const int taglineHeight = QFontMetrics(kit::font(TextStyle::bodyMedium))
-                                  .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap,
-                                                appText(this, taglineText))
-                                  .height();
+    const int taglineHeight =
+        QFontMetrics(kit::font(TextStyle::bodyMedium))
+            .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, appText(this, taglineText))
+            .height();
     int height = 96 + welcomeHeight + taglineHeight;
     if (auth_ && auth_->role() == Role::Owner && !auth_->branches().isEmpty())
         height += BranchSelector::heightFor(textScale);
@@ -438,8 +435,8 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    layout->addWidget(heading(appText(this, QStringLiteral("Warbixinta Shaqadaada")), section, 700,
-                              &ColorScheme::primary));
+    layout->addWidget(
+        heading(appText(this, QStringLiteral("Warbixinta Shaqadaada")), section, 700, &ColorScheme::primary));
     struct Row {
         const char *label;
         QString value;
@@ -447,12 +444,9 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         HomeHue hue;
     };
     const Row rows[] = {
-        {"Shaqooyinka kuu haray", stats.pendingTasks, pendingIcon(),
-         HomeHue::lightBlue},
-        {"Shaqooyinka aad dhameysay", stats.completedTasks, taskDoneIcon(),
-         HomeHue::primary},
-        {"Lacagta aad sameysay", stats.totalEarned, moneyIcon(),
-         HomeHue::darkGreen},
+        {"Shaqooyinka kuu haray", stats.pendingTasks, pendingIcon(), HomeHue::lightBlue},
+        {"Shaqooyinka aad dhameysay", stats.completedTasks, taskDoneIcon(), HomeHue::primary},
+        {"Lacagta aad sameysay", stats.totalEarned, moneyIcon(), HomeHue::darkGreen},
     };
     QPointer<DashboardPage> self(this);
     for (const Row &row : rows) {
@@ -464,7 +458,8 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         // The order list of the production worker; nothing is reloaded when it closes.
         params.onTap = [self] {
             if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-                navigator->push(PageCatalogue::make(QStringLiteral("OrderListScreen"), QStringLiteral("Shaqooyinkeyga")));
+                navigator->push(
+                    PageCatalogue::make(QStringLiteral("OrderListScreen"), QStringLiteral("Shaqooyinkeyga")));
         };
         layout->addWidget(new WorkerCard(std::move(params), section));
     }
@@ -487,16 +482,16 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
     layout->addWidget(heading(appText(this, QStringLiteral("Warbixintaada Guud")), section));
     auto *cards = new QWidget(section);
     cards->setObjectName(QStringLiteral("statCards"));
-    auto *grid = new CardColumnsLayout(12, [](int width) { return statColumns(width, textScale); }, cards);
+    auto *grid = new CardColumnsLayout(
+        12, [](int width) { return statColumns(width, textScale); }, cards);
     const StatCard::Params figures[] = {
-        {appText(this, QStringLiteral("Dalabaadka Socda")), stats.inProgressOrders,
-         constructionIcon(), HomeHue::primary},
-        {appText(this, QStringLiteral("diyar Qaadasho")), stats.readyForPickupOrders,
-         checkCircleIcon(), HomeHue::green},
-        {appText(this, QStringLiteral("Wadar Macaamiil")), stats.totalCustomers,
-         peopleIcon(), HomeHue::lightBlue},
-        {appText(this, QStringLiteral("Deyn Harsan")), stats.totalDueAmount,
-         moneyIcon(), HomeHue::red},
+        {appText(this, QStringLiteral("Dalabaadka Socda")), stats.inProgressOrders, constructionIcon(),
+         HomeHue::primary},
+        {appText(this, QStringLiteral("diyar Qaadasho")), stats.readyForPickupOrders, checkCircleIcon(),
+         HomeHue::green},
+        {appText(this, QStringLiteral("Wadar Macaamiil")), stats.totalCustomers, peopleIcon(),
+         HomeHue::lightBlue},
+        {appText(this, QStringLiteral("Deyn Harsan")), stats.totalDueAmount, moneyIcon(), HomeHue::red},
     };
     for (const StatCard::Params &figure : figures)
         grid->addWidget(new StatCard(figure, cards));
@@ -524,7 +519,8 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     // The upcoming orders page; the figures are read again once it has closed.
     connect(button, &QPushButton::clicked, this, [self] {
         if (self)
-            self->pushAndReload(PageCatalogue::make(QStringLiteral("UpcomingOrdersScreen"), QStringLiteral("Dalabyada Degdegga ah")));
+            self->pushAndReload(PageCatalogue::make(QStringLiteral("UpcomingOrdersScreen"),
+                                                    QStringLiteral("Dalabyada Degdegga ah")));
     });
 
     layout->addSpacing(6);
@@ -537,8 +533,8 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     layout->addWidget(divider);
 
     if (data.urgentOrders.isEmpty()) {
-        auto *empty = new QLabel(
-            appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
+        auto *empty =
+            new QLabel(appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
         empty->setObjectName(QStringLiteral("urgentEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);

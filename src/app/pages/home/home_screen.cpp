@@ -1,11 +1,11 @@
 #include "pages/home/home_screen.h"
 
-#include "ui/navigator.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
 #include "pages/home/dashboard_page.h"
 #include "pages/home/main_drawer.h"
+#include "ui/navigator.h"
 
 #include <QHBoxLayout>
 #include <QTimer>

@@ -1,25 +1,25 @@
 #include "pages/home/main_drawer.h"
 
-#include "ui/page_catalogue.h"
 #include "core/app_config.h"
+#include "core/json.h"
+#include "core/localization.h"
+#include "core/localization_tables.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/settings/theme_provider.h"
+#include "pages/home/business_actions.h"
+#include "pages/home/menu_icons.h"
 #include "ui/app_toast.h"
 #include "ui/force_logout.h"
-#include "core/json.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
-#include "core/localization_tables.h"
 #include "ui/navigator.h"
+#include "ui/page_catalogue.h"
 #include "ui/watch.h"
-#include "core/registry.h"
-#include "data/account/auth_provider.h"
-#include "data/settings/theme_provider.h"
-#include "pages/home/business_actions.h"
-#include "pages/home/menu_icons.h"
 #include <platform/share_sheet.h>
 #include <platform/url_launcher.h>
 
@@ -150,8 +150,7 @@ const QList<Row> &drawerRows() {
               MenuIcon::tutorials),
         entry("sms", A::notProductionWorkers, "Xirmooyinka SMS", "Iibso xirmo oona dir fariimo",
               MenuIcon::sms),
-        entry("settings", A::notProductionWorkers, "Settings", "Nidaami ganacsigaaga",
-              MenuIcon::settings),
+        entry("settings", A::notProductionWorkers, "Settings", "Nidaami ganacsigaaga", MenuIcon::settings),
         entry("privacy", A::everyone, "Privacy Policy", "Akhri siyaasadda sirta", MenuIcon::privacy,
               Action::privacy),
         entry("share", A::everyone, "La Wadaag App-ka", "U dir asxaabtaada link-ga", MenuIcon::share,
@@ -413,7 +412,6 @@ QCoro::Task<> runSignOut(QPointer<AuthProvider> auth) {
     co_await forceLogout();
 }
 
-
 } // namespace
 
 // ---- MainDrawer ----
@@ -459,8 +457,9 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     topRow->addStretch(1);
     edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), header_);
     edit_->setObjectName(QStringLiteral("drawerEditProfile"));
-    connect(edit_, &QToolButton::clicked, this,
-            [this] { openPage([] { return PageCatalogue::make(QStringLiteral("ProfileScreen"), profileTitle); }); });
+    connect(edit_, &QToolButton::clicked, this, [this] {
+        openPage([] { return PageCatalogue::make(QStringLiteral("ProfileScreen"), profileTitle); });
+    });
     topRow->addWidget(edit_, 0, Qt::AlignTop);
     headerLayout->addLayout(topRow);
     headerLayout->addSpacing(12);
@@ -678,8 +677,8 @@ void MainDrawer::rebuildRows() {
             auto *tile = new DrawerTile(
                 kitIcon(dark ? KitIcon::darkMode : KitIcon::lightMode),
                 appText(this, dark ? QStringLiteral("Qaabka Madoow") : QStringLiteral("Qaabka Cad")),
-                appText(this, dark ? QStringLiteral("Indhaha u fiican habeenkii")
-                                   : QStringLiteral("Iftiin badan")),
+                appText(this,
+                        dark ? QStringLiteral("Indhaha u fiican habeenkii") : QStringLiteral("Iftiin badan")),
                 false, owner);
             tile->setObjectName(QStringLiteral("drawer-dark-mode-row"));
             tile->setLook({.accent = c.primary, .muted = c.onSurfaceVariant});
@@ -747,9 +746,7 @@ bool MainDrawer::isGroupOpen(const QString &prefix) const {
     return group.body && groupOpen_.value(group.key);
 }
 
-QAbstractButton *MainDrawer::groupHeader(const QString &prefix) const {
-    return groups_.value(prefix).header;
-}
+QAbstractButton *MainDrawer::groupHeader(const QString &prefix) const { return groups_.value(prefix).header; }
 
 QAbstractButton *MainDrawer::darkModeSwitch() const { return switch_; }
 

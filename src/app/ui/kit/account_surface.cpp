@@ -1,9 +1,9 @@
 #include "ui/kit/account_surface.h"
 
+#include "core/localization.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -146,9 +146,9 @@ void AccountSurface::refresh() {
     theme_->setToolTip(appText(this, QStringLiteral("Muuqaalka")));
     theme_->setAccessibleName(theme_->toolTip());
     theme_->setStyleSheet(buttonSheet + QStringLiteral("QToolButton { padding: 0; }"));
-    const QStringList names =
-        QStringList{appText(this, QStringLiteral("Raac qalabka")), appText(this, QStringLiteral("Qaabka cad")),
-                    appText(this, QStringLiteral("Qaabka madow"))};
+    const QStringList names = QStringList{appText(this, QStringLiteral("Raac qalabka")),
+                                          appText(this, QStringLiteral("Qaabka cad")),
+                                          appText(this, QStringLiteral("Qaabka madow"))};
     const QList<QAction *> modes = themeMenu_->actions();
     for (int i = 0; i < modes.size() && i < names.size(); ++i) {
         modes[i]->setText(names[i]);
@@ -225,8 +225,7 @@ QWidget *AppearanceSettings::labelled(QComboBox *field) {
             if (event->type() == QEvent::Resize) {
                 auto *combo = static_cast<QWidget *>(watched);
                 icon_->move(14, (combo->height() - icon_->height()) / 2);
-                arrow_->move(combo->width() - 14 - arrow_->width(),
-                             (combo->height() - arrow_->height()) / 2);
+                arrow_->move(combo->width() - 14 - arrow_->width(), (combo->height() - arrow_->height()) / 2);
             }
             return false;
         }

@@ -56,12 +56,11 @@ QPushButton *textButton(const QString &text, const QIcon &icon, QWidget *parent,
     button->setCursor(Qt::PointingHandCursor);
     bindTheme(button, [button, role] {
         const ColorScheme &c = colors(button);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                           " border-radius: 20px; min-height: 40px; padding: 0 12px; }"
-                           "QPushButton:hover { background: %2; }"
-                           "QPushButton:disabled { color: %3; }")
-                .arg(css(c.*role), css(c.*role, 0.08), css(c.onSurface, 0.38)));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                             " border-radius: 20px; min-height: 40px; padding: 0 12px; }"
+                                             "QPushButton:hover { background: %2; }"
+                                             "QPushButton:disabled { color: %3; }")
+                                  .arg(css(c.*role), css(c.*role, 0.08), css(c.onSurface, 0.38)));
     });
     iconFollowsTheme(button, icon, 18, [role](const ColorScheme &c) { return c.*role; });
     return button;

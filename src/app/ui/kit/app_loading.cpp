@@ -35,9 +35,8 @@ void AppLoading::paintEvent(QPaintEvent *) {
     QPen pen(kit::colors(this).primary, strokeWidth);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
-    const QRectF circle =
-        QRectF(indicatorRect())
-            .adjusted(strokeWidth / 2, strokeWidth / 2, -strokeWidth / 2, -strokeWidth / 2);
+    const QRectF circle = QRectF(indicatorRect())
+                              .adjusted(strokeWidth / 2, strokeWidth / 2, -strokeWidth / 2, -strokeWidth / 2);
     // The arc turns once every 1.3 s while its length breathes between 60 and 270 degrees.
     const double t = static_cast<double>(clock_.elapsed() % 2600) / 2600.0;
     const double start = std::fmod(t * 720.0, 360.0);

@@ -112,8 +112,7 @@ void AppSectionTabs::paintEvent(QPaintEvent *) {
         if (selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.primary);
-            const QRectF bar(tab.x() + 16, height() - indicatorHeight, tab.width() - 32,
-                             indicatorHeight + 3);
+            const QRectF bar(tab.x() + 16, height() - indicatorHeight, tab.width() - 32, indicatorHeight + 3);
             painter.drawRoundedRect(bar, 3, 3);
         }
     }

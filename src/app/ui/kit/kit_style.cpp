@@ -2,12 +2,12 @@
 
 #include "data/settings/theme_provider.h"
 
-#include <QEvent>
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {

@@ -1,10 +1,10 @@
 #include "ui/kit/settings_app_bar.h"
 
+#include "core/localization.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
 #include "ui/navigator.h"
 
 #include <QHBoxLayout>
@@ -13,9 +13,7 @@
 #include <QTextLayout>
 
 namespace kit {
-QString backTooltip(const QObject *context) {
-    return appText(context, QStringLiteral("Dib u noqo"));
-}
+QString backTooltip(const QObject *context) { return appText(context, QStringLiteral("Dib u noqo")); }
 } // namespace kit
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/kit/settings_form_page.h"
 
+#include "core/localization.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
@@ -7,7 +8,6 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
-#include "core/localization.h"
 #include "ui/navigator.h"
 
 #include <QAccessible>

@@ -1,5 +1,6 @@
 #include "ui/kit/settings_list_body.h"
 
+#include "core/localization.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "core/localization.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -173,8 +173,7 @@ void SettingsListBody::retranslate() {
     field.decoration.label = appText(this, QStringLiteral("Raadi"));
     field.decoration.prefixIcon = kitIcon(KitIcon::search);
     search_->setParams(field);
-    clear_->setIcon(
-        QIcon(kit::tinted(kitIcon(KitIcon::close), 20, c.onSurfaceVariant, devicePixelRatioF())));
+    clear_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::close), 20, c.onSurfaceVariant, devicePixelRatioF())));
     clear_->setToolTip(appText(this, QStringLiteral("Nadiifi raadinta")));
     clear_->setText(clear_->toolTip());
 

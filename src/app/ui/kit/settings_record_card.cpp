@@ -1,11 +1,11 @@
 #include "ui/kit/settings_record_card.h"
 #include "ui/kit/icon_badge.h"
 
+#include "core/localization.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "core/localization.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 
 // The record's row: runs its action on a click, Enter or Space while it has one.
 class TapRow : public QWidget {

@@ -187,8 +187,7 @@ QWidget *ShimmerLoaders::gridShimmer(QWidget *parent) {
 }
 
 QWidget *ShimmerLoaders::tailorsShimmer(QWidget *parent) {
-    auto *row =
-        sidewaysRow(new ShimmerPlaceholder(ShimmerPlaceholder::Kind::tailors), tailorsHeight, parent);
+    auto *row = sidewaysRow(new ShimmerPlaceholder(ShimmerPlaceholder::Kind::tailors), tailorsHeight, parent);
     row->setObjectName(QStringLiteral("tailorsShimmer"));
     return row;
 }
