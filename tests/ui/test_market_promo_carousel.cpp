@@ -287,8 +287,13 @@ private slots:
         p.images << QStringLiteral("assets/images/promo/missing.png");
         CarouselPage page(fx, p);
         QVERIFY(fx.show());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return page.carousel->pictureState(2) != MarketPromoCarousel::PictureState::pending; }));
+        // Pictures decode side by side on worker threads: wait for all three.
+        QVERIFY(QTest::qWaitFor([&] {
+            for (int i = 0; i < 3; ++i)
+                if (page.carousel->pictureState(i) == MarketPromoCarousel::PictureState::pending)
+                    return false;
+            return true;
+        }));
         QCOMPARE(page.carousel->pictureState(0), MarketPromoCarousel::PictureState::ready);
         QCOMPARE(page.carousel->pictureState(1), MarketPromoCarousel::PictureState::ready);
         QCOMPARE(page.carousel->pictureState(2), MarketPromoCarousel::PictureState::failed);

@@ -332,7 +332,7 @@ QWidget *OnboardingScreen::buildPage(int index, const Page &page) {
     PageWidgets parts{page, widget};
     parts.animation = new LottieView(QStringLiteral(":/") + page.animation, widget);
     parts.animation->setObjectName(QStringLiteral("onboardingAnimation"));
-    parts.error = new QLabel(widget);
+    parts.error = kit::plainLabel(widget);
     parts.error->setObjectName(QStringLiteral("onboardingAnimationError"));
     parts.error->setTextFormat(Qt::PlainText);
     parts.error->setWordWrap(true);
@@ -344,12 +344,12 @@ QWidget *OnboardingScreen::buildPage(int index, const Page &page) {
     layout->addWidget(parts.error, 1);
     layout->addSpacing(24);
 
-    parts.title = new QLabel(widget);
+    parts.title = kit::plainLabel(widget);
     parts.title->setObjectName(QStringLiteral("onboardingTitle"));
     parts.title->setWordWrap(true);
     layout->addWidget(parts.title);
     layout->addSpacing(16);
-    parts.text = new QLabel(widget);
+    parts.text = kit::plainLabel(widget);
     parts.text->setObjectName(QStringLiteral("onboardingText"));
     parts.text->setWordWrap(true);
     layout->addWidget(parts.text);

@@ -163,11 +163,11 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     auto *form = new QVBoxLayout(card_);
     form->setContentsMargins(24, 24, 24, 24);
     form->setSpacing(0);
-    title_ = new QLabel(card_);
+    title_ = kit::plainLabel(card_);
     title_->setObjectName(QStringLiteral("loginTitle"));
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
-    subtitle_ = new QLabel(card_);
+    subtitle_ = kit::plainLabel(card_);
     subtitle_->setObjectName(QStringLiteral("loginSubtitle"));
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
@@ -209,16 +209,16 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     auto *bannerRow = new QHBoxLayout(banner_);
     bannerRow->setContentsMargins(14, 12, 14, 12);
     bannerRow->setSpacing(12);
-    bannerIcon_ = new QLabel(banner_);
+    bannerIcon_ = kit::plainLabel(banner_);
     bannerIcon_->setFixedSize(24, 24);
-    bannerText_ = new QLabel(banner_);
+    bannerText_ = kit::plainLabel(banner_);
     bannerText_->setObjectName(QStringLiteral("lockoutText"));
     bannerText_->setWordWrap(true);
     bannerRow->addWidget(bannerIcon_, 0, Qt::AlignTop);
     bannerRow->addWidget(bannerText_, 1);
     form->addWidget(banner_);
 
-    attempts_ = new QLabel(card_);
+    attempts_ = kit::plainLabel(card_);
     attempts_->setObjectName(QStringLiteral("attemptsWarning"));
     attempts_->setAlignment(Qt::AlignCenter);
     attempts_->setWordWrap(true);

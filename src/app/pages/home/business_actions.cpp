@@ -148,11 +148,11 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(12);
-        iconLabel_ = new QLabel(this);
+        iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(28, 28);
         iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(iconLabel_);
-        label_ = new QLabel(text, this);
+        label_ = kit::plainLabel(text, this);
         label_->setWordWrap(true);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(label_);
@@ -304,7 +304,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(margin, margin, margin, margin);
     layout_->setSpacing(0);
-    heading_ = new QLabel(this);
+    heading_ = kit::plainLabel(this);
     heading_->setObjectName(QStringLiteral("quickActionsHeading"));
     auto *headingRow = new QWidget(this);
     headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
@@ -373,7 +373,7 @@ void BusinessActions::refresh() {
     hint_ = nullptr;
     if (!worker) {
         column->addSpacing(10);
-        auto *hint = new QLabel(
+        auto *hint = kit::plainLabel(
             appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")), body);
         hint->setObjectName(QStringLiteral("quickActionsHint"));
         hint->setWordWrap(true);

@@ -293,7 +293,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(indented ? 32 : 16, indented ? 6 : 10, 16, indented ? 6 : 10);
         row->setSpacing(indented ? 14 : 16);
-        iconLabel_ = new QLabel(this);
+        iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(iconSize(), iconSize());
         iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(iconLabel_, 0, Qt::AlignVCenter);
@@ -449,7 +449,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     headerLayout->setSpacing(0);
     auto *topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
-    avatar_ = new QLabel(header_);
+    avatar_ = kit::plainLabel(header_);
     avatar_->setObjectName(QStringLiteral("drawerAvatar"));
     avatar_->setFixedSize(60, 60);
     avatar_->setAlignment(Qt::AlignCenter);
@@ -498,7 +498,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     layout->addWidget(scroll_, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
-    version_ = new QLabel(this);
+    version_ = kit::plainLabel(this);
     version_->setObjectName(QStringLiteral("drawerVersion"));
     version_->setAlignment(Qt::AlignCenter);
     layout->addWidget(version_);
@@ -634,7 +634,7 @@ void MainDrawer::rebuildRows() {
             auto *box = new QWidget(owner);
             auto *boxLayout = new QVBoxLayout(box);
             boxLayout->setContentsMargins(16, 4, 16, 8);
-            auto *label = new QLabel(appText(this, row.title).toUpper(), box);
+            auto *label = kit::plainLabel(appText(this, row.title).toUpper(), box);
             label->setObjectName(QStringLiteral("drawer-section-") + row.key);
             QFont font = kit::font(TextStyle::labelSmall, 700);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);

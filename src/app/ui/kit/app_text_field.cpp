@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 AppTextField::AppTextField(Params params, QWidget *parent)
-    : QWidget(parent), ownController_(new TextController(this)), label_(new QLabel(this)),
-      edit_(new QLineEdit(this)), error_(new QLabel(this)) {
+    : QWidget(parent), ownController_(new TextController(this)), label_(kit::plainLabel(this)),
+      edit_(new QLineEdit(this)), error_(kit::plainLabel(this)) {
     setObjectName(QStringLiteral("appTextField"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);

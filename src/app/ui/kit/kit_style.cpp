@@ -126,6 +126,18 @@ void styleLabel(QLabel *label, const QColor &color, const QFont &font) {
     label->setFont(font);
 }
 
+QLabel *plainLabel(QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent) {
+    auto *label = plainLabel(parent);
+    label->setText(text);
+    return label;
+}
+
 void setLabelText(QLabel *label, const QString &text, double lineHeight, Qt::Alignment alignment) {
     label->setAlignment(alignment | Qt::AlignTop);
     if (lineHeight <= 1.0) {

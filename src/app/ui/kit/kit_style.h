@@ -61,6 +61,10 @@ void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const 
 // A label's text colour and font. The application style sheet colours every widget, so a label's
 // own colour must come from its own style sheet.
 void styleLabel(QLabel *label, const QColor &color, const QFont &font);
+// A label that shows its text as written: texts of the service or the user may hold markup, which is
+// never interpreted. (setLabelText switches a label to rich text for its own escaped layout.)
+QLabel *plainLabel(QWidget *parent = nullptr);
+QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
 // Plain text shown with a line height (1.0 = the font's own); wraps when the label wraps.
 void setLabelText(QLabel *label, const QString &text, double lineHeight = 1.0,
                   Qt::Alignment alignment = Qt::AlignLeft);

@@ -49,7 +49,7 @@ SettingsFormPage::SettingsFormPage(Params params, QWidget *parent) : QWidget(par
     errorGap_ = new QWidget(form_);
     errorGap_->setFixedHeight(16);
     formLayout->addWidget(errorGap_);
-    error_ = new QLabel(form_);
+    error_ = kit::plainLabel(form_);
     error_->setObjectName(QStringLiteral("formError"));
     error_->setWordWrap(true);
     formLayout->addWidget(error_);
