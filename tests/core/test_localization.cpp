@@ -1,4 +1,5 @@
 // Texts in Somali and English, error texts, and the small text helpers.
+#include "test_main.h"
 #include "core/localization.h"
 #include "core/localization_tables.h"
 #include <platform/preferences.h>
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalization)
+QUORVANE_TEST(TestLocalization)
 #include "test_localization.moc"

@@ -1,6 +1,7 @@
 // Where the account belongs: the routing table, the Wrapper following the session, and the access
 // gates keeping a blocked account on its page, exercised through the application frame against the
 // seeded fake service.
+#include "test_main.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
 #include "core/registry.h"
@@ -416,5 +417,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountRouting)
+QUORVANE_TEST(TestAccountRouting)
 #include "test_account_routing.moc"

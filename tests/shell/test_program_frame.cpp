@@ -1,5 +1,6 @@
 // The frame exactly as the program builds it (its own registry, pages and account router, nothing
 // injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
+#include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/home_screen.h"
@@ -90,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProgramFrame)
+QUORVANE_TEST(TestProgramFrame)
 #include "test_program_frame.moc"

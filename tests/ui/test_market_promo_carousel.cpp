@@ -1,4 +1,5 @@
 // The promotion carousel: when its timer runs, what a tick does, dragging, the pictures and its height.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/market_promo_carousel.h"
 #include "ui/kit/kit_style.h"
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketPromoCarousel)
+QUORVANE_TEST(TestMarketPromoCarousel)
 #include "test_market_promo_carousel.moc"

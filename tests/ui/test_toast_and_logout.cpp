@@ -1,4 +1,5 @@
 // Toasts, the global message helper and the business sign-out's clean-up.
+#include "test_main.h"
 #include "ui/app_theme.h"
 #include "ui/app_toast.h"
 #include "core/localization.h"
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToastAndLogout)
+QUORVANE_TEST(TestToastAndLogout)
 #include "test_toast_and_logout.moc"

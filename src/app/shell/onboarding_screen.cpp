@@ -37,14 +37,6 @@ QHash<int, QString> &animationOverrides() {
     return overrides;
 }
 
-const QEasingCurve &easeInOut() {
-    static const QEasingCurve curve = [] {
-        QEasingCurve c(QEasingCurve::BezierSpline);
-        c.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-        return c;
-    }();
-    return curve;
-}
 
 } // namespace
 
@@ -374,12 +366,12 @@ LottieView *OnboardingScreen::animationView(int page) const {
 
 void OnboardingScreen::nextPage() {
     if (strip_->page() < pageCount - 1)
-        strip_->animateTo(strip_->page() + 1, nextPageDuration, easeInOut());
+        strip_->animateTo(strip_->page() + 1, nextPageDuration, kit::easeInOut());
 }
 
 void OnboardingScreen::previousPage() {
     if (strip_->page() > 0)
-        strip_->animateTo(strip_->page() - 1, nextPageDuration, easeInOut());
+        strip_->animateTo(strip_->page() - 1, nextPageDuration, kit::easeInOut());
 }
 
 void OnboardingScreen::onPageChanged(int index) {

@@ -1,5 +1,6 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/placeholder_page.h"
 #include "ui/kit/business_controls.h"
@@ -650,5 +651,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeScreen)
+QUORVANE_TEST(TestHomeScreen)
 #include "test_home_screen.moc"

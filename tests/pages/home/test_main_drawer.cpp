@@ -1,5 +1,6 @@
 // The drawer of the business home: who sees which entries, the search, where the entries open their
 // pages, the privacy link, the invitation, the dark-mode switch and the sign-out.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/placeholder_page.h"
 #include "core/app_config.h"
@@ -644,5 +645,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainDrawer)
+QUORVANE_TEST(TestMainDrawer)
 #include "test_main_drawer.moc"

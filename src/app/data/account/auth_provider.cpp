@@ -1,4 +1,5 @@
 #include "data/account/auth_provider.h"
+#include "data/account/secure_keys.h"
 
 #include "core/api_client.h"
 #include "core/app_lifecycle.h"
@@ -9,7 +10,6 @@
 #include <stdexcept>
 
 namespace {
-const QString tokenKey = QStringLiteral("auth_token");
 
 QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
 
@@ -328,7 +328,7 @@ QCoro::Task<> AuthProvider::restoreSession() {
             const auto store = secureStore();
             if (!store)
                 throw std::runtime_error("No secure store");
-            stored = co_await store->read(tokenKey);
+            stored = co_await store->read(securekeys::authToken);
         }
         if (self && !self->disposed_ && self->sessionGeneration_ == generation) {
             if (stored && !stored->isEmpty()) {
@@ -365,7 +365,7 @@ QCoro::Task<> AuthProvider::forceLogout() {
     lastCheckFailed_ = false;
     notifyListeners();
     if (const auto store = secureStore())
-        co_await store->remove(tokenKey);
+        co_await store->remove(securekeys::authToken);
 }
 
 QCoro::Task<> AuthProvider::logout() {

@@ -1,6 +1,7 @@
 // The session holder's account operations: sign-in, sign-up, code check, password recovery and
 // lockouts; profile, deletion request, tax rates and the current branch.
 #include "data/account/auth_provider.h"
+#include "data/account/secure_keys.h"
 
 #include "core/api_client.h"
 #include <platform/app_events.h>
@@ -14,7 +15,6 @@
 namespace {
 const QString loginLockoutKey = QStringLiteral("login_lockout_until");
 const QString registerLockoutKey = QStringLiteral("register_lockout_until");
-const QString tokenKey = QStringLiteral("auth_token");
 const QString connectionBrokenText =
     QStringLiteral("Xiriirka server-ka waa jabay. Fadlan isku day mar kale.");
 const QString missingTokenText = QStringLiteral("Token lama helin kadib soo gelidda.");
@@ -216,7 +216,7 @@ QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
     user_ = json::object(json::field(reply, "user"));
     token_ = json::text(tokenValue);
     if (const auto store = secureStore())
-        co_await store->write(tokenKey, *token_);
+        co_await store->write(securekeys::authToken, *token_);
     if (!self)
         co_return;
     resolveAccess();

@@ -1,5 +1,7 @@
 #include "ui/kit/kit_style.h"
 
+#include <QEasingCurve>
+
 #include "data/settings/theme_provider.h"
 
 #include <QAbstractScrollArea>
@@ -111,6 +113,15 @@ const ColorScheme &colors(const QWidget *widget) { return theme(widget).colors; 
 void bindTheme(QWidget *widget, std::function<void()> apply) {
     if (widget && apply)
         new ThemeBinding(widget, std::move(apply));
+}
+
+const QEasingCurve &easeInOut() {
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return c;
+    }();
+    return curve;
 }
 
 QString css(const QColor &color, double opacity) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QEasingCurve;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -51,6 +52,8 @@ const ColorScheme &colors(const QWidget *widget);
 // Calls `apply` now, whenever the theme holder serving `widget` notifies (theme or language) and when
 // the widget moves to a tree served by another holder. Lives as long as the widget.
 void bindTheme(QWidget *widget, std::function<void()> apply);
+// The standard ease-in-out curve of page and picture moves (cubic 0.42, 0, 0.58, 1).
+const QEasingCurve &easeInOut();
 
 // A colour as a style sheet value, with an optional opacity.
 QString css(const QColor &color, double opacity = 1.0);
