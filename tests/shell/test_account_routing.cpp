@@ -16,6 +16,8 @@
 #include "data/notifications/notification_channels.h"
 #include "data/notifications/notification_router.h"
 #include "session_fixture.h"
+#include "home_support.h"
+#include "pages/home/home_screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,6 +79,11 @@ struct Frame {
     void signIn(const QString &phone) {
         QCoro::waitFor(auth->login(phone, QString::fromLatin1(fake::SeededService::demoPassword)));
         settle();
+        // A business home greets with the invitation to the tutorials; these tests look at the stack
+        // under it.
+        for (HomeScreen *home : app->findChildren<HomeScreen *>())
+            if (home->isVisible() && !gate()->blocked())
+                QVERIFY(testing::closeTutorialInvitation(root()));
     }
     void pressBack() {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : app.get();

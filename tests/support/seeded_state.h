@@ -24,6 +24,9 @@ struct DemoState {
     Json branches = Json::array();
     int issuedTokens = 0;
 
+    // Notification devices (seeded_notifications.cpp): the last registration of each device, by id.
+    QHash<QString, Json> notificationDevices;
+
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {
         const QByteArray authorization = request.header("Authorization");

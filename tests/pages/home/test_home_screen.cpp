@@ -2,6 +2,7 @@
 // branch selector and when the figures are loaded, against the seeded demo workshop.
 #include "test_main.h"
 #include "app_fixture.h"
+#include "home_support.h"
 #include "ui/placeholder_page.h"
 #include "ui/kit/business_controls.h"
 #include "data/home/dashboard_provider.h"
@@ -55,6 +56,8 @@ struct Home {
         screen = new HomeScreen;
         fx.navigator->push(screen);
         fx.settle();
+        // The invitation to the tutorials greets every new home; these tests look at what lies under it.
+        QVERIFY(testing::closeTutorialInvitation(fx.navigator));
     }
     DashboardPage *page() const { return screen->dashboardPage(); }
     DashboardProvider *figures() const { return fx.registry->read<DashboardProvider>(); }

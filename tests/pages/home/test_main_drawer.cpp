@@ -79,8 +79,10 @@ struct DrawerFrame {
         fx.settle();
     }
     QString topTitle() const {
-        auto *placeholder = content ? qobject_cast<PlaceholderPage *>(content->topPage()) : nullptr;
-        return placeholder ? placeholder->title() : QString();
+        // A placeholder's title, else the name of the page that is there.
+        QWidget *top = content ? content->topPage() : nullptr;
+        auto *placeholder = qobject_cast<PlaceholderPage *>(top);
+        return placeholder ? placeholder->title() : top ? top->objectName() : QString();
     }
 };
 
@@ -404,7 +406,7 @@ private slots:
                                       << "Soo geli Dhar";
         QTest::newRow("tutorials") << "tutorials"
                                    << ""
-                                   << "Casharrada (Tutorials)";
+                                   << "tutorialsScreen";
         QTest::newRow("settings") << "settings"
                                   << ""
                                   << "Settings";
