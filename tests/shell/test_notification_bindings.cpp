@@ -1,6 +1,7 @@
 // The notification machinery in the frame exactly as the program builds it: the bindings around the
 // root navigator, the device registration following the session, the language, the network and the
 // foreground, and a tapped notification opening its page on the root navigator.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_lifecycle.h"
 #include "core/preference_keys.h"
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotificationBindings)
+QUORVANE_TEST(TestNotificationBindings)
 #include "test_notification_bindings.moc"

@@ -1,5 +1,6 @@
 // Pictures from the network: one request per address, kept in memory and on disk, failures that leave
 // the placeholder, and the widget that shows them, against the fake service.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/kit/kit_style.h"
 #include "ui/network_image.h"
@@ -10,7 +11,6 @@
 
 using fake::Response;
 
-Q_DECLARE_METATYPE(fake::Response)
 
 namespace {
 
@@ -182,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNetworkImage)
+QUORVANE_TEST(TestNetworkImage)
 #include "test_network_image.moc"

@@ -1,5 +1,6 @@
 // The tutorials' fixed list, their filtering by subject and search text, and the video ids read from
 // the online-video service's links.
+#include "test_main.h"
 #include "core/app_config.h"
 #include "data/home/tutorials.h"
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTutorials)
+QUORVANE_TEST(TestTutorials)
 #include "test_tutorials.moc"

@@ -1,6 +1,7 @@
 // The device's registration for notifications, over real HTTP against the fake service, with a clock
 // the test moves on by hand: stored revisions, acknowledgements, the back-off, stale replies and the
 // session ending while a send is on its way.
+#include "test_main.h"
 #include "core/preference_keys.h"
 #include "data/notifications/notification_device_sync.h"
 #include "session_fixture.h"
@@ -14,7 +15,6 @@ using fake::Response;
 using namespace std::chrono_literals;
 using ms = std::chrono::milliseconds;
 
-Q_DECLARE_METATYPE(fake::Response)
 
 
 namespace {
@@ -487,5 +487,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationDeviceSync)
+QUORVANE_TEST(TestNotificationDeviceSync)
 #include "test_notification_device_sync.moc"

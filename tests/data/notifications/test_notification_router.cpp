@@ -1,5 +1,6 @@
 // The notification router: which page a tap leads to for which role, which taps it drops, and when it
 // may open one (the session that received it, the home on screen, no gate holding the application).
+#include "test_main.h"
 #include "core/async_wait.h"
 #include "data/notifications/notification_router.h"
 
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationRouter)
+QUORVANE_TEST(TestNotificationRouter)
 #include "test_notification_router.moc"

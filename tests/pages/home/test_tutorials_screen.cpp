@@ -1,6 +1,7 @@
 // The tutorials: the list page's search, subjects, count, grid and empty state, the cards' stills from
 // the network, the tutorial page that opens the video in the browser, and the business home's
 // invitation that leads there.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_config.h"
 #include "data/home/dashboard_provider.h"
@@ -402,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTutorialsScreen)
+QUORVANE_TEST(TestTutorialsScreen)
 #include "test_tutorials_screen.moc"

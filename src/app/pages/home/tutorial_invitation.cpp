@@ -1,6 +1,7 @@
 #include "pages/home/tutorial_invitation.h"
 
 #include "core/localization.h"
+#include "pages/home/menu_icons.h"
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/tutorials_screen.h"
 #include "ui/kit/app_button.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-QIcon videoIcon() {
-    return outlineIcon(
-        R"(<rect x="2.5" y="5" width="14" height="14" rx="2"/><path d="M16.5 10l5-3v10l-5-3"/>)");
-}
 
 const QString invitationText = QStringLiteral(
     "Baro sida app-ka loo isticmaalo si buuxda. Waxaan diyaarinay muuqaalo gaagaaban oo ku baraya sida loo "
@@ -92,7 +89,7 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     kit::bindTheme(content, [content, icon, title, message, later, watch] {
         const ColorScheme &c = kit::colors(content);
         icon->setPixmap(
-            kit::tinted(videoIcon(), 28, homeHue(HomeHue::lightBlue, content), content->devicePixelRatioF()));
+            kit::tinted(tutorialVideoIcon(), 28, homeHue(HomeHue::lightBlue, content), content->devicePixelRatioF()));
         kit::styleLabel(title, c.primary, kit::font(TextStyle::titleLarge, 700));
         title->setText(appText(content, QStringLiteral("Booqo Cashirada")));
         kit::styleLabel(message, c.onSurface, kit::fontOfSize(15));

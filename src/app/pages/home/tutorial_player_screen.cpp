@@ -1,6 +1,7 @@
 #include "pages/home/tutorial_player_screen.h"
 
 #include "core/localization.h"
+#include "pages/home/menu_icons.h"
 #include "data/home/tutorials.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-QIcon videoIcon() {
-    return outlineIcon(
-        R"(<rect x="2.5" y="5" width="14" height="14" rx="2"/><path d="M16.5 10l5-3v10l-5-3"/>)");
-}
 QIcon brokenLinkIcon() {
     return outlineIcon(R"(<path d="M9.5 7.5l1.8-1.8a4 4 0 0 1 5.7 5.7l-1.8 1.8"/>)"
                        R"(<path d="M14.5 16.5l-1.8 1.8a4 4 0 0 1-5.7-5.7l1.8-1.8M3 3l18 18"/>)");
@@ -145,7 +142,7 @@ void TutorialPlayerScreen::refresh() {
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.primaryContainer);
         painter.drawEllipse(QRectF(0, 0, 96, 96));
-        painter.drawPixmap(QRect(24, 24, 48, 48), kit::tinted(videoIcon(), 48, c.onPrimaryContainer, ratio));
+        painter.drawPixmap(QRect(24, 24, 48, 48), kit::tinted(tutorialVideoIcon(), 48, c.onPrimaryContainer, ratio));
     }
     videoIcon_->setPixmap(disc);
     browserNotice_->setParams(

@@ -1,6 +1,7 @@
 #include "pages/home/tutorials_screen.h"
 
 #include "core/localization.h"
+#include "pages/home/menu_icons.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/tutorial_player_screen.h"
 #include "ui/kit/app_text_field.h"
@@ -34,10 +35,6 @@ namespace {
 const QString headingText = QStringLiteral("Baro Quorvane, tallaabo tallaabo");
 const QString languageNote = QStringLiteral("Muuqaallada casharradu waa af Soomaali.");
 
-QIcon videoIcon() {
-    return outlineIcon(
-        R"(<rect x="2.5" y="5" width="14" height="14" rx="2"/><path d="M16.5 10l5-3v10l-5-3"/>)");
-}
 QIcon videoCollectionIcon() {
     return outlineIcon(
         R"(<rect x="6" y="6" width="15" height="13" rx="2"/><path d="M3 9v10a2 2 0 0 0 2 2h12"/>)"
@@ -98,7 +95,7 @@ protected:
         QColor tint = c.onPrimaryContainer;
         tint.setAlphaF(0.18);
         painter.drawPixmap(QRect((width() - iconSize) / 2, (height() - iconSize) / 2, iconSize, iconSize),
-                           kit::tinted(videoIcon(), iconSize, tint, devicePixelRatioF()));
+                           kit::tinted(tutorialVideoIcon(), iconSize, tint, devicePixelRatioF()));
     }
 
 private:
