@@ -105,7 +105,6 @@ public:
             return;
         setFixedSize(height, height);
     }
-    bool hasImage() const { return !logo_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *) override {

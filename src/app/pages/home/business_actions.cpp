@@ -262,7 +262,6 @@ public:
         QLayout::setGeometry(rect);
         arrange(rect, true);
     }
-    int columns() const { return BusinessActions::columnsFor(geometry().width()); }
 
 private:
     int arrange(const QRect &rect, bool apply) const {

@@ -64,9 +64,6 @@ public:
         duration_->setObjectName(QStringLiteral("tutorialDuration"));
     }
 
-    NetworkImage *image() const { return image_; }
-    QString duration() const { return duration_->params().label; }
-
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width * 9 / 16; }
     QSize sizeHint() const override { return {320, 180}; }
@@ -193,9 +190,6 @@ public:
             update();
         });
     }
-
-    const TutorialData &tutorial() const { return tutorial_; }
-    TutorialPreview *preview() const { return preview_; }
 
     QSize sizeHint() const override { return {320, heightForWidth(320)}; }
 
