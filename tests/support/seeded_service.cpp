@@ -3,7 +3,7 @@
 namespace fake {
 
 SeededService::SeededService(FakeService &service) : service_(service) {
-    for (const auto addRoutes : {addAccountRoutes, addHomeRoutes})
+    for (const auto addRoutes : {addAccountRoutes, addHomeRoutes, addCustomerRoutes})
         addRoutes(routes_, state_);
     service_.setFallback([this](const Request &request) {
         return routes_.answer(request, state_.callerOf(request));
