@@ -103,8 +103,8 @@ private slots:
             << QList<Response>{page({1}, 1, -1, "http://x/rows?page=2")} << "R" << QList<int>{1}
             << QList<qint64>{1} << true << 2 << 2 << "";
         QTest::newRow("no last page and no next page url")
-            << QList<Response>{page({1}, 1, -1)} << "RM" << QList<int>{1} << QList<qint64>{1} << false << 2 << 1
-            << "";
+            << QList<Response>{page({1}, 1, -1)} << "RM" << QList<int>{1} << QList<qint64>{1} << false << 2
+            << 1 << "";
         QTest::newRow("the reply's own page counts for the next page url")
             << QList<Response>{page({7}, 2, -1, "http://x/rows?page=3")} << "R" << QList<int>{1}
             << QList<qint64>{7} << true << 2 << 3 << "";
@@ -122,8 +122,8 @@ private slots:
             << QList<Response>{Response::json(200, Json{{"data", Json::array({Json{{"id", "x"}}})}})} << "R"
             << QList<int>{1} << QList<qint64>{} << true << 1 << 1 << PagedListBase::defaultFailureText;
         QTest::newRow("a reload starts again from page 1")
-            << QList<Response>{page({1}, 1, 2), page({2}, 2, 2), page({9}, 1, 2)} << "RMR" << QList<int>{1, 2, 1}
-            << QList<qint64>{9} << true << 2 << 2 << "";
+            << QList<Response>{page({1}, 1, 2), page({2}, 2, 2), page({9}, 1, 2)} << "RMR"
+            << QList<int>{1, 2, 1} << QList<qint64>{9} << true << 2 << 2 << "";
     }
     void pagesMergeByIdAndFollowTheLastPageRule() {
         QFETCH(QList<Response>, answers);

@@ -17,13 +17,13 @@ namespace {
 constexpr int customersPerPage = 15;
 constexpr qint64 businessId = 3;
 
-const char *const givenNames[] = {"Xaliimo", "Cabdiraxmaan", "Maxamed", "Sahra",   "Faadumo", "Axmed",
-                                  "Hodan",   "Cali",         "Ifrah",   "Yuusuf",  "Nasra",   "Cumar",
-                                  "Hibaaq",  "Bashiir",      "Ayaan",   "Jaamac",  "Ubax",    "Xasan",
-                                  "Muna",    "Ismaaciil"};
-const char *const familyNames[] = {"Cabdi",  "Nuur",   "Warsame", "Ismaaciil", "Faarax", "Jaamac",
-                                   "Aadan",  "Cumar",  "Yuusuf",  "Xuseen",    "Dirie",  "Guuleed",
-                                   "Samatar", "Rooble", "Maxamuud", "Carab",   "Shire",  "Hirsi"};
+const char *const givenNames[] = {"Xaliimo", "Cabdiraxmaan", "Maxamed", "Sahra",   "Faadumo",
+                                  "Axmed",   "Hodan",        "Cali",    "Ifrah",   "Yuusuf",
+                                  "Nasra",   "Cumar",        "Hibaaq",  "Bashiir", "Ayaan",
+                                  "Jaamac",  "Ubax",         "Xasan",   "Muna",    "Ismaaciil"};
+const char *const familyNames[] = {"Cabdi",   "Nuur",   "Warsame",  "Ismaaciil", "Faarax", "Jaamac",
+                                   "Aadan",   "Cumar",  "Yuusuf",   "Xuseen",    "Dirie",  "Guuleed",
+                                   "Samatar", "Rooble", "Maxamuud", "Carab",     "Shire",  "Hirsi"};
 const char *const places[] = {"Hargeysa, Waaberi", "Hargeysa, Jigjiga Yar", "Hargeysa, 26 June",
                               "Hargeysa, Ga'an Libax", "Hargeysa, Mohamed Mooge"};
 
@@ -31,21 +31,22 @@ std::string money(double amount) { return QString::number(amount, 'f', 2).toStdS
 
 Json customerRecord(qint64 id, qint64 branchId, const std::string &name, const std::string &phone,
                     const Json &address, double openingBalance) {
-    return Json{{"id", id},
-                {"business_id", businessId},
-                {"branch_id", branchId},
-                {"name", name},
-                {"phone", phone},
-                {"address", address},
-                {"opening_balance", money(openingBalance)},
-                {"created_at", QDate::currentDate().addDays(-static_cast<int>(id % 90))
-                                   .toString(Qt::ISODate)
-                                   .toStdString()}};
+    return Json{
+        {"id", id},
+        {"business_id", businessId},
+        {"branch_id", branchId},
+        {"name", name},
+        {"phone", phone},
+        {"address", address},
+        {"opening_balance", money(openingBalance)},
+        {"created_at",
+         QDate::currentDate().addDays(-static_cast<int>(id % 90)).toString(Qt::ISODate).toStdString()}};
 }
 
 void seedCustomers(DemoState &state) {
     // The customers the dashboard's orders name come first, with their ids.
-    state.customers.push_back(customerRecord(201, 11, "Xaliimo Cabdi", "252615550101", "Hargeysa, Waaberi", 150));
+    state.customers.push_back(
+        customerRecord(201, 11, "Xaliimo Cabdi", "252615550101", "Hargeysa, Waaberi", 150));
     state.customers.push_back(customerRecord(202, 11, "Cabdiraxmaan Nuur", "252615550102", nullptr, 0));
     state.customers.push_back(customerRecord(203, 11, "Maxamed Warsame", "252615550103", nullptr, 0));
     state.customers.push_back(customerRecord(204, 12, "Sahra Ismaaciil", "252615550104", nullptr, 0));
@@ -56,7 +57,8 @@ void seedCustomers(DemoState &state) {
         for (int i = 0; i < 38; ++i) {
             const int n = static_cast<int>(id);
             const std::string name = std::string(givenNames[n % 20]) + " " + familyNames[(n / 3) % 18];
-            const std::string phone = "2526155" + QString::number(n).rightJustified(5, QLatin1Char('0')).toStdString();
+            const std::string phone =
+                "2526155" + QString::number(n).rightJustified(5, QLatin1Char('0')).toStdString();
             const Json address = n % 3 == 0 ? Json() : Json(places[n % 5]);
             state.customers.push_back(customerRecord(++id, branch, name, phone, address, 0));
         }
@@ -81,7 +83,8 @@ bool isWorkshopUser(const Json &user) {
 }
 
 bool contains(const Json &value, const QString &needle) {
-    return value.is_string() && QString::fromStdString(value.get<std::string>()).contains(needle, Qt::CaseInsensitive);
+    return value.is_string() &&
+           QString::fromStdString(value.get<std::string>()).contains(needle, Qt::CaseInsensitive);
 }
 
 Response validationFailure(const Json &errors) {
@@ -118,11 +121,13 @@ Response listCustomers(const DemoState &state, const Request &request, const Jso
     if (!isWorkshopUser(user))
         return forbidden();
     std::optional<qint64> branch;
-    if (user.value("role", std::string()) != "owner" && user.contains("branch_id") && user["branch_id"].is_number())
+    if (user.value("role", std::string()) != "owner" && user.contains("branch_id") &&
+        user["branch_id"].is_number())
         branch = user["branch_id"].get<qint64>();
     else if (request.query.hasQueryItem(QStringLiteral("branch_id")))
         branch = request.query.queryItemValue(QStringLiteral("branch_id")).toLongLong();
-    const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+    const QString search =
+        request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
     Json rows = Json::array();
     for (auto it = state.customers.rbegin(); it != state.customers.rend(); ++it) {
         const Json &customer = *it;
@@ -141,9 +146,8 @@ Response createCustomer(DemoState &state, const Request &request, const Json &us
     const Json body = request.json();
     Json errors = contactErrors(state, body, 0);
     const bool knownBranch = body.contains("branch_id") && body["branch_id"].is_number_integer() &&
-                             std::any_of(state.branches.begin(), state.branches.end(), [&](const Json &b) {
-                                 return b["id"] == body["branch_id"];
-                             });
+                             std::any_of(state.branches.begin(), state.branches.end(),
+                                         [&](const Json &b) { return b["id"] == body["branch_id"]; });
     if (!knownBranch)
         errors["branch_id"] = Json::array({"The selected branch id is invalid."});
     const Json balance = body.value("opening_balance", Json(0));
@@ -153,15 +157,17 @@ Response createCustomer(DemoState &state, const Request &request, const Json &us
         return validationFailure(errors);
     const qint64 id = ++state.lastCustomerId;
     const double opening = balance.get<double>();
-    const Json record = customerRecord(id, body["branch_id"].get<qint64>(), textOf(body, "name").toStdString(),
-                                       textOf(body, "phone").trimmed().toStdString(), addressOf(body), opening);
+    const Json record =
+        customerRecord(id, body["branch_id"].get<qint64>(), textOf(body, "name").toStdString(),
+                       textOf(body, "phone").trimmed().toStdString(), addressOf(body), opening);
     state.customers.push_back(record);
     if (opening > 0)
         state.openingDebts.insert(id, opening);
     return Response::json(201, Json{{"message", "Customer created successfully"}, {"data", record}});
 }
 
-Response updateCustomer(DemoState &state, const Request &request, const Captures &captures, const Json &user) {
+Response updateCustomer(DemoState &state, const Request &request, const Captures &captures,
+                        const Json &user) {
     if (!isWorkshopUser(user))
         return forbidden();
     Json *customer = customerById(state, captures.value(QStringLiteral("id")));
@@ -236,7 +242,8 @@ Response payment(DemoState &state, const Request &request, const Captures &captu
     if (!amount.is_number() || amount.get<double>() <= 0)
         return validationFailure(Json{{"amount", Json::array({"The amount must be a number."})}});
     if (amount.get<double>() > owed + 1e-9)
-        return validationFailure(Json{{"amount", Json::array({"The amount may not be greater than the debt."})}});
+        return validationFailure(
+            Json{{"amount", Json::array({"The amount may not be greater than the debt."})}});
     if (!body.value("financial_account_id", Json()).is_number_integer())
         return validationFailure(
             Json{{"financial_account_id", Json::array({"The financial account id field is required."})}});
@@ -266,9 +273,10 @@ void addCustomerRoutes(RouteTable &routes, DemoState &state) {
                [s](const Request &request, const Captures &captures, const Caller &caller) {
                    return updateCustomer(*s, request, captures, caller.user);
                });
-    routes.add("DELETE", "/customers/{id}", [s](const Request &, const Captures &captures, const Caller &caller) {
-        return deleteCustomer(*s, captures, caller.user);
-    });
+    routes.add("DELETE", "/customers/{id}",
+               [s](const Request &, const Captures &captures, const Caller &caller) {
+                   return deleteCustomer(*s, captures, caller.user);
+               });
     routes.add("GET", "/customers/{id}/statement",
                [s](const Request &, const Captures &captures, const Caller &caller) {
                    return statement(*s, captures, caller.user);

@@ -1,6 +1,7 @@
 // The drawer of the business home: who sees which entries, the search, where the entries open their
 // pages, the privacy link, the invitation, the dark-mode switch and the sign-out.
 #include "app_fixture.h"
+#include "ui/kit/settings_app_bar.h"
 #include "ui/placeholder_page.h"
 #include "core/app_config.h"
 #include "ui/app_toast.h"
@@ -77,9 +78,13 @@ struct DrawerFrame {
         drawer->searchField()->lineEdit()->setText(text);
         fx.settle();
     }
+    // The title of the page on top: a placeholder's, or the app bar's of a page that exists.
     QString topTitle() const {
-        auto *placeholder = content ? qobject_cast<PlaceholderPage *>(content->topPage()) : nullptr;
-        return placeholder ? placeholder->title() : QString();
+        QWidget *top = content ? content->topPage() : nullptr;
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(top))
+            return placeholder->title();
+        auto *bar = top ? top->findChild<SettingsAppBar *>() : nullptr;
+        return bar ? bar->params().title : QString();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "pages/customers/customer_icons.h"
 #include "ui/app_toast.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/navigator.h"
 
@@ -58,6 +59,17 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     params.sectionTitle = editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub");
     params.sectionSubtitle = QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul.");
     page_ = new SettingsFormPage(params, this);
+    kit::bindTheme(this, [this] {
+        // The form page shows its titles as given: they follow the language here.
+        SettingsFormPage::Params shown = page_->params();
+        shown.title = appText(this, editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
+                                             : QStringLiteral("Abuur Macmiil Cusub"));
+        shown.sectionTitle =
+            appText(this, editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub"));
+        shown.sectionSubtitle =
+            appText(this, QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul."));
+        page_->setParams(shown);
+    });
     params.formKey->setParent(page_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,8 +5,8 @@
 namespace customer_icons {
 
 const QIcon &phone() {
-    static const QIcon icon = outlineIcon(
-        R"(<path d="M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"/>)");
+    static const QIcon icon = outlineIcon(R"(<path d="M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4)"
+                                          R"(a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"/>)");
     return icon;
 }
 

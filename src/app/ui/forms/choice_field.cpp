@@ -106,7 +106,8 @@ void AppChoiceField::refresh() {
     kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
     error_->setText(error);
     error_->setVisible(!error.isEmpty());
-    box_->setStyleSheet(error.isEmpty()
-                            ? QString()
-                            : QStringLiteral("QComboBox { border: 1px solid %1; }").arg(kit::css(c.error)));
+    QString boxStyle = QStringLiteral("QComboBox::drop-down { border: none; width: 36px; }");
+    if (!error.isEmpty())
+        boxStyle += QStringLiteral("QComboBox { border: 1px solid %1; }").arg(kit::css(c.error));
+    box_->setStyleSheet(boxStyle);
 }

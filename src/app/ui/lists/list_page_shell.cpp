@@ -10,6 +10,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
 #include "ui/lists/floating_action_button.h"
+#include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
@@ -158,6 +159,8 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     layout->addWidget(moreRow_);
 
     if (!params_.addLabel.isEmpty()) {
+        view_->cardDelegate()->setTrailingSpace(FloatingActionButton::buttonHeight +
+                                                FloatingActionButton::margin * 2);
         add_ = new FloatingActionButton(this);
         connect(add_, &QPushButton::clicked, this, [this] {
             if (params_.onAdd) {
@@ -286,6 +289,7 @@ void ListPageShell::scheduleFillCheck() {
 void ListPageShell::checkNearEnd(bool fromScroll) {
     if (!params_.onLoadMore || rowCount() == 0)
         return;
+    view_->layoutNow(); // rows just added must count before the distance to the end is measured
     const QScrollBar *bar = view_->verticalScrollBar();
     if (bar->value() < bar->maximum() - loadMoreDistance)
         return;

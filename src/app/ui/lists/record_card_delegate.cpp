@@ -25,16 +25,22 @@ int RecordCardDelegate::cardHeight(int lines) const {
     return 2 * marginY + 2 * padding + std::max(avatarSize, text);
 }
 
+namespace {
+int linesOf(const QModelIndex &index) { return index.data(RecordListModelBase::LineCountRole).toInt(); }
+bool isLast(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
+} // namespace
+
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    return {option.rect.width(), cardHeight(index.data(RecordListModelBase::LineCountRole).toInt())};
+    return {option.rect.width(), cardHeight(linesOf(index)) + (isLast(index) ? trailingSpace_ : 0)};
 }
 
-QRect RecordCardDelegate::cardRect(const QRect &rowRect) const {
-    return rowRect.adjusted(marginX, marginY, -marginX, -marginY);
+QRect RecordCardDelegate::cardRect(const QRect &rowRect, const QModelIndex &index) const {
+    return {rowRect.left() + marginX, rowRect.top() + marginY, rowRect.width() - 2 * marginX,
+            cardHeight(linesOf(index)) - 2 * marginY};
 }
 
-QRect RecordCardDelegate::menuRect(const QRect &rowRect) const {
-    const QRect box = cardRect(rowRect);
+QRect RecordCardDelegate::menuRect(const QRect &rowRect, const QModelIndex &index) const {
+    const QRect box = cardRect(rowRect, index);
     return {box.right() - padding / 2 - menuSize + 1, box.center().y() - menuSize / 2 + 1, menuSize,
             menuSize};
 }
@@ -64,12 +70,13 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(cardRect(option.rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRect cardBox = cardRect(option.rect, index);
+    const QRectF box = QRectF(cardBox).adjusted(0.5, 0.5, -0.5, -0.5);
     painter->setPen(current ? QPen(c.primary, 2) : QPen(c.outlineVariant, 1));
     painter->setBrush(hovered ? c.surfaceContainerLow : c.surface);
     painter->drawRoundedRect(box, radius, radius);
 
-    const QRect inner = cardRect(option.rect).adjusted(padding, padding, -padding, -padding);
+    const QRect inner = cardBox.adjusted(padding, padding, -padding, -padding);
     const QRect avatar(inner.left(), inner.top(), avatarSize, avatarSize);
     painter->setPen(Qt::NoPen);
     painter->setBrush(c.primaryContainer);
@@ -85,7 +92,7 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     int right = inner.right();
     if (card.hasMenu) {
-        const QRect menu = menuRect(option.rect);
+        const QRect menu = menuRect(option.rect, index);
         const QPixmap &dots = tinted(menuIcon_, 22, c.onSurfaceVariant, ratio);
         painter->drawPixmap(menu.center() - QPoint(10, 10), dots);
         right = menu.left() - 4;

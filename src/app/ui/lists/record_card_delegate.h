@@ -39,9 +39,12 @@ public:
 
     // The height of a card with `lines` lines, margins included.
     int cardHeight(int lines) const;
-    // Within a row's rectangle: the card's box and its menu button.
-    QRect cardRect(const QRect &rowRect) const;
-    QRect menuRect(const QRect &rowRect) const;
+    // Space under the last card, so that a floating button does not cover it at the end of the list.
+    void setTrailingSpace(int space) { trailingSpace_ = space; }
+    int trailingSpace() const { return trailingSpace_; }
+    // Within the rectangle of the row of `index`: the card's box and its menu button.
+    QRect cardRect(const QRect &rowRect, const QModelIndex &index) const;
+    QRect menuRect(const QRect &rowRect, const QModelIndex &index) const;
 
 private:
     const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
@@ -50,5 +53,6 @@ private:
     int titleHeight_;
     int lineHeight_;
     QIcon menuIcon_;
+    int trailingSpace_ = 0;
     mutable QHash<QString, QPixmap> tints_;
 };

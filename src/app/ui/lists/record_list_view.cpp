@@ -60,7 +60,8 @@ int RecordListView::currentRow() const {
 QPoint RecordListView::menuAnchor(int row) const {
     if (!model_ || row < 0 || row >= model_->rowCount())
         return viewport()->mapToGlobal(QPoint(0, 0));
-    const QRect menu = delegate_->menuRect(visualRect(model_->index(row)));
+    const QModelIndex index = model_->index(row);
+    const QRect menu = delegate_->menuRect(visualRect(index), index);
     return viewport()->mapToGlobal(menu.bottomLeft());
 }
 
@@ -78,9 +79,9 @@ void RecordListView::mouseReleaseEvent(QMouseEvent *event) {
     if (!click || !model_)
         return;
     const RecordCard card = model_->cardAt(index.row());
-    if (card.hasMenu && delegate_->menuRect(visualRect(index)).contains(pos))
+    if (card.hasMenu && delegate_->menuRect(visualRect(index), index).contains(pos))
         emit menuRequested(index.row(), menuAnchor(index.row()));
-    else if (delegate_->cardRect(visualRect(index)).contains(pos))
+    else if (delegate_->cardRect(visualRect(index), index).contains(pos))
         emit openRequested(index.row());
 }
 

@@ -22,6 +22,8 @@ public:
     RecordListModelBase *recordModel() const { return model_; }
     RecordCardDelegate *cardDelegate() const { return delegate_; }
     int currentRow() const;
+    // Lays the rows out now when a change of rows left it pending (the scroll range is then current).
+    void layoutNow() { executeDelayedItemsLayout(); }
     // The menu button of a row, in global coordinates (where its menu opens).
     QPoint menuAnchor(int row) const;
 
