@@ -94,10 +94,12 @@ struct Figures {
     double fill;
     double paint;
     double scroll;
+    int contentHeight; // the scroll range after the fill, to see that the rows were laid out
 };
 
 Figures measureRecordList(const QList<Customer> &customers, int runs) {
     std::vector<double> fills, paints, scrolls;
+    int height = 0;
     for (int run = 0; run < runs; ++run) {
         auto view = shownView<RecordListView>();
         RecordListModel<Customer> model(&CustomerListScreen::cardOf);
@@ -107,6 +109,7 @@ Figures measureRecordList(const QList<Customer> &customers, int runs) {
             model.setRows(customers);
             view->doItemsLayout();
         }));
+        height = view->verticalScrollBar()->maximum();
         paintViewport(view.get()); // the first paint tints the icons once
         paints.push_back(timeMs([&] { paintViewport(view.get()); }));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
@@ -114,23 +117,27 @@ Figures measureRecordList(const QList<Customer> &customers, int runs) {
         scrolls.push_back(scrollStep(view.get()));
         view->setRecordModel(nullptr);
     }
-    return {median(fills), median(paints), median(scrolls)};
+    return {median(fills), median(paints), median(scrolls), height};
 }
 
-Figures measurePlainList(const QList<Customer> &customers, int runs) {
+// A plain QListView over the names; with `uniform` it lays the rows out from the first row's size.
+Figures measurePlainList(const QList<Customer> &customers, int runs, bool uniform) {
     QStringList texts;
     texts.reserve(customers.size());
     for (const Customer &customer : customers)
         texts << customer.name;
     std::vector<double> fills, paints, scrolls;
+    int height = 0;
     for (int run = 0; run < runs; ++run) {
         auto view = shownView<QListView>();
+        view->setUniformItemSizes(uniform);
         QStringListModel model;
         view->setModel(&model);
         fills.push_back(timeMs([&] {
             model.setStringList(texts);
             view->doItemsLayout();
         }));
+        height = view->verticalScrollBar()->maximum();
         paintViewport(view.get());
         paints.push_back(timeMs([&] { paintViewport(view.get()); }));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
@@ -138,7 +145,7 @@ Figures measurePlainList(const QList<Customer> &customers, int runs) {
         scrolls.push_back(scrollStep(view.get()));
         view->setModel(nullptr);
     }
-    return {median(fills), median(paints), median(scrolls)};
+    return {median(fills), median(paints), median(scrolls), height};
 }
 
 // The widget-per-row list the short catalogue lists use, with a record card per customer.
@@ -163,11 +170,12 @@ Figures measureLazyWidgetList(const QList<Customer> &customers, int runs) {
         QCoreApplication::processEvents();
         scrolls.push_back(scrollStep(view.get()));
     }
-    return {median(fills), median(paints), median(scrolls)};
+    return {median(fills), median(paints), median(scrolls), 0};
 }
 
-void printRow(const char *what, double ours, double plain) {
-    std::printf("%-30s %12.2f %16.2f %9.2fx\n", what, ours, plain, plain > 0 ? ours / plain : 0.0);
+void printRow(const char *what, double ours, double plain, double uniform) {
+    std::printf("%-28s %11.2f %11.2f %8.2fx %11.2f %8.2fx\n", what, ours, plain,
+                plain > 0 ? ours / plain : 0.0, uniform, uniform > 0 ? ours / uniform : 0.0);
 }
 
 } // namespace
@@ -183,19 +191,25 @@ int main(int argc, char **argv) {
 
     // One warm-up of each, so that fonts, icons and the style are loaded before timing.
     measureRecordList(customers, 1);
-    measurePlainList(customers, 1);
+    measurePlainList(customers, 1, false);
+    measurePlainList(customers, 1, true);
 
     const Figures ours = measureRecordList(customers, runs);
-    const Figures plain = measurePlainList(customers, runs);
+    const Figures plain = measurePlainList(customers, runs, false);
+    const Figures uniform = measurePlainList(customers, runs, true);
     const Figures lazy = measureLazyWidgetList(customers, std::max(1, runs / 3));
 
-    std::printf("%d customers, a %dx%d view, median of %d runs, in ms\n\n", rows, viewSize.width(),
+    std::printf("%d customers, a %dx%d view, median of %d runs, in ms\n", rows, viewSize.width(),
                 viewSize.height(), runs);
-    std::printf("%-30s %12s %16s %10s\n", "", "record list", "plain QListView", "ratio");
-    printRow("fill the model (laid out)", ours.fill, plain.fill);
-    printRow("paint the visible rows", ours.paint, plain.paint);
-    printRow("one scroll step and paint", ours.scroll, plain.scroll);
-    std::printf("\nwidget-per-row lazy list: fill %.2f, paint %.2f, scroll step %.2f\n", lazy.fill,
-                lazy.paint, lazy.scroll);
+    std::printf("baseline: a plain QListView over a QStringListModel of the names (default item sizes;\n"
+                "and with uniform item sizes, which skips measuring every row)\n\n");
+    std::printf("%-28s %11s %11s %9s %11s %9s\n", "", "record list", "plain", "ratio", "uniform", "ratio");
+    printRow("fill the model (laid out)", ours.fill, plain.fill, uniform.fill);
+    printRow("paint the visible rows", ours.paint, plain.paint, uniform.paint);
+    printRow("one scroll step and paint", ours.scroll, plain.scroll, uniform.scroll);
+    std::printf("\ncontent height laid out: record list %d px, plain %d px, uniform %d px\n",
+                ours.contentHeight, plain.contentHeight, uniform.contentHeight);
+    std::printf("widget-per-row lazy list (record card widgets): fill %.2f, paint %.2f, scroll step %.2f\n",
+                lazy.fill, lazy.paint, lazy.scroll);
     return 0;
 }

@@ -291,7 +291,7 @@ private slots:
         CustomerProvider provider;
         service().once("GET", "/customers", listPage({1}, 1, 1).withDelay(100));
         service().once("POST", "/customers",
-                       Response::json(201, Json{{"data", customerJson(5)}}).withDelay(700));
+                       Response::json(201, Json{{"data", customerJson(5)}}).withDelay(1500));
         service().once("GET", "/customers", listPage({5, 1}, 1, 1));
         QCoro::Task<> load = provider.fetchCustomers("t", 11, true);
         QCoro::Task<bool> save = provider.createCustomer("t", customerNamed(0, "Cali"), 11);

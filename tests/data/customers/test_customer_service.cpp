@@ -199,7 +199,7 @@ private slots:
                        Response::json(200, Json{{"data", Json::array()}}).withDelay(300));
         service().once("GET", "/customers",
                        Response::json(200, Json{{"data", Json::array({customerJson(4)})}, {"last_page", 1}})
-                           .withDelay(500));
+                           .withDelay(1500));
         CustomerService mine;
         CustomerService other;
         QCoro::Task<Page<Customer>> first = mine.getCustomers("t", 11, 1, "a");

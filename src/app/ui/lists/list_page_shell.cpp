@@ -244,6 +244,7 @@ void ListPageShell::retranslate() {
     progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
                                             "QProgressBar::chunk { background: %2; }")
                                  .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
+    view_->viewport()->update(); // the cards take their colours from the theme
     applyState();
 }
 
