@@ -15,6 +15,7 @@ namespace fake {
 void addAccountRoutes(RouteTable &routes, DemoState &state); // seeded_account.cpp
 void addHomeRoutes(RouteTable &routes, DemoState &state);    // seeded_home.cpp
 void addNotificationRoutes(RouteTable &routes, DemoState &state); // seeded_notifications.cpp
+void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customers.cpp
 
 class SeededService {
 public:

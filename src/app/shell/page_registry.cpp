@@ -1,6 +1,7 @@
 #include "shell/page_registry.h"
 
 #include "pages/home/home_pages.h"
+#include "pages/customers/customers_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -10,4 +11,5 @@ void registerPages() {
         return;
     registered = true;
     registerHomePages();
+    registerCustomerPages();
 }

@@ -2,6 +2,7 @@
 // pages, the privacy link, the invitation, the dark-mode switch and the sign-out.
 #include "test_main.h"
 #include "app_fixture.h"
+#include "ui/kit/settings_app_bar.h"
 #include "ui/placeholder_page.h"
 #include "core/app_config.h"
 #include "ui/app_toast.h"
@@ -78,11 +79,14 @@ struct DrawerFrame {
         drawer->searchField()->lineEdit()->setText(text);
         fx.settle();
     }
+    // The title of the page on top: a placeholder's, or the app bar's of a page that exists.
     QString topTitle() const {
-        // A placeholder's title, else the name of the page that is there.
+        // A placeholder's title, else the title of the page's app bar, else the page's name.
         QWidget *top = content ? content->topPage() : nullptr;
-        auto *placeholder = qobject_cast<PlaceholderPage *>(top);
-        return placeholder ? placeholder->title() : top ? top->objectName() : QString();
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(top))
+            return placeholder->title();
+        auto *bar = top ? top->findChild<SettingsAppBar *>() : nullptr;
+        return bar ? bar->params().title : top ? top->objectName() : QString();
     }
 };
 
@@ -406,7 +410,7 @@ private slots:
                                       << "Soo geli Dhar";
         QTest::newRow("tutorials") << "tutorials"
                                    << ""
-                                   << "tutorialsScreen";
+                                   << "Casharrada & Caawimaadda";
         QTest::newRow("settings") << "settings"
                                   << ""
                                   << "Settings";

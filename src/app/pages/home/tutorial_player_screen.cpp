@@ -28,15 +28,7 @@ QIcon brokenLinkIcon() {
                        R"(<path d="M14.5 16.5l-1.8 1.8a4 4 0 0 1-5.7-5.7l1.8-1.8M3 3l18 18"/>)");
 }
 
-const QString languageNote = QStringLiteral("Muuqaallada casharradu waa af Soomaali.");
 
-QLabel *textLabel(QWidget *parent, const char *name) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 } // namespace
 
@@ -93,7 +85,7 @@ void TutorialPlayerScreen::build() {
     watch_ = new AppButton({}, watchBody);
     watch_->setObjectName(QStringLiteral("watchOnYoutube"));
     watchLayout->addWidget(watch_);
-    errorLabel_ = textLabel(watchBody, "tutorialOpenError");
+    errorLabel_ = kit::wrappedLabel(watchBody, "tutorialOpenError");
     errorLabel_->setContentsMargins(0, 10, 0, 0);
     errorLabel_->hide();
     watchLayout->addWidget(errorLabel_);
@@ -103,13 +95,13 @@ void TutorialPlayerScreen::build() {
     auto *aboutLayout = new QVBoxLayout(aboutBody);
     aboutLayout->setContentsMargins(0, 0, 0, 0);
     aboutLayout->setSpacing(0);
-    titleLabel_ = textLabel(aboutBody, "tutorialTitle");
+    titleLabel_ = kit::wrappedLabel(aboutBody, "tutorialTitle");
     aboutLayout->addWidget(titleLabel_);
     aboutLayout->addSpacing(16);
-    aboutHeading_ = textLabel(aboutBody, "tutorialAboutHeading");
+    aboutHeading_ = kit::wrappedLabel(aboutBody, "tutorialAboutHeading");
     aboutLayout->addWidget(aboutHeading_);
     aboutLayout->addSpacing(6);
-    descriptionLabel_ = textLabel(aboutBody, "tutorialDescription");
+    descriptionLabel_ = kit::wrappedLabel(aboutBody, "tutorialDescription");
     aboutLayout->addWidget(descriptionLabel_);
     aboutLayout->addSpacing(16);
     languageNotice_ = new FormNotice({}, aboutBody);
@@ -165,7 +157,7 @@ void TutorialPlayerScreen::refresh() {
     aboutHeading_->setText(appText(this, QStringLiteral("Faahfaahinta Casharka")));
     kit::styleLabel(descriptionLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     descriptionLabel_->setText(appText(this, description_));
-    languageNotice_->setParams({appText(this, languageNote), kitIcon(KitIcon::info)});
+    languageNotice_->setParams({appText(this, tutorialsLanguageNote), kitIcon(KitIcon::info)});
 }
 
 void TutorialPlayerScreen::openVideo() {

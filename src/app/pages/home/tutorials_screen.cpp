@@ -33,7 +33,6 @@
 namespace {
 
 const QString headingText = QStringLiteral("Baro Quorvane, tallaabo tallaabo");
-const QString languageNote = QStringLiteral("Muuqaallada casharradu waa af Soomaali.");
 
 QIcon videoCollectionIcon() {
     return outlineIcon(
@@ -300,12 +299,6 @@ private:
     QWidget *row_;
 };
 
-QLabel *textLabel(QWidget *parent, const char *name) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -346,10 +339,10 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     auto *panelLayout = new QVBoxLayout(panelBody);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
-    heading_ = textLabel(panelBody, "tutorialsHeading");
+    heading_ = kit::wrappedLabel(panelBody, "tutorialsHeading");
     panelLayout->addWidget(heading_);
     panelLayout->addSpacing(4);
-    language_ = textLabel(panelBody, "tutorialsLanguageNote");
+    language_ = kit::wrappedLabel(panelBody, "tutorialsLanguageNote");
     panelLayout->addWidget(language_);
     panelLayout->addSpacing(16);
     search_ = new AppTextField({.controller = searchText_}, panelBody);
@@ -377,7 +370,7 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
             [this](QAbstractButton *chip) { setSubject(chip->property("subject").toString()); });
     panelLayout->addWidget(strip);
     panelLayout->addSpacing(12);
-    count_ = textLabel(panelBody, "tutorialsCount");
+    count_ = kit::wrappedLabel(panelBody, "tutorialsCount");
     panelLayout->addWidget(count_);
     auto *panel = new CollectionPanel(panelBody, column);
     panel->setObjectName(QStringLiteral("tutorialsPanel"));
@@ -443,7 +436,7 @@ void TutorialsScreen::refresh() {
     kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge, 700));
     heading_->setText(appText(this, headingText));
     kit::styleLabel(language_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    language_->setText(appText(this, languageNote));
+    language_->setText(appText(this, tutorialsLanguageNote));
     AppTextField::Params field = search_->params();
     field.decoration.label = appText(this, QStringLiteral("Raadi cashar..."));
     field.decoration.prefixIcon = kitIcon(KitIcon::search);

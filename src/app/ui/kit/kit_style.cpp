@@ -149,6 +149,13 @@ QLabel *plainLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
+QLabel *wrappedLabel(QWidget *parent, const char *objectName) {
+    auto *label = plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setWordWrap(true);
+    return label;
+}
+
 void setLabelText(QLabel *label, const QString &text, double lineHeight, Qt::Alignment alignment) {
     label->setAlignment(alignment | Qt::AlignTop);
     if (lineHeight <= 1.0) {

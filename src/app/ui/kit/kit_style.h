@@ -68,6 +68,8 @@ void styleLabel(QLabel *label, const QColor &color, const QFont &font);
 // never interpreted. (setLabelText switches a label to rich text for its own escaped layout.)
 QLabel *plainLabel(QWidget *parent = nullptr);
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
+// A plain label that wraps its text, named for tests and styling.
+QLabel *wrappedLabel(QWidget *parent, const char *objectName);
 // Plain text shown with a line height (1.0 = the font's own); wraps when the label wraps.
 void setLabelText(QLabel *label, const QString &text, double lineHeight = 1.0,
                   Qt::Alignment alignment = Qt::AlignLeft);

@@ -85,6 +85,7 @@ QSize SettingsAppBar::sizeHint() const { return {QWidget::sizeHint().width(), ba
 void SettingsAppBar::refresh() {
     kit::styleLabel(title_, kit::colors(this).onSurface, titleFont());
     title_->setAccessibleName(params_.title);
+    title_->setAlignment(params_.centerTitle ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     back_->setToolTip(kit::backTooltip(this));
     back_->setAccessibleName(back_->toolTip());
     updateBack();
