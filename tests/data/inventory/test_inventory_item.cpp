@@ -15,15 +15,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("onHand");
         QTest::addColumn<QString>("group"); // "-": none
-        QTest::newRow("plain") << R"({"id": 5, "name": "Maro", "unit": "yard", "quantity_on_hand": 40})" << 5ll
-                               << "Maro" << 40.0 << "-";
-        QTest::newRow("numeric texts") << R"({"id": " 12 ", "name": null, "quantity_on_hand": "4.5"})" << 12ll << ""
-                                       << 4.5 << "-";
+        QTest::newRow("plain") << R"({"id": 5, "name": "Maro", "unit": "yard", "quantity_on_hand": 40})"
+                               << 5ll << "Maro" << 40.0 << "-";
+        QTest::newRow("numeric texts")
+            << R"({"id": " 12 ", "name": null, "quantity_on_hand": "4.5"})" << 12ll << "" << 4.5 << "-";
         QTest::newRow("decimal id, boolean stock")
             << R"({"id": 1.5, "quantity_on_hand": true, "category": "Dhar"})" << 0ll << "" << 0.0 << "-";
         QTest::newRow("group with a number for a name")
             << R"({"id": 2, "category": {"id": "3", "name": 12}})" << 2ll << "" << 0.0 << "12";
-        QTest::newRow("group without a name") << R"({"category": {"id": 3}})" << 0ll << "" << 0.0 << "Magac La'aan";
+        QTest::newRow("group without a name")
+            << R"({"category": {"id": 3}})" << 0ll << "" << 0.0 << "Magac La'aan";
     }
     void reading() {
         QFETCH(QString, map);
@@ -53,8 +54,9 @@ private slots:
         item.name = QStringLiteral("Maro");
         item.unit = QStringLiteral("yard");
         item.quantityOnHand = 40;
-        QCOMPARE(json::dump(item.toJson()), QByteArray(R"({"id":5,"business_id":3,"branch_id":11,"name":"Maro",)"
-                                                       R"("unit":"yard","quantity_on_hand":40.0})"));
+        QCOMPARE(json::dump(item.toJson()),
+                 QByteArray(R"({"id":5,"business_id":3,"branch_id":11,"name":"Maro",)"
+                            R"("unit":"yard","quantity_on_hand":40.0})"));
         QVERIFY(InventoryItem::fromJson(item.toJson()) == item);
         InventoryItem elsewhere = item;
         elsewhere.branchId = 12;

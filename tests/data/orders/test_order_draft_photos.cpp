@@ -4,9 +4,11 @@
 #include "core/workflow_service.h"
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"
+#include <platform/image_codec.h>
 #include "test_support.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,35 @@ private slots:
         // The draft passed in is not changed; the other photo stays null.
         QCOMPARE(json::text(draft["items"][0]["fabric_image_path"]), path);
         QVERIFY((*outcome.value)["items"][0]["design_image_path"].is_null());
+    }
+
+    // A first encoding longer than the step's limit is redone at the second quality. (No photo of
+    // at most 1600 x 1600 pixels passes 2 MiB at quality 82, not even noise, so the codec is asked
+    // with a lower limit.)
+    void secondEncodingAboveTheLimit_data() {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("first encoding too long") << qint64(1000) << 60;
+        QTest::newRow("first encoding kept") << qint64(OrderDraftPhotos::secondQualityAbove) << 82;
+    }
+    void secondEncodingAboveTheLimit() {
+        QFETCH(qint64, limit);
+        QFETCH(int, quality);
+        QImage noise(200, 150, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xFF000000u);
+        ImageCodec::JpegSteps steps;
+        steps.longestSide = OrderDraftPhotos::longestSide;
+        steps.quality = OrderDraftPhotos::firstQuality;
+        steps.fallbackQuality = OrderDraftPhotos::secondQuality;
+        steps.fallbackAbove = limit;
+        const std::optional<QByteArray> jpeg =
+            QtImageCodec().encodeJpeg(order_photos::encoded(noise, "png"), steps);
+        QVERIFY(jpeg);
+        QCOMPARE(jpeg->size(), order_photos::encoded(noise, "jpeg", quality).size());
+        QVERIFY(!QtImageCodec().encodeJpeg(QByteArray("not a photo"), steps));
     }
 
     void exifTurnIsApplied() {
