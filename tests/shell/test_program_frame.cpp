@@ -2,6 +2,7 @@
 // injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
 #include "test_main.h"
 #include "data/account/auth_provider.h"
+#include "data/orders/create_order_provider.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
@@ -117,6 +118,52 @@ private slots:
             QCOMPARE(read.query.queryItemValue(QStringLiteral("branch_id")), QStringLiteral("11"));
             QCOMPARE(read.header("Authorization"),
                      "Bearer " + app.registry().read<AuthProvider>()->token()->toUtf8());
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
+    }
+
+    // The order entry holder of the program's registry saves to the service with the session's token,
+    // and a sign-out empties an order left unsaved.
+    void theOrderEntryHolderFollowsTheSession() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+
+            AuthProvider *auth = app.registry().read<AuthProvider>();
+            CreateOrderProvider *entry = app.registry().read<CreateOrderProvider>();
+            Customer customer;
+            customer.id = 201;
+            NewOrderItem line;
+            line.product.id = 4;
+            line.price = 12.5;
+            line.quantity = 2;
+            auto fill = [&] {
+                entry->setCustomer(customer);
+                entry->setBranch(11);
+                entry->addItem(line);
+            };
+            fill();
+            const auto saved = testing::run(entry->saveOrder(*auth->token()));
+            QVERIFY(saved.value && *saved.value);
+            QVERIFY((**saved.value)["id"].is_number_integer());
+            QVERIFY(entry->items().isEmpty());
+            const fake::Request sent = fixture.service.requestsTo(QStringLiteral("/orders")).last();
+            QCOMPARE(sent.header("Authorization"), "Bearer " + auth->token()->toUtf8());
+
+            fill();
+            QVERIFY(testing::run(auth->logout()).value);
+            QVERIFY(entry->items().isEmpty());
+            QVERIFY(!entry->customer());
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

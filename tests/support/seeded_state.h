@@ -32,6 +32,12 @@ struct DemoState {
     qint64 lastCustomerId = 0;
     QHash<qint64, Json> customerPayments;
     QHash<qint64, double> openingDebts; // the opening debt in all, by customer id
+    // Orders entered through the order form (seeded_order_entry.cpp): the orders as the service sends
+    // them, oldest first, and the photo parts each create carried ("name", "file_name",
+    // "content_type", "size"), by order id.
+    Json enteredOrders = Json::array();
+    qint64 lastEnteredOrderId = 7000;
+    QHash<qint64, Json> receivedOrderPhotos;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

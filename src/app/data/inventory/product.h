@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+
+// A garment type offered on an order line, as the product catalogue sends it.
+struct Product {
+    qint64 id = 0;
+    QString name;
+    bool isActive = false;
+    double consumablesCost = 0; // US dollars per piece
+
+    // Reads a product map: "id" a JSON integer (0 when absent or null), "name" a text (empty when
+    // absent), "is_active" true only for 1 or true, "consumables_cost" read from its text form as a
+    // decimal (0 when that is no number). An "id" that is not an integer, a "name" that is not a text
+    // or a map that is no map throws ReplyShapeError.
+    static Product fromJson(const Json &map);
+
+    bool operator==(const Product &other) const = default;
+};

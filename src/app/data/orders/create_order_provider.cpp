@@ -1,0 +1,231 @@
+#include "data/orders/create_order_provider.h"
+
+#include "core/api_errors.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace create_order_fields {
+namespace {
+
+// A decimal number with blanks around it allowed; none for anything else.
+std::optional<double> decimalText(const QString &text) {
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// The date part (yyyy-MM-dd) of a date or date and time; none when it is none or cannot be read.
+std::optional<QString> datePart(const std::optional<QString> &text) {
+    if (!text)
+        return std::nullopt;
+    QString trimmed = text->trimmed();
+    // A space may stand for the "T" between date and time.
+    if (trimmed.size() > 10 && trimmed.at(10) == u' ')
+        trimmed[10] = u'T';
+    const QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (moment.isValid())
+        return moment.date().toString(Qt::ISODate);
+    const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+    if (day.isValid())
+        return day.toString(Qt::ISODate);
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace create_order_fields
+
+CreateOrderProvider::CreateOrderProvider(QObject *parent) : AccountScopedHolder(parent) {}
+
+CreateOrderProvider::~CreateOrderProvider() {
+    if (saveCancellation_)
+        saveCancellation_->cancel();
+}
+
+void CreateOrderProvider::setCustomer(std::optional<Customer> customer) {
+    entry_.customer = std::move(customer);
+    notifyListeners();
+}
+
+void CreateOrderProvider::setBranch(std::optional<qint64> branchId) {
+    entry_.branchId = branchId;
+    notifyListeners();
+}
+
+void CreateOrderProvider::setOrderType(const QString &type) {
+    entry_.orderType = type;
+    if (type == u"customer") {
+        entry_.isFreeBenefit = false;
+    } else if (type == u"sadaqo") {
+        entry_.isFreeBenefit = false;
+        entry_.paid = 0;
+        entry_.discount = 0;
+        entry_.financialAccountId.reset();
+    }
+    notifyListeners();
+}
+
+void CreateOrderProvider::setIsFreeBenefit(bool flag) {
+    entry_.isFreeBenefit = flag;
+    if (flag) {
+        entry_.paid = 0;
+        entry_.discount = 0;
+        entry_.financialAccountId.reset();
+    }
+    notifyListeners();
+}
+
+void CreateOrderProvider::setNeededDate(std::optional<QString> date) {
+    entry_.neededDate = std::move(date);
+    notifyListeners();
+}
+
+void CreateOrderProvider::setOrderDate(std::optional<QString> date) {
+    entry_.createdAt = std::move(date);
+    notifyListeners();
+}
+
+void CreateOrderProvider::setOrderNotes(std::optional<QString> notes) {
+    entry_.orderNotes = std::move(notes);
+    notifyListeners();
+}
+
+void CreateOrderProvider::setPaid(const QString &text) {
+    entry_.paid = isFreeOrder() ? 0 : create_order_fields::decimalText(text).value_or(0);
+    notifyListeners();
+}
+
+void CreateOrderProvider::setDiscount(const QString &text) {
+    entry_.discount = isFreeOrder() ? 0 : create_order_fields::decimalText(text).value_or(0);
+    notifyListeners();
+}
+
+void CreateOrderProvider::setTax(std::optional<qint64> id, const Json &rates) {
+    entry_.taxRateId = id;
+    entry_.taxRate = 0;
+    if (id && rates.is_array()) {
+        for (const Json &rate : rates) {
+            const Json &rateId = json::field(rate, "id");
+            if (!rateId.is_number() || rateId.get<double>() != static_cast<double>(*id))
+                continue;
+            const std::optional<QString> text = json::optText(json::field(rate, "rate"));
+            entry_.taxRate = text ? create_order_fields::decimalText(*text).value_or(0) : 0;
+            break;
+        }
+    }
+    notifyListeners();
+}
+
+void CreateOrderProvider::setFinancialAccount(std::optional<qint64> id) {
+    entry_.financialAccountId = isFreeOrder() ? std::nullopt : id;
+    notifyListeners();
+}
+
+void CreateOrderProvider::addItem(NewOrderItem line) {
+    line.lineId = nextLineId();
+    entry_.items.append(std::move(line));
+    notifyListeners();
+}
+
+void CreateOrderProvider::updateItem(int index, NewOrderItem line) {
+    if (index < 0 || index >= entry_.items.size())
+        return;
+    line.lineId = entry_.items.at(index).lineId;
+    entry_.items[index] = std::move(line);
+    notifyListeners();
+}
+
+void CreateOrderProvider::removeItem(quint64 lineId) {
+    entry_.items.removeIf([lineId](const NewOrderItem &line) { return line.lineId == lineId; });
+    notifyListeners();
+}
+
+void CreateOrderProvider::clearCart() {
+    entry_ = OrderEntry();
+    notifyListeners();
+}
+
+void CreateOrderProvider::loadOrderForEdit(const OrderGroup &order) {
+    OrderEntry entry;
+    entry.editingOrderId = order.id;
+    if (order.customer) {
+        entry.customer = order.customer;
+    } else {
+        Customer customer;
+        customer.id = order.customerId;
+        customer.branchId = order.branchId;
+        customer.name = QStringLiteral("Macmiil #") + QString::number(order.customerId);
+        entry.customer = customer;
+    }
+    entry.branchId = order.branchId;
+    entry.paid = order.paid;
+    entry.discount = order.discount;
+    entry.taxRateId = order.taxRateId;
+    entry.orderNotes = order.orderNotes;
+    entry.status = order.status;
+    entry.orderType = order.orderType;
+    entry.isFreeBenefit = order.isFreeBenefit;
+    entry.financialAccountId = order.financialAccountId;
+    entry.taxRate = order.subtotal > 0 ? order.vatAmount / order.subtotal * 100 : 0;
+    if (!order.createdAt.isEmpty())
+        entry.createdAt = order.createdAt;
+    entry.neededDate = create_order_fields::datePart(order.neededDate);
+    for (const OrderItem &item : order.items) {
+        NewOrderItem line;
+        line.id = item.id;
+        if (item.product) {
+            line.product = *item.product;
+        } else {
+            line.product.id = item.productId;
+            line.product.name = QStringLiteral("Shay La Waayay");
+        }
+        line.wearerName = item.wearerName;
+        line.price = item.price;
+        line.quantity = item.quantity;
+        line.details = item.details;
+        line.isCustomerFabric = item.isCustomerFabric;
+        line.fabricNotes = item.fabricNotes;
+        line.existingPhotos = item.photos;
+        for (const OrderItemInventory &material : item.inventoryUsages) {
+            NewOrderInventoryUsage usage;
+            usage.item.id = material.inventoryItemId.value_or(0);
+            usage.item.name = material.itemName;
+            usage.item.unit = QStringLiteral("N/A");
+            usage.item.quantityOnHand = material.quantityUsed;
+            usage.quantityUsed = material.quantityUsed;
+            line.inventoryUsage.append(std::move(usage));
+        }
+        line.lineId = nextLineId();
+        entry.items.append(std::move(line));
+    }
+    entry_ = std::move(entry);
+    notifyListeners();
+}
+
+OrderDraft CreateOrderProvider::exportDraft() const { return entry_.toDraft(); }
+
+void CreateOrderProvider::restoreDraft(const OrderDraft &draft) {
+    entry_ = OrderEntry();
+    try {
+        entry_.readDraft(draft);
+    } catch (const OrderDraftError &) {
+        for (NewOrderItem &line : entry_.items)
+            line.lineId = nextLineId();
+        notifyListeners();
+        throw;
+    }
+    for (NewOrderItem &line : entry_.items)
+        line.lineId = nextLineId();
+    notifyListeners();
+}
+
+bool CreateOrderProvider::clearAccountData() {
+    if (saveCancellation_)
+        saveCancellation_->cancel();
+    const bool held = !(entry_ == OrderEntry());
+    entry_ = OrderEntry();
+    return held;
+}

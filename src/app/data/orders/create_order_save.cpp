@@ -1,0 +1,279 @@
+// The order save request of the order entry holder: local refusals, the multipart request, the
+// photos prepared on this machine, and every refusal or failure of the reply as one message.
+#include "data/orders/create_order_provider.h"
+
+#include "core/api_errors.h"
+#include "core/app_config.h"
+#include "core/error_translator.h"
+#include "core/http_transport.h"
+#include "core/workflow_service.h"
+#include "data/orders/order_draft_photos.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <array>
+#include <utility>
+
+namespace create_order_save_fields {
+
+// The outcome of a reply: the saved order, or the message before translation. (Outside the anonymous
+// namespace: the save's coroutine frame holds one.)
+struct Judgement {
+    std::optional<Json> order;
+    QString message;
+};
+
+namespace {
+
+const char *const defaultStatus = "Diyaar u ah Jarjarid";
+
+// The shortest decimal text that reads back to the same value, ".0" after a whole number.
+std::string decimalJson(double value) { return Json(value).dump(); }
+QString decimalText(double value) { return QString::fromStdString(decimalJson(value)); }
+
+Json optionalText(const std::optional<QString> &text) { return text ? Json(json::toStd(*text)) : Json(); }
+
+// The lines as the service takes them: keys in the order below, compact.
+QString itemsText(const QList<NewOrderItem> &items) {
+    Json lines = Json::array();
+    for (const NewOrderItem &line : items) {
+        Json map = Json::object();
+        map["product_id"] = line.product.id;
+        map["quantity"] = line.quantity;
+        map["price"] = line.price;
+        map["details"] = optionalText(line.details);
+        map["wearer_name"] = optionalText(line.wearerName);
+        map["fabric_notes"] = optionalText(line.fabricNotes);
+        map["is_customer_fabric"] = line.isCustomerFabric ? 1 : 0;
+        Json usage = Json::array();
+        for (const NewOrderInventoryUsage &material : line.inventoryUsage)
+            usage.push_back(material.toJson());
+        map["inventory_usage"] = std::move(usage);
+        if (line.id)
+            map["id"] = *line.id;
+        lines.push_back(std::move(map));
+    }
+    return json::dumpText(lines);
+}
+
+MultipartPart textPart(const QString &name, const QString &value) {
+    MultipartPart part;
+    part.name = name;
+    part.value = value;
+    return part;
+}
+
+QList<MultipartPart> formFields(const OrderEntry &entry) {
+    QList<MultipartPart> parts;
+    parts.append(textPart(QStringLiteral("items"), itemsText(entry.items)));
+    if (entry.editingOrderId)
+        parts.append(textPart(QStringLiteral("_method"), QStringLiteral("PUT")));
+    parts.append(
+        textPart(QStringLiteral("customer_id"), QString::number(entry.customer ? entry.customer->id : 0)));
+    parts.append(textPart(QStringLiteral("branch_id"), QString::number(entry.branchId.value_or(0))));
+    parts.append(textPart(QStringLiteral("paid"), decimalText(entry.paid)));
+    parts.append(textPart(QStringLiteral("discount"), decimalText(entry.discount)));
+    parts.append(
+        textPart(QStringLiteral("status"), entry.status.value_or(QString::fromLatin1(defaultStatus))));
+    parts.append(textPart(QStringLiteral("order_type"), entry.orderType));
+    parts.append(textPart(QStringLiteral("is_free_benefit"),
+                          entry.isFreeBenefit ? QStringLiteral("1") : QStringLiteral("0")));
+    if (entry.createdAt)
+        parts.append(textPart(QStringLiteral("created_at"), *entry.createdAt));
+    if (entry.financialAccountId)
+        parts.append(
+            textPart(QStringLiteral("financial_account_id"), QString::number(*entry.financialAccountId)));
+    if (entry.taxRateId)
+        parts.append(textPart(QStringLiteral("tax_rate_id"), QString::number(*entry.taxRateId)));
+    if (entry.neededDate)
+        parts.append(textPart(QStringLiteral("needed_date"), *entry.neededDate));
+    if (entry.orderNotes)
+        parts.append(textPart(QStringLiteral("order_notes"), *entry.orderNotes));
+    return parts;
+}
+
+// Refusals before anything is sent; none when the order may be sent.
+std::optional<QString> localRefusal(const OrderEntry &entry) {
+    if (!entry.customer)
+        return QStringLiteral("Fadlan dooro macmiil.");
+    if (entry.items.isEmpty())
+        return QStringLiteral("Fadlan ku dar shay.");
+    if (!entry.branchId)
+        return QStringLiteral("Laanta lama helin.");
+    if (!entry.editingOrderId && entry.paid > 0 && !entry.financialAccountId)
+        return QStringLiteral("Fadlan dooro Account-ka lacagta lagu shubay (EVC, Cash...).");
+    return std::nullopt;
+}
+
+// The first field error of a 422 body, else `fallback`.
+QString firstFieldError(const Json &errors, const QString &fallback) {
+    if (!errors.is_object() || errors.empty())
+        return fallback;
+    const Json &first = errors.begin().value();
+    if (first.is_array() && !first.empty()) {
+        const Json &message = first.front();
+        return message.is_string() || message.is_number() || message.is_boolean() ? json::text(message)
+                                                                                  : json::dumpText(message);
+    }
+    if (first.is_string())
+        return json::text(first);
+    return fallback;
+}
+
+Judgement judgeReply(int status, const QByteArray &body) {
+    if (body.trimmed().startsWith('<') || status == 500) {
+        if (body.contains("SQLSTATE"))
+            return {std::nullopt, QStringLiteral("Cilad Database ah ayaa dhacday. Hubi xogta aad dirtay.")};
+        return {std::nullopt, QStringLiteral("Cilad Farsamo (Server Error 500). Fadlan la xiriir maamulka.")};
+    }
+    const std::optional<Json> decoded = json::parse(body);
+    if (!decoded)
+        return {std::nullopt, QStringLiteral("Cilad Farsamo: Server-ka jawaab qaldan ayuu soo diray.")};
+    if (status == 200 || status == 201) {
+        const Json &order = json::field(*decoded, "order");
+        return {order.is_object() ? order : Json::object(), {}};
+    }
+    const std::optional<QString> message = json::optText(json::field(*decoded, "message"));
+    if (status == 422)
+        return {std::nullopt, firstFieldError(json::field(*decoded, "errors"),
+                                              message.value_or(QStringLiteral("Xogta lama aqbalin.")))};
+    return {std::nullopt, message.value_or(QStringLiteral("Cilad aan la garanayn"))};
+}
+
+// A message of ours that names a photo: translated first, so that the file's name never steers it.
+QString photoMessage(const QString &pattern, const QString &path) {
+    return ErrorTranslator::translate(pattern).replace(QStringLiteral("{name}"), QFileInfo(path).fileName());
+}
+
+std::chrono::milliseconds saveTimeLimit = WorkflowService::operationTimeout;
+
+} // namespace
+} // namespace create_order_save_fields
+
+std::chrono::milliseconds CreateOrderProvider::saveTimeout() {
+    return create_order_save_fields::saveTimeLimit;
+}
+
+void CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds timeout) {
+    create_order_save_fields::saveTimeLimit = timeout;
+}
+
+void CreateOrderProvider::failSave(const QString &message, bool translated) {
+    saving_ = false;
+    entry_.errors = QMap<QString, QString>{
+        {QStringLiteral("general"), translated ? message : ErrorTranslator::translate(message)}};
+    notifyListeners();
+}
+
+// No lambdas or types of an anonymous namespace live across its suspensions: the coroutine frame
+// would then have fields without linkage.
+QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder(QString token) {
+    using namespace create_order_save_fields;
+    if (saving_)
+        co_return std::nullopt;
+    // After each wait: when the holder is gone or the account changed, the save is dropped silently.
+    const QPointer<CreateOrderProvider> self(this);
+    const quint64 epoch = accountEpoch();
+
+    entry_.errors.reset();
+    notifyListeners();
+    if (const std::optional<QString> refusal = localRefusal(entry_)) {
+        failSave(*refusal);
+        co_return std::nullopt;
+    }
+    saving_ = true;
+    const OrderEntry order = entry_;
+    const bool creating = !order.editingOrderId;
+
+    QList<MultipartPart> parts = formFields(order);
+    // Every photo the user chose goes with a new order, prepared on this machine into a folder of this
+    // save's own, removed when the save ends.
+    QTemporaryDir photoFolder;
+    for (qsizetype index = 0; creating && index < order.items.size(); ++index) {
+        const NewOrderItem &line = order.items.at(index);
+        const std::array<std::pair<QString, std::optional<QString>>, 2> photos{
+            {{QStringLiteral("fabric"), line.fabricImage}, {QStringLiteral("design"), line.designImage}}};
+        for (const auto &[kind, path] : photos) {
+            if (!path || path->trimmed().isEmpty())
+                continue;
+            if (!QFileInfo(*path).isFile()) {
+                failSave(
+                    photoMessage(QStringLiteral("Sawirka {name} lama helin. Fadlan dib ugu dar."), *path),
+                    true);
+                co_return std::nullopt;
+            }
+            QString failure = QStringLiteral("No folder for the prepared photos");
+            const QString target = photoFolder.filePath(workflowId() + QStringLiteral(".jpg"));
+            if (photoFolder.isValid()) {
+                failure = co_await OrderDraftPhotos::prepareJpegInBackground(*path, target);
+                if (!self || self->accountEpoch() != epoch) {
+                    if (self)
+                        self->saving_ = false;
+                    co_return std::nullopt;
+                }
+            }
+            if (!failure.isEmpty()) {
+                failSave(photoMessage(QStringLiteral(
+                                          "Sawirka {name} lama diyaarin karin. Adeegso JPEG, PNG ama WebP."),
+                                      *path),
+                         true);
+                co_return std::nullopt;
+            }
+            MultipartPart part;
+            part.name = QStringLiteral("photos[%1][%2]").arg(index).arg(kind);
+            part.filePath = target;
+            part.fileName = QFileInfo(target).fileName();
+            part.contentType = "image/jpeg";
+            parts.append(std::move(part));
+        }
+    }
+
+    HttpRequest request;
+    request.method = "POST";
+    QString path = QStringLiteral("/orders");
+    if (order.editingOrderId)
+        path += u'/' + QString::number(*order.editingOrderId);
+    request.url = serviceUrl(AppConfig::apiBase(), path);
+    request.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer " + token.toUtf8()}};
+    request.multipart = std::move(parts);
+    request.timeout = saveTimeout();
+    saveCancellation_ = ApiCancellation::create();
+    request.cancellation = saveCancellation_;
+
+    HttpReply reply;
+    QString failure;
+    bool cancelled = false;
+    try {
+        reply = co_await sendHttp(std::move(request));
+    } catch (const ApiRequestCancelled &) {
+        cancelled = true;
+    } catch (const NetworkFailure &error) {
+        failure =
+            error.timedOut()
+                ? QStringLiteral("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu kaydsamay. "
+                                 "Hubi liiska dalabyada intaadan mar kale keydin.")
+                : QStringLiteral("Cilad Internet: ") + error.message;
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Cilad Internet: ") + QString::fromUtf8(error.what());
+    }
+    if (cancelled || !self || self->accountEpoch() != epoch) {
+        if (self)
+            self->saving_ = false;
+        co_return std::nullopt;
+    }
+    saveCancellation_.reset();
+    if (!failure.isEmpty()) {
+        failSave(failure);
+        co_return std::nullopt;
+    }
+    Judgement judgement = judgeReply(reply.status, reply.body);
+    if (!judgement.order) {
+        failSave(judgement.message);
+        co_return std::nullopt;
+    }
+    saving_ = false;
+    clearCart();
+    co_return std::move(*judgement.order);
+}

@@ -1,0 +1,403 @@
+// The order being entered: totals and the free-order rules, the setters' number reading and tax
+// choice, lines kept by their line id, an order loaded for editing with its fallbacks, and the draft
+// written out and read back (what a failing key keeps).
+#include "test_main.h"
+#include "data/orders/create_order_provider.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Json entryJson(const char *text) {
+    const std::optional<Json> parsed = json::parse(QByteArray(text));
+    if (!parsed)
+        qFatal("bad JSON in test: %s", text);
+    return *parsed;
+}
+
+NewOrderItem garment(qint64 productId, double price, qint64 quantity) {
+    NewOrderItem line;
+    line.product.id = productId;
+    line.product.name = QStringLiteral("Khamiis");
+    line.product.isActive = true;
+    line.price = price;
+    line.quantity = quantity;
+    return line;
+}
+
+Customer entryCustomer() {
+    Customer customer;
+    customer.id = 201;
+    customer.businessId = 3;
+    customer.branchId = 11;
+    customer.name = QStringLiteral("Xaliimo Cabdi");
+    customer.phone = QStringLiteral("252615550101");
+    customer.address = QStringLiteral("Hargeysa");
+    customer.openingBalance = 150;
+    return customer;
+}
+
+const Json entryTaxRates = Json::array({Json{{"id", 2}, {"name", "VAT"}, {"rate", "10.00"}},
+                                        Json{{"id", 3}, {"name", "Odd"}, {"rate", "ten"}},
+                                        Json{{"id", 4}, {"name", "Whole"}, {"rate", 15}}});
+
+// The worked example: 2 x 10.00 and 1 x 5.00 at 10 % with a discount of 2.50.
+void fillWorkedExample(CreateOrderProvider &provider) {
+    provider.addItem(garment(4, 10, 2));
+    provider.addItem(garment(5, 5, 1));
+    provider.setTax(2, entryTaxRates);
+}
+
+// An order being edited as the service sends it.
+const char *const editedOrderText = R"({
+  "id": 541, "order_number": 1041, "customer_id": 201, "branch_id": 11,
+  "subtotal": "120.00", "discount": 5, "total_price": 121, "paid": "40", "vat_amount": "6.00",
+  "status": "Gacanta lagu hayaa", "needed_date": "2024-05-01T00:00:00.000000Z",
+  "created_at": "2024-04-20T09:30:00.000000Z", "tax_rate_id": 2, "order_notes": "Dhaqso",
+  "order_type": "staff", "is_free_benefit": false, "financial_account_id": 7,
+  "dalab_items": [
+    {"id": 9001, "product_id": 4, "wearer_name": "Xaliimo", "price": "60.00", "quantity": 2,
+     "details": "Gacmo dheer", "is_customer_fabric": 1, "fabric_notes": "Buluug",
+     "product": {"id": 4, "name": "Khamiis", "is_active": 1, "consumables_cost": "1.25"},
+     "photos": [{"photo_type": "fabric", "photo_path": "orders/a.jpg"}],
+     "inventory_usages": [{"inventory_item_id": "12", "quantity_used": "2.5",
+                           "inventory_item": {"id": 12, "name": "Maro cad"}},
+                          {"quantity_used": 1}]},
+    {"id": 9002, "product_id": 8, "price": 0, "quantity": 1}
+  ]
+})";
+
+} // namespace
+
+class TestCreateOrderProvider : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Tax on the subtotal before the discount; free orders are worth nothing and take no payment.
+    void totals_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("freeBenefit");
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("due");
+        QTest::newRow("customer") << "customer" << false << 25.0 << 2.5 << 25.0 << 5.0 << 20.0;
+        QTest::newRow("staff, paying") << "staff" << false << 25.0 << 2.5 << 25.0 << 5.0 << 20.0;
+        QTest::newRow("sadaqo") << "sadaqo" << false << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("staff, free") << "staff" << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+    void totals() {
+        QFETCH(QString, type);
+        QFETCH(bool, freeBenefit);
+        CreateOrderProvider provider;
+        fillWorkedExample(provider);
+        provider.setOrderType(type);
+        provider.setIsFreeBenefit(freeBenefit);
+        provider.setDiscount(QStringLiteral("2.50"));
+        provider.setPaid(QStringLiteral(" 5 "));
+        provider.setFinancialAccount(7);
+        QTEST(provider.subtotal(), "subtotal");
+        QTEST(provider.taxAmount(), "tax");
+        QTEST(provider.total(), "total");
+        QTEST(provider.paid(), "paid");
+        QTEST(provider.due(), "due");
+        QCOMPARE(provider.financialAccountId().has_value(), !provider.isFreeOrder());
+    }
+
+    // What a change of type clears, and that nothing comes back when it is changed again.
+    void typeChangesClearPaymentForGood() {
+        CreateOrderProvider provider;
+        fillWorkedExample(provider);
+        provider.setPaid(QStringLiteral("5"));
+        provider.setDiscount(QStringLiteral("1"));
+        provider.setFinancialAccount(7);
+
+        provider.setOrderType(QStringLiteral("staff"));
+        QCOMPARE(provider.paid(), 5.0);
+        QCOMPARE(provider.discount(), 1.0);
+        QCOMPARE(provider.financialAccountId(), std::optional<qint64>(7));
+        provider.setIsFreeBenefit(true);
+        QCOMPARE(provider.paid(), 0.0);
+        QCOMPARE(provider.discount(), 0.0);
+        QVERIFY(!provider.financialAccountId());
+        provider.setIsFreeBenefit(false);
+        QCOMPARE(provider.paid(), 0.0);
+        QVERIFY(!provider.financialAccountId());
+
+        provider.setPaid(QStringLiteral("3"));
+        provider.setIsFreeBenefit(true);
+        provider.setOrderType(QStringLiteral("customer"));
+        QVERIFY(!provider.isFreeBenefit());
+        QCOMPARE(provider.paid(), 0.0);
+
+        provider.setPaid(QStringLiteral("4"));
+        provider.setOrderType(QStringLiteral("sadaqo"));
+        QCOMPARE(provider.paid(), 0.0);
+        provider.setOrderType(QStringLiteral("customer"));
+        QCOMPARE(provider.paid(), 0.0);
+        QCOMPARE(provider.total(), 27.5);
+    }
+
+    void numbersAndTaxRates_data() {
+        QTest::addColumn<QString>("paidText");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<int>("taxId"); // 0: none
+        QTest::addColumn<double>("rate");
+        QTest::newRow("decimal with blanks, text rate") << " 12.5 " << 12.5 << 2 << 10.0;
+        QTest::newRow("not a number, rate not a number") << "12abc" << 0.0 << 3 << 0.0;
+        QTest::newRow("empty, numeric rate") << "" << 0.0 << 4 << 15.0;
+        QTest::newRow("negative, id no map holds") << "-3" << -3.0 << 9 << 0.0;
+        QTest::newRow("infinite, no id") << "inf" << 0.0 << 0 << 0.0;
+    }
+    void numbersAndTaxRates() {
+        QFETCH(QString, paidText);
+        QFETCH(int, taxId);
+        CreateOrderProvider provider;
+        provider.setTax(4, entryTaxRates);
+        provider.setPaid(paidText);
+        provider.setTax(taxId ? std::optional<qint64>(taxId) : std::nullopt, entryTaxRates);
+        QTEST(provider.paid(), "paid");
+        QTEST(provider.taxRate(), "rate");
+        QCOMPARE(provider.taxRateId(), taxId ? std::optional<qint64>(taxId) : std::nullopt);
+    }
+
+    // Lines are told apart by their line id, never by their values; a replaced line keeps its id.
+    void linesByLineId() {
+        CreateOrderProvider provider;
+        provider.addItem(garment(4, 10, 1));
+        provider.addItem(garment(4, 10, 1));
+        provider.addItem(garment(5, 7, 1));
+        const quint64 first = provider.items().at(0).lineId;
+        const quint64 second = provider.items().at(1).lineId;
+        QVERIFY(first != 0 && second != 0 && first != second);
+
+        QSignalSpy changed(&provider, &CreateOrderProvider::changed);
+        provider.updateItem(5, garment(9, 1, 1));
+        provider.updateItem(-1, garment(9, 1, 1));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider.items().size(), 3);
+
+        provider.updateItem(1, garment(6, 12, 3));
+        QCOMPARE(provider.items().at(1).lineId, second);
+        QCOMPARE(provider.items().at(1).product.id, 6);
+        provider.removeItem(first);
+        QCOMPARE(provider.items().size(), 2);
+        QCOMPARE(provider.items().at(0).lineId, second);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void loadsAnOrderForEditing() {
+        CreateOrderProvider provider;
+        provider.addItem(garment(1, 1, 1));
+        provider.loadOrderForEdit(OrderGroup::fromJson(entryJson(editedOrderText)));
+        QCOMPARE(provider.editingOrderId(), std::optional<qint64>(541));
+        QVERIFY(!provider.errors());
+        // Without a customer map: a record of the order's customer id and branch.
+        QCOMPARE(provider.customer()->id, 201);
+        QCOMPARE(provider.customer()->name, QString("Macmiil #201"));
+        QCOMPARE(provider.customer()->branchId, std::optional<qint64>(11));
+        QCOMPARE(provider.customer()->phone, QString());
+        QCOMPARE(provider.branchId(), std::optional<qint64>(11));
+        QCOMPARE(provider.paid(), 40.0);
+        QCOMPARE(provider.discount(), 5.0);
+        QCOMPARE(provider.taxRateId(), std::optional<qint64>(2));
+        QCOMPARE(provider.taxRate(), 5.0);
+        QCOMPARE(provider.status(), std::optional<QString>("Gacanta lagu hayaa"));
+        QCOMPARE(provider.orderType(), QString("staff"));
+        QCOMPARE(provider.financialAccountId(), std::optional<qint64>(7));
+        QCOMPARE(provider.createdAt(), std::optional<QString>("2024-04-20T09:30:00.000000Z"));
+        QCOMPARE(provider.neededDate(), std::optional<QString>("2024-05-01"));
+
+        QCOMPARE(provider.items().size(), 2);
+        const NewOrderItem &line = provider.items().at(0);
+        QCOMPARE(line.id, std::optional<qint64>(9001));
+        QCOMPARE(line.product.name, QString("Khamiis"));
+        QCOMPARE(line.price, 60.0);
+        QCOMPARE(line.quantity, 2);
+        QVERIFY(line.isCustomerFabric);
+        QCOMPARE(line.existingPhotos.size(), 1);
+        QVERIFY(!line.fabricImage);
+        QCOMPARE(line.inventoryUsage.size(), 2);
+        QCOMPARE(line.inventoryUsage.at(0).item.id, 12);
+        QCOMPARE(line.inventoryUsage.at(0).item.name, QString("Maro cad"));
+        QCOMPARE(line.inventoryUsage.at(0).item.unit, QString("N/A"));
+        QCOMPARE(line.inventoryUsage.at(0).item.quantityOnHand, 2.5);
+        QCOMPARE(line.inventoryUsage.at(0).quantityUsed, 2.5);
+        QCOMPARE(line.inventoryUsage.at(1).item.id, 0);
+        QCOMPARE(line.inventoryUsage.at(1).item.name, QString("Unknown Item"));
+        // Without a product map: a stand-in that says the product is gone.
+        const Product &gone = provider.items().at(1).product;
+        QCOMPARE(gone.id, 8);
+        QCOMPARE(gone.name, QString("Shay La Waayay"));
+        QVERIFY(!gone.isActive);
+    }
+
+    void editedOrderDatesAndRates_data() {
+        QTest::addColumn<QString>("neededDate"); // JSON value text
+        QTest::addColumn<QString>("subtotal");
+        QTest::addColumn<std::optional<QString>>("expectedDate");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("date only") << "\"2024-06-02\"" << "0" << std::optional<QString>("2024-06-02") << 0.0;
+        QTest::newRow("date and time with space")
+            << "\"2024-06-02 14:00:00\"" << "50" << std::optional<QString>("2024-06-02") << 12.0;
+        QTest::newRow("unreadable") << "\"soon\"" << "-5" << std::optional<QString>() << 0.0;
+        QTest::newRow("none") << "null" << "0.00" << std::optional<QString>() << 0.0;
+    }
+    void editedOrderDatesAndRates() {
+        QFETCH(QString, neededDate);
+        QFETCH(QString, subtotal);
+        CreateOrderProvider provider;
+        const QString text = QStringLiteral(R"({"id": 5, "customer_id": 1, "needed_date": %1,
+            "subtotal": %2, "vat_amount": 6, "created_at": ""})")
+                                 .arg(neededDate, subtotal);
+        provider.loadOrderForEdit(OrderGroup::fromJson(entryJson(text.toUtf8().constData())));
+        QTEST(provider.neededDate(), "expectedDate");
+        QTEST(provider.taxRate(), "rate");
+        QVERIFY(!provider.createdAt());
+    }
+
+    // Written out and read back: customer, lines, money and type survive; line ids do not.
+    void draftRoundTrip() {
+        CreateOrderProvider provider;
+        provider.loadOrderForEdit(OrderGroup::fromJson(entryJson(editedOrderText)));
+        provider.setCustomer(entryCustomer());
+        NewOrderItem line = provider.items().at(0);
+        line.fabricImage = QStringLiteral("/tmp/fabric.png");
+        provider.updateItem(0, line);
+        const OrderDraft draft = provider.exportDraft();
+
+        QStringList keys;
+        for (auto it = draft.begin(); it != draft.end(); ++it)
+            keys.append(QString::fromStdString(it.key()));
+        QCOMPARE(keys.join(u','), QString("customer,branch_id,paid,discount,summary_total,summary_due,"
+                                          "tax_rate_id,tax_rate_value,needed_date,order_notes,created_at,"
+                                          "financial_account_id,order_type,is_free_benefit,items"));
+        QCOMPARE(json::dump(draft["customer"]),
+                 QByteArray(R"({"id":201,"business_id":3,"name":"Xaliimo Cabdi","phone":"252615550101",)"
+                            R"("branch_id":11})"));
+        QVERIFY(draft["is_free_benefit"] == Json(false));
+        QVERIFY(draft["items"][0]["id"] == Json(9001));
+        QVERIFY(draft["summary_total"] == Json(provider.total()));
+
+        // Through JSON text, as the draft is stored.
+        const OrderDraft stored = *json::parse(json::dump(draft));
+        CreateOrderProvider restored;
+        restored.restoreDraft(stored);
+        QVERIFY(!restored.editingOrderId());
+        QCOMPARE(restored.customer()->id, 201);
+        QCOMPARE(restored.customer()->name, QString("Xaliimo Cabdi"));
+        QVERIFY(!restored.customer()->address);
+        QCOMPARE(restored.customer()->openingBalance, 0.0);
+        QCOMPARE(restored.branchId(), provider.branchId());
+        QCOMPARE(restored.paid(), 40.0);
+        QCOMPARE(restored.discount(), 5.0);
+        QCOMPARE(restored.taxRate(), 5.0);
+        QCOMPARE(restored.orderType(), QString("staff"));
+        QCOMPARE(restored.neededDate(), provider.neededDate());
+        QCOMPARE(restored.createdAt(), provider.createdAt());
+        QCOMPARE(restored.total(), provider.total());
+        QCOMPARE(restored.items().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            NewOrderItem expected = provider.items().at(i);
+            expected.id.reset();
+            expected.existingPhotos.clear();
+            expected.lineId = restored.items().at(i).lineId;
+            QCOMPARE(restored.items().at(i), expected);
+        }
+        QCOMPARE(restored.items().at(0).fabricImage, std::optional<QString>("/tmp/fabric.png"));
+    }
+
+    // The lines' materials come from "draft_usage" alone; the fabric flag only from the integer 1.
+    void draftLinesReadBack() {
+        CreateOrderProvider provider;
+        provider.restoreDraft(entryJson(R"({"customer": {"id": 9, "name": "Cali"}, "items": [
+            {"product": {"id": 4, "name": "Khamiis"}, "price": 12, "quantity": 1, "is_customer_fabric": true,
+             "id": 77, "inventory_usage": [{"inventory_item_id": 1, "quantity_used": 9}],
+             "draft_usage": [{"quantity_used": 2, "item": {"id": 5, "business_id": 3, "branch_id": 11,
+                              "name": "Maro", "unit": "yard", "quantity_on_hand": "40"}}]},
+            {"product": {"id": 5}, "price": 2.5, "quantity": 3, "is_customer_fabric": 1}]})"));
+        QCOMPARE(provider.items().size(), 2);
+        const NewOrderItem &first = provider.items().at(0);
+        QVERIFY(!first.id);
+        QVERIFY(!first.isCustomerFabric);
+        QCOMPARE(first.price, 12.0);
+        QCOMPARE(first.inventoryUsage.size(), 1);
+        QCOMPARE(first.inventoryUsage.at(0).item.id, 5);
+        QCOMPARE(first.inventoryUsage.at(0).item.unit, QString("yard"));
+        QCOMPARE(first.inventoryUsage.at(0).item.quantityOnHand, 40.0);
+        QCOMPARE(first.inventoryUsage.at(0).quantityUsed, 2.0);
+        QVERIFY(provider.items().at(1).isCustomerFabric);
+        QCOMPARE(provider.orderType(), QString("customer"));
+        QCOMPARE(provider.paid(), 0.0);
+
+        provider.restoreDraft(entryJson(R"({"customer": {"id": 9}, "paid": 3})"));
+        QVERIFY(provider.items().isEmpty());
+        QCOMPARE(provider.paid(), 3.0);
+    }
+
+    // A value of the wrong kind stops the read at its key; what was read before it stays.
+    void draftReadStopsAtTheFailingKey_data() {
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("hasCustomer");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no customer") << R"({"paid": 5})" << "customer" << false << 0.0 << 0;
+        QTest::newRow("paid as text") << R"({"customer": {"id": 1}, "paid": "5"})"
+                                      << "paid" << true << 0.0 << 0;
+        QTest::newRow("order type a number")
+            << R"({"customer": {"id": 1}, "paid": 5, "order_type": 2})" << "order_type" << true << 5.0 << 0;
+        QTest::newRow("fractional quantity")
+            << R"({"customer": {"id": 1}, "paid": 5, "items": [
+                 {"product": {"id": 1}, "price": 1, "quantity": 1},
+                 {"product": {"id": 2}, "price": 1, "quantity": 1.5}]})"
+            << "quantity" << true << 5.0 << 0;
+        QTest::newRow("line without product")
+            << R"({"customer": {"id": 1}, "paid": 5, "items": [{"price": 1, "quantity": 1}]})" << "product"
+            << true << 5.0 << 0;
+        QTest::newRow("price as text")
+            << R"({"customer": {"id": 1}, "items": [{"product": {"id": 1}, "price": "1", "quantity": 1}]})"
+            << "price" << true << 0.0 << 0;
+    }
+    void draftReadStopsAtTheFailingKey() {
+        QFETCH(QString, draft);
+        CreateOrderProvider provider;
+        provider.addItem(garment(1, 1, 1));
+        provider.setPaid(QStringLiteral("8"));
+        QSignalSpy changed(&provider, &CreateOrderProvider::changed);
+        try {
+            provider.restoreDraft(entryJson(draft.toUtf8().constData()));
+            QFAIL("the draft was read");
+        } catch (const OrderDraftError &error) {
+            QTEST(error.key, "key");
+        }
+        QCOMPARE(changed.count(), 1);
+        QTEST(provider.customer().has_value(), "hasCustomer");
+        QTEST(provider.paid(), "paid");
+        QTEST(static_cast<int>(provider.items().size()), "lines");
+    }
+
+    // Wire maps: keys in order, "id" only when the line has one (0 included), numbers as numbers.
+    void wireMaps() {
+        NewOrderItem line = garment(4, 25, 2);
+        line.wearerName = QStringLiteral("Cali");
+        line.isCustomerFabric = true;
+        NewOrderInventoryUsage usage;
+        usage.item.id = 12;
+        usage.quantityUsed = 1.5;
+        line.inventoryUsage.append(usage);
+        QCOMPARE(
+            json::dump(line.toJson()),
+            QByteArray(R"({"product_id":4,"price":25.0,"quantity":2,"wearer_name":"Cali","details":null,)"
+                       R"("is_customer_fabric":1,"fabric_notes":null,)"
+                       R"("inventory_usage":[{"inventory_item_id":12,"quantity_used":1.5}]})"));
+        line.id = 0;
+        QVERIFY(line.toJson()["id"] == Json(0));
+        QVERIFY(line.toJson().back() == Json(0));
+    }
+};
+
+QUORVANE_TEST(TestCreateOrderProvider)
+#include "test_create_order_provider.moc"

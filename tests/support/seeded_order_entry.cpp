@@ -1,0 +1,164 @@
+// Orders entered in the demo workshop: the multipart create (POST /orders) and update (POST
+// /orders/{id} with "_method" PUT) of the order form, with the service's validation (a payment above
+// the total is refused with a field error) and the photo parts kept with each order as they arrived.
+#include "seeded_replies.h"
+#include "seeded_service.h"
+
+#include <QDate>
+#include <QUuid>
+
+namespace fake {
+
+namespace {
+
+QString partText(const Request &request, const char *name) {
+    const Part *part = request.part(QString::fromLatin1(name));
+    return part && !part->isFile() ? QString::fromUtf8(part->data) : QString();
+}
+
+Json optionalPartText(const Request &request, const char *name) {
+    const Part *part = request.part(QString::fromLatin1(name));
+    if (!part || part->isFile() || part->data.isEmpty())
+        return nullptr;
+    return part->data.toStdString();
+}
+
+Json refusal(const Json &errors) {
+    std::string message = errors.begin().value().front().get<std::string>();
+    if (errors.size() > 1)
+        message += " (and " + std::to_string(errors.size() - 1) + " more error" +
+                   (errors.size() > 2 ? "s)" : ")");
+    return Json{{"message", message}, {"errors", errors}};
+}
+
+double numberOf(const Json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>()).toDouble();
+    return 0;
+}
+
+// The order the form's fields describe, onto `order` (a new one or the stored one being updated);
+// a 422 body when the service refuses it.
+std::optional<Json> applyForm(const Request &request, Json &order) {
+    Json errors = Json::object();
+    const Json parsed = Json::parse(partText(request, "items").toStdString(), nullptr, false);
+    const std::optional<Json> items = parsed.is_discarded() ? std::nullopt : std::optional<Json>(parsed);
+    const qint64 customerId = partText(request, "customer_id").toLongLong();
+    const qint64 branchId = partText(request, "branch_id").toLongLong();
+    if (!items || !items->is_array() || items->empty())
+        errors["items"] = Json::array({"The items field is required."});
+    if (customerId <= 0)
+        errors["customer_id"] = Json::array({"The customer id field is required."});
+    if (branchId <= 0)
+        errors["branch_id"] = Json::array({"The branch id field is required."});
+    const QString type = partText(request, "order_type");
+    const bool free = type == u"sadaqo" || (type == u"staff" && partText(request, "is_free_benefit") == u"1");
+    double subtotal = 0;
+    if (items && items->is_array())
+        for (const Json &line : *items)
+            subtotal += numberOf(line.value("price", Json(0))) * numberOf(line.value("quantity", Json(0)));
+    if (free)
+        subtotal = 0;
+    const double paid = partText(request, "paid").toDouble();
+    const double discount = partText(request, "discount").toDouble();
+    const double total = subtotal - discount;
+    if (free && paid > 0)
+        errors["paid"] = Json::array({"The paid amount must be 0 for a free order."});
+    else if (paid > total + 1e-9)
+        errors["paid"] = Json::array({"The paid amount may not be greater than total."});
+    if (!errors.empty())
+        return refusal(errors);
+
+    order["customer_id"] = customerId;
+    order["branch_id"] = branchId;
+    order["subtotal"] = QString::number(subtotal, 'f', 2).toStdString();
+    order["discount"] = QString::number(discount, 'f', 2).toStdString();
+    order["total_price"] = QString::number(total, 'f', 2).toStdString();
+    order["paid"] = QString::number(paid, 'f', 2).toStdString();
+    order["due"] = QString::number(total - paid, 'f', 2).toStdString();
+    order["status"] = partText(request, "status").toStdString();
+    order["order_type"] = type.toStdString();
+    order["is_free_benefit"] = free && type == u"staff";
+    const Json createdAt = optionalPartText(request, "created_at");
+    if (!createdAt.is_null() || !order.contains("created_at"))
+        order["created_at"] =
+            createdAt.is_null() ? Json(QDate::currentDate().toString(Qt::ISODate).toStdString()) : createdAt;
+    for (const char *key : {"needed_date", "order_notes"})
+        order[key] = optionalPartText(request, key);
+    for (const char *key : {"tax_rate_id", "financial_account_id"}) {
+        const Json text = optionalPartText(request, key);
+        order[key] =
+            text.is_null() ? Json() : Json(QString::fromStdString(text.get<std::string>()).toLongLong());
+    }
+    Json lines = Json::array();
+    qint64 lineId = order["id"].get<qint64>() * 100;
+    for (const Json &line : *items) {
+        Json stored = line;
+        if (!stored.contains("id"))
+            stored["id"] = ++lineId;
+        stored["photos"] = Json::array();
+        lines.push_back(std::move(stored));
+    }
+    order["dalab_items"] = std::move(lines);
+    return std::nullopt;
+}
+
+} // namespace
+
+void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
+    routes.add(
+        "POST", QStringLiteral("/orders"),
+        [&state](const Request &request, const Captures &, const Caller &) {
+            Json order =
+                Json{{"id", state.lastEnteredOrderId + 1}, {"order_number", state.lastEnteredOrderId + 1001}};
+            if (const std::optional<Json> refused = applyForm(request, order))
+                return Response::json(422, *refused);
+            ++state.lastEnteredOrderId;
+            // The photo parts as they arrived, kept with their garment as the service stores them.
+            Json received = Json::array();
+            for (const Part &part : request.parts) {
+                if (!part.isFile())
+                    continue;
+                received.push_back(Json{{"name", part.name.toStdString()},
+                                        {"file_name", part.fileName.toStdString()},
+                                        {"content_type", part.contentType.toStdString()},
+                                        {"size", part.data.size()}});
+                const QString name = part.name;
+                const qsizetype open = name.indexOf(u'[');
+                const qsizetype close = name.indexOf(u']');
+                const qsizetype line = name.mid(open + 1, close - open - 1).toLongLong();
+                const std::string kind = name.mid(close + 2, name.size() - close - 3).toStdString();
+                if (line >= 0 && line < static_cast<qsizetype>(order["dalab_items"].size()))
+                    order["dalab_items"][static_cast<std::size_t>(line)]["photos"].push_back(
+                        Json{{"photo_type", kind},
+                             {"photo_path",
+                              "orders/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() +
+                                  ".jpg"}});
+            }
+            state.enteredOrders.push_back(order);
+            state.receivedOrderPhotos.insert(order["id"].get<qint64>(), received);
+            return Response::json(201, Json{{"message", "Order created successfully"}, {"order", order}});
+        });
+    routes.add("POST", QStringLiteral("/orders/{id}"),
+               [&state](const Request &request, const Captures &captures, const Caller &) {
+                   if (partText(request, "_method") != u"PUT")
+                       return Response::json(
+                           405, Json{{"message", "The POST method is not supported for this route."}});
+                   const qint64 id = captures.value(QStringLiteral("id")).toLongLong();
+                   for (Json &stored : state.enteredOrders) {
+                       if (stored["id"].get<qint64>() != id)
+                           continue;
+                       Json order = stored;
+                       if (const std::optional<Json> refused = applyForm(request, order))
+                           return Response::json(422, *refused);
+                       stored = order;
+                       return Response::json(
+                           200, Json{{"message", "Order updated successfully"}, {"order", order}});
+                   }
+                   return Response::json(404, Json{{"message", "Order not found."}});
+               });
+}
+
+} // namespace fake
