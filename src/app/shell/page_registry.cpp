@@ -1,5 +1,7 @@
 #include "shell/page_registry.h"
 
+#include "pages/account/account_pages.h"
+
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
 void registerPages() {
@@ -7,4 +9,5 @@ void registerPages() {
     if (registered)
         return;
     registered = true;
+    registerAccountPages();
 }

@@ -531,6 +531,26 @@ private slots:
         QTRY_COMPARE(page->currentLogoHeight(), LoginScreen::compactLogoHeight);
     }
 
+    // QUORVANE_SHOT_DIR=... keeps pictures of the page at the host's window size and a small one.
+    void picturesAtWindowSizes() {
+        const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("set QUORVANE_SHOT_DIR to keep pictures");
+        for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+            LoginScreen *page = open(size);
+            QVERIFY(page);
+            app->settle();
+            const QString name = QStringLiteral("%1/login_%2x%3").arg(dir).arg(size.width()).arg(size.height());
+            app->window->grab().save(name + QStringLiteral(".png"));
+            page->phoneInput()->numberEdit()->setFocus();
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                app->settle();
+                app->window->grab().save(name + QStringLiteral("_tab%1.png").arg(i + 1));
+            }
+        }
+    }
+
     // QUORVANE_SHOT_DIR=... keeps pictures of the page in both themes and languages.
     void pictures() {
         const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR");
