@@ -495,21 +495,40 @@ private slots:
 
     void linksOpenTheirPages_data() {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
         QTest::newRow("forgot password") << "forgotPasswordLink"
-                                         << "Hilmaamtay Furaha?";
+                                         << "forgotPasswordScreen";
         QTest::newRow("sign up") << "signUpLink"
-                                 << "Ku Cusub Tahay Halkan? Is-diiwaangeli";
+                                 << "registrationScreen";
     }
     void linksOpenTheirPages() {
         QFETCH(QString, link);
-        QFETCH(QString, title);
-        LoginScreen *page = open();
-        QTest::mouseClick(page->findChild<QPushButton *>(link), Qt::LeftButton);
-        auto *opened = qobject_cast<PlaceholderPage *>(app->navigator->topPage());
-        QVERIFY(opened);
-        QCOMPARE(opened->title(), title);
+        QFETCH(QString, page);
+        LoginScreen *login = open();
+        QTest::mouseClick(login->findChild<QPushButton *>(link), Qt::LeftButton);
+        QWidget *opened = app->navigator->topPage();
+        QVERIFY(!qobject_cast<PlaceholderPage *>(opened)); // the page itself, not a stand-in
+        QCOMPARE(opened->objectName(), page);
         QCOMPARE(app->navigator->routeCount(), 2);
+    }
+
+    // The page sets no countdown, but the button comes back by itself at the moment the lock ends.
+    void buttonComesBackWhenTheLockEnds() {
+        const QDateTime until = QDateTime::currentDateTime().addMSecs(1200);
+        app = std::make_unique<testing::AppFixture>(QSize(1280, 720), true, [until](testing::AppFixture &fx) {
+            fx.setSecret(QStringLiteral("login_lockout_until"), until.toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        });
+        launcher = std::make_shared<RecordingUrlLauncher>();
+        LoginScreen *page = push();
+        QVERIFY(page);
+        QTRY_VERIFY(app->auth->isLoginLocked());
+        QVERIFY(page->lockoutBanner()->isVisible());
+        QCOMPARE(page->signInButton()->text(), QStringLiteral("Waa Lagaa Xannibay"));
+        QVERIFY(!page->signInButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page->signInButton()->isEnabled(), 3000);
+        QVERIFY(QDateTime::currentDateTime() >= until);
+        QCOMPARE(page->signInButton()->text(), QStringLiteral("Soo Gal"));
+        QVERIFY(!page->lockoutBanner()->isVisible());
     }
 
     void passwordEyeShowsAndHides() {

@@ -180,6 +180,8 @@ private:
     AuthService authService_;
     BranchService branchService_;
     bool isForeground_ = true;
+    int loginLockoutChanges_ = 0; // counts the locks taken and lifted, for the start-up read
+    int registerLockoutChanges_ = 0;
     bool refreshing_ = false;
     std::shared_ptr<PendingFlight> pendingRefresh_;
     std::shared_ptr<PendingFlight> pendingRestore_;

@@ -103,12 +103,17 @@ QCoro::Task<> AuthProvider::initLockoutState() {
     const auto store = secureStore();
     if (!store)
         co_return;
+    // A lock taken or lifted while the keyring answers is newer than what it answers.
+    const int loginMark = loginLockoutChanges_;
+    const int registerMark = registerLockoutChanges_;
     const std::optional<QString> login = co_await store->read(loginLockoutKey);
     const std::optional<QString> signUp = co_await store->read(registerLockoutKey);
     if (!self || self->disposed_)
         co_return;
-    loginLockoutUntil_ = parsedTime(login);
-    registerLockoutUntil_ = parsedTime(signUp);
+    if (loginLockoutChanges_ == loginMark)
+        loginLockoutUntil_ = parsedTime(login);
+    if (registerLockoutChanges_ == registerMark)
+        registerLockoutUntil_ = parsedTime(signUp);
     notifyListeners();
 }
 
@@ -123,6 +128,7 @@ bool AuthProvider::isRegisterLocked() const {
 QCoro::Task<> AuthProvider::clearLoginLockout() {
     QPointer<AuthProvider> self(this);
     loginLockoutUntil_.reset();
+    ++loginLockoutChanges_;
     attemptsLeft_.reset();
     if (const auto store = secureStore()) {
         const bool removed = co_await store->remove(loginLockoutKey);
@@ -154,6 +160,7 @@ QCoro::Task<bool> AuthProvider::handleAuthFailure(AuthException failure, Failure
                 until = until.addSecs(600);
             const bool signUp = type == FailureType::Register;
             (signUp ? registerLockoutUntil_ : loginLockoutUntil_) = until;
+            ++(signUp ? registerLockoutChanges_ : loginLockoutChanges_);
             lockTaken = true;
             lockKept = co_await writeSecret(signUp ? registerLockoutKey : loginLockoutKey, storedTime(until));
             if (!self)

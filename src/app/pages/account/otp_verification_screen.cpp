@@ -35,6 +35,9 @@ QIcon verifiedUserIcon() {
         R"(<path d="M12 3l8 3v6c0 4.5-3.4 8.3-8 9-4.6-.7-8-4.5-8-9V6z"/><path d="M8.5 12l2.5 2.5 4.5-5"/>)");
 }
 
+std::chrono::milliseconds tickInterval{1000};
+std::chrono::milliseconds pollEvery = OtpVerificationScreen::pollInterval;
+
 bool isSuspension(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
@@ -146,9 +149,9 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
         performVerification();
     });
     connect(resend_, &QPushButton::clicked, this, [this] { resendOtp(); });
-    countdown_.setInterval(1000);
+    countdown_.setInterval(tickInterval);
     connect(&countdown_, &QTimer::timeout, this, &OtpVerificationScreen::tick);
-    pollTimer_.setInterval(pollInterval);
+    pollTimer_.setInterval(pollEvery);
     connect(&pollTimer_, &QTimer::timeout, this, [this] { poll(); });
 
     kit::bindTheme(this, [this] {
@@ -167,6 +170,12 @@ QString OtpVerificationScreen::countdownText(int seconds) {
     return QStringLiteral("%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void OtpVerificationScreen::setTimingForTesting(std::chrono::milliseconds tick,
+                                                std::chrono::milliseconds poll) {
+    tickInterval = tick;
+    pollEvery = poll;
 }
 
 void OtpVerificationScreen::startCountdown() {

@@ -35,6 +35,8 @@ public:
     QString userName() const { return userName_; }
     // "mm:ss" of a number of seconds.
     static QString countdownText(int seconds);
+    // Tests run the second's tick and the suspension poll faster; pages made afterwards use them.
+    static void setTimingForTesting(std::chrono::milliseconds tick, std::chrono::milliseconds poll);
 
     PinCodeInput *codeInput() const { return code_; }
     AppButton *verifyButton() const { return verify_; }
