@@ -57,7 +57,8 @@ class TestProgramFrame : public QObject {
     }
 
     // Opens the sign-up page from the sign-in page's link and creates an account for `number`.
-    static OtpVerificationScreen *signUpOn(QWidget *frame, const QString &number, RegistrationScreen::Role role) {
+    static OtpVerificationScreen *signUpOn(QWidget *frame, const QString &number,
+                                           RegistrationScreen::Role role) {
         LoginScreen *login = nullptr;
         if (!QTest::qWaitFor([&] { return (login = shownPage<LoginScreen>(frame)) != nullptr; }, 8000))
             return nullptr;
@@ -69,22 +70,25 @@ class TestProgramFrame : public QObject {
         QTest::mouseClick(page->roleCard(role), Qt::LeftButton);
         if (page->role() != role)
             return nullptr;
-        for (auto [edit, text] : {std::pair{page->phoneInput()->numberEdit(), number},
-                                  std::pair{page->passwordField()->lineEdit(), QStringLiteral("secret1")},
-                                  std::pair{page->confirmationField()->lineEdit(), QStringLiteral("secret1")}}) {
+        for (auto [edit, text] :
+             {std::pair{page->phoneInput()->numberEdit(), number},
+              std::pair{page->passwordField()->lineEdit(), QStringLiteral("secret1")},
+              std::pair{page->confirmationField()->lineEdit(), QStringLiteral("secret1")}}) {
             edit->setFocus();
             QTest::keyClicks(edit, text);
         }
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         QPushButton *yes = nullptr;
         if (!QTest::qWaitFor([&] {
-                return (yes = frame->findChild<QPushButton *>(QStringLiteral("confirmNumberButton"))) != nullptr &&
+                return (yes = frame->findChild<QPushButton *>(QStringLiteral("confirmNumberButton"))) !=
+                           nullptr &&
                        yes->isVisible();
             }))
             return nullptr;
         QTest::mouseClick(yes, Qt::LeftButton);
         OtpVerificationScreen *otp = nullptr;
-        if (!QTest::qWaitFor([&] { return (otp = shownPage<OtpVerificationScreen>(frame)) != nullptr; }, 8000))
+        if (!QTest::qWaitFor([&] { return (otp = shownPage<OtpVerificationScreen>(frame)) != nullptr; },
+                             8000))
             return nullptr;
         return otp;
     }
@@ -95,7 +99,8 @@ class TestProgramFrame : public QObject {
         QPalette palette = QApplication::palette();
         std::unique_ptr<MyApp> app;
         Program() {
-            PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+            PlatformRegistry::registerFacility<SystemAppearance>(
+                std::make_shared<FixedSystemAppearance>(false));
             fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
             AppLifecycle::instance()->setForeground(true);
             app = std::make_unique<MyApp>();
@@ -118,7 +123,8 @@ private slots:
         Program program;
         MyApp &app = *program.app;
         QVERIFY(QTest::qWaitForWindowExposed(&app));
-        OtpVerificationScreen *otp = signUpOn(&app, QStringLiteral("619000020"), RegistrationScreen::Role::Tailor);
+        OtpVerificationScreen *otp =
+            signUpOn(&app, QStringLiteral("619000020"), RegistrationScreen::Role::Tailor);
         QVERIFY(otp);
         QCOMPARE(otp->userName(), QStringLiteral("252619000020"));
         otp->codeInput()->setFocus();

@@ -71,8 +71,9 @@ void seedAccounts(DemoState &state) {
                                                    businessIn(7, "incomplete_profile", nullptr)));
     state.users.insert(S::noSignboardPhone(), owner(8, "252610000008", "Ifrah Aadan", "active",
                                                     businessIn(8, "active", nullptr)));
-    state.users.insert(S::failedTwicePhone(), owner(10, "252610000010", "Hibo Cali", "active",
-                                                    businessIn(10, "ocr_failed_twice", "signboards/hibo.jpg")));
+    state.users.insert(S::failedTwicePhone(),
+                       owner(10, "252610000010", "Hibo Cali", "active",
+                             businessIn(10, "ocr_failed_twice", "signboards/hibo.jpg")));
     Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
     manager["role"] = "branch_manager";
     state.users.insert(S::unverifiedManagerPhone(), manager);
@@ -107,7 +108,8 @@ Response wrongCode() {
 }
 
 Response accountSuspended() {
-    return Response::json(403, Json{{"message", "Akoonkaaga waa la xannibay."}, {"error_code", "ACCOUNT_SUSPENDED"}});
+    return Response::json(
+        403, Json{{"message", "Akoonkaaga waa la xannibay."}, {"error_code", "ACCOUNT_SUSPENDED"}});
 }
 
 // An account whose suspension time has come is suspended now.
@@ -257,23 +259,26 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
 
     // The code page asks while it is open whether the new account has been suspended.
     routes.addPublic("POST", "/check-account-status", [s](const Request &request, const Captures &) {
-        return Response::json(200, Json{{"is_suspended", isSuspended(*s, textOf(request.json(), "username"))}});
+        return Response::json(200,
+                              Json{{"is_suspended", isSuspended(*s, textOf(request.json(), "username"))}});
     });
     routes.add("POST", "/profile/upload-signboard",
                [s](const Request &request, const Captures &, const Caller &caller) {
                    const Part *photo = request.part(QStringLiteral("signboard_image"));
                    if (!photo || photo->data.isEmpty())
-                       return Response::json(422, Json{{"message", "Sawirka boorka waa loo baahan yahay."},
-                                                       {"errors", {{"signboard_image", {"Sawirka waa loo baahan yahay."}}}}});
+                       return Response::json(
+                           422, Json{{"message", "Sawirka boorka waa loo baahan yahay."},
+                                     {"errors", {{"signboard_image", {"Sawirka waa loo baahan yahay."}}}}});
                    Json user = toReview(*s, caller.phone);
                    user["business"]["signboard_image"] = "signboards/new.jpg";
                    s->users[caller.phone] = user;
                    return Response::json(200, Json{{"message", "Sawirka waa la gudbiyay."}, {"user", user}});
                });
-    routes.add("POST", "/request-manual-verification", [s](const Request &, const Captures &, const Caller &caller) {
-        toReview(*s, caller.phone);
-        return Response::json(200, Json{{"message", "Dalabkaaga waa la gudbiyay."}});
-    });
+    routes.add("POST", "/request-manual-verification",
+               [s](const Request &, const Captures &, const Caller &caller) {
+                   toReview(*s, caller.phone);
+                   return Response::json(200, Json{{"message", "Dalabkaaga waa la gudbiyay."}});
+               });
     routes.add("POST", "/logout", [s](const Request &, const Captures &, const Caller &caller) {
         s->sessions.remove(caller.token);
         return Response::json(200, Json{{"message", "Logged out"}});

@@ -221,7 +221,8 @@ private slots:
         QFETCH(QString, userType);
         auto events = std::make_shared<RecordingAppEvents>();
         PlatformRegistry::registerFacility<AppEvents>(events);
-        service().on("POST", "/verify-otp", Response::json(200, signInReply(Json::parse(user.toStdString()))));
+        service().on("POST", "/verify-otp",
+                     Response::json(200, signInReply(Json::parse(user.toStdString()))));
         AuthProvider auth;
         QVERIFY(run(auth.verifyOtp("252615550000", "123456")).value);
         QCOMPARE(events->events.size(), 2);
@@ -287,13 +288,15 @@ private slots:
             QVERIFY(run(auth.login("252611234567", "pw")).value);
         } else if (operation == "register") {
             // The sign-up ends with the store's error.
-            QVERIFY(run(auth.registerOwner("252611234567", "secret", "secret")).errorAs<SecureStoreFailure>());
+            QVERIFY(
+                run(auth.registerOwner("252611234567", "secret", "secret")).errorAs<SecureStoreFailure>());
         } else {
             QVERIFY(run(auth.resendOtp("252611234567")).errorAs<AuthException>());
         }
         QTRY_VERIFY(auth.errors().has_value());
         QCOMPARE(QString::fromStdString(auth.errors()->begin().key()), QString("general")); // the first entry
-        QCOMPARE(json::text(*auth.errors(), "general"), QString("Kaydinta qalabka way fashilantay. Dib u tijaabi."));
+        QCOMPARE(json::text(*auth.errors(), "general"),
+                 QString("Kaydinta qalabka way fashilantay. Dib u tijaabi."));
         QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
         QVERIFY(operation == "register" ? auth.isRegisterLocked() : auth.isLoginLocked());
         QVERIFY(!auth.isLoading());

@@ -227,7 +227,8 @@ private slots:
                 }
             }
         }
-        for (const QString &animation : {QStringLiteral("forgot_password"), QStringLiteral("reset_success")}) {
+        for (const QString &animation :
+             {QStringLiteral("forgot_password"), QStringLiteral("reset_success")}) {
             LottieView view(QStringLiteral(":/assets/animations/%1.json").arg(animation));
             QVERIFY(view.isLoaded());
             for (const int frame : {0, 15, 30, 45, view.frameCount() - 1})

@@ -27,7 +27,8 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-const QString whatsAppError = QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
+const QString whatsAppError =
+    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
 }
 
 class TestAccountNotices : public QObject {
@@ -66,10 +67,10 @@ private slots:
         QTest::newRow("business blocked") << "Akoonkan ganacsi waa la xannibay." << true;
         QTest::newRow("account closed") << "Akoonkaaga waa la xiray..." << true;
         QTest::newRow("capitals") << "AKOONKAAGA WAA LA XIRAY..." << true;
-        QTest::newRow("signboard pending")
-            << "Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli maamulaha inuu boorka soo geliyo si "
-               "shaqadu idiinku furanto."
-            << false;
+        QTest::newRow("signboard pending") << "Xaruntaadu weli boorkeeda lama xaqiijin. Fadlan ku wargeli "
+                                              "maamulaha inuu boorka soo geliyo si "
+                                              "shaqadu idiinku furanto."
+                                           << false;
     }
     void statusLookFollowsTheMessage() {
         QFETCH(QString, message);
@@ -77,10 +78,12 @@ private slots:
         QCOMPARE(StatusScreen::isBlockedMessage(message), blocked);
         auto *page = open<StatusScreen>([message] { return new StatusScreen(message); });
         QVERIFY(page);
-        QCOMPARE(page->titleLabel()->text(), blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug..."));
+        QCOMPARE(page->titleLabel()->text(),
+                 blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug..."));
         QCOMPARE(page->messageLabel()->text(), message);
         app->theme->setLanguage(QStringLiteral("en"));
-        QCOMPARE(page->titleLabel()->text(), blocked ? QStringLiteral("Account blocked") : QStringLiteral("Please wait..."));
+        QCOMPARE(page->titleLabel()->text(),
+                 blocked ? QStringLiteral("Account blocked") : QStringLiteral("Please wait..."));
     }
 
     // Both notices open the WhatsApp application's send link to support; a link nothing opens says so.
@@ -95,13 +98,16 @@ private slots:
     void supportLink() {
         QFETCH(bool, suspended);
         QFETCH(bool, opens);
-        QWidget *page = suspended ? static_cast<QWidget *>(open<SuspendedScreen>([] { return new SuspendedScreen; }))
-                                  : open<StatusScreen>([] { return new StatusScreen(QStringLiteral("x")); });
+        QWidget *page =
+            suspended ? static_cast<QWidget *>(open<SuspendedScreen>([] { return new SuspendedScreen; }))
+                      : open<StatusScreen>([] { return new StatusScreen(QStringLiteral("x")); });
         QVERIFY(page);
         launcher->opens = opens;
-        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("contactSupportButton")), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("contactSupportButton")),
+                          Qt::LeftButton);
         QCOMPARE(launcher->launched.size(), 1);
-        QCOMPARE(launcher->launched[0].toString(), QStringLiteral("whatsapp://send?phone=") + AppConfig::supportWhatsApp());
+        QCOMPARE(launcher->launched[0].toString(),
+                 QStringLiteral("whatsapp://send?phone=") + AppConfig::supportWhatsApp());
         QCOMPARE(toastText(), opens ? QString() : whatsAppError);
     }
 
@@ -117,8 +123,9 @@ private slots:
         QFETCH(QString, page);
         QWidget *shown = nullptr;
         if (page == u"status")
-            shown = open<StatusScreen>([] { return new StatusScreen(QStringLiteral("Akoonkaaga waa la xiray...")); },
-                                       SeededService::suspendedPhone());
+            shown = open<StatusScreen>(
+                [] { return new StatusScreen(QStringLiteral("Akoonkaaga waa la xiray...")); },
+                SeededService::suspendedPhone());
         else if (page == u"pending")
             shown = open<VerificationPendingScreen>([] { return new VerificationPendingScreen; },
                                                     SeededService::pendingPhone());
@@ -127,16 +134,18 @@ private slots:
                                                      SeededService::rejectedPhone());
         QVERIFY(shown);
         const QString token = *app->auth->token();
-        QAbstractButton *button = page == u"status"
-                                      ? static_cast<QAbstractButton *>(static_cast<StatusScreen *>(shown)->signOutButton())
-                                      : shown->findChild<QToolButton *>(QStringLiteral("signOutButton"));
+        QAbstractButton *button =
+            page == u"status"
+                ? static_cast<QAbstractButton *>(static_cast<StatusScreen *>(shown)->signOutButton())
+                : shown->findChild<QToolButton *>(QStringLiteral("signOutButton"));
         QVERIFY(button);
         if (page != u"status")
             QCOMPARE(button->toolTip(), QStringLiteral("Ka Bax"));
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(app->service.count(QStringLiteral("/logout")), 1);
         QVERIFY(!app->auth->token());
-        QCOMPARE(app->service.requestsTo(QStringLiteral("/logout"))[0].header("Authorization"), "Bearer " + token.toUtf8());
+        QCOMPARE(app->service.requestsTo(QStringLiteral("/logout"))[0].header("Authorization"),
+                 "Bearer " + token.toUtf8());
     }
 
     void pendingNoticeChecksAgain() {
@@ -171,8 +180,8 @@ private slots:
             << "Macluumaad kugu filan lama helin. Fadlan hubi in boorkaagu cadyahay."
             << "Gudbi Sawirka Cusub";
         QTest::newRow("failed twice, whatever the reason")
-            << SeededService::failedTwicePhone() << "Sawirku ma muuqdo." << true << "Tallaabada Ugu Dambaysa 🚀"
-            << QString() << "Dalbo Ansaxin";
+            << SeededService::failedTwicePhone() << "Sawirku ma muuqdo." << true
+            << "Tallaabada Ugu Dambaysa 🚀" << QString() << "Dalbo Ansaxin";
     }
     void rejectedNoticeModes() {
         QFETCH(QString, phone);
@@ -181,8 +190,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, shownReason);
         QFETCH(QString, action);
-        auto *page = open<VerificationRejectedScreen>([reason] { return new VerificationRejectedScreen(reason); },
-                                                      phone);
+        auto *page = open<VerificationRejectedScreen>(
+            [reason] { return new VerificationRejectedScreen(reason); }, phone);
         QVERIFY(page);
         QCOMPARE(page->isFinalStep(), finalStep);
         QCOMPARE(page->titleLabel()->text(), title);
@@ -202,8 +211,8 @@ private slots:
         image.fill(Qt::darkBlue);
         QVERIFY(image.save(source));
         auto picker = std::make_shared<ScriptedImagePicker>();
-        auto *page = open<VerificationRejectedScreen>([] { return new VerificationRejectedScreen(QString()); },
-                                                      SeededService::rejectedPhone());
+        auto *page = open<VerificationRejectedScreen>(
+            [] { return new VerificationRejectedScreen(QString()); }, SeededService::rejectedPhone());
         QVERIFY(page);
         PlatformRegistry::registerFacility<ImagePicker>(picker);
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
@@ -223,8 +232,9 @@ private slots:
         QCOMPARE(prepared.size(), QSize(1200, 600));
 
         // A refused upload says why and keeps the photo.
-        app->service.once("POST", QStringLiteral("/profile/upload-signboard"),
-                          Response::json(422, fake::Json{{"errors", {{"signboard_image", {"Sawirku waa weyn yahay."}}}}}));
+        app->service.once(
+            "POST", QStringLiteral("/profile/upload-signboard"),
+            Response::json(422, fake::Json{{"errors", {{"signboard_image", {"Sawirku waa weyn yahay."}}}}}));
         AppToast::dismiss();
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
         QTRY_VERIFY(toastText().contains(QStringLiteral("Sawirku waa weyn yahay.")));
@@ -234,13 +244,14 @@ private slots:
         QTRY_VERIFY(page->progress()->isVisible());
         QVERIFY(!page->actionButton()->isVisible());
         QTRY_COMPARE(app->auth->status(), AuthStatus::PendingVerification);
-        const fake::Request upload = app->service.requestsTo(QStringLiteral("/profile/upload-signboard")).last();
+        const fake::Request upload =
+            app->service.requestsTo(QStringLiteral("/profile/upload-signboard")).last();
         QVERIFY(upload.part(QStringLiteral("signboard_image")));
     }
 
     void manualReviewRequest() {
-        auto *page = open<VerificationRejectedScreen>([] { return new VerificationRejectedScreen(QString()); },
-                                                      SeededService::failedTwicePhone());
+        auto *page = open<VerificationRejectedScreen>(
+            [] { return new VerificationRejectedScreen(QString()); }, SeededService::failedTwicePhone());
         QVERIFY(page);
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(app->auth->status(), AuthStatus::PendingVerification);
@@ -251,7 +262,8 @@ private slots:
         app->service.once("POST", QStringLiteral("/request-manual-verification"),
                           Response::json(500, fake::Json{{"message", "x"}}));
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
-        QTRY_COMPARE(AppToast::current() ? AppToast::current()->type() : ToastType::Success, ToastType::Error);
+        QTRY_COMPARE(AppToast::current() ? AppToast::current()->type() : ToastType::Success,
+                     ToastType::Error);
     }
 
     // The badge breathes from 0.95 to 1.05 while the page is open; the animation goes with the page.

@@ -514,7 +514,8 @@ private slots:
 
     // The page sets no countdown, but the button comes back by itself at the moment the lock ends.
     void buttonComesBackWhenTheLockEnds() {
-        const QDateTime until = QDateTime::currentDateTime().addMSecs(1200);
+        // Long enough for the page to open in a slow (sanitized, loaded) build.
+        const QDateTime until = QDateTime::currentDateTime().addMSecs(5000);
         app = std::make_unique<testing::AppFixture>(QSize(1280, 720), true, [until](testing::AppFixture &fx) {
             fx.setSecret(QStringLiteral("login_lockout_until"), until.toString("yyyy-MM-ddTHH:mm:ss.zzz"));
         });
@@ -525,7 +526,7 @@ private slots:
         QVERIFY(page->lockoutBanner()->isVisible());
         QCOMPARE(page->signInButton()->text(), QStringLiteral("Waa Lagaa Xannibay"));
         QVERIFY(!page->signInButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(page->signInButton()->isEnabled(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->signInButton()->isEnabled(), 8000);
         QVERIFY(QDateTime::currentDateTime() >= until);
         QCOMPARE(page->signInButton()->text(), QStringLiteral("Soo Gal"));
         QVERIFY(!page->lockoutBanner()->isVisible());
@@ -559,10 +560,11 @@ private slots:
             LoginScreen *page = open(size);
             QVERIFY(page);
             app->settle();
-            const QString name = QStringLiteral("%1/login_%2x%3").arg(dir).arg(size.width()).arg(size.height());
+            const QString name =
+                QStringLiteral("%1/login_%2x%3").arg(dir).arg(size.width()).arg(size.height());
             app->window->grab().save(name + QStringLiteral(".png"));
             page->phoneInput()->numberEdit()->setFocus();
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 5; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 app->settle();
                 app->window->grab().save(name + QStringLiteral("_tab%1.png").arg(i + 1));

@@ -37,7 +37,8 @@ class TestOtpVerificationScreen : public QObject {
     int routersMade = 0;
 
     // The sign-in page with the code page above it, as a sign-up leaves them.
-    OtpVerificationScreen *open(const QString &userName = newNumber, std::chrono::milliseconds poll = fastPoll,
+    OtpVerificationScreen *open(const QString &userName = newNumber,
+                                std::chrono::milliseconds poll = fastPoll,
                                 std::chrono::milliseconds tick = 1000ms) {
         OtpVerificationScreen::setTimingForTesting(tick, poll);
         app = std::make_unique<testing::AppFixture>();
@@ -51,7 +52,8 @@ class TestOtpVerificationScreen : public QObject {
     }
     // A new customer account in the demo service, as the sign-up page makes it.
     void signUp(const QString &phone) {
-        QVERIFY(testing::run(app->auth->registerCustomer(QStringLiteral("secret1"), QStringLiteral("secret1"), phone))
+        QVERIFY(testing::run(
+                    app->auth->registerCustomer(QStringLiteral("secret1"), QStringLiteral("secret1"), phone))
                     .value);
     }
     static void enter(OtpVerificationScreen *page, const QString &digits) {
@@ -124,7 +126,8 @@ private slots:
         QTest::mouseClick(page->verifyButton(), Qt::LeftButton);
         QTRY_VERIFY(!page->isVerifying());
         QCOMPARE(app->service.count(QStringLiteral("/verify-otp")), 1);
-        QCOMPARE(QString::fromStdString(app->service.requestsTo("/verify-otp")[0].json().value("email", std::string())),
+        QCOMPARE(QString::fromStdString(
+                     app->service.requestsTo("/verify-otp")[0].json().value("email", std::string())),
                  newNumber);
         // The service's message under the code, every cell in the error look, the code kept.
         QTRY_VERIFY(page->errorLabel()->isVisible());
@@ -213,7 +216,8 @@ private slots:
         OtpVerificationScreen *page = open(newNumber, 5s, 10ms);
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(page->resendButton()->isEnabled(), 5000);
-        app->service.once("POST", QStringLiteral("/resend-otp"), Response::text(status, body, "application/json"));
+        app->service.once("POST", QStringLiteral("/resend-otp"),
+                          Response::text(status, body, "application/json"));
         QTest::mouseClick(page->resendButton(), Qt::LeftButton);
         QTRY_COMPARE(toastText(), toast);
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
@@ -300,8 +304,9 @@ private slots:
         QFETCH(QString, path);
         OtpVerificationScreen *page = open(newNumber, 5s, 10ms);
         QVERIFY(page);
-        app->service.once("POST", path,
-                          Response::json(403, fake::Json{{"message", "Xannibay"}, {"error_code", "ACCOUNT_SUSPENDED"}}));
+        app->service.once(
+            "POST", path,
+            Response::json(403, fake::Json{{"message", "Xannibay"}, {"error_code", "ACCOUNT_SUSPENDED"}}));
         if (path == u"/verify-otp") {
             enter(page, QStringLiteral("123456"));
         } else {

@@ -46,7 +46,8 @@ class TestPasswordRecovery : public QObject {
     ResetPasswordScreen *sendCode(ForgotPasswordScreen *page, const QString &number) {
         type(page->phoneInput()->numberEdit(), number);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
-        if (!QTest::qWaitFor([this] { return qobject_cast<ResetPasswordScreen *>(app->navigator->topPage()); }))
+        if (!QTest::qWaitFor(
+                [this] { return qobject_cast<ResetPasswordScreen *>(app->navigator->topPage()); }))
             return nullptr;
         return static_cast<ResetPasswordScreen *>(app->navigator->topPage());
     }
@@ -111,8 +112,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("underPhone");
-        QTest::newRow("username entry") << 422 << QByteArray(R"({"errors":{"username":["Lambarkan lama helin."]}})")
-                                        << QString() << "Lambarkan lama helin.";
+        QTest::newRow("username entry")
+            << 422 << QByteArray(R"({"errors":{"username":["Lambarkan lama helin."]}})") << QString()
+            << "Lambarkan lama helin.";
         QTest::newRow("another field") << 422 << QByteArray(R"({"errors":{"email":["Khalad."]}})")
                                        << "Fadlan sax xogta:\nKhalad." << QString();
         QTest::newRow("plain message") << 404 << QByteArray(R"({"message":"Akoonkan lama helin."})")
@@ -125,7 +127,8 @@ private slots:
         QFETCH(QString, underPhone);
         ForgotPasswordScreen *page = open();
         QVERIFY(page);
-        app->service.once("POST", QStringLiteral("/forgot-password"), Response::text(status, body, "application/json"));
+        app->service.once("POST", QStringLiteral("/forgot-password"),
+                          Response::text(status, body, "application/json"));
         type(page->phoneInput()->numberEdit(), ownerNumber);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(app->service.count(QStringLiteral("/forgot-password")) == 1 && !app->auth->isLoading());
@@ -141,8 +144,9 @@ private slots:
         ForgotPasswordScreen *page = open();
         QVERIFY(page);
         app->secrets->setAnswerDelay(std::chrono::milliseconds(100));
-        app->service.once("POST", QStringLiteral("/forgot-password"),
-                          Response::json(429, fake::Json{{"message", "Isku day badan."}, {"attempts_left", 0}}));
+        app->service.once(
+            "POST", QStringLiteral("/forgot-password"),
+            Response::json(429, fake::Json{{"message", "Isku day badan."}, {"attempts_left", 0}}));
         type(page->phoneInput()->numberEdit(), ownerNumber);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(toastText().startsWith(QStringLiteral("Isku day badan.")));
@@ -157,13 +161,18 @@ private slots:
         QTest::addColumn<QString>("passwordMessage");
         QTest::addColumn<QString>("confirmationMessage");
         const QString mismatch = QStringLiteral("Furayaashu isma laha.");
-        QTest::newRow("five digits") << "12345" << "secret" << "secret" << "Geli 6-da lambar ee OTP." << QString()
-                                     << QString();
-        QTest::newRow("letters cannot be typed") << "12ab3456" << "secret" << "secret" << QString() << QString()
-                                                 << QString();
+        QTest::newRow("five digits") << "12345"
+                                     << "secret"
+                                     << "secret"
+                                     << "Geli 6-da lambar ee OTP." << QString() << QString();
+        QTest::newRow("letters cannot be typed") << "12ab3456"
+                                                 << "secret"
+                                                 << "secret" << QString() << QString() << QString();
         QTest::newRow("five characters") << "123456" << "12345" << "12345"
                                          << QString() << "Waa inuu ka bataa 5 xaraf." << QString();
-        QTest::newRow("differs by case") << "123456" << "Secret" << "secret" << QString() << QString() << mismatch;
+        QTest::newRow("differs by case") << "123456"
+                                         << "Secret"
+                                         << "secret" << QString() << QString() << mismatch;
     }
     void resetPageChecks() {
         QFETCH(QString, code);
@@ -183,7 +192,8 @@ private slots:
         QCOMPARE(page->codeField()->errorText(), codeMessage);
         QCOMPARE(page->passwordField()->errorText(), passwordMessage);
         QCOMPARE(page->confirmationField()->errorText(), confirmationMessage);
-        const bool passes = codeMessage.isEmpty() && passwordMessage.isEmpty() && confirmationMessage.isEmpty();
+        const bool passes =
+            codeMessage.isEmpty() && passwordMessage.isEmpty() && confirmationMessage.isEmpty();
         QTRY_COMPARE(app->service.count(QStringLiteral("/reset-password")), passes ? 1 : 0);
     }
 
@@ -202,7 +212,8 @@ private slots:
         // Back to the forgot page, the number still typed.
         app->navigator->pop();
         QTRY_VERIFY(qobject_cast<ForgotPasswordScreen *>(app->navigator->topPage()));
-        QCOMPARE(static_cast<ForgotPasswordScreen *>(app->navigator->topPage())->phoneInput()->number(), ownerNumber);
+        QCOMPARE(static_cast<ForgotPasswordScreen *>(app->navigator->topPage())->phoneInput()->number(),
+                 ownerNumber);
     }
 
     void refusedResetShowsOnThePage_data() {
@@ -223,7 +234,8 @@ private slots:
         QVERIFY(page);
         AppToast::dismiss();
         if (status)
-            app->service.once("POST", QStringLiteral("/reset-password"), Response::text(status, body, "application/json"));
+            app->service.once("POST", QStringLiteral("/reset-password"),
+                              Response::text(status, body, "application/json"));
         fill(page, QStringLiteral("654321"), QStringLiteral("newpass1"), QStringLiteral("newpass1"));
         QTest::keyClick(page->confirmationField()->lineEdit(), Qt::Key_Return); // "done" sends the form
         QTRY_COMPARE(app->service.count(QStringLiteral("/reset-password")), 1);
@@ -250,7 +262,8 @@ private slots:
         QCOMPARE(page->phone(), SeededService::ownerPhone());
         QCOMPARE(toastText(), QStringLiteral("Koodhka waa laguu soo diray."));
         QCOMPARE(app->navigator->routeCount(), 3);
-        fill(page, QString::fromLatin1(SeededService::demoCode), QStringLiteral("newpass1"), QStringLiteral("newpass1"));
+        fill(page, QString::fromLatin1(SeededService::demoCode), QStringLiteral("newpass1"),
+             QStringLiteral("newpass1"));
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         QTRY_VERIFY(app->navigator->topRoute().isModal());
         QWidget *dialog = app->navigator->topPage();
@@ -267,7 +280,8 @@ private slots:
         app->settle();
         QCOMPARE(app->navigator->topPage(), dialog);
 
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signInNowButton")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signInNowButton")),
+                          Qt::LeftButton);
         QTRY_COMPARE(app->navigator->routeCount(), 1);
         auto *login = qobject_cast<LoginScreen *>(app->navigator->topPage());
         QVERIFY(login);

@@ -82,7 +82,8 @@ private slots:
         QTest::newRow("kenya 7") << "KE" << "7123456" << QString();
         QTest::newRow("kenya 15") << "KE" << "712345678901234" << QString();
         QTest::newRow("kenya 16") << "KE" << "7123456789012345" << range;
-        QTest::newRow("leading 0") << "KE" << "0712345678" << QStringLiteral("Fadlan nambarka ha ku bilaabin 0.");
+        QTest::newRow("leading 0") << "KE"
+                                   << "0712345678" << QStringLiteral("Fadlan nambarka ha ku bilaabin 0.");
         QTest::newRow("emptied") << "SO" << "" << QStringLiteral("Fadlan geli telefoonkaaga.");
     }
     void phoneChecks() {
@@ -166,7 +167,8 @@ private slots:
         QTest::mouseClick(page->roleCard(role), Qt::LeftButton);
         QCOMPARE(page->role(), role);
         QVERIFY(page->roleCard(role)->isChecked());
-        QVERIFY(!page->roleCard(role == SignUpRole::Customer ? SignUpRole::Tailor : SignUpRole::Customer)->isChecked());
+        QVERIFY(!page->roleCard(role == SignUpRole::Customer ? SignUpRole::Tailor : SignUpRole::Customer)
+                     ->isChecked());
         QCOMPARE(page->phoneInput()->number(), QStringLiteral("619000002"));
         QCOMPARE(page->passwordField()->text(), QStringLiteral("secret1"));
 
@@ -175,7 +177,8 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("dialogMessage"))->text().contains(
             QStringLiteral("(+252619000002)")));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("editNumberButton")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("editNumberButton")),
+                          Qt::LeftButton);
         QTRY_VERIFY(!app->navigator->topRoute().isModal());
         QTest::qWait(50);
         QCOMPARE(signUps(), 0);
@@ -189,7 +192,8 @@ private slots:
         const fake::Json body = app->service.requestsTo(path).constFirst().json();
         QCOMPARE(QString::fromStdString(body.value(phoneKey.toStdString(), std::string())),
                  QStringLiteral("252619000002"));
-        QCOMPARE(QString::fromStdString(body.value("password_confirmation", std::string())), QStringLiteral("secret1"));
+        QCOMPARE(QString::fromStdString(body.value("password_confirmation", std::string())),
+                 QStringLiteral("secret1"));
         QTRY_VERIFY(qobject_cast<OtpVerificationScreen *>(app->navigator->topPage()));
         auto *otp = static_cast<OtpVerificationScreen *>(app->navigator->topPage());
         QCOMPARE(otp->userName(), QStringLiteral("252619000002"));
@@ -225,16 +229,18 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("underPhone");
         QTest::addColumn<QString>("underPassword");
-        QTest::newRow("phone entry") << QByteArray(R"({"errors":{"phone":["Lambarkan horay ayaa loo diiwaangeliyay."]}})")
-                                     << "Lambarkan horay ayaa loo diiwaangeliyay."
-                                     << "Lambarkan horay ayaa loo diiwaangeliyay." << QString();
+        QTest::newRow("phone entry")
+            << QByteArray(R"({"errors":{"phone":["Lambarkan horay ayaa loo diiwaangeliyay."]}})")
+            << "Lambarkan horay ayaa loo diiwaangeliyay."
+            << "Lambarkan horay ayaa loo diiwaangeliyay." << QString();
         QTest::newRow("owner phone entry") << QByteArray(R"({"errors":{"owner_phone":["Lambar khaldan."],)"
                                                          R"("password":["Furaha waa gaaban."]}})")
                                            << "Lambar khaldan."
                                            << "Lambar khaldan."
                                            << "Furaha waa gaaban.";
-        QTest::newRow("attempts count first") << QByteArray(R"({"errors":{"attempts_left":2,"password":["Khalad."]}})")
-                                              << "Khalad." << QString() << "Khalad.";
+        QTest::newRow("attempts count first")
+            << QByteArray(R"({"errors":{"attempts_left":2,"password":["Khalad."]}})") << "Khalad."
+            << QString() << "Khalad.";
         QTest::newRow("a plain message") << QByteArray(R"({"message":"Server-ka waa mashquul."})")
                                          << "Server-ka waa mashquul." << QString() << QString();
     }
@@ -278,7 +284,8 @@ private slots:
         QTRY_VERIFY(app->auth->isRegisterLocked());
         QTRY_VERIFY(page->lockoutBanner()->isVisible());
         QVERIFY(!app->auth->isLoginLocked());
-        const QString banner = page->lockoutBanner()->findChild<QLabel *>(QStringLiteral("lockoutText"))->text();
+        const QString banner =
+            page->lockoutBanner()->findChild<QLabel *>(QStringLiteral("lockoutText"))->text();
         QCOMPARE(banner, RegistrationScreen::lockoutText(page, *app->auth->registerLockoutUntil()));
         QVERIFY(banner.startsWith(QStringLiteral("Waa lagaa xannibay is-diiwaangelinta.")));
         QTRY_COMPARE(toastText(), banner);
@@ -288,7 +295,8 @@ private slots:
         QVERIFY(!page->attemptsWarning()->isVisible());
 
         app.reset();
-        const QDateTime until = QDateTime::currentDateTime().addMSecs(1200);
+        // Long enough for the page to open in a slow (sanitized, loaded) build.
+        const QDateTime until = QDateTime::currentDateTime().addMSecs(5000);
         page = open([until](testing::AppFixture &fx) {
             fx.setSecret(QStringLiteral("register_lockout_until"), until.toString("yyyy-MM-ddTHH:mm:ss.zzz"));
         });
@@ -296,7 +304,8 @@ private slots:
         QTRY_VERIFY(page->lockoutBanner()->isVisible());
         QCOMPARE(page->lockoutBanner()->findChild<QLabel *>(QStringLiteral("lockoutText"))->text(),
                  QStringLiteral("Waa lagaa xannibay is-diiwaangelinta. Fadlan dib u isku day waxyar kadib."));
-        QTRY_VERIFY_WITH_TIMEOUT(page->submitButton()->isEnabled(), 3000);
+        QVERIFY(!page->submitButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page->submitButton()->isEnabled(), 8000);
         QCOMPARE(page->submitButton()->text(), QStringLiteral("Isku diwaan geli"));
         QVERIFY(!page->lockoutBanner()->isVisible());
     }
@@ -304,9 +313,10 @@ private slots:
     void attemptsWarningAndProgress() {
         RegistrationScreen *page = open();
         QVERIFY(page);
-        app->service.once("POST", QStringLiteral("/customer/register"),
-                          Response::json(422, fake::Json{{"errors", {{"password", {"Khalad."}}, {"attempts_left", 2}}}})
-                              .withDelay(500));
+        app->service.once(
+            "POST", QStringLiteral("/customer/register"),
+            Response::json(422, fake::Json{{"errors", {{"password", {"Khalad."}}, {"attempts_left", 2}}}})
+                .withDelay(500));
         fill(page, QStringLiteral("619000005"), QStringLiteral("secret1"), QStringLiteral("secret1"));
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         QWidget *dialog = confirmation();

@@ -323,6 +323,15 @@ void AccountScrollArea::setMargins(int horizontal, int top, int bottom) {
 
 bool AccountScrollArea::fits() const { return verticalScrollBar()->maximum() == 0; }
 
+// Room added for a reveal would make a resized page scroll for nothing.
+void AccountScrollArea::resizeEvent(QResizeEvent *event) {
+    if (slack_->sizeHint().height() != 0) {
+        slack_->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
+    QScrollArea::resizeEvent(event);
+}
+
 // Tab moves the focus as any widget does; the focus handler scrolls (not QScrollArea's own margins).
 bool AccountScrollArea::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 

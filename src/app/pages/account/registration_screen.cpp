@@ -376,6 +376,18 @@ RegistrationScreen::RegistrationScreen(QWidget *parent)
     account::focusWhenShown(this, phone_->numberEdit());
 }
 
+// On one line where the column allows it: a wrapping label between stretches takes a narrow width.
+void RegistrationScreen::fitPrivacyLine() {
+    const int column = std::min(width(), AccountSurface::maxWidth) - 32 - shieldIcon_->width() - 8;
+    const int text = shieldText_->fontMetrics().horizontalAdvance(shieldText_->text()) + 2;
+    shieldText_->setMinimumWidth(std::max(0, std::min(text, column)));
+}
+
+void RegistrationScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitPrivacyLine();
+}
+
 QAbstractButton *RegistrationScreen::roleCard(Role role) const {
     return role == Role::Customer ? customerCard_ : tailorCard_;
 }
@@ -578,8 +590,6 @@ void RegistrationScreen::refresh() {
         submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
     shieldText_->setText(
         appText(this, QStringLiteral("Macluumaadkaaga waa ammaan oo si qarsoodi ah ayaa loo ilaalinayaa.")));
-    // On one line where it fits: a wrapping label alone would take a narrow width.
-    shieldText_->setMinimumWidth(
-        std::min(shieldText_->fontMetrics().horizontalAdvance(shieldText_->text()) + 2, 420));
+    fitPrivacyLine();
     bar_->setTitle(QString());
 }

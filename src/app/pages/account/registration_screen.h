@@ -60,7 +60,11 @@ public:
     // The button's action: the checks, the number's confirmation and the creation.
     QCoro::Task<> submitRegistration();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitPrivacyLine();
     QCoro::Task<bool> confirmNumber();
     QCoro::Task<> executeRegistration();
     void reportFailure(std::exception_ptr failure);
