@@ -1,4 +1,5 @@
 // ApiClient over real HTTP against the loopback fake service.
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@ using fake::Json;
 using fake::Response;
 using testing::run;
 
-Q_DECLARE_METATYPE(fake::Response)
 
 namespace {
 
@@ -652,5 +652,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiClient)
+QUORVANE_TEST(TestApiClient)
 #include "test_api_client.moc"

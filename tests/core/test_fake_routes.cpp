@@ -1,4 +1,5 @@
 // The seeded demo's route table (which route answers a request) and its paged replies.
+#include "test_main.h"
 #include "route_table.h"
 #include "seeded_replies.h"
 
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFakeRoutes)
+QUORVANE_TEST(TestFakeRoutes)
 #include "test_fake_routes.moc"

@@ -1,4 +1,5 @@
 // The lenient readers that every record parses service JSON with.
+#include "test_main.h"
 #include "core/json.h"
 
 #include <QTest>
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonReaders)
+QUORVANE_TEST(TestJsonReaders)
 #include "test_json_readers.moc"

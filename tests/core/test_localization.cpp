@@ -1,4 +1,5 @@
 // Texts in Somali and English, error texts, and the small text helpers.
+#include "test_main.h"
 #include "core/localization.h"
 #include "core/localization_tables.h"
 #include <platform/preferences.h>
@@ -25,9 +26,9 @@ class TestLocalization : public QObject {
 private slots:
     void everyEnglishValueHasExactlyTheKeysPlaceholders() {
         const auto &table = englishTable();
-        // The listed source texts (one is listed twice), the eight built from symbols and settings, and
-        // the 21 texts of the home and the kit that had none.
-        QCOMPARE(table.size(), 1454 + 21);
+        // The listed source texts (one is listed twice), the eight built from symbols and settings, the
+        // 21 texts of the home and the kit that had none, and the four titles of the customer form.
+        QCOMPARE(table.size(), 1454 + 21 + 4);
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));
             QVERIFY2(placeholders(it.key()) == placeholders(it.value()), qPrintable(it.key()));
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalization)
+QUORVANE_TEST(TestLocalization)
 #include "test_localization.moc"

@@ -1,4 +1,5 @@
 // The registry of state holders and the start gate.
+#include "test_main.h"
 #include "ui/app_theme.h"
 #include "ui/navigator.h"
 #include "core/registry.h"
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegistry)
+QUORVANE_TEST(TestRegistry)
 #include "test_registry.moc"

@@ -1,4 +1,5 @@
 // Reading service replies into records, over real HTTP against the scripted fake.
+#include "test_main.h"
 #include "core/service_reads.h"
 #include "test_support.h"
 
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServiceReads)
+QUORVANE_TEST(TestServiceReads)
 #include "test_service_reads.moc"

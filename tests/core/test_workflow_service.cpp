@@ -1,4 +1,5 @@
 // Operations that must never be applied twice, over real HTTP against the fake service.
+#include "test_main.h"
 #include "core/workflow_service.h"
 #include "test_support.h"
 
@@ -10,7 +11,6 @@ using fake::Json;
 using fake::Response;
 using testing::run;
 
-Q_DECLARE_METATYPE(fake::Response)
 
 namespace {
 void writeFile(const QString &path, const QByteArray &data) {
@@ -329,5 +329,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkflowService)
+QUORVANE_TEST(TestWorkflowService)
 #include "test_workflow_service.moc"

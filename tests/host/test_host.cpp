@@ -1,4 +1,5 @@
 // The host program: it loads data/app.so, runs the entry and keeps its window open.
+#include "test_main.h"
 #include "shell/app_entry.h"
 
 #include <QLibrary>
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHost)
+QUORVANE_TEST(TestHost)
 #include "test_host.moc"

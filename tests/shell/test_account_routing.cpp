@@ -1,6 +1,7 @@
 // Where the account belongs: the routing table, the Wrapper following the session, and the access
 // gates keeping a blocked account on its page, exercised through the application frame against the
 // seeded fake service.
+#include "test_main.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
 #include "core/registry.h"
@@ -15,6 +16,8 @@
 #include "data/notifications/notification_channels.h"
 #include "data/notifications/notification_router.h"
 #include "session_fixture.h"
+#include "home_support.h"
+#include "pages/home/home_screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -76,6 +79,11 @@ struct Frame {
     void signIn(const QString &phone) {
         QCoro::waitFor(auth->login(phone, QString::fromLatin1(fake::SeededService::demoPassword)));
         settle();
+        // A business home greets with the invitation to the tutorials; these tests look at the stack
+        // under it.
+        for (HomeScreen *home : app->findChildren<HomeScreen *>())
+            if (home->isVisible() && !gate()->blocked())
+                QVERIFY(testing::closeTutorialInvitation(root()));
     }
     void pressBack() {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : app.get();
@@ -448,5 +456,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountRouting)
+QUORVANE_TEST(TestAccountRouting)
 #include "test_account_routing.moc"

@@ -1,9 +1,11 @@
 // The frame exactly as the program builds it (its own registry, pages and account router, nothing
 // injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
+#include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
+#include "pages/customers/customer_list_screen.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/my_app.h"
@@ -202,7 +204,38 @@ private slots:
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());
     }
+
+    // The drawer's customers entry opens the customer list of the owner's branch, page by page.
+    void theOwnerOpensTheCustomersFromTheDrawer() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            QAbstractButton *customers = home->permanentDrawer()->entryButton(QStringLiteral("customers"));
+            QVERIFY(customers);
+            QTest::mouseClick(customers, Qt::LeftButton);
+            CustomerListScreen *list = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((list = shownPage<CustomerListScreen>(&app)) != nullptr, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 15, 8000);
+            const fake::Request read = fixture.service.requestsTo(QStringLiteral("/customers")).last();
+            QCOMPARE(read.query.queryItemValue(QStringLiteral("branch_id")), QStringLiteral("11"));
+            QCOMPARE(read.header("Authorization"),
+                     "Bearer " + app.registry().read<AuthProvider>()->token()->toUtf8());
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
+    }
 };
 
-QTEST_MAIN(TestProgramFrame)
+QUORVANE_TEST(TestProgramFrame)
 #include "test_program_frame.moc"

@@ -1,6 +1,7 @@
 // The start of the application: the splash page's start-up steps and where it goes, the onboarding
 // pages (paging by drag, keys and button, skip, finish, texts in both languages, a missing animation),
 // and the animations and the logo that ship with the program.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/lottie_view.h"
 #include "ui/kit/app_button.h"
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplashOnboarding)
+QUORVANE_TEST(TestSplashOnboarding)
 #include "test_splash_onboarding.moc"

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -120,3 +121,5 @@ private:
 };
 
 } // namespace fake
+
+Q_DECLARE_METATYPE(fake::Response)

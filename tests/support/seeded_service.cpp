@@ -3,7 +3,14 @@
 namespace fake {
 
 SeededService::SeededService(FakeService &service) : service_(service) {
-    for (const auto addRoutes : {addAccountRoutes, addHomeRoutes})
+    // One line per route file, in the order of the subsystems.
+    const auto routeFiles = {
+        addAccountRoutes,
+        addHomeRoutes,
+        addNotificationRoutes,
+        addCustomerRoutes,
+    };
+    for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);
     service_.setFallback([this](const Request &request) {
         return routes_.answer(request, state_.callerOf(request));

@@ -14,6 +14,8 @@ namespace fake {
 // Each seeds the demo data of its subsystem and adds the subsystem's routes.
 void addAccountRoutes(RouteTable &routes, DemoState &state); // seeded_account.cpp
 void addHomeRoutes(RouteTable &routes, DemoState &state);    // seeded_home.cpp
+void addNotificationRoutes(RouteTable &routes, DemoState &state); // seeded_notifications.cpp
+void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customers.cpp
 
 class SeededService {
 public:

@@ -26,6 +26,15 @@ struct DemoState {
     Json branches = Json::array();
     int issuedTokens = 0;
 
+    // Notification devices (seeded_notifications.cpp): the last registration of each device, by id.
+    QHash<QString, Json> notificationDevices;
+    // Customers (seeded_customers.cpp): the records as the service sends them, newest last, and the
+    // payments of their opening debts by customer id.
+    Json customers = Json::array();
+    qint64 lastCustomerId = 0;
+    QHash<qint64, Json> customerPayments;
+    QHash<qint64, double> openingDebts; // the opening debt in all, by customer id
+
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {
         const QByteArray authorization = request.header("Authorization");

@@ -77,6 +77,23 @@ inline QByteArray nestedObjects(int depth) {
     return text;
 }
 
+// Collects the program's debug and warning output while it lives (to check that no secret is printed).
+class CapturedMessages {
+public:
+    CapturedMessages() : previous_(qInstallMessageHandler(&CapturedMessages::capture)) { text().clear(); }
+    ~CapturedMessages() { qInstallMessageHandler(previous_); }
+    static QString &text() {
+        static QString captured;
+        return captured;
+    }
+
+private:
+    static void capture(QtMsgType, const QMessageLogContext &, const QString &message) {
+        text() += message + u'\n';
+    }
+    QtMessageHandler previous_;
+};
+
 // A fake service on a free port with the API base pointed at it, hook slots empty and the
 // bot-challenge waits shortened to 1/20 of their length.
 class ServiceFixture {

@@ -1,4 +1,5 @@
 // The light and dark themes built from the brand colour.
+#include "test_main.h"
 #include "ui/app_theme.h"
 
 #include <QTest>
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppTheme)
+QUORVANE_TEST(TestAppTheme)
 #include "test_app_theme.moc"

@@ -1,4 +1,5 @@
 // The promotion carousel: when its timer runs, what a tick does, dragging, the pictures and its height.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/market_promo_carousel.h"
 #include "ui/kit/kit_style.h"
@@ -287,8 +288,13 @@ private slots:
         p.images << QStringLiteral("assets/images/promo/missing.png");
         CarouselPage page(fx, p);
         QVERIFY(fx.show());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return page.carousel->pictureState(2) != MarketPromoCarousel::PictureState::pending; }));
+        // Pictures decode side by side on worker threads: wait for all three.
+        QVERIFY(QTest::qWaitFor([&] {
+            for (int i = 0; i < 3; ++i)
+                if (page.carousel->pictureState(i) == MarketPromoCarousel::PictureState::pending)
+                    return false;
+            return true;
+        }));
         QCOMPARE(page.carousel->pictureState(0), MarketPromoCarousel::PictureState::ready);
         QCOMPARE(page.carousel->pictureState(1), MarketPromoCarousel::PictureState::ready);
         QCOMPARE(page.carousel->pictureState(2), MarketPromoCarousel::PictureState::failed);
@@ -305,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketPromoCarousel)
+QUORVANE_TEST(TestMarketPromoCarousel)
 #include "test_market_promo_carousel.moc"

@@ -1,5 +1,6 @@
 // The page navigator: route results, stack operations, observers, guards, dialog and sheet routes,
 // system back across nested navigators, lifetimes and keys.
+#include "test_main.h"
 #include "core/async_wait.h"
 #include "ui/navigator.h"
 #include "ui/navigator_routes.h"
@@ -790,5 +791,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigator)
+QUORVANE_TEST(TestNavigator)
 #include "test_navigator.moc"

@@ -1,4 +1,5 @@
 // Pages reached by key: registered pages get their arguments, unknown keys a titled placeholder.
+#include "test_main.h"
 #include "ui/page_catalogue.h"
 #include "ui/placeholder_page.h"
 
@@ -30,5 +31,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPageCatalogue)
+QUORVANE_TEST(TestPageCatalogue)
 #include "test_page_catalogue.moc"

@@ -1,5 +1,6 @@
 // The phone input with its country list: the countries offered, the search, the picking and the
 // check and error texts under the field.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/phone_input.h"
 
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhoneInput)
+QUORVANE_TEST(TestPhoneInput)
 #include "test_phone_input.moc"

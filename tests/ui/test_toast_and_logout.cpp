@@ -1,4 +1,5 @@
 // Toasts, the global message helper and the business sign-out's clean-up.
+#include "test_main.h"
 #include "ui/app_theme.h"
 #include "ui/app_toast.h"
 #include "core/localization.h"
@@ -91,6 +92,15 @@ private slots:
         QCOMPARE(AppToast::current()->message(), QString("Qoraal aan la aqoon"));
     }
 
+    // A message of the service is shown as written: its markup is never drawn as formatting.
+    void messagesAreShownAsPlainText() {
+        showGlobalSnackBar(QStringLiteral("<b>Qalad</b> <img src=x> &amp;"), true);
+        auto *label = AppToast::current()->findChild<QLabel *>(QStringLiteral("toastMessage"));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), QString("<b>Qalad</b> <img src=x> &amp;"));
+    }
+
     // A small page in both languages and both themes; QUORVANE_SHOT_DIR=... keeps the pictures.
     void pageRendersInBothLanguagesAndThemes() {
         QList<QImage> shots;
@@ -176,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToastAndLogout)
+QUORVANE_TEST(TestToastAndLogout)
 #include "test_toast_and_logout.moc"

@@ -1,5 +1,6 @@
 // The kit's basic controls: buttons and busy indicators, fields and field rows, section tabs, status
 // bodies, the yes/no dialog, the business collection controls, form sections and the placeholders.
+#include "test_main.h"
 #include "ui/kit/ui_kit.h"
 #include "core/localization.h"
 #include "ui_kit_fixture.h"
@@ -594,5 +595,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUiKit)
+QUORVANE_TEST(TestUiKit)
 #include "test_ui_kit.moc"

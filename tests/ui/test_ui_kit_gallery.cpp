@@ -1,5 +1,6 @@
 // Every control of the kit drawn in both themes and both languages. QUORVANE_SHOT_DIR=... keeps the
 // pictures (kit_<sheet>_<theme>_<language>.png) for a look.
+#include "test_main.h"
 #include "ui/kit/ui_kit.h"
 #include "core/localization.h"
 #include "ui_kit_fixture.h"
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUiKitGallery)
+QUORVANE_TEST(TestUiKitGallery)
 #include "test_ui_kit_gallery.moc"

@@ -1,5 +1,6 @@
 // The settings surface of the kit (app bar, list body, record card, form page, field errors) and the
 // account surface with the appearance settings.
+#include "test_main.h"
 #include "core/async_wait.h"
 #include "ui/kit/ui_kit.h"
 #include "core/localization.h"
@@ -589,5 +590,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUiKitSettings)
+QUORVANE_TEST(TestUiKitSettings)
 #include "test_ui_kit_settings.moc"

@@ -11,6 +11,10 @@ QString &storageOverride() {
     static QString value;
     return value;
 }
+QString &videoStillOverride() {
+    static QString value;
+    return value;
+}
 } // namespace
 
 QString AppConfig::apiBase() {
@@ -27,13 +31,22 @@ QString AppConfig::privacyUrl() { return QStringLiteral(QUORVANE_CFG_PRIVACY_URL
 QString AppConfig::termsUrl() { return QStringLiteral(QUORVANE_CFG_TERMS_URL); }
 QString AppConfig::makerDomain() { return QStringLiteral(QUORVANE_CFG_MAKER_DOMAIN); }
 QString AppConfig::version() { return QStringLiteral(QUORVANE_CFG_VERSION); }
+QStringList AppConfig::tutorialLinks() {
+    return QStringLiteral(QUORVANE_CFG_TUTORIAL_LINKS).split(u';', Qt::SkipEmptyParts);
+}
+QString AppConfig::videoStillPattern() {
+    return videoStillOverride().isEmpty() ? QStringLiteral(QUORVANE_CFG_VIDEO_STILL) : videoStillOverride();
+}
 
 void AppConfig::overrideServiceBaseForTesting(const QString &origin) {
     apiOverride() = origin + QStringLiteral("/api");
     storageOverride() = origin + QStringLiteral("/storage/");
 }
 
+void AppConfig::overrideVideoStillForTesting(const QString &pattern) { videoStillOverride() = pattern; }
+
 void AppConfig::clearOverrides() {
     apiOverride().clear();
     storageOverride().clear();
+    videoStillOverride().clear();
 }

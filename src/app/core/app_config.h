@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Settings fixed at build time (CMake cache variables). The API and storage bases can be pointed
 // elsewhere at run time only by tests, which run their own fake service on a free port.
@@ -16,7 +17,12 @@ public:
     static QString termsUrl();
     static QString makerDomain();
     static QString version();
+    // The tutorial videos' links, in the tutorials' order, and the address of a video's still picture
+    // with "{id}" standing for the video id.
+    static QStringList tutorialLinks();
+    static QString videoStillPattern();
 
     static void overrideServiceBaseForTesting(const QString &origin); // e.g. "http://127.0.0.1:4321"
+    static void overrideVideoStillForTesting(const QString &pattern);
     static void clearOverrides();
 };

@@ -1,5 +1,6 @@
 #include "core/format.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -29,8 +30,20 @@ QString figure(const Json &value) {
         if (!std::isfinite(number) || std::fabs(number) > maxAmount)
             return QStringLiteral("0");
     }
-    if (const auto text = json::optText(value))
+    if (const auto text = json::optText(value)) {
+        // A numeric text ("NaN", "Infinity", "1e400" included) is a number like any other.
+        static const QRegularExpression numeric(
+            QStringLiteral("^[+-]?((\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?|nan|inf|infinity)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString trimmed = text->trimmed();
+        if (numeric.match(trimmed).hasMatch()) {
+            bool ok = false;
+            const double number = trimmed.toDouble(&ok);
+            if (!ok || !std::isfinite(number) || std::fabs(number) > maxAmount)
+                return QStringLiteral("0");
+        }
         return *text;
+    }
     return json::dumpText(value);
 }
 

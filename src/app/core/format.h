@@ -20,7 +20,7 @@ QString money(double amount);
 // The same for a service value: 0 when absent, not a number or out of bounds.
 QString money(const Json &value);
 // A figure shown as the service sent it: texts as they are, numbers in their shortest form; "0" when
-// absent or null, and for a number that is not finite or out of bounds.
+// absent or null, and for a number (or numeric text) that is not finite or out of bounds.
 QString figure(const Json &value);
 // A date "yyyy-MM-dd[ ...]" written day first ("07-03-2025"); anything else unchanged.
 QString dayFirstDate(const QString &date);

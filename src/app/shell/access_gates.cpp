@@ -87,7 +87,7 @@ AccountAccessGate::AccountAccessGate(QWidget *child, std::shared_ptr<NavigatorKe
     retryBar_->setAttribute(Qt::WA_StyledBackground, true);
     auto *barLayout = new QVBoxLayout(retryBar_);
     barLayout->setContentsMargins(16, 8, 16, 8);
-    retryText_ = new QLabel(retryBar_);
+    retryText_ = kit::plainLabel(retryBar_);
     retryText_->setObjectName(QStringLiteral("accessRetryText"));
     retryText_->setAlignment(Qt::AlignCenter);
     retryText_->setWordWrap(true);

@@ -1,9 +1,11 @@
 #include "shell/app_entry.h"
 
 #include "shell/my_app.h"
+#include "ui/network_image.h"
 #include "ui/window_lifecycle.h"
 
 #include <QMainWindow>
+#include <QStandardPaths>
 
 extern "C" Q_DECL_EXPORT int quorvane_app_main(QMainWindow *window, const QStringList *arguments) {
     Q_UNUSED(arguments);
@@ -12,5 +14,7 @@ extern "C" Q_DECL_EXPORT int quorvane_app_main(QMainWindow *window, const QStrin
     auto *app = new MyApp(window);
     window->setCentralWidget(app);
     watchForegroundWindow(window);
+    NetworkImageLoader::shared().setDiskFolder(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images"));
     return 0;
 }

@@ -2,8 +2,10 @@
 
 #include "core/registry.h"
 #include "core/update_service.h"
+#include "data/notifications/notification_router.h"
 #include "data/settings/theme_provider.h"
 #include "shell/access_gates.h"
+#include "shell/notification_bindings.h"
 #include "shell/page_registry.h"
 #include "shell/splash_screen.h"
 #include "shell/state_holders.h"
@@ -38,7 +40,12 @@ MyApp::MyApp(QWidget *parent)
         if (observer)
             observer->setAccountBlocked(blocked);
     });
-    gates_ = new AppAccessGate(accountGate, this);
+    // Around the root navigator, from outside in: the application gate, the notification navigation
+    // binding, the notification preferences binding and the account gate.
+    auto *preferences = new NotificationPreferencesBinding(accountGate);
+    auto *notifications = new NotificationNavigationBinding(preferences);
+    gates_ = new AppAccessGate(notifications, this);
+    appNotificationRouter().setNavigate(&openNotificationTarget);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(gates_);

@@ -37,14 +37,6 @@ QHash<int, QString> &animationOverrides() {
     return overrides;
 }
 
-const QEasingCurve &easeInOut() {
-    static const QEasingCurve curve = [] {
-        QEasingCurve c(QEasingCurve::BezierSpline);
-        c.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-        return c;
-    }();
-    return curve;
-}
 
 } // namespace
 
@@ -332,7 +324,7 @@ QWidget *OnboardingScreen::buildPage(int index, const Page &page) {
     PageWidgets parts{page, widget};
     parts.animation = new LottieView(QStringLiteral(":/") + page.animation, widget);
     parts.animation->setObjectName(QStringLiteral("onboardingAnimation"));
-    parts.error = new QLabel(widget);
+    parts.error = kit::plainLabel(widget);
     parts.error->setObjectName(QStringLiteral("onboardingAnimationError"));
     parts.error->setTextFormat(Qt::PlainText);
     parts.error->setWordWrap(true);
@@ -344,12 +336,12 @@ QWidget *OnboardingScreen::buildPage(int index, const Page &page) {
     layout->addWidget(parts.error, 1);
     layout->addSpacing(24);
 
-    parts.title = new QLabel(widget);
+    parts.title = kit::plainLabel(widget);
     parts.title->setObjectName(QStringLiteral("onboardingTitle"));
     parts.title->setWordWrap(true);
     layout->addWidget(parts.title);
     layout->addSpacing(16);
-    parts.text = new QLabel(widget);
+    parts.text = kit::plainLabel(widget);
     parts.text->setObjectName(QStringLiteral("onboardingText"));
     parts.text->setWordWrap(true);
     layout->addWidget(parts.text);
@@ -374,12 +366,12 @@ LottieView *OnboardingScreen::animationView(int page) const {
 
 void OnboardingScreen::nextPage() {
     if (strip_->page() < pageCount - 1)
-        strip_->animateTo(strip_->page() + 1, nextPageDuration, easeInOut());
+        strip_->animateTo(strip_->page() + 1, nextPageDuration, kit::easeInOut());
 }
 
 void OnboardingScreen::previousPage() {
     if (strip_->page() > 0)
-        strip_->animateTo(strip_->page() - 1, nextPageDuration, easeInOut());
+        strip_->animateTo(strip_->page() - 1, nextPageDuration, kit::easeInOut());
 }
 
 void OnboardingScreen::onPageChanged(int index) {

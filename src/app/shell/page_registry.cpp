@@ -1,6 +1,8 @@
 #include "shell/page_registry.h"
 
 #include "pages/account/account_pages.h"
+#include "pages/customers/customers_pages.h"
+#include "pages/home/home_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -10,4 +12,6 @@ void registerPages() {
         return;
     registered = true;
     registerAccountPages();
+    registerHomePages();
+    registerCustomerPages();
 }

@@ -1,4 +1,5 @@
 #include "shell/splash_screen.h"
+#include "ui/kit/kit_style.h"
 
 #include "ui/lottie_view.h"
 
@@ -36,10 +37,6 @@ const QEasingCurve &easeIn() {
     return curve;
 }
 
-const QEasingCurve &easeInOut() {
-    static const QEasingCurve curve = cubicCurve(0.42, 0.0, 0.58, 1.0);
-    return curve;
-}
 
 // Still the page on top of its navigator: not closed, replaced or waiting for its deletion.
 bool stillShown(const QPointer<SplashScreen> &page) {
@@ -83,7 +80,7 @@ SplashScreen::~SplashScreen() {
 
 void SplashScreen::applyIntro(qreal progress) {
     fade_ = easeIn().valueForProgress(progress);
-    scale_ = 0.5 + 0.5 * easeInOut().valueForProgress(progress);
+    scale_ = 0.5 + 0.5 * kit::easeInOut().valueForProgress(progress);
     animation_->setOpacity(fade_);
     placeAnimation();
 }

@@ -1,6 +1,7 @@
 #include "ui/app_toast.h"
 
 #include "core/localization.h"
+#include "ui/kit/kit_style.h"
 #include "data/settings/theme_provider.h"
 #include "ui/app_theme.h"
 #include "ui/navigator.h"
@@ -83,12 +84,12 @@ AppToast::AppToast(QWidget *overlay, const QString &message, ToastType type) : Q
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 8, 12);
     row->setSpacing(12);
-    auto *icon = new QLabel(this);
+    auto *icon = kit::plainLabel(this);
     icon->setPixmap(toastIcon(type, foreground, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
-    text_ = new QLabel(message);
+    text_ = kit::plainLabel(message);
     text_->setObjectName(QStringLiteral("toastMessage"));
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,5 +1,7 @@
 #include "ui/market_promo_carousel.h"
 
+#include "core/background.h"
+
 #include "core/app_lifecycle.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QImageReader>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,6 +91,9 @@ void MarketPromoCarousel::setParams(Params params) {
         pictures_ = QList<QImage>(params_.images.size());
         states_ = QList<PictureState>(params_.images.size(), PictureState::pending);
         scaled_.clear();
+        ++pictureGeneration_;
+        decoding_.clear();
+        scaling_.clear();
         const int last = std::max(0, static_cast<int>(params_.images.size()) - 1);
         setPosition(std::min(position_, double(last)));
         decodePending();
@@ -292,28 +298,55 @@ QRectF MarketPromoCarousel::pageRect(int index) const {
     return {left, 0, page, double(height())};
 }
 
+// Decoding and scaling run on worker threads, so that nothing on the way to the first figures waits
+// for a picture; each result comes back to this widget on the UI thread, and is dropped when the
+// pictures were replaced meanwhile.
 void MarketPromoCarousel::decodePending() {
-    if (decodeScheduled_)
-        return;
-    decodeScheduled_ = true;
-    // One picture per turn of the event loop, so that a page full of them still draws at once.
-    QTimer::singleShot(0, this, [this] {
-        decodeScheduled_ = false;
-        for (qsizetype i = 0; i < states_.size(); ++i) {
-            if (states_[i] != PictureState::pending)
-                continue;
-            QImageReader reader(resourcePath(params_.images[i]));
+    for (qsizetype i = 0; i < states_.size(); ++i) {
+        if (states_[i] != PictureState::pending || decoding_.contains(int(i)))
+            continue;
+        const int index = static_cast<int>(i);
+        const QString path = resourcePath(params_.images[i]);
+        const quint64 generation = pictureGeneration_;
+        decoding_.insert(index);
+        auto decode = [path] {
+            QImageReader reader(path);
             reader.setAutoTransform(true);
             const QSize size = reader.size();
             if (size.isValid() && size.width() > decodeWidth)
                 reader.setScaledSize(QSize(decodeWidth, qMax(1, size.height() * decodeWidth / size.width())));
-            pictures_[i] = reader.read();
-            states_[i] = pictures_[i].isNull() ? PictureState::failed : PictureState::ready;
-            scaled_.remove(static_cast<int>(i));
+            return reader.read();
+        };
+        runInBackground(this, std::move(decode), [this, index, generation](QImage picture) {
+            if (generation != pictureGeneration_)
+                return;
+            decoding_.remove(index);
+            pictures_[index] = std::move(picture);
+            states_[index] = pictures_[index].isNull() ? PictureState::failed : PictureState::ready;
+            scaled_.remove(index);
             update();
-            decodePending();
+        });
+    }
+}
+
+void MarketPromoCarousel::scaleInBackground(int index, QSize pixels) {
+    if (scaling_.contains(index))
+        return;
+    scaling_.insert(index);
+    const QImage picture = pictures_[index];
+    const quint64 generation = pictureGeneration_;
+    const qreal ratio = devicePixelRatioF();
+    auto scale = [picture, pixels] {
+        return picture.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    };
+    runInBackground(this, std::move(scale), [this, index, generation, pixels, ratio](QImage cover) {
+        scaling_.remove(index);
+        if (generation != pictureGeneration_ || pixels != (scaledFor_ * ratio))
             return;
-        }
+        QPixmap pixmap = QPixmap::fromImage(cover);
+        pixmap.setDevicePixelRatio(ratio);
+        scaled_.insert(index, pixmap);
+        update();
     });
 }
 
@@ -348,19 +381,22 @@ void MarketPromoCarousel::paintEvent(QPaintEvent *) {
                 scaled_.clear();
                 scaledFor_ = target;
             }
-            auto cached = scaled_.find(i);
-            if (cached == scaled_.end()) {
-                const qreal ratio = devicePixelRatioF();
-                const QImage cover = pictures_[i].scaled(target * ratio, Qt::KeepAspectRatioByExpanding,
-                                                         Qt::SmoothTransformation);
-                QPixmap pixmap = QPixmap::fromImage(cover);
-                pixmap.setDevicePixelRatio(ratio);
-                cached = scaled_.insert(i, pixmap);
+            const auto cached = scaled_.constFind(i);
+            if (cached != scaled_.constEnd()) {
+                const QSizeF shown = cached->deviceIndependentSize();
+                painter.drawPixmap(
+                    QPointF(card.center().x() - shown.width() / 2, card.center().y() - shown.height() / 2),
+                    *cached);
+            } else {
+                // Until the scaled copy is back, the decoded picture drawn into place as it is.
+                const QSizeF source = pictures_[i].size();
+                const double cover = std::max(card.width() / source.width(), card.height() / source.height());
+                const QSizeF shown = source * cover;
+                painter.drawImage(
+                    QRectF(card.center() - QPointF(shown.width() / 2, shown.height() / 2), shown),
+                    pictures_[i]);
+                scaleInBackground(i, target * devicePixelRatioF());
             }
-            const QSizeF shown = cached->deviceIndependentSize();
-            painter.drawPixmap(
-                QPointF(card.center().x() - shown.width() / 2, card.center().y() - shown.height() / 2),
-                *cached);
         } else {
             painter.fillRect(card, c.surfaceContainerHigh);
             const int side = std::min(48, std::max(16, int(card.height()) / 3));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -89,6 +90,7 @@ private:
     void setPosition(double position);
     void settle(double velocity);
     void decodePending();
+    void scaleInBackground(int index, QSize pixels);
     int pageWidth() const;
     QRectF pageRect(int index) const;
 
@@ -117,7 +119,9 @@ private:
 
     QList<QImage> pictures_;
     QList<PictureState> states_;
-    bool decodeScheduled_ = false;
+    quint64 pictureGeneration_ = 0; // counts up when the pictures are replaced
+    QSet<int> decoding_;
+    QSet<int> scaling_;
     QHash<int, QPixmap> scaled_; // by page, at the current page size
     QSize scaledFor_;
 };

@@ -343,8 +343,8 @@ bool countryMatches(const PhoneCountry &country, const QString &query) {
 }
 
 PhoneInput::PhoneInput(Params params, QWidget *parent)
-    : QWidget(parent), params_(std::move(params)), label_(new QLabel(this)), edit_(new QLineEdit(this)),
-      error_(new QLabel(this)) {
+    : QWidget(parent), params_(std::move(params)), label_(kit::plainLabel(this)), edit_(new QLineEdit(this)),
+      error_(kit::plainLabel(this)) {
     setObjectName(QStringLiteral("phoneInput"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 // Sign-in, sign-up, code checks, lockouts and the account's own changes, over real HTTP.
+#include "test_main.h"
 #include "core/app_lifecycle.h"
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
@@ -13,8 +14,6 @@ using testing::ownerRecord;
 using testing::run;
 
 namespace {
-QString captured;
-void capture(QtMsgType, const QMessageLogContext &, const QString &text) { captured += text + u'\n'; }
 
 Json signInReply(const Json &user) { return Json{{"access_token", "tok-new"}, {"user", user}}; }
 
@@ -193,13 +192,13 @@ private slots:
     }
 
     void codeCheckOpensTheSessionAndSendsEvents() {
-        captured.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        std::optional<testing::CapturedMessages> messages(std::in_place);
         service().on("POST", "/verify-otp",
                      Response::json(200, signInReply(Json{{"id", 5}, {"role", "global_customer"}, {"branch_id", 4}})));
         AuthProvider auth;
         QVERIFY(run(auth.verifyOtp("252615550000", "1234")).value);
-        qInstallMessageHandler(previous);
+        const QString captured = messages->text();
+        messages.reset();
         QCOMPARE(auth.status(), AuthStatus::Authenticated);
         QCOMPARE(auth.selectedBranchId(), std::optional<qint64>(4));
         QVERIFY(captured.contains("fb_mobile_complete_registration"));
@@ -455,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthOperations)
+QUORVANE_TEST(TestAuthOperations)
 #include "test_auth_operations.moc"

@@ -1,4 +1,5 @@
 // The session holder: restore, re-checks, hooks, sign-out and the foreground poll, over real HTTP.
+#include "test_main.h"
 #include "core/app_lifecycle.h"
 #include "ui/window_lifecycle.h"
 #include "data/account/auth_provider.h"
@@ -11,8 +12,6 @@ using fake::Response;
 using testing::ownerRecord;
 
 namespace {
-QString captured;
-void capture(QtMsgType, const QMessageLogContext &, const QString &text) { captured += text + u'\n'; }
 
 void settle(int ms = 50) { QTest::qWait(ms); }
 } // namespace
@@ -312,15 +311,15 @@ private slots:
     }
 
     void tokenIsNeverPrinted() {
-        captured.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        std::optional<testing::CapturedMessages> messages(std::in_place);
         auto auth = restoredOwner();
         service().on("GET", "/account-status", Response::json(401, Json::object()));
         QCoro::waitFor(auth->refreshAccessStatus());
-        qInstallMessageHandler(previous);
+        const QString captured = messages->text();
+        messages.reset();
         QVERIFY(!captured.contains("tok-1"));
     }
 };
 
-QTEST_MAIN(TestAuthProvider)
+QUORVANE_TEST(TestAuthProvider)
 #include "test_auth_provider.moc"

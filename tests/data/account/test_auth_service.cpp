@@ -1,4 +1,5 @@
 // The account service calls: paths, bodies, queries and reply shapes, over real HTTP.
+#include "test_main.h"
 #include "data/account/auth_service.h"
 #include "session_fixture.h"
 
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthService)
+QUORVANE_TEST(TestAuthService)
 #include "test_auth_service.moc"

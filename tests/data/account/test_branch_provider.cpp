@@ -1,4 +1,5 @@
 // Branch records, their service calls and the branch list holder, over real HTTP.
+#include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "session_fixture.h"
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBranchProvider)
+QUORVANE_TEST(TestBranchProvider)
 #include "test_branch_provider.moc"

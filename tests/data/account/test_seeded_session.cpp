@@ -1,4 +1,5 @@
 // The demo workshop of the run script: its accounts sign in and restore through the real session holder.
+#include "test_main.h"
 #include "core/app_lifecycle.h"
 #include "data/account/auth_provider.h"
 #include "seeded_service.h"
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeededSession)
+QUORVANE_TEST(TestSeededSession)
 #include "test_seeded_session.moc"

@@ -1,4 +1,5 @@
 // The dashboard figures holder and its service call, over real HTTP against the scripted fake.
+#include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
 #include "seeded_service.h"
@@ -9,7 +10,6 @@
 using fake::Json;
 using fake::Response;
 
-Q_DECLARE_METATYPE(Response)
 
 namespace {
 
@@ -222,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardProvider)
+QUORVANE_TEST(TestDashboardProvider)
 #include "test_dashboard_provider.moc"

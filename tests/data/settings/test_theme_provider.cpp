@@ -1,4 +1,5 @@
 // Theme mode and interface language: loading, saving and change notices.
+#include "test_main.h"
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>
 #include "data/settings/theme_provider.h"
@@ -151,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestThemeProvider)
+QUORVANE_TEST(TestThemeProvider)
 #include "test_theme_provider.moc"

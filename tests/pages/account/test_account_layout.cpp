@@ -1,6 +1,7 @@
 // The account pages in the program's first window (1280 x 720) and a small one (800 x 600): they fit
 // the first unscrolled; in the small one the keyboard focus brings each field into view whole without
 // cutting a block at the top, the tab order follows what is seen, and focused buttons show a ring.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
@@ -27,7 +28,7 @@ using fake::SeededService;
 namespace {
 
 // The account pages with a scrolling column of their own, made fresh.
-QWidget *makePage(const QString &name) {
+QWidget *makeAccountPage(const QString &name) {
     if (name == u"login")
         return new LoginScreen;
     if (name == u"registration")
@@ -51,7 +52,7 @@ const QStringList formPages{"login", "registration", "otp", "forgot", "reset"};
 const QStringList noticePages{"status", "suspended", "pending", "rejected"};
 
 // The field that holds a focused widget, as the scrolling column reveals it.
-QWidget *fieldOf(QWidget *widget, QWidget *content) {
+QWidget *accountFieldOf(QWidget *widget, QWidget *content) {
     for (QWidget *up = widget; up && up != content; up = up->parentWidget())
         if (qobject_cast<PhoneInput *>(up) || qobject_cast<AppTextField *>(up))
             return up;
@@ -69,7 +70,7 @@ class TestAccountLayout : public QObject {
         app = std::make_unique<testing::AppFixture>(size);
         if (name == u"rejected" && !app->signIn(SeededService::rejectedPhone()))
             return nullptr;
-        QWidget *page = makePage(name);
+        QWidget *page = makeAccountPage(name);
         app->navigator->push(page);
         if (!app->show())
             return nullptr;
@@ -135,7 +136,7 @@ private slots:
             QVERIFY(focused);
             if (content->isAncestorOf(focused)) {
                 reached.insert(focused);
-                QWidget *field = fieldOf(focused, content);
+                QWidget *field = accountFieldOf(focused, content);
                 const QRect box(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
                 QVERIFY2(scroll->viewport()->rect().contains(box),
                          qPrintable(QStringLiteral("%1 is not shown whole").arg(field->objectName())));
@@ -148,7 +149,7 @@ private slots:
                                             .arg(block->objectName())
                                             .arg(top)
                                             .arg(block->height())
-                                            .arg(fieldOf(focused, content)->objectName() +
+                                            .arg(accountFieldOf(focused, content)->objectName() +
                                                  QStringLiteral(" at %1, range %2, view %3, content %4")
                                                      .arg(scroll->verticalScrollBar()->value())
                                                      .arg(scroll->verticalScrollBar()->maximum())
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountLayout)
+QUORVANE_TEST(TestAccountLayout)
 #include "test_account_layout.moc"

@@ -2,6 +2,7 @@
 // support link and its failure, the sign-outs (which end the session on the service too), the pending
 // notice's check, the rejected notice's two modes with the new photo and the manual review, the pulse,
 // and the suspended page's way back.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_config.h"
 #include "pages/account/status_screen.h"
@@ -27,7 +28,7 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-const QString whatsAppError =
+const QString noticeWhatsAppError =
     QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
 }
 
@@ -108,7 +109,7 @@ private slots:
         QCOMPARE(launcher->launched.size(), 1);
         QCOMPARE(launcher->launched[0].toString(),
                  QStringLiteral("whatsapp://send?phone=") + AppConfig::supportWhatsApp());
-        QCOMPARE(toastText(), opens ? QString() : whatsAppError);
+        QCOMPARE(toastText(), opens ? QString() : noticeWhatsAppError);
     }
 
     // "Dib ugu laabo Login" of the status notice and the sign-out buttons of the verification notices
@@ -303,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountNotices)
+QUORVANE_TEST(TestAccountNotices)
 #include "test_account_notices.moc"

@@ -1,5 +1,6 @@
 // The sign-in page against the seeded demo service: phone and password checks, the sign-in and its
 // failures, the lockout, the biometric sign-in with the saved pair, the links and the support chat.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/phone_input.h"
 #include "ui/placeholder_page.h"
@@ -612,5 +613,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+QUORVANE_TEST(TestLoginScreen)
 #include "test_login_screen.moc"

@@ -2,6 +2,7 @@
 // its endings, the wait before a new code, the attempts box, and the suspension poll (its answers,
 // overlapping answers, and its end when the page closes). The second's tick and the poll run faster
 // here than in the program.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"
@@ -25,10 +26,10 @@ using fake::SeededService;
 using namespace std::chrono_literals;
 
 namespace {
-const QString newNumber = QStringLiteral("252619000010");
+const QString otpNewNumber = QStringLiteral("252619000010");
 // The page counting its seconds and polling this often in these tests.
-constexpr auto fastTick = 20ms;
-constexpr auto fastPoll = 80ms;
+constexpr auto otpFastTick = 20ms;
+constexpr auto otpFastPoll = 80ms;
 } // namespace
 
 class TestOtpVerificationScreen : public QObject {
@@ -37,8 +38,8 @@ class TestOtpVerificationScreen : public QObject {
     int routersMade = 0;
 
     // The sign-in page with the code page above it, as a sign-up leaves them.
-    OtpVerificationScreen *open(const QString &userName = newNumber,
-                                std::chrono::milliseconds poll = fastPoll,
+    OtpVerificationScreen *open(const QString &userName = otpNewNumber,
+                                std::chrono::milliseconds poll = otpFastPoll,
                                 std::chrono::milliseconds tick = 1000ms) {
         OtpVerificationScreen::setTimingForTesting(tick, poll);
         app = std::make_unique<testing::AppFixture>();
@@ -110,7 +111,7 @@ private slots:
     void sixthDigitChecksTheCode() {
         OtpVerificationScreen *page = open();
         QVERIFY(page);
-        signUp(newNumber);
+        signUp(otpNewNumber);
         QCOMPARE(page->maskedLine()->text(),
                  QStringLiteral("Koodh 6 lambar ah ayaa WhatsApp ama SMS loogu diray 2526****0010."));
         app->service.once("POST", QStringLiteral("/verify-otp"),
@@ -128,7 +129,7 @@ private slots:
         QCOMPARE(app->service.count(QStringLiteral("/verify-otp")), 1);
         QCOMPARE(QString::fromStdString(
                      app->service.requestsTo("/verify-otp")[0].json().value("email", std::string())),
-                 newNumber);
+                 otpNewNumber);
         // The service's message under the code, every cell in the error look, the code kept.
         QTRY_VERIFY(page->errorLabel()->isVisible());
         QCOMPARE(page->errorLabel()->text(), QStringLiteral("Koodhku waa khalad."));
@@ -140,7 +141,7 @@ private slots:
     void rightCodeRestartsAtTheAccountRouter() {
         OtpVerificationScreen *page = open();
         QVERIFY(page);
-        signUp(newNumber);
+        signUp(otpNewNumber);
         enter(page, QString::fromLatin1(SeededService::demoCode));
         QTRY_COMPARE(app->navigator->routeCount(), 1);
         QCOMPARE(app->navigator->topPage()->objectName(), QStringLiteral("accountRouter"));
@@ -177,7 +178,7 @@ private slots:
         OtpVerificationScreen::setTimingForTesting(60ms, 5s);
         app = std::make_unique<testing::AppFixture>();
         app->navigator->push(new LoginScreen);
-        auto *page = new OtpVerificationScreen(newNumber);
+        auto *page = new OtpVerificationScreen(otpNewNumber);
         QCOMPARE(page->resendButton()->text(), QStringLiteral("Sug (01:00)"));
         QVERIFY(!page->resendButton()->isEnabled());
         app->navigator->push(page);
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(page->resendButton()->text(), QStringLiteral("Dib u dir"));
         QVERIFY(!page->isCountingDown());
 
-        signUp(newNumber);
+        signUp(otpNewNumber);
         enter(page, QStringLiteral("12"));
         QTest::mouseClick(page->resendButton(), Qt::LeftButton);
         QTRY_COMPARE(app->service.count(QStringLiteral("/resend-otp")), 1);
@@ -213,7 +214,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
-        OtpVerificationScreen *page = open(newNumber, 5s, 10ms);
+        OtpVerificationScreen *page = open(otpNewNumber, 5s, 10ms);
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(page->resendButton()->isEnabled(), 5000);
         app->service.once("POST", QStringLiteral("/resend-otp"),
@@ -240,19 +241,19 @@ private slots:
     void pollAnswers() {
         QFETCH(QByteArray, answer);
         QFETCH(bool, leaves);
-        OtpVerificationScreen::setTimingForTesting(1000ms, fastPoll);
+        OtpVerificationScreen::setTimingForTesting(1000ms, otpFastPoll);
         app = std::make_unique<testing::AppFixture>();
         const int status = answer.contains("message") ? 500 : 200;
         app->service.on("POST", QStringLiteral("/check-account-status"),
                         Response::text(status, answer, "application/json"));
         app->navigator->push(new LoginScreen);
-        QPointer<OtpVerificationScreen> page = new OtpVerificationScreen(newNumber);
+        QPointer<OtpVerificationScreen> page = new OtpVerificationScreen(otpNewNumber);
         app->navigator->push(page);
         QVERIFY(app->show());
         QTRY_VERIFY(polls() >= (leaves ? 1 : 3));
         QCOMPARE(QString::fromStdString(app->service.requestsTo("/check-account-status")[0].json().value(
                      "username", std::string())),
-                 newNumber);
+                 otpNewNumber);
         if (leaves) {
             QTRY_VERIFY(!page);
             QCOMPARE(app->navigator->routeCount(), 1);
@@ -272,7 +273,7 @@ private slots:
         app->service.on("POST", QStringLiteral("/check-account-status"),
                         Response::json(200, fake::Json{{"is_suspended", true}}).withDelay(300));
         app->navigator->push(new LoginScreen);
-        app->navigator->push(new OtpVerificationScreen(newNumber));
+        app->navigator->push(new OtpVerificationScreen(otpNewNumber));
         QVERIFY(app->show());
         QTRY_VERIFY(qobject_cast<SuspendedScreen *>(app->navigator->topPage()));
         QPointer<QWidget> suspended = app->navigator->topPage();
@@ -302,7 +303,7 @@ private slots:
     }
     void suspendedAccountLeaves() {
         QFETCH(QString, path);
-        OtpVerificationScreen *page = open(newNumber, 5s, 10ms);
+        OtpVerificationScreen *page = open(otpNewNumber, 5s, 10ms);
         QVERIFY(page);
         app->service.once(
             "POST", path,
@@ -328,5 +329,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOtpVerificationScreen)
+QUORVANE_TEST(TestOtpVerificationScreen)
 #include "test_otp_verification_screen.moc"

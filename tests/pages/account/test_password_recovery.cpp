@@ -1,6 +1,7 @@
 // Choosing a new password against the seeded demo service: the number and its checks, the code sent,
 // the reset page's checks, the success dialog that only its button closes, the sign-in lockout lifted,
 // and a sign-in with the new password.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/password_recovery_screens.h"
@@ -20,7 +21,7 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-const QString ownerNumber = QStringLiteral("610000001"); // 252610000001 in the demo service
+const QString recoveryOwnerNumber = QStringLiteral("610000001"); // 252610000001 in the demo service
 }
 
 class TestPasswordRecovery : public QObject {
@@ -129,7 +130,7 @@ private slots:
         QVERIFY(page);
         app->service.once("POST", QStringLiteral("/forgot-password"),
                           Response::text(status, body, "application/json"));
-        type(page->phoneInput()->numberEdit(), ownerNumber);
+        type(page->phoneInput()->numberEdit(), recoveryOwnerNumber);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(app->service.count(QStringLiteral("/forgot-password")) == 1 && !app->auth->isLoading());
         app->settle();
@@ -147,7 +148,7 @@ private slots:
         app->service.once(
             "POST", QStringLiteral("/forgot-password"),
             Response::json(429, fake::Json{{"message", "Isku day badan."}, {"attempts_left", 0}}));
-        type(page->phoneInput()->numberEdit(), ownerNumber);
+        type(page->phoneInput()->numberEdit(), recoveryOwnerNumber);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(toastText().startsWith(QStringLiteral("Isku day badan.")));
         QTRY_VERIFY(app->auth->isLoginLocked());
@@ -181,7 +182,7 @@ private slots:
         QFETCH(QString, codeMessage);
         QFETCH(QString, passwordMessage);
         QFETCH(QString, confirmationMessage);
-        ResetPasswordScreen *page = sendCode(open(), ownerNumber);
+        ResetPasswordScreen *page = sendCode(open(), recoveryOwnerNumber);
         QVERIFY(page);
         app->service.on("POST", QStringLiteral("/reset-password"), Response::json(200, fake::Json::object()));
         fill(page, code, password, confirmation);
@@ -198,7 +199,7 @@ private slots:
     }
 
     void eyeShowsBothPasswords() {
-        ResetPasswordScreen *page = sendCode(open(), ownerNumber);
+        ResetPasswordScreen *page = sendCode(open(), recoveryOwnerNumber);
         QVERIFY(page);
         QCOMPARE(page->passwordToggle()->toolTip(), QStringLiteral("Muuji furaha"));
         page->passwordToggle()->trigger();
@@ -213,7 +214,7 @@ private slots:
         app->navigator->pop();
         QTRY_VERIFY(qobject_cast<ForgotPasswordScreen *>(app->navigator->topPage()));
         QCOMPARE(static_cast<ForgotPasswordScreen *>(app->navigator->topPage())->phoneInput()->number(),
-                 ownerNumber);
+                 recoveryOwnerNumber);
     }
 
     void refusedResetShowsOnThePage_data() {
@@ -230,7 +231,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, underCode);
         QFETCH(QString, general);
-        ResetPasswordScreen *page = sendCode(open(), ownerNumber);
+        ResetPasswordScreen *page = sendCode(open(), recoveryOwnerNumber);
         QVERIFY(page);
         AppToast::dismiss();
         if (status)
@@ -257,7 +258,7 @@ private slots:
         });
         QVERIFY(forgot);
         QTRY_VERIFY(app->auth->isLoginLocked());
-        ResetPasswordScreen *page = sendCode(forgot, ownerNumber);
+        ResetPasswordScreen *page = sendCode(forgot, recoveryOwnerNumber);
         QVERIFY(page);
         QCOMPARE(page->phone(), SeededService::ownerPhone());
         QCOMPARE(toastText(), QStringLiteral("Koodhka waa laguu soo diray."));
@@ -290,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPasswordRecovery)
+QUORVANE_TEST(TestPasswordRecovery)
 #include "test_password_recovery.moc"

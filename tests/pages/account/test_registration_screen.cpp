@@ -1,6 +1,7 @@
 // The sign-up page against the seeded demo service: the checks of the number and the passwords, the
 // number's confirmation, the two kinds of account, the failures and the sign-up lockout, and the move
 // to the code check in the page's place.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
@@ -376,5 +377,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegistrationScreen)
+QUORVANE_TEST(TestRegistrationScreen)
 #include "test_registration_screen.moc"

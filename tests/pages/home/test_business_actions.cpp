@@ -1,5 +1,6 @@
 // The quick actions of the dashboard page: tiles, settings button, hint and chips by role, their
 // columns, their texts by language, and the reload of the figures after a page they opened closes.
+#include "test_main.h"
 #include "app_fixture.h"
 #include "ui/placeholder_page.h"
 #include "ui/kit/form_section.h"
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusinessActions)
+QUORVANE_TEST(TestBusinessActions)
 #include "test_business_actions.moc"

@@ -1,6 +1,8 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
+#include "test_main.h"
 #include "app_fixture.h"
+#include "home_support.h"
 #include "ui/placeholder_page.h"
 #include "ui/kit/business_controls.h"
 #include "data/home/dashboard_provider.h"
@@ -54,6 +56,8 @@ struct Home {
         screen = new HomeScreen;
         fx.navigator->push(screen);
         fx.settle();
+        // The invitation to the tutorials greets every new home; these tests look at what lies under it.
+        QVERIFY(testing::closeTutorialInvitation(fx.navigator));
     }
     DashboardPage *page() const { return screen->dashboardPage(); }
     DashboardProvider *figures() const { return fx.registry->read<DashboardProvider>(); }
@@ -401,6 +405,27 @@ private slots:
         QVERIFY(!shown<QLabel>(home.page(), QStringLiteral("urgentEmpty")).isEmpty());
     }
 
+    // A notice of the session while a load for the same token and branch runs starts a new load,
+    // which cancels the older one: the figures are always those of the newest session state.
+    void sessionNoticeDuringALoadStartsANewOne() {
+        testing::AppFixture fx({1280, 700});
+        QVERIFY(fx.show());
+        QVERIFY(fx.signIn(SeededService::ownerPhone()));
+        Home home(fx);
+        QVERIFY(home.loaded());
+        const int before = home.requests();
+        fx.service.once("GET", "/dashboard", Response::json(200, Json{{"stats", Json::object()}}).withDelay(1500));
+        QTest::keyClick(fx.window->windowHandle(), Qt::Key_F5);
+        QTRY_COMPARE(home.requests(), before + 1);
+        const int slow = fx.service.requests().last().index;
+
+        fx.auth->updateUser(fx.auth->user()); // the account record read again: a notice
+        QTRY_COMPARE(home.requests(), before + 2);
+        QVERIFY(fx.service.waitForClientClose(slow));
+        QVERIFY(home.loaded());
+        QTRY_COMPARE(statValues(home.page()).first(), QString("7")); // the newer answer
+    }
+
     void welcomeNameFallsBack_data() {
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<QString>("language");
@@ -513,9 +538,81 @@ private slots:
         fx.theme->setLanguage(language);
         auto *card =
             new UrgentOrderCard(UrgentOrderView::from(UrgentOrder::fromJson(*json::parse(entry))), {}, fx.window.get());
+        card->resize(560, card->sizeHint().height()); // as wide as it stands on a narrow home
         card->show();
         fx.settle();
         QCOMPARE(card->shownTexts(), texts);
+    }
+
+    // Replies a hostile or broken service could send: the page stays usable, builds only the cards
+    // in view, lets no text widen it, shows no impossible number, and the next normal reply shows
+    // normally.
+    void hostileRepliesKeepThePageUsable_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("figures"); // the four business figures shown
+        QTest::addColumn<int>("orders");
+        Json many = Json::array();
+        for (int i = 0; i < 5000; ++i)
+            many.push_back(Json{{"id", i + 1}, {"order_number", 9000 + i}, {"total_price", 10},
+                                {"customer", {{"name", "Macmiil " + std::to_string(i)}}},
+                                {"status", "Gacanta lagu hayaa"}, {"needed_date", "2025-03-07"}});
+        QTest::newRow("5,000 urgent orders")
+            << QByteArray::fromStdString(Json{{"stats", {{"in_progress_orders_count", 5000}}},
+                                             {"upcoming_due_date_orders", many}}
+                                             .dump())
+            << QStringList{"5000", "0", "0", "$0.00"} << 5000;
+        const std::string longName(10000, 'x');
+        QTest::newRow("a 10,000-character name")
+            << QByteArray::fromStdString(
+                   Json{{"stats", {{"total_customers_count", 1}}},
+                        {"upcoming_due_date_orders",
+                         Json::array({Json{{"id", 1}, {"customer", {{"name", longName}}},
+                                           {"status", std::string(3000, 's')}}})}}
+                       .dump())
+            << QStringList{"0", "0", "1", "$0.00"} << 1;
+        QTest::newRow("figures that are no numbers")
+            << QByteArray(R"({"stats":{"in_progress_orders_count":"1e400","ready_for_pickup_orders_count":"NaN",)"
+                          R"("total_customers_count":-1e300,"total_due_amount":"Infinity"},)"
+                          R"("upcoming_due_date_orders":[{"id":1,"total_price":"1e400"}]})")
+            << QStringList{"0", "0", "0", "$0.00"} << 1;
+    }
+    void hostileRepliesKeepThePageUsable() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, figures);
+        QFETCH(int, orders);
+        testing::AppFixture fx({1280, 720});
+        QVERIFY(fx.show());
+        QVERIFY(fx.signIn(SeededService::ownerPhone()));
+        fx.service.on("GET", "/dashboard", fake::Response::text(200, reply, "application/json"));
+        Home home(fx);
+        QVERIFY(home.loaded());
+        fx.settle(8);
+
+        QCOMPARE(statValues(home.page()), figures);
+        QCOMPARE(home.figures()->dashboardData()->urgentOrders.size(), orders);
+        // Only the cards near the view are widgets.
+        const int built = static_cast<int>(home.page()->findChildren<UrgentOrderCard *>().size());
+        QVERIFY2(built >= 1 && built <= 40, qPrintable(QString::number(built)));
+        // No text sets the page's width: it fits the window.
+        QVERIFY(home.page()->minimumSizeHint().width() <= 1280);
+        QVERIFY(home.page()->width() <= 1280);
+        for (auto *card : home.page()->findChildren<UrgentOrderCard *>())
+            QVERIFY(card->width() <= home.screen->contentArea()->width());
+
+        // The last order can be reached, and only a screenful is built on the way.
+        QScrollBar *bar = home.page()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        fx.settle(4);
+        QTRY_VERIFY(!cardTitles(home.page()).isEmpty());
+        const QString last = UrgentOrderView::from(home.figures()->dashboardData()->urgentOrders.last()).title;
+        QTRY_VERIFY(cardTitles(home.page()).contains(last));
+        QVERIFY(home.page()->findChildren<UrgentOrderCard *>().size() <= 40);
+
+        // The next normal reply shows normally.
+        fx.service.reset();
+        home.screen->fetchDashboardData();
+        QVERIFY(home.loaded());
+        QTRY_COMPARE(statValues(home.page()).first(), QString("7"));
     }
 
     // The home in both layouts, themes and languages, for looking at.
@@ -557,5 +654,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeScreen)
+QUORVANE_TEST(TestHomeScreen)
 #include "test_home_screen.moc"

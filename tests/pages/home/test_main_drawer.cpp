@@ -1,6 +1,8 @@
 // The drawer of the business home: who sees which entries, the search, where the entries open their
 // pages, the privacy link, the invitation, the dark-mode switch and the sign-out.
+#include "test_main.h"
 #include "app_fixture.h"
+#include "ui/kit/settings_app_bar.h"
 #include "ui/placeholder_page.h"
 #include "core/app_config.h"
 #include "ui/app_toast.h"
@@ -77,9 +79,14 @@ struct DrawerFrame {
         drawer->searchField()->lineEdit()->setText(text);
         fx.settle();
     }
+    // The title of the page on top: a placeholder's, or the app bar's of a page that exists.
     QString topTitle() const {
-        auto *placeholder = content ? qobject_cast<PlaceholderPage *>(content->topPage()) : nullptr;
-        return placeholder ? placeholder->title() : QString();
+        // A placeholder's title, else the title of the page's app bar, else the page's name.
+        QWidget *top = content ? content->topPage() : nullptr;
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(top))
+            return placeholder->title();
+        auto *bar = top ? top->findChild<SettingsAppBar *>() : nullptr;
+        return bar ? bar->params().title : top ? top->objectName() : QString();
     }
 };
 
@@ -403,7 +410,7 @@ private slots:
                                       << "Soo geli Dhar";
         QTest::newRow("tutorials") << "tutorials"
                                    << ""
-                                   << "Casharrada (Tutorials)";
+                                   << "Casharrada & Caawimaadda";
         QTest::newRow("settings") << "settings"
                                   << ""
                                   << "Settings";
@@ -644,5 +651,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainDrawer)
+QUORVANE_TEST(TestMainDrawer)
 #include "test_main_drawer.moc"

@@ -1,4 +1,5 @@
 #include "data/account/auth_provider.h"
+#include "data/account/secure_keys.h"
 
 #include "core/api_client.h"
 #include "core/app_lifecycle.h"
@@ -11,7 +12,6 @@
 const QString SecureStoreFailure::text = QStringLiteral("Kaydinta qalabka way fashilantay. Dib u tijaabi.");
 
 namespace {
-const QString tokenKey = QStringLiteral("auth_token");
 
 QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
 
@@ -330,7 +330,7 @@ QCoro::Task<> AuthProvider::restoreSession() {
             const auto store = secureStore();
             if (!store)
                 throw std::runtime_error("No secure store");
-            stored = co_await store->read(tokenKey);
+            stored = co_await store->read(securekeys::authToken);
         }
         if (self && !self->disposed_ && self->sessionGeneration_ == generation) {
             if (stored && !stored->isEmpty()) {
@@ -367,7 +367,7 @@ QCoro::Task<> AuthProvider::forceLogout() {
     lastCheckFailed_ = false;
     notifyListeners();
     if (const auto store = secureStore()) {
-        const bool removed = co_await store->remove(tokenKey);
+        const bool removed = co_await store->remove(securekeys::authToken);
         if (!removed)
             qWarning("the secure store did not remove auth_token");
     }

@@ -1,6 +1,7 @@
 // The session holder's account operations: sign-in, sign-up, code check, password recovery and
 // lockouts; profile, deletion request, tax rates and the current branch.
 #include "data/account/auth_provider.h"
+#include "data/account/secure_keys.h"
 
 #include "core/api_client.h"
 #include <platform/app_events.h>
@@ -14,7 +15,6 @@
 namespace {
 const QString loginLockoutKey = QStringLiteral("login_lockout_until");
 const QString registerLockoutKey = QStringLiteral("register_lockout_until");
-const QString tokenKey = QStringLiteral("auth_token");
 const QString connectionBrokenText =
     QStringLiteral("Xiriirka server-ka waa jabay. Fadlan isku day mar kale.");
 const QString missingTokenText = QStringLiteral("Token lama helin kadib soo gelidda.");
@@ -254,7 +254,7 @@ QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
     const Json user = json::object(json::field(reply, "user"));
     // The token is kept first: a session the store refused would be lost at the next start, so it is
     // not installed at all.
-    const bool kept = co_await writeSecret(tokenKey, token);
+    const bool kept = co_await writeSecret(securekeys::authToken, token);
     if (!self)
         co_return;
     if (!kept)

@@ -1,11 +1,104 @@
 #pragma once
 
+#include "core/json.h"
+#include "core/paged_list.h"
+#include "data/customers/customer.h"
+#include "data/customers/customer_service.h"
+
 #include "data/account/account_scoped.h"
 
-// The customers and measurements state holder; like every holder of business data, it empties with a change
-// of account.
+#include <QMap>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The customers of one branch as the customer pages show them: the list, loaded page by page for a
+// search text (a PagedList over the holder's own CustomerService), the writes of the customer form
+// and list, and the statement and opening-debt payment of the customer page. None of its operations
+// throws: failures end in `error()`, `fieldErrors()` or a false result. Like every holder of business
+// data it empties with a change of account.
 class CustomerProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using AccountScopedHolder::AccountScopedHolder;
+    // The failure text of a list load that the service did not refuse itself.
+    static const QString loadFailedText;
+    // The failure text of a deletion that the service did not refuse itself.
+    static const QString unexpectedFailureText;
+    // The service's validation messages, reworded for the form (lower-case phrase, display text).
+    static const QList<QPair<QString, QString>> &validationPhrases();
+
+    explicit CustomerProvider(QObject *parent = nullptr);
+    ~CustomerProvider() override; // disposes
+
+    const QList<Customer> &customers() const { return list_.items(); }
+    // A first-page load or a prepared search, or a write (create, update, delete, payment), runs.
+    bool isLoading() const { return list_.isLoading() || writes_ > 0; }
+    bool isLoadingMore() const { return list_.isLoadingMore(); }
+    const std::optional<QString> &error() const { return list_.error(); }
+    // The form's field errors of the last refused create or update: field name -> display text.
+    const QMap<QString, QString> &fieldErrors() const { return fieldErrors_; }
+    const std::optional<Json> &statement() const { return statement_; }
+    quint64 requestGeneration() const { return list_.generation(); }
+    std::optional<qint64> loadedBranchId() const { return loadedBranchId_; }
+    const std::optional<QString> &loadedToken() const { return loadedToken_; }
+    bool firstPageLoaded() const { return list_.firstPageLoaded(); }
+    const QString &searchQuery() const { return searchQuery_; }
+    bool isDisposed() const { return disposed_; }
+    int nextPage() const { return list_.nextPage(); }
+    int lastPage() const { return list_.lastPage(); }
+    bool hasMore() const { return list_.hasMore(); }
+    CustomerService &service() { return service_; }
+
+    // The first page afresh (with `refresh`, a change of branch or token, or while the first page
+    // never arrived), else the next page of the held search. Rows of another branch or token go at
+    // once; a refresh of the same ones keeps the old rows until the new first page replaces them.
+    QCoro::Task<> fetchCustomers(QString token, std::optional<qint64> branchId, bool refresh);
+    // Holds the trimmed text as the search, then loads its first page.
+    QCoro::Task<> searchCustomer(QString token, QString text, std::optional<qint64> branchId);
+    // A search typed but not yet sent (its debounce runs): the running load is dropped and the rows
+    // shown become unconfirmed until the search's first page arrives.
+    void prepareSearch(const QString &text);
+    // Abandons any running or prepared load without notifying (the list page closes).
+    void cancelSearch();
+
+    // Creates the customer in `branchId`, then reloads that branch's first page; true when created.
+    QCoro::Task<bool> createCustomer(QString token, Customer customer, qint64 branchId);
+    // Updates the contact data; the row with its id takes the record as given. true when updated.
+    QCoro::Task<bool> updateCustomer(QString token, Customer customer);
+    // Deletes the customer and its rows; the page reads `error()` to learn the outcome.
+    QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
+    // Reads the statement into `statement()`; a failure keeps the previous one.
+    QCoro::Task<> fetchStatement(QString token, qint64 customerId);
+    // Records a payment of the opening debt, then re-reads the statement; true when recorded.
+    QCoro::Task<bool> makePayment(QString token, qint64 customerId, double amount, QString paymentDate,
+                                  qint64 financialAccountId, QString note);
+
+    void clearErrors();
+    void clearError(const QString &field);
+    // The SMS page's hook after a send: the holder keeps nothing beyond the list, which stays.
+    void clearAllCustomersCache() {}
+    void dispose();
+
+    void notifyListeners();
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    QCoro::Task<bool> saveCustomer(QString token, Customer customer, std::optional<qint64> createIn);
+    void handleValidationErrors(const AuthException &failure);
+    void beginWrite(bool clearError);
+    void endWrite();
+
+    CustomerService service_;
+    PagedList<Customer> list_;
+    QMap<QString, QString> fieldErrors_;
+    std::optional<Json> statement_;
+    std::optional<qint64> loadedBranchId_;
+    std::optional<QString> loadedToken_;
+    QString searchQuery_;
+    int writes_ = 0;
+    bool disposed_ = false;
 };

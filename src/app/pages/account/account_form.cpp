@@ -123,6 +123,10 @@ QIcon supportAgentIcon() {
         R"(<path d="M7 21a5 5 0 0 1 10 0"/>)");
 }
 
+QIcon hourglassIcon() {
+    return outlineIcon(R"(<path d="M6 3h12M6 21h12M7 3c0 5 5 6 5 9s-5 4-5 9M17 3c0 5-5 6-5 9s5 4 5 9"/>)");
+}
+
 QIcon signOutIcon() {
     return outlineIcon(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)");
 }
@@ -170,9 +174,9 @@ LockoutBanner::LockoutBanner(QWidget *parent) : QFrame(parent) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    icon_ = new QLabel(this);
+    icon_ = kit::plainLabel(this);
     icon_->setFixedSize(24, 24);
-    text_ = new QLabel(this);
+    text_ = kit::plainLabel(this);
     text_->setObjectName(QStringLiteral("lockoutText"));
     text_->setWordWrap(true);
     row->addWidget(icon_, 0, Qt::AlignTop);
@@ -229,7 +233,7 @@ AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
     row->setSpacing(8);
     back_ = kit::iconButton(kitIcon(KitIcon::arrowBack), QString(), this);
     back_->setObjectName(QStringLiteral("backButton"));
-    title_ = new QLabel(this);
+    title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("accountTitle"));
     title_->setAlignment(Qt::AlignCenter);
     row->addWidget(back_);

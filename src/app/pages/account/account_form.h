@@ -62,6 +62,11 @@ QIcon clockLockIcon();
 QIcon forwardIcon();
 QIcon supportAgentIcon();
 QIcon signOutIcon();
+QIcon hourglassIcon();
+
+// The toast when no application opens the support WhatsApp link.
+inline const QString whatsAppErrorText =
+    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
 
 // The warning tone of a line that is not an error yet: the error role turned to orange.
 QColor warningColor(const QColor &error);
@@ -73,7 +78,6 @@ class AccountLogo : public QWidget {
 public:
     explicit AccountLogo(int height, QWidget *parent = nullptr);
     void setSizeHeight(int height);
-    bool hasImage() const { return !logo_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -43,8 +43,6 @@ const QString savedPhoneKey = QStringLiteral("saved_phone");
 const QString savedPasswordKey = QStringLiteral("saved_password");
 const QString &biometricPreference = prefkeys::biometricEnabled;
 const QString unknownErrorText = QStringLiteral("Cilad aan la garanayn ayaa dhacday.");
-const QString whatsAppErrorText =
-    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
 const QString biometricReason = QStringLiteral("Waxaad isticmaashaa Soolka si aad app-ka u furto");
 const QString supportText = QStringLiteral("Walaal waxaan u baahanahay caawimaad ku saabsan Quorvane App.");
 const QString forgotText = QStringLiteral("Hilmaamtay Furaha?");
@@ -92,11 +90,11 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     auto *form = new QVBoxLayout(card_);
     form->setContentsMargins(24, 20, 24, 20);
     form->setSpacing(0);
-    title_ = new QLabel(card_);
+    title_ = kit::plainLabel(card_);
     title_->setObjectName(QStringLiteral("loginTitle"));
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
-    subtitle_ = new QLabel(card_);
+    subtitle_ = kit::plainLabel(card_);
     subtitle_->setObjectName(QStringLiteral("loginSubtitle"));
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
@@ -135,7 +133,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     banner_ = new LockoutBanner(card_);
     form->addWidget(banner_);
 
-    attempts_ = new QLabel(card_);
+    attempts_ = kit::plainLabel(card_);
     attempts_->setObjectName(QStringLiteral("attemptsWarning"));
     attempts_->setAlignment(Qt::AlignCenter);
     attempts_->setWordWrap(true);
@@ -359,7 +357,7 @@ void LoginScreen::launchWhatsApp() {
         qDebug("WhatsApp link: %s", error.what());
     }
     if (!opened)
-        showGlobalSnackBar(whatsAppErrorText, true);
+        showGlobalSnackBar(account::whatsAppErrorText, true);
 }
 
 void LoginScreen::openForgotPassword() {

@@ -66,7 +66,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     animation_ = new LottieView(QString(), art);
     animation_->setObjectName(QStringLiteral("otpAnimation"));
     animation_->setLooping(false);
-    fallbackIcon_ = new QLabel(art);
+    fallbackIcon_ = kit::plainLabel(art);
     fallbackIcon_->setObjectName(QStringLiteral("otpFallbackIcon"));
     fallbackIcon_->setAlignment(Qt::AlignCenter);
     artStack->addWidget(animation_);
@@ -81,11 +81,11 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     auto *textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
     textsLayout->setSpacing(8);
-    heading_ = new QLabel(texts);
+    heading_ = kit::plainLabel(texts);
     heading_->setObjectName(QStringLiteral("otpHeading"));
     heading_->setAlignment(Qt::AlignCenter);
     heading_->setWordWrap(true);
-    line_ = new QLabel(texts);
+    line_ = kit::plainLabel(texts);
     line_->setObjectName(QStringLiteral("otpLine"));
     line_->setAlignment(Qt::AlignCenter);
     line_->setWordWrap(true);
@@ -98,7 +98,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     code_->setObjectName(QStringLiteral("otpCode"));
     scroll_->addBlock(code_);
     scroll_->addSpacing(10);
-    error_ = new QLabel;
+    error_ = kit::plainLabel();
     error_->setObjectName(QStringLiteral("otpError"));
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
@@ -115,7 +115,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     auto *resendLayout = new QHBoxLayout(resendRow);
     resendLayout->setContentsMargins(0, 0, 0, 0);
     resendLayout->setSpacing(4);
-    noCode_ = new QLabel(resendRow);
+    noCode_ = kit::plainLabel(resendRow);
     resend_ = kit::textButton(QString(), {}, resendRow);
     resend_->setObjectName(QStringLiteral("resendButton"));
     resendProgress_ = new AppLoading(22, resendRow);
@@ -132,7 +132,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     attemptsBox_->setObjectName(QStringLiteral("attemptsBox"));
     auto *boxLayout = new QVBoxLayout(attemptsBox_);
     boxLayout->setContentsMargins(16, 12, 16, 12);
-    attemptsText_ = new QLabel(attemptsBox_);
+    attemptsText_ = kit::plainLabel(attemptsBox_);
     attemptsText_->setObjectName(QStringLiteral("attemptsText"));
     attemptsText_->setAlignment(Qt::AlignCenter);
     attemptsText_->setWordWrap(true);

@@ -48,7 +48,7 @@ QWidget *artwork(const QString &path, int height, LottieView *&animation, QLabel
     auto *stack = new QStackedLayout(art);
     animation = new LottieView(QString(), art);
     animation->setObjectName(QStringLiteral("recoveryAnimation"));
-    fallback = new QLabel(art);
+    fallback = kit::plainLabel(art);
     fallback->setObjectName(QStringLiteral("recoveryFallbackIcon"));
     fallback->setAlignment(Qt::AlignCenter);
     stack->addWidget(animation);
@@ -61,7 +61,7 @@ QWidget *artwork(const QString &path, int height, LottieView *&animation, QLabel
 }
 
 QLabel *centred(const char *name) {
-    auto *label = new QLabel;
+    auto *label = kit::plainLabel();
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -323,12 +323,11 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(16);
-    auto *title = new QLabel(appText(this, QStringLiteral("Guul!")), card);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    auto *text = new QLabel(appText(this, message), card);
+    auto *text = kit::plainLabel(appText(this, message), card);
     text->setObjectName(QStringLiteral("dialogMessage"));
     text->setWordWrap(true);
-    text->setTextFormat(Qt::PlainText);
     QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
     signIn->setObjectName(QStringLiteral("signInNowButton"));
     layout->addWidget(title);

@@ -28,13 +28,6 @@
 
 namespace {
 
-const QString whatsAppErrorText =
-    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
-
-QIcon hourglassIcon() {
-    return outlineIcon(R"(<path d="M6 3h12M6 21h12M7 3c0 5 5 6 5 9s-5 4-5 9M17 3c0 5-5 6-5 9s5 4 5 9"/>)");
-}
-
 QIcon padlockIcon() {
     return outlineIcon(
         R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)"
@@ -122,7 +115,7 @@ NoticeFrame noticeFrame(QWidget *page) {
 }
 
 QLabel *noticeLabel(QWidget *parent, const char *name) {
-    auto *label = new QLabel(parent);
+    auto *label = kit::plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -215,7 +208,7 @@ void contactSupport(QWidget *context) {
         qDebug("WhatsApp link: %s", error.what());
     }
     if (!opened && page)
-        showGlobalSnackBar(whatsAppErrorText, true);
+        showGlobalSnackBar(account::whatsAppErrorText, true);
 }
 
 } // namespace account
@@ -266,7 +259,7 @@ bool StatusScreen::isBlockedMessage(const QString &message) {
 void StatusScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const bool blocked = isBlockedMessage(message_);
-    badge_->setIcon(blocked ? padlockIcon() : hourglassIcon());
+    badge_->setIcon(blocked ? padlockIcon() : account::hourglassIcon());
     title_->setText(
         appText(this, blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug...")));
     text_->setText(appText(this, message_));

@@ -36,10 +36,6 @@ QIcon addPhotoIcon() {
                        R"(<circle cx="12" cy="13" r="3.5"/><path d="M19 2v6M16 5h6"/>)");
 }
 
-QIcon hourglassIcon() {
-    return outlineIcon(R"(<path d="M6 3h12M6 21h12M7 3c0 5 5 6 5 9s-5 4-5 9M17 3c0 5-5 6-5 9s5 4 5 9"/>)");
-}
-
 QToolButton *makeSignOutButton(QWidget *page, const QString &tooltip) {
     QToolButton *button = kit::iconButton(account::signOutIcon(), tooltip);
     button->setObjectName(QStringLiteral("signOutButton"));
@@ -138,7 +134,7 @@ private:
 };
 
 QLabel *centred(QWidget *parent, const char *name) {
-    auto *label = new QLabel(parent);
+    auto *label = kit::plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -195,15 +191,15 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     auto *infoLayout = new QHBoxLayout(infoBox_);
     infoLayout->setContentsMargins(16, 14, 16, 14);
     infoLayout->setSpacing(12);
-    infoIcon_ = new QLabel(infoBox_);
+    infoIcon_ = kit::plainLabel(infoBox_);
     infoIcon_->setFixedSize(22, 22);
     infoLayout->addWidget(infoIcon_, 0, Qt::AlignTop);
     auto *infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(8);
-    infoText_ = new QLabel(infoBox_);
+    infoText_ = kit::plainLabel(infoBox_);
     infoText_->setObjectName(QStringLiteral("infoText"));
     infoText_->setWordWrap(true);
-    infoHint_ = new QLabel(infoBox_);
+    infoHint_ = kit::plainLabel(infoBox_);
     infoHint_->setObjectName(QStringLiteral("infoHint"));
     infoHint_->setWordWrap(true);
     infoTexts->addWidget(infoText_);
@@ -216,17 +212,16 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     auto *reasonLayout = new QVBoxLayout(reasonBox_);
     reasonLayout->setContentsMargins(16, 14, 16, 14);
     reasonLayout->setSpacing(6);
-    reasonCaption_ = new QLabel(reasonBox_);
-    reasonText_ = new QLabel(reasonBox_);
+    reasonCaption_ = kit::plainLabel(reasonBox_);
+    reasonText_ = kit::plainLabel(reasonBox_);
     reasonText_->setObjectName(QStringLiteral("rejectionReason"));
     reasonText_->setWordWrap(true);
-    reasonText_->setTextFormat(Qt::PlainText);
     reasonLayout->addWidget(reasonCaption_);
     reasonLayout->addWidget(reasonText_);
     column->addWidget(reasonBox_);
     column->addSpacing(20);
 
-    photoPrompt_ = new QLabel(columnBox);
+    photoPrompt_ = kit::plainLabel(columnBox);
     photoPrompt_->setWordWrap(true);
     column->addWidget(photoPrompt_);
     column->addSpacing(10);
@@ -415,7 +410,7 @@ void VerificationPendingScreen::refresh() {
              appText(this, QStringLiteral("Sawirka boorka xaruntaada (Signboard) ee aad soo gudbisay hadda "
                                           "waxaa dib u eegis ku samaynaya maamulka Belvantor. Fadlan samir, "
                                           "waan ku soo wargelin doonnaa marka la xaqiijiyo.")),
-         .icon = hourglassIcon(),
+         .icon = account::hourglassIcon(),
          .actions = {check_},
          .showFooter = true});
 }

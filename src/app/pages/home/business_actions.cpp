@@ -28,7 +28,7 @@ namespace {
 
 // What a tile or chip opens: its page in the catalogue, made without arguments (the order wizard then
 // takes a new order, the customer form a new customer).
-enum class Page {
+enum class ActionPage {
     orderList,
     createOrder,
     addCustomer,
@@ -42,41 +42,41 @@ enum class Page {
     settings,
 };
 
-QString pageKey(Page page) {
+QString pageKey(ActionPage page) {
     switch (page) {
-    case Page::orderList:
+    case ActionPage::orderList:
         return QStringLiteral("OrderListScreen");
-    case Page::createOrder:
+    case ActionPage::createOrder:
         return QStringLiteral("CreateOrderScreen");
-    case Page::addCustomer:
+    case ActionPage::addCustomer:
         return QStringLiteral("AddEditCustomerScreen");
-    case Page::stockIntake:
+    case ActionPage::stockIntake:
         return QStringLiteral("StockIntakeScreen");
-    case Page::debtorsList:
+    case ActionPage::debtorsList:
         return QStringLiteral("DebtorsListScreen");
-    case Page::staffList:
+    case ActionPage::staffList:
         return QStringLiteral("StaffListScreen");
-    case Page::quickWork:
+    case ActionPage::quickWork:
         return QStringLiteral("QuickWorkScreen");
-    case Page::inventoryHub:
+    case ActionPage::inventoryHub:
         return QStringLiteral("InventoryHubScreen");
-    case Page::batchOrders:
+    case ActionPage::batchOrders:
         return QStringLiteral("BatchOrdersScreen");
-    case Page::receiptArchive:
+    case ActionPage::receiptArchive:
         return QStringLiteral("ReceiptArchiveScreen");
-    case Page::settings:
+    case ActionPage::settings:
         break;
     }
     return QStringLiteral("SettingsScreen");
 }
 
-QWidget *makePage(Page page, const QString &title) { return PageCatalogue::make(pageKey(page), title); }
+QWidget *makePage(ActionPage page, const QString &title) { return PageCatalogue::make(pageKey(page), title); }
 
 // A tile: its text (a source text), the icon and the page it opens.
 struct Tile {
     QString text;
     MenuIcon icon;
-    Page page;
+    ActionPage page;
 };
 
 struct Chip {
@@ -84,7 +84,7 @@ struct Chip {
     MenuIcon icon;
     QString viewKey; // objectName; empty when the chip has none
     enum class ShownTo { owner, managers, everyone } shownTo;
-    Page page;
+    ActionPage page;
     bool reloads; // the dashboard's figures are reloaded when the page closes
 };
 
@@ -92,12 +92,12 @@ QList<Tile> tilesFor(Role role) {
     if (role == Role::None)
         return {};
     if (isProductionWorker(role))
-        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment, Page::orderList}};
+        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment, ActionPage::orderList}};
     return {
-        {QStringLiteral("Dalab cusub"), MenuIcon::addTask, Page::createOrder},
-        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson, Page::addCustomer},
-        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory, Page::stockIntake},
-        {QStringLiteral("Liiska deymaha"), MenuIcon::expense, Page::debtorsList},
+        {QStringLiteral("Dalab cusub"), MenuIcon::addTask, ActionPage::createOrder},
+        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson, ActionPage::addCustomer},
+        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory, ActionPage::stockIntake},
+        {QStringLiteral("Liiska deymaha"), MenuIcon::expense, ActionPage::debtorsList},
     };
 }
 
@@ -105,17 +105,17 @@ const QList<Chip> &allChips() {
     using S = Chip::ShownTo;
     static const QList<Chip> chips{
         {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments, QStringLiteral("quick-staff-pay"),
-         S::owner, Page::staffList, true},
+         S::owner, ActionPage::staffList, true},
         {QStringLiteral("Xilsaar / dhammee shaqooyin"), MenuIcon::checklist, QString(), S::everyone,
-         Page::quickWork, true},
+         ActionPage::quickWork, true},
         {QStringLiteral("Bakhaarka"), MenuIcon::warehouse, QStringLiteral("quick-warehouse"), S::managers,
-         Page::inventoryHub, true},
+         ActionPage::inventoryHub, true},
         {QStringLiteral("Stock soo geli"), MenuIcon::addBox, QStringLiteral("quick-stock-intake"),
-         S::managers, Page::stockIntake, true},
-        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers, Page::batchOrders, true},
+         S::managers, ActionPage::stockIntake, true},
+        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers, ActionPage::batchOrders, true},
         {QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense, QString(), S::managers,
-         Page::receiptArchive, false},
-        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(), S::everyone, Page::orderList,
+         ActionPage::receiptArchive, false},
+        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(), S::everyone, ActionPage::orderList,
          false},
     };
     return chips;
@@ -148,11 +148,11 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(12);
-        iconLabel_ = new QLabel(this);
+        iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(28, 28);
         iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(iconLabel_);
-        label_ = new QLabel(text, this);
+        label_ = kit::plainLabel(text, this);
         label_->setWordWrap(true);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(label_);
@@ -262,7 +262,6 @@ public:
         QLayout::setGeometry(rect);
         arrange(rect, true);
     }
-    int columns() const { return BusinessActions::columnsFor(geometry().width()); }
 
 private:
     int arrange(const QRect &rect, bool apply) const {
@@ -304,7 +303,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(margin, margin, margin, margin);
     layout_->setSpacing(0);
-    heading_ = new QLabel(this);
+    heading_ = kit::plainLabel(this);
     heading_->setObjectName(QStringLiteral("quickActionsHeading"));
     auto *headingRow = new QWidget(this);
     headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
@@ -340,7 +339,7 @@ void BusinessActions::refresh() {
         heading_->parentWidget()->layout()->addWidget(settings_);
         connect(settings_, &QToolButton::clicked, this, [this, tip] {
             if (Navigator *navigator = Navigator::of(this))
-                navigator->push(makePage(Page::settings, tip)); // nothing reloads when it closes
+                navigator->push(makePage(ActionPage::settings, tip)); // nothing reloads when it closes
         });
     }
 
@@ -362,7 +361,7 @@ void BusinessActions::refresh() {
             const QString text = appText(this, tile.text);
             auto *button = new ActionTile(menuIcon(tile.icon), text, grid);
             gridLayout->addWidget(button);
-            const Page page = tile.page;
+            const ActionPage page = tile.page;
             connect(button, &QAbstractButton::clicked, this,
                     [this, page, text] { openWork(this, makePage(page, text)); });
         }
@@ -373,7 +372,7 @@ void BusinessActions::refresh() {
     hint_ = nullptr;
     if (!worker) {
         column->addSpacing(10);
-        auto *hint = new QLabel(
+        auto *hint = kit::plainLabel(
             appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")), body);
         hint->setObjectName(QStringLiteral("quickActionsHint"));
         hint->setWordWrap(true);
@@ -393,7 +392,7 @@ void BusinessActions::refresh() {
             auto *button = new ActionChip(menuIcon(chip.icon), text, nullptr);
             if (!chip.viewKey.isEmpty())
                 button->setObjectName(chip.viewKey);
-            const Page page = chip.page;
+            const ActionPage page = chip.page;
             const bool reloads = chip.reloads;
             connect(button, &QAbstractButton::clicked, this, [this, page, text, reloads] {
                 if (reloads) {

@@ -1,6 +1,7 @@
 #include "pages/home/dashboard_cards.h"
 
 #include "core/format.h"
+#include "ui/kit/elided_label.h"
 
 #include "core/localization.h"
 #include "ui/kit/kit_icons.h"
@@ -83,10 +84,14 @@ private:
     double tint_ = 0.12;
 };
 
-QLabel *chipLabel(QWidget *parent, const char *name) {
-    auto *label = new QLabel(parent);
+// A chip never grows past this width; a longer text (an unknown status sent as it is) is cut.
+constexpr int maxChipWidth = 260;
+
+ElidedLabel *chipLabel(QWidget *parent, const char *name) {
+    auto *label = new ElidedLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    label->setMaximumWidth(maxChipWidth);
     return label;
 }
 
@@ -165,11 +170,11 @@ StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(st
     iconBox_ = new TintedIcon(44, 24, 12, this);
     layout->addWidget(iconBox_, 0, Qt::AlignLeft);
     layout->addSpacing(12);
-    value_ = new QLabel(this);
+    value_ = kit::plainLabel(this);
     value_->setObjectName(QStringLiteral("statValue"));
     layout->addWidget(value_);
     layout->addSpacing(4);
-    label_ = new QLabel(this);
+    label_ = kit::plainLabel(this);
     label_->setObjectName(QStringLiteral("statLabel"));
     label_->setWordWrap(true);
     layout->addWidget(label_);
@@ -214,11 +219,11 @@ WorkerCard::WorkerCard(Params params, QWidget *parent) : QWidget(parent), params
     row->addWidget(iconBox_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    label_ = new QLabel(this);
+    label_ = kit::plainLabel(this);
     label_->setObjectName(QStringLiteral("workerLabel"));
     label_->setWordWrap(true);
     texts->addWidget(label_);
-    value_ = new QLabel(this);
+    value_ = kit::plainLabel(this);
     value_->setObjectName(QStringLiteral("workerValue"));
     texts->addWidget(value_);
     row->addLayout(texts, 1);
@@ -283,20 +288,22 @@ UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onT
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    title_ = new QLabel(this);
+    title_ = new ElidedLabel(this);
     title_->setObjectName(QStringLiteral("urgentTitle"));
     top->addWidget(title_, 1);
-    amount_ = new QLabel(this);
+    amount_ = new ElidedLabel(this);
     amount_->setObjectName(QStringLiteral("urgentAmount"));
+    amount_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    amount_->setMaximumWidth(220);
     top->addWidget(amount_, 0, Qt::AlignRight);
     layout->addLayout(top);
 
     auto *person = new QHBoxLayout;
     person->setSpacing(6);
-    personIcon_ = new QLabel(this);
+    personIcon_ = kit::plainLabel(this);
     personIcon_->setFixedSize(18, 18);
     person->addWidget(personIcon_);
-    customer_ = new QLabel(this);
+    customer_ = new ElidedLabel(this);
     customer_->setObjectName(QStringLiteral("urgentCustomer"));
     person->addWidget(customer_, 1);
     layout->addLayout(person);
@@ -316,32 +323,32 @@ void UrgentOrderCard::refresh() {
     const ColorScheme &c = kit::colors(this);
     const bool dark = kit::isDark(this);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
-    title_->setText(view_.title);
+    title_->setFullText(view_.title);
     kit::styleLabel(amount_, homeHue(HomeHue::green, this), kit::font(TextStyle::titleMedium, 700));
-    amount_->setText(view_.amount);
+    amount_->setFullText(view_.amount);
     personIcon_->setPixmap(
         kit::tinted(kitIcon(KitIcon::person), 18, c.onSurfaceVariant, devicePixelRatioF()));
     kit::styleLabel(customer_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    customer_->setText(view_.customer ? *view_.customer
-                                      : appText(this, QStringLiteral("Macmiil aan la aqoon")));
+    customer_->setFullText(view_.customer ? *view_.customer
+                                          : appText(this, QStringLiteral("Macmiil aan la aqoon")));
 
     const QColor statusColour = homeHue(statusHue(view_.status), this);
     QColor statusTint = statusColour;
     statusTint.setAlphaF(dark ? 0.22f : 0.12f);
     styleChip(status_, statusColour, statusTint);
-    status_->setText(appText(this, view_.status));
+    status_->setFullText(appText(this, view_.status));
 
     chip_->setVisible(view_.chip != UrgentOrderView::Chip::none);
     if (view_.chip == UrgentOrderView::Chip::overdue) {
         styleChip(chip_, c.onError, c.error);
-        chip_->setText(appText(this, QStringLiteral("Dhaaftay {v0} maalin"),
-                               {{QStringLiteral("v0"), QString::number(view_.daysOverdue)}}));
+        chip_->setFullText(appText(this, QStringLiteral("Dhaaftay {v0} maalin"),
+                                   {{QStringLiteral("v0"), QString::number(view_.daysOverdue)}}));
     } else if (view_.chip == UrgentOrderView::Chip::date) {
         QColor yellow = homeHue(HomeHue::amber, this);
         const QColor text = yellow;
         yellow.setAlphaF(dark ? 0.2f : 0.14f);
         styleChip(chip_, text, yellow);
-        chip_->setText(
+        chip_->setFullText(
             appText(this, QStringLiteral("Balan: {v0}"), {{QStringLiteral("v0"), view_.neededDate}}));
     }
     setAccessibleName(view_.title);

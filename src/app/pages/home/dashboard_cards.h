@@ -11,6 +11,7 @@
 #include <string_view>
 
 class QLabel;
+class ElidedLabel;
 
 // The accent hues of the home's figures and order badges, which the theme's roles do not name. Each has
 // a deeper shade for the light theme and a lighter one for the dark theme.
@@ -111,10 +112,10 @@ private:
     void refresh();
     UrgentOrderView view_;
     std::function<void()> onTap_;
-    QLabel *title_;
-    QLabel *amount_;
+    ElidedLabel *title_;
+    ElidedLabel *amount_;
     QLabel *personIcon_;
-    QLabel *customer_;
-    QLabel *status_;
-    QLabel *chip_;
+    ElidedLabel *customer_;
+    ElidedLabel *status_;
+    ElidedLabel *chip_;
 };

@@ -12,29 +12,6 @@
 
 namespace dashboard_frame {
 
-// ---- ElidedLabel ----
-
-ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void ElidedLabel::setFullText(const QString &text) {
-    full_ = text;
-    setAccessibleName(text);
-    elide();
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent *event) {
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(1, width()));
-    if (shown != text())
-        setText(shown);
-}
-
 // ---- GradientBlock, PinnedBar ----
 
 void GradientBlock::paintEvent(QPaintEvent *) {

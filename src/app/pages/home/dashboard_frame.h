@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/elided_label.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QTimer>
@@ -14,20 +16,6 @@ class MainDrawer;
 // progress bar, the figure cards' columns and the sliding drawer.
 namespace dashboard_frame {
 
-// One line of text cut with an ellipsis at the label's width; the whole text is its accessible name.
-class ElidedLabel : public QLabel {
-public:
-    explicit ElidedLabel(QWidget *parent);
-    void setFullText(const QString &text);
-    QString fullText() const { return full_; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void elide();
-    QString full_;
-};
 
 // A block under a diagonal gradient from the primary container (top left) to the surface (bottom
 // right).

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/lazy_column.h"
 #include "ui/market_promo_carousel.h"
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
@@ -78,7 +79,7 @@ QWidget *gap(int height, QWidget *parent) {
 
 QLabel *heading(const QString &text, QWidget *parent, int weight = 400,
                 QColor ColorScheme::*role = &ColorScheme::onSurface) {
-    auto *label = new QLabel(text, parent);
+    auto *label = kit::plainLabel(text, parent);
     label->setObjectName(QStringLiteral("sectionHeading"));
     label->setWordWrap(true);
     kit::bindTheme(label, [label, weight, role] {
@@ -120,7 +121,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     welcome_->setObjectName(QStringLiteral("welcomeLine"));
     headerLayout->addWidget(welcome_);
     headerLayout->addSpacing(6);
-    tagline_ = new QLabel(header_);
+    tagline_ = kit::plainLabel(header_);
     tagline_->setObjectName(QStringLiteral("welcomeTagline"));
     tagline_->setWordWrap(true);
     headerLayout->addWidget(tagline_);
@@ -533,8 +534,8 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     layout->addWidget(divider);
 
     if (data.urgentOrders.isEmpty()) {
-        auto *empty =
-            new QLabel(appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
+        auto *empty = kit::plainLabel(
+            appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
         empty->setObjectName(QStringLiteral("urgentEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
@@ -545,12 +546,12 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         layout->addWidget(empty);
         return section;
     }
-    auto *list = new QWidget(section);
+    // However many orders come, only the cards in view are built.
+    auto *list = new LazyColumn(section);
     list->setObjectName(QStringLiteral("urgentList"));
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 12, 0, 0);
-    rows->setSpacing(10);
-    for (const UrgentOrder &order : data.urgentOrders) {
+    const QList<UrgentOrder> orders = data.urgentOrders;
+    list->setRows(static_cast<int>(orders.size()), 10, [self, orders](int index) -> QWidget * {
+        const UrgentOrder &order = orders[index];
         const UrgentOrderView view = UrgentOrderView::from(order);
         // The order's page, opened from this entry as an order record; the figures are read again
         // once it has closed.
@@ -560,8 +561,9 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
             if (self)
                 self->pushAndReload(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), title, record));
         };
-        rows->addWidget(new UrgentOrderCard(view, std::move(onTap), list));
-    }
+        return new UrgentOrderCard(view, std::move(onTap));
+    });
+    layout->addSpacing(12);
     layout->addWidget(list);
     return section;
 }

@@ -5,6 +5,7 @@
 #include "data/home/dashboard_provider.h"
 #include "pages/home/dashboard_page.h"
 #include "pages/home/main_drawer.h"
+#include "pages/home/tutorial_invitation.h"
 #include "ui/navigator.h"
 
 #include <QHBoxLayout>
@@ -78,6 +79,11 @@ void HomeScreen::showEvent(QShowEvent *event) {
     if (!started_) {
         started_ = true;
         scheduleLoad(); // the first load, once the first frame is up
+        // Then, each time the page is made, the invitation to the tutorials.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                showTutorialInvitation(this);
+        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/clamped_text.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -31,7 +32,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -194,83 +194,6 @@ const QString profileTitle = QStringLiteral("Beddel Profile-kaaga");
 const QString fallbackName = QStringLiteral("Quorvane User");
 const QString linkFailure = QStringLiteral("Kama furi karno link-ga. Fadlan mar kale isku day.");
 
-// Text laid out on at most `maxLines` lines, the last one cut with an ellipsis when the text goes on.
-class ClampedText : public QWidget {
-public:
-    ClampedText(int maxLines, QWidget *parent) : QWidget(parent), maxLines_(maxLines) {
-        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setText(const QString &text) {
-        if (text == text_)
-            return;
-        text_ = text;
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-    QString text() const { return text_; }
-    void setLook(const QColor &color, const QFont &font) {
-        color_ = color;
-        setFont(font);
-        updateGeometry();
-        update();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const qsizetype count = std::max<qsizetype>(1, lines(width).size());
-        return static_cast<int>(count) * fontMetrics().lineSpacing();
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), heightForWidth(240)}; }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setPen(color_);
-        painter.setFont(font());
-        const int step = fontMetrics().lineSpacing();
-        int y = fontMetrics().ascent();
-        for (const QString &line : lines(width())) {
-            painter.drawText(QPoint(0, y), line);
-            y += step;
-        }
-    }
-
-private:
-    QStringList lines(int width) const {
-        QStringList result;
-        if (text_.isEmpty() || width <= 0)
-            return result;
-        QTextLayout layout(text_, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            if (result.size() == maxLines_ - 1) {
-                const QString rest = text_.mid(line.textStart());
-                result << fontMetrics().elidedText(rest.simplified(), Qt::ElideRight, width);
-                break;
-            }
-            result << text_.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        return result;
-    }
-
-    int maxLines_;
-    QString text_;
-    QColor color_;
-};
-
 // A list row of the drawer: the icon, the title over the subtitle, an optional trailing control.
 class DrawerTile : public QAbstractButton {
 public:
@@ -293,7 +216,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(indented ? 32 : 16, indented ? 6 : 10, 16, indented ? 6 : 10);
         row->setSpacing(indented ? 14 : 16);
-        iconLabel_ = new QLabel(this);
+        iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(iconSize(), iconSize());
         iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(iconLabel_, 0, Qt::AlignVCenter);
@@ -449,7 +372,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     headerLayout->setSpacing(0);
     auto *topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
-    avatar_ = new QLabel(header_);
+    avatar_ = kit::plainLabel(header_);
     avatar_->setObjectName(QStringLiteral("drawerAvatar"));
     avatar_->setFixedSize(60, 60);
     avatar_->setAlignment(Qt::AlignCenter);
@@ -498,7 +421,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     layout->addWidget(scroll_, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
-    version_ = new QLabel(this);
+    version_ = kit::plainLabel(this);
     version_->setObjectName(QStringLiteral("drawerVersion"));
     version_->setAlignment(Qt::AlignCenter);
     layout->addWidget(version_);
@@ -634,7 +557,7 @@ void MainDrawer::rebuildRows() {
             auto *box = new QWidget(owner);
             auto *boxLayout = new QVBoxLayout(box);
             boxLayout->setContentsMargins(16, 4, 16, 8);
-            auto *label = new QLabel(appText(this, row.title).toUpper(), box);
+            auto *label = kit::plainLabel(appText(this, row.title).toUpper(), box);
             label->setObjectName(QStringLiteral("drawer-section-") + row.key);
             QFont font = kit::font(TextStyle::labelSmall, 700);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);

@@ -37,3 +37,5 @@ enum class MenuIcon {
 };
 
 QIcon menuIcon(MenuIcon icon);
+// The video camera of the tutorials pages and the tutorial invitation.
+QIcon tutorialVideoIcon();

@@ -190,7 +190,7 @@ AppearanceSettings::AppearanceSettings(QWidget *parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(17, 17, 17, 17); // the border, then 16 of padding
     layout_->setSpacing(16);
-    title_ = new QLabel(this);
+    title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("appearanceTitle"));
     layout_->addWidget(title_);
     kit::bindTheme(this, [this] { refresh(); });
@@ -201,7 +201,7 @@ QWidget *AppearanceSettings::labelled(QComboBox *field) {
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto *caption = new QLabel(box);
+    auto *caption = kit::plainLabel(box);
     caption->setObjectName(QStringLiteral("fieldLabel"));
     column->addWidget(caption);
     field->setParent(box);
@@ -211,12 +211,12 @@ QWidget *AppearanceSettings::labelled(QComboBox *field) {
         QStringLiteral("QComboBox { padding-left: 44px; padding-right: 40px; }"
                        "QComboBox::drop-down { border: none; background: transparent; width: 0; }"
                        "QComboBox::down-arrow { image: none; width: 0; }"));
-    auto *iconLabel = new QLabel(field);
+    auto *iconLabel = kit::plainLabel(field);
     iconLabel->setObjectName(QStringLiteral("fieldIcon"));
     iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconLabel->setFixedSize(20, 20);
     iconLabel->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
-    auto *arrow = new QLabel(field);
+    auto *arrow = kit::plainLabel(field);
     arrow->setObjectName(QStringLiteral("fieldArrow"));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrow->setFixedSize(20, 20);

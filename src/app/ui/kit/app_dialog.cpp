@@ -18,12 +18,12 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(0);
 
-    auto *titleLabel = new QLabel(title, card);
+    auto *titleLabel = kit::plainLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setWordWrap(true);
     layout->addWidget(titleLabel);
     layout->addSpacing(16);
-    auto *messageLabel = new QLabel(message, card);
+    auto *messageLabel = kit::plainLabel(message, card);
     messageLabel->setObjectName(QStringLiteral("dialogMessage"));
     messageLabel->setWordWrap(true);
     layout->addWidget(messageLabel);

@@ -43,12 +43,12 @@ AppStatusBody::AppStatusBody(Params params, QWidget *parent) : QScrollArea(paren
     badge_ = badge;
     layout->addWidget(badge, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
-    title_ = new QLabel(column_);
+    title_ = kit::plainLabel(column_);
     title_->setObjectName(QStringLiteral("statusTitle"));
     title_->setWordWrap(true);
     layout->addWidget(title_);
     layout->addSpacing(16);
-    message_ = new QLabel(column_);
+    message_ = kit::plainLabel(column_);
     message_->setObjectName(QStringLiteral("statusMessage"));
     message_->setWordWrap(true);
     layout->addWidget(message_);

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 AppTextField::AppTextField(Params params, QWidget *parent)
-    : QWidget(parent), ownController_(new TextController(this)), label_(new QLabel(this)),
-      edit_(new QLineEdit(this)), error_(new QLabel(this)) {
+    : QWidget(parent), ownController_(new TextController(this)), label_(kit::plainLabel(this)),
+      edit_(new QLineEdit(this)), error_(kit::plainLabel(this)), helper_(kit::plainLabel(this)) {
     setObjectName(QStringLiteral("appTextField"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);
@@ -20,9 +20,13 @@ AppTextField::AppTextField(Params params, QWidget *parent)
     edit_->setObjectName(QStringLiteral("fieldInput"));
     error_->setObjectName(QStringLiteral("fieldError"));
     error_->setWordWrap(true);
+    helper_->setObjectName(QStringLiteral("fieldHelper"));
+    helper_->setWordWrap(true);
+    helper_->hide();
     layout->addWidget(label_);
     layout->addWidget(edit_);
     layout->addWidget(error_);
+    layout->addWidget(helper_);
     setFocusProxy(edit_);
 
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -83,6 +87,7 @@ void AppTextField::refresh() {
     edit_->setReadOnly(params_.readOnly);
     edit_->setEnabled(params_.enabled);
     edit_->setFont(kit::font(TextStyle::bodyLarge));
+    edit_->setInputMethodHints(params_.inputHints);
 
     const auto iconAction = [this](QAction *&action, const QIcon &icon, QLineEdit::ActionPosition position,
                                    const QColor &color) {
@@ -101,6 +106,9 @@ void AppTextField::refresh() {
     iconAction(suffix_, d.suffixIcon, QLineEdit::TrailingPosition, c.onSurfaceVariant);
 
     kit::showFieldError(error_, edit_, errorText(), c);
+    kit::styleLabel(helper_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    helper_->setText(d.helperText);
+    helper_->setVisible(!d.helperText.isEmpty() && errorText().isEmpty());
 }
 
 bool FormKey::validate() {

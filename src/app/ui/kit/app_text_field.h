@@ -22,6 +22,7 @@ struct FieldDecoration {
     QIcon prefixIcon{};
     QIcon suffixIcon{};
     QString errorText{};
+    QString helperText{}; // a muted line under the field while it shows no error
 };
 
 using FieldValidator = std::function<std::optional<QString>(const QString &)>;
@@ -29,6 +30,7 @@ using FieldValidator = std::function<std::optional<QString>(const QString &)>;
 // A single-line text field bound to a page's TextController. The validator runs when the form is
 // validated (FormKey::validate), not while typing; its message shows under the field until the next
 // validation. `readOnly` keeps the text from being edited; `enabled` false shows the field disabled.
+// `inputHints` tell an on-screen keyboard what is typed (a phone number, a decimal number).
 class AppTextField : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ public:
         FieldValidator validator{};
         bool readOnly = false;
         bool enabled = true;
+        Qt::InputMethodHints inputHints{};
     };
 
     explicit AppTextField(Params params, QWidget *parent = nullptr);
@@ -46,6 +49,7 @@ public:
     const Params &params() const { return params_; }
     TextController *controller() const { return controller_; }
     QLineEdit *lineEdit() const { return edit_; }
+    QLabel *helperLabel() const { return helper_; }
     QString text() const;
 
     // Runs the validator and shows its message; true when there is none.
@@ -65,6 +69,7 @@ private:
     QLabel *label_;
     QLineEdit *edit_;
     QLabel *error_;
+    QLabel *helper_;
     QAction *prefix_ = nullptr;
     QAction *suffix_ = nullptr;
     std::optional<QString> validationError_;

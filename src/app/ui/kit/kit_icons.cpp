@@ -44,6 +44,10 @@ QByteArray outline(KitIcon icon) {
         return R"(<circle cx="12" cy="12" r="4"/>)"
                R"(<path d="M12 2v2M12 20v2M4.9 4.9l1.4 1.4M17.7 17.7l1.4 1.4M2 12h2M20 12h2)"
                R"(M4.9 19.1l1.4-1.4M17.7 6.3l1.4-1.4"/>)";
+    case KitIcon::moreVert:
+        return R"(<circle cx="12" cy="5" r="1.8" fill="#000" stroke="none"/>)"
+               R"(<circle cx="12" cy="12" r="1.8" fill="#000" stroke="none"/>)"
+               R"(<circle cx="12" cy="19" r="1.8" fill="#000" stroke="none"/>)";
     case KitIcon::person:
         return R"(<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>)";
     case KitIcon::receipt:

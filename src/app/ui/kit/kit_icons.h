@@ -19,6 +19,7 @@ enum class KitIcon {
     folderOpen,
     info,
     lightMode,
+    moreVert,
     person,
     receipt,
     refresh,

@@ -1,5 +1,7 @@
 #include "ui/kit/kit_style.h"
 
+#include <QEasingCurve>
+
 #include "data/settings/theme_provider.h"
 
 #include <QAbstractScrollArea>
@@ -113,6 +115,15 @@ void bindTheme(QWidget *widget, std::function<void()> apply) {
         new ThemeBinding(widget, std::move(apply));
 }
 
+const QEasingCurve &easeInOut() {
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return c;
+    }();
+    return curve;
+}
+
 QString css(const QColor &color, double opacity) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(color.red())
@@ -124,6 +135,25 @@ QString css(const QColor &color, double opacity) {
 void styleLabel(QLabel *label, const QColor &color, const QFont &font) {
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
     label->setFont(font);
+}
+
+QLabel *plainLabel(QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent) {
+    auto *label = plainLabel(parent);
+    label->setText(text);
+    return label;
+}
+
+QLabel *wrappedLabel(QWidget *parent, const char *objectName) {
+    auto *label = plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setWordWrap(true);
+    return label;
 }
 
 void setLabelText(QLabel *label, const QString &text, double lineHeight, Qt::Alignment alignment) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QEasingCurve;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -51,6 +52,8 @@ const ColorScheme &colors(const QWidget *widget);
 // Calls `apply` now, whenever the theme holder serving `widget` notifies (theme or language) and when
 // the widget moves to a tree served by another holder. Lives as long as the widget.
 void bindTheme(QWidget *widget, std::function<void()> apply);
+// The standard ease-in-out curve of page and picture moves (cubic 0.42, 0, 0.58, 1).
+const QEasingCurve &easeInOut();
 
 // A colour as a style sheet value, with an optional opacity.
 QString css(const QColor &color, double opacity = 1.0);
@@ -61,6 +64,12 @@ void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const 
 // A label's text colour and font. The application style sheet colours every widget, so a label's
 // own colour must come from its own style sheet.
 void styleLabel(QLabel *label, const QColor &color, const QFont &font);
+// A label that shows its text as written: texts of the service or the user may hold markup, which is
+// never interpreted. (setLabelText switches a label to rich text for its own escaped layout.)
+QLabel *plainLabel(QWidget *parent = nullptr);
+QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
+// A plain label that wraps its text, named for tests and styling.
+QLabel *wrappedLabel(QWidget *parent, const char *objectName);
 // Plain text shown with a line height (1.0 = the font's own); wraps when the label wraps.
 void setLabelText(QLabel *label, const QString &text, double lineHeight = 1.0,
                   Qt::Alignment alignment = Qt::AlignLeft);

@@ -58,7 +58,7 @@ SettingsAppBar::SettingsAppBar(Params params, QWidget *parent) : QWidget(parent)
     back_->hide(); // until the navigator says there is somewhere to go back to
     row_->addWidget(back_);
     row_->addSpacing(0);
-    title_ = new QLabel(this);
+    title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("appBarTitle"));
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row_->addWidget(title_, 1);
@@ -85,6 +85,7 @@ QSize SettingsAppBar::sizeHint() const { return {QWidget::sizeHint().width(), ba
 void SettingsAppBar::refresh() {
     kit::styleLabel(title_, kit::colors(this).onSurface, titleFont());
     title_->setAccessibleName(params_.title);
+    title_->setAlignment(params_.centerTitle ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     back_->setToolTip(kit::backTooltip(this));
     back_->setAccessibleName(back_->toolTip());
     updateBack();

@@ -12,6 +12,7 @@ class QToolButton;
 // The app bar of the catalogue and settings pages: 76 high at any width, the title in the large
 // title style at 20 pixels and weight 700 on at most two lines, the actions at its end. With
 // `showBack`, a back button stands before the title whenever the page's navigator can go back from it.
+// With `centerTitle` the title is centred between the back button and the actions.
 class SettingsAppBar : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ public:
         QString title{};
         QList<QWidget *> actions{}; // the bar takes them over
         bool showBack = true;
+        bool centerTitle = false; // the title centred in the bar, as the long list pages have it
     };
     static constexpr int barHeight = 76;
     static constexpr int titlePixels = 20;

@@ -49,7 +49,7 @@ SettingsFormPage::SettingsFormPage(Params params, QWidget *parent) : QWidget(par
     errorGap_ = new QWidget(form_);
     errorGap_->setFixedHeight(16);
     formLayout->addWidget(errorGap_);
-    error_ = new QLabel(form_);
+    error_ = kit::plainLabel(form_);
     error_->setObjectName(QStringLiteral("formError"));
     error_->setWordWrap(true);
     formLayout->addWidget(error_);
@@ -69,7 +69,12 @@ SettingsFormPage::SettingsFormPage(Params params, QWidget *parent) : QWidget(par
 
 void SettingsFormPage::setParams(Params params) {
     params_ = std::move(params);
-    kit::replaceWidgets(fieldsLayout_, 0, fields_, params_.fields);
+    // The same fields again stay as they are (a field the form hid stays hidden).
+    QList<QWidget *> held;
+    for (const QPointer<QWidget> &field : fields_)
+        held.append(field.data());
+    if (held != params_.fields)
+        kit::replaceWidgets(fieldsLayout_, 0, fields_, params_.fields);
     if (params_.formKey)
         params_.formKey->attach(form_);
     refresh();
@@ -81,7 +86,8 @@ void SettingsFormPage::refresh() {
     bar.showBack = true;
     appBar_->setParams(bar);
     FormSection::Params section = section_->params();
-    section.title = params_.title;
+    section.title = params_.sectionTitle.isEmpty() ? params_.title : params_.sectionTitle;
+    section.subtitle = params_.sectionSubtitle;
     section.icon = params_.icon;
     section_->setParams(section);
 

@@ -20,10 +20,11 @@ class QVBoxLayout;
 class SettingsAppBar;
 
 // The page of an add or edit form: a SettingsAppBar with the title and a back button over a body that
-// scrolls with 16 of padding: a FormSection with the title and icon around the fields (full width, 20
-// apart), the optional error text (translated here, in the error colour, announced to screen readers),
-// 24 of space, the submit button (busy while `saving`) and the brand footer. The fields are validated
-// only when the page asks `formKey`. While `saving`, back does not close the page.
+// scrolls with 16 of padding: a FormSection with the title (or a section title and subtitle of its
+// own) and the icon around the fields (full width, 20 apart), the optional error text (translated
+// here, in the error colour, announced to screen readers), 24 of space, the submit button (busy while
+// `saving`) and the brand footer. The fields are validated only when the page asks `formKey`. While
+// `saving`, back does not close the page. FormController (ui/forms) drives one for a record.
 class SettingsFormPage : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +36,9 @@ public:
         std::function<void()> onSubmit{};
         bool saving = false;
         QString submitLabel{};
-        QString errorText{}; // empty: none
+        QString errorText{};       // empty: none
+        QString sectionTitle{};    // empty: the title
+        QString sectionSubtitle{}; // empty: none
     };
     static constexpr int fieldGap = 20;
 

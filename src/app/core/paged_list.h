@@ -1,0 +1,236 @@
+#pragma once
+
+#include "core/api_errors.h"
+#include "core/service_reads.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A list that the service hands out page by page, as every long list of the program holds it: the
+// rows loaded so far (each id once), the page the next load asks for, whether a further page exists,
+// the loading flags and the text of the last failure.
+//
+// A state holder keeps one and says how a page is read; a page shows `items()` and the flags:
+//
+//     // in the holder
+//     PagedList<Supplier> suppliers_{[this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+//         return service_.getSuppliers(token_, branchId_, page, search_, std::move(cancellation));
+//     }};
+//     connect(&suppliers_, &PagedListBase::changed, this, &SupplierProvider::notifyListeners);
+//
+//     co_await suppliers_.reload();   // first page: a new search, a pull to refresh, F5
+//     co_await suppliers_.loadMore(); // the next page, when the user nears the end of the list
+//
+// Rules:
+// - Generations: every fresh load (reload, prepare, cancel, clear) counts `generation()` up and
+//   cancels the read in flight through its ApiCancellation; the answer or failure of an older load
+//   then changes nothing and emits nothing.
+// - A fresh load asks for page 1 and replaces the rows when it arrives (Reload::ClearRows empties
+//   them at once, for a change of branch or account; Reload::KeepRows leaves the old rows on screen
+//   meanwhile). loadMore asks for `nextPage()`; it does nothing while a load runs or when no page is
+//   left, and reloads page 1 when the first page never arrived (a failed first load).
+// - Rows are merged by id: a row whose id is already held (from this page or an earlier one) is
+//   skipped, so a row that moved between pages while the user scrolled is shown once.
+// - The last page is the reply's "last_page"; without it, the next page exists when the reply holds a
+//   "next_page_url" (see lastPageOf). `hasMore()` is whether the page just read is below it.
+// - A failure keeps the rows and the paging (the retry asks for the same page) and sets `error()`:
+//   an AuthException's message, any other failure `failureText` (a cancellation sets no error).
+// - `changed()` is emitted when a load starts, when it ends, and by every change made through the
+//   list's own operations; `cancel()` alone is silent (the page that called it is closing).
+class PagedListBase : public QObject {
+    Q_OBJECT
+public:
+    enum class Reload { KeepRows, ClearRows };
+
+    // The text of a failed load that is not the service's own refusal.
+    static const QString defaultFailureText;
+
+    explicit PagedListBase(QObject *parent = nullptr);
+    ~PagedListBase() override;
+
+    bool isLoading() const { return loading_; }         // a fresh load, or a prepared one
+    bool isLoadingMore() const { return loadingMore_; } // a next-page load
+    bool firstPageLoaded() const { return firstPageLoaded_; }
+    bool hasMore() const { return hasMore_; }
+    int nextPage() const { return nextPage_; }
+    int lastPage() const { return lastPage_; }
+    quint64 generation() const { return generation_; }
+    const std::optional<QString> &error() const { return error_; }
+    bool isDisposed() const { return disposed_; }
+    // The token of the read in flight, if any.
+    std::shared_ptr<ApiCancellation> pendingRead() const { return running_; }
+
+    // The holder may report its other operations' failures here, so that the page shows one error.
+    // Notifies unless told not to (the holder notifies once for several changes).
+    void setError(std::optional<QString> error, bool notify = true);
+    // The text a non-service failure sets (default: defaultFailureText).
+    void setFailureText(QString text) { failureText_ = std::move(text); }
+
+    // A search typed but not yet sent: abandons the running load and shows the old rows as
+    // unconfirmed (loading, first page not loaded, no further page) until the next fresh load.
+    void prepare();
+    // Abandons any running or prepared load and clears the loading flags, silently.
+    void cancel();
+    // Back to the state of a new list (no rows, nothing loading, no error), abandoning any load;
+    // true when something was held. Silent: the holder notifies.
+    bool clear();
+    // Nothing loads any more and no answer in flight is applied.
+    void dispose();
+
+signals:
+    void changed();
+
+protected:
+    // Starts a load: a new generation and token for a fresh one. Returns the token for the read.
+    std::shared_ptr<ApiCancellation> beginLoad(bool fresh);
+    // Whether the answer of the load of `generation` may still be applied.
+    bool isCurrent(quint64 generation) const { return !disposed_ && generation == generation_; }
+    void finishLoad(const std::shared_ptr<ApiCancellation> &token);
+    void failLoad(std::exception_ptr failure);
+    void abandonRead();
+    virtual void clearRows() = 0;
+    virtual bool hasRows() const = 0;
+
+    bool loading_ = false;
+    bool loadingMore_ = false;
+    bool firstPageLoaded_ = true;
+    bool hasMore_ = true;
+    int nextPage_ = 1;
+    int lastPage_ = 1;
+    quint64 generation_ = 0;
+    std::optional<QString> error_;
+    bool disposed_ = false;
+    std::shared_ptr<ApiCancellation> running_;
+    QString failureText_;
+};
+
+template <typename T>
+class PagedList : public PagedListBase {
+public:
+    // Reads page `page`, abandoning the read when `cancellation` is cancelled.
+    using Fetch =
+        std::function<QCoro::Task<Page<T>>(int page, std::shared_ptr<ApiCancellation> cancellation)>;
+    using IdOf = std::function<qint64(const T &)>;
+
+    explicit PagedList(Fetch fetch, QObject *parent = nullptr)
+        : PagedList(
+              std::move(fetch), [](const T &row) { return static_cast<qint64>(row.id); }, parent) {}
+    PagedList(Fetch fetch, IdOf idOf, QObject *parent = nullptr)
+        : PagedListBase(parent), fetch_(std::move(fetch)), idOf_(std::move(idOf)) {}
+
+    const QList<T> &items() const { return items_; }
+    qint64 idOf(const T &row) const { return idOf_(row); }
+
+    // The last page a page reply points at: its "last_page", else the page after it when the reply
+    // holds a non-null "next_page_url", else the page itself.
+    static int lastPageOf(const Page<T> &page) {
+        if (page.lastPage)
+            return *page.lastPage;
+        return json::has(page.reply, "next_page_url") ? page.currentPage + 1 : page.currentPage;
+    }
+
+    // Loads page 1 afresh; completes when the load has ended, however it ended. Never throws.
+    QCoro::Task<> reload(Reload mode = Reload::KeepRows) {
+        if (disposed_)
+            co_return;
+        if (mode == Reload::ClearRows)
+            items_.clear();
+        const std::shared_ptr<ApiCancellation> token = beginLoad(true);
+        co_await run(token, generation_, 1, true);
+    }
+
+    // Loads the next page (page 1 again when the first page never arrived); see the rules above.
+    QCoro::Task<> loadMore() {
+        if (disposed_ || loading_ || loadingMore_)
+            co_return;
+        if (!firstPageLoaded_) {
+            co_await reload();
+            co_return;
+        }
+        if (!hasMore_)
+            co_return;
+        const std::shared_ptr<ApiCancellation> token = beginLoad(false);
+        co_await run(token, generation_, nextPage_, false);
+    }
+
+    // Puts `row` in place of the first row with its id; false when there is none.
+    bool replaceFirst(const T &row) {
+        const qint64 id = idOf_(row);
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            if (idOf_(items_.at(i)) == id) {
+                items_[i] = row;
+                emit changed();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Removes every row with the id; the count removed.
+    qsizetype removeAll(qint64 id) {
+        const qsizetype removed = items_.removeIf([this, id](const T &row) { return idOf_(row) == id; });
+        if (removed > 0)
+            emit changed();
+        return removed;
+    }
+
+protected:
+    void clearRows() override { items_.clear(); }
+    bool hasRows() const override { return !items_.isEmpty(); }
+
+private:
+    QCoro::Task<> run(std::shared_ptr<ApiCancellation> token, quint64 generation, int page, bool fresh) {
+        const QPointer<PagedListBase> self(this);
+        std::optional<Page<T>> answer;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<Page<T>> read = fetch_(page, token);
+            answer.emplace(co_await std::move(read));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || !isCurrent(generation))
+            co_return;
+        if (answer)
+            merge(*answer, page, fresh);
+        else
+            failLoad(failure);
+        finishLoad(token);
+    }
+
+    void merge(const Page<T> &answer, int page, bool fresh) {
+        QSet<qint64> seen;
+        QList<T> rows;
+        if (!fresh) {
+            rows = items_;
+            seen.reserve(rows.size() + answer.items.size());
+            for (const T &row : rows)
+                seen.insert(idOf_(row));
+        }
+        for (const T &row : answer.items) {
+            const qint64 id = idOf_(row);
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            rows.append(row);
+        }
+        items_ = std::move(rows);
+        firstPageLoaded_ = true;
+        lastPage_ = lastPageOf(answer);
+        hasMore_ = page < lastPage_;
+        nextPage_ = page + 1;
+    }
+
+    Fetch fetch_;
+    IdOf idOf_;
+    QList<T> items_;
+};

@@ -1,0 +1,266 @@
+#include "data/customers/customer_provider.h"
+
+#include "core/error_text.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+const QString CustomerProvider::loadFailedText = PagedListBase::defaultFailureText;
+const QString CustomerProvider::unexpectedFailureText = QStringLiteral("Qalad lama filaan ah ayaa dhacay.");
+
+const QList<QPair<QString, QString>> &CustomerProvider::validationPhrases() {
+    static const QString taken = QStringLiteral("Lama isticmaali karo (Horay ayaa loo qaatay).");
+    static const QString shortNumber = QStringLiteral("Lambarku waa inuu ka badnaadaa 7 god.");
+    static const QList<QPair<QString, QString>> phrases{
+        {QStringLiteral("has already been taken"), taken},
+        {QStringLiteral("already been taken"), taken},
+        {QStringLiteral("horay ayaa looga diiwaangaliyay"), taken},
+        {QStringLiteral("required"), QStringLiteral("Waa qasab inaad buuxiso.")},
+        {QStringLiteral("must be a number"), QStringLiteral("Waa inay nambaro noqotaa.")},
+        {QStringLiteral("min. 7"), shortNumber},
+        {QStringLiteral("at least 7"), shortNumber},
+    };
+    return phrases;
+}
+
+CustomerProvider::CustomerProvider(QObject *parent)
+    : AccountScopedHolder(parent), list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+          // The read's token is the service's pending read: cancelling one cancels the other.
+          return service_.getCustomers(loadedToken_.value_or(QString()), loadedBranchId_, page, searchQuery_,
+                                       std::move(cancellation));
+      }) {
+    list_.setFailureText(loadFailedText);
+    connect(&list_, &PagedListBase::changed, this, &CustomerProvider::notifyListeners);
+}
+
+CustomerProvider::~CustomerProvider() { dispose(); }
+
+void CustomerProvider::notifyListeners() {
+    if (!disposed_)
+        AccountScopedHolder::notifyListeners();
+}
+
+QCoro::Task<> CustomerProvider::fetchCustomers(QString token, std::optional<qint64> branchId, bool refresh) {
+    if (disposed_)
+        co_return;
+    const bool contextChanged = branchId != loadedBranchId_ || loadedToken_ != token;
+    if (!refresh && !contextChanged && (isLoading() || isLoadingMore()))
+        co_return;
+    if (refresh || contextChanged || !list_.firstPageLoaded()) {
+        loadedToken_ = token;
+        loadedBranchId_ = branchId;
+        fieldErrors_.clear();
+        co_await list_.reload(contextChanged ? PagedListBase::Reload::ClearRows
+                                             : PagedListBase::Reload::KeepRows);
+        co_return;
+    }
+    if (!list_.hasMore() || isLoadingMore() || isLoading())
+        co_return;
+    co_await list_.loadMore();
+}
+
+QCoro::Task<> CustomerProvider::searchCustomer(QString token, QString text, std::optional<qint64> branchId) {
+    if (disposed_)
+        co_return;
+    searchQuery_ = text.trimmed();
+    co_await fetchCustomers(std::move(token), branchId, true);
+}
+
+void CustomerProvider::prepareSearch(const QString &text) {
+    if (disposed_)
+        return;
+    searchQuery_ = text.trimmed();
+    list_.prepare();
+}
+
+void CustomerProvider::cancelSearch() { list_.cancel(); }
+
+void CustomerProvider::beginWrite(bool clearError) {
+    ++writes_;
+    if (clearError)
+        list_.setError(std::nullopt, false);
+    notifyListeners();
+}
+
+void CustomerProvider::endWrite() {
+    writes_ = std::max(0, writes_ - 1);
+    notifyListeners();
+}
+
+QCoro::Task<bool> CustomerProvider::createCustomer(QString token, Customer customer, qint64 branchId) {
+    return saveCustomer(std::move(token), std::move(customer), branchId);
+}
+
+QCoro::Task<bool> CustomerProvider::updateCustomer(QString token, Customer customer) {
+    return saveCustomer(std::move(token), std::move(customer), std::nullopt);
+}
+
+QCoro::Task<bool> CustomerProvider::saveCustomer(QString token, Customer customer,
+                                                 std::optional<qint64> createIn) {
+    if (disposed_)
+        co_return false;
+    const QPointer<CustomerProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    fieldErrors_.clear();
+    beginWrite(true);
+    std::exception_ptr failure;
+    try {
+        if (createIn)
+            co_await service_.createCustomer(token, customer, *createIn);
+        else
+            co_await service_.updateCustomer(token, customer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_ || accountEpoch() != epoch)
+        co_return false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &e) {
+            handleValidationErrors(e);
+        } catch (const std::exception &e) {
+            list_.setError(QStringLiteral("Qalad: ") + QString::fromUtf8(e.what()), false);
+        } catch (...) {
+            list_.setError(QStringLiteral("Qalad: ") + unexpectedFailureText, false);
+        }
+        endWrite();
+        co_return false;
+    }
+    if (createIn) {
+        // The new customer shows on the branch's first page; a failed reload only sets the error.
+        co_await fetchCustomers(token, *createIn, true);
+        if (!self || disposed_ || accountEpoch() != epoch)
+            co_return false;
+    } else {
+        list_.replaceFirst(customer);
+    }
+    endWrite();
+    co_return true;
+}
+
+void CustomerProvider::handleValidationErrors(const AuthException &failure) {
+    list_.setError(failure.message, false);
+    if (!failure.errors || !failure.errors->is_object())
+        return;
+    for (auto it = failure.errors->begin(); it != failure.errors->end(); ++it) {
+        const Json &value = it.value();
+        const Json &first = value.is_array() && !value.empty() ? value.front() : value;
+        const std::optional<QString> text = json::optText(first);
+        const QString message = text ? *text : json::dumpText(first);
+        const QString lower = message.toLower();
+        QString shown = message;
+        for (const auto &[phrase, display] : validationPhrases()) {
+            if (lower.contains(phrase)) {
+                shown = display;
+                break;
+            }
+        }
+        fieldErrors_.insert(json::toQString(it.key()), shown);
+    }
+}
+
+QCoro::Task<> CustomerProvider::deleteCustomer(QString token, qint64 customerId) {
+    if (disposed_)
+        co_return;
+    const QPointer<CustomerProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    beginWrite(true);
+    std::optional<QString> error;
+    try {
+        co_await service_.deleteCustomer(std::move(token), customerId);
+    } catch (const AuthException &e) {
+        error = e.message;
+    } catch (...) {
+        error = unexpectedFailureText;
+    }
+    if (!self || disposed_ || accountEpoch() != epoch)
+        co_return;
+    if (error)
+        list_.setError(error, false);
+    else
+        list_.removeAll(customerId);
+    endWrite();
+}
+
+QCoro::Task<> CustomerProvider::fetchStatement(QString token, qint64 customerId) {
+    if (disposed_)
+        co_return;
+    const QPointer<CustomerProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    std::optional<Json> statement;
+    try {
+        statement = co_await service_.getStatement(std::move(token), customerId);
+    } catch (...) {
+        qDebug("Customer statement fetch failed.");
+    }
+    if (!statement || !self || disposed_ || accountEpoch() != epoch)
+        co_return;
+    statement_ = std::move(statement);
+    notifyListeners();
+}
+
+QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId, double amount,
+                                                QString paymentDate, qint64 financialAccountId,
+                                                QString note) {
+    if (disposed_)
+        co_return false;
+    const QPointer<CustomerProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    beginWrite(false);
+    std::exception_ptr failure;
+    try {
+        co_await service_.addPayment(token, customerId, amount, std::move(paymentDate), financialAccountId,
+                                     std::move(note));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_ || accountEpoch() != epoch)
+        co_return false;
+    if (failure) {
+        list_.setError(errorTextOf(failure).remove(QStringLiteral("Exception: ")), false);
+        endWrite();
+        co_return false;
+    }
+    co_await fetchStatement(std::move(token), customerId);
+    if (!self || disposed_ || accountEpoch() != epoch)
+        co_return false;
+    endWrite();
+    co_return true;
+}
+
+void CustomerProvider::clearErrors() {
+    list_.setError(std::nullopt, false);
+    fieldErrors_.clear();
+    statement_.reset();
+    notifyListeners();
+}
+
+void CustomerProvider::clearError(const QString &field) {
+    if (fieldErrors_.remove(field) > 0)
+        notifyListeners();
+}
+
+void CustomerProvider::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
+    list_.dispose();
+    service_.cancelPendingCustomerReads();
+    unbindSession();
+}
+
+bool CustomerProvider::clearAccountData() {
+    if (disposed_)
+        return false;
+    bool held = list_.clear();
+    held = held || !fieldErrors_.isEmpty() || statement_ || writes_ > 0;
+    service_.cancelPendingCustomerReads();
+    fieldErrors_.clear();
+    statement_.reset();
+    loadedBranchId_.reset();
+    loadedToken_.reset();
+    searchQuery_.clear();
+    writes_ = 0;
+    return held;
+}

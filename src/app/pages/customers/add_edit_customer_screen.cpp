@@ -1,0 +1,210 @@
+#include "pages/customers/add_edit_customer_screen.h"
+
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/customers/customer_provider.h"
+#include "pages/customers/customer_icons.h"
+#include "ui/app_toast.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_form_page.h"
+#include "ui/navigator.h"
+
+#include <QLocale>
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString nameField = QStringLiteral("name");
+const QString phoneField = QStringLiteral("phone");
+const QString addressField = QStringLiteral("address");
+const QString balanceField = QStringLiteral("opening_balance");
+const QString branchField = QStringLiteral("branch_id");
+const QString chooseBranchText = QStringLiteral("Fadlan dooro laan.");
+
+AuthProvider *authOf(const QWidget *page) {
+    Registry *registry = Registry::of(page);
+    return registry ? registry->read<AuthProvider>() : nullptr;
+}
+} // namespace
+
+QString AddEditCustomerScreen::balanceText(double balance) {
+    QString text = QString::number(balance, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+        !text.contains(QLatin1Char('n')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+double AddEditCustomerScreen::balanceOf(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, QWidget *parent)
+    : QWidget(parent), editing_(customer.has_value()) {
+    setObjectName(QStringLiteral("addEditCustomerScreen"));
+    const Customer record = customer.value_or(Customer{});
+    SettingsFormPage::Params params;
+    params.title =
+        editing_ ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub");
+    params.icon = kitIcon(KitIcon::person);
+    params.formKey = new FormKey;
+    params.sectionTitle = editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub");
+    params.sectionSubtitle = QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul.");
+    page_ = new SettingsFormPage(params, this);
+    kit::bindTheme(this, [this] {
+        // The form page shows its titles as given: they follow the language here.
+        SettingsFormPage::Params shown = page_->params();
+        shown.title = appText(this, editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
+                                             : QStringLiteral("Abuur Macmiil Cusub"));
+        shown.sectionTitle =
+            appText(this, editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub"));
+        shown.sectionSubtitle =
+            appText(this, QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul."));
+        page_->setParams(shown);
+    });
+    params.formKey->setParent(page_);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+
+    form_ = new RecordForm<Customer>(page_, record);
+    form_->bindText(nameField,
+                    {.label = QStringLiteral("Magaca Macmiilka"),
+                     .icon = kitIcon(KitIcon::person),
+                     .required = QStringLiteral("Fadlan geli magaca.")},
+                    &Customer::name);
+    form_->bindText(phoneField,
+                    {.label = QStringLiteral("Telefoonka"),
+                     .icon = customer_icons::phone(),
+                     .required = QStringLiteral("Fadlan geli telefoonka."),
+                     .inputHints = Qt::ImhDialableCharactersOnly},
+                    &Customer::phone);
+    form_->bindText(
+        addressField,
+        {.label = QStringLiteral("Goobta / Address-ka (Ikhtiyaari)"), .icon = customer_icons::location()},
+        &Customer::address);
+    FormController::TextSpec balance{.label = QStringLiteral("Lacagtii Hore (Opening Balance)"),
+                                     .icon = customer_icons::money(),
+                                     .hint = QStringLiteral("0.00"),
+                                     .inputHints = Qt::ImhFormattedNumbersOnly};
+    if (editing_) {
+        balance.readOnly = true;
+        balance.helper = QStringLiteral("Lagama badali karo halkan. Isticmaal \"Bixinta Daynta\".");
+    }
+    form_->bind(balanceField, balance, editing_ ? balanceText(record.openingBalance) : QString(),
+                [](Customer &edited, const QString &text) { edited.openingBalance = balanceOf(text); });
+    form_->setFieldShown(balanceField, !editing_ || record.openingBalance > 0);
+    form_->bindChoice(branchField,
+                      {.label = QStringLiteral("Laanta Macmiilka"),
+                       .icon = kitIcon(KitIcon::store),
+                       .required = chooseBranchText},
+                      {}, &Customer::branchId);
+    form_->setFieldShown(branchField, false); // the owner's only; known once the page is in its frame
+    form_->setSubmit(editing_ ? QStringLiteral("Cusbooneysii") : QStringLiteral("Keydi Macmiilka"),
+                     [this] { save(); });
+    connect(form_, &FormController::edited, this, [this](const QString &field) {
+        if (CustomerProvider *provider = customers_)
+            provider->clearError(field);
+    });
+
+    customers_ = watch<CustomerProvider>(this, [this] { refresh(); });
+    branches_ = watch<BranchProvider>(this, [this] { refresh(); });
+}
+
+bool AddEditCustomerScreen::isOwner() const {
+    const AuthProvider *auth = authOf(this);
+    return auth && auth->role() == Role::Owner;
+}
+
+void AddEditCustomerScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The owner's branch field and the current branch are known now that the page is in its frame.
+    AuthProvider *auth = authOf(this);
+    if (!editing_)
+        form_->setChoice(branchField, auth ? auth->selectedBranchId() : std::nullopt);
+    form_->setFieldShown(branchField, isOwner());
+    refresh();
+    const QPointer<AddEditCustomerScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->start();
+    });
+}
+
+// After the first frame: no error of an earlier form stays, and the owner's branches are read.
+void AddEditCustomerScreen::start() {
+    if (CustomerProvider *provider = customers_)
+        provider->clearErrors();
+    AuthProvider *auth = authOf(this);
+    if (isOwner() && auth && auth->token())
+        if (BranchProvider *branches = branches_)
+            branches->fetchBranches(*auth->token());
+}
+
+void AddEditCustomerScreen::refresh() {
+    if (BranchProvider *branches = branches_) {
+        QList<AppChoiceField::Choice> choices;
+        for (const Branch &branch : branches->branches())
+            choices.append({branch.id, branch.name});
+        form_->setChoices(branchField, choices, branches->isLoading());
+    }
+    CustomerProvider *provider = customers_;
+    if (!provider)
+        return;
+    form_->setFieldErrors(provider->fieldErrors());
+    form_->setSaving(provider->isLoading());
+    form_->setErrorText(provider->fieldErrors().isEmpty() ? provider->error().value_or(QString())
+                                                          : QString());
+}
+
+QCoro::Task<> AddEditCustomerScreen::save() {
+    const QPointer<AddEditCustomerScreen> self(this);
+    CustomerProvider *provider = customers_;
+    if (!provider || provider->isLoading())
+        co_return;
+    provider->clearErrors();
+    if (!form_->validate())
+        co_return;
+    AuthProvider *auth = authOf(this);
+    if (!auth || !auth->token())
+        co_return;
+    const QString token = *auth->token();
+    const std::optional<qint64> chosen = form_->choice(branchField);
+    if (isOwner() && !chosen) {
+        showGlobalSnackBar(chooseBranchText, true);
+        co_return;
+    }
+    const Json &user = auth->user();
+    const qint64 branchId = chosen ? *chosen : json::optInteger(json::field(user, "branch_id")).value_or(0);
+    Customer customer = form_->record();
+    customer.branchId = branchId;
+    bool saved = false;
+    if (editing_) {
+        saved = co_await provider->updateCustomer(token, customer);
+    } else {
+        customer.id = 0;
+        customer.businessId = json::optInteger(json::field(user, "business_id")).value_or(0);
+        saved = co_await provider->createCustomer(token, customer, branchId);
+    }
+    if (!self)
+        co_return;
+    if (!saved) {
+        self->form_->focusFirstError();
+        co_return;
+    }
+    showGlobalSnackBar(self->editing_ ? QStringLiteral("Xogta macmiilka waa la cusbooneysiiyay.")
+                                      : QStringLiteral("Macmiilka waa la diiwaangeliyay."));
+    if (Navigator *navigator = Navigator::of(self))
+        navigator->pop(QVariant(true));
+}

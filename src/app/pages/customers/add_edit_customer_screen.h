@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/customers/customer.h"
+#include "ui/forms/form_controller.h"
+#include "ui/watch.h"
+
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class BranchProvider;
+class CustomerProvider;
+class SettingsFormPage;
+
+// The one form on which a customer is created (no customer given) or edited (a copy of the one
+// given): name, phone, address, the opening balance (when creating, or read-only when the customer
+// still owes one) and, for the owner, the customer's branch. Saves through CustomerProvider and
+// closes with the result true when saved; the service's field errors show under their fields.
+class AddEditCustomerScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddEditCustomerScreen(std::optional<Customer> customer = std::nullopt,
+                                   QWidget *parent = nullptr);
+
+    bool isEditing() const { return editing_; }
+    SettingsFormPage *formPage() const { return page_; }
+    RecordForm<Customer> *form() const { return form_; }
+
+    // A balance as the field shows it: a decimal number with at least one decimal (150 -> "150.0").
+    static QString balanceText(double balance);
+    // The typed balance: a decimal number, blanks around it allowed; 0 for anything else.
+    static double balanceOf(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void start();
+    void refresh();
+    QCoro::Task<> save();
+    bool isOwner() const;
+
+    bool editing_;
+    SettingsFormPage *page_;
+    RecordForm<Customer> *form_;
+    Watched<CustomerProvider> customers_;
+    Watched<BranchProvider> branches_;
+    bool started_ = false;
+};

@@ -1,0 +1,208 @@
+#include "pages/customers/customer_list_screen.h"
+
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/customers/customer_provider.h"
+#include "pages/customers/customer_icons.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+RecordCard CustomerListScreen::cardOf(const Customer &customer) {
+    RecordCard card;
+    card.title = customer.name;
+    if (customer.name.isEmpty()) {
+        card.avatarText = QStringLiteral("?");
+    } else {
+        const int length = customer.name.at(0).isHighSurrogate() && customer.name.size() > 1 ? 2 : 1;
+        card.avatarText = customer.name.left(length).toUpper();
+    }
+    card.lines.append({customer_icons::phone(), customer.phone});
+    if (customer.address && !customer.address->isEmpty())
+        card.lines.append({customer_icons::location(), *customer.address});
+    card.hasMenu = true;
+    return card;
+}
+
+CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("customerListScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    model_ = new RecordListModel<Customer>(&CustomerListScreen::cardOf, this);
+    model_->setLineCount(
+        [](const Customer &customer) { return customer.address && !customer.address->isEmpty() ? 2 : 1; });
+
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Macaamiisha");
+    params.searchHint = QStringLiteral("Raadi Macaamiil (Magac ama Tel)...");
+    params.emptyText = QStringLiteral("Ma jiraan wax macmiil ah.");
+    params.emptyIcon = customer_icons::people();
+    params.addLabel = QStringLiteral("Ku dar");
+    params.addIcon = kitIcon(KitIcon::add);
+    params.onAdd = [this] { openForm(std::nullopt); };
+    params.onSearchEdited = [this](const QString &text) {
+        if (CustomerProvider *provider = customers_)
+            provider->prepareSearch(text);
+    };
+    params.onSearch = [this](const QString &) {
+        // Sent only when the session had a token when the page last showed it.
+        if (token())
+            fetchCustomers(true);
+    };
+    params.onRefresh = [this] { return fetchCustomers(true); };
+    params.onRetry = [this] { retry(); };
+    params.onLoadMore = [this] { fetchCustomers(false); };
+    params.onOpen = [this](int row) { openCustomer(row); };
+    params.rowActions = [this](int row) { return actionsFor(row); };
+    params.searchDelayMs = 350;
+    shell_ = new ListPageShell(std::move(params), model_, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+
+    customers_ = watch<CustomerProvider>(this, [this] { refresh(); });
+    branches_ = watch<BranchProvider>(this, [this] { onBranchChanged(); });
+    refresh();
+}
+
+CustomerListScreen::~CustomerListScreen() {
+    shell_->cancelPendingSearch();
+    // Drops any answer still on its way; the rows stay in the holder for the next visit.
+    if (CustomerProvider *provider = customers_)
+        provider->cancelSearch();
+}
+
+void CustomerListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The first load, once the page has been laid out.
+    const QPointer<CustomerListScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->fetchCustomers(true);
+    });
+}
+
+std::optional<QString> CustomerListScreen::token() const {
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    return auth ? auth->token() : std::nullopt;
+}
+
+void CustomerListScreen::refresh() {
+    CustomerProvider *provider = customers_;
+    if (!provider) {
+        model_->setRows({});
+        shell_->setState({});
+        return;
+    }
+    model_->setRows(provider->customers());
+    ListPageShell::State state;
+    state.loading = provider->isLoading();
+    state.loadingMore = provider->isLoadingMore();
+    state.confirmed = provider->firstPageLoaded();
+    state.hasMore = provider->hasMore();
+    state.error = provider->error().value_or(QString());
+    shell_->setState(state);
+}
+
+QCoro::Task<> CustomerListScreen::fetchCustomers(bool refresh) {
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    CustomerProvider *provider = customers_;
+    if (!auth || !provider || !auth->token())
+        co_return;
+    const QString token = *auth->token();
+    const std::optional<qint64> branchId = auth->selectedBranchId();
+    if (refresh)
+        co_await provider->searchCustomer(token, shell_->searchText(), branchId);
+    else
+        co_await provider->fetchCustomers(token, branchId, false);
+}
+
+void CustomerListScreen::onBranchChanged() {
+    if (!started_)
+        return; // the first load follows the first showing
+    shell_->cancelPendingSearch();
+    fetchCustomers(true);
+}
+
+void CustomerListScreen::retry() { fetchCustomers(model_->rowCount() == 0); }
+
+void CustomerListScreen::openCustomer(int row) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || row < 0 || row >= model_->rowCount())
+        return;
+    const Customer customer = model_->at(row);
+    navigator->push(PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), customer.name, customer));
+}
+
+QList<ListPageShell::RowAction> CustomerListScreen::actionsFor(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return {};
+    const Customer customer = model_->at(row);
+    const qint64 id = customer.id;
+    return {
+        {QStringLiteral("Wax ka bedel"), kitIcon(KitIcon::edit), [this, customer] { openForm(customer); }},
+        {QStringLiteral("Tirtir"), kitIcon(KitIcon::deleteBin), [this, id] { confirmDelete(token(), id); }}};
+}
+
+QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
+    const QPointer<CustomerListScreen> self(this);
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const bool editing = customer.has_value();
+    PageArgs args;
+    if (customer)
+        args = *customer;
+    QWidget *form = PageCatalogue::make(
+        QStringLiteral("AddEditCustomerScreen"),
+        editing ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub"), args);
+    const Navigator::Result result = co_await navigator->push(form);
+    if (!self || !result || !result->toBool())
+        co_return;
+    self->fetchCustomers(true);
+    self->showMessage(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
+                              : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
+}
+
+QCoro::Task<> CustomerListScreen::confirmDelete(std::optional<QString> token, qint64 customerId) {
+    const QPointer<CustomerListScreen> self(this);
+    const bool confirmed = co_await AppDialog::confirm(
+        this, appText(this, QStringLiteral("Xaqiijin")),
+        appText(this,
+                QStringLiteral(
+                    "Ma hubtaa inaad tirtirto macmiilkaan? Tani waxay tirtiri kartaa dhammaan xogtiisa.")),
+        appText(this, QStringLiteral("Haa, Tirtir")), appText(this, QStringLiteral("Maya")));
+    if (!confirmed || !token || !self)
+        co_return;
+    CustomerProvider *provider = self->customers_;
+    if (!provider)
+        co_return;
+    self->showMessage(QStringLiteral("Fadlan sug..."));
+    co_await provider->deleteCustomer(*token, customerId);
+    if (!self)
+        co_return;
+    provider = self->customers_;
+    if (!provider)
+        co_return;
+    if (!provider->error()) {
+        self->showMessage(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
+        self->fetchCustomers(true);
+    } else {
+        self->showMessage(*provider->error(), true);
+    }
+}
+
+void CustomerListScreen::showMessage(const QString &text, bool isError) { showGlobalSnackBar(text, isError); }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/customers/customer.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/watch.h"
+
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class BranchProvider;
+class CustomerProvider;
+
+// The workshop's customers of the current branch, searched by name or phone as the user types
+// (350 ms after the last key), loaded page by page as the list scrolls, with the add button, each
+// card's menu (edit, delete) and the customer's own page on a click. Shows what CustomerProvider
+// holds and changes it only through it; reloads the first page whenever the branches notify.
+class CustomerListScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomerListScreen(QWidget *parent = nullptr);
+    ~CustomerListScreen() override;
+
+    ListPageShell *shell() const { return shell_; }
+    RecordListModel<Customer> *model() const { return model_; }
+
+    // The card of a customer: the name's first letter ("?" without a name), the phone and, when set,
+    // the address.
+    static RecordCard cardOf(const Customer &customer);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    QCoro::Task<> fetchCustomers(bool refresh);
+    void onBranchChanged();
+    void retry();
+    void openCustomer(int row);
+    QList<ListPageShell::RowAction> actionsFor(int row);
+    QCoro::Task<> openForm(std::optional<Customer> customer);
+    QCoro::Task<> confirmDelete(std::optional<QString> token, qint64 customerId);
+    void showMessage(const QString &text, bool isError = false);
+    std::optional<QString> token() const;
+
+    Watched<CustomerProvider> customers_;
+    Watched<BranchProvider> branches_;
+    RecordListModel<Customer> *model_;
+    ListPageShell *shell_;
+    bool started_ = false;
+};

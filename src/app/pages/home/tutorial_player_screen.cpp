@@ -1,0 +1,196 @@
+#include "pages/home/tutorial_player_screen.h"
+
+#include "core/localization.h"
+#include "pages/home/menu_icons.h"
+#include "data/home/tutorials.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+
+#include <platform/url_launcher.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon brokenLinkIcon() {
+    return outlineIcon(R"(<path d="M9.5 7.5l1.8-1.8a4 4 0 0 1 5.7 5.7l-1.8 1.8"/>)"
+                       R"(<path d="M14.5 16.5l-1.8 1.8a4 4 0 0 1-5.7-5.7l1.8-1.8M3 3l18 18"/>)");
+}
+
+
+
+} // namespace
+
+TutorialPlayerScreen::TutorialPlayerScreen(QString videoLink, QString title, QString description,
+                                           QWidget *parent)
+    : QWidget(parent), videoLink_(std::move(videoLink)), title_(std::move(title)),
+      description_(std::move(description)), videoId_(youtubeVideoId(videoLink_)) {
+    setObjectName(QStringLiteral("tutorialPlayerScreen"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    build();
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+void TutorialPlayerScreen::build() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new SettingsAppBar({}, this);
+    layout->addWidget(bar_);
+    if (!videoId_) {
+        invalid_ = new BusinessEmptyState({}, this);
+        invalid_->setObjectName(QStringLiteral("tutorialInvalidLink"));
+        layout->addWidget(invalid_);
+        layout->addStretch(1);
+        return;
+    }
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("tutorialPlayerScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kit::styleScrollBars(scroll);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    auto *column = new QWidget;
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 8, 0, 0);
+    columnLayout->setSpacing(0);
+
+    auto *watchBody = new QWidget;
+    auto *watchLayout = new QVBoxLayout(watchBody);
+    watchLayout->setContentsMargins(0, 8, 0, 0);
+    watchLayout->setSpacing(0);
+    videoIcon_ = new QLabel(watchBody);
+    videoIcon_->setObjectName(QStringLiteral("tutorialVideoIcon"));
+    videoIcon_->setFixedSize(96, 96);
+    videoIcon_->setAlignment(Qt::AlignCenter);
+    watchLayout->addWidget(videoIcon_, 0, Qt::AlignHCenter);
+    watchLayout->addSpacing(16);
+    browserNotice_ = new FormNotice({}, watchBody);
+    watchLayout->addWidget(browserNotice_);
+    watchLayout->addSpacing(16);
+    watch_ = new AppButton({}, watchBody);
+    watch_->setObjectName(QStringLiteral("watchOnYoutube"));
+    watchLayout->addWidget(watch_);
+    errorLabel_ = kit::wrappedLabel(watchBody, "tutorialOpenError");
+    errorLabel_->setContentsMargins(0, 10, 0, 0);
+    errorLabel_->hide();
+    watchLayout->addWidget(errorLabel_);
+    columnLayout->addWidget(new CollectionPanel(watchBody, column));
+
+    auto *aboutBody = new QWidget;
+    auto *aboutLayout = new QVBoxLayout(aboutBody);
+    aboutLayout->setContentsMargins(0, 0, 0, 0);
+    aboutLayout->setSpacing(0);
+    titleLabel_ = kit::wrappedLabel(aboutBody, "tutorialTitle");
+    aboutLayout->addWidget(titleLabel_);
+    aboutLayout->addSpacing(16);
+    aboutHeading_ = kit::wrappedLabel(aboutBody, "tutorialAboutHeading");
+    aboutLayout->addWidget(aboutHeading_);
+    aboutLayout->addSpacing(6);
+    descriptionLabel_ = kit::wrappedLabel(aboutBody, "tutorialDescription");
+    aboutLayout->addWidget(descriptionLabel_);
+    aboutLayout->addSpacing(16);
+    languageNotice_ = new FormNotice({}, aboutBody);
+    aboutLayout->addWidget(languageNotice_);
+    columnLayout->addWidget(new CollectionPanel(aboutBody, column));
+    columnLayout->addWidget(new BelvantorFooter(column));
+    columnLayout->addStretch(1);
+    scroll->setWidget(column);
+    column->setAutoFillBackground(false);
+}
+
+void TutorialPlayerScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    if (!videoId_) {
+        bar_->setParams({.title = appText(this, QStringLiteral("Cilad")), .showBack = true});
+        invalid_->setParams(
+            {.title = appText(this, QStringLiteral("Fadlan hubi in Link-ga YouTube-ka uu sax yahay.")),
+             .icon = brokenLinkIcon()});
+        return;
+    }
+    bar_->setParams({.title = appText(this, title_), .showBack = true});
+    // The video sign on a primary-container disc.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap disc(QSize(96, 96) * ratio);
+    disc.setDevicePixelRatio(ratio);
+    disc.fill(Qt::transparent);
+    {
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.primaryContainer);
+        painter.drawEllipse(QRectF(0, 0, 96, 96));
+        painter.drawPixmap(QRect(24, 24, 48, 48), kit::tinted(tutorialVideoIcon(), 48, c.onPrimaryContainer, ratio));
+    }
+    videoIcon_->setPixmap(disc);
+    browserNotice_->setParams(
+        {appText(this, QStringLiteral("Casharkan ku daawo YouTube adigoo isticmaalaya browser-ka.")),
+         kitIcon(KitIcon::info)});
+    QPointer<TutorialPlayerScreen> self(this);
+    watch_->setParams({.label = appText(this, QStringLiteral("Ku daawo YouTube")),
+                       .onPressed =
+                           [self] {
+                               if (self)
+                                   self->openVideo();
+                           },
+                       .loading = opening_});
+    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
+    errorLabel_->setText(error_.isEmpty() ? QString() : appText(this, error_));
+    errorLabel_->setVisible(!error_.isEmpty());
+    kit::styleLabel(titleLabel_, c.onSurface, kit::font(TextStyle::titleLarge, 700));
+    titleLabel_->setText(appText(this, title_));
+    kit::styleLabel(aboutHeading_, c.onSurface, kit::font(TextStyle::titleMedium, 600));
+    aboutHeading_->setText(appText(this, QStringLiteral("Faahfaahinta Casharka")));
+    kit::styleLabel(descriptionLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    descriptionLabel_->setText(appText(this, description_));
+    languageNotice_->setParams({appText(this, tutorialsLanguageNote), kitIcon(KitIcon::info)});
+}
+
+void TutorialPlayerScreen::openVideo() {
+    if (opening_ || !videoId_)
+        return;
+    opening_ = true;
+    error_.clear();
+    refresh();
+    // The stored link when it is a web address; a bare id opens the service's watch page.
+    QUrl link(videoLink_.trimmed());
+    if (link.scheme() != u"https" && link.scheme() != u"http")
+        link = QUrl(QStringLiteral("https://www.youtube.com/watch?v=") + *videoId_);
+    // The launch runs from the event loop, so that the button shows busy first; the desktop's launcher
+    // answers at once, so the button stays busy for a double-click's time, and a second click of a
+    // double click opens nothing more.
+    QPointer<TutorialPlayerScreen> self(this);
+    QTimer::singleShot(0, this, [self, link] {
+        bool opened = false;
+        try {
+            opened = urlLauncher()->launch(link);
+        } catch (...) {
+            opened = false;
+        }
+        if (!self)
+            return;
+        if (!opened)
+            self->error_ = QStringLiteral("Muuqaalka lama furi karin. Isku day mar kale.");
+        self->refresh();
+        QTimer::singleShot(QApplication::doubleClickInterval(), self, [self] {
+            if (!self)
+                return;
+            self->opening_ = false;
+            self->refresh();
+        });
+    });
+}

@@ -1,0 +1,188 @@
+#include "shell/notification_bindings.h"
+
+#include "core/api_client.h"
+#include "core/app_lifecycle.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/notifications/notification_device_sync.h"
+#include "data/settings/theme_provider.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <platform/connectivity.h>
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+void wrap(QWidget *binding, QWidget *child) {
+    auto *layout = new QVBoxLayout(binding);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+std::optional<QString> userField(const Json &user, std::string_view key) {
+    return json::optText(json::field(user, key));
+}
+
+} // namespace
+
+QCoro::Task<> openNotificationTarget(NotificationTarget target, NotificationRouter::IsCurrent isCurrent) {
+    QString key;
+    QString title;
+    PageArgs args;
+    switch (target.destination) {
+    case NotificationDestination::marketItem: {
+        const QString path = QStringLiteral("/market/items/") + QString::number(target.itemId);
+        const Json item = co_await ApiClient::get(path);
+        if (!isCurrent() || !item.is_object())
+            co_return;
+        key = QStringLiteral("ProductDetailScreen");
+        title = json::optText(json::field(item, "name")).value_or(QStringLiteral("Quorvane"));
+        args = item;
+        break;
+    }
+    case NotificationDestination::customerOrders:
+        key = QStringLiteral("MyOrdersScreen");
+        title = QStringLiteral("Dalabaadkeyga");
+        break;
+    case NotificationDestination::accounts:
+        key = QStringLiteral("FinancialAccountsScreen");
+        title = QStringLiteral("Akoonada (Accounts)");
+        break;
+    case NotificationDestination::inventory:
+        key = QStringLiteral("InventoryHubScreen");
+        title = QStringLiteral("Maareynta bakhaarka");
+        break;
+    case NotificationDestination::suppliers:
+        key = QStringLiteral("SupplierListScreen");
+        title = QStringLiteral("Iibiyeyaasha (Suppliers)");
+        break;
+    }
+    Navigator *root = navigatorKey()->navigator();
+    if (!isCurrent() || !root)
+        co_return;
+    root->push(PageCatalogue::make(key, title, args));
+}
+
+// ---- NotificationNavigationBinding ----
+
+NotificationNavigationBinding::NotificationNavigationBinding(QWidget *child, QWidget *parent)
+    : QWidget(parent), child_(child) {
+    setObjectName(QStringLiteral("notificationNavigationBinding"));
+    wrap(this, child_);
+    QTimer::singleShot(0, this, &NotificationNavigationBinding::start);
+}
+
+NotificationNavigationBinding::~NotificationNavigationBinding() {
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+    appNotificationRouter().setReady(false);
+}
+
+void NotificationNavigationBinding::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    start();
+}
+
+void NotificationNavigationBinding::start() {
+    if (auth_)
+        return;
+    Registry *registry = Registry::of(this);
+    auth_ = registry ? registry->read<AuthProvider>() : nullptr;
+    if (!auth_)
+        return;
+    connect(auth_, &AuthProvider::changed, this, &NotificationNavigationBinding::update);
+    update();
+}
+
+void NotificationNavigationBinding::update() {
+    if (!auth_)
+        return;
+    if (auth_->status() != AuthStatus::Authenticated) {
+        appNotificationRouter().updateSession(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    appNotificationRouter().updateSession(userField(auth_->user(), "id"), userField(auth_->user(), "role"),
+                                          auth_->token());
+}
+
+// ---- NotificationPreferencesBinding ----
+
+namespace {
+// This desktop has no push service: there is never a token.
+QCoro::Task<std::optional<QString>> noPushToken() { co_return std::nullopt; }
+} // namespace
+
+NotificationPreferencesBinding::NotificationPreferencesBinding(QWidget *child, QWidget *parent)
+    : QWidget(parent), child_(child) {
+    setObjectName(QStringLiteral("notificationPreferencesBinding"));
+    wrap(this, child_);
+    QTimer::singleShot(0, this, &NotificationPreferencesBinding::start);
+}
+
+NotificationPreferencesBinding::~NotificationPreferencesBinding() {
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+    if (theme_)
+        disconnect(theme_, nullptr, this, nullptr);
+    if (connectivity_)
+        disconnect(connectivity_.get(), nullptr, this, nullptr);
+    if (sync_)
+        sync_->dispose();
+}
+
+void NotificationPreferencesBinding::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    start();
+}
+
+void NotificationPreferencesBinding::start() {
+    if (sync_)
+        return;
+    Registry *registry = Registry::of(this);
+    if (!registry)
+        return;
+    auth_ = registry->read<AuthProvider>();
+    theme_ = registry->read<ThemeProvider>();
+    if (!auth_ || !theme_)
+        return;
+    sync_ = new NotificationDeviceSync(&noPushToken, OneShotClock::system(), this);
+    connect(auth_, &AuthProvider::changed, this, &NotificationPreferencesBinding::update);
+    connect(theme_, &ThemeProvider::changed, this, &NotificationPreferencesBinding::update);
+    connect(AppLifecycle::instance(), &AppLifecycle::foregroundChanged, this, [this](bool foreground) {
+        if (foreground && sync_)
+            sync_->retryNow();
+    });
+    initialise();
+}
+
+QCoro::Task<> NotificationPreferencesBinding::initialise() {
+    QPointer<NotificationPreferencesBinding> self(this);
+    const QPointer<ThemeProvider> theme = theme_;
+    if (!theme)
+        co_return;
+    try {
+        co_await theme->ready();
+    } catch (...) {
+        // The settings stay at their defaults; the language is still known.
+    }
+    if (!self)
+        co_return;
+    initialised_ = true;
+    update();
+    connectivity_ = connectivity();
+    connect(connectivity_.get(), &Connectivity::changed, this, [this](bool connected) {
+        if (connected && sync_)
+            sync_->retryNow();
+    });
+    if (!connectivity_->subscribe())
+        disconnect(connectivity_.get(), nullptr, this, nullptr);
+}
+
+void NotificationPreferencesBinding::update() {
+    if (!initialised_ || !sync_ || !auth_ || !theme_)
+        return;
+    sync_->update(auth_->token(), userField(auth_->user(), "id"), theme_->language());
+}

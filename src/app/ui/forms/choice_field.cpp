@@ -1,0 +1,113 @@
+#include "ui/forms/choice_field.h"
+
+#include "ui/kit/kit_style.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+AppChoiceField::AppChoiceField(Params params, QWidget *parent)
+    : QWidget(parent), label_(new QLabel(this)), icon_(new QLabel(this)), box_(new QComboBox(this)),
+      progress_(new QProgressBar(this)), error_(new QLabel(this)) {
+    setObjectName(QStringLiteral("appChoiceField"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    label_->setObjectName(QStringLiteral("fieldLabel"));
+    box_->setObjectName(QStringLiteral("fieldChoice"));
+    box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    progress_->setObjectName(QStringLiteral("fieldLoading"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(2);
+    error_->setObjectName(QStringLiteral("fieldError"));
+    error_->setWordWrap(true);
+    icon_->setFixedSize(20, 20);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(icon_);
+    row->addWidget(box_, 1);
+    layout->addWidget(label_);
+    layout->addLayout(row);
+    layout->addWidget(progress_);
+    layout->addWidget(error_);
+    setFocusProxy(box_);
+    connect(box_, &QComboBox::activated, this, [this](int index) {
+        if (filling_ || index < 0 || index >= params_.choices.size())
+            return;
+        params_.value = params_.choices.at(index).id;
+        validationError_.reset();
+        refresh();
+        emit chosen(*params_.value);
+    });
+    kit::bindTheme(this, [this] { refresh(); });
+    setParams(std::move(params));
+}
+
+void AppChoiceField::setParams(Params params) {
+    params_ = std::move(params);
+    refresh();
+}
+
+bool AppChoiceField::validate() {
+    validationError_.reset();
+    if (!params_.value && !params_.requiredMessage.isEmpty())
+        validationError_ = params_.requiredMessage;
+    refresh();
+    return !validationError_;
+}
+
+void AppChoiceField::resetValidation() {
+    validationError_.reset();
+    refresh();
+}
+
+QString AppChoiceField::errorText() const { return validationError_ ? *validationError_ : params_.errorText; }
+
+void AppChoiceField::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    kit::styleLabel(label_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium, 500));
+    label_->setText(params_.label);
+    label_->setVisible(!params_.label.isEmpty());
+    box_->setAccessibleName(params_.label);
+    box_->setFont(kit::font(TextStyle::bodyLarge));
+    icon_->setPixmap(params_.icon.isNull()
+                         ? QPixmap()
+                         : kit::tinted(params_.icon, 20, c.onSurfaceVariant, devicePixelRatioF()));
+    icon_->setVisible(!params_.icon.isNull() && !params_.loading);
+
+    filling_ = true;
+    int current = -1;
+    const bool same = box_->count() == params_.choices.size();
+    bool unchanged = same;
+    for (int i = 0; unchanged && i < box_->count(); ++i)
+        unchanged = box_->itemText(i) == params_.choices.at(i).text &&
+                    box_->itemData(i).toLongLong() == params_.choices.at(i).id;
+    if (!unchanged) {
+        box_->clear();
+        for (const Choice &choice : params_.choices)
+            box_->addItem(choice.text, choice.id);
+    }
+    for (int i = 0; i < params_.choices.size(); ++i)
+        if (params_.value && params_.choices.at(i).id == *params_.value)
+            current = i;
+    box_->setCurrentIndex(current);
+    filling_ = false;
+    box_->setVisible(!params_.loading);
+    progress_->setVisible(params_.loading);
+    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                            "QProgressBar::chunk { background: %2; }")
+                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
+
+    const QString error = errorText();
+    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
+    error_->setText(error);
+    error_->setVisible(!error.isEmpty());
+    QString boxStyle = QStringLiteral("QComboBox::drop-down { border: none; width: 36px; }");
+    if (!error.isEmpty())
+        boxStyle += QStringLiteral("QComboBox { border: 1px solid %1; }").arg(kit::css(c.error));
+    box_->setStyleSheet(boxStyle);
+}

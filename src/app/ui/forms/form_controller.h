@@ -1,0 +1,185 @@
+#pragma once
+
+#include "core/json.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/app_text_field.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class SettingsFormPage;
+
+// Drives the fields of a SettingsFormPage: it makes them, keeps them in the page's form section in
+// the order they were added, shows the service's field errors of a refused save (HTTP 422) under
+// their fields, runs the fields' rules on submit and puts the keyboard focus in the first field that
+// failed, and keeps the submit button busy (and the page from closing) while saving. Texts given
+// (labels, hints, rule messages) are source texts, shown through appText and again on a change of
+// language; the service's messages are shown through appText as well.
+//
+//     auto *page = new SettingsFormPage({.title = "Abuur Laan Cusub", .icon = icon}, this);
+//     auto *form = new FormController(page);
+//     form->addText("name", {.label = "Magaca Laanta", .icon = icon, .required = "Fadlan geli magaca."},
+//                   branch.name);
+//     form->setSubmit("Keydi", [this] { save(); });
+//     connect(form, &FormController::edited, this, [this](const QString &field) {
+//         holder->clearError(field); // typing in a field takes its service error away
+//     });
+//     // on every notice of the holder:
+//     form->setFieldErrors(holder->fieldErrors());
+//     form->setSaving(holder->isLoading());
+//     form->setErrorText(holder->fieldErrors().isEmpty() ? holder->error().value_or("") : "");
+//     // in save():
+//     if (!form->validate())
+//         return; // the messages show and the first failing field has the focus
+//
+// RecordForm<T> below binds the fields to a record's members instead.
+class FormController : public QObject {
+    Q_OBJECT
+public:
+    struct TextSpec {
+        QString label{};
+        QIcon icon{};
+        QString hint{};
+        QString required{};    // the message for an empty text; empty: the field may stay empty
+        FieldValidator rule{}; // a further rule (message as a source text), run when `required` passes
+        bool readOnly = false;
+        QString helper{}; // a muted line under the field
+        Qt::InputMethodHints inputHints{};
+    };
+    struct ChoiceSpec {
+        QString label{};
+        QIcon icon{};
+        QString required{}; // the message when nothing is chosen; empty: no rule
+    };
+
+    explicit FormController(SettingsFormPage *page);
+
+    SettingsFormPage *page() const;
+
+    AppTextField *addText(const QString &field, TextSpec spec, const QString &initial = {});
+    AppChoiceField *addChoice(const QString &field, ChoiceSpec spec, QList<AppChoiceField::Choice> choices,
+                              std::optional<qint64> chosen);
+    // A widget of the form's own between the fields (a note, a progress line).
+    void addWidget(QWidget *widget);
+    // A hidden field is neither validated nor focused, and its service error does not show.
+    void setFieldShown(const QString &field, bool shown);
+    bool isFieldShown(const QString &field) const;
+
+    QString text(const QString &field) const;
+    std::optional<qint64> choice(const QString &field) const;
+    void setChoices(const QString &field, QList<AppChoiceField::Choice> choices, bool loading = false);
+    void setChoice(const QString &field, std::optional<qint64> chosen);
+    AppTextField *textField(const QString &field) const;
+    AppChoiceField *choiceField(const QString &field) const;
+    QWidget *fieldWidget(const QString &field) const;
+
+    // The service's messages, one per field name (display texts), shown under their fields.
+    void setFieldErrors(const QMap<QString, QString> &errors);
+    // The same from a refused request's "errors" map (the first message of each field).
+    void setFieldErrors(const std::optional<Json> &errors);
+    QString fieldError(const QString &field) const { return fieldErrors_.value(field); }
+
+    // Runs every shown field's rules (all of them, so that each shows its message); the first field
+    // that failed takes the keyboard focus and is scrolled into view. true when all passed.
+    bool validate();
+    // Gives the focus to the first shown field with a message (a rule's or the service's); false when
+    // there is none.
+    bool focusFirstError();
+
+    void setSubmit(const QString &label, std::function<void()> onSubmit);
+    void setSaving(bool saving);
+    bool isSaving() const;
+    void setErrorText(const QString &text);
+
+signals:
+    // The user changed a field (typed in it or chose an entry).
+    void edited(const QString &field);
+
+private:
+    struct Field {
+        QString name;
+        QPointer<QWidget> widget;
+        AppTextField *text = nullptr;
+        AppChoiceField *choice = nullptr;
+        TextSpec textSpec;
+        ChoiceSpec choiceSpec;
+        bool shown = true;
+    };
+    const Field *find(const QString &field) const;
+    Field *find(const QString &field);
+    void retranslate();
+    void retranslate(Field &field);
+    void placeFields();
+    void focus(QWidget *widget);
+
+    QPointer<SettingsFormPage> page_;
+    QList<Field> fields_;
+    QList<QPointer<QWidget>> extras_;
+    QList<QWidget *> order_;
+    QMap<QString, QString> fieldErrors_;
+    QString submitLabel_;
+};
+
+// A FormController whose fields stand for members of a record: the page gives the record (a copy it
+// edits) and reads it back with the fields' texts written into it, leaving every other member as it
+// was.
+//
+//     RecordForm<Customer> form(page, customer);
+//     form.bindText("name", {.label = "Magaca", .required = "Fadlan geli magaca."}, &Customer::name);
+//     form.bindText("address", {.label = "Goobta"}, &Customer::address);
+//     ...
+//     const Customer edited = form.record();
+template <typename T>
+class RecordForm : public FormController {
+public:
+    using Write = std::function<void(T &record, const QString &text)>;
+
+    RecordForm(SettingsFormPage *page, T record) : FormController(page), record_(std::move(record)) {}
+
+    const T &original() const { return record_; }
+
+    // A text member, shown and written back as it stands.
+    AppTextField *bindText(const QString &field, TextSpec spec, QString T::*member) {
+        return bind(field, std::move(spec), record_.*member,
+                    [member](T &record, const QString &text) { record.*member = text; });
+    }
+    // An optional text member: none shows as an empty field; read back as the text typed (an empty
+    // text included).
+    AppTextField *bindText(const QString &field, TextSpec spec, std::optional<QString> T::*member) {
+        return bind(field, std::move(spec), (record_.*member).value_or(QString()),
+                    [member](T &record, const QString &text) { record.*member = text; });
+    }
+    // Any member: the text shown first and how the text typed is written into the record.
+    AppTextField *bind(const QString &field, TextSpec spec, const QString &initial, Write write) {
+        writers_.append({field, std::move(write)});
+        return addText(field, std::move(spec), initial);
+    }
+    // A choice member (an id or none).
+    AppChoiceField *bindChoice(const QString &field, ChoiceSpec spec, QList<AppChoiceField::Choice> choices,
+                               std::optional<qint64> T::*member) {
+        choiceMembers_.append({field, member});
+        return addChoice(field, std::move(spec), std::move(choices), record_.*member);
+    }
+
+    // The record given, with every bound field's current value written into it.
+    T record() const {
+        T edited = record_;
+        for (const auto &[field, write] : writers_)
+            write(edited, text(field));
+        for (const auto &[field, member] : choiceMembers_)
+            edited.*member = choice(field);
+        return edited;
+    }
+
+private:
+    T record_;
+    QList<QPair<QString, Write>> writers_;
+    QList<QPair<QString, std::optional<qint64> T::*>> choiceMembers_;
+};

@@ -1,0 +1,56 @@
+#include "ui/kit/elided_label.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setFullText(const QString &text) {
+    if (text == full_ && !text.isEmpty())
+        return;
+    full_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    elide();
+}
+
+// The width QLabel asks for its shown text (frame, padding of a style sheet and all), widened to the
+// whole text.
+int ElidedLabel::wantedWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    return QLabel::sizeHint().width() - metrics.horizontalAdvance(text()) + metrics.horizontalAdvance(full_);
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return {std::min(wantedWidth(), maximumWidth()), QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void ElidedLabel::resizeEvent(QResizeEvent *event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent *event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        elide();
+}
+
+void ElidedLabel::elide() {
+    // The room the style leaves for the text: the width less what the label's hint adds to its text.
+    const QFontMetrics metrics = fontMetrics();
+    const int extra = QLabel::sizeHint().width() - metrics.horizontalAdvance(text());
+    const int room = std::max(1, width() - std::max(0, extra));
+    // Given the width it asks for, the whole text shows.
+    const QString shown = width() >= wantedWidth() ? full_ : metrics.elidedText(full_, Qt::ElideRight, room);
+    if (shown != text())
+        setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label that never asks for more width than its layout gives: a text that does not fit
+// ends with an ellipsis, and the whole text shows on hover and to screen readers. Texts are shown as
+// written (no markup). With a maximum width, the label takes no more than that even when the text
+// is longer (chips and badges).
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    QString fullText() const { return full_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void elide();
+    int wantedWidth() const; // the width that shows the whole text
+    QString full_;
+};

@@ -1,0 +1,363 @@
+#include "ui/lists/list_page_shell.h"
+
+#include "core/localization.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/lists/floating_action_button.h"
+#include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/lists/record_list_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The disc the refresh spinner turns on, over the top of the list.
+class RefreshDisc : public QWidget {
+public:
+    explicit RefreshDisc(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("refreshDisc"));
+        setFixedSize(40, 40);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 8, 8, 8);
+        auto *spinner = new AppLoading(24, this);
+        spinner->setObjectName(QStringLiteral("refreshSpinner"));
+        layout->addWidget(spinner);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::colors(this).surfaceContainerHigh);
+        painter.drawEllipse(rect());
+    }
+};
+
+// Sends Down from the search field into the list.
+class DownIntoList : public QObject {
+public:
+    DownIntoList(QObject *parent, RecordListView *view) : QObject(parent), view_(view) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+            view_->model() && view_->model()->rowCount() > 0) {
+            view_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    RecordListView *view_;
+};
+
+} // namespace
+
+ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget *parent)
+    : QWidget(parent), params_(std::move(params)), model_(model) {
+    setObjectName(QStringLiteral("listPageShell"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
+    refreshButton_->setObjectName(QStringLiteral("listRefresh"));
+    connect(refreshButton_, &QToolButton::clicked, this, &ListPageShell::refresh);
+    appBar_ = new SettingsAppBar({QString(), {refreshButton_}, true, true}, this);
+    layout->addWidget(appBar_);
+
+    auto *searchRow = new QWidget(this);
+    auto *searchLayout = new QVBoxLayout(searchRow);
+    searchLayout->setContentsMargins(16, 4, 16, 8);
+    search_ = new AppTextField({}, searchRow);
+    search_->setObjectName(QStringLiteral("listSearch"));
+    searchLayout->addWidget(search_);
+    layout->addWidget(searchRow);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("listProgress"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(2);
+    layout->addWidget(progress_);
+
+    auto *noticeRow = new QWidget(this);
+    auto *noticeLayout = new QVBoxLayout(noticeRow);
+    noticeLayout->setContentsMargins(16, 8, 16, 0);
+    notice_ = new FormNotice({}, noticeRow);
+    notice_->setObjectName(QStringLiteral("listNotice"));
+    noticeLayout->addWidget(notice_);
+    layout->addWidget(noticeRow);
+
+    errorRow_ = new QWidget(this);
+    errorRow_->setObjectName(QStringLiteral("listErrorRow"));
+    auto *errorLayout = new QHBoxLayout(errorRow_);
+    errorLayout->setContentsMargins(20, 8, 12, 0);
+    errorLayout->setSpacing(8);
+    errorLabel_ = new QLabel(errorRow_);
+    errorLabel_->setObjectName(QStringLiteral("listError"));
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setTextFormat(Qt::PlainText);
+    errorLayout->addWidget(errorLabel_, 1);
+    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorRow_);
+    retry_->setObjectName(QStringLiteral("listRetry"));
+    errorLayout->addWidget(retry_);
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (params_.onRetry) {
+            const auto retry = params_.onRetry;
+            retry();
+        }
+    });
+    layout->addWidget(errorRow_);
+
+    stack_ = new QStackedWidget(this);
+    view_ = new RecordListView(stack_);
+    view_->setRecordModel(model);
+    stack_->addWidget(view_);
+    auto *loadingBox = new QWidget(stack_);
+    auto *loadingLayout = new QVBoxLayout(loadingBox);
+    loading_ = new AppLoading(28, loadingBox);
+    loading_->setObjectName(QStringLiteral("listLoading"));
+    loadingLayout->addWidget(loading_, 0, Qt::AlignCenter);
+    stack_->addWidget(loadingBox);
+    empty_ = new BusinessEmptyState({}, stack_);
+    empty_->setObjectName(QStringLiteral("listEmpty"));
+    auto *emptyBox = new QWidget(stack_);
+    auto *emptyLayout = new QVBoxLayout(emptyBox);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(empty_);
+    emptyLayout->addStretch(2);
+    stack_->addWidget(emptyBox);
+    layout->addWidget(stack_, 1);
+
+    moreRow_ = new QWidget(this);
+    moreRow_->setObjectName(QStringLiteral("listMore"));
+    auto *moreLayout = new QVBoxLayout(moreRow_);
+    moreLayout->setContentsMargins(0, 8, 0, 8);
+    moreLayout->addWidget(new AppLoading(20, moreRow_), 0, Qt::AlignCenter);
+    layout->addWidget(moreRow_);
+
+    if (!params_.addLabel.isEmpty()) {
+        view_->cardDelegate()->setTrailingSpace(FloatingActionButton::buttonHeight +
+                                                FloatingActionButton::margin * 2);
+        add_ = new FloatingActionButton(this);
+        connect(add_, &QPushButton::clicked, this, [this] {
+            if (params_.onAdd) {
+                const auto add = params_.onAdd;
+                add();
+            }
+        });
+    }
+    refreshDisc_ = new RefreshDisc(this);
+    refreshDisc_->hide();
+
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(params_.searchDelayMs);
+    connect(&debounce_, &QTimer::timeout, this, [this] {
+        if (params_.onSearch) {
+            const auto search = params_.onSearch;
+            search(searchText());
+        }
+    });
+    connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        debounce_.start();
+        if (params_.onSearchEdited) {
+            const auto edited = params_.onSearchEdited;
+            edited(text);
+        }
+    });
+    connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        debounce_.stop();
+        if (params_.onSearch) {
+            const auto search = params_.onSearch;
+            search(searchText());
+        }
+    });
+    search_->lineEdit()->installEventFilter(new DownIntoList(this, view_));
+
+    connect(view_, &RecordListView::openRequested, this, &ListPageShell::openRow);
+    connect(view_, &RecordListView::menuRequested, this, &ListPageShell::showMenu);
+    QScrollBar *bar = view_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
+    connect(bar, &QScrollBar::rangeChanged, this, &ListPageShell::scheduleFillCheck);
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ListPageShell::applyState);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ListPageShell::applyState);
+        connect(model, &QAbstractItemModel::modelReset, this, &ListPageShell::applyState);
+    }
+
+    auto *shortcut = new QShortcut(QKeySequence::Refresh, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, &ListPageShell::refresh);
+
+    kit::bindTheme(this, [this] { retranslate(); });
+    applyState();
+}
+
+ListPageShell::~ListPageShell() { debounce_.stop(); }
+
+QMenu *ListPageShell::openMenu() const { return menu_; }
+
+int ListPageShell::rowCount() const { return model_ ? model_->rowCount() : 0; }
+
+QString ListPageShell::searchText() const { return search_->text(); }
+
+void ListPageShell::retranslate() {
+    const ColorScheme &c = kit::colors(this);
+    SettingsAppBar::Params bar = appBar_->params();
+    bar.title = appText(this, params_.title);
+    appBar_->setParams(bar);
+    refreshButton_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
+    refreshButton_->setAccessibleName(refreshButton_->toolTip());
+    AppTextField::Params field = search_->params();
+    field.decoration.hint = appText(this, params_.searchHint);
+    field.decoration.prefixIcon = kitIcon(KitIcon::search);
+    search_->setParams(field);
+    search_->lineEdit()->setAccessibleName(field.decoration.hint);
+    notice_->setParams({appText(this, params_.previousResultsNotice), kitIcon(KitIcon::info)});
+    retry_->setText(appText(this, params_.retryLabel));
+    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
+    empty_->setParams({appText(this, params_.emptyText), QString(), params_.emptyIcon, QString(), nullptr});
+    if (add_)
+        add_->setContent(appText(this, params_.addLabel), params_.addIcon);
+    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                            "QProgressBar::chunk { background: %2; }")
+                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
+    view_->viewport()->update(); // the cards take their colours from the theme
+    applyState();
+}
+
+void ListPageShell::setState(State state) {
+    state_ = std::move(state);
+    applyState();
+}
+
+void ListPageShell::applyState() {
+    const int rows = rowCount();
+    progress_->setVisible(state_.loading && rows > 0);
+    notice_->parentWidget()->setVisible(rows > 0 && (!state_.confirmed || state_.loading));
+    const QString error = state_.error.isEmpty() ? QString() : appErrorText(this, state_.error);
+    errorLabel_->setText(error);
+    errorLabel_->setAccessibleName(error);
+    errorRow_->setVisible(!error.isEmpty());
+    QWidget *shown = rows > 0 ? static_cast<QWidget *>(view_)
+                              : (state_.loading ? loading_->parentWidget() : empty_->parentWidget());
+    if (stack_->currentWidget() != shown) {
+        const bool hadFocus = view_->hasFocus();
+        stack_->setCurrentWidget(shown);
+        if (hadFocus && shown != view_)
+            search_->setFocus();
+    }
+    moreRow_->setVisible(state_.loadingMore && rows > 0);
+    refreshButton_->setEnabled(rows > 0 && !refreshing_);
+    scheduleFillCheck();
+}
+
+void ListPageShell::scheduleFillCheck() {
+    if (fillCheckQueued_)
+        return;
+    fillCheckQueued_ = true;
+    QPointer<ListPageShell> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->fillCheckQueued_ = false;
+        self->checkNearEnd(false);
+    });
+}
+
+void ListPageShell::checkNearEnd(bool fromScroll) {
+    if (!params_.onLoadMore || rowCount() == 0)
+        return;
+    view_->layoutNow(); // rows just added must count before the distance to the end is measured
+    const QScrollBar *bar = view_->verticalScrollBar();
+    if (bar->value() < bar->maximum() - loadMoreDistance)
+        return;
+    // A scroll asks the page whatever the state (it ignores what it cannot do); the check after a
+    // change only pulls more rows into a view they do not fill.
+    if (!fromScroll && (!state_.hasMore || !state_.confirmed || state_.loading || state_.loadingMore ||
+                        !state_.error.isEmpty() || !view_->isVisible()))
+        return;
+    const auto loadMore = params_.onLoadMore;
+    loadMore();
+}
+
+void ListPageShell::openRow(int row) {
+    if (!isInteractive() || row < 0 || row >= rowCount() || !params_.onOpen)
+        return;
+    const auto open = params_.onOpen;
+    open(row);
+}
+
+void ListPageShell::showMenu(int row, const QPoint &globalPos) {
+    if (!isInteractive() || row < 0 || row >= rowCount() || !params_.rowActions)
+        return;
+    if (menu_ && menu_->isVisible())
+        return; // the Menu key can arrive both as a key and as a context menu request
+    const QList<RowAction> actions = params_.rowActions(row);
+    if (actions.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const RowAction &entry : actions) {
+        QAction *action = menu->addAction(entry.icon, appText(this, entry.text));
+        const auto run = entry.run;
+        connect(action, &QAction::triggered, this, [run] {
+            if (run)
+                run();
+        });
+    }
+    menu_ = menu;
+    menu->popup(globalPos);
+    if (!menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().constFirst());
+}
+
+void ListPageShell::refresh() {
+    if (refreshing_ || !params_.onRefresh || rowCount() == 0)
+        return;
+    runRefresh();
+}
+
+QCoro::Task<> ListPageShell::runRefresh() {
+    const QPointer<ListPageShell> self(this);
+    const auto action = params_.onRefresh;
+    refreshing_ = true;
+    refreshButton_->setEnabled(false);
+    refreshDisc_->move((width() - refreshDisc_->width()) / 2, stack_->geometry().top() + 12);
+    refreshDisc_->show();
+    refreshDisc_->raise();
+    try {
+        QCoro::Task<> reload = action();
+        co_await reload;
+    } catch (...) {
+        // The page reports its own failures; the spinner only has to stop.
+    }
+    if (!self)
+        co_return;
+    refreshing_ = false;
+    refreshDisc_->hide();
+    applyState();
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class AppLoading;
+class AppTextField;
+class BusinessEmptyState;
+class FloatingActionButton;
+class FormNotice;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class RecordListModelBase;
+class RecordListView;
+class SettingsAppBar;
+
+// The frame of a long list page, from the top: the app bar (title centred, a refresh button), the
+// search field, a thin progress bar while a load runs over rows already shown, the notice that the
+// rows shown are the previous results while a new search is unconfirmed, the error row with its
+// retry, and the list itself: the record cards of the model (RecordListView), or a spinner while the
+// first page loads, or the empty state; a small spinner under the cards while the next page loads;
+// the floating add button over it all.
+//
+// The page owns the data and the requests; the shell shows the state it is given and calls the
+// page back. A page built on it:
+//
+//     model_ = new RecordListModel<Supplier>(presentSupplier, this);
+//     shell_ = new ListPageShell({.title = "Iibiyeyaasha", .searchHint = "Raadi...",
+//                                 .emptyText = "Ma jiraan iibiyeyaal.", .emptyIcon = icon,
+//                                 .addLabel = "Ku dar", .onAdd = [this] { add(); },
+//                                 .onSearchEdited = [this](const QString &t) { holder->prepareSearch(t); },
+//                                 .onSearch = [this](const QString &) { load(true); },
+//                                 .onRefresh = [this] { return load(true); },
+//                                 .onRetry = [this] { load(false); },
+//                                 .onLoadMore = [this] { load(false); },
+//                                 .onOpen = [this](int row) { open(model_->at(row)); },
+//                                 .rowActions = [this](int row) { return actionsFor(model_->at(row)); }},
+//                                model_, this);
+//     // on every notice of the holder:
+//     model_->setRows(holder->suppliers());
+//     shell_->setState({.loading = holder->isLoading(), .loadingMore = holder->isLoadingMore(),
+//                       .confirmed = holder->firstPageLoaded(), .hasMore = holder->hasMore(),
+//                       .error = holder->error().value_or(QString())});
+//
+// Behaviour:
+// - Texts given are source texts, shown through appText (again on a change of language); the error
+//   is shown through appErrorText.
+// - Search: every edit calls onSearchEdited at once and, `searchDelayMs` after the last edit,
+//   onSearch; Enter in the field calls onSearch at once and stops the pending one. Down moves into
+//   the list.
+// - Refresh (the app bar's button or F5) runs onRefresh with a spinner that stays until it ends; only
+//   while cards are shown, one at a time.
+// - Next page: onLoadMore whenever the list is scrolled to within `loadMoreDistance` of its end, and
+//   after each change when the cards do not reach that far (a first page that does not fill the
+//   view), unless a load runs, no page is left, the first page is unconfirmed or an error is shown.
+// - Rows: a click or Enter on a card calls onOpen; its menu button, a right click, the Menu key or
+//   Shift+F10 open a menu of rowActions. Both are ignored while the list is not interactive (the
+//   first page unconfirmed or a load running), so that rows of an unconfirmed search cannot be
+//   opened, edited or deleted.
+class ListPageShell : public QWidget {
+    Q_OBJECT
+public:
+    struct RowAction {
+        QString text{}; // source text
+        QIcon icon{};
+        std::function<void()> run{};
+    };
+    struct Params {
+        QString title{};
+        QString searchHint{};
+        QString emptyText{};
+        QIcon emptyIcon{};
+        QString addLabel{}; // empty: no floating button
+        QIcon addIcon{};
+        std::function<void()> onAdd{};
+        std::function<void(const QString &text)> onSearchEdited{};
+        std::function<void(const QString &text)> onSearch{};
+        std::function<QCoro::Task<>()> onRefresh{};
+        std::function<void()> onRetry{};
+        std::function<void()> onLoadMore{};
+        std::function<void(int row)> onOpen{};
+        std::function<QList<RowAction>(int row)> rowActions{};
+        int searchDelayMs = 350;
+        // The text of the notice over unconfirmed rows.
+        QString previousResultsNotice =
+            QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.");
+        QString retryLabel = QStringLiteral("Dib u tijaabi");
+    };
+    struct State {
+        bool loading = false;     // the first page (or a prepared search) is loading
+        bool loadingMore = false; // the next page is loading
+        bool confirmed = true;    // the first page of the current search has arrived
+        bool hasMore = false;     // a further page exists
+        QString error{};          // empty: none
+    };
+    static constexpr int loadMoreDistance = 200;
+
+    ListPageShell(Params params, RecordListModelBase *model, QWidget *parent = nullptr);
+    ~ListPageShell() override;
+
+    void setState(State state);
+    const State &state() const { return state_; }
+    // Whether rows react to clicks, Enter and their menu.
+    bool isInteractive() const { return state_.confirmed && !state_.loading; }
+
+    QString searchText() const;
+    // Stops a pending search (the page closes or searches by itself).
+    void cancelPendingSearch() { debounce_.stop(); }
+    bool hasPendingSearch() const { return debounce_.isActive(); }
+    void refresh();
+    bool isRefreshing() const { return refreshing_; }
+
+    SettingsAppBar *appBar() const { return appBar_; }
+    AppTextField *searchField() const { return search_; }
+    RecordListView *view() const { return view_; }
+    QProgressBar *progressBar() const { return progress_; }
+    FormNotice *noticeBox() const { return notice_; }
+    QWidget *errorRow() const { return errorRow_; }
+    QLabel *errorLabel() const { return errorLabel_; }
+    QPushButton *retryButton() const { return retry_; }
+    AppLoading *loadingIndicator() const { return loading_; }
+    BusinessEmptyState *emptyState() const { return empty_; }
+    QWidget *moreIndicator() const { return moreRow_; }
+    FloatingActionButton *addButton() const { return add_; }
+    QToolButton *refreshButton() const { return refreshButton_; }
+    QMenu *openMenu() const; // the row menu on screen, if any
+
+private:
+    void retranslate();
+    void applyState();
+    void scheduleFillCheck();
+    void checkNearEnd(bool fromScroll);
+    void openRow(int row);
+    void showMenu(int row, const QPoint &globalPos);
+    QCoro::Task<> runRefresh();
+    int rowCount() const;
+
+    Params params_;
+    State state_;
+    QPointer<RecordListModelBase> model_;
+    SettingsAppBar *appBar_;
+    QToolButton *refreshButton_;
+    AppTextField *search_;
+    QProgressBar *progress_;
+    FormNotice *notice_;
+    QWidget *errorRow_;
+    QLabel *errorLabel_;
+    QPushButton *retry_;
+    QStackedWidget *stack_;
+    RecordListView *view_;
+    AppLoading *loading_;
+    BusinessEmptyState *empty_;
+    QWidget *moreRow_;
+    FloatingActionButton *add_ = nullptr;
+    QWidget *refreshDisc_;
+    QPointer<QMenu> menu_;
+    QTimer debounce_;
+    bool refreshing_ = false;
+    bool fillCheckQueued_ = false;
+};

@@ -1,0 +1,140 @@
+#include "ui/lists/record_card_delegate.h"
+
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+QFont titleFont() { return kit::font(TextStyle::titleMedium, 700); }
+QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
+QFont trailingFont() { return kit::font(TextStyle::labelLarge, 600); }
+QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
+} // namespace
+
+RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(titleFont()).height()),
+      lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)),
+      menuIcon_(kitIcon(KitIcon::moreVert)) {}
+
+int RecordCardDelegate::cardHeight(int lines) const {
+    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_);
+    return 2 * marginY + 2 * padding + std::max(avatarSize, text);
+}
+
+namespace {
+int linesOf(const QModelIndex &index) { return index.data(RecordListModelBase::LineCountRole).toInt(); }
+bool isLast(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
+} // namespace
+
+QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    return {option.rect.width(), cardHeight(linesOf(index)) + (isLast(index) ? trailingSpace_ : 0)};
+}
+
+QRect RecordCardDelegate::cardRect(const QRect &rowRect, const QModelIndex &index) const {
+    return {rowRect.left() + marginX, rowRect.top() + marginY, rowRect.width() - 2 * marginX,
+            cardHeight(linesOf(index)) - 2 * marginY};
+}
+
+QRect RecordCardDelegate::menuRect(const QRect &rowRect, const QModelIndex &index) const {
+    const QRect box = cardRect(rowRect, index);
+    return {box.right() - padding / 2 - menuSize + 1, box.center().y() - menuSize / 2 + 1, menuSize,
+            menuSize};
+}
+
+const QPixmap &RecordCardDelegate::tinted(const QIcon &icon, int size, const QColor &color,
+                                          qreal ratio) const {
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4").arg(icon.cacheKey()).arg(size).arg(color.rgba()).arg(ratio);
+    auto found = tints_.find(key);
+    if (found == tints_.end()) {
+        if (tints_.size() > 256)
+            tints_.clear();
+        found = tints_.insert(key, kit::tinted(icon, size, color, ratio));
+    }
+    return *found;
+}
+
+void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const {
+    if (!view_)
+        return;
+    const ColorScheme &c = kit::colors(view_);
+    const RecordCard card = index.data(RecordListModelBase::CardRole).value<RecordCard>();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool current = (option.state & QStyle::State_HasFocus) && view_->hasFocus();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect cardBox = cardRect(option.rect, index);
+    const QRectF box = QRectF(cardBox).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->setPen(current ? QPen(c.primary, 2) : QPen(c.outlineVariant, 1));
+    painter->setBrush(hovered ? c.surfaceContainerLow : c.surface);
+    painter->drawRoundedRect(box, radius, radius);
+
+    const QRect inner = cardBox.adjusted(padding, padding, -padding, -padding);
+    const QRect avatar(inner.left(), inner.top(), avatarSize, avatarSize);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(c.primaryContainer);
+    painter->drawEllipse(avatar);
+    if (!card.avatarText.isEmpty()) {
+        painter->setPen(c.onPrimaryContainer);
+        painter->setFont(avatarFont());
+        painter->drawText(avatar, Qt::AlignCenter, card.avatarText);
+    } else if (!card.avatarIcon.isNull()) {
+        const QPixmap &pixmap = tinted(card.avatarIcon, 22, c.onPrimaryContainer, ratio);
+        painter->drawPixmap(avatar.center() - QPoint(10, 10), pixmap); // 22 wide: centred on the circle
+    }
+
+    int right = inner.right();
+    if (card.hasMenu) {
+        const QRect menu = menuRect(option.rect, index);
+        const QPixmap &dots = tinted(menuIcon_, 22, c.onSurfaceVariant, ratio);
+        painter->drawPixmap(menu.center() - QPoint(10, 10), dots);
+        right = menu.left() - 4;
+    }
+    const int textLeft = avatar.right() + 1 + avatarGap;
+    int titleRight = right;
+    if (!card.trailingText.isEmpty()) {
+        const QFontMetrics metrics(trailingFont());
+        const int width = std::min(metrics.horizontalAdvance(card.trailingText), (right - textLeft) / 2);
+        const QRect trailing(right - width, inner.top(), width, titleHeight_);
+        painter->setFont(trailingFont());
+        painter->setPen(c.primary);
+        painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter,
+                          metrics.elidedText(card.trailingText, Qt::ElideRight, width));
+        titleRight = trailing.left() - 8;
+    }
+
+    // The text block is centred beside the avatar when it is shorter than the avatar.
+    const int textHeight = titleHeight_ + static_cast<int>(card.lines.size()) * (lineGap + lineHeight_);
+    int y = inner.top() + std::max(0, (avatarSize - textHeight) / 2);
+    painter->setFont(titleFont());
+    painter->setPen(c.onSurface);
+    const QRect title(textLeft, y, std::max(0, titleRight - textLeft), titleHeight_);
+    painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(titleFont()).elidedText(card.title, Qt::ElideRight, title.width()));
+    y += titleHeight_;
+
+    painter->setFont(lineFont());
+    const QFontMetrics lineMetrics(lineFont());
+    for (const RecordCardLine &line : card.lines) {
+        y += lineGap;
+        int x = textLeft;
+        if (!line.icon.isNull()) {
+            const QPixmap &icon = tinted(line.icon, lineIconSize, c.onSurfaceVariant, ratio);
+            painter->drawPixmap(x, y + (lineHeight_ - lineIconSize) / 2, icon);
+            x += lineIconSize + 6;
+        }
+        painter->setPen(c.onSurfaceVariant);
+        const QRect text(x, y, std::max(0, right - x), lineHeight_);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                          lineMetrics.elidedText(line.text, Qt::ElideRight, text.width()));
+        y += lineHeight_;
+    }
+    painter->restore();
+}

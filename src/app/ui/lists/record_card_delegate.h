@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/lists/record_list_model.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+// Paints each row of a RecordListModelBase as a record card, straight onto the view: no widget per
+// record, so a list of ten thousand rows costs what the rows on screen cost. A card is a rounded
+// surface box (16 in from the sides, 8 between cards) holding the avatar, the title with the
+// optional value at its end, the muted lines under it and, when the card has a menu, the menu button
+// at its end; the current row has a primary outline while the view has the keyboard focus, the row
+// under the pointer a tinted box. Its height depends only on its line count, so long lists lay out
+// fast. Colours come from the theme of the view it paints. Tinted icons are kept by the icon's
+// cache key: give the cards the same QIcon (made once) rather than a new one per card.
+class RecordCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int marginX = 16;
+    static constexpr int marginY = 4;
+    static constexpr int padding = 14;
+    static constexpr int avatarSize = 44;
+    static constexpr int avatarGap = 14;
+    static constexpr int radius = 18;
+    static constexpr int lineIconSize = 16;
+    static constexpr int lineGap = 4;
+    static constexpr int menuSize = 40;
+
+    explicit RecordCardDelegate(QAbstractItemView *view);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    // The height of a card with `lines` lines, margins included.
+    int cardHeight(int lines) const;
+    // Space under the last card, so that a floating button does not cover it at the end of the list.
+    void setTrailingSpace(int space) { trailingSpace_ = space; }
+    int trailingSpace() const { return trailingSpace_; }
+    // Within the rectangle of the row of `index`: the card's box and its menu button.
+    QRect cardRect(const QRect &rowRect, const QModelIndex &index) const;
+    QRect menuRect(const QRect &rowRect, const QModelIndex &index) const;
+
+private:
+    const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
+
+    QPointer<QAbstractItemView> view_;
+    int titleHeight_;
+    int lineHeight_;
+    QIcon menuIcon_;
+    int trailingSpace_ = 0;
+    mutable QHash<QString, QPixmap> tints_;
+};

@@ -1,0 +1,132 @@
+#include "ui/lists/record_list_view.h"
+
+#include "ui/kit/kit_style.h"
+#include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+RecordListView::RecordListView(QWidget *parent) : QListView(parent), delegate_(new RecordCardDelegate(this)) {
+    setObjectName(QStringLiteral("recordListView"));
+    setItemDelegate(delegate_);
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::SinglePass);
+    setResizeMode(QListView::Adjust);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView#recordListView { background: transparent; border: none; }"));
+    verticalScrollBar()->setSingleStep(24);
+    kit::styleScrollBars(this);
+}
+
+void RecordListView::setRecordModel(RecordListModelBase *model) {
+    if (model_)
+        disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    setModel(model);
+    if (!model)
+        return;
+    connect(model, &RecordListModelBase::aboutToSync, this, [this] {
+        const QModelIndex current = currentIndex();
+        keptId_ = current.isValid() ? std::optional<qint64>(model_->idAt(current.row())) : std::nullopt;
+    });
+    connect(model, &RecordListModelBase::synced, this, [this] {
+        if (!keptId_)
+            return;
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && model_->idAt(current.row()) == *keptId_)
+            return;
+        const int row = model_->rowOfId(*keptId_);
+        if (row >= 0)
+            selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    });
+}
+
+int RecordListView::currentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QPoint RecordListView::menuAnchor(int row) const {
+    if (!model_ || row < 0 || row >= model_->rowCount())
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    const QModelIndex index = model_->index(row);
+    const QRect menu = delegate_->menuRect(visualRect(index), index);
+    return viewport()->mapToGlobal(menu.bottomLeft());
+}
+
+void RecordListView::mousePressEvent(QMouseEvent *event) {
+    pressed_ = indexAt(event->position().toPoint());
+    QListView::mousePressEvent(event);
+}
+
+void RecordListView::mouseReleaseEvent(QMouseEvent *event) {
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    const bool click = event->button() == Qt::LeftButton && index.isValid() && index == pressed_;
+    pressed_ = QPersistentModelIndex();
+    QListView::mouseReleaseEvent(event);
+    if (!click || !model_)
+        return;
+    const RecordCard card = model_->cardAt(index.row());
+    if (card.hasMenu && delegate_->menuRect(visualRect(index), index).contains(pos))
+        emit menuRequested(index.row(), menuAnchor(index.row()));
+    else if (delegate_->cardRect(visualRect(index), index).contains(pos))
+        emit openRequested(index.row());
+}
+
+void RecordListView::keyPressEvent(QKeyEvent *event) {
+    const int row = currentRow();
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (row >= 0)
+            emit openRequested(row);
+        event->accept();
+        return;
+    }
+    if (menuKey) {
+        if (row >= 0)
+            emit menuRequested(row, menuAnchor(row));
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void RecordListView::contextMenuEvent(QContextMenuEvent *event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+        if (!index.isValid())
+            return;
+        setCurrentIndex(index);
+        emit menuRequested(index.row(), event->globalPos());
+        return;
+    }
+    if (const int row = currentRow(); row >= 0)
+        emit menuRequested(row, menuAnchor(row));
+}
+
+void RecordListView::focusInEvent(QFocusEvent *event) {
+    QListView::focusInEvent(event);
+    if (!currentIndex().isValid() && model_ && model_->rowCount() > 0 &&
+        event->reason() != Qt::MouseFocusReason)
+        setCurrentIndex(model_->index(0));
+    viewport()->update();
+}
+
+void RecordListView::focusOutEvent(QFocusEvent *event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}

@@ -1,0 +1,288 @@
+// The customer record and the customer service, over real HTTP against the scripted fake: the list
+// query, the last-page fallback, reading records strictly by kind, one pending read per instance
+// and the bodies of the writes.
+#include "test_main.h"
+#include "data/customers/customer_service.h"
+#include "test_support.h"
+
+using fake::Json;
+using fake::Response;
+
+
+namespace {
+Json serviceCustomerJson(qint64 id, const char *name = "Cali") {
+    return Json{{"id", id}, {"business_id", 3}, {"branch_id", 11}, {"name", name}, {"phone", "252615550000"}};
+}
+} // namespace
+
+class TestCustomerService : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::ServiceFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::ServiceFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void listQueryIsPageSimpleBranchAndTrimmedSearch_data() {
+        QTest::addColumn<int>("branch"); // 0: none
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("branch and search")
+            << 11 << 2 << "Xaliimo" << QByteArray("page=2&simple=1&branch_id=11&search=Xaliimo");
+        QTest::newRow("blanks around the search")
+            << 11 << 1 << "  Cali Nuur  " << QByteArray("page=1&simple=1&branch_id=11&search=Cali%20Nuur");
+        QTest::newRow("only blanks: no search")
+            << 12 << 1 << "   " << QByteArray("page=1&simple=1&branch_id=12");
+        QTest::newRow("every branch") << 0 << 3 << "" << QByteArray("page=3&simple=1");
+        QTest::newRow("a search that needs escaping")
+            << 0 << 1 << "a&b=c" << QByteArray("page=1&simple=1&search=a%26b%3Dc");
+    }
+    void listQueryIsPageSimpleBranchAndTrimmedSearch() {
+        QFETCH(int, branch);
+        QFETCH(int, page);
+        QFETCH(QString, search);
+        QFETCH(QByteArray, query);
+        service().once("GET", "/customers",
+                       Response::json(200, Json{{"data", Json::array()}, {"last_page", 1}}));
+        CustomerService customers;
+        const auto outcome = testing::run(customers.getCustomers(
+            "tok", branch ? std::optional<qint64>(branch) : std::nullopt, page, search));
+        QVERIFY(outcome.value);
+        const fake::Request &request = service().last();
+        QCOMPARE(request.rawQuery, query);
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok"));
+        QVERIFY(!customers.hasPendingRead());
+    }
+
+    // The page and last page of a list reply; without "last_page" the next page exists only when the
+    // reply points at it.
+    void lastPageFallsBackToTheNextPageUrl_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QByteArray>("paging");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("last");
+        QTest::newRow("both given") << 1 << QByteArray("{\"current_page\":1,\"last_page\":4}") << true << 1
+                                    << 4;
+        QTest::newRow("decimals are truncated")
+            << 1 << QByteArray("{\"current_page\":2.0,\"last_page\":3.7}") << true << 2 << 3;
+        QTest::newRow("next page url on page 3")
+            << 3 << QByteArray("{\"next_page_url\":\"http://x?page=4\"}") << true << 3 << 4;
+        QTest::newRow("neither") << 3 << QByteArray("{}") << true << 3 << 3;
+        QTest::newRow("null next page url") << 3 << QByteArray("{\"next_page_url\":null}") << true << 3 << 3;
+        QTest::newRow("the reply's own page")
+            << 1 << QByteArray("{\"current_page\":2,\"next_page_url\":\"x\"}") << true << 2 << 3;
+        QTest::newRow("current page as text")
+            << 1 << QByteArray("{\"current_page\":\"2\"}") << false << 0 << 0;
+        QTest::newRow("last page as text") << 1 << QByteArray("{\"last_page\":\"2\"}") << false << 0 << 0;
+    }
+    void lastPageFallsBackToTheNextPageUrl() {
+        QFETCH(int, asked);
+        QFETCH(QByteArray, paging);
+        QFETCH(bool, readable);
+        QFETCH(int, current);
+        QFETCH(int, last);
+        Json reply = Json::parse(paging.toStdString());
+        reply["data"] = Json::array({serviceCustomerJson(1)});
+        service().once("GET", "/customers", Response::json(200, reply));
+        CustomerService customers;
+        const auto outcome = testing::run(customers.getCustomers("t", 11, asked, QString()));
+        QCOMPARE(bool(outcome.value), readable);
+        if (!readable) {
+            QVERIFY(outcome.errorAs<ReplyShapeError>());
+            return;
+        }
+        QCOMPARE(outcome.value->currentPage, current);
+        QCOMPARE(outcome.value->lastPage, std::optional<int>(last));
+        QCOMPARE(outcome.value->items.size(), 1);
+    }
+
+    void recordsAreReadLeniently_data() {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<bool>("hasBranch");
+        const Json base = serviceCustomerJson(5);
+        const auto with = [&](const char *key, Json value) {
+            Json map = base;
+            map[key] = std::move(value);
+            return QByteArray::fromStdString(map.dump());
+        };
+        const auto withTwo = [&](const char *key, Json value, const char *other, Json otherValue) {
+            Json map = base;
+            map[key] = std::move(value);
+            map[other] = std::move(otherValue);
+            return QByteArray::fromStdString(map.dump());
+        };
+        QTest::newRow("plain") << QByteArray::fromStdString(base.dump()) << true << QString() << 0.0 << true;
+        QTest::newRow("balance as text")
+            << with("opening_balance", " 75 ") << true << QString() << 75.0 << true;
+        QTest::newRow("balance as number")
+            << with("opening_balance", 75) << true << QString() << 75.0 << true;
+        QTest::newRow("balance as decimal")
+            << with("opening_balance", 12.5) << true << QString() << 12.5 << true;
+        QTest::newRow("balance not a number")
+            << with("opening_balance", "abc") << true << QString() << 0.0 << true;
+        QTest::newRow("balance true") << with("opening_balance", true) << true << QString() << 0.0 << true;
+        QTest::newRow("address null, location set")
+            << withTwo("address", nullptr, "location", "Hargeysa") << true << "Hargeysa" << 0.0 << true;
+        QTest::newRow("address wins over location")
+            << withTwo("address", "Waaberi", "location", "Hargeysa") << true << "Waaberi" << 0.0 << true;
+        QTest::newRow("branch null") << with("branch_id", nullptr) << true << QString() << 0.0 << false;
+        QTest::newRow("id as text fails") << with("id", "5") << false << QString() << 0.0 << false;
+        QTest::newRow("id as decimal fails") << with("id", 5.0) << false << QString() << 0.0 << false;
+        QTest::newRow("name as number fails") << with("name", 12) << false << QString() << 0.0 << false;
+        QTest::newRow("location as number fails")
+            << with("location", 12) << false << QString() << 0.0 << false;
+        QTest::newRow("branch as text fails")
+            << with("branch_id", "11") << false << QString() << 0.0 << false;
+        QTest::newRow("not a map") << QByteArray("[]") << false << QString() << 0.0 << false;
+    }
+    void recordsAreReadLeniently() {
+        QFETCH(QByteArray, map);
+        QFETCH(bool, readable);
+        QFETCH(QString, address);
+        QFETCH(double, balance);
+        QFETCH(bool, hasBranch);
+        try {
+            const Customer customer = Customer::fromJson(Json::parse(map.toStdString()));
+            QVERIFY(readable);
+            QCOMPARE(customer.address.value_or(QString()), address);
+            QCOMPARE(customer.openingBalance, balance);
+            QCOMPARE(customer.branchId.has_value(), hasBranch);
+        } catch (const ReplyShapeError &) {
+            QVERIFY(!readable);
+        }
+    }
+
+    // One record of the wrong kind fails the whole list read.
+    void aBadRecordFailsTheWholeRead() {
+        Json bad = serviceCustomerJson(2);
+        bad["id"] = "2";
+        service().once(
+            "GET", "/customers",
+            Response::json(200, Json{{"data", Json::array({serviceCustomerJson(1), bad})}, {"last_page", 1}}));
+        CustomerService customers;
+        const auto outcome = testing::run(customers.getCustomers("t", 11, 1, QString()));
+        QVERIFY(outcome.errorAs<ReplyShapeError>());
+        QVERIFY(!customers.hasPendingRead());
+    }
+
+    void toJsonWritesTheFiveKeysInOrder() {
+        Customer customer;
+        customer.id = 9;
+        customer.businessId = 3;
+        customer.name = QStringLiteral("Cali");
+        customer.phone = QStringLiteral("2526");
+        customer.openingBalance = 25;
+        QCOMPARE(
+            customer.toJson().dump(),
+            std::string(
+                R"({"name":"Cali","phone":"2526","address":null,"branch_id":null,"opening_balance":25.0})"));
+        customer.address = QStringLiteral("Waaberi");
+        customer.branchId = 11;
+        QCOMPARE(
+            customer.toJson().dump(),
+            std::string(R"({"name":"Cali","phone":"2526","address":"Waaberi","branch_id":11,)"
+                        R"("opening_balance":25.0})"));
+    }
+
+    // A second list read on one instance cancels the first on the wire; another instance's read
+    // stays.
+    void aNewReadCancelsOnlyTheSameInstancesRead() {
+        service().once("GET", "/customers",
+                       Response::json(200, Json{{"data", Json::array()}}).withDelay(800));
+        service().once("GET", "/customers",
+                       Response::json(200, Json{{"data", Json::array()}}).withDelay(300));
+        service().once("GET", "/customers",
+                       Response::json(200, Json{{"data", Json::array({serviceCustomerJson(4)})}, {"last_page", 1}})
+                           .withDelay(1500));
+        CustomerService mine;
+        CustomerService other;
+        QCoro::Task<Page<Customer>> first = mine.getCustomers("t", 11, 1, "a");
+        QVERIFY(service().waitForRequests(1));
+        QCoro::Task<Page<Customer>> others = other.getCustomers("t", 11, 1, "b");
+        QVERIFY(service().waitForRequests(2));
+        QCoro::Task<Page<Customer>> second = mine.getCustomers("t", 11, 1, "ab");
+        QVERIFY(service().waitForClientClose(service().requests()[0].index));
+        QVERIFY(testing::run(std::move(first)).errorAs<ApiRequestCancelled>());
+        QVERIFY(mine.hasPendingRead()); // the finished first read leaves the second's token alone
+        const auto latest = testing::run(std::move(second));
+        QVERIFY(latest.value);
+        QCOMPARE(latest.value->items.constFirst().id, 4);
+        QVERIFY(!mine.hasPendingRead());
+        QVERIFY(testing::run(std::move(others)).value);
+        QVERIFY(!service().requests()[1].closedBeforeAnswer);
+
+        // An explicit cancel ends the pending read with ApiRequestCancelled.
+        service().once("GET", "/customers", Response::hanging());
+        QCoro::Task<Page<Customer>> hanging = mine.getCustomers("t", 11, 1, QString());
+        QVERIFY(service().waitForRequests(4));
+        mine.cancelPendingCustomerReads();
+        QVERIFY(testing::run(std::move(hanging)).errorAs<ApiRequestCancelled>());
+        QVERIFY(service().waitForClientClose(service().requests()[3].index));
+    }
+
+    void writesSendTheirBodies() {
+        CustomerService customers;
+        Customer customer;
+        customer.id = 77;
+        customer.businessId = 3;
+        customer.branchId = 12; // the branch argument wins on create; an update never sends it
+        customer.name = QStringLiteral("Ubax Cali");
+        customer.phone = QStringLiteral("252615550999");
+        customer.address = QString();
+        customer.openingBalance = 40.5;
+
+        service().once("POST", "/customers",
+                       Response::json(201, Json{{"data", serviceCustomerJson(78, "Ubax Cali")}}));
+        const auto created = testing::run(customers.createCustomer("t", customer, 11));
+        QVERIFY(created.value);
+        QCOMPARE(created.value->id, 78);
+        QCOMPARE(service().last().json().dump(),
+                 std::string(R"({"name":"Ubax Cali","phone":"252615550999","address":"","branch_id":11,)"
+                             R"("opening_balance":40.5})"));
+
+        service().once("PUT", "/customers/77", Response::json(200, Json{{"data", serviceCustomerJson(77, "Ubax")}}));
+        QVERIFY(testing::run(customers.updateCustomer("t", customer)).value);
+        QCOMPARE(service().last().json().dump(),
+                 std::string(R"({"name":"Ubax Cali","phone":"252615550999","address":""})"));
+
+        service().once("PUT", "/customers/77", Response::json(200, Json{{"message", "ok"}}));
+        QVERIFY(testing::run(customers.updateCustomer("t", customer)).errorAs<ReplyShapeError>());
+
+        service().once("DELETE", "/customers/77", Response::empty(204));
+        QVERIFY(testing::run(customers.deleteCustomer("t", 77)).value);
+        QCOMPARE(service().last().method, QByteArray("DELETE"));
+
+        service().once("POST", "/customers/77/payment", Response::json(200, Json{{"message", "ok"}}));
+        QVERIFY(testing::run(customers.addPayment("t", 77, 12.5, "2026-01-05", 4, QString())).value);
+        QCOMPARE(
+            service().last().json().dump(),
+            std::string(R"({"amount":12.5,"payment_date":"2026-01-05","financial_account_id":4,"note":""})"));
+
+        service().once("GET", "/customers/77/statement", Response::json(200, Json::array()));
+        QVERIFY(testing::run(customers.getStatement("t", 77)).errorAs<ReplyShapeError>());
+        service().once("GET", "/customers/77/statement",
+                       Response::json(200, Json{{"summary", {{"opening_balance", "10.00"}}}}));
+        const auto statement = testing::run(customers.getStatement("t", 77));
+        QVERIFY(statement.value);
+        QCOMPARE((*statement.value)["summary"]["opening_balance"].dump(), Json("10.00").dump());
+
+        service().once(
+            "POST", "/customers",
+            Response::json(422, Json{{"message", "The phone has already been taken."},
+                                     {"errors", {{"phone", {"The phone has already been taken."}}}}}));
+        const auto refused = testing::run(customers.createCustomer("t", customer, 11));
+        const auto failure = refused.errorAs<AuthException>();
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, std::optional<int>(422));
+        QVERIFY(failure->errors);
+    }
+};
+
+QUORVANE_TEST(TestCustomerService)
+#include "test_customer_service.moc"

@@ -1,0 +1,41 @@
+// The main of a folder's test program: `<program> <TestClass> [QtTest options]` runs one class;
+// without a class name it lists them.
+#include "test_main.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QTest>
+
+#include <cstdio>
+
+namespace testing {
+namespace {
+QMap<QByteArray, TestFactory> &classes() {
+    static QMap<QByteArray, TestFactory> registered;
+    return registered;
+}
+} // namespace
+
+bool registerTestClass(const char *name, TestFactory factory) {
+    classes().insert(name, std::move(factory));
+    return true;
+}
+} // namespace testing
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    const auto &classes = testing::classes();
+    if (argc < 2 || !classes.contains(argv[1])) {
+        std::fprintf(stderr, "usage: %s <test class> [QtTest options]; classes:\n", argv[0]);
+        for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+            std::fprintf(stderr, "  %s\n", it.key().constData());
+        return 2;
+    }
+    const std::unique_ptr<QObject> test = classes.value(argv[1])();
+    // QtTest reads its own options from the rest of the command line.
+    QStringList arguments{QString::fromLocal8Bit(argv[0])};
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return QTest::qExec(test.get(), arguments);
+}

@@ -1,0 +1,450 @@
+// The list pieces of every long list page: the record model (checked by QAbstractItemModelTester),
+// the painted cards and their view's mouse and keyboard, and the list page shell's states, search
+// debounce, refresh and next-page loading.
+#include "test_main.h"
+#include "core/async_wait.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/lists/floating_action_button.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/lists/record_list_view.h"
+#include "ui_kit_fixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Item {
+    qint64 id = 0;
+    QString name;
+    bool withAddress = false;
+    bool operator==(const Item &) const = default;
+};
+
+RecordCard cardOf(const Item &item) {
+    static const QIcon icon = kitIcon(KitIcon::person);
+    RecordCard card{
+        .title = item.name, .avatarText = item.name.left(1), .lines = {{icon, "line"}}, .hasMenu = true};
+    if (item.withAddress)
+        card.lines.append({icon, "address"});
+    return card;
+}
+
+QList<Item> items(qint64 from, qint64 to) {
+    QList<Item> list;
+    for (qint64 id = from; id <= to; ++id)
+        list.append({id, QStringLiteral("Item %1").arg(id), id % 2 == 0});
+    return list;
+}
+
+QList<qint64> idsOf(const QList<Item> &list) {
+    QList<qint64> ids;
+    for (const Item &item : list)
+        ids.append(item.id);
+    return ids;
+}
+
+// A shown shell over a model of Items, recording the page's callbacks.
+struct ShellFrame {
+    kit_testing::KitFrame kit;
+    RecordListModel<Item> *model;
+    ListPageShell *shell;
+    QStringList edited;
+    QStringList searched;
+    int loadMores = 0;
+    int retries = 0;
+    int refreshes = 0;
+    QList<int> opened;
+    QStringList ran;
+    std::shared_ptr<Latch> refreshDone = std::make_shared<Latch>();
+
+    explicit ShellFrame(QSize size = {480, 640}) : kit(size) {
+        model = new RecordListModel<Item>(&cardOf, kit.home);
+        ListPageShell::Params params;
+        params.title = QStringLiteral("Macaamiisha");
+        params.searchHint = QStringLiteral("Raadi Macaamiil (Magac ama Tel)...");
+        params.emptyText = QStringLiteral("Ma jiraan wax macmiil ah.");
+        params.addLabel = QStringLiteral("Ku dar");
+        params.addIcon = kitIcon(KitIcon::add);
+        params.onSearchEdited = [this](const QString &text) { edited << text; };
+        params.onSearch = [this](const QString &text) { searched << text; };
+        params.onLoadMore = [this] { ++loadMores; };
+        params.onRetry = [this] { ++retries; };
+        params.onOpen = [this](int row) { opened << row; };
+        params.onRefresh = [this]() -> QCoro::Task<> {
+            ++refreshes;
+            const std::shared_ptr<Latch> done = refreshDone;
+            co_await done->wait();
+        };
+        params.rowActions = [this](int row) {
+            return QList<ListPageShell::RowAction>{
+                {QStringLiteral("Wax ka bedel"),
+                 {},
+                 [this, row] { ran << QStringLiteral("edit %1").arg(row); }},
+                {QStringLiteral("Tirtir"), {}, [this, row] { ran << QStringLiteral("delete %1").arg(row); }}};
+        };
+        shell = new ListPageShell(params, model);
+        kit.place(shell, 1);
+        if (!kit.showAndLoad())
+            qFatal("window not shown");
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestRecordList : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every change of rows as row inserts and removals, checked by the model tester; a page appended is
+    // one insert at the end, never a reset.
+    void rowsChangeByInsertAndRemove() {
+        RecordListModel<Item> model(&cardOf);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        model.setRows(items(1, 20));
+        QCOMPARE(inserted.count(), 1);
+        model.setRows(items(1, 40)); // the next page
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted.last().at(1).toInt(), 20);
+        QCOMPARE(inserted.last().at(2).toInt(), 39);
+        QCOMPARE(changed.count(), 0); // the rows kept did not change
+
+        QList<Item> deleted = items(1, 40);
+        deleted.removeAt(9);
+        model.setRows(deleted); // one record deleted
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.last().at(1).toInt(), 9);
+        QCOMPARE(removed.last().at(2).toInt(), 9);
+
+        QList<Item> renamed = deleted;
+        renamed[4].name = QStringLiteral("Renamed");
+        model.setRows(renamed); // one record edited
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 4);
+        QCOMPARE(changed.last().at(1).toModelIndex().row(), 4);
+
+        model.setRows(items(1, 20)); // a refresh back to the first page
+        QCOMPARE(idsOf(model.rows()), idsOf(items(1, 20)));
+        model.setRows(items(100, 105)); // another search
+        QCOMPARE(idsOf(model.rows()), idsOf(items(100, 105)));
+        model.setRows({});
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(reset.count(), 0);
+
+        QCOMPARE(model.data(model.index(0), Qt::DisplayRole), QVariant());
+        model.setRows(items(7, 8));
+        QCOMPARE(model.data(model.index(0), RecordListModelBase::IdRole).toLongLong(), 7);
+        QCOMPARE(model.data(model.index(1), RecordListModelBase::LineCountRole).toInt(), 2);
+        QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QString("Item 7"));
+        QCOMPARE(model.data(model.index(0), Qt::AccessibleTextRole).toString(), QString("Item 7, line"));
+        QCOMPARE(model.rowOfId(8), 1);
+        QCOMPARE(model.rowOfId(9), -1);
+    }
+
+    // A refresh keeps the view where it was: the scroll position, and the current record (followed by
+    // id when its row moved).
+    void aRefreshKeepsScrollAndCurrentRecord() {
+        ShellFrame frame;
+        frame.model->setRows(items(1, 100));
+        frame.settle();
+        RecordListView *view = frame.shell->view();
+        view->setCurrentIndex(frame.model->index(50));
+        QScrollBar *bar = view->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int scroll = bar->value();
+
+        QList<Item> refreshed = items(1, 100);
+        refreshed[50].name = QStringLiteral("Changed");
+        frame.model->setRows(refreshed);
+        frame.settle();
+        QCOMPARE(bar->value(), scroll);
+        QCOMPARE(view->currentRow(), 50);
+
+        // The record moved: a new one came first and one of the records above was deleted.
+        QList<Item> moved = items(1, 100);
+        moved.removeAt(30);
+        moved.prepend({500, QStringLiteral("New"), false});
+        moved.removeAt(10);
+        frame.model->setRows(moved);
+        frame.settle();
+        QCOMPARE(frame.model->idAt(view->currentRow()), 51);
+    }
+
+    void cardHeightsFollowTheirLines() {
+        ShellFrame frame;
+        frame.model->setRows(items(1, 2));
+        frame.settle();
+        RecordCardDelegate *delegate = frame.shell->view()->cardDelegate();
+        QVERIFY(delegate->cardHeight(2) > delegate->cardHeight(1));
+        QCOMPARE(frame.shell->view()->visualRect(frame.model->index(0)).height(), delegate->cardHeight(1));
+        // The last card has room under it for the floating button.
+        QCOMPARE(delegate->trailingSpace(),
+                 FloatingActionButton::buttonHeight + 2 * FloatingActionButton::margin);
+        QCOMPARE(frame.shell->view()->visualRect(frame.model->index(1)).height(),
+                 delegate->cardHeight(2) + delegate->trailingSpace());
+        frame.model->setRows(items(1, 3));
+        frame.settle();
+        QCOMPARE(frame.shell->view()->visualRect(frame.model->index(1)).height(), delegate->cardHeight(2));
+        QVERIFY(frame.shell->view()->findChildren<QLabel *>().isEmpty()); // painted, no widget per row
+    }
+
+    // Mouse and keyboard on the cards: a click or Enter opens, the menu button, the Menu key and
+    // Shift+F10 open the row's menu; arrows move the current row.
+    void cardsOpenAndShowTheirMenu() {
+        ShellFrame frame;
+        frame.model->setRows(items(1, 5));
+        frame.settle();
+        RecordListView *view = frame.shell->view();
+        const QRect second = view->visualRect(frame.model->index(1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center() - QPoint(60, 0));
+        QCOMPARE(frame.opened, QList<int>{1});
+        QCOMPARE(view->currentRow(), 1);
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->cardDelegate()
+                              ->menuRect(view->visualRect(frame.model->index(2)), frame.model->index(2))
+                              .center());
+        QCOMPARE(frame.opened, QList<int>{1});
+        QMenu *menu = frame.shell->openMenu();
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QString("Wax ka bedel"));
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QCOMPARE(frame.ran, QStringList{"delete 2"});
+
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentRow(), 3);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(frame.opened, (QList<int>{1, 3}));
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Menu);
+        QVERIFY(frame.shell->openMenu() && frame.shell->openMenu()->isVisible());
+        frame.shell->openMenu()->actions().at(0)->trigger();
+        frame.shell->openMenu()->close();
+        QCOMPARE(frame.ran, (QStringList{"delete 2", "edit 2"}));
+        frame.settle();
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(frame.shell->openMenu() && frame.shell->openMenu()->isVisible());
+        frame.shell->openMenu()->close();
+
+        // Down from the search field goes into the list.
+        frame.shell->searchField()->lineEdit()->setFocus();
+        QTest::keyClick(frame.shell->searchField()->lineEdit(), Qt::Key_Down);
+        QCOMPARE(view->window()->focusWidget(), view);
+    }
+
+    // While the first page is unconfirmed or a load runs, rows neither open nor show their menu.
+    void rowsIgnoreInputWhileNotConfirmed_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("confirmed") << false << true << true;
+        QTest::newRow("loading") << true << true << false;
+        QTest::newRow("unconfirmed") << false << false << false;
+        QTest::newRow("search prepared") << true << false << false;
+    }
+    void rowsIgnoreInputWhileNotConfirmed() {
+        QFETCH(bool, loading);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, interactive);
+        ShellFrame frame;
+        frame.model->setRows(items(1, 3));
+        frame.shell->setState({.loading = loading, .confirmed = confirmed});
+        frame.settle();
+        RecordListView *view = frame.shell->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(frame.model->index(0)).center());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Menu);
+        QCOMPARE(frame.opened.isEmpty(), !interactive);
+        QCOMPARE(frame.shell->openMenu() != nullptr, interactive);
+        QCOMPARE(frame.shell->isInteractive(), interactive);
+    }
+
+    // What the shell shows for each state of the list.
+    void statesShowTheirParts_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("loadingMore");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("body"); // cards, spinner or empty
+        QTest::addColumn<bool>("progress");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("first page loading") << 0 << true << false << false << ""
+                                            << "spinner" << false << false << false;
+        QTest::newRow("empty") << 0 << false << false << true << ""
+                               << "empty" << false << false << false;
+        QTest::newRow("failed first page") << 0 << false << false << false << "boom"
+                                           << "empty" << false << false << false;
+        QTest::newRow("cards") << 5 << false << false << true << ""
+                               << "cards" << false << false << false;
+        QTest::newRow("refresh over cards") << 5 << true << false << true << ""
+                                            << "cards" << true << true << false;
+        QTest::newRow("search prepared") << 5 << true << false << false << ""
+                                         << "cards" << true << true << false;
+        QTest::newRow("cards after a failed load") << 5 << false << false << true << "boom"
+                                                   << "cards" << false << false << false;
+        QTest::newRow("next page loading") << 5 << false << true << true << ""
+                                           << "cards" << false << false << true;
+    }
+    void statesShowTheirParts() {
+        QFETCH(int, rows);
+        QFETCH(bool, loading);
+        QFETCH(bool, loadingMore);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, error);
+        QFETCH(QString, body);
+        QFETCH(bool, progress);
+        QFETCH(bool, notice);
+        QFETCH(bool, more);
+        ShellFrame frame;
+        frame.model->setRows(rows ? items(1, rows) : QList<Item>{});
+        frame.shell->setState(
+            {.loading = loading, .loadingMore = loadingMore, .confirmed = confirmed, .error = error});
+        frame.settle();
+        QCOMPARE(frame.shell->view()->isVisible(), body == "cards");
+        QCOMPARE(frame.shell->loadingIndicator()->isVisible(), body == "spinner");
+        QCOMPARE(frame.shell->emptyState()->isVisible(), body == "empty");
+        QCOMPARE(frame.shell->progressBar()->isVisible(), progress);
+        QCOMPARE(frame.shell->noticeBox()->isVisible(), notice);
+        QCOMPARE(frame.shell->moreIndicator()->isVisible(), more);
+        QCOMPARE(frame.shell->errorRow()->isVisible(), !error.isEmpty());
+        if (!error.isEmpty()) {
+            // A raw failure text is never shown as it is.
+            QCOMPARE(frame.shell->errorLabel()->text(),
+                     QString("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
+            QTest::mouseClick(frame.shell->retryButton(), Qt::LeftButton);
+            QCOMPARE(frame.retries, 1);
+        }
+        QCOMPARE(frame.shell->emptyState()->titleLabel()->text(), QString("Ma jiraan wax macmiil ah."));
+        QVERIFY(frame.shell->addButton()->isVisible());
+    }
+
+    // Typing sends one search, the delay after the last key; Enter sends it at once and only once.
+    void searchIsDebounced() {
+        ShellFrame frame;
+        QLineEdit *edit = frame.shell->searchField()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "Xal");
+        QCOMPARE(frame.edited, (QStringList{"X", "Xa", "Xal"}));
+        QVERIFY(frame.searched.isEmpty());
+        QVERIFY(frame.shell->hasPendingSearch());
+        QTRY_COMPARE(frame.searched, QStringList{"Xal"});
+        QVERIFY(!frame.shell->hasPendingSearch());
+
+        // Each key starts the delay again; the search sent is the text at its end.
+        QTest::keyClick(edit, Qt::Key_I);
+        QVERIFY(frame.shell->hasPendingSearch());
+        QTest::keyClicks(edit, "im");
+        QCOMPARE(frame.searched, QStringList{"Xal"});
+        QTRY_COMPARE(frame.searched, (QStringList{"Xal", "Xaliim"}));
+
+        QTest::keyClick(edit, Qt::Key_O);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(frame.searched, (QStringList{"Xal", "Xaliim", "Xaliimo"}));
+        QVERIFY(!frame.shell->hasPendingSearch());
+        QTest::qWait(450);
+        QCOMPARE(frame.searched, (QStringList{"Xal", "Xaliim", "Xaliimo"}));
+    }
+
+    // F5 refreshes while cards are shown, one refresh at a time, its spinner up until it ends.
+    void f5RefreshesOnceWhileCardsShow() {
+        ShellFrame frame;
+        frame.shell->view()->setFocus();
+        QTest::keyClick(frame.shell->view(), Qt::Key_F5);
+        QCOMPARE(frame.refreshes, 0); // nothing to refresh yet
+        frame.model->setRows(items(1, 3));
+        frame.settle();
+        frame.shell->view()->setFocus();
+        QTest::keyClick(frame.shell->view(), Qt::Key_F5);
+        QCOMPARE(frame.refreshes, 1);
+        QVERIFY(frame.shell->isRefreshing());
+        QVERIFY(!frame.shell->refreshButton()->isEnabled());
+        QTest::keyClick(frame.shell->view(), Qt::Key_F5);
+        QCOMPARE(frame.refreshes, 1);
+        frame.refreshDone->fire();
+        QTRY_VERIFY(!frame.shell->isRefreshing());
+        QVERIFY(frame.shell->refreshButton()->isEnabled());
+        QTest::mouseClick(frame.shell->refreshButton(), Qt::LeftButton);
+        QCOMPARE(frame.refreshes, 2);
+    }
+
+    // The next page loads near the end of the scroll, and by itself while the cards do not fill the
+    // view, but not while a load runs, after the last page or after a failure.
+    void nextPageLoadsNearTheEnd_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<bool>("loadingMore");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("loadsBeforeScrolling");
+        QTest::newRow("short first page") << 2 << true << false << "" << true;
+        QTest::newRow("short last page") << 2 << false << false << "" << false;
+        QTest::newRow("short page, next one loading") << 2 << true << true << "" << false;
+        QTest::newRow("short page after a failure") << 2 << true << false << "boom" << false;
+        QTest::newRow("long first page") << 40 << true << false << "" << false;
+    }
+    void nextPageLoadsNearTheEnd() {
+        QFETCH(int, rows);
+        QFETCH(bool, hasMore);
+        QFETCH(bool, loadingMore);
+        QFETCH(QString, error);
+        QFETCH(bool, loadsBeforeScrolling);
+        ShellFrame frame;
+        frame.model->setRows(items(1, rows));
+        frame.shell->setState({.loadingMore = loadingMore, .hasMore = hasMore, .error = error});
+        frame.settle();
+        QTest::qWait(50);
+        QCOMPARE(frame.loadMores > 0, loadsBeforeScrolling);
+        if (rows < 40)
+            return;
+        QScrollBar *bar = frame.shell->view()->verticalScrollBar();
+        bar->setValue(bar->maximum() - ListPageShell::loadMoreDistance - 50);
+        QCOMPARE(frame.loadMores, 0);
+        bar->setValue(bar->maximum() - ListPageShell::loadMoreDistance + 10);
+        QCOMPARE(frame.loadMores, 1);
+    }
+
+    void textsFollowTheLanguage() {
+        ShellFrame frame;
+        frame.kit.theme->setLanguage("en");
+        frame.settle();
+        QCOMPARE(frame.shell->searchField()->lineEdit()->placeholderText(),
+                 QString("Search by name or phone…"));
+        QCOMPARE(frame.shell->addButton()->text(), QString("Add customer"));
+        QCOMPARE(frame.shell->emptyState()->titleLabel()->text(), QString("No customers found."));
+        QCOMPARE(frame.shell->noticeBox()->params().message,
+                 QString("Previous results are shown until the new search is confirmed"));
+    }
+};
+
+QUORVANE_TEST(TestRecordList)
+#include "test_record_list.moc"
