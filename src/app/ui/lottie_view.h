@@ -37,7 +37,6 @@ public:
 
     // Played once: the animation stops on its last frame (shown again, it stays there).
     void setLooping(bool looping) { looping_ = looping; }
-    bool isLooping() const { return looping_; }
 
     // Draws the frames with this opacity (0..1), for fading the animation in or out.
     void setOpacity(qreal opacity);

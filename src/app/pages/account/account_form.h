@@ -107,7 +107,6 @@ public:
     explicit LockoutWake(std::function<void()> onEnd, QObject *parent = nullptr);
     // Called on each redraw with the lockout's end while it locks, nothing otherwise.
     void follow(const std::optional<QDateTime> &until);
-    bool isArmed() const { return timer_.isActive(); }
 
 private:
     QTimer timer_;

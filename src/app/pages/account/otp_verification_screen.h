@@ -41,13 +41,11 @@ public:
     PinCodeInput *codeInput() const { return code_; }
     AppButton *verifyButton() const { return verify_; }
     QPushButton *resendButton() const { return resend_; }
-    AppLoading *resendProgress() const { return resendProgress_; }
     QLabel *errorLabel() const { return error_; }
     QLabel *maskedLine() const { return line_; }
     QFrame *attemptsBox() const { return attemptsBox_; }
     QLabel *attemptsText() const { return attemptsText_; }
     int secondsLeft() const { return secondsLeft_; }
-    bool isWaiting() const { return waiting_; }
     bool isVerifying() const { return verifying_; }
     bool isPolling() const { return pollTimer_.isActive(); }
     bool isCountingDown() const { return countdown_.isActive(); }

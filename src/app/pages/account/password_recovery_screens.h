@@ -62,7 +62,6 @@ public:
     explicit ResetPasswordScreen(QString phone, QWidget *parent = nullptr);
 
     QString phone() const { return phone_; }
-    bool passwordsHidden() const { return obscured_; }
     AccountScrollArea *scrollArea() const { return scroll_; }
     AppTextField *codeField() const { return code_; }
     AppTextField *passwordField() const { return password_; }

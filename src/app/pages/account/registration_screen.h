@@ -44,7 +44,6 @@ public:
     static QString lockoutText(const QObject *context, const QDateTime &until,
                                const QDateTime &now = QDateTime::currentDateTime());
 
-    AccountTitleBar *titleBar() const { return bar_; }
     AccountScrollArea *scrollArea() const { return scroll_; }
     QAbstractButton *roleCard(Role role) const;
     PhoneInput *phoneInput() const { return phone_; }

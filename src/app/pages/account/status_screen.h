@@ -53,7 +53,6 @@ public:
     PulseBadge *badge() const { return badge_; }
     QLabel *titleLabel() const { return title_; }
     QLabel *messageLabel() const { return text_; }
-    QPushButton *contactButton() const { return contact_; }
     QPushButton *signOutButton() const { return signOut_; }
 
 private:
@@ -77,7 +76,6 @@ public:
 
     PulseBadge *badge() const { return badge_; }
     QLabel *titleLabel() const { return title_; }
-    QPushButton *contactButton() const { return contact_; }
     QPushButton *backButton() const { return back_; }
 
 private:

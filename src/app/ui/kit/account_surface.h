@@ -31,7 +31,6 @@ public:
 
     void setChild(QWidget *child);
     QWidget *child() const { return child_; }
-    QWidget *bar() const { return bar_; }
 
     QToolButton *languageButton() const { return language_; }
     QToolButton *themeButton() const { return theme_; }
