@@ -5,6 +5,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -128,7 +129,14 @@ QCoro::Task<bool> KeychainSecureStore::remove(QString key) {
     co_return true;
 }
 
+// The caller holds the store while it waits (it is a shared facility), so members stay valid.
+QCoro::Task<> MemorySecureStore::answerLater() const {
+    if (delay_.count() > 0)
+        co_await QCoro::sleepFor(delay_);
+}
+
 QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
+    co_await answerLater();
     if (!available_)
         co_return std::nullopt;
     const auto it = values_.find(key);
@@ -138,14 +146,16 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
 }
 
 QCoro::Task<bool> MemorySecureStore::write(QString key, QString value) {
-    if (!available_)
+    co_await answerLater();
+    if (!available_ || refusingWrites_)
         co_return false;
     values_[key] = std::move(value);
     co_return true;
 }
 
 QCoro::Task<bool> MemorySecureStore::remove(QString key) {
-    if (!available_)
+    co_await answerLater();
+    if (!available_ || refusingWrites_)
         co_return false;
     values_.erase(key);
     co_return true;

@@ -46,7 +46,9 @@ private:
     std::chrono::milliseconds jobTimeout_;
 };
 
-// Secrets in memory, for tests. `setAvailable(false)` makes it behave like an unreachable keyring.
+// Secrets in memory, for tests. `setAvailable(false)` makes it behave like an unreachable keyring,
+// `setRefusingWrites(true)` like one that reads but keeps nothing new (writes and removals give
+// false), and `setAnswerDelay` like the OS keyring, which answers after a while.
 class MemorySecureStore : public SecureStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
@@ -54,10 +56,16 @@ public:
     QCoro::Task<bool> remove(QString key) override;
 
     void setAvailable(bool available) { available_ = available; }
+    void setRefusingWrites(bool refusing) { refusingWrites_ = refusing; }
+    void setAnswerDelay(std::chrono::milliseconds delay) { delay_ = delay; }
 
 private:
+    QCoro::Task<> answerLater() const;
+
     std::map<QString, QString> values_;
     bool available_ = true;
+    bool refusingWrites_ = false;
+    std::chrono::milliseconds delay_{0};
 };
 
 // The registered store, or null when none is registered. Unlike the other facilities there is no

@@ -230,6 +230,38 @@ private slots:
         }
     }
 
+    // The notices are the pages themselves; the stand-ins that remain keep a sign-out, which ends
+    // the session on the service too.
+    void accessPagesOfTheDemoAccounts_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("page");
+        using S = fake::SeededService;
+        QTest::newRow("pending owner") << S::pendingPhone() << "verificationPendingScreen";
+        QTest::newRow("rejected owner") << S::rejectedPhone() << "verificationRejectedScreen";
+        QTest::newRow("failed twice") << S::failedTwicePhone() << "verificationRejectedScreen";
+        QTest::newRow("suspended owner") << S::suspendedPhone() << "statusScreen";
+        QTest::newRow("manager without signboard") << S::unverifiedManagerPhone() << "statusScreen";
+        QTest::newRow("owner without signboard") << S::noSignboardPhone() << "placeholderPage";
+        QTest::newRow("incomplete owner") << S::incompletePhone() << "placeholderPage";
+    }
+    void accessPagesOfTheDemoAccounts() {
+        QFETCH(QString, phone);
+        QFETCH(QString, page);
+        Frame frame;
+        frame.signIn(phone);
+        QTRY_VERIFY(frame.overlayWrapper());
+        QWidget *shown = frame.overlayWrapper()->currentPage();
+        QCOMPARE(shown->objectName(), page);
+        if (page != u"placeholderPage")
+            return;
+        auto *signOut = shown->findChild<QToolButton *>(QStringLiteral("signOutButton"));
+        QVERIFY(signOut);
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        QTRY_COMPARE(frame.fixture.service.count(QStringLiteral("/logout")), 1);
+        QTRY_VERIFY(!frame.gate()->blocked());
+        QVERIFY(!frame.auth->token());
+    }
+
     void newTokenGivesANewLanding() {
         Frame frame;
         frame.signIn(fake::SeededService::ownerPhone());

@@ -16,6 +16,13 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/phone_input.h"
+#include "pages/account/otp_verification_screen.h"
+#include "pages/account/registration_screen.h"
+#include "pages/account/status_screen.h"
+#include "shell/access_gates.h"
+#include "shell/wrapper.h"
+#include "ui/pin_code_input.h"
+#include "ui/placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,9 +59,116 @@ class TestProgramFrame : public QObject {
         return QTest::qWaitFor([&] { return shownPage<HomeScreen>(frame) != nullptr; }, 8000);
     }
 
+    // Opens the sign-up page from the sign-in page's link and creates an account for `number`.
+    static OtpVerificationScreen *signUpOn(QWidget *frame, const QString &number,
+                                           RegistrationScreen::Role role) {
+        LoginScreen *login = nullptr;
+        if (!QTest::qWaitFor([&] { return (login = shownPage<LoginScreen>(frame)) != nullptr; }, 8000))
+            return nullptr;
+        QTest::mouseClick(login->signUpLink(), Qt::LeftButton);
+        RegistrationScreen *page = nullptr;
+        if (!QTest::qWaitFor([&] { return (page = shownPage<RegistrationScreen>(frame)) != nullptr; }))
+            return nullptr;
+        QTest::qWait(50); // laid out
+        QTest::mouseClick(page->roleCard(role), Qt::LeftButton);
+        if (page->role() != role)
+            return nullptr;
+        for (auto [edit, text] :
+             {std::pair{page->phoneInput()->numberEdit(), number},
+              std::pair{page->passwordField()->lineEdit(), QStringLiteral("secret1")},
+              std::pair{page->confirmationField()->lineEdit(), QStringLiteral("secret1")}}) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        }
+        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+        QPushButton *yes = nullptr;
+        if (!QTest::qWaitFor([&] {
+                return (yes = frame->findChild<QPushButton *>(QStringLiteral("confirmNumberButton"))) !=
+                           nullptr &&
+                       yes->isVisible();
+            }))
+            return nullptr;
+        QTest::mouseClick(yes, Qt::LeftButton);
+        OtpVerificationScreen *otp = nullptr;
+        if (!QTest::qWaitFor([&] { return (otp = shownPage<OtpVerificationScreen>(frame)) != nullptr; },
+                             8000))
+            return nullptr;
+        return otp;
+    }
+
+    struct Program {
+        testing::SessionFixture fixture;
+        SeededService demo{fixture.service};
+        QPalette palette = QApplication::palette();
+        std::unique_ptr<MyApp> app;
+        Program() {
+            PlatformRegistry::registerFacility<SystemAppearance>(
+                std::make_shared<FixedSystemAppearance>(false));
+            fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+            AppLifecycle::instance()->setForeground(true);
+            app = std::make_unique<MyApp>();
+            app->resize(1280, 720);
+            app->show();
+        }
+        ~Program() {
+            app.reset();
+            QApplication::setPalette(palette);
+            qApp->setStyleSheet(QString());
+        }
+    };
+
 private slots:
     void init() { SplashScreen::setStartPauseForTesting(50ms); }
     void cleanup() { SplashScreen::setStartPauseForTesting(2000ms); }
+
+    // A new workshop owner: sign-up, the code, then the profile-completion page over a fresh router.
+    void newOwnerSignsUpAndLandsOnProfileCompletion() {
+        Program program;
+        MyApp &app = *program.app;
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        OtpVerificationScreen *otp =
+            signUpOn(&app, QStringLiteral("619000020"), RegistrationScreen::Role::Tailor);
+        QVERIFY(otp);
+        QCOMPARE(otp->userName(), QStringLiteral("252619000020"));
+        otp->codeInput()->setFocus();
+        QTest::keyClicks(otp->codeInput(), QString::fromLatin1(SeededService::demoCode));
+        AuthProvider *auth = app.registry().read<AuthProvider>();
+        QTRY_VERIFY(auth->token());
+        QCOMPARE(program.fixture.service.count(QStringLiteral("/register")), 1);
+        QCOMPARE(auth->roleText(), QStringLiteral("owner"));
+        QCOMPARE(auth->status(), AuthStatus::Authenticated);
+        QVERIFY(auth->requiresAccessScreen());
+        // The root stack starts anew at the account router; the gate shows the owner's access page.
+        QTRY_COMPARE(app.rootNavigator()->routeCount(), 1);
+        QVERIFY(qobject_cast<Wrapper *>(app.rootNavigator()->topPage()));
+        auto *gate = app.findChild<AccountAccessGate *>();
+        QTRY_VERIFY(gate->blocked() && gate->overlayNavigator());
+        auto *overlay = qobject_cast<Wrapper *>(gate->overlayNavigator()->pages().value(0));
+        QVERIFY(overlay);
+        QTRY_COMPARE(overlay->currentChoice().page, WrapperChoice::Page::CompleteProfile);
+        QTRY_VERIFY(shownPage<PlaceholderPage>(&app));
+        QCOMPARE(shownPage<PlaceholderPage>(&app)->title(), QStringLiteral("Dhammeystir Xogtaada"));
+    }
+
+    // The account suspended while its code page is open: the suspended page, then back to a fresh
+    // router whose sign-in page leads somewhere.
+    void suspendedSignUpGoesBackToAWorkingSignIn() {
+        OtpVerificationScreen::setTimingForTesting(1000ms, 200ms);
+        Program program;
+        MyApp &app = *program.app;
+        program.demo.setSignUpSuspensionSeconds(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        const QString number = SeededService::suspendedSignUpPhone().mid(3);
+        QVERIFY(signUpOn(&app, number, RegistrationScreen::Role::Customer));
+        SuspendedScreen *suspended = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((suspended = shownPage<SuspendedScreen>(&app)) != nullptr, 8000);
+        QCOMPARE(app.rootNavigator()->routeCount(), 1);
+        QTest::mouseClick(suspended->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<Wrapper *>(app.rootNavigator()->topPage()));
+        QCOMPARE(app.rootNavigator()->routeCount(), 1);
+        QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+        OtpVerificationScreen::setTimingForTesting(1000ms, OtpVerificationScreen::pollInterval);
+    }
 
     void signOutFromTheDrawerLandsOnTheSignInPage() {
         testing::SessionFixture fixture;

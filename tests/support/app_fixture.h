@@ -19,17 +19,22 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace testing {
 
 class AppFixture : public SessionFixture {
 public:
-    explicit AppFixture(QSize size = {1280, 720}, bool seeded = true)
+    // `prepare` runs before the state holders are made (to store a secret they read at start, say).
+    explicit AppFixture(QSize size = {1280, 720}, bool seeded = true,
+                        const std::function<void(AppFixture &)> &prepare = {})
         : appearance(std::make_shared<FixedSystemAppearance>(false)) {
         PlatformRegistry::registerFacility<SystemAppearance>(appearance);
         if (seeded)
             demo = std::make_unique<fake::SeededService>(service);
+        if (prepare)
+            prepare(*this);
         AppLifecycle::instance()->setForeground(true);
         window = std::make_unique<QWidget>();
         window->setObjectName(QStringLiteral("appFrame"));

@@ -71,6 +71,9 @@ void seedAccounts(DemoState &state) {
                                                    businessIn(7, "incomplete_profile", nullptr)));
     state.users.insert(S::noSignboardPhone(), owner(8, "252610000008", "Ifrah Aadan", "active",
                                                     businessIn(8, "active", nullptr)));
+    state.users.insert(S::failedTwicePhone(),
+                       owner(10, "252610000010", "Hibo Cali", "active",
+                             businessIn(10, "ocr_failed_twice", "signboards/hibo.jpg")));
     Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
     manager["role"] = "branch_manager";
     state.users.insert(S::unverifiedManagerPhone(), manager);
@@ -102,6 +105,26 @@ Response unknownAccount() { return Response::json(404, Json{{"message", "Akoonka
 Response wrongCode() {
     return Response::json(
         422, Json{{"message", "Koodhku waa khalad."}, {"errors", {{"otp", {"Koodhku waa khalad."}}}}});
+}
+
+Response accountSuspended() {
+    return Response::json(
+        403, Json{{"message", "Akoonkaaga waa la xannibay."}, {"error_code", "ACCOUNT_SUSPENDED"}});
+}
+
+// An account whose suspension time has come is suspended now.
+bool isSuspended(DemoState &state, const QString &phone) {
+    if (!state.users.contains(phone))
+        return false;
+    if (state.suspendAt.contains(phone) && QDateTime::currentDateTime() >= state.suspendAt[phone]) {
+        state.suspendAt.remove(phone);
+        state.users[phone]["status"] = "suspended";
+    }
+    const Json &user = state.users[phone];
+    const std::string status = user.value("status", std::string());
+    const Json business = user.value("business", Json::object());
+    return status == "suspended" || status == "inactive" ||
+           (business.is_object() && business.value("status", std::string()) == "suspended");
 }
 
 Response openSession(DemoState &state, const QString &phone) {
@@ -166,6 +189,8 @@ Response signUp(DemoState &state, const Request &request, bool customer) {
         user["business"] = Json{{"id", id}, {"status", "incomplete_profile"}, {"signboard_image", nullptr}};
     state.users.insert(phone, user);
     state.passwords.insert(phone, password);
+    if (phone == SeededService::suspendedSignUpPhone())
+        state.suspendAt.insert(phone, QDateTime::currentDateTime().addSecs(state.signUpSuspensionSeconds));
     return Response::json(201, Json{{"message", "Koodhka xaqiijinta waa laguu soo diray."}});
 }
 
@@ -174,6 +199,8 @@ Response verifyCode(DemoState &state, const Request &request) {
     const QString phone = textOf(body, "email");
     if (!state.users.contains(phone))
         return unknownAccount();
+    if (isSuspended(state, phone))
+        return accountSuspended();
     if (textOf(body, "otp") != QString::fromLatin1(SeededService::demoCode))
         return wrongCode();
     return openSession(state, phone);
@@ -191,10 +218,23 @@ Response resetPassword(DemoState &state, const Request &request) {
     return Response::json(200, Json{{"message", "Furaha waa la beddelay."}});
 }
 
-Response sendCode(const DemoState &state, const Request &request) {
-    if (!state.users.contains(textOf(request.json(), "email")))
+Response sendCode(DemoState &state, const Request &request) {
+    const QString phone = textOf(request.json(), "email");
+    if (!state.users.contains(phone))
         return unknownAccount();
+    if (request.path == u"/resend-otp" && isSuspended(state, phone))
+        return accountSuspended();
     return Response::json(200, Json{{"message", "Koodhka waa laguu soo diray."}});
+}
+
+// The workshop's signboard goes to review: a new photo, or a manual review asked for.
+Json toReview(DemoState &state, const QString &phone) {
+    Json &user = state.users[phone];
+    if (!user["business"].is_object())
+        user["business"] = Json::object();
+    user["business"]["status"] = "pending_verification";
+    user["business"].erase("rejection_reason");
+    return user;
 }
 
 } // namespace
@@ -217,6 +257,28 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
         routes.addPublic("POST", QString::fromLatin1(path),
                          [s](const Request &request, const Captures &) { return sendCode(*s, request); });
 
+    // The code page asks while it is open whether the new account has been suspended.
+    routes.addPublic("POST", "/check-account-status", [s](const Request &request, const Captures &) {
+        return Response::json(200,
+                              Json{{"is_suspended", isSuspended(*s, textOf(request.json(), "username"))}});
+    });
+    routes.add("POST", "/profile/upload-signboard",
+               [s](const Request &request, const Captures &, const Caller &caller) {
+                   const Part *photo = request.part(QStringLiteral("signboard_image"));
+                   if (!photo || photo->data.isEmpty())
+                       return Response::json(
+                           422, Json{{"message", "Sawirka boorka waa loo baahan yahay."},
+                                     {"errors", {{"signboard_image", {"Sawirka waa loo baahan yahay."}}}}});
+                   Json user = toReview(*s, caller.phone);
+                   user["business"]["signboard_image"] = "signboards/new.jpg";
+                   s->users[caller.phone] = user;
+                   return Response::json(200, Json{{"message", "Sawirka waa la gudbiyay."}, {"user", user}});
+               });
+    routes.add("POST", "/request-manual-verification",
+               [s](const Request &, const Captures &, const Caller &caller) {
+                   toReview(*s, caller.phone);
+                   return Response::json(200, Json{{"message", "Dalabkaaga waa la gudbiyay."}});
+               });
     routes.add("POST", "/logout", [s](const Request &, const Captures &, const Caller &caller) {
         s->sessions.remove(caller.token);
         return Response::json(200, Json{{"message", "Logged out"}});

@@ -42,6 +42,12 @@ public:
     static QString incompletePhone() { return QStringLiteral("252610000007"); }
     static QString noSignboardPhone() { return QStringLiteral("252610000008"); }
     static QString unverifiedManagerPhone() { return QStringLiteral("252610000009"); }
+    static QString failedTwicePhone() { return QStringLiteral("252610000010"); }
+    // A new number whose sign-up succeeds and whose account the service suspends a few seconds later
+    // (while its code page is open).
+    static QString suspendedSignUpPhone() { return QStringLiteral("252619999999"); }
+    // How long after that sign-up the suspension comes (8 seconds unless a test changes it).
+    void setSignUpSuspensionSeconds(int seconds) { state_.signUpSuspensionSeconds = seconds; }
 
     const Json &userByPhone(const QString &phone) const;
 

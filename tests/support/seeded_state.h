@@ -21,6 +21,8 @@ struct DemoState {
     QHash<QString, QString> passwords;     // phone -> password, where it is not the demo password
     QHash<QString, int> wrongAttempts;     // by user name, since the last sign-in or lock
     QHash<QString, QDateTime> lockedUntil; // by user name
+    QHash<QString, QDateTime> suspendAt;   // signed-up accounts the service suspends at that time
+    int signUpSuspensionSeconds = 8;       // after the sign-up of SeededService::suspendedSignUpPhone()
     Json branches = Json::array();
     int issuedTokens = 0;
 

@@ -1,7 +1,8 @@
 #include "shell/page_registry.h"
 
-#include "pages/home/home_pages.h"
+#include "pages/account/account_pages.h"
 #include "pages/customers/customers_pages.h"
+#include "pages/home/home_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -10,6 +11,7 @@ void registerPages() {
     if (registered)
         return;
     registered = true;
+    registerAccountPages();
     registerHomePages();
     registerCustomerPages();
 }

@@ -5,6 +5,8 @@
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/account/login_screen.h"
+#include "pages/account/status_screen.h"
+#include "pages/account/verification_notice_screens.h"
 #include "pages/home/home_screen.h"
 #include "shell/notification_landing.h"
 #include "ui/kit/app_button.h"
@@ -139,11 +141,6 @@ QString placeholderTitle(const WrapperChoice &choice) {
         return QStringLiteral("Dhammeystir Xogtaada");
     case Page::ReVerification:
         return QStringLiteral("Xaqiijinta Boorka");
-    case Page::VerificationRejected:
-    case Page::VerificationPending:
-        return QStringLiteral("Xaqiijinta Xarunta");
-    case Page::Status:
-        return choice.text;
     case Page::CustomerMain:
         return QStringLiteral("Quorvane");
     default:
@@ -215,6 +212,12 @@ QWidget *Wrapper::build(const WrapperChoice &choice) {
         return new HomeScreen;
     case Page::ConnectionRequired:
         return new ConnectionRequiredPage(auth_);
+    case Page::VerificationRejected:
+        return new VerificationRejectedScreen(choice.text);
+    case Page::VerificationPending:
+        return new VerificationPendingScreen;
+    case Page::Status:
+        return new StatusScreen(choice.text);
     default: {
         auto *page = new PlaceholderPage(placeholderTitle(choice));
         page->addSignOut();

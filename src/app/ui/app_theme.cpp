@@ -39,6 +39,9 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
     s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px;"
                         " min-height: 52px; min-width: 48px; padding: 0 20px; font-weight: 600; }\n")
              .arg(c.primary.name(), c.onPrimary.name());
+    // The focus ring inside the filled buttons, in a tone that stands out from the fill.
+    s += QStringLiteral("QPushButton:focus { border: 3px solid %1; outline: none; }\n")
+             .arg((c.dark ? c.onPrimary : c.inversePrimary).name());
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
              .arg(rgba(c.onSurface, 0.12), rgba(c.onSurface, 0.38));
     s += QStringLiteral(

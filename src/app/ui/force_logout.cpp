@@ -36,6 +36,8 @@ bool isKept(const PreferenceStore &store, const QString &key) {
 
 void setAccountRouterFactory(std::function<QWidget *()> factory) { routerFactory() = std::move(factory); }
 
+QWidget *makeAccountRouter() { return routerFactory() ? routerFactory()() : nullptr; }
+
 void clearPreferencesForLogout(PreferenceStore &store) {
     for (const QString &key : store.keys())
         if (!isKept(store, key))

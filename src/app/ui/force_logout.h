@@ -20,3 +20,5 @@ void clearPreferencesForLogout(PreferenceStore &store);
 
 // Makes the page that holds the account-state router; set by the composition root.
 void setAccountRouterFactory(std::function<QWidget *()> factory);
+// A new account-state router page, or null while the composition root has set no factory.
+QWidget *makeAccountRouter();

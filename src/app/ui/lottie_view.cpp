@@ -122,6 +122,8 @@ void LottieView::resizeEvent(QResizeEvent *event) {
 void LottieView::startIfShown() {
     if (!animation_ || !isVisible() || timer_.isActive())
         return;
+    if (!looping_ && frame_ >= frameCount() - 1)
+        return;
     timer_.start(std::max(1, static_cast<int>(std::lround(1000.0 / animation_->frameRate()))));
 }
 
@@ -130,6 +132,8 @@ void LottieView::advance() {
     if (count == 0)
         return;
     frame_ = (frame_ + 1) % count;
+    if (!looping_ && frame_ == count - 1)
+        timer_.stop();
     update();
 }
 

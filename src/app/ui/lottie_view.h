@@ -13,8 +13,9 @@ class Animation;
 
 // Plays a Lottie animation (JSON, shape layers) read from a file or a Qt resource, fitted into the
 // widget with its aspect ratio kept and centred, looping at the animation's own frame rate. It plays
-// only while shown. A file that cannot be read or parsed leaves the widget empty and reports the
-// reason through errorText() and loadFailed(), so that the caller can show its own fallback.
+// only while shown (or played once, see setLooping). A file that cannot be read or parsed leaves the widget
+// empty and reports the reason through errorText() and loadFailed(), so that the caller can show its own
+// fallback.
 class LottieView : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
     double frameRate() const;
     int currentFrame() const { return frame_; }
     bool isPlaying() const { return timer_.isActive(); }
+
+    // Played once: the animation stops on its last frame (shown again, it stays there).
+    void setLooping(bool looping) { looping_ = looping; }
 
     // Draws the frames with this opacity (0..1), for fading the animation in or out.
     void setOpacity(qreal opacity);
@@ -64,6 +68,7 @@ private:
     QTimer timer_;
     int frame_ = 0;
     qreal opacity_ = 1.0;
+    bool looping_ = true;
     QImage buffer_; // the current frame at the widget's device size
     int bufferFrame_ = -1;
 };

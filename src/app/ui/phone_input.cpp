@@ -288,7 +288,8 @@ protected:
         if (underMouse() || hasFocus()) {
             QColor hover = c.onSurface;
             hover.setAlphaF(hasFocus() ? 0.10f : 0.06f);
-            painter.setPen(Qt::NoPen);
+            // The focus ring: the keyboard reaches the country before the number.
+            painter.setPen(hasFocus() ? QPen(c.primary, 2) : QPen(Qt::NoPen));
             painter.setBrush(hover);
             painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
         }
@@ -359,7 +360,9 @@ PhoneInput::PhoneInput(Params params, QWidget *parent)
     layout->addWidget(error_);
     setFocusProxy(edit_);
 
-    auto *button = new CountryButton(edit_);
+    // Drawn over the start of the number field, but a sibling of it: the keyboard reaches the country
+    // first, then the number, as they are seen.
+    auto *button = new CountryButton(this);
     countryButton_ = button;
     country_ = phoneCountry(QString::fromLatin1(defaultCountry)).value_or(phoneCountries().value(0));
     button->setCountry(country_);
@@ -445,15 +448,22 @@ QCoro::Task<> PhoneInput::chooseCountry() {
 }
 
 bool PhoneInput::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == edit_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == edit_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
         placeCountryButton();
+    // The keyboard reaches the country first, then the number, as they are seen. Set when shown:
+    // the chain is the window's, and the field may have moved to another window since it was made.
+    if (watched == edit_ && event->type() == QEvent::Show)
+        QWidget::setTabOrder(countryButton_, edit_);
     return QWidget::eventFilter(watched, event);
 }
 
 void PhoneInput::placeCountryButton() {
     const QSize size = countryButton_->sizeHint();
     const int height = std::min(size.height(), std::max(0, edit_->height() - 4));
-    countryButton_->setGeometry(2, (edit_->height() - height) / 2, size.width(), height);
+    countryButton_->setGeometry(edit_->x() + 2, edit_->y() + (edit_->height() - height) / 2, size.width(),
+                                height);
+    countryButton_->raise();
     edit_->setTextMargins(size.width() + 4, 0, 0, 0);
 }
 

@@ -36,9 +36,10 @@ void PlaceholderPage::addSignOut() {
     signOut->setIcon(outlineIcon(
         QByteArrayLiteral(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)")));
     signOut->setAutoRaise(true);
+    // The session ends on the service too, not only on this machine.
     connect(signOut, &QToolButton::clicked, this, [this] {
         if (Registry *registry = Registry::of(this))
-            registry->read<AuthProvider>()->forceLogout();
+            registry->read<AuthProvider>()->logout();
     });
     actions_.append(signOut);
     refresh();

@@ -14,7 +14,8 @@ public:
     // `title` is a source text, shown through appText in the interface language.
     explicit PlaceholderPage(QString title, QWidget *parent = nullptr);
     QString title() const { return title_; }
-    // A sign-out button in the app bar, for a stand-in that is the only page of a signed-in account.
+    // A sign-out button in the app bar, for a stand-in that is the only page of a signed-in account;
+    // it ends the session here and on the service.
     void addSignOut();
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/app_lifecycle.h"
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
+#include <platform/app_events.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +16,16 @@ using testing::run;
 namespace {
 
 Json signInReply(const Json &user) { return Json{{"access_token", "tok-new"}, {"user", user}}; }
+
+// Keeps the events it is given, with their parameters.
+class RecordingAppEvents : public AppEvents {
+public:
+    bool logEvent(const QString &name, const QVariantMap &parameters) override {
+        events.append({name, parameters});
+        return true;
+    }
+    QList<QPair<QString, QVariantMap>> events;
+};
 } // namespace
 
 class TestAuthOperations : public QObject {
@@ -193,6 +204,154 @@ private slots:
         QVERIFY(captured.contains("fb_mobile_complete_registration"));
         QVERIFY(captured.contains("CompleteRegistration"));
         QVERIFY(!captured.contains("252615550000")); // the phone number is never printed
+    }
+
+    // The two events after a code check name the kind of account, never the phone number, the
+    // business's name or any other value of the person.
+    void registrationEventsCarryNoPersonalValue_data() {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("userType");
+        QTest::newRow("workshop owner")
+            << QByteArray(R"({"id":5,"role":"owner","business":{"name":"Xarunta Hodan Cali"}})") << "Tailor";
+        QTest::newRow("customer") << QByteArray(R"({"id":6,"role":"global_customer"})") << "Customer";
+    }
+    void registrationEventsCarryNoPersonalValue() {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, userType);
+        auto events = std::make_shared<RecordingAppEvents>();
+        PlatformRegistry::registerFacility<AppEvents>(events);
+        service().on("POST", "/verify-otp",
+                     Response::json(200, signInReply(Json::parse(user.toStdString()))));
+        AuthProvider auth;
+        QVERIFY(run(auth.verifyOtp("252615550000", "123456")).value);
+        QCOMPARE(events->events.size(), 2);
+        QCOMPARE(events->events[0].first, QString("fb_mobile_complete_registration"));
+        QCOMPARE(events->events[1].first, QString("CompleteRegistration"));
+        for (const auto &[name, parameters] : std::as_const(events->events)) {
+            QCOMPARE(parameters.value("user_type").toString(), userType);
+            for (const QVariant &value : parameters) {
+                QVERIFY2(!value.toString().contains("5550000"), qPrintable(name));
+                QVERIFY2(!value.toString().contains("Hodan"), qPrintable(name));
+            }
+        }
+    }
+
+    // A store that keeps nothing: the sign-in is refused with the store's message and nothing of the
+    // session is installed, so that nothing is lost at the next start either.
+    void refusedTokenWriteInstallsNoSession_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("sign-in") << "login";
+        QTest::newRow("code check") << "verifyOtp";
+    }
+    void refusedTokenWriteInstallsNoSession() {
+        QFETCH(QString, operation);
+        fixture->secrets->setRefusingWrites(true);
+        service().on("POST", "/login", Response::json(200, signInReply(ownerRecord())));
+        service().on("POST", "/verify-otp", Response::json(200, signInReply(ownerRecord())));
+        AuthProvider auth;
+        QSignalSpy changed(&auth, &AuthProvider::changed);
+        if (operation == "login") {
+            QVERIFY(run(auth.login("252611234567", "pw")).value); // a refused sign-in never raises
+        } else {
+            const auto outcome = run(auth.verifyOtp("252611234567", "123456"));
+            QVERIFY(outcome.errorAs<SecureStoreFailure>());
+        }
+        QVERIFY(!auth.token());
+        QVERIFY(auth.user().is_null());
+        QCOMPARE(auth.status(), AuthStatus::Unauthenticated);
+        QVERIFY(!auth.isPolling());
+        QVERIFY(!auth.isLoading());
+        QCOMPARE(json::dump(*auth.errors()),
+                 QByteArray(R"({"general":"Kaydinta qalabka way fashilantay. Dib u tijaabi."})"));
+        QVERIFY(!fixture->secret("auth_token"));
+        QTest::qWait(50);
+        QCOMPARE(service().count("/branches"), 0);
+    }
+
+    // A lockout the store refused still locks for this run, and the error map says it was not kept.
+    void refusedLockoutWriteIsReported_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("sign-in") << "login";
+        QTest::newRow("sign-up") << "register";
+        QTest::newRow("code resend") << "resendOtp";
+    }
+    void refusedLockoutWriteIsReported() {
+        QFETCH(QString, operation);
+        fixture->secrets->setRefusingWrites(true);
+        const Response tooMany = Response::json(429, Json{{"attempts_left", 0}, {"retry_after_minutes", 5}});
+        for (const char *path : {"/login", "/register", "/resend-otp"})
+            service().on("POST", path, tooMany);
+        AuthProvider auth;
+        QSignalSpy changed(&auth, &AuthProvider::changed);
+        if (operation == "login") {
+            QVERIFY(run(auth.login("252611234567", "pw")).value);
+        } else if (operation == "register") {
+            // The sign-up ends with the store's error.
+            QVERIFY(
+                run(auth.registerOwner("252611234567", "secret", "secret")).errorAs<SecureStoreFailure>());
+        } else {
+            QVERIFY(run(auth.resendOtp("252611234567")).errorAs<AuthException>());
+        }
+        QTRY_VERIFY(auth.errors().has_value());
+        QCOMPARE(QString::fromStdString(auth.errors()->begin().key()), QString("general")); // the first entry
+        QCOMPARE(json::text(*auth.errors(), "general"),
+                 QString("Kaydinta qalabka way fashilantay. Dib u tijaabi."));
+        QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
+        QVERIFY(operation == "register" ? auth.isRegisterLocked() : auth.isLoginLocked());
+        QVERIFY(!auth.isLoading());
+        QVERIFY(!fixture->secret("login_lockout_until"));
+        QVERIFY(!fixture->secret("register_lockout_until"));
+    }
+
+    // With the real keyring the lockout's write ends after the operation has: the listeners hear of
+    // the error map once it is there.
+    void lockoutWrittenLaterIsAnnounced_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("code check") << "verifyOtp";
+        QTest::newRow("code resend") << "resendOtp";
+        QTest::newRow("recovery") << "forgotPassword";
+    }
+    void lockoutWrittenLaterIsAnnounced() {
+        QFETCH(QString, operation);
+        const Response tooMany = Response::json(
+            429, Json{{"message", "Too Many Attempts."}, {"attempts_left", 0}, {"retry_after_minutes", 5}});
+        for (const char *path : {"/verify-otp", "/resend-otp", "/forgot-password"})
+            service().on("POST", path, tooMany);
+        AuthProvider auth;
+        fixture->secrets->setAnswerDelay(std::chrono::milliseconds(150));
+        QList<bool> heard; // whether the error map was there at each notice
+        connect(&auth, &AuthProvider::changed, this, [&] { heard.append(auth.errors().has_value()); });
+        if (operation == "verifyOtp")
+            QVERIFY(run(auth.verifyOtp("252611234567", "123456")).errorAs<AuthException>());
+        else if (operation == "resendOtp")
+            QVERIFY(run(auth.resendOtp("252611234567")).errorAs<AuthException>());
+        else
+            QVERIFY(run(auth.forgotPassword("252611234567")).errorAs<AuthException>());
+        QVERIFY(!auth.errors()); // the write has not ended yet
+        QTRY_VERIFY(heard.contains(true));
+        QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
+        QVERIFY(auth.isLoginLocked());
+        QVERIFY(fixture->secret("login_lockout_until"));
+    }
+
+    // The stored lockouts are read at start; a lock taken, or lifted, before the keyring answers is
+    // the newer one and stays.
+    void lockChangedWhileTheStoredOnesAreReadStays() {
+        const QString stored = QDateTime::currentDateTime().addSecs(900).toString("yyyy-MM-ddTHH:mm:ss.zzz");
+        fixture->setSecret("register_lockout_until", stored);
+        fixture->secrets->setAnswerDelay(std::chrono::milliseconds(200));
+        service().on("POST", "/resend-otp", Response::json(429, Json{{"attempts_left", 0}}));
+        service().on("POST", "/reset-password", Response::json(200, Json::object()));
+        AuthProvider auth; // starts reading the stored locks
+        QVERIFY(run(auth.resendOtp("252611234567")).errorAs<AuthException>());
+        QVERIFY(auth.isLoginLocked());
+        QTRY_VERIFY(auth.registerLockoutUntil().has_value()); // the read has ended
+        QVERIFY(auth.isLoginLocked());
+
+        AuthProvider second; // a lift before the read ends
+        QVERIFY(run(second.resetPassword("252611234567", "123456", "secret", "secret")).value);
+        QTRY_VERIFY(second.registerLockoutUntil().has_value());
+        QVERIFY(!second.isLoginLocked());
     }
 
     void resetPasswordClearsTheSignInLock() {

@@ -496,21 +496,41 @@ private slots:
 
     void linksOpenTheirPages_data() {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
         QTest::newRow("forgot password") << "forgotPasswordLink"
-                                         << "Hilmaamtay Furaha?";
+                                         << "forgotPasswordScreen";
         QTest::newRow("sign up") << "signUpLink"
-                                 << "Ku Cusub Tahay Halkan? Is-diiwaangeli";
+                                 << "registrationScreen";
     }
     void linksOpenTheirPages() {
         QFETCH(QString, link);
-        QFETCH(QString, title);
-        LoginScreen *page = open();
-        QTest::mouseClick(page->findChild<QPushButton *>(link), Qt::LeftButton);
-        auto *opened = qobject_cast<PlaceholderPage *>(app->navigator->topPage());
-        QVERIFY(opened);
-        QCOMPARE(opened->title(), title);
+        QFETCH(QString, page);
+        LoginScreen *login = open();
+        QTest::mouseClick(login->findChild<QPushButton *>(link), Qt::LeftButton);
+        QWidget *opened = app->navigator->topPage();
+        QVERIFY(!qobject_cast<PlaceholderPage *>(opened)); // the page itself, not a stand-in
+        QCOMPARE(opened->objectName(), page);
         QCOMPARE(app->navigator->routeCount(), 2);
+    }
+
+    // The page sets no countdown, but the button comes back by itself at the moment the lock ends.
+    void buttonComesBackWhenTheLockEnds() {
+        // Long enough for the page to open in a slow (sanitized, loaded) build.
+        const QDateTime until = QDateTime::currentDateTime().addMSecs(5000);
+        app = std::make_unique<testing::AppFixture>(QSize(1280, 720), true, [until](testing::AppFixture &fx) {
+            fx.setSecret(QStringLiteral("login_lockout_until"), until.toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        });
+        launcher = std::make_shared<RecordingUrlLauncher>();
+        LoginScreen *page = push();
+        QVERIFY(page);
+        QTRY_VERIFY(app->auth->isLoginLocked());
+        QVERIFY(page->lockoutBanner()->isVisible());
+        QCOMPARE(page->signInButton()->text(), QStringLiteral("Waa Lagaa Xannibay"));
+        QVERIFY(!page->signInButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page->signInButton()->isEnabled(), 8000);
+        QVERIFY(QDateTime::currentDateTime() >= until);
+        QCOMPARE(page->signInButton()->text(), QStringLiteral("Soo Gal"));
+        QVERIFY(!page->lockoutBanner()->isVisible());
     }
 
     void passwordEyeShowsAndHides() {
@@ -530,6 +550,27 @@ private slots:
         QTRY_COMPARE(page->currentLogoHeight(), LoginScreen::logoHeight);
         app->window->resize(1000, 699);
         QTRY_COMPARE(page->currentLogoHeight(), LoginScreen::compactLogoHeight);
+    }
+
+    // QUORVANE_SHOT_DIR=... keeps pictures of the page at the host's window size and a small one.
+    void picturesAtWindowSizes() {
+        const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("set QUORVANE_SHOT_DIR to keep pictures");
+        for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+            LoginScreen *page = open(size);
+            QVERIFY(page);
+            app->settle();
+            const QString name =
+                QStringLiteral("%1/login_%2x%3").arg(dir).arg(size.width()).arg(size.height());
+            app->window->grab().save(name + QStringLiteral(".png"));
+            page->phoneInput()->numberEdit()->setFocus();
+            for (int i = 0; i < 5; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                app->settle();
+                app->window->grab().save(name + QStringLiteral("_tab%1.png").arg(i + 1));
+            }
+        }
     }
 
     // QUORVANE_SHOT_DIR=... keeps pictures of the page in both themes and languages.

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+const QString SecureStoreFailure::text = QStringLiteral("Kaydinta qalabka way fashilantay. Dib u tijaabi.");
+
 namespace {
 
 QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
@@ -364,8 +366,11 @@ QCoro::Task<> AuthProvider::forceLogout() {
     status_ = AuthStatus::Unauthenticated;
     lastCheckFailed_ = false;
     notifyListeners();
-    if (const auto store = secureStore())
-        co_await store->remove(securekeys::authToken);
+    if (const auto store = secureStore()) {
+        const bool removed = co_await store->remove(securekeys::authToken);
+        if (!removed)
+            qWarning("the secure store did not remove auth_token");
+    }
 }
 
 QCoro::Task<> AuthProvider::logout() {

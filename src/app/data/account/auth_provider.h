@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // The account state, in this order.
 enum class AuthStatus {
@@ -25,6 +26,13 @@ enum class AuthStatus {
     PendingVerification,
     Rejected,
     ConnectionRequired
+};
+
+// The secure store did not keep a secret (the session token or a lockout time).
+class SecureStoreFailure : public std::runtime_error {
+public:
+    static const QString text;
+    SecureStoreFailure() : std::runtime_error(text.toStdString()) {}
 };
 
 // A running single-flight operation that several callers may wait on.
@@ -99,6 +107,8 @@ public:
     QCoro::Task<> clearLoginLockout();
     bool isLoginLocked() const;
     bool isRegisterLocked() const;
+    // Empties the error map without telling the listeners (a page does this just before its call).
+    void clearErrors() { errors_.reset(); }
 
     // The signed-in account's own changes.
     QCoro::Task<Json> completeProfile(QString businessName, QString genderFocus, QString ownerName,
@@ -148,7 +158,9 @@ private:
     friend struct SessionHook;
     enum class FailureType { Login, Register };
     QCoro::Task<> handleAuthSuccess(Json reply);
-    QCoro::Task<> handleAuthFailure(AuthException failure, FailureType type);
+    // Fills the error map (and takes a lockout when no attempts are left); false when the lockout
+    // could not be kept in the secure store.
+    QCoro::Task<bool> handleAuthFailure(AuthException failure, FailureType type);
     QCoro::Task<> initLockoutState();
     enum class FailureHandling { SignInLockout, SignUpLockout, JoinedFieldErrors };
     QCoro::Task<Json> accountCall(std::function<QCoro::Task<Json>()> call, FailureHandling handling);
@@ -168,6 +180,8 @@ private:
     AuthService authService_;
     BranchService branchService_;
     bool isForeground_ = true;
+    int loginLockoutChanges_ = 0; // counts the locks taken and lifted, for the start-up read
+    int registerLockoutChanges_ = 0;
     bool refreshing_ = false;
     std::shared_ptr<PendingFlight> pendingRefresh_;
     std::shared_ptr<PendingFlight> pendingRestore_;

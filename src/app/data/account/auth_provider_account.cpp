@@ -69,6 +69,17 @@ QString messageOr(const Json &reply, const QString &fallback) {
     return json::has(reply, "message") ? message : fallback;
 }
 
+// Writes a secret; false when there is no store or the store refused it.
+QCoro::Task<bool> writeSecret(QString key, QString value) {
+    const auto store = secureStore();
+    if (!store)
+        co_return false;
+    const bool written = co_await store->write(key, value);
+    if (!written)
+        qWarning().noquote() << "the secure store did not keep" << key;
+    co_return written;
+}
+
 struct AuthFailure {
     std::optional<AuthException> auth;
     std::exception_ptr other;
@@ -92,12 +103,17 @@ QCoro::Task<> AuthProvider::initLockoutState() {
     const auto store = secureStore();
     if (!store)
         co_return;
+    // A lock taken or lifted while the keyring answers is newer than what it answers.
+    const int loginMark = loginLockoutChanges_;
+    const int registerMark = registerLockoutChanges_;
     const std::optional<QString> login = co_await store->read(loginLockoutKey);
     const std::optional<QString> signUp = co_await store->read(registerLockoutKey);
     if (!self || self->disposed_)
         co_return;
-    loginLockoutUntil_ = parsedTime(login);
-    registerLockoutUntil_ = parsedTime(signUp);
+    if (loginLockoutChanges_ == loginMark)
+        loginLockoutUntil_ = parsedTime(login);
+    if (registerLockoutChanges_ == registerMark)
+        registerLockoutUntil_ = parsedTime(signUp);
     notifyListeners();
 }
 
@@ -112,20 +128,26 @@ bool AuthProvider::isRegisterLocked() const {
 QCoro::Task<> AuthProvider::clearLoginLockout() {
     QPointer<AuthProvider> self(this);
     loginLockoutUntil_.reset();
+    ++loginLockoutChanges_;
     attemptsLeft_.reset();
-    if (const auto store = secureStore())
-        co_await store->remove(loginLockoutKey);
+    if (const auto store = secureStore()) {
+        const bool removed = co_await store->remove(loginLockoutKey);
+        if (!removed)
+            qWarning("the secure store did not remove login_lockout_until");
+    }
     if (self)
         notifyListeners();
 }
 
-QCoro::Task<> AuthProvider::handleAuthFailure(AuthException failure, FailureType type) {
+QCoro::Task<bool> AuthProvider::handleAuthFailure(AuthException failure, FailureType type) {
     QPointer<AuthProvider> self(this);
     if (!failure.errors || !failure.errors->is_object() || failure.errors->empty()) {
         errors_ = Json{{"general", failure.message.toStdString()}};
-        co_return;
+        co_return true;
     }
     const Json fieldErrors = *failure.errors;
+    bool lockTaken = false;
+    bool lockKept = true;
     if (fieldErrors.contains("attempts_left")) {
         attemptsLeft_ = integerText(fieldErrors["attempts_left"]);
         if (attemptsLeft_ == 0) {
@@ -138,15 +160,25 @@ QCoro::Task<> AuthProvider::handleAuthFailure(AuthException failure, FailureType
                 until = until.addSecs(600);
             const bool signUp = type == FailureType::Register;
             (signUp ? registerLockoutUntil_ : loginLockoutUntil_) = until;
-            const QString key = signUp ? registerLockoutKey : loginLockoutKey;
-            const QString value = storedTime(until);
-            if (const auto store = secureStore())
-                co_await store->write(key, value);
+            ++(signUp ? registerLockoutChanges_ : loginLockoutChanges_);
+            lockTaken = true;
+            lockKept = co_await writeSecret(signUp ? registerLockoutKey : loginLockoutKey, storedTime(until));
             if (!self)
-                co_return;
+                co_return lockKept;
         }
     }
-    errors_ = flattened(fieldErrors);
+    // A lock the store did not keep holds until the program ends; the map says so first.
+    Json errors = Json::object();
+    if (!lockKept)
+        errors["general"] = SecureStoreFailure::text.toStdString();
+    const Json fields = flattened(fieldErrors);
+    for (const auto &[key, value] : fields.items())
+        errors[key] = value;
+    errors_ = std::move(errors);
+    // The write may have ended after the operation did: the listeners learn of the map now.
+    if (lockTaken)
+        notifyListeners();
+    co_return lockKept;
 }
 
 // A failure that is not the service's own (a broken reply, a missing secure store): it still ends the
@@ -187,9 +219,16 @@ QCoro::Task<Json> AuthProvider::accountCall(std::function<QCoro::Task<Json>()> c
         std::rethrow_exception(failure);
     }
     switch (handling) {
-    case FailureHandling::SignUpLockout:
-        co_await handleAuthFailure(*kind.auth, FailureType::Register);
+    case FailureHandling::SignUpLockout: {
+        const bool kept = co_await handleAuthFailure(*kind.auth, FailureType::Register);
+        if (!self)
+            std::rethrow_exception(failure);
+        if (!kept) {
+            stopLoading();
+            throw SecureStoreFailure();
+        }
         break;
+    }
     case FailureHandling::SignInLockout:
         handleAuthFailure(*kind.auth, FailureType::Login); // not waited for
         break;
@@ -211,14 +250,19 @@ QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
     const Json &tokenValue = json::field(reply, "access_token");
     if (!tokenValue.is_string() || tokenValue.get_ref<const std::string &>().empty())
         throw AuthException(missingTokenText);
-    sessionRevoked_ = false;
-    ++sessionGeneration_;
-    user_ = json::object(json::field(reply, "user"));
-    token_ = json::text(tokenValue);
-    if (const auto store = secureStore())
-        co_await store->write(securekeys::authToken, *token_);
+    const QString token = json::text(tokenValue);
+    const Json user = json::object(json::field(reply, "user"));
+    // The token is kept first: a session the store refused would be lost at the next start, so it is
+    // not installed at all.
+    const bool kept = co_await writeSecret(securekeys::authToken, token);
     if (!self)
         co_return;
+    if (!kept)
+        throw SecureStoreFailure();
+    sessionRevoked_ = false;
+    ++sessionGeneration_;
+    user_ = user;
+    token_ = token;
     resolveAccess();
     lastCheckFailed_ = false;
     startGlobalPolling();
@@ -253,7 +297,15 @@ QCoro::Task<> AuthProvider::login(QString username, QString password) {
             if (!self)
                 co_return;
         } else {
-            errors_ = Json{{"general", connectionBrokenText.toStdString()}};
+            bool storeFailed = false;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const SecureStoreFailure &) {
+                storeFailed = true;
+            } catch (...) {
+            }
+            const QString text = storeFailed ? SecureStoreFailure::text : connectionBrokenText;
+            errors_ = Json{{"general", text.toStdString()}};
             qDebug("sign-in failed without a service error");
         }
     }
@@ -295,18 +347,16 @@ QCoro::Task<> AuthProvider::verifyOtp(QString identifier, QString code) {
         co_await handleAuthSuccess(reply);
         if (!self)
             co_return;
+        // The events name the kind of account only: no phone number, name or other personal value.
         const QString userType =
             role() == Role::Owner ? QStringLiteral("Tailor") : QStringLiteral("Customer");
-        const QString businessName = json::text(json::field(user_, "business"), "name");
         const auto events = appEvents();
         if (!events->logEvent(QStringLiteral("fb_mobile_complete_registration"),
                               {{QStringLiteral("fb_registration_method"), QStringLiteral("phone")},
                                {QStringLiteral("user_type"), userType}}))
             qDebug("registration event not sent");
         if (!events->logEvent(QStringLiteral("CompleteRegistration"),
-                              {{QStringLiteral("content_name"),
-                                businessName.isEmpty() ? QStringLiteral("Quorvane Customer") : businessName},
-                               {QStringLiteral("email"), identifier},
+                              {{QStringLiteral("content_name"), QStringLiteral("Quorvane ") + userType},
                                {QStringLiteral("user_type"), userType}}))
             qDebug("registration event not sent");
     } catch (...) {

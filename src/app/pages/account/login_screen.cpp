@@ -2,6 +2,8 @@
 
 #include "ui/phone_input.h"
 
+#include "pages/account/account_form.h"
+
 #include "core/app_config.h"
 #include "core/localization.h"
 #include "core/preference_keys.h"
@@ -31,7 +33,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,27 +42,11 @@ namespace {
 const QString savedPhoneKey = QStringLiteral("saved_phone");
 const QString savedPasswordKey = QStringLiteral("saved_password");
 const QString &biometricPreference = prefkeys::biometricEnabled;
-const QString logoPath = QStringLiteral(":/assets/images/Quorvane.png");
 const QString unknownErrorText = QStringLiteral("Cilad aan la garanayn ayaa dhacday.");
-const QString whatsAppErrorText =
-    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
 const QString biometricReason = QStringLiteral("Waxaad isticmaashaa Soolka si aad app-ka u furto");
 const QString supportText = QStringLiteral("Walaal waxaan u baahanahay caawimaad ku saabsan Quorvane App.");
 const QString forgotText = QStringLiteral("Hilmaamtay Furaha?");
 const QString signUpText = QStringLiteral("Ku Cusub Tahay Halkan? Is-diiwaangeli");
-
-QIcon lockIcon() {
-    return outlineIcon(
-        R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
-}
-
-QIcon eyeIcon(bool crossed) {
-    QByteArray shapes =
-        R"(<path d="M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/>)";
-    if (crossed)
-        shapes += R"(<path d="M3 3l18 18"/>)";
-    return outlineIcon(shapes);
-}
 
 QIcon fingerprintIcon() {
     return outlineIcon(
@@ -71,62 +56,15 @@ QIcon fingerprintIcon() {
         R"(<path d="M20 12.5v1a22 22 0 0 1-.5 4.5"/><path d="M7.6 9a5.5 5.5 0 0 1 9.9 2.5"/>)");
 }
 
-// A clock with a small padlock over its lower right.
-QIcon clockLockIcon() {
-    return outlineIcon(R"(<path d="M20.5 11A8.5 8.5 0 1 0 11 20.5"/><path d="M12 7v5l2.5 1.5"/>)"
-                       R"(<rect x="14" y="17" width="8" height="5.5" rx="1"/>)"
-                       R"(<path d="M15.8 17v-1.5a2.2 2.2 0 0 1 4.4 0V17"/>)");
-}
-
 QIcon chatIcon() {
     return outlineIcon(R"(<path d="M3.5 20.5l1.4-4.2A8.5 8.5 0 1 1 8 19.3z"/>)"
                        R"(<path d="M9 8.5c0 3.6 2.9 6.5 6.5 6.5"/>)");
-}
-
-// The warning tone of a line that is not an error yet: the error role turned to orange.
-QColor warningColor(const ColorScheme &c) {
-    return QColor::fromHslF(30.0f / 360.0f, c.error.hslSaturationF(), c.error.lightnessF());
 }
 
 // Entries a refused sign-in adds next to its field messages: the attempts count and retry times.
 bool isLockoutData(const std::string &key) {
     return key == "attempts_left" || key.rfind("retry_after", 0) == 0;
 }
-
-// The logo in a white circle, the circle as high as the widget.
-class LogoBadge : public QWidget {
-public:
-    explicit LogoBadge(QWidget *parent) : QWidget(parent), logo_(logoPath) {
-        setObjectName(QStringLiteral("loginLogo"));
-        setSizeHeight(LoginScreen::logoHeight);
-    }
-    void setSizeHeight(int height) {
-        if (height == this->height() && minimumHeight() == height)
-            return;
-        setFixedSize(height, height);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // White on either theme (the logo is drawn for a white ground), with a faint ring that keeps
-        // the circle visible on the light page.
-        painter.setPen(QPen(kit::colors(this).outlineVariant, 1));
-        painter.setBrush(AppTheme::light().colors.surface);
-        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        if (logo_.isNull())
-            return;
-        const int inset = height() / 8;
-        const QRect box = rect().adjusted(inset, inset, -inset, -inset);
-        const QSize size = logo_.size().scaled(box.size(), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRect(box.center() - QPoint(size.width() / 2, size.height() / 2), size), logo_);
-    }
-
-private:
-    QPixmap logo_;
-};
 
 } // namespace
 
@@ -135,32 +73,22 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
 
-    auto *scroll = new QScrollArea;
+    // Spacing kept tight enough that the page fits the program's first window (1280 x 720) without
+    // scrolling; smaller windows scroll.
+    auto *scroll = new AccountScrollArea;
     scroll->setObjectName(QStringLiteral("loginScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(scroll);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("loginContent"));
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    scroll->setMargins(16, 0, 8);
+    scroll_ = scroll;
+    logo_ = new AccountLogo(logoHeight);
+    logo_->setObjectName(QStringLiteral("loginLogo"));
+    scroll->addBlock(logo_, Qt::AlignHCenter);
+    scroll->addSpacing(16);
 
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(0);
-    column->addStretch(1);
-    logo_ = new LogoBadge(content);
-    column->addWidget(logo_, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
-
-    card_ = new QFrame(content);
+    card_ = new QFrame;
     card_->setObjectName(QStringLiteral("loginCard"));
     card_->setProperty("role", QStringLiteral("card"));
     auto *form = new QVBoxLayout(card_);
-    form->setContentsMargins(24, 24, 24, 24);
+    form->setContentsMargins(24, 20, 24, 20);
     form->setSpacing(0);
     title_ = kit::plainLabel(card_);
     title_->setObjectName(QStringLiteral("loginTitle"));
@@ -171,14 +99,14 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
     form->addWidget(title_);
-    form->addSpacing(6);
+    form->addSpacing(4);
     form->addWidget(subtitle_);
-    form->addSpacing(24);
+    form->addSpacing(20);
 
     phone_ = new PhoneInput({}, card_);
     phone_->setObjectName(QStringLiteral("loginPhone"));
     form->addWidget(phone_);
-    form->addSpacing(16);
+    form->addSpacing(12);
 
     password_ = new AppTextField({.controller = passwordText_}, card_);
     password_->setObjectName(QStringLiteral("loginPassword"));
@@ -187,7 +115,6 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     eye_->setObjectName(QStringLiteral("passwordToggle"));
     password_->lineEdit()->addAction(eye_, QLineEdit::TrailingPosition);
     form->addWidget(password_);
-    form->addSpacing(4);
 
     auto *forgotRow = new QHBoxLayout;
     forgotRow->setContentsMargins(0, 0, 0, 0);
@@ -196,25 +123,14 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     forgot_->setObjectName(QStringLiteral("forgotPasswordLink"));
     forgotRow->addWidget(forgot_);
     form->addLayout(forgotRow);
-    form->addSpacing(8);
+    form->addSpacing(4);
 
     progress_ = new AppLoading(32, card_);
     progress_->setObjectName(QStringLiteral("loginProgress"));
     progress_->setMinimumHeight(52);
     form->addWidget(progress_);
 
-    banner_ = new QFrame(card_);
-    banner_->setObjectName(QStringLiteral("lockoutBanner"));
-    auto *bannerRow = new QHBoxLayout(banner_);
-    bannerRow->setContentsMargins(14, 12, 14, 12);
-    bannerRow->setSpacing(12);
-    bannerIcon_ = kit::plainLabel(banner_);
-    bannerIcon_->setFixedSize(24, 24);
-    bannerText_ = kit::plainLabel(banner_);
-    bannerText_->setObjectName(QStringLiteral("lockoutText"));
-    bannerText_->setWordWrap(true);
-    bannerRow->addWidget(bannerIcon_, 0, Qt::AlignTop);
-    bannerRow->addWidget(bannerText_, 1);
+    banner_ = new LockoutBanner(card_);
     form->addWidget(banner_);
 
     attempts_ = kit::plainLabel(card_);
@@ -226,7 +142,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     buttons_ = new QWidget(card_);
     buttons_->setObjectName(QStringLiteral("loginButtons"));
     auto *buttonRow = new QHBoxLayout(buttons_);
-    buttonRow->setContentsMargins(0, 12, 0, 0);
+    buttonRow->setContentsMargins(0, 8, 0, 0);
     buttonRow->setSpacing(12);
     signIn_ = new AppButton({}, buttons_);
     signIn_->setObjectName(QStringLiteral("signInButton"));
@@ -238,22 +154,22 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     buttonRow->addWidget(signIn_, 1);
     buttonRow->addWidget(fingerprint_);
     form->addWidget(buttons_);
-    column->addWidget(card_);
-    column->addSpacing(16);
+    scroll->addBlock(card_);
+    scroll->addSpacing(8);
 
-    signUp_ = kit::textButton(QString(), {}, content);
+    signUp_ = kit::textButton(QString(), {});
     signUp_->setObjectName(QStringLiteral("signUpLink"));
-    column->addWidget(signUp_, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
-    support_ = kit::outlinedButton(QString(), chatIcon(), content);
+    scroll->addBlock(signUp_, Qt::AlignHCenter);
+    scroll->addSpacing(4);
+    support_ = kit::outlinedButton(QString(), chatIcon());
     support_->setObjectName(QStringLiteral("supportButton"));
-    column->addWidget(support_, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    scroll->addBlock(support_, Qt::AlignHCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     surface_ = new AccountSurface({.child = scroll}, this);
     layout->addWidget(surface_);
+    lockoutWake_ = new LockoutWake([this] { refresh(); }, this);
 
     phone_->setParams({.label = {},
                        .hint = {},
@@ -282,6 +198,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
         refresh();
         checkBiometricSupport();
     });
+    account::focusWhenShown(this, phone_->numberEdit());
 }
 
 std::optional<QString> LoginScreen::phoneCheck(const QString &iso, const QString &number) {
@@ -295,10 +212,7 @@ std::optional<QString> LoginScreen::phoneCheck(const QString &iso, const QString
 }
 
 QString LoginScreen::lockoutText(const QObject *context, const QDateTime &until, const QDateTime &now) {
-    const qint64 minutes = std::max<qint64>(0, now.msecsTo(until)) / 60000;
-    const QString time = minutes < 1 ? appText(context, QStringLiteral("waxyar"))
-                                     : appText(context, QStringLiteral("{count} daqiiqo"),
-                                               {{QStringLiteral("count"), QString::number(minutes)}});
+    const QString time = account::lockoutWait(context, until, now);
     return appText(context,
                    QStringLiteral("Waa lagaa xannibay inaad soo gasho. Fadlan dib u isku day {time} kadib."),
                    {{QStringLiteral("time"), time}});
@@ -336,13 +250,11 @@ QUrl LoginScreen::supportLink() {
 
 int LoginScreen::currentLogoHeight() const { return logo_->height(); }
 
+QFrame *LoginScreen::lockoutBanner() const { return banner_; }
+
 AuthProvider *LoginScreen::auth() { return auth_.get(); }
 
-void LoginScreen::rebuildUserName() {
-    const PhoneCountry country = phone_->country();
-    QString name = QString::number(country.dialCode) + phone_->number();
-    userName_ = name.remove(u'+');
-}
+void LoginScreen::rebuildUserName() { userName_ = account::userName(phone_); }
 
 QCoro::Task<> LoginScreen::checkBiometricSupport() {
     QPointer<LoginScreen> self(this);
@@ -445,7 +357,7 @@ void LoginScreen::launchWhatsApp() {
         qDebug("WhatsApp link: %s", error.what());
     }
     if (!opened)
-        showGlobalSnackBar(whatsAppErrorText, true);
+        showGlobalSnackBar(account::whatsAppErrorText, true);
 }
 
 void LoginScreen::openForgotPassword() {
@@ -471,14 +383,12 @@ void LoginScreen::showEvent(QShowEvent *event) {
 
 void LoginScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    static_cast<LogoBadge *>(logo_)->setSizeHeight(
-        window()->height() < compactWindowHeight ? compactLogoHeight : logoHeight);
+    logo_->setSizeHeight(window()->height() < compactWindowHeight ? compactLogoHeight : logoHeight);
 }
 
 bool LoginScreen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == watchedWindow_ && event->type() == QEvent::Resize)
-        static_cast<LogoBadge *>(logo_)->setSizeHeight(
-            watchedWindow_->height() < compactWindowHeight ? compactLogoHeight : logoHeight);
+        logo_->setSizeHeight(watchedWindow_->height() < compactWindowHeight ? compactLogoHeight : logoHeight);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -496,21 +406,16 @@ void LoginScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
     kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    banner_->setStyleSheet(QStringLiteral("QFrame#lockoutBanner { background: %1; border: 1px solid %2;"
-                                          " border-radius: 12px; }")
-                               .arg(kit::css(c.errorContainer), kit::css(c.error, 0.4)));
-    kit::styleLabel(bannerText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
-    bannerIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
-    bannerIcon_->setPixmap(kit::tinted(clockLockIcon(), 24, c.error, devicePixelRatioF()));
-    kit::styleLabel(attempts_, warningColor(c), kit::font(TextStyle::bodyMedium, 600));
+    kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
     fingerprint_->setIcon(
         QIcon(kit::tinted(fingerprintIcon(), 28, c.onPrimaryContainer, devicePixelRatioF())));
     fingerprint_->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; }"
                        "QToolButton:hover { background: %2; }"
+                       "QToolButton:focus { border: 2px solid %4; outline: none; }"
                        "QToolButton:disabled { background: %3; }")
             .arg(kit::css(c.primaryContainer), kit::css(c.primaryContainer, 0.85),
-                 kit::css(c.onSurface, 0.12)));
+                 kit::css(c.onSurface, 0.12), kit::css(c.primary)));
 }
 
 void LoginScreen::refresh() {
@@ -536,7 +441,7 @@ void LoginScreen::refresh() {
 
     AppTextField::Params password = password_->params();
     password.decoration.label = appText(this, QStringLiteral("Furaha Sirta ah (Password)"));
-    password.decoration.prefixIcon = lockIcon();
+    password.decoration.prefixIcon = account::lockIcon();
     password.decoration.errorText = fieldError("password");
     password.validator = [this](const QString &text) -> std::optional<QString> {
         if (text.isEmpty())
@@ -545,14 +450,17 @@ void LoginScreen::refresh() {
     };
     password_->setParams(std::move(password));
     password_->lineEdit()->setEchoMode(passwordHidden_ ? QLineEdit::Password : QLineEdit::Normal);
-    eye_->setIcon(QIcon(kit::tinted(eyeIcon(!passwordHidden_), 20, c.onSurfaceVariant, devicePixelRatioF())));
+    eye_->setIcon(
+        QIcon(kit::tinted(account::eyeIcon(!passwordHidden_), 20, c.onSurfaceVariant, devicePixelRatioF())));
 
     forgot_->setText(appText(this, forgotText));
 
     progress_->setVisible(loading);
     banner_->setVisible(!loading && locked);
     if (locked && session->loginLockoutUntil())
-        bannerText_->setText(lockoutText(this, *session->loginLockoutUntil()));
+        banner_->setText(lockoutText(this, *session->loginLockoutUntil()));
+    // The button comes back by itself when the lock ends.
+    lockoutWake_->follow(locked ? session->loginLockoutUntil() : std::nullopt);
     attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
     attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));

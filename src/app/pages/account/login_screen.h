@@ -14,7 +14,11 @@
 
 #include <optional>
 
+class AccountLogo;
+class AccountScrollArea;
 class AccountSurface;
+class LockoutBanner;
+class LockoutWake;
 class AppButton;
 class AppLoading;
 class AppTextField;
@@ -63,7 +67,8 @@ public:
     QAction *passwordToggle() const { return eye_; }
     AppButton *signInButton() const { return signIn_; }
     QToolButton *biometricButton() const { return fingerprint_; }
-    QFrame *lockoutBanner() const { return banner_; }
+    QFrame *lockoutBanner() const;
+    AccountScrollArea *scrollArea() const { return scroll_; }
     QLabel *attemptsWarning() const { return attempts_; }
     AppLoading *progress() const { return progress_; }
     QPushButton *forgotPasswordLink() const { return forgot_; }
@@ -102,7 +107,8 @@ private:
     bool passwordChecked_ = false;
 
     AccountSurface *surface_;
-    QWidget *logo_;
+    AccountScrollArea *scroll_;
+    AccountLogo *logo_;
     QFrame *card_;
     QLabel *title_;
     QLabel *subtitle_;
@@ -111,9 +117,8 @@ private:
     QAction *eye_;
     QPushButton *forgot_;
     AppLoading *progress_;
-    QFrame *banner_;
-    QLabel *bannerIcon_;
-    QLabel *bannerText_;
+    LockoutBanner *banner_;
+    LockoutWake *lockoutWake_;
     QLabel *attempts_;
     QWidget *buttons_;
     AppButton *signIn_;

@@ -62,7 +62,13 @@ AccountSurface::AccountSurface(Params params, QWidget *parent) : QWidget(parent)
     auto *menus = new QHBoxLayout;
     menus->setContentsMargins(16, 4, 16, 4);
     menus->setSpacing(4);
-    menus->addStretch(1);
+    bar_ = params.bar;
+    if (bar_) {
+        bar_->setParent(column_);
+        menus->addWidget(bar_, 1);
+    } else {
+        menus->addStretch(1);
+    }
     language_ = new QToolButton(column_);
     language_->setObjectName(QStringLiteral("languageMenuButton"));
     language_->setCursor(Qt::PointingHandCursor);
@@ -133,8 +139,9 @@ void AccountSurface::refresh() {
     const QString buttonSheet =
         QStringLiteral("QToolButton { background: transparent; color: %1; border: none;"
                        " border-radius: 20px; min-height: 40px; padding: 0 12px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(kit::css(c.onSurface), kit::css(c.onSurface, 0.08));
+                       "QToolButton:hover { background: %2; }"
+                       "QToolButton:focus { border: 2px solid %3; outline: none; }")
+            .arg(kit::css(c.onSurface), kit::css(c.onSurface, 0.08), kit::css(c.primary));
     language_->setStyleSheet(buttonSheet);
     language_->setFont(kit::font(TextStyle::labelLarge));
     for (QAction *action : languageMenu_->actions())

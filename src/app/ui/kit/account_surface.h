@@ -12,15 +12,17 @@ class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
-// The frame of the sign-in family of pages: centred at most 620 wide, a row at the end with the
-// language menu and the theme menu, the page's content taking the rest of the height and the brand
-// footer while no on-screen keyboard covers the bottom of the window. The menus' texts are chosen by
-// the language directly (not through the text tables).
+// The frame of the sign-in family of pages: centred at most 620 wide, a row at the top with the
+// page's own bar at its start (a back button, a title) and the language menu and the theme menu at
+// its end, the page's content taking the rest of the height and the brand footer while no on-screen
+// keyboard covers the bottom of the window. The menus' texts are chosen by the language directly
+// (not through the text tables).
 class AccountSurface : public QWidget {
     Q_OBJECT
 public:
     struct Params {
         QWidget *child = nullptr; // the surface takes it over
+        QWidget *bar = nullptr;   // at the start of the top row, taking the room the menus leave
     };
     static constexpr int maxWidth = 620;
     static constexpr int menuItemHeight = 48;
@@ -55,6 +57,7 @@ private:
     QMenu *themeMenu_;
     BelvantorFooter *footer_;
     QPointer<QWidget> child_;
+    QWidget *bar_ = nullptr;
     int bottomInset_ = 0;
     bool darkIcon_ = false;
 };

@@ -59,6 +59,7 @@ QPushButton *textButton(const QString &text, const QIcon &icon, QWidget *parent,
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                                              " border-radius: 20px; min-height: 40px; padding: 0 12px; }"
                                              "QPushButton:hover { background: %2; }"
+                                             "QPushButton:focus { border: 2px solid %1; outline: none; }"
                                              "QPushButton:disabled { color: %3; }")
                                   .arg(css(c.*role), css(c.*role, 0.08), css(c.onSurface, 0.38)));
     });
@@ -75,6 +76,7 @@ QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *par
                                              " border: 1px solid %2; border-radius: 20px; min-height: 40px;"
                                              " padding: 0 20px; }"
                                              "QPushButton:hover { background: %3; }"
+                                             "QPushButton:focus { border: 2px solid %1; outline: none; }"
                                              "QPushButton:disabled { color: %4; border-color: %5; }")
                                   .arg(css(c.primary), css(c.outline), css(c.primary, 0.08),
                                        css(c.onSurface, 0.38), css(c.onSurface, 0.12)));
@@ -93,8 +95,9 @@ QToolButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *pare
         const ColorScheme &c = colors(button);
         button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none;"
                                              " border-radius: 20px; }"
-                                             "QToolButton:hover { background: %1; }")
-                                  .arg(css(c.onSurface, 0.08)));
+                                             "QToolButton:hover { background: %1; }"
+                                             "QToolButton:focus { border: 2px solid %2; outline: none; }")
+                                  .arg(css(c.onSurface, 0.08), css(c.primary)));
     });
     iconFollowsTheme(button, icon, 24, [](const ColorScheme &c) { return c.onSurfaceVariant; });
     return button;

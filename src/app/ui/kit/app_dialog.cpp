@@ -49,8 +49,10 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
         kit::styleLabel(messageLabel, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         // A compact filled button, as dialogs have them.
         confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                              " border-radius: 20px; min-height: 40px; padding: 0 24px; }")
-                                   .arg(kit::css(c.primary), kit::css(c.onPrimary)));
+                                              " border-radius: 20px; min-height: 40px; padding: 0 24px; }"
+                                              "QPushButton:focus { border: 3px solid %3; outline: none; }")
+                                   .arg(kit::css(c.primary), kit::css(c.onPrimary),
+                                        kit::css(c.dark ? c.onPrimary : c.inversePrimary)));
     });
     return card;
 }

@@ -1,0 +1,390 @@
+#include "pages/account/account_form.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "ui/app_theme.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/phone_input.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace account {
+
+std::optional<QString> phoneCheck(const QString &iso, const QString &number) {
+    if (number.isEmpty())
+        return QStringLiteral("Fadlan geli telefoonkaaga.");
+    if (number.startsWith(u'0'))
+        return QStringLiteral("Fadlan nambarka ha ku bilaabin 0.");
+    if (iso == u"SO") {
+        if (number.size() != 9)
+            return QStringLiteral("Nambarka Soomaaliya waa inuu ahaadaa 9 lambar.");
+    } else if (number.size() < 7 || number.size() > 15) {
+        return QStringLiteral("Nambarku waa inuu u dhexeeyaa 7 ilaa 15 lambar.");
+    }
+    return std::nullopt;
+}
+
+QString userName(const PhoneInput *phone) {
+    QString name = QString::number(phone->country().dialCode) + phone->number();
+    return name.remove(u'+');
+}
+
+QString lockoutWait(const QObject *context, const QDateTime &until, const QDateTime &now) {
+    const qint64 minutes = std::max<qint64>(0, now.msecsTo(until)) / 60000;
+    return minutes < 1 ? appText(context, QStringLiteral("waxyar"))
+                       : appText(context, QStringLiteral("{count} daqiiqo"),
+                                 {{QStringLiteral("count"), QString::number(minutes)}});
+}
+
+QString withoutExceptionPrefixes(QString text) {
+    // The longer prefix first: it holds the shorter one.
+    text.remove(QStringLiteral("AuthException: "));
+    text.remove(QStringLiteral("Exception: "));
+    return text;
+}
+
+QString failureText(std::exception_ptr failure) { return withoutExceptionPrefixes(errorTextOf(failure)); }
+
+QString entryText(const Json &errors, const char *key) {
+    if (!hasEntry(errors, key))
+        return {};
+    const Json &value = errors[key];
+    return json::optText(value).value_or(json::dumpText(value));
+}
+
+bool hasEntry(const Json &errors, const char *key) {
+    return errors.is_object() && errors.contains(key) && !errors[key].is_null();
+}
+
+QString firstMessage(const Json &errors) {
+    if (!errors.is_object())
+        return {};
+    for (const auto &[key, value] : errors.items()) {
+        if (key == "attempts_left" || key.rfind("retry_after", 0) == 0 || value.is_null())
+            continue;
+        const QString text = json::optText(value).value_or(json::dumpText(value));
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+void focusWhenShown(QWidget *page, QWidget *field) {
+    QPointer<QWidget> target(field);
+    QTimer::singleShot(0, page, [page, target] {
+        QWidget *focused = page->window()->focusWidget();
+        if (target && target->isEnabled() && !(focused && page->isAncestorOf(focused)))
+            target->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QIcon lockIcon() {
+    return outlineIcon(
+        R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
+}
+
+QIcon eyeIcon(bool crossed) {
+    QByteArray shapes =
+        R"(<path d="M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/>)";
+    if (crossed)
+        shapes += R"(<path d="M3 3l18 18"/>)";
+    return outlineIcon(shapes);
+}
+
+// A clock with a small padlock over its lower right.
+QIcon clockLockIcon() {
+    return outlineIcon(R"(<path d="M20.5 11A8.5 8.5 0 1 0 11 20.5"/><path d="M12 7v5l2.5 1.5"/>)"
+                       R"(<rect x="14" y="17" width="8" height="5.5" rx="1"/>)"
+                       R"(<path d="M15.8 17v-1.5a2.2 2.2 0 0 1 4.4 0V17"/>)");
+}
+
+QIcon forwardIcon() { return outlineIcon(R"(<path d="M5 12h14M13 6l6 6-6 6"/>)"); }
+
+// A head with a headset.
+QIcon supportAgentIcon() {
+    return outlineIcon(
+        R"(<circle cx="12" cy="11" r="4.5"/><path d="M5 12V10a7 7 0 0 1 14 0v3"/>)"
+        R"(<path d="M19 13v2a3 3 0 0 1-3 3h-2.5"/><rect x="3.5" y="10" width="3" height="5" rx="1"/>)"
+        R"(<path d="M7 21a5 5 0 0 1 10 0"/>)");
+}
+
+QIcon hourglassIcon() {
+    return outlineIcon(R"(<path d="M6 3h12M6 21h12M7 3c0 5 5 6 5 9s-5 4-5 9M17 3c0 5-5 6-5 9s5 4 5 9"/>)");
+}
+
+QIcon signOutIcon() {
+    return outlineIcon(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)");
+}
+
+QColor warningColor(const QColor &error) {
+    return QColor::fromHslF(30.0f / 360.0f, error.hslSaturationF(), error.lightnessF());
+}
+
+} // namespace account
+
+// ---- AccountLogo ----
+
+AccountLogo::AccountLogo(int height, QWidget *parent)
+    : QWidget(parent), logo_(QStringLiteral(":/assets/images/Quorvane.png")) {
+    setSizeHeight(height);
+}
+
+void AccountLogo::setSizeHeight(int height) {
+    if (height == this->height() && minimumHeight() == height)
+        return;
+    setFixedSize(height, height);
+}
+
+void AccountLogo::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // White on either theme (the logo is drawn for a white ground), with a faint ring that keeps the
+    // circle visible on the light page.
+    painter.setPen(QPen(kit::colors(this).outlineVariant, 1));
+    painter.setBrush(AppTheme::light().colors.surface);
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (logo_.isNull())
+        return;
+    const int inset = height() / 8;
+    const QRect box = rect().adjusted(inset, inset, -inset, -inset);
+    const QSize size = logo_.size().scaled(box.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(box.center() - QPoint(size.width() / 2, size.height() / 2), size), logo_);
+}
+
+// ---- LockoutBanner ----
+
+LockoutBanner::LockoutBanner(QWidget *parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("lockoutBanner"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    icon_ = kit::plainLabel(this);
+    icon_->setFixedSize(24, 24);
+    text_ = kit::plainLabel(this);
+    text_->setObjectName(QStringLiteral("lockoutText"));
+    text_->setWordWrap(true);
+    row->addWidget(icon_, 0, Qt::AlignTop);
+    row->addWidget(text_, 1);
+    kit::bindTheme(this, [this] { restyle(); });
+}
+
+void LockoutBanner::setText(const QString &text) {
+    text_->setText(text);
+    setAccessibleName(text);
+}
+
+QString LockoutBanner::text() const { return text_->text(); }
+
+void LockoutBanner::restyle() {
+    const ColorScheme &c = kit::colors(this);
+    setStyleSheet(QStringLiteral("QFrame#lockoutBanner { background: %1; border: 1px solid %2;"
+                                 " border-radius: 12px; }")
+                      .arg(kit::css(c.errorContainer), kit::css(c.error, 0.4)));
+    kit::styleLabel(text_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
+    icon_->setStyleSheet(QStringLiteral("background: transparent;"));
+    icon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, devicePixelRatioF()));
+}
+
+// ---- LockoutWake ----
+
+LockoutWake::LockoutWake(std::function<void()> onEnd, QObject *parent)
+    : QObject(parent), onEnd_(std::move(onEnd)) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    // A timer that fires a little early finds the lock still on and is set again by the redraw.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (onEnd_)
+            onEnd_();
+    });
+}
+
+void LockoutWake::follow(const std::optional<QDateTime> &until) {
+    const qint64 left = until ? QDateTime::currentDateTime().msecsTo(*until) : -1;
+    if (left < 0) {
+        timer_.stop();
+        return;
+    }
+    // A lock longer than a timer can wait wakes the page on the way and is set again then.
+    timer_.start(static_cast<int>(std::min<qint64>(left + 1, INT_MAX)));
+}
+
+// ---- AccountTitleBar ----
+
+AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("accountTitleBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    back_ = kit::iconButton(kitIcon(KitIcon::arrowBack), QString(), this);
+    back_->setObjectName(QStringLiteral("backButton"));
+    title_ = kit::plainLabel(this);
+    title_->setObjectName(QStringLiteral("accountTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    row->addWidget(back_);
+    row->addWidget(title_, 1);
+    // As wide as the back button, so that the title stands in the middle of the bar.
+    row->addSpacing(40);
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->maybePop();
+    });
+    kit::bindTheme(this, [this] { restyle(); });
+}
+
+void AccountTitleBar::setTitle(const QString &title) {
+    title_->setText(title);
+    title_->setAccessibleName(title);
+}
+
+void AccountTitleBar::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    updateBack();
+    if (Navigator *navigator = Navigator::of(this); navigator && navigator != navigator_) {
+        if (navigator_)
+            disconnect(navigator_, nullptr, this, nullptr);
+        navigator_ = navigator;
+        connect(navigator, &Navigator::stackChanged, this, &AccountTitleBar::updateBack);
+    }
+}
+
+void AccountTitleBar::updateBack() {
+    const Navigator *navigator = Navigator::of(this);
+    back_->setVisible(navigator && navigator->canPop());
+}
+
+void AccountTitleBar::restyle() {
+    const ColorScheme &c = kit::colors(this);
+    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+    back_->setToolTip(kit::backTooltip(this));
+    back_->setAccessibleName(back_->toolTip());
+}
+
+// ---- AccountScrollArea ----
+
+AccountScrollArea::AccountScrollArea(QWidget *parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("accountScroll"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    kit::styleScrollBars(this);
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("accountContent"));
+    content_->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(16, 0, 16, 16);
+    column_->setSpacing(0);
+    column_->addStretch(1);
+    column_->addStretch(1);
+    slack_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->addItem(slack_);
+    setWidget(content_);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && content_->isAncestorOf(now))
+            reveal(now);
+    });
+}
+
+// Blocks and spacing go in before the closing stretch and the room added under the last block.
+void AccountScrollArea::addBlock(QWidget *block, Qt::Alignment alignment) {
+    column_->insertWidget(column_->count() - 2, block, 0, alignment);
+    blocks_.append(block);
+}
+
+void AccountScrollArea::addSpacing(int space) { column_->insertSpacing(column_->count() - 2, space); }
+
+void AccountScrollArea::setSlack(int slack) {
+    if (slack == slack_->sizeHint().height())
+        return;
+    slack_->changeSize(0, slack, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->invalidate();
+    // Laid out now, so that the scroll range takes the new room before the scroll: the layout first
+    // (the content's new minimum height), then the layout requests it raised up to the scroll area.
+    column_->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void AccountScrollArea::setMargins(int horizontal, int top, int bottom) {
+    column_->setContentsMargins(horizontal, top, horizontal, bottom);
+}
+
+bool AccountScrollArea::fits() const { return verticalScrollBar()->maximum() == 0; }
+
+// Room added for a reveal would make a resized page scroll for nothing.
+void AccountScrollArea::resizeEvent(QResizeEvent *event) {
+    if (slack_->sizeHint().height() != 0) {
+        slack_->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
+    QScrollArea::resizeEvent(event);
+}
+
+// Tab moves the focus as any widget does; the focus handler scrolls (not QScrollArea's own margins).
+bool AccountScrollArea::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+void AccountScrollArea::reveal(QWidget *widget) {
+    if (!widget || !content_->isAncestorOf(widget))
+        return;
+    // The whole field: its label above and its message under it come along.
+    QWidget *field = widget;
+    for (QWidget *up = widget; up && up != content_; up = up->parentWidget()) {
+        if (qobject_cast<PhoneInput *>(up) || qobject_cast<AppTextField *>(up)) {
+            field = up;
+            break;
+        }
+    }
+    constexpr int margin = 12;
+    const QRect box(field->mapTo(content_, QPoint(0, 0)), field->size());
+    QScrollBar *bar = verticalScrollBar();
+    const int view = viewport()->height();
+    const int current = bar->value();
+    const int low = box.bottom() + 1 + margin - view; // the least value that shows the bottom
+    const int high = box.top() - margin;              // the greatest value that shows the top
+    if (low > high) {
+        setSlack(0);
+        bar->setValue(std::clamp(high, 0, bar->maximum())); // taller than the view: its top
+        return;
+    }
+    if (current >= low && current <= high)
+        return;
+    // The clean stops: the top of the column and each block's top (with a little air above it, but
+    // never into the block above), where no block is cut by the top edge.
+    QList<int> stops{0};
+    int previousBottom = 0;
+    for (const QPointer<QWidget> &block : std::as_const(blocks_)) {
+        if (!block || !block->isVisible())
+            continue;
+        stops << std::max(previousBottom, block->y() - margin);
+        previousBottom = block->geometry().bottom() + 1;
+    }
+    std::optional<int> best;
+    for (const int stop : std::as_const(stops))
+        if (stop >= low && stop <= high && (!best || std::abs(stop - current) < std::abs(*best - current)))
+            best = stop;
+    if (!best) {
+        setSlack(0);
+        bar->setValue(std::clamp(current < low ? low : high, 0, bar->maximum()));
+        return;
+    }
+    // A stop past the end of the column is reached with some room added under it.
+    const int reach = bar->maximum() - slack_->sizeHint().height();
+    setSlack(std::max(0, *best - reach));
+    bar->setValue(std::clamp(*best, 0, bar->maximum()));
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+// What the sign-in family of pages shares: the phone and lockout texts, the error texts of a failed
+// account operation, the logo, the lockout banner, the redraw when a lockout ends, the title bar in
+// the frame's top row and the scrolling column that keeps the focused field in view.
+
+#include "core/json.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class PhoneInput;
+class QLabel;
+class QSpacerItem;
+class QToolButton;
+class QVBoxLayout;
+
+namespace account {
+
+// The phone check of the sign-up and recovery pages: a source text when the number is refused.
+// Somalia ("SO") takes exactly 9 characters, any other country 7 to 15.
+std::optional<QString> phoneCheck(const QString &iso, const QString &number);
+
+// The user name of a phone field: the dialling code followed by the number as typed, without any "+".
+QString userName(const PhoneInput *phone);
+
+// The wait of a lockout ending at `until`, in the interface language of `context`: "a moment" under
+// one minute, else the whole minutes left.
+QString lockoutWait(const QObject *context, const QDateTime &until,
+                    const QDateTime &now = QDateTime::currentDateTime());
+
+// "Exception: " and "AuthException: " removed wherever they occur.
+QString withoutExceptionPrefixes(QString text);
+// The text of a caught failure with those prefixes removed.
+QString failureText(std::exception_ptr failure);
+
+// The text of one entry of an error map; empty when it is absent or null.
+QString entryText(const Json &errors, const char *key);
+// Whether an error map holds an entry under `key` that is not null.
+bool hasEntry(const Json &errors, const char *key);
+// The text of the first entry that is not lockout data (the attempts left, the retry times); empty
+// when there is none.
+QString firstMessage(const Json &errors);
+
+// Gives `field` the keyboard focus once the page stands in its window, unless something on the page
+// has it already: the page opens ready for typing (and not on the frame's menus).
+void focusWhenShown(QWidget *page, QWidget *field);
+
+// Icons of the account pages, as outlines.
+QIcon lockIcon();
+QIcon eyeIcon(bool crossed);
+QIcon clockLockIcon();
+QIcon forwardIcon();
+QIcon supportAgentIcon();
+QIcon signOutIcon();
+QIcon hourglassIcon();
+
+// The toast when no application opens the support WhatsApp link.
+inline const QString whatsAppErrorText =
+    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
+
+// The warning tone of a line that is not an error yet: the error role turned to orange.
+QColor warningColor(const QColor &error);
+
+} // namespace account
+
+// The logo in a white circle, the circle as high as the widget.
+class AccountLogo : public QWidget {
+public:
+    explicit AccountLogo(int height, QWidget *parent = nullptr);
+    void setSizeHeight(int height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap logo_;
+};
+
+// The red box of a lockout: a clock with a padlock and the text (object name "lockoutText").
+class LockoutBanner : public QFrame {
+    Q_OBJECT
+public:
+    explicit LockoutBanner(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const;
+
+private:
+    void restyle();
+    QLabel *icon_;
+    QLabel *text_;
+};
+
+// Redraws a page once, when the lockout it shows ends: one single-shot timer, no running countdown.
+class LockoutWake : public QObject {
+    Q_OBJECT
+public:
+    explicit LockoutWake(std::function<void()> onEnd, QObject *parent = nullptr);
+    // Called on each redraw with the lockout's end while it locks, nothing otherwise.
+    void follow(const std::optional<QDateTime> &until);
+
+private:
+    QTimer timer_;
+    std::function<void()> onEnd_;
+};
+
+// The top row's title bar of an account page: a back button (while the page's navigator can go back)
+// and, when given, the title centred.
+class AccountTitleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountTitleBar(QWidget *parent = nullptr);
+    void setTitle(const QString &title);
+    QToolButton *backButton() const { return back_; }
+    QLabel *titleLabel() const { return title_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void restyle();
+    void updateBack();
+    QToolButton *back_;
+    QLabel *title_;
+    QPointer<QObject> navigator_;
+};
+
+// The scrolling column of an account page. Its blocks (the widgets added with addBlock) stand in one
+// column, centred in the height when they fit. When the keyboard focus moves to a widget inside, the
+// field that holds it (its label and message too) is scrolled into view whole, to a block's top, so
+// that a block above is hidden whole rather than cut; when that top lies past the end of the scroll,
+// some room is added under the last block to reach it.
+class AccountScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit AccountScrollArea(QWidget *parent = nullptr);
+
+    QVBoxLayout *column() const { return column_; }
+    void addBlock(QWidget *block, Qt::Alignment alignment = {});
+    void addSpacing(int space);
+    void setMargins(int horizontal, int top, int bottom);
+    // Scrolls `widget` (or the field that holds it) into view as focus does.
+    void reveal(QWidget *widget);
+    bool fits() const;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setSlack(int slack);
+
+    QWidget *content_;
+    QVBoxLayout *column_;
+    QSpacerItem *slack_;
+    QList<QPointer<QWidget>> blocks_;
+};

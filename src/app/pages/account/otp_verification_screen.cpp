@@ -1,0 +1,369 @@
+#include "pages/account/otp_verification_screen.h"
+
+#include "core/api_client.h"
+#include "core/error_translator.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "pages/account/status_screen.h"
+#include "ui/app_toast.h"
+#include "ui/force_logout.h"
+#include "ui/kit/account_surface.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/lottie_view.h"
+#include "ui/navigator.h"
+#include "ui/pin_code_input.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString suspendedCode = QStringLiteral("ACCOUNT_SUSPENDED");
+
+// A badge with a check: the account is being verified.
+QIcon verifiedUserIcon() {
+    return outlineIcon(
+        R"(<path d="M12 3l8 3v6c0 4.5-3.4 8.3-8 9-4.6-.7-8-4.5-8-9V6z"/><path d="M8.5 12l2.5 2.5 4.5-5"/>)");
+}
+
+std::chrono::milliseconds tickInterval{1000};
+std::chrono::milliseconds pollEvery = OtpVerificationScreen::pollInterval;
+
+bool isSuspension(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &e) {
+        return e.errorCode == suspendedCode;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
+OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
+    : QWidget(parent), userName_(std::move(userName)) {
+    setObjectName(QStringLiteral("otpVerificationScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    bar_ = new AccountTitleBar;
+    scroll_ = new AccountScrollArea;
+    scroll_->setMargins(24, 8, 16);
+
+    auto *art = new QWidget;
+    art->setFixedHeight(120);
+    auto *artStack = new QStackedLayout(art);
+    animation_ = new LottieView(QString(), art);
+    animation_->setObjectName(QStringLiteral("otpAnimation"));
+    animation_->setLooping(false);
+    fallbackIcon_ = kit::plainLabel(art);
+    fallbackIcon_->setObjectName(QStringLiteral("otpFallbackIcon"));
+    fallbackIcon_->setAlignment(Qt::AlignCenter);
+    artStack->addWidget(animation_);
+    artStack->addWidget(fallbackIcon_);
+    connect(animation_, &LottieView::loadFailed, this,
+            [artStack, this] { artStack->setCurrentWidget(fallbackIcon_); });
+    animation_->setSource(QStringLiteral(":/assets/animations/forgot_password.json"));
+    scroll_->addBlock(art);
+    scroll_->addSpacing(12);
+
+    auto *texts = new QWidget;
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(8);
+    heading_ = kit::plainLabel(texts);
+    heading_->setObjectName(QStringLiteral("otpHeading"));
+    heading_->setAlignment(Qt::AlignCenter);
+    heading_->setWordWrap(true);
+    line_ = kit::plainLabel(texts);
+    line_->setObjectName(QStringLiteral("otpLine"));
+    line_->setAlignment(Qt::AlignCenter);
+    line_->setWordWrap(true);
+    textsLayout->addWidget(heading_);
+    textsLayout->addWidget(line_);
+    scroll_->addBlock(texts);
+    scroll_->addSpacing(24);
+
+    code_ = new PinCodeInput(6);
+    code_->setObjectName(QStringLiteral("otpCode"));
+    scroll_->addBlock(code_);
+    scroll_->addSpacing(10);
+    error_ = kit::plainLabel();
+    error_->setObjectName(QStringLiteral("otpError"));
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    scroll_->addBlock(error_);
+    scroll_->addSpacing(10);
+
+    verify_ = new AppButton({});
+    verify_->setObjectName(QStringLiteral("verifyButton"));
+    scroll_->addBlock(verify_);
+    scroll_->addSpacing(12);
+
+    auto *resendRow = new QWidget;
+    resendRow->setObjectName(QStringLiteral("resendRow"));
+    auto *resendLayout = new QHBoxLayout(resendRow);
+    resendLayout->setContentsMargins(0, 0, 0, 0);
+    resendLayout->setSpacing(4);
+    noCode_ = kit::plainLabel(resendRow);
+    resend_ = kit::textButton(QString(), {}, resendRow);
+    resend_->setObjectName(QStringLiteral("resendButton"));
+    resendProgress_ = new AppLoading(22, resendRow);
+    resendProgress_->setObjectName(QStringLiteral("resendProgress"));
+    resendLayout->addStretch(1);
+    resendLayout->addWidget(noCode_);
+    resendLayout->addWidget(resend_);
+    resendLayout->addWidget(resendProgress_);
+    resendLayout->addStretch(1);
+    scroll_->addBlock(resendRow);
+    scroll_->addSpacing(12);
+
+    attemptsBox_ = new QFrame;
+    attemptsBox_->setObjectName(QStringLiteral("attemptsBox"));
+    auto *boxLayout = new QVBoxLayout(attemptsBox_);
+    boxLayout->setContentsMargins(16, 12, 16, 12);
+    attemptsText_ = kit::plainLabel(attemptsBox_);
+    attemptsText_->setObjectName(QStringLiteral("attemptsText"));
+    attemptsText_->setAlignment(Qt::AlignCenter);
+    attemptsText_->setWordWrap(true);
+    boxLayout->addWidget(attemptsText_);
+    scroll_->addBlock(attemptsBox_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+
+    connect(code_, &PinCodeInput::codeChanged, this, [this] { refresh(); });
+    connect(code_, &PinCodeInput::completed, this, [this] {
+        code_->clearFocus();
+        performVerification();
+    });
+    connect(resend_, &QPushButton::clicked, this, [this] { resendOtp(); });
+    countdown_.setInterval(tickInterval);
+    connect(&countdown_, &QTimer::timeout, this, &OtpVerificationScreen::tick);
+    pollTimer_.setInterval(pollEvery);
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { poll(); });
+
+    kit::bindTheme(this, [this] {
+        restyle();
+        refresh();
+    });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+
+    startCountdown();
+    pollTimer_.start();
+    QTimer::singleShot(0, this, [this] { refresh(); });
+    account::focusWhenShown(this, code_);
+}
+
+QString OtpVerificationScreen::countdownText(int seconds) {
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void OtpVerificationScreen::setTimingForTesting(std::chrono::milliseconds tick,
+                                                std::chrono::milliseconds poll) {
+    tickInterval = tick;
+    pollEvery = poll;
+}
+
+void OtpVerificationScreen::startCountdown() {
+    secondsLeft_ = resendWaitSeconds;
+    waiting_ = true;
+    countdown_.start();
+}
+
+// A new code may be asked for one tick after 00:00 has been shown.
+void OtpVerificationScreen::tick() {
+    if (secondsLeft_ != 0) {
+        --secondsLeft_;
+    } else {
+        waiting_ = false;
+        countdown_.stop();
+    }
+    refresh();
+}
+
+QCoro::Task<> OtpVerificationScreen::poll() {
+    QPointer<OtpVerificationScreen> self(this);
+    const QString path = QStringLiteral("/check-account-status");
+    const Json body{{"username", userName_.toStdString()}};
+    Json reply;
+    try {
+        reply = co_await ApiClient::post(path, body);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Polling error:" << error.what();
+        co_return;
+    }
+    // Answers that arrive after the page has gone or left change nothing.
+    if (!self || leaving_)
+        co_return;
+    const Json &suspended = json::field(reply, "is_suspended");
+    if (suspended.is_boolean() && suspended.get<bool>()) {
+        pollTimer_.stop();
+        leaveForSuspended();
+    }
+}
+
+QCoro::Task<> OtpVerificationScreen::performVerification() {
+    QPointer<OtpVerificationScreen> self(this);
+    AuthProvider *auth = auth_;
+    if (!auth || code_->code().size() != 6 || verifying_ || leaving_)
+        co_return;
+    verifying_ = true;
+    refresh();
+    auth->clearErrors();
+    const QString code = code_->code();
+    std::exception_ptr failure;
+    try {
+        co_await auth->verifyOtp(userName_, code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        leaveForRouter();
+    } else {
+        qDebug().noquote() << "OTP Verification Error:" << account::failureText(failure);
+        if (isSuspension(failure)) {
+            pollTimer_.stop();
+            leaveForSuspended();
+        }
+        // Any other failure shows through the session holder's error map.
+    }
+    if (!self)
+        co_return;
+    verifying_ = false;
+    refresh();
+}
+
+QCoro::Task<> OtpVerificationScreen::resendOtp() {
+    QPointer<OtpVerificationScreen> self(this);
+    AuthProvider *auth = auth_;
+    if (!auth || resending_ || waiting_ || leaving_)
+        co_return;
+    resending_ = true;
+    code_->clear();
+    refresh();
+    auth->clearErrors();
+    std::exception_ptr failure;
+    QString message;
+    try {
+        message = co_await auth->resendOtp(userName_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        startCountdown();
+        showGlobalSnackBar(message, false);
+    } else if (isSuspension(failure)) {
+        pollTimer_.stop();
+        leaveForSuspended();
+    } else {
+        // The wait is not started again: a new code can be asked for at once.
+        const AuthProvider *session = auth_;
+        const QString general =
+            session && session->errors() ? account::entryText(*session->errors(), "general") : QString();
+        showGlobalSnackBar(general.isEmpty() ? QStringLiteral("Cilad ayaa dhacday.") : general, true);
+    }
+    if (!self)
+        co_return;
+    resending_ = false;
+    refresh();
+}
+
+// Every page of the navigator gives way to the suspended-account page; once only.
+void OtpVerificationScreen::leaveForSuspended() {
+    Navigator *navigator = Navigator::of(this);
+    if (leaving_ || !navigator)
+        return;
+    leaving_ = true;
+    pollTimer_.stop();
+    countdown_.stop();
+    navigator->pushAndRemoveUntil(new SuspendedScreen, {}, [](const RouteInfo &) { return false; });
+}
+
+// Every page of the navigator gives way to a fresh account router, which shows the new account's page.
+void OtpVerificationScreen::leaveForRouter() {
+    Navigator *navigator = Navigator::of(this);
+    if (leaving_ || !navigator)
+        return;
+    leaving_ = true;
+    pollTimer_.stop();
+    countdown_.stop();
+    if (QWidget *router = makeAccountRouter())
+        navigator->pushAndRemoveUntil(router, {}, [](const RouteInfo &) { return false; });
+    else
+        navigator->popUntil(&Navigator::isFirstRoute);
+}
+
+void OtpVerificationScreen::restyle() {
+    const ColorScheme &c = kit::colors(this);
+    fallbackIcon_->setPixmap(kit::tinted(verifiedUserIcon(), 72, c.primary, devicePixelRatioF()));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
+    kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodyMedium, 500));
+    kit::styleLabel(noCode_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+}
+
+void OtpVerificationScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *session = auth_;
+    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const QString errorText = account::hasEntry(errors, "otp") ? account::entryText(errors, "otp")
+                                                               : account::entryText(errors, "general");
+
+    const QString title = appText(this, QStringLiteral("Xaqiijinta Akoonka"));
+    bar_->setTitle(title);
+    heading_->setText(title);
+    line_->setText(appText(this,
+                           QStringLiteral("Koodh 6 lambar ah ayaa WhatsApp ama SMS loogu diray {phone}."),
+                           {{QStringLiteral("phone"), StringUtils::obfuscateEmail(userName_)}}));
+    code_->setAccessibleName(title);
+    code_->setErrorShown(!errorText.isEmpty());
+    error_->setText(errorText);
+    error_->setVisible(!errorText.isEmpty());
+
+    verify_->setParams({.label = appText(this, QStringLiteral("Xaqiijii Hadda")),
+                        .onPressed = code_->code().size() == 6
+                                         ? std::function<void()>([this] { performVerification(); })
+                                         : std::function<void()>(),
+                        .loading = verifying_});
+
+    noCode_->setText(appText(this, QStringLiteral("Madan helin koodhka?")));
+    resendProgress_->setVisible(resending_);
+    resend_->setVisible(!resending_);
+    resend_->setEnabled(!waiting_);
+    resend_->setText(waiting_ ? appText(this, QStringLiteral("Sug ({time})"),
+                                        {{QStringLiteral("time"), countdownText(secondsLeft_)}})
+                              : appText(this, QStringLiteral("Dib u dir")));
+
+    const std::optional<int> left = session ? session->attemptsLeft() : std::nullopt;
+    attemptsBox_->setVisible(left.has_value());
+    if (left) {
+        const bool none = *left < 1;
+        attemptsText_->setText(none
+                                   ? appText(this, QStringLiteral("Isku dayadii maanta waa dhammaadeen."))
+                                   : appText(this, QStringLiteral("Waxaa kuu haray maanta {count} isku day."),
+                                             {{QStringLiteral("count"), QString::number(*left)}}));
+        attemptsBox_->setStyleSheet(
+            QStringLiteral("QFrame#attemptsBox { background: %1; border-radius: 14px; }")
+                .arg(kit::css(none ? c.errorContainer : c.secondaryContainer)));
+        kit::styleLabel(attemptsText_, none ? c.onErrorContainer : c.onSecondaryContainer,
+                        kit::font(TextStyle::bodyMedium, 600));
+    }
+}

@@ -1,0 +1,433 @@
+#include "pages/account/password_recovery_screens.h"
+
+#include "core/error_translator.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "ui/app_toast.h"
+#include "ui/kit/account_surface.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/lottie_view.h"
+#include "ui/navigator.h"
+#include "ui/phone_input.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A padlock with a circular arrow: the password is chosen anew.
+QIcon lockResetIcon() {
+    return outlineIcon(
+        R"(<path d="M3.5 12a8.5 8.5 0 1 0 2.5-6"/><path d="M3 3v4h4"/>)"
+        R"(<rect x="9" y="11" width="6" height="5" rx="1"/><path d="M10.5 11V9.5a1.5 1.5 0 0 1 3 0V11"/>)");
+}
+
+QIcon pinIcon() {
+    return outlineIcon(R"(<rect x="3" y="6" width="18" height="12" rx="2"/>)"
+                       R"(<path d="M7 12h.01M10.5 12h.01M14 12h.01M17.5 12h.01"/>)");
+}
+
+// The animation of a recovery page, or the icon in its place when the animation cannot be read.
+QWidget *artwork(const QString &path, int height, LottieView *&animation, QLabel *&fallback) {
+    auto *art = new QWidget;
+    art->setFixedHeight(height);
+    auto *stack = new QStackedLayout(art);
+    animation = new LottieView(QString(), art);
+    animation->setObjectName(QStringLiteral("recoveryAnimation"));
+    fallback = kit::plainLabel(art);
+    fallback->setObjectName(QStringLiteral("recoveryFallbackIcon"));
+    fallback->setAlignment(Qt::AlignCenter);
+    stack->addWidget(animation);
+    stack->addWidget(fallback);
+    QLabel *icon = fallback;
+    QObject::connect(animation, &LottieView::loadFailed, art,
+                     [stack, icon] { stack->setCurrentWidget(icon); });
+    animation->setSource(path);
+    return art;
+}
+
+QLabel *centred(const char *name) {
+    auto *label = kit::plainLabel();
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+// ---- ForgotPasswordScreen ----
+
+ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("forgotPasswordScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    bar_ = new AccountTitleBar;
+    scroll_ = new AccountScrollArea;
+    scroll_->setMargins(24, 16, 24);
+    scroll_->addBlock(
+        artwork(QStringLiteral(":/assets/animations/forgot_password.json"), 200, animation_, fallbackIcon_));
+    scroll_->addSpacing(24);
+    auto *texts = new QWidget;
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(12);
+    heading_ = centred("forgotHeading");
+    explanation_ = centred("forgotExplanation");
+    textsLayout->addWidget(heading_);
+    textsLayout->addWidget(explanation_);
+    scroll_->addBlock(texts);
+    scroll_->addSpacing(28);
+    phone_ = new PhoneInput({});
+    phone_->setObjectName(QStringLiteral("forgotPhone"));
+    scroll_->addBlock(phone_);
+    scroll_->addSpacing(24);
+    send_ = new AppButton({});
+    send_->setObjectName(QStringLiteral("sendCodeButton"));
+    progress_ = new AppLoading(32);
+    progress_->setObjectName(QStringLiteral("forgotProgress"));
+    progress_->setMinimumHeight(52);
+    scroll_->addBlock(send_);
+    scroll_->addBlock(progress_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+
+    phone_->setParams(
+        {.label = {},
+         .hint = {},
+         .validator =
+             [this](const PhoneCountry &country, const QString &number) {
+                 const std::optional<QString> refusal = account::phoneCheck(country.iso, number);
+                 return refusal ? std::optional<QString>(appText(this, *refusal)) : std::nullopt;
+             },
+         .errorText = {}});
+    const auto rebuild = [this] {
+        if (phone_->isEdited())
+            userName_ = account::userName(phone_);
+    };
+    connect(phone_, &PhoneInput::numberChanged, this, rebuild);
+    // A number already typed follows the country chosen after it, so that the code goes where shown.
+    connect(phone_, &PhoneInput::countryChanged, this, rebuild);
+    kit::bindTheme(this, [this] {
+        restyle();
+        if (phone_->checkMessage())
+            phone_->validate();
+        refresh();
+    });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    QTimer::singleShot(0, this, [this] { refresh(); });
+    account::focusWhenShown(this, phone_->numberEdit());
+}
+
+QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
+    QPointer<ForgotPasswordScreen> self(this);
+    AuthProvider *auth = auth_;
+    if (!auth)
+        co_return;
+    // Nothing typed yet: nothing is shown and nothing is sent.
+    if (!phone_->isEdited() || userName_.isEmpty() || !phone_->validate())
+        co_return;
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    auth->clearErrors();
+    const QString phone = userName_;
+    std::exception_ptr failure;
+    QString message;
+    try {
+        message = co_await auth->forgotPassword(phone);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        showGlobalSnackBar(message, false);
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new ResetPasswordScreen(phone));
+        co_return;
+    }
+    const AuthProvider *session = auth_;
+    // A message for the number shows under the field; any other failure as a toast.
+    if (session && session->errors() && account::hasEntry(*session->errors(), "username"))
+        co_return;
+    showGlobalSnackBar(account::failureText(failure), true);
+}
+
+void ForgotPasswordScreen::restyle() {
+    const ColorScheme &c = kit::colors(this);
+    fallbackIcon_->setPixmap(kit::tinted(lockResetIcon(), 100, c.outline, devicePixelRatioF()));
+    kit::styleLabel(heading_, c.primary, kit::font(TextStyle::headlineSmall, 700));
+    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::fontOfSize(16));
+}
+
+void ForgotPasswordScreen::refresh() {
+    const AuthProvider *session = auth_;
+    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const bool loading = session && session->isLoading();
+    bar_->setTitle(appText(this, QStringLiteral("Ilowday Furaha?")));
+    heading_->setText(appText(this, QStringLiteral("Ma Ilowday Furahaaga?")));
+    kit::setLabelText(
+        explanation_,
+        appText(this, QStringLiteral("Ha walwalin! Geli lambarka telefoonka, waxaan kuu soo diri "
+                                     "doonnaa koodh (WhatsApp ama SMS) aad ku beddesho furahaaga.")),
+        1.5, Qt::AlignCenter);
+    PhoneInput::Params phone = phone_->params();
+    phone.label = appText(this, QStringLiteral("Telefoonka"));
+    phone.hint = appText(this, QStringLiteral("Tusaale: 61XXXXXXX"));
+    phone.errorText = account::hasEntry(errors, "username") ? account::entryText(errors, "username")
+                                                            : account::entryText(errors, "phone");
+    phone_->setParams(std::move(phone));
+    progress_->setVisible(loading);
+    send_->setVisible(!loading);
+    static_cast<AppButton *>(send_)->setParams(
+        {.label = appText(this, QStringLiteral("Soo dir Koodhka (OTP)")),
+         .onPressed = [this] { submitForgotPassword(); },
+         .loading = false});
+}
+
+// ---- ResetPasswordScreen ----
+
+ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
+    : QWidget(parent), phone_(std::move(phone)), codeText_(new TextController(this)),
+      passwordText_(new TextController(this)), confirmationText_(new TextController(this)) {
+    setObjectName(QStringLiteral("resetPasswordScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    bar_ = new AccountTitleBar;
+    scroll_ = new AccountScrollArea;
+    // Gaps a little tighter than the form's usual ones: the page fits the first window unscrolled.
+    scroll_->setMargins(24, 8, 16);
+    scroll_->addBlock(
+        artwork(QStringLiteral(":/assets/animations/reset_success.json"), 120, animation_, fallbackIcon_));
+    scroll_->addSpacing(16);
+    auto *texts = new QWidget;
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(8);
+    heading_ = centred("resetHeading");
+    explanation_ = centred("resetExplanation");
+    textsLayout->addWidget(heading_);
+    textsLayout->addWidget(explanation_);
+    scroll_->addBlock(texts);
+    scroll_->addSpacing(20);
+
+    code_ = new AppTextField({.controller = codeText_});
+    code_->setObjectName(QStringLiteral("resetCode"));
+    code_->lineEdit()->setMaxLength(6);
+    code_->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code_));
+    code_->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    scroll_->addBlock(code_);
+    scroll_->addSpacing(12);
+    password_ = new AppTextField({.controller = passwordText_});
+    password_->setObjectName(QStringLiteral("resetPassword"));
+    eye_ = new QAction(this);
+    eye_->setObjectName(QStringLiteral("passwordToggle"));
+    password_->lineEdit()->addAction(eye_, QLineEdit::TrailingPosition);
+    scroll_->addBlock(password_);
+    scroll_->addSpacing(12);
+    confirmation_ = new AppTextField({.controller = confirmationText_});
+    confirmation_->setObjectName(QStringLiteral("resetConfirmation"));
+    scroll_->addBlock(confirmation_);
+    scroll_->addSpacing(16);
+    general_ = centred("resetGeneralError");
+    scroll_->addBlock(general_);
+    submit_ = new AppButton({});
+    submit_->setObjectName(QStringLiteral("resetButton"));
+    scroll_->addBlock(submit_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+
+    connect(eye_, &QAction::triggered, this, [this] {
+        obscured_ = !obscured_;
+        refresh();
+    });
+    // Enter moves on to the next field; in the last one it sends the form.
+    connect(code_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { password_->lineEdit()->setFocus(Qt::TabFocusReason); });
+    connect(password_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { confirmation_->lineEdit()->setFocus(Qt::TabFocusReason); });
+    connect(confirmation_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!auth_ || !auth_->isLoading())
+            submitResetPassword();
+    });
+    kit::bindTheme(this, [this] { onLanguageOrTheme(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    QTimer::singleShot(0, this, [this] { refresh(); });
+    account::focusWhenShown(this, code_->lineEdit());
+}
+
+QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
+    QPointer<ResetPasswordScreen> self(this);
+    AuthProvider *auth = auth_;
+    if (!auth || auth->isLoading())
+        co_return;
+    checked_ = true;
+    bool passes = code_->validate();
+    passes = password_->validate() && passes;
+    passes = confirmation_->validate() && passes;
+    if (!passes)
+        co_return;
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    auth->clearErrors();
+    const QString code = codeText_->text().trimmed();
+    const QString password = passwordText_->text();
+    const QString confirmation = confirmationText_->text();
+    std::exception_ptr failure;
+    QString message;
+    try {
+        message = co_await auth->resetPassword(phone_, code, password, confirmation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await showSuccess(message);
+        co_return;
+    }
+    const AuthProvider *session = auth_;
+    // Messages for the fields and the "general" line show on the page itself.
+    if (!session || !session->errors() || session->errors()->empty())
+        showGlobalSnackBar(account::failureText(failure), true);
+}
+
+// "Guul!" with the service's message; only its button closes it, and the button returns to the
+// navigator's first page.
+QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
+    Navigator *found = Navigator::of(this);
+    if (!found)
+        co_return;
+    const QPointer<Navigator> navigator(found);
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("resetSuccessDialog"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(16);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    auto *text = kit::plainLabel(appText(this, message), card);
+    text->setObjectName(QStringLiteral("dialogMessage"));
+    text->setWordWrap(true);
+    QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
+    signIn->setObjectName(QStringLiteral("signInNowButton"));
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addWidget(signIn, 0, Qt::AlignRight);
+    card->setAccessibleName(title->text());
+    kit::bindTheme(card, [card, title, text] {
+        const ColorScheme &c = kit::colors(card);
+        kit::styleLabel(title, c.onSurface, kit::font(TextStyle::headlineSmall));
+        kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    });
+    const QPointer<QWidget> shownCard(card);
+    connect(signIn, &QPushButton::clicked, card, [navigator, shownCard] {
+        if (navigator && shownCard && navigator->topPage() == shownCard.data())
+            navigator->pop(QVariant(true));
+    });
+    DialogSettings settings;
+    settings.name = QStringLiteral("resetSuccess");
+    settings.barrierDismissible = false;
+    settings.barrierLabel = title->text();
+    settings.mayPop = [] { return false; }; // neither back nor a click outside closes it
+    auto shown = navigator->showDialog(card, settings);
+    const Navigator::Result result = co_await shown;
+    if (navigator && result)
+        navigator->popUntil(&Navigator::isFirstRoute);
+}
+
+void ResetPasswordScreen::onLanguageOrTheme() {
+    restyle();
+    if (checked_) {
+        for (AppTextField *field : {code_, password_, confirmation_})
+            if (!field->errorText().isEmpty())
+                field->validate();
+    }
+    refresh();
+}
+
+void ResetPasswordScreen::restyle() {
+    const ColorScheme &c = kit::colors(this);
+    fallbackIcon_->setPixmap(kit::tinted(lockResetIcon(), 72, c.primary, devicePixelRatioF()));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
+    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(general_, c.error, kit::font(TextStyle::bodyMedium, 500));
+}
+
+void ResetPasswordScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *session = auth_;
+    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const bool loading = session && session->isLoading();
+    const QString title = appText(this, QStringLiteral("Beddel Furaha"));
+    bar_->setTitle(title);
+    heading_->setText(appText(this, QStringLiteral("Xaqiiji oo Beddel")));
+    explanation_->setText(appText(this, QStringLiteral("Geli koodhka loo diray {phone} iyo furahaaga cusub."),
+                                  {{QStringLiteral("phone"), StringUtils::obfuscateEmail(phone_)}}));
+
+    AppTextField::Params code = code_->params();
+    code.decoration.label = appText(this, QStringLiteral("Koodhka OTP"));
+    code.decoration.prefixIcon = pinIcon();
+    code.decoration.errorText = account::entryText(errors, "otp");
+    code.validator = [this](const QString &text) -> std::optional<QString> {
+        if (text.size() != 6)
+            return appText(this, QStringLiteral("Geli 6-da lambar ee OTP."));
+        return std::nullopt;
+    };
+    code_->setParams(std::move(code));
+
+    AppTextField::Params password = password_->params();
+    password.decoration.label = appText(this, QStringLiteral("Furaha Cusub"));
+    password.decoration.prefixIcon = account::lockIcon();
+    password.decoration.errorText = account::entryText(errors, "password");
+    password.validator = [this](const QString &text) -> std::optional<QString> {
+        if (text.size() < 6)
+            return appText(this, QStringLiteral("Waa inuu ka bataa 5 xaraf."));
+        return std::nullopt;
+    };
+    password_->setParams(std::move(password));
+
+    AppTextField::Params confirmation = confirmation_->params();
+    confirmation.decoration.label = appText(this, QStringLiteral("Xaqiiji Furaha"));
+    confirmation.decoration.prefixIcon = account::lockIcon();
+    confirmation.decoration.errorText = account::entryText(errors, "password_confirmation");
+    confirmation.validator = [this](const QString &text) -> std::optional<QString> {
+        if (text != passwordText_->text())
+            return appText(this, QStringLiteral("Furayaashu isma laha."));
+        return std::nullopt;
+    };
+    confirmation_->setParams(std::move(confirmation));
+
+    const QLineEdit::EchoMode echo = obscured_ ? QLineEdit::Password : QLineEdit::Normal;
+    password_->lineEdit()->setEchoMode(echo);
+    confirmation_->lineEdit()->setEchoMode(echo);
+    eye_->setIcon(
+        QIcon(kit::tinted(account::eyeIcon(!obscured_), 20, c.onSurfaceVariant, devicePixelRatioF())));
+    eye_->setToolTip(
+        appText(this, obscured_ ? QStringLiteral("Muuji furaha") : QStringLiteral("Qari furaha")));
+
+    const QString general = account::entryText(errors, "general");
+    general_->setText(general);
+    general_->setVisible(!general.isEmpty());
+    general_->setContentsMargins(0, 0, 0, general.isEmpty() ? 0 : 16);
+    submit_->setParams({.label = title, .onPressed = [this] { submitResetPassword(); }, .loading = loading});
+}

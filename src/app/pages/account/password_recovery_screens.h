@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/watch.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+class AccountScrollArea;
+class AccountTitleBar;
+class AppButton;
+class AppLoading;
+class AppTextField;
+class AuthProvider;
+class LottieView;
+class PhoneInput;
+class QAction;
+class QLabel;
+class QPushButton;
+class TextController;
+
+// The first step of choosing a new password: the phone number of the account, to which the service
+// sends a code. On success the reset page opens above this one.
+class ForgotPasswordScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ForgotPasswordScreen(QWidget *parent = nullptr);
+
+    // The user name: the dialling code followed by the number (set once the number is edited).
+    QString userName() const { return userName_; }
+    AccountScrollArea *scrollArea() const { return scroll_; }
+    PhoneInput *phoneInput() const { return phone_; }
+    QPushButton *sendButton() const { return send_; }
+    AppLoading *progress() const { return progress_; }
+
+    QCoro::Task<> submitForgotPassword();
+
+private:
+    void refresh();
+    void restyle();
+
+    Watched<AuthProvider> auth_;
+    QString userName_;
+    AccountTitleBar *bar_;
+    AccountScrollArea *scroll_;
+    LottieView *animation_;
+    QLabel *fallbackIcon_;
+    QLabel *heading_;
+    QLabel *explanation_;
+    PhoneInput *phone_;
+    QPushButton *send_;
+    AppLoading *progress_;
+};
+
+// The second step: the code sent to the phone, the new password and its confirmation. A success is
+// confirmed in a dialog that only its button closes, which returns to the navigator's first page (the
+// sign-in page) with the sign-in lockout lifted.
+class ResetPasswordScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResetPasswordScreen(QString phone, QWidget *parent = nullptr);
+
+    QString phone() const { return phone_; }
+    AccountScrollArea *scrollArea() const { return scroll_; }
+    AppTextField *codeField() const { return code_; }
+    AppTextField *passwordField() const { return password_; }
+    AppTextField *confirmationField() const { return confirmation_; }
+    QAction *passwordToggle() const { return eye_; }
+    QLabel *generalError() const { return general_; }
+    QLabel *explanation() const { return explanation_; }
+    AppButton *submitButton() const { return submit_; }
+
+    QCoro::Task<> submitResetPassword();
+
+private:
+    QCoro::Task<> showSuccess(QString message);
+    void onLanguageOrTheme();
+    void refresh();
+    void restyle();
+
+    QString phone_;
+    Watched<AuthProvider> auth_;
+    bool obscured_ = true;
+    bool checked_ = false;
+    TextController *codeText_;
+    TextController *passwordText_;
+    TextController *confirmationText_;
+    AccountTitleBar *bar_;
+    AccountScrollArea *scroll_;
+    LottieView *animation_;
+    QLabel *fallbackIcon_;
+    QLabel *heading_;
+    QLabel *explanation_;
+    AppTextField *code_;
+    AppTextField *password_;
+    AppTextField *confirmation_;
+    QAction *eye_;
+    QLabel *general_;
+    AppButton *submit_;
+};

@@ -1,0 +1,595 @@
+#include "pages/account/registration_screen.h"
+
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "pages/account/otp_verification_screen.h"
+#include "ui/app_toast.h"
+#include "ui/kit/account_surface.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/icon_badge.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+#include "ui/phone_input.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+const QString confirmTitle = QStringLiteral("Xaqiijinta Nambarka");
+const QString confirmText =
+    QStringLiteral("Fadlan xaqiiji nambarkan (+{phone}). Koodhka xaqiijinta (OTP) waxaan "
+                   "kuugu soo diri doonaa WhatsApp ama SMS.");
+
+QIcon peopleIcon() {
+    return outlineIcon(R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/>)"
+                       R"(<path d="M16 4.6a3.5 3.5 0 0 1 0 6.8M18.5 14a6.5 6.5 0 0 1 3 6"/>)");
+}
+
+QIcon businessCaseIcon() {
+    return outlineIcon(R"(<rect x="3" y="7" width="18" height="13" rx="2"/>)"
+                       R"(<path d="M9 7V5a2 2 0 0 1 2-2h2a2 2 0 0 1 2 2v2M3 13h18"/>)");
+}
+
+QIcon shieldIcon() {
+    return outlineIcon(
+        R"(<path d="M12 3l8 3v6c0 4.5-3.4 8.3-8 9-4.6-.7-8-4.5-8-9V6z"/><path d="M8.5 12l2.5 2.5 4.5-5"/>)");
+}
+
+// An envelope with a check mark: the code is on its way.
+QIcon readMessageIcon() {
+    return outlineIcon(R"(<path d="M21 12V7a2 2 0 0 0-2-2H5a2 2 0 0 0-2 2v10a2 2 0 0 0 2 2h8"/>)"
+                       R"(<path d="M3 7l9 6 9-6M15.5 18.5l2 2 4-4"/>)");
+}
+
+// One of the two kinds of account: the icon in a badge, the title and its line, and the choice
+// circle. The chosen card has a thicker border in the secondary colour and a light tint of it; the
+// change of look takes 200 milliseconds.
+class RoleCard : public QAbstractButton {
+public:
+    RoleCard(const QIcon &icon, QWidget *parent) : QAbstractButton(parent), icon_(icon) {
+        setCheckable(true);
+        setAutoExclusive(false);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 12, 38, 12);
+        row->setSpacing(12);
+        badge_ = new kit::IconBadge(40, 22, kit::IconBadge::round, this);
+        badge_->setIcon(icon);
+        row->addWidget(badge_, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        title_ = kit::plainLabel(this);
+        line_ = kit::plainLabel(this);
+        line_->setWordWrap(true);
+        texts->addWidget(title_);
+        texts->addWidget(line_);
+        row->addLayout(texts, 1);
+        for (QLabel *label : {title_, line_})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        look_.setDuration(200);
+        look_.setEasingCurve(QEasingCurve::InOutQuad);
+        connect(&look_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            chosen_ = value.toDouble();
+            update();
+        });
+        connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+            look_.stop();
+            look_.setStartValue(chosen_);
+            look_.setEndValue(on ? 1.0 : 0.0);
+            look_.start();
+        });
+        kit::bindTheme(this, [this] { restyle(); });
+    }
+
+    void setTexts(const QString &title, const QString &line) {
+        title_->setText(title);
+        line_->setText(line);
+        setText(title);
+        setAccessibleName(title);
+        setAccessibleDescription(line);
+    }
+    double chosenLook() const { return chosen_; }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &c = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal t = chosen_;
+        const qreal borderWidth = 1 + t * 1.5;
+        const QColor idle = c.outlineVariant;
+        const QColor border = QColor::fromRgbF(idle.redF() + (c.secondary.redF() - idle.redF()) * t,
+                                               idle.greenF() + (c.secondary.greenF() - idle.greenF()) * t,
+                                               idle.blueF() + (c.secondary.blueF() - idle.blueF()) * t);
+        QColor tint = c.secondary;
+        tint.setAlphaF(0.08 * t);
+        const QRectF box =
+            QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+        painter.setPen(QPen(hasFocus() ? c.primary : border, hasFocus() ? 2.5 : borderWidth));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(box, 16, 16);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(box, 16, 16);
+        // The choice circle at the top end: filled with a check when chosen.
+        const QRectF circle(width() - 32, 12, 20, 20);
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.secondary);
+            painter.drawEllipse(circle);
+            painter.setPen(QPen(c.onSecondary, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF o = circle.topLeft();
+            painter.drawPolyline(
+                QPolygonF{o + QPointF(5.5, 10.5), o + QPointF(8.5, 13.5), o + QPointF(14.5, 7)});
+        } else {
+            painter.setPen(QPen(c.outline, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override {
+        QAbstractButton::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override {
+        QAbstractButton::focusOutEvent(event);
+        update();
+    }
+
+private:
+    void restyle() {
+        const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+        kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+        update();
+    }
+
+    QIcon icon_;
+    kit::IconBadge *badge_;
+    QLabel *title_;
+    QLabel *line_;
+    QVariantAnimation look_;
+    double chosen_ = 0.0;
+};
+
+// The card of the number's confirmation; `answer` gets true for "Haa, Waa Sax".
+QWidget *confirmationCard(const QObject *context, const QString &phone, std::function<void(bool)> answer) {
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("numberConfirmation"));
+    const QString title = appText(context, confirmTitle);
+    card->setAccessibleName(title);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(0);
+    auto *badge = new kit::IconBadge(64, 32, kit::IconBadge::round, card);
+    badge->setIcon(readMessageIcon());
+    layout->addWidget(badge, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    auto *titleLabel = kit::plainLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    layout->addWidget(titleLabel);
+    layout->addSpacing(12);
+    auto *message = kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card);
+    message->setObjectName(QStringLiteral("dialogMessage"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    layout->addSpacing(24);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    QPushButton *edit = kit::outlinedButton(appText(context, QStringLiteral("Aan Beddelo")), {}, card);
+    edit->setObjectName(QStringLiteral("editNumberButton"));
+    auto *yes = new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card);
+    yes->setObjectName(QStringLiteral("confirmNumberButton"));
+    yes->setCursor(Qt::PointingHandCursor);
+    for (QPushButton *button : {edit, yes}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button, 1);
+    }
+    layout->addLayout(buttons);
+    QObject::connect(edit, &QPushButton::clicked, card, [answer] { answer(false); });
+    QObject::connect(yes, &QPushButton::clicked, card, [answer] { answer(true); });
+    kit::bindTheme(card, [card, titleLabel, message, edit] {
+        const ColorScheme &c = kit::colors(card);
+        kit::styleLabel(titleLabel, c.onSurface, kit::font(TextStyle::titleLarge, 700));
+        kit::styleLabel(message, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        edit->setMinimumHeight(48);
+    });
+    return card;
+}
+
+} // namespace
+
+RegistrationScreen::RegistrationScreen(QWidget *parent)
+    : QWidget(parent), passwordText_(new TextController(this)), confirmationText_(new TextController(this)) {
+    setObjectName(QStringLiteral("registrationScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    bar_ = new AccountTitleBar;
+    scroll_ = new AccountScrollArea;
+    scroll_->setMargins(16, 0, 8);
+    logo_ = new AccountLogo(80);
+    logo_->setObjectName(QStringLiteral("registrationLogo"));
+    scroll_->addBlock(logo_, Qt::AlignHCenter);
+    scroll_->addSpacing(10);
+
+    auto *heading = new QWidget;
+    auto *headingLayout = new QVBoxLayout(heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    headingLayout->setSpacing(4);
+    title_ = kit::plainLabel(heading);
+    title_->setObjectName(QStringLiteral("registrationTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    subtitle_ = kit::plainLabel(heading);
+    subtitle_->setObjectName(QStringLiteral("registrationSubtitle"));
+    subtitle_->setAlignment(Qt::AlignCenter);
+    subtitle_->setWordWrap(true);
+    headingLayout->addWidget(title_);
+    headingLayout->addWidget(subtitle_);
+    scroll_->addBlock(heading);
+    scroll_->addSpacing(14);
+
+    auto *roles = new QWidget;
+    roles->setObjectName(QStringLiteral("roleCards"));
+    auto *rolesRow = new QHBoxLayout(roles);
+    rolesRow->setContentsMargins(0, 0, 0, 0);
+    rolesRow->setSpacing(12);
+    customerCard_ = new RoleCard(peopleIcon(), roles);
+    customerCard_->setObjectName(QStringLiteral("customerRoleCard"));
+    tailorCard_ = new RoleCard(businessCaseIcon(), roles);
+    tailorCard_->setObjectName(QStringLiteral("tailorRoleCard"));
+    rolesRow->addWidget(customerCard_, 1);
+    rolesRow->addWidget(tailorCard_, 1);
+    customerCard_->setChecked(true);
+    scroll_->addBlock(roles);
+    scroll_->addSpacing(14);
+
+    card_ = new QFrame;
+    card_->setObjectName(QStringLiteral("registrationCard"));
+    card_->setProperty("role", QStringLiteral("card"));
+    auto *form = new QVBoxLayout(card_);
+    form->setContentsMargins(20, 20, 20, 20);
+    form->setSpacing(0);
+    phone_ = new PhoneInput({}, card_);
+    phone_->setObjectName(QStringLiteral("registrationPhone"));
+    form->addWidget(phone_);
+    form->addSpacing(12);
+    password_ = new AppTextField({.controller = passwordText_}, card_);
+    password_->setObjectName(QStringLiteral("registrationPassword"));
+    passwordEye_ = new QAction(this);
+    passwordEye_->setObjectName(QStringLiteral("passwordToggle"));
+    password_->lineEdit()->addAction(passwordEye_, QLineEdit::TrailingPosition);
+    form->addWidget(password_);
+    form->addSpacing(12);
+    confirmation_ = new AppTextField({.controller = confirmationText_}, card_);
+    confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
+    confirmationEye_ = new QAction(this);
+    confirmationEye_->setObjectName(QStringLiteral("confirmationToggle"));
+    confirmation_->lineEdit()->addAction(confirmationEye_, QLineEdit::TrailingPosition);
+    form->addWidget(confirmation_);
+    form->addSpacing(12);
+    progress_ = new AppLoading(32, card_);
+    progress_->setObjectName(QStringLiteral("registrationProgress"));
+    progress_->setMinimumHeight(52);
+    form->addWidget(progress_);
+    banner_ = new LockoutBanner(card_);
+    form->addWidget(banner_);
+    attempts_ = kit::plainLabel(card_);
+    attempts_->setObjectName(QStringLiteral("attemptsWarning"));
+    attempts_->setAlignment(Qt::AlignCenter);
+    attempts_->setWordWrap(true);
+    form->addWidget(attempts_);
+    submit_ = new AppButton({}, card_);
+    submit_->setObjectName(QStringLiteral("registerButton"));
+    // The arrow after the label.
+    submit_->setLayoutDirection(Qt::RightToLeft);
+    form->addSpacing(8);
+    form->addWidget(submit_);
+    scroll_->addBlock(card_);
+    scroll_->addSpacing(12);
+
+    auto *shield = new QWidget;
+    auto *shieldRow = new QHBoxLayout(shield);
+    shieldRow->setContentsMargins(0, 0, 0, 0);
+    shieldRow->setSpacing(8);
+    shieldIcon_ = kit::plainLabel(shield);
+    shieldIcon_->setFixedSize(18, 18);
+    shieldText_ = kit::plainLabel(shield);
+    shieldText_->setObjectName(QStringLiteral("privacyLine"));
+    shieldText_->setWordWrap(true);
+    shieldRow->addStretch(1);
+    shieldRow->addWidget(shieldIcon_, 0, Qt::AlignTop);
+    shieldRow->addWidget(shieldText_, 0);
+    shieldRow->addStretch(1);
+    scroll_->addBlock(shield);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    lockoutWake_ = new LockoutWake([this] { refresh(); }, this);
+
+    phone_->setParams(
+        {.label = {},
+         .hint = {},
+         .validator =
+             [this](const PhoneCountry &country, const QString &number) {
+                 const std::optional<QString> refusal = account::phoneCheck(country.iso, number);
+                 return refusal ? std::optional<QString>(appText(this, *refusal)) : std::nullopt;
+             },
+         .errorText = {}});
+    connect(phone_, &PhoneInput::numberChanged, this, [this] {
+        if (phone_->isEdited())
+            userName_ = account::userName(phone_);
+    });
+    // A number already typed follows the country chosen after it, so that the code goes where shown.
+    connect(phone_, &PhoneInput::countryChanged, this, [this] {
+        if (phone_->isEdited())
+            userName_ = account::userName(phone_);
+    });
+    for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
+        connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
+    connect(passwordEye_, &QAction::triggered, this, [this] {
+        passwordShown_ = !passwordShown_;
+        refresh();
+    });
+    connect(confirmationEye_, &QAction::triggered, this, [this] {
+        confirmationShown_ = !confirmationShown_;
+        refresh();
+    });
+
+    kit::bindTheme(this, [this] { onLanguageOrTheme(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    QTimer::singleShot(0, this, [this] { refresh(); });
+    account::focusWhenShown(this, phone_->numberEdit());
+}
+
+// On one line where the column allows it: a wrapping label between stretches takes a narrow width.
+void RegistrationScreen::fitPrivacyLine() {
+    const int column = std::min(width(), AccountSurface::maxWidth) - 32 - shieldIcon_->width() - 8;
+    const int text = shieldText_->fontMetrics().horizontalAdvance(shieldText_->text()) + 2;
+    shieldText_->setMinimumWidth(std::max(0, std::min(text, column)));
+}
+
+void RegistrationScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitPrivacyLine();
+}
+
+QAbstractButton *RegistrationScreen::roleCard(Role role) const {
+    return role == Role::Customer ? customerCard_ : tailorCard_;
+}
+
+QFrame *RegistrationScreen::lockoutBanner() const { return banner_; }
+
+void RegistrationScreen::setRole(Role role) {
+    role_ = role;
+    customerCard_->setChecked(role == Role::Customer);
+    tailorCard_->setChecked(role == Role::Tailor);
+}
+
+QString RegistrationScreen::lockoutText(const QObject *context, const QDateTime &until,
+                                        const QDateTime &now) {
+    return appText(
+        context, QStringLiteral("Waa lagaa xannibay is-diiwaangelinta. Fadlan dib u isku day {time} kadib."),
+        {{QStringLiteral("time"), account::lockoutWait(context, until, now)}});
+}
+
+QCoro::Task<> RegistrationScreen::submitRegistration() {
+    QPointer<RegistrationScreen> self(this);
+    checked_ = true;
+    // A number never edited has no check message; the toast below stops it.
+    bool passes = !phone_->isEdited() || phone_->validate();
+    passes = password_->validate() && passes;
+    passes = confirmation_->validate() && passes;
+    if (!passes)
+        co_return;
+    if (userName_.isEmpty()) {
+        showGlobalSnackBar(QStringLiteral("Fadlan geli telefoon sax ah."), true);
+        co_return;
+    }
+    const bool confirmed = co_await confirmNumber();
+    if (!self || !confirmed)
+        co_return;
+    co_await executeRegistration();
+}
+
+QCoro::Task<bool> RegistrationScreen::confirmNumber() {
+    Navigator *found = Navigator::of(this);
+    if (!found)
+        co_return false;
+    const QPointer<Navigator> navigator(found);
+    auto shownCard = std::make_shared<QPointer<QWidget>>();
+    QWidget *card = confirmationCard(this, userName_, [navigator, shownCard](bool yes) {
+        if (navigator && *shownCard && navigator->topPage() == shownCard->data())
+            navigator->pop(QVariant(yes));
+    });
+    *shownCard = card;
+    DialogSettings settings;
+    settings.name = QStringLiteral("numberConfirmation");
+    settings.maxWidth = 440;
+    settings.barrierLabel = card->accessibleName();
+    auto shown = navigator->showDialog(card, settings);
+    const Navigator::Result result = co_await shown;
+    co_return result && result->typeId() == QMetaType::Bool && result->toBool();
+}
+
+QCoro::Task<> RegistrationScreen::executeRegistration() {
+    QPointer<RegistrationScreen> self(this);
+    AuthProvider *auth = auth_;
+    if (!auth)
+        co_return;
+    const QString phone = userName_;
+    const QString password = passwordText_->text();
+    const QString confirmation = confirmationText_->text();
+    std::exception_ptr failure;
+    QString message;
+    try {
+        if (role_ == Role::Customer)
+            message = co_await auth->registerCustomer(password, confirmation, phone);
+        else
+            message = co_await auth->registerOwner(phone, password, confirmation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        reportFailure(failure);
+        co_return;
+    }
+    showGlobalSnackBar(message, false);
+    // In this page's place: the sign-in page stays below the code check.
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->replace(new OtpVerificationScreen(phone));
+}
+
+void RegistrationScreen::reportFailure(std::exception_ptr failure) {
+    const AuthProvider *auth = auth_;
+    const Json errors = auth && auth->errors() ? *auth->errors() : Json();
+    QString text;
+    if (errors.is_object() && !errors.empty()) {
+        text = account::firstMessage(errors);
+        // A refusal for too many attempts holds only its lockout data: the toast tells the lock.
+        if (text.isEmpty() && auth->isRegisterLocked() && auth->registerLockoutUntil())
+            text = lockoutText(this, *auth->registerLockoutUntil());
+        else if (text.isEmpty() && auth->attemptsLeft().value_or(0) > 0)
+            text = appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
+                           {{QStringLiteral("count"), QString::number(*auth->attemptsLeft())}});
+    }
+    if (text.isEmpty())
+        text = account::failureText(failure);
+    showGlobalSnackBar(text, true);
+}
+
+void RegistrationScreen::onLanguageOrTheme() {
+    restyle();
+    // Check messages are kept translated: the checks that show one run again in the new language.
+    if (phone_->checkMessage())
+        phone_->validate();
+    if (checked_ && !password_->errorText().isEmpty())
+        password_->validate();
+    if (checked_ && !confirmation_->errorText().isEmpty())
+        confirmation_->validate();
+    refresh();
+}
+
+void RegistrationScreen::restyle() {
+    const ColorScheme &c = kit::colors(this);
+    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
+    kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
+    kit::styleLabel(shieldText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    shieldIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
+    shieldIcon_->setPixmap(kit::tinted(shieldIcon(), 18, c.secondary, devicePixelRatioF()));
+    submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
+    submit_->setIconSize(QSize(20, 20));
+}
+
+void RegistrationScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *session = auth_;
+    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const bool loading = session && session->isLoading();
+    const bool locked = session && session->isRegisterLocked();
+    const int attemptsLeft = session ? session->attemptsLeft().value_or(0) : 0;
+
+    title_->setText(appText(this, QStringLiteral("Dooro qaabka aad rabto\ninaad isku diwaan galiso")));
+    subtitle_->setText(appText(this, QStringLiteral("Fadlan dooro doorashada kuugu habboon")));
+    static_cast<RoleCard *>(customerCard_)
+        ->setTexts(appText(this, QStringLiteral("Macaamiil")),
+                   appText(this, QStringLiteral("Waxaad tahay macaamiil adeeg raadinaya")));
+    static_cast<RoleCard *>(tailorCard_)
+        ->setTexts(appText(this, QStringLiteral("Xarqaanle")),
+                   appText(this, QStringLiteral("Waxaad tahay xarqaanle adeeg bixinaya")));
+
+    PhoneInput::Params phone = phone_->params();
+    phone.hint = appText(this, QStringLiteral("Tusaale: 61XXXXXXX"));
+    phone.errorText = account::hasEntry(errors, "phone") ? account::entryText(errors, "phone")
+                                                         : account::entryText(errors, "owner_phone");
+    phone_->setParams(std::move(phone));
+
+    // The hints "Password" and "Confirm Password" are the same in both languages.
+    AppTextField::Params password = password_->params();
+    password.decoration.hint = QStringLiteral("Password");
+    password.decoration.prefixIcon = account::lockIcon();
+    password.decoration.errorText = account::entryText(errors, "password");
+    password.validator = [this](const QString &text) -> std::optional<QString> {
+        if (text.size() < 6)
+            return appText(this, QStringLiteral("Waa inuu ka bataa 5 xaraf."));
+        return std::nullopt;
+    };
+    password_->setParams(std::move(password));
+    password_->lineEdit()->setEchoMode(passwordShown_ ? QLineEdit::Normal : QLineEdit::Password);
+    passwordEye_->setIcon(
+        QIcon(kit::tinted(account::eyeIcon(passwordShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
+
+    AppTextField::Params confirmation = confirmation_->params();
+    confirmation.decoration.hint = QStringLiteral("Confirm Password");
+    confirmation.decoration.prefixIcon = account::lockIcon();
+    confirmation.validator = [this](const QString &text) -> std::optional<QString> {
+        if (text.isEmpty())
+            return appText(this, QStringLiteral("Fadlan hubi furaha sirta ah."));
+        if (text != passwordText_->text())
+            return appText(this, QStringLiteral("Shaqo isku mid ma aha labada fure."));
+        return std::nullopt;
+    };
+    confirmation_->setParams(std::move(confirmation));
+    confirmation_->lineEdit()->setEchoMode(confirmationShown_ ? QLineEdit::Normal : QLineEdit::Password);
+    confirmationEye_->setIcon(QIcon(
+        kit::tinted(account::eyeIcon(confirmationShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
+
+    progress_->setVisible(loading);
+    banner_->setVisible(!loading && locked);
+    if (locked && session->registerLockoutUntil())
+        banner_->setText(lockoutText(this, *session->registerLockoutUntil()));
+    lockoutWake_->follow(locked ? session->registerLockoutUntil() : std::nullopt);
+    attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
+    attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
+                               {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
+    submit_->setVisible(!loading);
+    submit_->setParams({.label = appText(this, locked ? QStringLiteral("Waa Lagaa Xannibay")
+                                                      : QStringLiteral("Isku diwaan geli")),
+                        .onPressed = locked ? std::function<void()>() : [this] { submitRegistration(); },
+                        .loading = false});
+    if (locked)
+        submit_->setIcon(QIcon());
+    else
+        submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
+    shieldText_->setText(
+        appText(this, QStringLiteral("Macluumaadkaaga waa ammaan oo si qarsoodi ah ayaa loo ilaalinayaa.")));
+    fitPrivacyLine();
+    bar_->setTitle(QString());
+}

@@ -1,0 +1,323 @@
+#include "pages/account/status_screen.h"
+
+#include "core/app_config.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "pages/account/login_screen.h"
+#include "ui/app_toast.h"
+#include "ui/force_logout.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+#include <platform/url_launcher.h>
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QSequentialAnimationGroup>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+QIcon padlockIcon() {
+    return outlineIcon(
+        R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)"
+        R"(<path d="M12 15v2"/>)");
+}
+
+// Two large soft circles behind a frosted pane: the ground of the status and suspended notices.
+class NoticeBackdrop : public QWidget {
+public:
+    explicit NoticeBackdrop(QWidget *parent = nullptr) : QWidget(parent) {
+        setAttribute(Qt::WA_StyledBackground, true);
+        setProperty("role", QStringLiteral("page"));
+        kit::bindTheme(this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &c = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), kit::theme(this).pageBackground);
+        const auto circle = [&painter](QPointF centre, qreal radius, QColor colour) {
+            QRadialGradient glow(centre, radius);
+            colour.setAlphaF(0.22f);
+            glow.setColorAt(0, colour);
+            colour.setAlphaF(0.0f);
+            glow.setColorAt(1, colour);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(glow);
+            painter.drawEllipse(centre, radius, radius);
+        };
+        const qreal big = std::max(width(), height()) * 0.45;
+        circle(QPointF(width() * 0.1, height() * 0.12), big, c.primary);
+        circle(QPointF(width() * 0.92, height() * 0.88), big * 0.9, c.tertiary);
+        QColor pane = kit::theme(this).pageBackground;
+        pane.setAlphaF(0.35f);
+        painter.fillRect(rect(), pane);
+    }
+};
+
+// The scrolling column of a notice: the card centred, the rest under it.
+struct NoticeFrame {
+    QWidget *page;
+    QFrame *card;
+    QVBoxLayout *cardLayout;
+    QVBoxLayout *below;
+};
+
+NoticeFrame noticeFrame(QWidget *page) {
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("noticeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kit::styleScrollBars(scroll);
+    auto *ground = new NoticeBackdrop;
+    scroll->setWidget(ground);
+    outer->addWidget(scroll);
+    auto *column = new QVBoxLayout(ground);
+    column->setContentsMargins(24, 24, 24, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto *card = new QFrame(ground);
+    card->setObjectName(QStringLiteral("noticeCard"));
+    card->setProperty("role", QStringLiteral("card"));
+    card->setMaximumWidth(460);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(28, 28, 28, 24);
+    cardLayout->setSpacing(0);
+    // As wide as the column allows, up to 460.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 20);
+    row->addStretch(1);
+    column->addLayout(row);
+    auto *below = new QVBoxLayout;
+    below->setSpacing(0);
+    column->addLayout(below);
+    column->addStretch(1);
+    column->addWidget(new BelvantorFooter(ground));
+    return {page, card, cardLayout, below};
+}
+
+QLabel *noticeLabel(QWidget *parent, const char *name) {
+    auto *label = kit::plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *filledButton(QWidget *parent, const QIcon &icon) {
+    auto *button = new QPushButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(20, 20));
+    kit::bindTheme(button, [button, icon] {
+        button->setIcon(
+            QIcon(kit::tinted(icon, 20, kit::colors(button).onPrimary, button->devicePixelRatioF())));
+    });
+    return button;
+}
+
+void styleNotice(QWidget *page, QLabel *title, QLabel *text) {
+    const ColorScheme &c = kit::colors(page);
+    kit::styleLabel(title, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
+    kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+}
+
+} // namespace
+
+// ---- PulseBadge ----
+
+PulseBadge::PulseBadge(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pulseBadge"));
+    setFixedSize(side, side);
+    auto *group = new QSequentialAnimationGroup(this);
+    for (const auto &[from, to] : {std::pair{0.95, 1.05}, std::pair{1.05, 0.95}}) {
+        auto *half = new QVariantAnimation(group);
+        half->setStartValue(from);
+        half->setEndValue(to);
+        half->setDuration(2000);
+        half->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(half, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            scale_ = value.toDouble();
+            update();
+        });
+        group->addAnimation(half);
+    }
+    group->setLoopCount(-1);
+    pulse_ = group;
+    group->start();
+    kit::bindTheme(this, [this] { update(); });
+}
+
+void PulseBadge::setIcon(const QIcon &icon) {
+    icon_ = icon;
+    update();
+}
+
+void PulseBadge::paintEvent(QPaintEvent *) {
+    const ColorScheme &c = kit::colors(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.scale(scale_, scale_);
+    const qreal radius = side / 2.0 / 1.05 - 1;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.primaryContainer);
+    painter.drawEllipse(QPointF(0, 0), radius, radius);
+    const int iconSide = 44;
+    painter.drawPixmap(QRect(-iconSide / 2, -iconSide / 2, iconSide, iconSide),
+                       kit::tinted(icon_, iconSide, c.onPrimaryContainer, devicePixelRatioF()));
+}
+
+// ---- the support contact ----
+
+namespace account {
+
+QUrl supportSendLink() {
+    QUrl link;
+    link.setScheme(QStringLiteral("whatsapp"));
+    link.setHost(QStringLiteral("send"));
+    QString digits = AppConfig::supportWhatsApp();
+    digits.remove(u'+');
+    link.setQuery(QStringLiteral("phone=") + digits);
+    return link;
+}
+
+void contactSupport(QWidget *context) {
+    QPointer<QWidget> page(context);
+    bool opened = false;
+    try {
+        opened = urlLauncher()->launch(supportSendLink());
+    } catch (const std::exception &error) {
+        qDebug("WhatsApp link: %s", error.what());
+    }
+    if (!opened && page)
+        showGlobalSnackBar(account::whatsAppErrorText, true);
+}
+
+} // namespace account
+
+// ---- StatusScreen ----
+
+StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), message_(std::move(message)) {
+    setObjectName(QStringLiteral("statusScreen"));
+    const NoticeFrame frame = noticeFrame(this);
+    badge_ = new PulseBadge(frame.card);
+    frame.cardLayout->addWidget(badge_, 0, Qt::AlignHCenter);
+    frame.cardLayout->addSpacing(20);
+    title_ = noticeLabel(frame.card, "statusTitle");
+    frame.cardLayout->addWidget(title_);
+    frame.cardLayout->addSpacing(12);
+    text_ = noticeLabel(frame.card, "statusMessage");
+    frame.cardLayout->addWidget(text_);
+    frame.cardLayout->addSpacing(12);
+    note_ = noticeLabel(frame.card, "statusNote");
+    frame.cardLayout->addWidget(note_);
+    frame.cardLayout->addSpacing(24);
+    contact_ = filledButton(frame.card, account::supportAgentIcon());
+    contact_->setObjectName(QStringLiteral("contactSupportButton"));
+    frame.cardLayout->addWidget(contact_);
+    frame.cardLayout->addSpacing(12);
+    signOut_ = kit::outlinedButton(QString(), account::signOutIcon(), frame.card);
+    signOut_->setObjectName(QStringLiteral("backToLoginButton"));
+    signOut_->setMinimumHeight(52);
+    frame.cardLayout->addWidget(signOut_);
+
+    connect(contact_, &QPushButton::clicked, this, [this] { account::contactSupport(this); });
+    // Signs out here, then tells the service; the account router shows the sign-in page.
+    connect(signOut_, &QPushButton::clicked, this, [this] {
+        if (Registry *registry = Registry::of(this))
+            registry->read<AuthProvider>()->logout();
+    });
+    kit::bindTheme(this, [this] { refresh(); });
+    // The page itself holds the focus at first: no button is singled out before the user moves.
+    setFocusPolicy(Qt::ClickFocus);
+    account::focusWhenShown(this, this);
+}
+
+bool StatusScreen::isBlockedMessage(const QString &message) {
+    const QString lower = message.toLower();
+    return lower.contains(QStringLiteral("xiray")) || lower.contains(QStringLiteral("xannib"));
+}
+
+void StatusScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const bool blocked = isBlockedMessage(message_);
+    badge_->setIcon(blocked ? padlockIcon() : account::hourglassIcon());
+    title_->setText(
+        appText(this, blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug...")));
+    text_->setText(appText(this, message_));
+    note_->setText(appText(this, QStringLiteral("Fadlan la xiriir maamulka wixii faahfaahin dheeraad ah.")));
+    contact_->setText(appText(this, QStringLiteral("La Xiriir Maamulka")));
+    signOut_->setText(appText(this, QStringLiteral("Dib ugu laabo Login")));
+    styleNotice(this, title_, text_);
+    kit::styleLabel(note_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+}
+
+// ---- SuspendedScreen ----
+
+SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("suspendedScreen"));
+    const NoticeFrame frame = noticeFrame(this);
+    badge_ = new PulseBadge(frame.card);
+    badge_->setIcon(padlockIcon());
+    frame.cardLayout->addWidget(badge_, 0, Qt::AlignHCenter);
+    frame.cardLayout->addSpacing(20);
+    title_ = noticeLabel(frame.card, "suspendedTitle");
+    frame.cardLayout->addWidget(title_);
+    frame.cardLayout->addSpacing(12);
+    text_ = noticeLabel(frame.card, "suspendedMessage");
+    frame.cardLayout->addWidget(text_);
+    frame.cardLayout->addSpacing(24);
+    contact_ = filledButton(frame.card, account::supportAgentIcon());
+    contact_->setObjectName(QStringLiteral("contactSupportButton"));
+    frame.cardLayout->addWidget(contact_);
+    frame.below->addSpacing(12);
+    back_ = kit::textButton(QString(), kitIcon(KitIcon::arrowBack));
+    back_->setObjectName(QStringLiteral("goBackButton"));
+    frame.below->addWidget(back_, 0, Qt::AlignHCenter);
+
+    connect(contact_, &QPushButton::clicked, this, [this] { account::contactSupport(this); });
+    connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    setFocusPolicy(Qt::ClickFocus);
+    account::focusWhenShown(this, this);
+}
+
+// A fresh account router in place of every page, so that a sign-in afterwards leads somewhere.
+void SuspendedScreen::goBack() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    QWidget *router = makeAccountRouter();
+    navigator->pushAndRemoveUntil(router ? router : new LoginScreen, {},
+                                  [](const RouteInfo &) { return false; });
+}
+
+void SuspendedScreen::refresh() {
+    title_->setText(appText(this, QStringLiteral("Akoonkaaga Waa La Xannibay")));
+    text_->setText(appText(
+        this,
+        QStringLiteral("Nidaamkeena ammaanka ayaa si kumeel gaar ah u xannibay akoonkaaga. Tani waxay "
+                       "noqon kartaa sababo la xiriira ammaankaaga ama ku xad-gudub shuruudaha. Fadlan la "
+                       "xiriir kooxdayada taageerada.")));
+    contact_->setText(appText(this, QStringLiteral("La Xiriir Maamulka")));
+    back_->setText(appText(this, QStringLiteral("Ku Noqo Boggii Hore")));
+    styleNotice(this, title_, text_);
+}

@@ -1,0 +1,416 @@
+#include "pages/account/verification_notice_screens.h"
+
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_status_body.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include <platform/image_picker.h>
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString noticeTitle = QStringLiteral("Xaqiijinta Xarunta");
+
+QIcon cancelIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M9 9l6 6M15 9l-6 6"/>)"); }
+
+QIcon addPhotoIcon() {
+    return outlineIcon(R"(<path d="M20 13v5a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V8a2 2 0 0 1 2-2h2l2-2h4"/>)"
+                       R"(<circle cx="12" cy="13" r="3.5"/><path d="M19 2v6M16 5h6"/>)");
+}
+
+QToolButton *makeSignOutButton(QWidget *page, const QString &tooltip) {
+    QToolButton *button = kit::iconButton(account::signOutIcon(), tooltip);
+    button->setObjectName(QStringLiteral("signOutButton"));
+    // The session ends here and on the service.
+    QObject::connect(button, &QToolButton::clicked, page, [page] {
+        if (Registry *registry = Registry::of(page))
+            registry->read<AuthProvider>()->logout();
+    });
+    return button;
+}
+
+// A circle filled with a gradient, the icon in white over it.
+class GradientBadge : public QWidget {
+public:
+    explicit GradientBadge(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("gradientBadge"));
+        setFixedSize(96, 96);
+        kit::bindTheme(this, [this] { update(); });
+    }
+    void setLook(const QIcon &icon, bool warning) {
+        icon_ = icon;
+        warning_ = warning;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &c = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, width(), height());
+        fill.setColorAt(0, warning_ ? c.error : c.primary);
+        fill.setColorAt(1, warning_ ? QColor(c.error).lighter(140) : c.tertiary);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(rect().adjusted(2, 2, -2, -2));
+        painter.drawPixmap(QRect(26, 26, 44, 44), kit::tinted(icon_, 44, Qt::white, devicePixelRatioF()));
+    }
+
+private:
+    QIcon icon_;
+    bool warning_ = false;
+};
+
+// The 200-pixel area that picks the photo: a prompt until one is chosen, then the photo itself.
+class PhotoArea : public QAbstractButton {
+public:
+    explicit PhotoArea(QWidget *parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("photoArea"));
+        setFixedHeight(200);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        kit::bindTheme(this, [this] { update(); });
+    }
+    void setPhoto(const QString &path) {
+        photo_ = QPixmap(path);
+        update();
+    }
+    bool hasPhoto() const { return !photo_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &c = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 16, 16);
+        if (!photo_.isNull()) {
+            // The photo covers the area, cut to its rounded shape.
+            painter.setClipPath(shape);
+            const QSize size = photo_.size().scaled(rect().size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawPixmap(
+                QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), photo_);
+            painter.setClipping(false);
+        } else {
+            painter.setPen(QPen(c.outline, 1.5, Qt::DashLine));
+            painter.setBrush(c.surfaceContainerLow);
+            painter.drawPath(shape);
+            painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 34, 40, 40),
+                               kit::tinted(addPhotoIcon(), 40, c.onSurfaceVariant, devicePixelRatioF()));
+            painter.setPen(c.onSurfaceVariant);
+            painter.setFont(kit::font(TextStyle::bodyMedium, 500));
+            painter.drawText(QRect(0, height() / 2 + 14, width(), 24), Qt::AlignCenter, text());
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(c.primary, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(shape);
+        }
+    }
+
+private:
+    QPixmap photo_;
+};
+
+QLabel *centred(QWidget *parent, const char *name) {
+    auto *label = kit::plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+// ---- VerificationRejectedScreen ----
+
+VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *parent)
+    : QWidget(parent), reason_(std::move(reason)) {
+    setObjectName(QStringLiteral("verificationRejectedScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    signOut_ = makeSignOutButton(this, QString());
+    bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
+    layout->addWidget(bar_);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rejectedScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    kit::styleScrollBars(scroll);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(24, 16, 24, 0);
+    auto *columnBox = new QWidget(content);
+    columnBox->setMaximumWidth(560);
+    outer->addWidget(columnBox);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *badge = new GradientBadge(columnBox);
+    badge_ = badge;
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    title_ = centred(columnBox, "rejectedTitle");
+    column->addWidget(title_);
+    column->addSpacing(20);
+
+    infoBox_ = new QFrame(columnBox);
+    infoBox_->setObjectName(QStringLiteral("infoBox"));
+    auto *infoLayout = new QHBoxLayout(infoBox_);
+    infoLayout->setContentsMargins(16, 14, 16, 14);
+    infoLayout->setSpacing(12);
+    infoIcon_ = kit::plainLabel(infoBox_);
+    infoIcon_->setFixedSize(22, 22);
+    infoLayout->addWidget(infoIcon_, 0, Qt::AlignTop);
+    auto *infoTexts = new QVBoxLayout;
+    infoTexts->setSpacing(8);
+    infoText_ = kit::plainLabel(infoBox_);
+    infoText_->setObjectName(QStringLiteral("infoText"));
+    infoText_->setWordWrap(true);
+    infoHint_ = kit::plainLabel(infoBox_);
+    infoHint_->setObjectName(QStringLiteral("infoHint"));
+    infoHint_->setWordWrap(true);
+    infoTexts->addWidget(infoText_);
+    infoTexts->addWidget(infoHint_);
+    infoLayout->addLayout(infoTexts, 1);
+    column->addWidget(infoBox_);
+
+    reasonBox_ = new QFrame(columnBox);
+    reasonBox_->setObjectName(QStringLiteral("reasonBox"));
+    auto *reasonLayout = new QVBoxLayout(reasonBox_);
+    reasonLayout->setContentsMargins(16, 14, 16, 14);
+    reasonLayout->setSpacing(6);
+    reasonCaption_ = kit::plainLabel(reasonBox_);
+    reasonText_ = kit::plainLabel(reasonBox_);
+    reasonText_->setObjectName(QStringLiteral("rejectionReason"));
+    reasonText_->setWordWrap(true);
+    reasonLayout->addWidget(reasonCaption_);
+    reasonLayout->addWidget(reasonText_);
+    column->addWidget(reasonBox_);
+    column->addSpacing(20);
+
+    photoPrompt_ = kit::plainLabel(columnBox);
+    photoPrompt_->setWordWrap(true);
+    column->addWidget(photoPrompt_);
+    column->addSpacing(10);
+    photoArea_ = new PhotoArea(columnBox);
+    column->addWidget(photoArea_);
+    column->addSpacing(20);
+
+    action_ = new AppButton({}, columnBox);
+    action_->setObjectName(QStringLiteral("rejectedAction"));
+    progress_ = new AppLoading(32, columnBox);
+    progress_->setObjectName(QStringLiteral("rejectedProgress"));
+    progress_->setMinimumHeight(52);
+    column->addWidget(action_);
+    column->addWidget(progress_);
+    column->addStretch(1);
+    column->addWidget(new BelvantorFooter(columnBox));
+
+    connect(photoArea_, &QAbstractButton::clicked, this, [this] { pickImage(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    // The page itself holds the focus at first: no button is singled out before the user moves.
+    setFocusPolicy(Qt::ClickFocus);
+    account::focusWhenShown(this, this);
+}
+
+bool VerificationRejectedScreen::isFinalStep() const {
+    const AuthProvider *auth = auth_;
+    return auth && json::text(json::field(auth->user(), "business"), "status") == u"ocr_failed_twice";
+}
+
+QCoro::Task<> VerificationRejectedScreen::pickImage() {
+    QPointer<VerificationRejectedScreen> self(this);
+    ImagePickOptions options;
+    options.maxSize = QSize(1200, 1200);
+    options.quality = 60;
+    const std::shared_ptr<ImagePicker> picker = imagePicker();
+    const std::optional<QString> picked = co_await picker->pickImage(options);
+    if (!self || !picked)
+        co_return;
+    photo_ = picked;
+    static_cast<PhotoArea *>(photoArea_)->setPhoto(*picked);
+}
+
+QCoro::Task<> VerificationRejectedScreen::submitNewImage() {
+    QPointer<VerificationRejectedScreen> self(this);
+    if (!photo_) {
+        showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
+        co_return;
+    }
+    AuthProvider *auth = auth_;
+    if (!auth)
+        co_return;
+    const QString photo = *photo_;
+    try {
+        co_await auth->uploadSignboard(photo);
+    } catch (...) {
+        // The chosen photo stays on the page for another try.
+        if (self)
+            showGlobalSnackBar(account::failureText(std::current_exception()), true);
+    }
+    // On success the account state of the reply decides which page the router shows.
+}
+
+QCoro::Task<> VerificationRejectedScreen::requestManualVerification() {
+    QPointer<VerificationRejectedScreen> self(this);
+    AuthProvider *auth = auth_;
+    if (!auth)
+        co_return;
+    std::exception_ptr failure;
+    QString message;
+    try {
+        message = co_await auth->requestManualVerification();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The router may have put the pending notice in this page's place: the toast is the window's.
+    if (failure)
+        showGlobalSnackBar(account::failureText(failure), true);
+    else
+        showGlobalSnackBar(message, false);
+}
+
+void VerificationRejectedScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *auth = auth_;
+    const bool finalStep = isFinalStep();
+    const bool loading = auth && auth->isLoading();
+
+    signOut_->setToolTip(appText(this, QStringLiteral("Ka Bax")));
+    signOut_->setAccessibleName(signOut_->toolTip());
+    bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
+    static_cast<GradientBadge *>(badge_)->setLook(finalStep ? account::supportAgentIcon() : cancelIcon(),
+                                                  !finalStep);
+    title_->setText(finalStep ? appText(this, QStringLiteral("Tallaabada Ugu Dambaysa 🚀"))
+                              : appText(this, QStringLiteral("Boorkaaga Waa La Diiday")));
+    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
+
+    infoBox_->setVisible(finalStep);
+    infoBox_->setStyleSheet(QStringLiteral("QFrame#infoBox { background: %1; border-radius: 14px; }")
+                                .arg(kit::css(c.secondaryContainer)));
+    infoIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
+    infoIcon_->setPixmap(
+        kit::tinted(kitIcon(KitIcon::info), 22, c.onSecondaryContainer, devicePixelRatioF()));
+    infoText_->setText(appText(this, QStringLiteral("Nidaamka otomaatiga ah ee Belvantor ayaa labo jeer ku "
+                                                    "guuldareystay inuu xaqiijiyo boorkaaga.")));
+    infoHint_->setText(appText(this, QStringLiteral("Ha welwelin! Dalbo in kooxdeena ay si gaar ah u eegaan "
+                                                    "sawirkaaga danbe oo si degdeg laguugu furo akoonkaaga "
+                                                    "ganacsi.")));
+    kit::styleLabel(infoText_, c.onSecondaryContainer, kit::font(TextStyle::bodyMedium, 600));
+    kit::styleLabel(infoHint_, c.onSecondaryContainer, kit::font(TextStyle::bodyMedium));
+
+    reasonBox_->setVisible(!finalStep);
+    reasonBox_->setStyleSheet(
+        QStringLiteral("QFrame#reasonBox { background: %1; border: 1px solid %2; border-left: 4px solid %2;"
+                       " border-radius: 12px; }")
+            .arg(kit::css(c.errorContainer, 0.5), kit::css(c.error)));
+    reasonCaption_->setText(appText(this, QStringLiteral("Sababta Diidmada:")));
+    kit::styleLabel(reasonCaption_, c.error, kit::font(TextStyle::titleSmall, 700));
+    reasonText_->setText(reason_.isEmpty()
+                             ? appText(this, QStringLiteral("Macluumaad kugu filan lama helin. "
+                                                            "Fadlan hubi in boorkaagu cadyahay."))
+                             : appText(this, reason_));
+    kit::styleLabel(reasonText_, c.onSurface, kit::font(TextStyle::bodyMedium));
+
+    photoPrompt_->setVisible(!finalStep);
+    photoPrompt_->setText(appText(this, QStringLiteral("Fadlan soo geli sawir cusub oo boorka ah:")));
+    kit::styleLabel(photoPrompt_, c.onSurface, kit::font(TextStyle::titleSmall, 600));
+    photoArea_->setVisible(!finalStep);
+    photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
+    photoArea_->setAccessibleName(photoPrompt_->text());
+
+    progress_->setVisible(loading);
+    action_->setVisible(!loading);
+    if (finalStep) {
+        action_->setParams({.label = appText(this, QStringLiteral("Dalbo Ansaxin")),
+                            .onPressed = [this] { requestManualVerification(); },
+                            .loading = false});
+        action_->setIcon(
+            QIcon(kit::tinted(account::supportAgentIcon(), 20, c.onPrimary, devicePixelRatioF())));
+    } else {
+        action_->setParams({.label = appText(this, QStringLiteral("Gudbi Sawirka Cusub")),
+                            .onPressed = [this] { submitNewImage(); },
+                            .loading = false});
+        action_->setIcon(QIcon());
+    }
+}
+
+// ---- VerificationPendingScreen ----
+
+VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("verificationPendingScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    signOut_ = makeSignOutButton(this, QString());
+    bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
+    layout->addWidget(bar_);
+    check_ = new AppButton({});
+    check_->setObjectName(QStringLiteral("checkAgainButton"));
+    body_ = new AppStatusBody({}, this);
+    layout->addWidget(body_, 1);
+    kit::bindTheme(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    setFocusPolicy(Qt::ClickFocus);
+    account::focusWhenShown(this, this);
+}
+
+void VerificationPendingScreen::refresh() {
+    const AuthProvider *auth = auth_;
+    signOut_->setToolTip(appText(this, QStringLiteral("Ka Bax")));
+    signOut_->setAccessibleName(signOut_->toolTip());
+    bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
+    QPointer<VerificationPendingScreen> self(this);
+    check_->setParams({.label = appText(this, QStringLiteral("Hubi Mar Kale")),
+                       .onPressed =
+                           [self] {
+                               if (self && self->auth_)
+                                   self->auth_->checkAuthStatus();
+                           },
+                       .loading = auth && auth->isLoading()});
+    body_->setParams(
+        {.title = appText(this, QStringLiteral("Boorkaaga Waa La Hubinayaa")),
+         .message =
+             appText(this, QStringLiteral("Sawirka boorka xaruntaada (Signboard) ee aad soo gudbisay hadda "
+                                          "waxaa dib u eegis ku samaynaya maamulka Belvantor. Fadlan samir, "
+                                          "waan ku soo wargelin doonnaa marka la xaqiijiyo.")),
+         .icon = account::hourglassIcon(),
+         .actions = {check_},
+         .showFooter = true});
+}

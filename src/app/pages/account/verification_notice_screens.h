@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ui/watch.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppButton;
+class AppLoading;
+class AppStatusBody;
+class AuthProvider;
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class SettingsAppBar;
+
+// The notice of a workshop owner whose signboard photo was not accepted. In the final-step mode (the
+// automatic check failed twice) the owner asks for a manual review; in the rejected mode the reason is
+// shown and a new photo is sent. The session holder's loading flag stands in for both buttons while a
+// request runs; the account router shows the page that fits the reply's account state.
+class VerificationRejectedScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit VerificationRejectedScreen(QString reason, QWidget *parent = nullptr);
+
+    QString reason() const { return reason_; }
+    // The final-step mode: the business's status is "ocr_failed_twice".
+    bool isFinalStep() const;
+    std::optional<QString> chosenPhoto() const { return photo_; }
+
+    QToolButton *signOutButton() const { return signOut_; }
+    QLabel *titleLabel() const { return title_; }
+    QLabel *reasonLabel() const { return reasonText_; }
+    QAbstractButton *photoArea() const { return photoArea_; }
+    AppButton *actionButton() const { return action_; }
+    AppLoading *progress() const { return progress_; }
+
+    // The page's actions: pick a photo, send it, ask for a manual review.
+    QCoro::Task<> pickImage();
+    QCoro::Task<> submitNewImage();
+    QCoro::Task<> requestManualVerification();
+
+private:
+    void refresh();
+
+    QString reason_;
+    Watched<AuthProvider> auth_;
+    std::optional<QString> photo_;
+    SettingsAppBar *bar_;
+    QToolButton *signOut_;
+    QWidget *badge_;
+    QLabel *title_;
+    QFrame *infoBox_;
+    QLabel *infoIcon_;
+    QLabel *infoText_;
+    QLabel *infoHint_;
+    QFrame *reasonBox_;
+    QLabel *reasonCaption_;
+    QLabel *reasonText_;
+    QLabel *photoPrompt_;
+    QAbstractButton *photoArea_;
+    AppButton *action_;
+    AppLoading *progress_;
+};
+
+// The notice of an owner whose signboard photo waits for review: the owner can check again.
+class VerificationPendingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit VerificationPendingScreen(QWidget *parent = nullptr);
+
+    QToolButton *signOutButton() const { return signOut_; }
+    AppStatusBody *body() const { return body_; }
+    AppButton *checkButton() const { return check_; }
+
+private:
+    void refresh();
+
+    Watched<AuthProvider> auth_;
+    SettingsAppBar *bar_;
+    QToolButton *signOut_;
+    AppStatusBody *body_;
+    AppButton *check_;
+};
