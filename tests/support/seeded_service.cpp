@@ -10,6 +10,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addNotificationRoutes,
         addCustomerRoutes,
         addOrderEntryRoutes,
+        addProductionRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -17,6 +17,7 @@ void addHomeRoutes(RouteTable &routes, DemoState &state);    // seeded_home.cpp
 void addNotificationRoutes(RouteTable &routes, DemoState &state); // seeded_notifications.cpp
 void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customers.cpp
 void addOrderEntryRoutes(RouteTable &routes, DemoState &state); // seeded_order_entry.cpp
+void addProductionRoutes(RouteTable &routes, DemoState &state); // seeded_production.cpp
 
 class SeededService {
 public:

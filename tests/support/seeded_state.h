@@ -40,6 +40,11 @@ struct DemoState {
     Json enteredOrders = Json::array();
     qint64 lastEnteredOrderId = 7000;
     QHash<qint64, Json> receivedOrderPhotos;
+    // Production (seeded_production.cpp): the history rows of each order item by item id, and the
+    // staff who can be assigned work (with their role and branch).
+    QHash<qint64, Json> productionHistories;
+    Json staff = Json::array();
+    qint64 lastProductionRowId = 0;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

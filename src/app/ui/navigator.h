@@ -86,6 +86,8 @@ struct BottomSheetSettings {
     bool barrierDismissible = true;
     int maxWidth = 640;
     bool fullHeight = false; // may take the whole height; otherwise at most 9/16 of it
+    // Above 0: the sheet is exactly this share of the height tall, whatever its content asks.
+    double heightFactor = 0;
     QColor barrierColor = defaultBarrierColor;
     QString barrierLabel;
     PopGuard mayPop;

@@ -75,7 +75,9 @@ QRect ModalRouteHost::cardGeometry(QSize hostSize) const {
     if (layout_.placement == Placement::Bottom) {
         const int width = std::min(layout_.maxWidth, availableWidth);
         const int maxHeight = layout_.fullHeight ? availableHeight : availableHeight * 9 / 16;
-        const int height = std::clamp(heightFor(width), 0, std::max(0, maxHeight));
+        const int height = layout_.heightFactor > 0
+                               ? static_cast<int>(availableHeight * std::min(1.0, layout_.heightFactor))
+                               : std::clamp(heightFor(width), 0, std::max(0, maxHeight));
         return {(availableWidth - width) / 2, availableHeight - height, width, height};
     }
 
@@ -269,18 +271,18 @@ QCoro::Task<Navigator::Result> Navigator::showDialog(QWidget *card, DialogSettin
                    std::move(settings.mayPop),
                    settings.barrierDismissible,
                    std::move(settings.barrierLabel),
-                   {ModalRouteHost::Placement::Centred, settings.maxWidth, false, settings.barrierColor}};
+                   {ModalRouteHost::Placement::Centred, settings.maxWidth, false, settings.barrierColor, 0}};
     return showModal(card, std::move(spec));
 }
 
 QCoro::Task<Navigator::Result> Navigator::showBottomSheet(QWidget *content, BottomSheetSettings settings) {
-    ModalSpec spec{
-        RouteKind::BottomSheet,
-        std::move(settings.name),
-        std::move(settings.mayPop),
-        settings.barrierDismissible,
-        std::move(settings.barrierLabel),
-        {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight, settings.barrierColor}};
+    ModalSpec spec{RouteKind::BottomSheet,
+                   std::move(settings.name),
+                   std::move(settings.mayPop),
+                   settings.barrierDismissible,
+                   std::move(settings.barrierLabel),
+                   {ModalRouteHost::Placement::Bottom, settings.maxWidth, settings.fullHeight,
+                    settings.barrierColor, settings.heightFactor}};
     return showModal(content, std::move(spec));
 }
 

@@ -67,6 +67,7 @@ public:
         int maxWidth = 560;
         bool fullHeight = false; // a sheet may take the whole height instead of 9/16 of it
         QColor barrierColor;
+        double heightFactor = 0; // above 0: a sheet exactly this share of the height tall
     };
 
     // Dialog insets from the navigator's edges and the narrowest a dialog gets when there is room.

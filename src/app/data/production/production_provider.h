@@ -1,11 +1,68 @@
 #pragma once
 
+#include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/production/production_service.h"
 
-// The order tracking state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QString>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <optional>
+
+// The production work of order items for the pages: assigning a task's quantity to a worker,
+// completing and undoing a task, an item's history and a worker's figures. It keeps the last results
+// and the text of the last failure; no operation throws. Several operations may run at once and each
+// writes the shared fields as it ends, so `lastHistory` belongs only to the item `lastItemId` names.
+// Like every holder of business data it empties with a change of account.
 class ProductionProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     using AccountScopedHolder::AccountScopedHolder;
+
+    // The order item ("dalab_id") of the last successful assignment or completion, and the history
+    // its reply carried (none when the reply held no "history" list).
+    const std::optional<qint64> &lastItemId() const { return lastItemId_; }
+    const std::optional<Json> &lastHistory() const { return lastHistory_; }
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    // The history last read by fetchProductionHistory, or the one the last assignment returned.
+    const Json &history() const { return history_; }
+    const std::optional<Json> &workerStats() const { return workerStats_; }
+    bool isDisposed() const { return disposed_; }
+
+    // true when assigned; else false with the reason in errorMessage().
+    QCoro::Task<bool> assignTask(QString token, qint64 itemId, QString taskType, qint64 workerId,
+                                 qint64 quantity);
+    // true when completed; the history it returns goes to lastHistory() only.
+    QCoro::Task<bool> completeTask(QString token, qint64 itemId, QString taskType);
+    // Undoes the completion, then reloads history(); true when the undo itself succeeded.
+    QCoro::Task<bool> revertTask(QString token, qint64 itemId, QString taskType);
+    QCoro::Task<> fetchProductionHistory(QString token, qint64 itemId);
+    QCoro::Task<> fetchWorkerDailyStats(QString token, qint64 userId, QString startDate, QString endDate);
+
+    // Later notices are not sent; operations still running end silently.
+    void dispose() { disposed_ = true; }
+
+    // The failure texts. An AuthException of an assignment or completion gives its message alone;
+    // another failure its text (with every "Exception: " removed for an assignment). Undo and the reads
+    // give every failure's full text with every "Exception: " removed.
+    enum class Operation { assign, complete, revert, history, stats };
+    static QString failureText(Operation operation, std::exception_ptr failure);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    void notify();
+    QCoro::Task<bool> runTaskWrite(Operation operation, QString token, qint64 itemId, QString taskType,
+                                   qint64 workerId, qint64 quantity);
+
+    ProductionService service_;
+    std::optional<qint64> lastItemId_;
+    std::optional<Json> lastHistory_;
+    bool disposed_ = false;
+    std::optional<QString> errorMessage_;
+    Json history_ = Json::array();
+    std::optional<Json> workerStats_;
 };

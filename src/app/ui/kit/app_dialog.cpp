@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 QWidget *AppDialog::confirmCard(const QString &title, const QString &message, const QString &confirmLabel,
-                                const QString &cancelLabel, std::function<void(bool)> answer) {
+                                const QString &cancelLabel, std::function<void(bool)> answer,
+                                bool destructive) {
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("confirmDialog"));
     card->setAccessibleName(title);
@@ -43,7 +44,7 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
 
     QObject::connect(cancel, &QPushButton::clicked, card, [answer] { answer(false); });
     QObject::connect(confirm, &QPushButton::clicked, card, [answer] { answer(true); });
-    kit::bindTheme(card, [card, titleLabel, messageLabel, confirm] {
+    kit::bindTheme(card, [card, titleLabel, messageLabel, confirm, destructive] {
         const ColorScheme &c = kit::colors(card);
         kit::styleLabel(titleLabel, c.onSurface, kit::font(TextStyle::headlineSmall));
         kit::styleLabel(messageLabel, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -51,14 +52,15 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
         confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                               " border-radius: 20px; min-height: 40px; padding: 0 24px; }"
                                               "QPushButton:focus { border: 3px solid %3; outline: none; }")
-                                   .arg(kit::css(c.primary), kit::css(c.onPrimary),
+                                   .arg(kit::css(destructive ? c.error : c.primary),
+                                        kit::css(destructive ? c.onError : c.onPrimary),
                                         kit::css(c.dark ? c.onPrimary : c.inversePrimary)));
     });
     return card;
 }
 
 QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString message, QString confirmLabel,
-                                     QString cancelLabel) {
+                                     QString cancelLabel, bool destructive) {
     Navigator *found = qobject_cast<Navigator *>(context);
     if (!found)
         found = Navigator::of(context);
@@ -69,10 +71,13 @@ QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString me
     const QPointer<Navigator> navigator(found);
     // A button answers only while its dialog is the top route.
     auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = confirmCard(title, message, confirmLabel, cancelLabel, [navigator, shownCard](bool yes) {
-        if (navigator && *shownCard && navigator->topPage() == shownCard->data())
-            navigator->pop(QVariant(yes));
-    });
+    QWidget *card = confirmCard(
+        title, message, confirmLabel, cancelLabel,
+        [navigator, shownCard](bool yes) {
+            if (navigator && *shownCard && navigator->topPage() == shownCard->data())
+                navigator->pop(QVariant(yes));
+        },
+        destructive);
     *shownCard = card;
     DialogSettings settings;
     settings.name = QStringLiteral("appConfirmDialog");

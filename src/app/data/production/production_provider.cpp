@@ -1,0 +1,160 @@
+#include "data/production/production_provider.h"
+
+#include "core/api_errors.h"
+#include "core/error_text.h"
+
+#include <QPointer>
+
+namespace {
+
+QString withoutExceptionPrefix(QString text) { return text.remove(QStringLiteral("Exception: ")); }
+
+} // namespace
+
+QString ProductionProvider::failureText(Operation operation, std::exception_ptr failure) {
+    const bool write = operation == Operation::assign || operation == Operation::complete;
+    if (write) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &e) {
+            return e.message;
+        } catch (...) {
+        }
+    }
+    const QString text = errorTextOf(failure);
+    return operation == Operation::complete ? text : withoutExceptionPrefix(text);
+}
+
+void ProductionProvider::notify() {
+    if (!disposed_)
+        notifyListeners();
+}
+
+bool ProductionProvider::clearAccountData() {
+    const bool held = lastItemId_ || lastHistory_ || errorMessage_ || !history_.empty() || workerStats_;
+    lastItemId_.reset();
+    lastHistory_.reset();
+    errorMessage_.reset();
+    history_ = Json::array();
+    workerStats_.reset();
+    return held;
+}
+
+QCoro::Task<bool> ProductionProvider::assignTask(QString token, qint64 itemId, QString taskType,
+                                                 qint64 workerId, qint64 quantity) {
+    return runTaskWrite(Operation::assign, std::move(token), itemId, std::move(taskType), workerId, quantity);
+}
+
+QCoro::Task<bool> ProductionProvider::completeTask(QString token, qint64 itemId, QString taskType) {
+    return runTaskWrite(Operation::complete, std::move(token), itemId, std::move(taskType), 0, 0);
+}
+
+QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, QString token, qint64 itemId,
+                                                   QString taskType, qint64 workerId, qint64 quantity) {
+    const QPointer<ProductionProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    errorMessage_.reset();
+    notify();
+    Json reply;
+    std::exception_ptr failure;
+    try {
+        if (operation == Operation::assign)
+            reply = co_await service_.assignTask(std::move(token), itemId, std::move(taskType), workerId,
+                                                 quantity);
+        else
+            reply = co_await service_.completeTask(std::move(token), itemId, std::move(taskType));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A reply that reaches another account's session is not this session's to keep.
+    if (!self || accountEpoch() != epoch)
+        co_return false;
+    if (failure) {
+        errorMessage_ = failureText(operation, failure);
+        notify();
+        co_return false;
+    }
+    lastItemId_ = itemId;
+    const Json &returned = json::field(reply, "history");
+    if (returned.is_array())
+        lastHistory_ = returned;
+    else
+        lastHistory_.reset();
+    if (operation == Operation::assign && lastHistory_)
+        history_ = *lastHistory_;
+    notify();
+    co_return true;
+}
+
+QCoro::Task<bool> ProductionProvider::revertTask(QString token, qint64 itemId, QString taskType) {
+    const QPointer<ProductionProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    errorMessage_.reset();
+    notify();
+    std::exception_ptr failure;
+    bool reverted = false;
+    try {
+        reverted = co_await service_.revertTaskCompletion(token, itemId, std::move(taskType));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return false;
+    if (failure) {
+        errorMessage_ = failureText(Operation::revert, failure);
+        notify();
+        co_return false;
+    }
+    if (reverted) {
+        co_await fetchProductionHistory(std::move(token), itemId);
+        if (!self || accountEpoch() != epoch)
+            co_return false;
+    }
+    notify();
+    co_return reverted;
+}
+
+QCoro::Task<> ProductionProvider::fetchProductionHistory(QString token, qint64 itemId) {
+    const QPointer<ProductionProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    errorMessage_.reset();
+    notify();
+    std::optional<Json> read;
+    std::exception_ptr failure;
+    try {
+        read = co_await service_.getProductionHistory(std::move(token), itemId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return;
+    if (failure)
+        errorMessage_ = failureText(Operation::history, failure);
+    else
+        history_ = std::move(*read);
+    notify();
+}
+
+QCoro::Task<> ProductionProvider::fetchWorkerDailyStats(QString token, qint64 userId, QString startDate,
+                                                        QString endDate) {
+    const QPointer<ProductionProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    errorMessage_.reset();
+    workerStats_.reset();
+    notify();
+    std::optional<Json> read;
+    std::exception_ptr failure;
+    try {
+        read = co_await service_.getWorkerDailyStats(std::move(token), userId, std::move(startDate),
+                                                     std::move(endDate));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return;
+    if (failure)
+        errorMessage_ = failureText(Operation::stats, failure);
+    else
+        workerStats_ = std::move(read);
+    notify();
+}

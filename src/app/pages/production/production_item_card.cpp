@@ -1,0 +1,840 @@
+#include "pages/production/production_item_card.h"
+
+#include "core/app_config.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/production/production_provider.h"
+#include "pages/production/production_icons.h"
+#include "pages/production/staff_picker.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+#include "ui/network_image.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+
+constexpr int garmentPhotoSize = 80;
+
+// A filled button in a colour role, with an optional leading icon; greyed while disabled.
+QPushButton *productionFilledButton(QWidget *parent, const QIcon &icon, QColor ColorScheme::*role,
+                                    QColor ColorScheme::*onRole) {
+    auto *button = new QPushButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    kit::bindTheme(button, [button, icon, role, onRole] {
+        const ColorScheme &c = kit::colors(button);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                             " border-radius: 20px; min-height: 40px; padding: 0 20px; }"
+                                             "QPushButton:disabled { background: %3; color: %4; }")
+                                  .arg(kit::css(c.*role), kit::css(c.*onRole), kit::css(c.onSurface, 0.12),
+                                       kit::css(c.onSurface, 0.38)));
+        if (!icon.isNull()) {
+            button->setIcon(QIcon(kit::tinted(icon, 18, c.*onRole, button->devicePixelRatioF())));
+            button->setIconSize(QSize(18, 18));
+        }
+    });
+    return button;
+}
+
+// A whole number from a history value: a JSON integer, or a text that is exactly one.
+qint64 productionWholeNumber(const Json &value) {
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 read = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        return ok ? read : 0;
+    }
+    return 0;
+}
+
+// A button's label shown as written: "&" would otherwise mark a shortcut.
+QString productionButtonText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
+
+QString productionQuantityText(double quantity) { return QString::number(quantity, 'g', 12); }
+
+} // namespace
+
+// ---- rules ---------------------------------------------------------------------------------------
+
+ProductionItemCard::RoleAction ProductionItemCard::roleAction(const QString &role, const QString &fullName,
+                                                              const Json &history) {
+    const QString ownTask = production_task::taskTypeOfRole(role);
+    if (ownTask.isEmpty())
+        return RoleAction::manage;
+    for (const Json &row : json::list(history)) {
+        if (json::text(row, "task_type") == ownTask && json::text(row, "worker_name") == fullName &&
+            json::text(row, "status") == QLatin1String("pending"))
+            return RoleAction::complete;
+    }
+    return RoleAction::notAssigned;
+}
+
+qint64 ProductionItemCard::freeQuantity(const Json &history, const QString &taskType) {
+    qint64 free = 0;
+    for (const Json &row : json::list(history)) {
+        if (json::text(row, "task_type") == taskType &&
+            json::text(row, "worker_name") == production_task::unassignedWorker)
+            free += productionWholeNumber(json::field(row, "quantity"));
+    }
+    return free;
+}
+
+double ProductionItemCard::rowPay(const Json &row) {
+    const Json &pay = json::has(row, "cost") ? json::field(row, "cost") : json::field(row, "amount");
+    return format::amount(pay).value_or(0);
+}
+
+QString ProductionItemCard::photoAddress(const QString &path) {
+    return path.startsWith(QLatin1String("http")) ? path : AppConfig::storageBase() + path;
+}
+
+QString ProductionItemCard::productTitle(const OrderItem &item) {
+    return item.product ? item.product->name : QStringLiteral("Product #%1").arg(item.productId);
+}
+
+// ---- the card -----------------------------------------------------------------------------------
+
+ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool detailsOnly, QWidget *parent)
+    : QWidget(parent), item_(std::move(item)), branchId_(branchId), detailsOnly_(detailsOnly) {
+    setObjectName(QStringLiteral("productionItemCard"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    buildGarment(layout);
+    if (!detailsOnly_)
+        buildProduction(layout);
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+ProductionItemCard::~ProductionItemCard() = default;
+
+AuthProvider *ProductionItemCard::auth() const {
+    Registry *registry = Registry::of(this);
+    return registry ? registry->read<AuthProvider>() : nullptr;
+}
+
+std::optional<QString> ProductionItemCard::token() const {
+    AuthProvider *session = auth();
+    return session ? session->token() : std::nullopt;
+}
+
+QString ProductionItemCard::tr_(const QString &text) const { return appText(this, text); }
+
+void ProductionItemCard::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    refresh();
+    if (!detailsOnly_)
+        loadHistory();
+}
+
+void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
+    garment_ = new QWidget(this);
+    garment_->setObjectName(QStringLiteral("garmentSection"));
+    auto *column = new QVBoxLayout(garment_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    // The head row.
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment_);
+    quantity->setObjectName(QStringLiteral("garmentQuantity"));
+    quantity->setFixedSize(45, 45);
+    quantity->setAlignment(Qt::AlignCenter);
+    head->addWidget(quantity, 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *product = kit::plainLabel(productTitle(item_), garment_);
+    product->setObjectName(QStringLiteral("garmentProduct"));
+    product->setWordWrap(true);
+    names->addWidget(product);
+    if (item_.wearerName) {
+        auto *wearer = kit::plainLabel(QStringLiteral("👤 ") + *item_.wearerName, garment_);
+        wearer->setObjectName(QStringLiteral("garmentWearer"));
+        wearer->setWordWrap(true);
+        names->addWidget(wearer);
+    }
+    head->addLayout(names, 1);
+    auto *price = kit::plainLabel(format::money(item_.price), garment_);
+    price->setObjectName(QStringLiteral("garmentPrice"));
+    head->addWidget(price, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    // The materials.
+    auto *materials = new QFrame(garment_);
+    materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
+    auto *materialsLayout = new QVBoxLayout(materials);
+    materialsLayout->setContentsMargins(12, 10, 12, 10);
+    materialsLayout->setSpacing(4);
+    const auto iconLabel = [materials](const char *name) {
+        auto *label = new QLabel(materials);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFixedSize(16, 16);
+        return label;
+    };
+    auto *materialsHead = new QHBoxLayout;
+    materialsHead->setSpacing(6);
+    auto *materialsTitle = kit::plainLabel(materials);
+    materialsTitle->setObjectName(QStringLiteral("materialsTitle"));
+    materialsTitle->setWordWrap(true);
+    if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty())
+        materialsHead->addWidget(iconLabel("materialsIcon"));
+    materialsHead->addWidget(materialsTitle, 1);
+    materialsLayout->addLayout(materialsHead);
+    if (item_.isCustomerFabric && item_.fabricNotes && !item_.fabricNotes->isEmpty()) {
+        auto *notes = kit::plainLabel(*item_.fabricNotes, materials);
+        notes->setObjectName(QStringLiteral("fabricNotes"));
+        notes->setWordWrap(true);
+        materialsLayout->addWidget(notes);
+    } else if (!item_.isCustomerFabric) {
+        for (int i = 0; i < item_.inventoryUsages.size(); ++i) {
+            auto *line = kit::plainLabel(materials);
+            line->setObjectName(QStringLiteral("materialLine"));
+            line->setWordWrap(true);
+            materialsLayout->addWidget(line);
+        }
+    }
+    column->addWidget(materials);
+
+    if (item_.details && !item_.details->isEmpty()) {
+        auto *details = kit::plainLabel(QStringLiteral("📝 ") + *item_.details, garment_);
+        details->setObjectName(QStringLiteral("garmentDetails"));
+        details->setWordWrap(true);
+        column->addWidget(details);
+    }
+
+    if (!item_.photos.isEmpty()) {
+        auto *strip = new QScrollArea(garment_);
+        strip->setObjectName(QStringLiteral("garmentPhotos"));
+        strip->setFrameShape(QFrame::NoFrame);
+        strip->setFixedHeight(garmentPhotoSize);
+        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        strip->setWidgetResizable(false);
+        strip->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        auto *row = new QWidget;
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(8);
+        for (const OrderPhoto &photo : std::as_const(item_.photos)) {
+            auto *tile = new QFrame(row);
+            tile->setObjectName(QStringLiteral("garmentPhotoTile"));
+            tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
+            auto *tileLayout = new QVBoxLayout(tile);
+            tileLayout->setContentsMargins(1, 1, 1, 1);
+            NetworkImage::Params params;
+            params.url = QUrl(photoAddress(photo.photoPath));
+            params.radius = 8;
+            params.placeholder = false;
+            auto *image = new NetworkImage(params, tile);
+            image->setObjectName(QStringLiteral("garmentPhoto"));
+            tileLayout->addWidget(image);
+            rowLayout->addWidget(tile);
+        }
+        row->adjustSize();
+        strip->setWidget(row);
+        kit::styleScrollBars(strip);
+        column->addWidget(strip);
+    }
+    layout->addWidget(garment_);
+}
+
+void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
+    auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("productionDivider"));
+    divider->setFixedHeight(1);
+    layout->addWidget(divider);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("productionProgress"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(2);
+    layout->addWidget(progress_);
+    productionLayout_ = new QVBoxLayout;
+    productionLayout_->setSpacing(8);
+    layout->addLayout(productionLayout_);
+    emptyHistory_ = kit::plainLabel(this);
+    emptyHistory_->setObjectName(QStringLiteral("productionEmpty"));
+    layout->addWidget(emptyHistory_);
+    action_ = new QPushButton(this);
+    action_->setObjectName(QStringLiteral("productionAction"));
+    action_->setCursor(Qt::PointingHandCursor);
+    auto *actionRow = new QHBoxLayout;
+    actionRow->addStretch(1);
+    actionRow->addWidget(action_);
+    layout->addLayout(actionRow);
+    connect(action_, &QPushButton::clicked, this, [this] {
+        if (isLoading())
+            return;
+        AuthProvider *session = auth();
+        const Json user = session ? session->user() : Json();
+        const QString role = json::text(user, "role");
+        switch (roleAction(role, json::text(user, "full_name"), history_)) {
+        case RoleAction::manage:
+            showActionDialog();
+            break;
+        case RoleAction::complete:
+            performAction(false, production_task::taskTypeOfRole(role));
+            break;
+        case RoleAction::notAssigned:
+            break;
+        }
+    });
+}
+
+ProductionManageDialog *ProductionItemCard::openDialog() const { return dialog_.data(); }
+
+QList<QToolButton *> ProductionItemCard::undoButtons() const {
+    return table_ ? table_->findChildren<QToolButton *>(QStringLiteral("productionUndo"))
+                  : QList<QToolButton *>{};
+}
+
+void ProductionItemCard::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    setStyleSheet(QStringLiteral("#productionItemCard { background: %1; border: 1px solid %2;"
+                                 " border-radius: 12px; }")
+                      .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant)));
+    if (auto *quantity = garment_->findChild<QLabel *>(QStringLiteral("garmentQuantity"))) {
+        quantity->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
+                                    .arg(kit::css(c.primary, 0.12), kit::css(c.primary)));
+        quantity->setFont(kit::fontOfSize(15, 700));
+    }
+    if (auto *product = garment_->findChild<QLabel *>(QStringLiteral("garmentProduct")))
+        kit::styleLabel(product, c.onSurface, kit::fontOfSize(16, 700));
+    if (auto *wearer = garment_->findChild<QLabel *>(QStringLiteral("garmentWearer")))
+        kit::styleLabel(wearer, c.onSurfaceVariant, kit::fontOfSize(13));
+    if (auto *price = garment_->findChild<QLabel *>(QStringLiteral("garmentPrice")))
+        kit::styleLabel(price, c.onSurface, kit::fontOfSize(16, 700));
+    if (auto *materials = garment_->findChild<QFrame *>(QStringLiteral("inventory-usage-%1").arg(item_.id))) {
+        materials->setStyleSheet(QStringLiteral("#inventory-usage-%1 { background: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; }")
+                                     .arg(item_.id)
+                                     .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant)));
+        auto *title = materials->findChild<QLabel *>(QStringLiteral("materialsTitle"));
+        auto *icon = materials->findChild<QLabel *>(QStringLiteral("materialsIcon"));
+        const QColor deepOrange(0xE6, 0x4A, 0x19);
+        if (item_.isCustomerFabric) {
+            title->setText(tr_(QStringLiteral("Dhar Banaan (Customer Fabric)")));
+            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700));
+            icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
+            if (auto *notes = materials->findChild<QLabel *>(QStringLiteral("fabricNotes"))) {
+                QFont italic = kit::fontOfSize(13);
+                italic.setItalic(true);
+                kit::styleLabel(notes, c.onSurface, italic);
+            }
+        } else if (!item_.inventoryUsages.isEmpty()) {
+            title->setText(tr_(QStringLiteral("Agabka Laga Jaray Baqaarka:")));
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700));
+            icon->setPixmap(
+                kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
+            const QList<QLabel *> lines = materials->findChildren<QLabel *>(QStringLiteral("materialLine"));
+            for (int i = 0; i < lines.size() && i < item_.inventoryUsages.size(); ++i) {
+                const OrderItemInventory &usage = item_.inventoryUsages.at(i);
+                lines[i]->setText(QStringLiteral("• %1 (%2 %3)")
+                                      .arg(usage.itemName, productionQuantityText(usage.quantityUsed),
+                                           tr_(QStringLiteral("La isticmaalay"))));
+                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12));
+            }
+        } else {
+            title->setText(tr_(QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12));
+        }
+    }
+    if (auto *details = garment_->findChild<QLabel *>(QStringLiteral("garmentDetails")))
+        kit::styleLabel(details, c.onSurface, kit::fontOfSize(13));
+    for (QFrame *tile : garment_->findChildren<QFrame *>(QStringLiteral("garmentPhotoTile")))
+        tile->setStyleSheet(QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
+                                .arg(kit::css(QColor(0xE0, 0xE0, 0xE0))));
+    if (!detailsOnly_)
+        refreshProduction();
+}
+
+void ProductionItemCard::refreshProduction() {
+    const ColorScheme &c = kit::colors(this);
+    if (auto *divider = findChild<QFrame *>(QStringLiteral("productionDivider")))
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
+    progress_->setVisible(isLoading());
+    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                            "QProgressBar::chunk { background: %2; }")
+                                 .arg(kit::css(c.primary, 0.15), kit::css(c.primary)));
+
+    AuthProvider *session = auth();
+    const Json user = session ? session->user() : Json();
+    const QString role = json::text(user, "role");
+    const bool manager = role == QLatin1String("owner") || role == QLatin1String("branch_manager");
+
+    // The history table, made again from the rows.
+    delete table_;
+    table_ = nullptr;
+    const Json rows = json::list(history_);
+    if (!rows.empty()) {
+        auto *frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("production-history-%1").arg(item_.id));
+        frame->setStyleSheet(
+            QStringLiteral("#production-history-%1 { border: 1px solid %2; border-radius: 6px; }"
+                           " QLabel { border: none; }")
+                .arg(item_.id)
+                .arg(kit::css(c.outlineVariant)));
+        auto *grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(0);
+        grid->setVerticalSpacing(0);
+        const QStringList headers{tr_(QStringLiteral("Shaqada")), tr_(QStringLiteral("Shaqaalaha")),
+                                  tr_(QStringLiteral("Status"))};
+        for (int column = 0; column < headers.size(); ++column) {
+            auto *cell = kit::plainLabel(headers[column], frame);
+            cell->setObjectName(QStringLiteral("historyHeader"));
+            cell->setContentsMargins(8, 6, 8, 6);
+            cell->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: none; }")
+                                    .arg(kit::css(c.surfaceContainerHigh), kit::css(c.onSurface)));
+            cell->setFont(kit::fontOfSize(11, 700));
+            grid->addWidget(cell, 0, column);
+        }
+        int line = 1;
+        for (const Json &row : rows) {
+            const auto cell = [&](const QString &text, const char *name) {
+                auto *label = kit::plainLabel(text, frame);
+                label->setObjectName(QString::fromLatin1(name));
+                label->setContentsMargins(8, 6, 8, 6);
+                label->setWordWrap(true);
+                return label;
+            };
+            auto *task = cell(tr_(json::text(row, "task_type")), "historyTask");
+            kit::styleLabel(task, c.onSurface, kit::fontOfSize(12));
+            auto *worker = cell(tr_(json::text(row, "worker_name")), "historyWorker");
+            kit::styleLabel(worker, c.onSurface, kit::fontOfSize(12));
+            const bool completed = json::text(row, "status") == QLatin1String("completed");
+            auto *statusCell = new QWidget(frame);
+            auto *statusLayout = new QHBoxLayout(statusCell);
+            statusLayout->setContentsMargins(0, 0, 4, 0);
+            statusLayout->setSpacing(0);
+            QLabel *status = completed ? cell(tr_(QStringLiteral("completed")) +
+                                                  QStringLiteral(" (%1)").arg(format::money(rowPay(row))),
+                                              "historyStatus")
+                                       : cell(tr_(QStringLiteral("pending")), "historyStatus");
+            kit::styleLabel(status, completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
+            statusLayout->addWidget(status, 1);
+            if (completed && manager) {
+                auto *undo = new QToolButton(statusCell);
+                undo->setObjectName(QStringLiteral("productionUndo"));
+                undo->setIcon(QIcon(kit::tinted(production_icons::undo(), 16, c.error, devicePixelRatioF())));
+                undo->setIconSize(QSize(16, 16));
+                undo->setFixedSize(24, 24);
+                undo->setAutoRaise(true);
+                undo->setCursor(Qt::PointingHandCursor);
+                undo->setToolTip(tr_(QStringLiteral("Ka Noqo (Undo)?")));
+                undo->setEnabled(!isLoading());
+                const QString taskType = json::text(row, "task_type");
+                connect(undo, &QToolButton::clicked, this, [this, taskType] {
+                    if (!isLoading())
+                        confirmRevert(taskType);
+                });
+                statusLayout->addWidget(undo);
+            }
+            grid->addWidget(task, line, 0);
+            grid->addWidget(worker, line, 1);
+            grid->addWidget(statusCell, line, 2);
+            ++line;
+        }
+        grid->setColumnStretch(0, 2);
+        grid->setColumnStretch(1, 3);
+        grid->setColumnStretch(2, 3);
+        productionLayout_->addWidget(frame);
+        table_ = frame;
+    }
+
+    emptyHistory_->setVisible(rows.empty() && !isLoading());
+    emptyHistory_->setText(tr_(QStringLiteral("Weli shaqo lagama qaban.")));
+    QFont italic = kit::fontOfSize(12);
+    italic.setItalic(true);
+    kit::styleLabel(emptyHistory_, c.onSurfaceVariant, italic);
+
+    // The one button of the user's role.
+    const RoleAction kind = roleAction(role, json::text(user, "full_name"), history_);
+    QString label;
+    QIcon icon;
+    QColor fill = c.primary;
+    QColor text = c.onPrimary;
+    bool outlined = false;
+    switch (kind) {
+    case RoleAction::manage:
+        label = tr_(QStringLiteral("Maaree Shaqadan"));
+        icon = production_icons::settings();
+        break;
+    case RoleAction::complete:
+        label = tr_(QStringLiteral("Dhammeystir"));
+        icon = production_icons::check();
+        fill = QColor(0x2E, 0x7D, 0x32);
+        text = Qt::white;
+        break;
+    case RoleAction::notAssigned:
+        label = tr_(QStringLiteral("Laguma Xilsaarin"));
+        icon = production_icons::clockLock();
+        outlined = true;
+        break;
+    }
+    action_->setText(productionButtonText(label));
+    action_->setProperty("roleAction", static_cast<int>(kind));
+    action_->setEnabled(kind != RoleAction::notAssigned && !isLoading());
+    QColor iconColour = text;
+    if (!action_->isEnabled()) {
+        iconColour = c.onSurface;
+        iconColour.setAlphaF(0.38f);
+    }
+    action_->setIcon(QIcon(kit::tinted(icon, 18, iconColour, devicePixelRatioF())));
+    action_->setIconSize(QSize(18, 18));
+    action_->setStyleSheet(
+        outlined
+            ? QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                             " border-radius: 20px; min-height: 40px; padding: 0 20px; }")
+                  .arg(kit::css(c.onSurface, 0.38), kit::css(c.onSurface, 0.12))
+            : QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
+                             " min-height: 40px; padding: 0 20px; }"
+                             "QPushButton:disabled { background: %3; color: %4; }")
+                  .arg(kit::css(fill), kit::css(text), kit::css(c.onSurface, 0.12),
+                       kit::css(c.onSurface, 0.38)));
+    if (dialog_)
+        dialog_->refresh();
+}
+
+void ProductionItemCard::beginWork() {
+    ++running_;
+    refreshProduction();
+}
+
+void ProductionItemCard::endWork() {
+    running_ = std::max(0, running_ - 1);
+    refreshProduction();
+}
+
+QCoro::Task<> ProductionItemCard::loadHistory() {
+    const std::optional<QString> current = token();
+    if (!current)
+        co_return;
+    if (!productionService_)
+        productionService_ = std::make_unique<ProductionService>();
+    const QPointer<ProductionItemCard> self(this);
+    beginWork();
+    std::optional<Json> read;
+    try {
+        read = co_await productionService_->getProductionHistory(*current, item_.id);
+    } catch (const AuthException &e) {
+        qDebug().noquote() << "Error loading item history:" << e.toString();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Error loading item history:" << e.what();
+    }
+    if (!self)
+        co_return;
+    if (read)
+        history_ = std::move(*read);
+    endWork();
+}
+
+QCoro::Task<> ProductionItemCard::performAction(bool assign, QString taskType, qint64 staffId,
+                                                qint64 assignedQty) {
+    const std::optional<QString> current = token();
+    Registry *registry = Registry::of(this);
+    if (!current || !registry)
+        co_return;
+    const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
+    const QPointer<ProductionItemCard> self(this);
+    beginWork();
+    bool done = false;
+    if (assign)
+        done = co_await provider->assignTask(*current, item_.id, taskType, staffId, assignedQty);
+    else
+        done = co_await provider->completeTask(*current, item_.id, taskType);
+    if (!self)
+        co_return;
+    if (!done) {
+        const std::optional<QString> message = provider ? provider->errorMessage() : std::nullopt;
+        endWork();
+        showGlobalSnackBar(message.value_or(QStringLiteral("❌ Cilad ayaa dhacday")), true);
+        co_return;
+    }
+    bool taken = false;
+    if (provider && provider->lastItemId() == item_.id && provider->lastHistory()) {
+        history_ = *provider->lastHistory();
+        taken = true;
+    }
+    showGlobalSnackBar(assign ? QStringLiteral("✅ Shaqada waa la qoray.")
+                              : QStringLiteral("✅ Shaqada waa la dhameeyay."));
+    if (!taken) {
+        // The history is read again before the action counts as ended.
+        co_await loadHistory();
+        if (!self)
+            co_return;
+    }
+    endWork();
+}
+
+QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
+    const QPointer<ProductionItemCard> self(this);
+    const QString message = appText(this,
+                                    QStringLiteral("Ma hubtaa inaad ka noqoto shaqada {task}?\n"
+                                                   "Lacagta shaqaalaha waa laga jarayaa."),
+                                    {{QStringLiteral("task"), tr_(taskType)}});
+    QString title = tr_(QStringLiteral("Ka Noqo (Undo)?"));
+    QString yesLabel = tr_(QStringLiteral("Haa"));
+    QString noLabel = tr_(QStringLiteral("Maya"));
+    const bool yes =
+        co_await AppDialog::confirm(this, std::move(title), message, std::move(yesLabel), std::move(noLabel));
+    if (!yes || !self || isLoading())
+        co_return;
+    const std::optional<QString> current = token();
+    Registry *registry = Registry::of(this);
+    if (!current || !registry)
+        co_return;
+    const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
+    beginWork();
+    const bool reverted = co_await provider->revertTask(*current, item_.id, taskType);
+    if (!self)
+        co_return;
+    if (!reverted) {
+        endWork();
+        showGlobalSnackBar(QStringLiteral("❌ Lama sameyn karin Undo."), true);
+        co_return;
+    }
+    co_await loadHistory();
+    if (!self)
+        co_return;
+    endWork();
+    showGlobalSnackBar(QStringLiteral("✅ Shaqada waa laga noqday (Reversed)."));
+}
+
+void ProductionItemCard::showActionDialog() {
+    if (!token() || dialog_)
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        navigator = navigatorKey()->navigator();
+    if (!navigator)
+        return;
+    auto *dialog = new ProductionManageDialog(this);
+    dialog_ = dialog;
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<ProductionManageDialog> shown(dialog);
+    const auto close = [shownIn, shown] {
+        if (shownIn && shown && shownIn->topPage() == shown.data())
+            shownIn->pop();
+    };
+    connect(dialog, &ProductionManageDialog::closeRequested, dialog, close);
+    connect(dialog, &ProductionManageDialog::assignRequested, this,
+            [this, close](const QString &taskType, qint64 workerId, qint64 quantity) {
+                close();
+                performAction(true, taskType, workerId, quantity);
+            });
+    connect(dialog, &ProductionManageDialog::completeRequested, this, [this, close](const QString &taskType) {
+        close();
+        performAction(false, taskType);
+    });
+    DialogSettings settings;
+    settings.name = QStringLiteral("productionManageDialog");
+    settings.maxWidth = 480;
+    navigator->showDialog(dialog, settings);
+}
+
+// ---- the manager's dialog -----------------------------------------------------------------------
+
+ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_(card) {
+    setObjectName(QStringLiteral("productionManageDialog"));
+    // As wide as the dialog may be: the quantity row needs the room.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
+    title_ = kit::plainLabel(this);
+    title_->setObjectName(QStringLiteral("dialogTitle"));
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
+
+    taskLabel_ = kit::plainLabel(this);
+    layout->addWidget(taskLabel_);
+    taskBox_ = new QComboBox(this);
+    taskBox_->setObjectName(QStringLiteral("productionTaskType"));
+    for (const QString &type : production_task::all())
+        taskBox_->addItem(type, type);
+    layout->addWidget(taskBox_);
+    connect(taskBox_, &QComboBox::activated, this,
+            [this](int index) { setTaskType(taskBox_->itemData(index).toString()); });
+
+    const auto box = [this](const char *name) {
+        auto *frame = new QFrame(this);
+        frame->setObjectName(QString::fromLatin1(name));
+        auto *boxLayout = new QVBoxLayout(frame);
+        boxLayout->setContentsMargins(12, 12, 12, 12);
+        boxLayout->setSpacing(8);
+        return frame;
+    };
+    assignBox_ = box("assignBox");
+    auto *assignLayout = static_cast<QVBoxLayout *>(assignBox_->layout());
+    assignTitle_ = kit::plainLabel(assignBox_);
+    assignLayout->addWidget(assignTitle_);
+    worker_ = kit::outlinedButton(QString(), production_icons::personSearch(), assignBox_);
+    worker_->setObjectName(QStringLiteral("productionWorker"));
+    assignLayout->addWidget(worker_);
+    quantityRow_ = new QWidget(assignBox_);
+    auto *quantityLayout = new QHBoxLayout(quantityRow_);
+    quantityLayout->setContentsMargins(0, 0, 0, 0);
+    quantityCaption_ = kit::plainLabel(quantityRow_);
+    minus_ = kit::iconButton(production_icons::minus(), QStringLiteral("-"), quantityRow_);
+    minus_->setObjectName(QStringLiteral("productionMinus"));
+    quantityText_ = kit::plainLabel(quantityRow_);
+    quantityText_->setObjectName(QStringLiteral("productionQuantity"));
+    quantityText_->setAlignment(Qt::AlignCenter);
+    plus_ = kit::iconButton(production_icons::plus(), QStringLiteral("+"), quantityRow_);
+    plus_->setObjectName(QStringLiteral("productionPlus"));
+    quantityLayout->addWidget(quantityCaption_);
+    quantityLayout->addStretch(1);
+    quantityLayout->addWidget(minus_);
+    quantityLayout->addWidget(quantityText_);
+    quantityLayout->addWidget(plus_);
+    assignLayout->addWidget(quantityRow_);
+    noFree_ = kit::plainLabel(assignBox_);
+    noFree_->setObjectName(QStringLiteral("productionNoFree"));
+    noFree_->setWordWrap(true);
+    assignLayout->addWidget(noFree_);
+    assign_ = productionFilledButton(assignBox_, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
+    assign_->setObjectName(QStringLiteral("productionAssign"));
+    assignLayout->addWidget(assign_);
+    layout->addWidget(assignBox_);
+
+    completeBox_ = box("completeBox");
+    auto *completeLayout = static_cast<QVBoxLayout *>(completeBox_->layout());
+    completeTitle_ = kit::plainLabel(completeBox_);
+    completeLayout->addWidget(completeTitle_);
+    complete_ = productionFilledButton(completeBox_, {}, &ColorScheme::tertiary, &ColorScheme::onTertiary);
+    complete_->setObjectName(QStringLiteral("productionComplete"));
+    completeLayout->addWidget(complete_);
+    layout->addWidget(completeBox_);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    close_ = kit::textButton(QString(), {}, this);
+    close_->setObjectName(QStringLiteral("productionDialogClose"));
+    actions->addWidget(close_);
+    layout->addLayout(actions);
+
+    connect(worker_, &QPushButton::clicked, this, [this] { pickWorker(); });
+    connect(minus_, &QToolButton::clicked, this, [this] {
+        if (quantity_ >= 2)
+            --quantity_;
+        refresh();
+    });
+    connect(plus_, &QToolButton::clicked, this, [this] {
+        if (quantity_ < freeQuantity())
+            ++quantity_;
+        refresh();
+    });
+    connect(assign_, &QPushButton::clicked, this, [this] {
+        if (workerId_ && freeQuantity() > 0 && !(card_ && card_->isLoading()))
+            emit assignRequested(taskType_, *workerId_, quantity_);
+    });
+    connect(complete_, &QPushButton::clicked, this, [this] {
+        if (!(card_ && card_->isLoading()))
+            emit completeRequested(taskType_);
+    });
+    connect(close_, &QPushButton::clicked, this, [this] { emit closeRequested(); });
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+qint64 ProductionManageDialog::freeQuantity() const {
+    return card_ ? ProductionItemCard::freeQuantity(card_->history(), taskType_) : 0;
+}
+
+void ProductionManageDialog::setTaskType(const QString &taskType) {
+    taskType_ = taskType;
+    workerId_.reset();
+    workerName_.clear();
+    refresh();
+}
+
+void ProductionManageDialog::takeWorker(const QString &askedFor, const std::optional<Json> &member) {
+    if (!member || askedFor != taskType_)
+        return;
+    const std::optional<qint64> id = json::optInteger(json::field(*member, "id"));
+    if (!id)
+        return;
+    workerId_ = id;
+    workerName_ = json::text(*member, "full_name");
+    refresh();
+}
+
+QCoro::Task<> ProductionManageDialog::pickWorker() {
+    if (!card_)
+        co_return;
+    const QPointer<ProductionManageDialog> self(this);
+    const QString askedFor = taskType_;
+    const std::optional<Json> member =
+        co_await showStaffPicker(this, card_->branchId(), production_task::roleFor(askedFor));
+    if (!self)
+        co_return;
+    takeWorker(askedFor, member);
+}
+
+void ProductionManageDialog::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const auto text = [this](const char *source) { return appText(this, QString::fromUtf8(source)); };
+    const qint64 free = freeQuantity();
+    if (free > 0 && free < quantity_)
+        quantity_ = free;
+    const bool busy = card_ && card_->isLoading();
+
+    const QString product = card_ ? ProductionItemCard::productTitle(card_->item()) : QString();
+    title_->setText(text("Maamulka") + QStringLiteral(": ") + product);
+    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleLarge));
+    taskLabel_->setText(text("Nooca Shaqada"));
+    kit::styleLabel(taskLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelMedium));
+    for (int i = 0; i < taskBox_->count(); ++i)
+        taskBox_->setItemText(i, appText(this, taskBox_->itemData(i).toString()));
+    taskBox_->setCurrentIndex(std::max(0, static_cast<int>(production_task::all().indexOf(taskType_))));
+
+    assignBox_->setStyleSheet(QStringLiteral("#assignBox { background: %1; border-radius: 8px; }")
+                                  .arg(kit::css(QColor(0x19, 0x76, 0xD2), 0.08)));
+    completeBox_->setStyleSheet(QStringLiteral("#completeBox { background: %1; border-radius: 8px; }")
+                                    .arg(kit::css(QColor(0x2E, 0x7D, 0x32), 0.08)));
+    assignTitle_->setText(text("1. Qor (Assign)"));
+    kit::styleLabel(assignTitle_, QColor(0x19, 0x76, 0xD2), kit::fontOfSize(14, 700));
+    worker_->setText(productionButtonText(workerId_ ? workerName_ : text("Dooro Shaqaale")));
+    worker_->setEnabled(!busy);
+    quantityRow_->setVisible(free >= 1);
+    quantityCaption_->setText(text("Tirada la bixinayo: "));
+    kit::styleLabel(quantityCaption_, c.onSurface, kit::fontOfSize(13, 700));
+    quantityText_->setText(QStringLiteral("%1 / %2").arg(quantity_).arg(free));
+    kit::styleLabel(quantityText_, c.onSurface, kit::fontOfSize(16, 700));
+    minus_->setEnabled(quantity_ >= 2 && !busy);
+    plus_->setEnabled(quantity_ < free && !busy);
+    noFree_->setVisible(free == 0);
+    noFree_->setText(text("Ma jiraan tiro banaan oo la bixin karo."));
+    kit::styleLabel(noFree_, c.error, kit::fontOfSize(12));
+    assign_->setText(productionButtonText(text("Qor (Assign)")));
+    assign_->setEnabled(workerId_.has_value() && free != 0 && !busy);
+
+    completeTitle_->setText(text("2. Dhameystir (Complete)"));
+    kit::styleLabel(completeTitle_, QColor(0x2E, 0x7D, 0x32), kit::fontOfSize(14, 700));
+    complete_->setText(productionButtonText(text("Dhameystir & Bixi")));
+    complete_->setEnabled(!busy);
+    close_->setText(text("Xir"));
+}

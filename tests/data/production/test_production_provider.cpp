@@ -1,0 +1,264 @@
+// The production state holder and service over real HTTP: the requests as sent, the failure text of
+// each operation, the last item's history and its rules, the picker page cache of the wallet service,
+// and the emptying on a change of account.
+#include "test_main.h"
+#include "data/account/auth_provider.h"
+#include "data/finance/wallet_service.h"
+#include "data/production/production_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+
+#include <QSignalSpy>
+
+using fake::Json;
+using fake::Response;
+
+namespace {
+
+Json productionRows(std::initializer_list<const char *> workers) {
+    Json rows = Json::array();
+    for (const char *worker : workers)
+        rows.push_back(Json{{"task_type", "Jarjarid"}, {"worker_name", worker}, {"status", "pending"},
+                            {"quantity", 1}});
+    return rows;
+}
+
+// A refusal whose message the client keeps, and a validation failure with field errors.
+Response productionRefusalReply() {
+    return Response::json(400, Json{{"message", "Exception: Tirada waa khalad."}});
+}
+Response productionValidationReply() {
+    return Response::json(422, Json{{"message", "Tirada waa khalad."},
+                                    {"errors", {{"assigned_qty", {"Waa badan tahay.", "Hoos u dhig."}}}}});
+}
+
+} // namespace
+
+class TestProductionProvider : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+    static QCoro::Task<bool> runOperation(ProductionProvider &provider, QString operation) {
+        if (operation == "assign")
+            co_return co_await provider.assignTask("t", 5, "Jarjarid", 9, 2);
+        if (operation == "complete")
+            co_return co_await provider.completeTask("t", 5, "Jarjarid");
+        if (operation == "revert")
+            co_return co_await provider.revertTask("t", 5, "Jarjarid");
+        if (operation == "history")
+            co_await provider.fetchProductionHistory("t", 5);
+        else
+            co_await provider.fetchWorkerDailyStats("t", 9, "2026-12-01", "2026-12-01");
+        co_return false;
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::SessionFixture>(); }
+    void cleanup() {
+        fixture.reset();
+        WalletService::clearAssignableStaffCache();
+    }
+
+    void requestsCarryTheirKeysInOrder() {
+        ProductionProvider provider;
+        service().on("POST", "/production/assign", Response::json(200, Json::object()));
+        service().on("POST", "/production/complete", Response::json(200, Json::object()));
+        service().on("POST", "/production/revert", Response::json(200, Json::object()));
+        service().on("GET", "/production/history/5", Response::json(200, Json::array()));
+        service().on("GET", "/production/worker-stats", Response::json(200, Json::object()));
+        QVERIFY(*testing::run(provider.assignTask("t", 5, "Tolmo", 9, 2)).value);
+        QVERIFY(*testing::run(provider.completeTask("t", 5, "Tolmo")).value);
+        QVERIFY(*testing::run(provider.revertTask("t", 5, "Tolmo")).value);
+        testing::run(provider.fetchWorkerDailyStats("t", 9, "2026-12-01", "2026-12-01"));
+        QCOMPARE(service().requestsTo("/production/assign").first().body,
+                 QByteArray(R"({"assigned_to_user_id":9,"dalab_id":5,"task_type":"Tolmo","assigned_qty":2})"));
+        QCOMPARE(service().requestsTo("/production/complete").first().body,
+                 QByteArray(R"({"dalab_id":5,"task_type":"Tolmo"})"));
+        QCOMPARE(service().requestsTo("/production/revert").first().body,
+                 QByteArray(R"({"dalab_id":5,"task_type":"Tolmo"})"));
+        // The undo reloads the item's history.
+        QCOMPARE(service().count("/production/history/5"), 1);
+        QCOMPARE(service().requestsTo("/production/worker-stats").first().rawQuery,
+                 QByteArray("user_id=9&start_date=2026-12-01&end_date=2026-12-01"));
+        QCOMPARE(service().requestsTo("/production/assign").first().header("Authorization"), QByteArray("Bearer t"));
+    }
+
+    void failureTextsPerOperation_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Response>("answer");
+        QTest::addColumn<QString>("expected");
+        const QString full = "Fadlan sax xogta:\nWaa badan tahay., Hoos u dhig.";
+        QTest::newRow("assign, refused") << "assign" << "/production/assign" << productionRefusalReply()
+                                         << "Exception: Tirada waa khalad.";
+        QTest::newRow("complete, refused") << "complete" << "/production/complete" << productionRefusalReply()
+                                           << "Exception: Tirada waa khalad.";
+        QTest::newRow("revert, refused") << "revert" << "/production/revert" << productionRefusalReply()
+                                         << "Tirada waa khalad.";
+        QTest::newRow("assign, invalid") << "assign" << "/production/assign" << productionValidationReply()
+                                         << "Fadlan sax xogta:";
+        QTest::newRow("complete, invalid") << "complete" << "/production/complete"
+                                           << productionValidationReply() << "Fadlan sax xogta:";
+        QTest::newRow("revert, invalid") << "revert" << "/production/revert" << productionValidationReply()
+                                         << full;
+        QTest::newRow("history, invalid") << "history" << "/production/history/5" << productionValidationReply()
+                                          << full;
+        QTest::newRow("stats, invalid") << "stats" << "/production/worker-stats" << productionValidationReply()
+                                        << full;
+        QTest::newRow("assign, not a map") << "assign" << "/production/assign"
+                                           << Response::json(200, Json::array())
+                                           << "production: the reply of assign is not a map";
+        QTest::newRow("complete, not a map") << "complete" << "/production/complete"
+                                             << Response::json(200, Json::array())
+                                             << "Exception: production: the reply of complete is not a map";
+        QTest::newRow("history, a map") << "history" << "/production/history/5"
+                                        << Response::json(200, Json::object())
+                                        << "production: the history is not a list";
+        QTest::newRow("stats, a list") << "stats" << "/production/worker-stats"
+                                       << Response::json(200, Json::array())
+                                       << "production: the worker figures are not a map";
+    }
+    // An AuthException of an assignment or completion gives its message alone (even with a prefix in
+    // it); the rest give the full text without "Exception: ".
+    void failureTextsPerOperation() {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(Response, answer);
+        QFETCH(QString, expected);
+        ProductionProvider provider;
+        service().on(path == "/production/history/5" || path == "/production/worker-stats" ? "GET" : "POST",
+                     path, answer);
+        QCOMPARE(*testing::run(runOperation(provider, operation)).value, false);
+        QCOMPARE(provider.errorMessage().value_or("<none>"), expected);
+        QCOMPARE(provider.lastItemId().has_value(), false);
+        QCOMPARE(provider.workerStats().has_value(), false);
+    }
+
+    void aNetworkFailureGivesTheClientsMessage() {
+        ProductionProvider provider;
+        service().on("POST", "/production/assign", Response::dropped());
+        QVERIFY(!*testing::run(provider.assignTask("t", 5, "Jarjarid", 9, 1)).value);
+        QVERIFY(provider.errorMessage());
+        QVERIFY(!provider.errorMessage()->contains("Exception"));
+        QCOMPARE(*provider.errorMessage(), ApiClient::connectionText);
+    }
+
+    // lastHistory is the reply's list or none; only an assignment also takes it as `history`; a
+    // failure keeps them all.
+    void lastHistoryFollowsTheLastSuccess() {
+        ProductionProvider provider;
+        service().on("GET", "/production/history/5", Response::json(200, productionRows({"Lama Xilsaarin"})));
+        testing::run(provider.fetchProductionHistory("t", 5));
+        QCOMPARE(int(provider.history().size()), 1);
+
+        service().once("POST", "/production/assign", Response::json(200, Json{{"message", "ok"}}));
+        QVERIFY(*testing::run(provider.assignTask("t", 7, "Jarjarid", 9, 1)).value);
+        QCOMPARE(provider.lastItemId(), std::optional<qint64>(7));
+        QVERIFY(!provider.lastHistory());
+        QCOMPARE(int(provider.history().size()), 1);
+
+        service().once("POST", "/production/complete",
+                       Response::json(200, Json{{"history", productionRows({"A", "B", "C"})}}));
+        QVERIFY(*testing::run(provider.completeTask("t", 8, "Jarjarid")).value);
+        QCOMPARE(provider.lastItemId(), std::optional<qint64>(8));
+        QCOMPARE(int(provider.lastHistory()->size()), 3);
+        QCOMPARE(int(provider.history().size()), 1);
+
+        service().once("POST", "/production/assign",
+                       Response::json(200, Json{{"history", productionRows({"A", "B"})}}));
+        QVERIFY(*testing::run(provider.assignTask("t", 9, "Jarjarid", 9, 1)).value);
+        QCOMPARE(int(provider.history().size()), 2);
+
+        service().once("POST", "/production/complete", productionRefusalReply());
+        QVERIFY(!*testing::run(provider.completeTask("t", 10, "Jarjarid")).value);
+        QCOMPARE(provider.lastItemId(), std::optional<qint64>(9));
+        QCOMPARE(int(provider.lastHistory()->size()), 2);
+        QCOMPARE(int(provider.history().size()), 2);
+    }
+
+    void aRevertWhoseReloadFailsStillSucceeds() {
+        ProductionProvider provider;
+        service().on("POST", "/production/revert", Response::json(200, Json::object()));
+        service().on("GET", "/production/history/5", Response::json(200, Json::object()));
+        QVERIFY(*testing::run(provider.revertTask("t", 5, "Tolmo")).value);
+        QCOMPARE(provider.errorMessage().value_or(""), QString("production: the history is not a list"));
+    }
+
+    void noNoticeAfterDispose() {
+        ProductionProvider provider;
+        QSignalSpy notices(&provider, &ProductionProvider::changed);
+        service().on("POST", "/production/complete", Response::json(200, Json::object()).withDelay(50));
+        auto running = testing::capture(provider.completeTask("t", 5, "Tolmo"));
+        const int before = static_cast<int>(notices.size());
+        provider.dispose();
+        QVERIFY(*QCoro::waitFor(std::move(running)).value);
+        QCOMPARE(static_cast<int>(notices.size()), before);
+        QCOMPARE(provider.lastItemId(), std::optional<qint64>(5));
+    }
+
+    // The picker's first page of a blank search comes from the cache for the same token, branch and
+    // role; a search, a later page, another token or a cleared cache read from the service.
+    void thePickerCacheServesBlankFirstPages() {
+        WalletService wallet;
+        service().on("GET", "/wallet/balances",
+                     Response::json(200, Json{{"data", Json::array()}, {"current_page", 1}, {"last_page", 1}}));
+        const auto read = [&](QString token, std::optional<qint64> branch, int page, QString search) {
+            return testing::run(wallet.getAssignableStaffPage(token, branch, ApiCancellation::create(), page,
+                                                              "tailor", search));
+        };
+        QVERIFY(read("t", 11, 1, "").value);
+        QVERIFY(read("t", 11, 1, "  ").value);
+        QCOMPARE(service().count("/wallet/balances"), 1);
+        QCOMPARE(service().requestsTo("/wallet/balances").first().rawQuery,
+                 QByteArray("picker=1&paginate=1&page=1&per_page=15&staff_role=tailor&branch_id=11"));
+        read("t", std::nullopt, 1, "");
+        read("t", 11, 2, "");
+        read("t", 11, 1, " Cali ");
+        QCOMPARE(service().count("/wallet/balances"), 4);
+        QCOMPARE(service().requestsTo("/wallet/balances").last().query.queryItemValue("search"), QString("Cali"));
+        read("u", 11, 1, "");
+        QCOMPARE(service().count("/wallet/balances"), 5);
+        WalletService::clearAssignableStaffCache();
+        read("u", 11, 1, "");
+        QCOMPARE(service().count("/wallet/balances"), 6);
+
+        auto cancelled = ApiCancellation::create();
+        cancelled->cancel();
+        const auto refused = testing::run(wallet.getAssignableStaffPage("u", 12, cancelled, 1, "tailor", ""));
+        QVERIFY(refused.errorAs<ApiRequestCancelled>());
+        QCOMPARE(service().count("/wallet/balances"), 6);
+    }
+
+    // Over the seeded demo: the owner assigns the free cutting of a garment; a completion still on
+    // its way when the owner signs out is dropped and the holder is empty.
+    void aChangeOfAccountEmptiesTheHolder() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        ProductionProvider provider;
+        provider.bindSession(&auth);
+        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
+                    .value);
+        const QString token = *auth.token();
+        QVERIFY(*testing::run(provider.assignTask(token, 5411, "Jarjarid", 733, 1)).value);
+        QVERIFY(provider.history() == provider.lastHistory().value());
+        QCOMPARE(int(provider.history().size()), 4);
+        QVERIFY(provider.history()[0]["worker_name"] == "Deeqa Shire");
+        QVERIFY(provider.history()[1]["worker_name"] == "Lama Xilsaarin");
+        QVERIFY(provider.history()[1]["quantity"] == 1);
+
+        QCoro::Task<bool> late = provider.completeTask(token, 5411, "Jarjarid");
+        QSignalSpy changed(&provider, &ProductionProvider::changed);
+        QVERIFY(testing::run(auth.logout()).value);
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(!provider.lastItemId());
+        QVERIFY(!provider.lastHistory());
+        QCOMPARE(int(provider.history().size()), 0);
+        QCOMPARE(*QCoro::waitFor(testing::capture(std::move(late))).value, false);
+        QVERIFY(!provider.lastItemId());
+        QCOMPARE(int(provider.history().size()), 0);
+    }
+};
+
+QUORVANE_TEST(TestProductionProvider)
+#include "test_production_provider.moc"
