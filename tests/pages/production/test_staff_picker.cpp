@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "data/finance/wallet_service.h"
 #include "pages/production/staff_picker.h"
+#include "ui/kit/app_text_field.h"
 
 #include <QLineEdit>
 #include <QListWidget>
