@@ -32,6 +32,14 @@ struct DemoState {
     qint64 lastCustomerId = 0;
     QHash<qint64, Json> customerPayments;
     QHash<qint64, double> openingDebts; // the opening debt in all, by customer id
+    // Measurements (seeded_measurements.cpp): the business's sets, their types and the customers'
+    // values, as the service sends them, and the last id given to each kind.
+    Json measurementSets = Json::array();
+    Json measurementTypes = Json::array();
+    Json customerMeasurements = Json::array();
+    qint64 lastMeasurementSetId = 0;
+    qint64 lastMeasurementTypeId = 0;
+    qint64 lastCustomerMeasurementId = 0;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {
