@@ -52,8 +52,9 @@ struct MeasurementFrame {
         if (!fx.show() || !fx.signIn(SeededService::ownerPhone()))
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
-        page = qobject_cast<CustomerMeasurementScreen *>(PageCatalogue::make(
-            QStringLiteral("CustomerMeasurementScreen"), QStringLiteral("x"), measuredCustomer(customerId, name)));
+        const Customer customer = measuredCustomer(customerId, name);
+        page = qobject_cast<CustomerMeasurementScreen *>(
+            PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"), QStringLiteral("x"), customer));
         if (!page)
             qFatal("the measurement page is not registered");
         fx.navigator->push(page);
@@ -80,7 +81,9 @@ struct MeasurementFrame {
         AppTextField *input = page->valueInput(typeId);
         return input ? input->lineEdit() : nullptr;
     }
-    QString value(qint64 typeId) const { return edit(typeId) ? edit(typeId)->text() : QStringLiteral("<none>"); }
+    QString value(qint64 typeId) const {
+        return edit(typeId) ? edit(typeId)->text() : QStringLiteral("<none>");
+    }
     QString errorUnder(qint64 typeId) const {
         AppTextField *input = page->valueInput(typeId);
         return input ? input->params().decoration.errorText : QStringLiteral("<none>");
@@ -97,7 +100,8 @@ struct MeasurementFrame {
     void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
     QList<fake::Request> saves(qint64 customerId) const {
         QList<fake::Request> result;
-        for (const fake::Request &request : fx.service.requestsTo(QString("/customers/%1/measurements").arg(customerId)))
+        const QString path = QString("/customers/%1/measurements").arg(customerId);
+        for (const fake::Request &request : fx.service.requestsTo(path))
             if (request.method == "POST")
                 result.append(request);
         return result;
@@ -125,7 +129,8 @@ private slots:
         testing::AppFixture fx({900, 820});
         MeasurementFrame frame(fx, 201, "Xaliimo Cabdi");
         QCOMPARE(frame.page->appBar()->params().title, QString("Cabbirka: Xaliimo Cabdi"));
-        QCOMPARE(frame.page->valueMessage()->text(), QString("Fadlan dooro qaybta cabbirka si aad u bilowdo."));
+        QCOMPARE(frame.page->valueMessage()->text(),
+                 QString("Fadlan dooro qaybta cabbirka si aad u bilowdo."));
         QCOMPARE(frame.page->setPicker()->comboBox()->count(), 4);
         fx.grab("measurements_no_set_so");
 
@@ -196,7 +201,8 @@ private slots:
         frame.save();
         QTRY_COMPARE(frame.saves(202).size(), 2);
         QCOMPARE(frame.saves(202).at(1).json().dump(),
-                 std::string(R"({"measurements":[{"type_id":6,"value":"33"},{"type_id":8,"value":"21.5"}]})"));
+                 std::string(R"({"measurements":[{"type_id":6,"value":"33"},)"
+                             R"({"type_id":8,"value":"21.5"}]})"));
         QTRY_VERIFY(!frame.page);
     }
 

@@ -69,18 +69,18 @@ struct SettingsFrame {
     SettingsRecordCard *card(const QString &name) const {
         SettingsRecordCard *found = nullptr;
         (void)QTest::qWaitFor(
-            [&] { return (found = fx.navigator->topPage()->findChild<SettingsRecordCard *>(name)) != nullptr; });
+            [&] { return (found = fx.navigator->topPage()->findChild<SettingsRecordCard *>(name)); });
         if (!found)
             qWarning() << "no card" << name << "among"
                        << fx.navigator->topPage()->findChildren<SettingsRecordCard *>().size();
         return found;
     }
-    // Types a new search, the old one cleared by its clear action.
+    // Types a new search, the old one deleted with the keyboard.
     void search(SettingsListBody *body, const QString &text) {
         QLineEdit *edit = body->searchField()->lineEdit();
-        if (!edit->text().isEmpty())
-            body->clearSearchAction()->trigger();
         edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
         fx.settle();
     }
@@ -93,7 +93,7 @@ struct SettingsFrame {
     }
     QPushButton *dialogButton(const char *name) const {
         QPushButton *button = nullptr;
-        (void)QTest::qWaitFor([&] { return (button = fx.window->findChild<QPushButton *>(name)) != nullptr; });
+        (void)QTest::qWaitFor([&] { return (button = fx.window->findChild<QPushButton *>(name)); });
         return button;
     }
     QList<fake::Request> requests(const QByteArray &method, const QString &path) const {
@@ -147,7 +147,13 @@ private slots:
         frame.search(sets->body(), "xyz");
         QVERIFY(sets->shownSets().isEmpty());
         QVERIFY(sets->body()->emptyState()->isVisible());
-        frame.search(sets->body(), "");
+        frame.search(sets->body(), ""); // deleted: every set again
+        QVERIFY(!sets->body()->emptyState()->isVisible());
+        frame.search(sets->body(), "xyz");
+        sets->body()->clearSearchAction()->trigger();
+        fx.settle();
+        QCOMPARE(sets->shownSets().size(), 4);
+        QVERIFY(!sets->body()->emptyState()->isVisible());
 
         QTest::mouseClick(frame.card("measurement-set-1")->row(), Qt::LeftButton);
         QTRY_VERIFY(frame.top<MeasurementTypeListScreen>());
@@ -225,7 +231,8 @@ private slots:
 
         frame.type(form->form(), "name", "Surwaal");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(form->form()->textField("name")->errorText(), QString("The name has already been taken."));
+        QTRY_COMPARE(form->form()->textField("name")->errorText(),
+                     QString("The name has already been taken."));
         fx.grab("measurement_set_form_error_so");
         fx.theme->setLanguage("en");
         fx.settle();
@@ -246,7 +253,8 @@ private slots:
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(fx.navigator->topPage(), sets);
         QTRY_COMPARE(frame.toast(), QString("Si guul leh ayaa loo abuuray!"));
-        QCOMPARE(frame.requests("POST", "/measurement-sets").last().json().dump(), std::string(R"({"name":" Dirac "})"));
+        QCOMPARE(frame.requests("POST", "/measurement-sets").last().json().dump(),
+                 std::string(R"({"name":" Dirac "})"));
         QCOMPARE(setNames(sets->shownSets()).last(), QString(" Dirac "));
 
         frame.card("measurement-set-1")->params().onEdit();
@@ -278,7 +286,8 @@ private slots:
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         fx.settle();
         QCOMPARE(form->form()->textField("name")->errorText(), QString("Fadlan geli magaca key-ga ah."));
-        QCOMPARE(form->form()->textField("display_name")->errorText(), QString("Fadlan geli magaca muuqanaya."));
+        QCOMPARE(form->form()->textField("display_name")->errorText(),
+                 QString("Fadlan geli magaca muuqanaya."));
 
         QLineEdit *key = form->form()->textField("name")->lineEdit();
         key->setFocus();
@@ -317,7 +326,8 @@ private slots:
         // A key taken in the set: the service's message shows under it; the edited type keeps its place.
         frame.type(form->form(), "name", "qoorta");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(form->form()->textField("name")->errorText(), QString("The name has already been taken."));
+        QTRY_COMPARE(form->form()->textField("name")->errorText(),
+                     QString("The name has already been taken."));
         QCOMPARE(frame.provider()->typesError(), std::optional<QString>("Fadlan sax xogta:"));
         fx.grab("measurement_type_form_error_so");
         frame.type(form->form(), "name", "laabta_sare");

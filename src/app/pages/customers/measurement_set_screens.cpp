@@ -45,6 +45,8 @@ MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent) : QWidget(pa
     connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
 
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
+    // The list follows every change of the search text: typed, pasted, deleted or cleared.
+    connect(&search_, &TextController::textChanged, this, [this] { redraw(); });
     kit::bindTheme(this, [this] {
         appBar_->setParams(
             {.title = appText(this, QStringLiteral("Qaybaha cabbirrada")), .actions = {refreshButton_}});
@@ -93,7 +95,6 @@ void MeasurementSetListScreen::redraw() {
     const QList<MeasurementSet> sets = shownSets();
     SettingsListBody::Params params;
     params.searchController = &search_;
-    params.onSearchChanged = [this](const QString &) { redraw(); };
     params.onRefresh = [this] { return reload(); };
     params.loading = firstLoad_ || (provider && provider->isLoading());
     params.itemCount = static_cast<int>(sets.size());

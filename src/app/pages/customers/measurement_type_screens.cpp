@@ -49,6 +49,8 @@ MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget
     connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
 
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
+    // The list follows every change of the search text: typed, pasted, deleted or cleared.
+    connect(&search_, &TextController::textChanged, this, [this] { redraw(); });
     kit::bindTheme(this, [this] {
         appBar_->setParams(
             {.title = appText(this, QStringLiteral("Noocyada cabbirka")), .actions = {refreshButton_}});
@@ -97,7 +99,6 @@ void MeasurementTypeListScreen::redraw() {
     const QList<MeasurementType> types = shownTypes();
     SettingsListBody::Params params;
     params.searchController = &search_;
-    params.onSearchChanged = [this](const QString &) { redraw(); };
     params.onRefresh = [this] { return reload(); };
     params.loading = firstLoad_ || (provider && provider->isLoadingTypes());
     params.itemCount = static_cast<int>(types.size());
