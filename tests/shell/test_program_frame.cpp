@@ -146,7 +146,8 @@ private slots:
             QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
 
             HomeScreen *home = shownPage<HomeScreen>(&app);
-            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("customers")), Qt::LeftButton);
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("customers")),
+                              Qt::LeftButton);
             CustomerListScreen *list = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((list = shownPage<CustomerListScreen>(&app)) != nullptr, 8000);
             QTRY_VERIFY_WITH_TIMEOUT(list->model()->rowCount() > 0, 8000);
@@ -159,7 +160,8 @@ private slots:
             QCOMPARE(customer->links().size(), 1);
             QTest::mouseClick(customer->links().at(0), Qt::LeftButton);
             CustomerMeasurementScreen *measurements = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((measurements = shownPage<CustomerMeasurementScreen>(&app)) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT((measurements = shownPage<CustomerMeasurementScreen>(&app)) != nullptr,
+                                     8000);
             QCOMPARE(measurements->customerId(), customerId);
             QTRY_COMPARE_WITH_TIMEOUT(measurements->setPicker()->comboBox()->count(), 4, 8000);
         }

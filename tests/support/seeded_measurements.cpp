@@ -87,7 +87,8 @@ void seedMeasurements(DemoState &state) {
     const qint64 waist = addType(state, trousers, "dhexda", "Dhexda")["id"].get<qint64>();
     addType(state, trousers, "sinta", "Sinta");
     addType(state, trousers, "bowdada", "Bowdada");
-    const qint64 legs = addType(state, trousers, "dhererka_surwaalka", "Dhererka surwaalka")["id"].get<qint64>();
+    const qint64 legs =
+        addType(state, trousers, "dhererka_surwaalka", "Dhererka surwaalka")["id"].get<qint64>();
     addType(state, robe, "laabta_khamiis", "Laabta");
     addType(state, robe, "garbaha_khamiis", "Garbaha");
     addType(state, robe, "dhererka_khamiis", "Dhererka khamiiska");
@@ -275,8 +276,9 @@ Response saveValues(DemoState &state, const Request &request, const Captures &ca
         return measurementValidationFailure(errors);
     for (const Json &entry : entries)
         storeValue(state, customerId, entry["type_id"].get<qint64>(), entry["value"]);
-    return Response::json(200, Json{{"message", "Measurements saved successfully"},
-                                    {"data", listWhere(state.customerMeasurements, "customer_id", customerId)}});
+    return Response::json(200,
+                          Json{{"message", "Measurements saved successfully"},
+                               {"data", listWhere(state.customerMeasurements, "customer_id", customerId)}});
 }
 
 // The signed-in customer's own measurements, in the shape both of the program's readers take: the
@@ -287,10 +289,12 @@ Response ownMeasurements() {
                                     Json{{"name", "Dhererka"}, {"value", "28.5"}}});
     Json flat = Json::array();
     for (const Json &value : shirt)
-        flat.push_back(Json{{"measurement_type", {{"display_name", value["name"]}}}, {"value", value["value"]}});
+        flat.push_back(
+            Json{{"measurement_type", {{"display_name", value["name"]}}}, {"value", value["value"]}});
     const Json shop{{"business_name", "Xarunta Tolmada Hodan"},
                     {"sets", Json::array({Json{{"set_name", "Shaati"}, {"measurements", shirt}}})}};
-    return Response::json(200, Json{{"status", "success"}, {"data", Json::array({shop})}, {"measurements", flat}});
+    return Response::json(200,
+                          Json{{"status", "success"}, {"data", Json::array({shop})}, {"measurements", flat}});
 }
 
 } // namespace
@@ -306,11 +310,13 @@ void addMeasurementRoutes(RouteTable &routes, DemoState &state) {
             return handler(request, captures);
         };
     };
-    routes.add("GET", "/measurement-sets",
-               workshop([s](const Request &, const Captures &) { return Response::json(200, s->measurementSets); }));
+    routes.add("GET", "/measurement-sets", workshop([s](const Request &, const Captures &) {
+                   return Response::json(200, s->measurementSets);
+               }));
     routes.add("POST", "/measurement-sets",
                workshop([s](const Request &request, const Captures &) { return createSet(*s, request); }));
-    routes.add("PUT", "/measurement-sets/{id}", workshop([s](const Request &request, const Captures &captures) {
+    routes.add("PUT", "/measurement-sets/{id}",
+               workshop([s](const Request &request, const Captures &captures) {
                    return updateSet(*s, request, captures);
                }));
     routes.add("DELETE", "/measurement-sets/{id}",
@@ -321,13 +327,15 @@ void addMeasurementRoutes(RouteTable &routes, DemoState &state) {
                workshop([s](const Request &request, const Captures &captures) {
                    return createType(*s, request, captures);
                }));
-    routes.add("PUT", "/measurement-types/{id}", workshop([s](const Request &request, const Captures &captures) {
+    routes.add("PUT", "/measurement-types/{id}",
+               workshop([s](const Request &request, const Captures &captures) {
                    return updateType(*s, request, captures);
                }));
     routes.add("DELETE", "/measurement-types/{id}",
                workshop([s](const Request &, const Captures &captures) { return deleteType(*s, captures); }));
-    routes.add("GET", "/customers/{id}/measurements",
-               workshop([s](const Request &, const Captures &captures) { return customerValues(*s, captures); }));
+    routes.add(
+        "GET", "/customers/{id}/measurements",
+        workshop([s](const Request &, const Captures &captures) { return customerValues(*s, captures); }));
     routes.add("POST", "/customers/{id}/measurements",
                workshop([s](const Request &request, const Captures &captures) {
                    return saveValues(*s, request, captures);

@@ -161,10 +161,12 @@ private slots:
     void writesChangeTheListInPlace() {
         MeasurementProvider provider;
         loadSetsAndTypes(provider);
-        service().once("POST", "/measurement-sets", Response::json(201, Json{{"id", 4}, {"name", "Koofiyad"}}));
+        service().once("POST", "/measurement-sets",
+                       Response::json(201, Json{{"id", 4}, {"name", "Koofiyad"}}));
         QCOMPARE(testing::run(provider.addMeasurementSet("Koofiyad", "t")).value, std::optional<bool>(true));
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3, 4}));
-        service().once("PUT", "/measurement-sets/2", Response::json(200, Json{{"id", 2}, {"name", "Surwaal dheer"}}));
+        service().once("PUT", "/measurement-sets/2",
+                       Response::json(200, Json{{"id", 2}, {"name", "Surwaal dheer"}}));
         QCOMPARE(testing::run(provider.updateMeasurementSet("Surwaal dheer", 2, "t")).value,
                  std::optional<bool>(true));
         QCOMPARE(provider.measurementSets()[1]["name"].dump(), Json("Surwaal dheer").dump());
@@ -193,8 +195,9 @@ private slots:
         MeasurementProvider provider;
         loadSetsAndTypes(provider);
         const Json errors{{"name", Json::array({"The name has already been taken."})}};
-        service().once("POST", "/measurement-sets",
-                       Response::json(422, Json{{"message", "The name has already been taken."}, {"errors", errors}}));
+        service().once(
+            "POST", "/measurement-sets",
+            Response::json(422, Json{{"message", "The name has already been taken."}, {"errors", errors}}));
         QCOMPARE(testing::run(provider.addMeasurementSet("Shaati", "t")).value, std::optional<bool>(false));
         // The client files every 422 under its own message, the service's messages under the fields.
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
@@ -202,14 +205,16 @@ private slots:
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
 
         service().once("POST", "/measurement-sets/1/types", Response::json(200, Json::array()));
-        QCOMPARE(testing::run(provider.addMeasurementType("A", "a", 1, "t")).value, std::optional<bool>(false));
+        QCOMPARE(testing::run(provider.addMeasurementType("A", "a", 1, "t")).value,
+                 std::optional<bool>(false));
         QVERIFY(provider.typesError()->startsWith("Exception: "));
         QVERIFY(!provider.fieldErrors());
         QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13}));
 
         const Json valueErrors{{"measurements.0.value", Json::array({"The value must be a number."})}};
-        service().once("POST", "/customers/201/measurements",
-                       Response::json(422, Json{{"message", "The value must be a number."}, {"errors", valueErrors}}));
+        service().once(
+            "POST", "/customers/201/measurements",
+            Response::json(422, Json{{"message", "The value must be a number."}, {"errors", valueErrors}}));
         Json body{{"measurements", Json::array({Json{{"type_id", 13}, {"value", "abc"}}})}};
         QCOMPARE(testing::run(provider.saveMeasurements(201, body, "t")).value, std::optional<bool>(false));
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
@@ -227,8 +232,8 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("error");
-        QTest::newRow("status and data") << 200 << QByteArray(R"({"status":"success","data":[{"a":1},{"b":2}]})")
-                                         << 2 << false;
+        QTest::newRow("status and data")
+            << 200 << QByteArray(R"({"status":"success","data":[{"a":1},{"b":2}]})") << 2 << false;
         QTest::newRow("both shapes in one reply")
             << 200 << QByteArray(R"({"status":"success","data":[{"a":1}],"measurements":[{"x":1},{"y":2}]})")
             << 1 << false;
@@ -237,8 +242,8 @@ private slots:
         QTest::newRow("null data") << 200 << QByteArray(R"({"status":"success","data":null})") << 0 << false;
         QTest::newRow("another status") << 200 << QByteArray(R"({"status":"error","data":[{"a":1}]})") << 0
                                         << false;
-        QTest::newRow("data that is no list") << 200 << QByteArray(R"({"status":"success","data":{"a":1}})") << 0
-                                              << true;
+        QTest::newRow("data that is no list")
+            << 200 << QByteArray(R"({"status":"success","data":{"a":1}})") << 0 << true;
         QTest::newRow("a refusal") << 500 << QByteArray(R"({"message":"x"})") << 0 << true;
     }
     void ownMeasurementsReadBothShapes() {
@@ -254,7 +259,8 @@ private slots:
         QVERIFY(!provider.isLoading());
         QCOMPARE(static_cast<int>(provider.customerMeasurements().size()), entries);
         QCOMPARE(provider.errorMessage(),
-                 error ? std::optional<QString>("Cabbirrada lama soo rari karin. Dib u tijaabi.") : std::nullopt);
+                 error ? std::optional<QString>("Cabbirrada lama soo rari karin. Dib u tijaabi.")
+                       : std::nullopt);
     }
 
     // Both kinds of customer-slot load share one generation: the later one decides. A failed load of a
@@ -267,8 +273,9 @@ private slots:
                                                              {"measurement_type_id", 11},
                                                              {"value", "40"}}}))
                            .withDelay(300));
-        service().once("GET", "/customer/measurements",
-                       Response::json(200, Json{{"status", "success"}, {"data", Json::array({Json{{"a", 1}}})}}));
+        service().once(
+            "GET", "/customer/measurements",
+            Response::json(200, Json{{"status", "success"}, {"data", Json::array({Json{{"a", 1}}})}}));
         QCoro::Task<> values = provider.fetchCustomerMeasurements("t", 201);
         QVERIFY(provider.isLoadingCustomerMeasurements());
         QVERIFY(testing::run(provider.fetchMyMeasurements("t")).value);
@@ -306,8 +313,9 @@ private slots:
         QVERIFY(!provider.customerMeasurements().empty());
 
         // A load for the owner is on its way when the session changes hands.
-        service().once("GET", "/measurement-sets",
-                       Response::json(200, Json::array({Json{{"id", 1}, {"name", "Shaati"}}})).withDelay(300));
+        service().once(
+            "GET", "/measurement-sets",
+            Response::json(200, Json::array({Json{{"id", 1}, {"name", "Shaati"}}})).withDelay(300));
         QCoro::Task<> late = provider.fetchMeasurementSets(token);
         QSignalSpy changed(&provider, &MeasurementProvider::changed);
         QVERIFY(testing::run(auth.logout()).value);

@@ -123,17 +123,21 @@ private slots:
         QTest::addColumn<QByteArray>("body"); // empty: none
         QTest::addColumn<QByteArray>("reply");
         const QByteArray object = R"({"id":1,"name":"x"})";
-        QTest::newRow("sets") << measurementCall([](MeasurementService &s) { return s.getMeasurementSets("tok"); })
+        QTest::newRow("sets") << measurementCall(
+                                     [](MeasurementService &s) { return s.getMeasurementSets("tok"); })
                               << QByteArray("GET") << "/measurement-sets" << QByteArray() << QByteArray("[]");
-        QTest::newRow("create set")
-            << measurementCall([](MeasurementService &s) { return s.createMeasurementSet(" Shaati ", "tok"); })
-            << QByteArray("POST") << "/measurement-sets" << QByteArray(R"({"name":" Shaati "})") << object;
-        QTest::newRow("update set")
-            << measurementCall([](MeasurementService &s) { return s.updateMeasurementSet("Surwaal", 7, "tok"); })
-            << QByteArray("PUT") << "/measurement-sets/7" << QByteArray(R"({"name":"Surwaal"})") << object;
-        QTest::newRow("delete set")
-            << measurementCall([](MeasurementService &s) { return deletionDone(s.deleteMeasurementSet("tok", 7)); })
-            << QByteArray("DELETE") << "/measurement-sets/7" << QByteArray() << QByteArray("{}");
+        QTest::newRow("create set") << measurementCall([](MeasurementService &s) {
+            return s.createMeasurementSet(" Shaati ", "tok");
+        }) << QByteArray("POST") << "/measurement-sets"
+                                    << QByteArray(R"({"name":" Shaati "})") << object;
+        QTest::newRow("update set") << measurementCall([](MeasurementService &s) {
+            return s.updateMeasurementSet("Surwaal", 7, "tok");
+        }) << QByteArray("PUT") << "/measurement-sets/7"
+                                    << QByteArray(R"({"name":"Surwaal"})") << object;
+        QTest::newRow("delete set") << measurementCall([](MeasurementService &s) {
+            return deletionDone(s.deleteMeasurementSet("tok", 7));
+        }) << QByteArray("DELETE") << "/measurement-sets/7"
+                                    << QByteArray() << QByteArray("{}");
         QTest::newRow("types")
             << measurementCall([](MeasurementService &s) { return s.getMeasurementTypes("tok", 7); })
             << QByteArray("GET") << "/measurement-sets/7/types" << QByteArray() << QByteArray("[]");
@@ -149,9 +153,10 @@ private slots:
                })
             << QByteArray("PUT") << "/measurement-types/12"
             << QByteArray(R"({"name":"gacanta","display_name":"Gacanta"})") << object;
-        QTest::newRow("delete type")
-            << measurementCall([](MeasurementService &s) { return deletionDone(s.deleteMeasurementType("tok", 12)); })
-            << QByteArray("DELETE") << "/measurement-types/12" << QByteArray() << QByteArray("{}");
+        QTest::newRow("delete type") << measurementCall([](MeasurementService &s) {
+            return deletionDone(s.deleteMeasurementType("tok", 12));
+        }) << QByteArray("DELETE") << "/measurement-types/12"
+                                     << QByteArray() << QByteArray("{}");
         QTest::newRow("customer values")
             << measurementCall([](MeasurementService &s) { return s.getCustomerMeasurements("tok", 201); })
             << QByteArray("GET") << "/customers/201/measurements" << QByteArray() << QByteArray("[]");
@@ -204,9 +209,10 @@ private slots:
         QTest::newRow("created set as a list")
             << measurementCall([](MeasurementService &s) { return s.createMeasurementSet("x", "tok"); })
             << QByteArray("POST") << "/measurement-sets" << QByteArray("[]");
-        QTest::newRow("saved values as a list")
-            << measurementCall([](MeasurementService &s) { return s.saveCustomerMeasurements(1, Json(), "tok"); })
-            << QByteArray("POST") << "/customers/1/measurements" << QByteArray("[]");
+        QTest::newRow("saved values as a list") << measurementCall([](MeasurementService &s) {
+            return s.saveCustomerMeasurements(1, Json(), "tok");
+        }) << QByteArray("POST") << "/customers/1/measurements"
+                                                << QByteArray("[]");
         QTest::newRow("own measurements as a list")
             << measurementCall([](MeasurementService &s) { return s.getMyMeasurements("tok"); })
             << QByteArray("GET") << "/customer/measurements" << QByteArray("[]");
