@@ -7,6 +7,7 @@
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
 #include "pages/customers/customer_list_screen.h"
+#include "pages/customers/customer_measurement_screen.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/my_app.h"
@@ -14,7 +15,10 @@
 #include "core/app_lifecycle.h"
 #include "core/registry.h"
 #include "ui/kit/app_button.h"
+#include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/phone_input.h"
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/registration_screen.h"
@@ -24,6 +28,7 @@
 #include "ui/pin_code_input.h"
 #include "ui/placeholder_page.h"
 
+#include <QComboBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -278,6 +283,46 @@ private slots:
             QVERIFY(testing::run(auth->logout()).value);
             QVERIFY(entry->items().isEmpty());
             QVERIFY(!entry->customer());
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
+    }
+
+    // From the customer list through the customer's page (a placeholder that leads on) to the
+    // customer's measurements, whose sets the page reads from the service.
+    void theOwnerOpensACustomersMeasurements() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("customers")),
+                              Qt::LeftButton);
+            CustomerListScreen *list = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((list = shownPage<CustomerListScreen>(&app)) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(list->model()->rowCount() > 0, 8000);
+            const qint64 customerId = list->model()->at(0).id;
+            RecordListView *view = list->shell()->view();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(list->model()->index(0)).center() - QPoint(80, 0));
+            PlaceholderPage *customer = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((customer = shownPage<PlaceholderPage>(&app)) != nullptr, 8000);
+            QCOMPARE(customer->links().size(), 1);
+            QTest::mouseClick(customer->links().at(0), Qt::LeftButton);
+            CustomerMeasurementScreen *measurements = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((measurements = shownPage<CustomerMeasurementScreen>(&app)) != nullptr,
+                                     8000);
+            QCOMPARE(measurements->customerId(), customerId);
+            QTRY_COMPARE_WITH_TIMEOUT(measurements->setPicker()->comboBox()->count(), 4, 8000);
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

@@ -11,6 +11,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addCustomerRoutes,
         addOrderEntryRoutes,
         addProductionRoutes,
+        addMeasurementRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -18,6 +18,7 @@ void addNotificationRoutes(RouteTable &routes, DemoState &state); // seeded_noti
 void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customers.cpp
 void addOrderEntryRoutes(RouteTable &routes, DemoState &state); // seeded_order_entry.cpp
 void addProductionRoutes(RouteTable &routes, DemoState &state); // seeded_production.cpp
+void addMeasurementRoutes(RouteTable &routes, DemoState &state); // seeded_measurements.cpp
 
 class SeededService {
 public:

@@ -45,6 +45,14 @@ struct DemoState {
     QHash<qint64, Json> productionHistories;
     Json staff = Json::array();
     qint64 lastProductionRowId = 0;
+    // Measurements (seeded_measurements.cpp): the business's sets, their types and the customers'
+    // values, as the service sends them, and the last id given to each kind.
+    Json measurementSets = Json::array();
+    Json measurementTypes = Json::array();
+    Json customerMeasurements = Json::array();
+    qint64 lastMeasurementSetId = 0;
+    qint64 lastMeasurementTypeId = 0;
+    qint64 lastCustomerMeasurementId = 0;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

@@ -1,5 +1,7 @@
 // Pages reached by key: registered pages get their arguments, unknown keys a titled placeholder.
 #include "test_main.h"
+#include "ui/kit/app_button.h"
+#include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 #include "ui/placeholder_page.h"
 
@@ -28,6 +30,34 @@ private slots:
         auto *label = qobject_cast<QLabel *>(page.get());
         QVERIFY(label);
         QCOMPARE(label->text(), QString("#42"));
+    }
+
+    // A placeholder shows its links (once each, however often registered); a link opens its target
+    // with the placeholder's own arguments. A registered page of the key has none.
+    void placeholdersLeadOnWithTheirArguments() {
+        PageCatalogue::add("LinkTargetScreen", [](const PageArgs &args) {
+            auto *label = new QLabel;
+            label->setText(std::any_cast<QString>(args));
+            return label;
+        });
+        PageCatalogue::addPlaceholderLink("LinkedScreen", "Cabbirada", "LinkTargetScreen");
+        PageCatalogue::addPlaceholderLink("LinkedScreen", "Cabbirada", "LinkTargetScreen");
+        Navigator navigator;
+        navigator.resize(400, 300);
+        navigator.push(new QWidget);
+        auto *placeholder =
+            qobject_cast<PlaceholderPage *>(PageCatalogue::make("LinkedScreen", "Macmiil", QString("#7")));
+        QVERIFY(placeholder);
+        navigator.push(placeholder);
+        QCOMPARE(placeholder->links().size(), 1);
+        QCOMPARE(placeholder->links().at(0)->params().label, QString("Cabbirada"));
+        placeholder->links().at(0)->params().onPressed();
+        QTRY_VERIFY(qobject_cast<QLabel *>(navigator.topPage()));
+        QCOMPARE(qobject_cast<QLabel *>(navigator.topPage())->text(), QString("#7"));
+
+        PageCatalogue::addPlaceholderLink("LinkTargetScreen", "Cabbirada", "LinkTargetScreen");
+        std::unique_ptr<QWidget> page(PageCatalogue::make("LinkTargetScreen", "ignored", QString("#8")));
+        QVERIFY(qobject_cast<QLabel *>(page.get()));
     }
 };
 

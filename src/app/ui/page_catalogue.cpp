@@ -1,12 +1,25 @@
 #include "ui/page_catalogue.h"
 
+#include "ui/navigator.h"
 #include "ui/placeholder_page.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 
 namespace {
 QHash<QString, PageCatalogue::Factory> &factories() {
     static QHash<QString, PageCatalogue::Factory> table;
+    return table;
+}
+
+struct PlaceholderLink {
+    QString title;
+    QString target;
+};
+
+QHash<QString, QList<PlaceholderLink>> &placeholderLinks() {
+    static QHash<QString, QList<PlaceholderLink>> table;
     return table;
 }
 } // namespace
@@ -21,5 +34,20 @@ QWidget *PageCatalogue::make(const QString &key, const QString &title, const Pag
         return (*found)(args);
     auto *page = new PlaceholderPage(title);
     page->setProperty("catalogueKey", key);
+    for (const PlaceholderLink &link : placeholderLinks().value(key)) {
+        const QPointer<PlaceholderPage> from(page);
+        page->addLink(link.title, [from, link, args] {
+            if (Navigator *navigator = from ? Navigator::of(from) : nullptr)
+                navigator->push(make(link.target, link.title, args));
+        });
+    }
     return page;
+}
+
+void PageCatalogue::addPlaceholderLink(const QString &key, const QString &title, const QString &target) {
+    QList<PlaceholderLink> &links = placeholderLinks()[key];
+    for (const PlaceholderLink &link : std::as_const(links))
+        if (link.target == target)
+            return;
+    links.append({title, target});
 }

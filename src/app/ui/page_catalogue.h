@@ -23,4 +23,8 @@ public:
     // The page registered under `key`, made with `args`, or a placeholder titled `title` (a source
     // text, shown through appText).
     static QWidget *make(const QString &key, const QString &title, const PageArgs &args = {});
+    // A way on from a page that is still a placeholder: the placeholder of `key` shows a button with
+    // `title` (a source text) that opens the page of `target` with the placeholder's own arguments.
+    // A registered page of `key` does not show it.
+    static void addPlaceholderLink(const QString &key, const QString &title, const QString &target);
 };

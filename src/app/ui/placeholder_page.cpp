@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/settings_app_bar.h"
 
@@ -17,7 +18,20 @@ PlaceholderPage::PlaceholderPage(QString title, QWidget *parent) : QWidget(paren
     layout->setContentsMargins(0, 0, 0, 0);
     bar_ = new SettingsAppBar({.title = title_, .actions = {}, .showBack = true}, this);
     layout->addWidget(bar_);
+    linksLayout_ = new QVBoxLayout;
+    linksLayout_->setContentsMargins(16, 16, 16, 16);
+    linksLayout_->setSpacing(12);
+    layout->addLayout(linksLayout_);
     layout->addStretch(1);
+}
+
+void PlaceholderPage::addLink(const QString &title, std::function<void()> open) {
+    auto *button = new AppButton({.label = title, .onPressed = std::move(open)}, this);
+    button->setObjectName(QStringLiteral("placeholderLink%1").arg(linkButtons_.size()));
+    linksLayout_->addWidget(button);
+    linkTitles_.append(title);
+    linkButtons_.append(button);
+    refresh();
 }
 
 void PlaceholderPage::showEvent(QShowEvent *event) {
@@ -49,4 +63,9 @@ void PlaceholderPage::refresh() {
     for (QWidget *action : std::as_const(actions_))
         action->setToolTip(appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, title_), .actions = actions_, .showBack = true});
+    for (qsizetype i = 0; i < linkButtons_.size(); ++i) {
+        AppButton::Params params = linkButtons_.at(i)->params();
+        params.label = appText(this, linkTitles_.at(i));
+        linkButtons_.at(i)->setParams(params);
+    }
 }

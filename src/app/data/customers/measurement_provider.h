@@ -1,11 +1,126 @@
 #pragma once
 
+#include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/customers/measurement_service.h"
 
-// The customers and measurements state holder; like every holder of business data, it empties with a change
-// of account.
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+// The failure a refused deletion of a set or type raises, its text prefixed with what could not be
+// deleted ("Lama tirtiri karin qaybta: " and the cause).
+class MeasurementDeleteFailure : public std::runtime_error {
+public:
+    explicit MeasurementDeleteFailure(const QString &message)
+        : std::runtime_error(message.toStdString()), message(message) {}
+    const QString message;
+};
+
+// The one holder of measurements, three slices side by side, each kept as the service's maps:
+// - the business's measurement sets (no generation: the set load that ends last decides);
+// - the types of the set loaded last, with a request generation;
+// - one slot of customer data (a customer's values, or the signed-in customer's own measurements),
+//   with a request generation shared by both kinds of load.
+// Every load and every clearing of a slice with a generation counts it up, and an answer whose
+// generation is no longer current is dropped whole (its busy flag is left to whoever moved the
+// generation on). Writes change the lists in place; deletions remove the entry at once and put it
+// back where it was when the service refuses. Like every holder of business data it empties with a
+// change of account, and answers to the earlier account's requests are then dropped.
 class MeasurementProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using AccountScopedHolder::AccountScopedHolder;
+    static const QString setDeleteFailedPrefix;     // "Lama tirtiri karin qaybta: "
+    static const QString typeDeleteFailedPrefix;    // "Lama tirtiri karin nooca cabbirka: "
+    static const QString ownMeasurementsFailedText; // "Cabbirrada lama soo rari karin. Dib u tijaabi."
+
+    explicit MeasurementProvider(QObject *parent = nullptr);
+
+    // General busy flag: set list load, set create and update, value save, own-measurement load.
+    bool isLoading() const { return isLoading_; }
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    // The field errors of the last refused save (field name -> its messages), as the service sent them.
+    const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
+    const Json &measurementSets() const { return measurementSets_; }
+
+    bool isLoadingTypes() const { return isLoadingTypes_; }
+    const std::optional<QString> &typesError() const { return typesError_; }
+    const Json &measurementTypes() const { return measurementTypes_; }
+    int typesGeneration() const { return typesGeneration_; }
+
+    int customerGeneration() const { return customerGeneration_; }
+    bool isLoadingCustomerMeasurements() const { return isLoadingCustomerMeasurements_; }
+    const Json &customerMeasurements() const { return customerMeasurements_; }
+    // The last load of a customer's values failed (cleared by the next load or a clearing): the
+    // customer page then keeps its save back, so that a partial set can never replace stored values.
+    bool customerMeasurementsFailed() const { return customerMeasurementsFailed_; }
+
+    MeasurementService &service() { return service_; }
+
+    QCoro::Task<> fetchMeasurementSets(QString token);
+    QCoro::Task<bool> addMeasurementSet(QString name, QString token);
+    // true also when no listed set has the id (the list then stays as it was).
+    QCoro::Task<bool> updateMeasurementSet(QString name, qint64 setId, QString token);
+    // Throws MeasurementDeleteFailure when the service refuses (the set is back in its place).
+    QCoro::Task<> deleteMeasurementSet(qint64 setId, QString token);
+
+    QCoro::Task<> fetchMeasurementTypes(QString token, qint64 setId);
+    QCoro::Task<bool> addMeasurementType(QString displayName, QString dataKey, qint64 setId, QString token);
+    QCoro::Task<bool> updateMeasurementType(QString displayName, QString dataKey, QString token,
+                                            qint64 typeId);
+    // Throws MeasurementDeleteFailure when the service refuses (the type is back in its place).
+    QCoro::Task<> deleteMeasurementType(QString token, qint64 typeId);
+    // Drops the types and any types load still on its way. Does not notify.
+    void clearTypes();
+
+    // The customer's values of every set. A failure leaves the slot empty without an error text.
+    QCoro::Task<> fetchCustomerMeasurements(QString token, qint64 customerId);
+    // Sends the body the page built ({"measurements": [...]}); true when saved.
+    QCoro::Task<bool> saveMeasurements(qint64 customerId, Json body, QString token);
+    // Drops the customer slot and any load of it still on its way. Does not notify.
+    void clearCustomerMeasurements();
+    // Empties the field errors and the general error (the types error stays). Does not notify.
+    void clearErrors();
+
+    // The signed-in customer's own measurements into the customer slot, for the marketplace pages.
+    QCoro::Task<> fetchMyMeasurements(QString token);
+
+    // The entries of an own-measurements reply: "data" when "status" is "success" (an empty list when
+    // "data" is absent or null; ReplyShapeError when it is no list); for a reply without "status",
+    // its top-level "measurements" list when it has one; an empty list for any other reply.
+    static Json ownMeasurementEntries(const Json &reply);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    enum class Side { General, Types };
+    void startLoading(Side side);
+    void stopLoading(Side side);
+    void setError(const QString &text, Side side, std::optional<Json> errors = std::nullopt);
+    Json &listOf(Side side) { return side == Side::Types ? measurementTypes_ : measurementSets_; }
+    // A create or update of a set (General) or type (Types): `request` is sent once the side is busy,
+    // `apply` puts its reply into the side's list.
+    QCoro::Task<bool> write(Side side, std::function<QCoro::Task<Json>()> request,
+                            std::function<void(Json)> apply);
+    // A deletion: the entries with the id leave the side's list at once and come back on a refusal.
+    QCoro::Task<> remove(Side side, std::function<QCoro::Task<>()> request, qint64 id, QString failedPrefix);
+
+    MeasurementService service_;
+    bool isLoading_ = false;
+    std::optional<QString> errorMessage_;
+    std::optional<Json> fieldErrors_;
+    Json measurementSets_ = Json::array();
+    bool isLoadingTypes_ = false;
+    std::optional<QString> typesError_;
+    Json measurementTypes_ = Json::array();
+    int typesGeneration_ = 0;
+    int customerGeneration_ = 0;
+    bool isLoadingCustomerMeasurements_ = false;
+    Json customerMeasurements_ = Json::array();
+    bool customerMeasurementsFailed_ = false;
 };

@@ -2,7 +2,11 @@
 
 #include "pages/customers/add_edit_customer_screen.h"
 #include "pages/customers/customer_list_screen.h"
+#include "pages/customers/customer_measurement_screen.h"
+#include "pages/customers/measurement_set_screens.h"
+#include "pages/customers/measurement_type_screens.h"
 #include "ui/page_catalogue.h"
+#include "ui/placeholder_page.h"
 
 void registerCustomerPages() {
     PageCatalogue::add(QStringLiteral("CustomerListScreen"),
@@ -11,4 +15,23 @@ void registerCustomerPages() {
         const Customer *customer = std::any_cast<Customer>(&args);
         return new AddEditCustomerScreen(customer ? std::optional<Customer>(*customer) : std::nullopt);
     });
+    PageCatalogue::add(QStringLiteral("CustomerMeasurementScreen"), [](const PageArgs &args) -> QWidget * {
+        const Customer *customer = std::any_cast<Customer>(&args);
+        if (!customer)
+            return new PlaceholderPage(QStringLiteral("Cabbirada"));
+        return new CustomerMeasurementScreen(customer->id, customer->name);
+    });
+    PageCatalogue::add(QStringLiteral("MeasurementSetListScreen"),
+                       [](const PageArgs &) -> QWidget * { return new MeasurementSetListScreen; });
+    PageCatalogue::add(QStringLiteral("MeasurementTypeListScreen"), [](const PageArgs &args) -> QWidget * {
+        const MeasurementSet *set = std::any_cast<MeasurementSet>(&args);
+        if (!set)
+            return new PlaceholderPage(QStringLiteral("Noocyada cabbirka"));
+        return new MeasurementTypeListScreen(*set);
+    });
+    // The customer page and the settings hub are still placeholders: they lead on to these pages.
+    PageCatalogue::addPlaceholderLink(QStringLiteral("CustomerDetailScreen"), QStringLiteral("Cabbirada"),
+                                      QStringLiteral("CustomerMeasurementScreen"));
+    PageCatalogue::addPlaceholderLink(QStringLiteral("SettingsScreen"), QStringLiteral("Qaybaha cabbirrada"),
+                                      QStringLiteral("MeasurementSetListScreen"));
 }

@@ -95,6 +95,8 @@ void AppChoiceField::refresh() {
         if (params_.value && params_.choices.at(i).id == *params_.value)
             current = i;
     box_->setCurrentIndex(current);
+    box_->setPlaceholderText(params_.hint);
+    box_->setEnabled(params_.enabled);
     filling_ = false;
     box_->setVisible(!params_.loading);
     progress_->setVisible(params_.loading);

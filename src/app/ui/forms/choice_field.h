@@ -14,7 +14,8 @@ class QProgressBar;
 // A drop-down form field in the look of AppTextField: the label above, the icon before the box, the
 // error under it. Its value is an id; a value that none of the choices stands for still counts as
 // chosen (the box then shows no entry). While `loading`, a thin progress bar stands in for the box.
-// Choice texts are shown as given.
+// Choice texts are shown as given; the `hint` shows in the box while nothing is chosen, and a field
+// that is not `enabled` shows its box disabled.
 class AppChoiceField : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
         QString errorText{};       // the service's message for the field
         QString requiredMessage{}; // the message of a validation without a value; empty: no rule
         bool loading = false;
+        QString hint{};
+        bool enabled = true;
     };
 
     explicit AppChoiceField(Params params, QWidget *parent = nullptr);

@@ -91,6 +91,14 @@ void FormController::setFieldShown(const QString &field, bool shown) {
         entry->widget->setVisible(shown);
 }
 
+void FormController::setReadOnly(const QString &field, bool readOnly) {
+    Field *entry = find(field);
+    if (!entry || !entry->text || entry->textSpec.readOnly == readOnly)
+        return;
+    entry->textSpec.readOnly = readOnly;
+    retranslate(*entry);
+}
+
 bool FormController::isFieldShown(const QString &field) const {
     const Field *entry = find(field);
     return entry && entry->shown;
@@ -178,6 +186,7 @@ void FormController::retranslate(Field &entry) {
         params.decoration.helperText = tr(entry.textSpec.helper);
         params.readOnly = entry.textSpec.readOnly;
         params.inputHints = entry.textSpec.inputHints;
+        params.inputFilter = entry.textSpec.inputFilter;
         const QString required = tr(entry.textSpec.required);
         const FieldValidator rule = entry.textSpec.rule;
         params.validator = [this, required, rule](const QString &text) -> std::optional<QString> {

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -52,6 +53,7 @@ public:
         bool readOnly = false;
         QString helper{}; // a muted line under the field
         Qt::InputMethodHints inputHints{};
+        QRegularExpression inputFilter{}; // what each typed character must match; empty: any
     };
     struct ChoiceSpec {
         QString label{};
@@ -71,6 +73,8 @@ public:
     // A hidden field is neither validated nor focused, and its service error does not show.
     void setFieldShown(const QString &field, bool shown);
     bool isFieldShown(const QString &field) const;
+    // A read-only text field keeps its text from being edited (while the form saves, for example).
+    void setReadOnly(const QString &field, bool readOnly);
 
     QString text(const QString &field) const;
     std::optional<qint64> choice(const QString &field) const;

@@ -7,6 +7,62 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+// Drops every character that does not match the pattern from what is typed or pasted, keeping the
+// cursor after the characters that stay. Only the characters new since the last accepted text are
+// checked: a text the page set keeps its other characters until the user removes them.
+class TypedCharacterFilter : public QValidator {
+public:
+    explicit TypedCharacterFilter(QObject *parent) : QValidator(parent) {}
+
+    const QRegularExpression &source() const { return source_; }
+    void setSource(const QRegularExpression &pattern) {
+        source_ = pattern;
+        pattern_ = QRegularExpression(QRegularExpression::anchoredPattern(pattern.pattern()),
+                                      pattern.patternOptions());
+    }
+    // The text the field holds now, against which the next input is compared.
+    void setAccepted(const QString &text) { accepted_ = text; }
+
+    State validate(QString &input, int &pos) const override {
+        // The changed stretch: what lies between the prefix and the suffix the input shares with the
+        // accepted text.
+        const qsizetype shortest = std::min(input.size(), accepted_.size());
+        qsizetype prefix = 0;
+        while (prefix < shortest && input.at(prefix) == accepted_.at(prefix))
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shortest - prefix &&
+               input.at(input.size() - 1 - suffix) == accepted_.at(accepted_.size() - 1 - suffix))
+            ++suffix;
+        const qsizetype changedEnd = input.size() - suffix;
+        QString kept;
+        kept.reserve(input.size());
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar character = input.at(i);
+            if (i < prefix || i >= changedEnd || pattern_.match(QString(character)).hasMatch())
+                kept += character;
+            else if (i < pos)
+                --cursor;
+        }
+        input = kept;
+        pos = cursor;
+        return Acceptable;
+    }
+
+private:
+    QRegularExpression source_;
+    QRegularExpression pattern_;
+    QString accepted_;
+};
+
+} // namespace
 
 AppTextField::AppTextField(Params params, QWidget *parent)
     : QWidget(parent), ownController_(new TextController(this)), label_(kit::plainLabel(this)),
@@ -51,10 +107,21 @@ void AppTextField::bindController() {
     controller_ = wanted;
     controllerLink_ = connect(wanted, &TextController::textChanged, this, [this](const QString &text) {
         if (edit_->text() != text)
-            edit_->setText(text);
+            showText(text);
     });
     if (edit_->text() != wanted->text())
-        edit_->setText(wanted->text());
+        showText(wanted->text());
+}
+
+void AppTextField::showText(const QString &text) {
+    // A text of the page passes the input filter as it is.
+    if (filter_)
+        edit_->setValidator(nullptr);
+    edit_->setText(text);
+    if (filter_) {
+        static_cast<TypedCharacterFilter *>(filter_)->setAccepted(edit_->text());
+        edit_->setValidator(filter_);
+    }
 }
 
 QString AppTextField::text() const { return edit_->text(); }
@@ -88,6 +155,26 @@ void AppTextField::refresh() {
     edit_->setEnabled(params_.enabled);
     edit_->setFont(kit::font(TextStyle::bodyLarge));
     edit_->setInputMethodHints(params_.inputHints);
+    if (params_.inputFilter.pattern().isEmpty()) {
+        if (filter_) {
+            edit_->setValidator(nullptr);
+            delete filter_;
+            filter_ = nullptr;
+        }
+    } else {
+        auto *filter = static_cast<TypedCharacterFilter *>(filter_);
+        if (!filter) {
+            filter = new TypedCharacterFilter(this);
+            filter->setSource(params_.inputFilter);
+            filter->setAccepted(edit_->text());
+            connect(edit_, &QLineEdit::textChanged, filter,
+                    [filter](const QString &text) { filter->setAccepted(text); });
+            filter_ = filter;
+            edit_->setValidator(filter_);
+        } else if (filter->source() != params_.inputFilter) {
+            filter->setSource(params_.inputFilter);
+        }
+    }
 
     const auto iconAction = [this](QAction *&action, const QIcon &icon, QLineEdit::ActionPosition position,
                                    const QColor &color) {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QValidator;
 
 // What a field shows around its text: the label above it, a hint while it is empty, icons at its
 // ends and an error text under it (the service's validation message, see settingsFieldError).
@@ -30,7 +32,9 @@ using FieldValidator = std::function<std::optional<QString>(const QString &)>;
 // A single-line text field bound to a page's TextController. The validator runs when the form is
 // validated (FormKey::validate), not while typing; its message shows under the field until the next
 // validation. `readOnly` keeps the text from being edited; `enabled` false shows the field disabled.
-// `inputHints` tell an on-screen keyboard what is typed (a phone number, a decimal number).
+// `inputHints` tell an on-screen keyboard what is typed (a phone number, a decimal number). With an
+// `inputFilter`, every character the user types or pastes that does not match it is dropped; a text
+// the page sets is shown as it is.
 class AppTextField : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +45,7 @@ public:
         bool readOnly = false;
         bool enabled = true;
         Qt::InputMethodHints inputHints{};
+        QRegularExpression inputFilter{}; // what one character must match ("[a-z0-9_]"); empty: any
     };
 
     explicit AppTextField(Params params, QWidget *parent = nullptr);
@@ -61,6 +66,7 @@ public:
 private:
     void refresh();
     void bindController();
+    void showText(const QString &text);
 
     Params params_;
     QPointer<TextController> controller_;
@@ -72,6 +78,7 @@ private:
     QLabel *helper_;
     QAction *prefix_ = nullptr;
     QAction *suffix_ = nullptr;
+    QValidator *filter_ = nullptr;
     std::optional<QString> validationError_;
 };
 

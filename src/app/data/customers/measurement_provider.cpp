@@ -1,0 +1,340 @@
+#include "data/customers/measurement_provider.h"
+
+#include "core/error_text.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+const QString MeasurementProvider::setDeleteFailedPrefix = QStringLiteral("Lama tirtiri karin qaybta: ");
+const QString MeasurementProvider::typeDeleteFailedPrefix =
+    QStringLiteral("Lama tirtiri karin nooca cabbirka: ");
+const QString MeasurementProvider::ownMeasurementsFailedText =
+    QStringLiteral("Cabbirrada lama soo rari karin. Dib u tijaabi.");
+
+namespace {
+
+// An entry of a list is matched by its "id" (a number equal to `id`).
+bool hasMeasurementId(const Json &entry, qint64 id) {
+    const Json &value = json::field(entry, "id");
+    return value.is_number() && value == Json(id);
+}
+
+} // namespace
+
+MeasurementProvider::MeasurementProvider(QObject *parent) : AccountScopedHolder(parent) {}
+
+void MeasurementProvider::startLoading(Side side) {
+    if (side == Side::Types) {
+        isLoadingTypes_ = true;
+        typesError_.reset();
+    } else {
+        isLoading_ = true;
+        errorMessage_.reset();
+    }
+    fieldErrors_.reset();
+    notifyListeners();
+}
+
+void MeasurementProvider::stopLoading(Side side) {
+    if (side == Side::Types)
+        isLoadingTypes_ = false;
+    else
+        isLoading_ = false;
+    notifyListeners();
+}
+
+void MeasurementProvider::setError(const QString &text, Side side, std::optional<Json> errors) {
+    if (side == Side::Types)
+        typesError_ = text;
+    else
+        errorMessage_ = text;
+    fieldErrors_ = std::move(errors);
+}
+
+QCoro::Task<> MeasurementProvider::fetchMeasurementSets(QString token) {
+    const QPointer<MeasurementProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    startLoading(Side::General);
+    std::optional<Json> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await service_.getMeasurementSets(std::move(token));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return;
+    if (failure) {
+        setError(errorTextOf(failure), Side::General);
+        measurementSets_ = Json::array();
+    } else {
+        measurementSets_ = std::move(*reply);
+    }
+    stopLoading(Side::General);
+}
+
+QCoro::Task<bool> MeasurementProvider::write(Side side, std::function<QCoro::Task<Json>()> request,
+                                             std::function<void(Json)> apply) {
+    const QPointer<MeasurementProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    startLoading(side);
+    std::optional<Json> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await request();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &e) {
+            setError(e.message, side, e.errors);
+        } catch (...) {
+            setError(errorTextOf(failure), side);
+        }
+        stopLoading(side);
+        co_return false;
+    }
+    apply(std::move(*reply));
+    stopLoading(side);
+    co_return true;
+}
+
+QCoro::Task<bool> MeasurementProvider::addMeasurementSet(QString name, QString token) {
+    // Named locals: a temporary inside a co_await expression is not safe with GCC 12.
+    std::function<QCoro::Task<Json>()> request = [this, name, token] {
+        return service_.createMeasurementSet(name, token);
+    };
+    std::function<void(Json)> apply = [this](Json created) {
+        measurementSets_.push_back(std::move(created));
+    };
+    co_return co_await write(Side::General, std::move(request), std::move(apply));
+}
+
+QCoro::Task<bool> MeasurementProvider::updateMeasurementSet(QString name, qint64 setId, QString token) {
+    std::function<QCoro::Task<Json>()> request = [this, name, setId, token] {
+        return service_.updateMeasurementSet(name, setId, token);
+    };
+    std::function<void(Json)> apply = [this, setId](Json updated) {
+        for (Json &entry : measurementSets_) {
+            if (hasMeasurementId(entry, setId)) {
+                entry = std::move(updated);
+                break;
+            }
+        }
+    };
+    co_return co_await write(Side::General, std::move(request), std::move(apply));
+}
+
+QCoro::Task<> MeasurementProvider::remove(Side side, std::function<QCoro::Task<>()> request, qint64 id,
+                                          QString failedPrefix) {
+    const QPointer<MeasurementProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    const Json before = listOf(side);
+    Json kept = Json::array();
+    for (const Json &entry : before)
+        if (!hasMeasurementId(entry, id))
+            kept.push_back(entry);
+    listOf(side) = std::move(kept);
+    notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await request();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (accountEpoch() != epoch) {
+        // The list now belongs to another account: nothing to put back, and nobody to tell.
+        if (failure)
+            throw ApiRequestCancelled();
+        co_return;
+    }
+    if (!failure)
+        co_return;
+    const QString text = errorTextOf(failure);
+    setError(text, side);
+    listOf(side) = before;
+    notifyListeners();
+    throw MeasurementDeleteFailure(failedPrefix + text);
+}
+
+QCoro::Task<> MeasurementProvider::deleteMeasurementSet(qint64 setId, QString token) {
+    std::function<QCoro::Task<>()> request = [this, token, setId] {
+        return service_.deleteMeasurementSet(token, setId);
+    };
+    co_await remove(Side::General, std::move(request), setId, setDeleteFailedPrefix);
+}
+
+QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(QString token, qint64 setId) {
+    const QPointer<MeasurementProvider> self(this);
+    const int generation = ++typesGeneration_;
+    measurementTypes_ = Json::array();
+    startLoading(Side::Types);
+    std::optional<Json> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await service_.getMeasurementTypes(std::move(token), setId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A newer load or a clearing (also the one of a change of account) owns the slice now.
+    if (!self || typesGeneration_ != generation)
+        co_return;
+    if (failure) {
+        setError(errorTextOf(failure), Side::Types);
+        measurementTypes_ = Json::array();
+    } else {
+        measurementTypes_ = std::move(*reply);
+    }
+    stopLoading(Side::Types);
+}
+
+QCoro::Task<bool> MeasurementProvider::addMeasurementType(QString displayName, QString dataKey, qint64 setId,
+                                                          QString token) {
+    std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, setId, token] {
+        return service_.createMeasurementType(displayName, dataKey, setId, token);
+    };
+    std::function<void(Json)> apply = [this](Json created) {
+        measurementTypes_.push_back(std::move(created));
+    };
+    co_return co_await write(Side::Types, std::move(request), std::move(apply));
+}
+
+QCoro::Task<bool> MeasurementProvider::updateMeasurementType(QString displayName, QString dataKey,
+                                                             QString token, qint64 typeId) {
+    std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, token, typeId] {
+        return service_.updateMeasurementType(displayName, dataKey, token, typeId);
+    };
+    std::function<void(Json)> apply = [this, typeId](Json updated) {
+        for (Json &entry : measurementTypes_) {
+            if (hasMeasurementId(entry, typeId)) {
+                entry = std::move(updated);
+                break;
+            }
+        }
+    };
+    co_return co_await write(Side::Types, std::move(request), std::move(apply));
+}
+
+QCoro::Task<> MeasurementProvider::deleteMeasurementType(QString token, qint64 typeId) {
+    std::function<QCoro::Task<>()> request = [this, token, typeId] {
+        return service_.deleteMeasurementType(token, typeId);
+    };
+    co_await remove(Side::Types, std::move(request), typeId, typeDeleteFailedPrefix);
+}
+
+void MeasurementProvider::clearTypes() {
+    ++typesGeneration_;
+    isLoadingTypes_ = false;
+    measurementTypes_ = Json::array();
+    typesError_.reset();
+}
+
+QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(QString token, qint64 customerId) {
+    const QPointer<MeasurementProvider> self(this);
+    const int generation = ++customerGeneration_;
+    isLoadingCustomerMeasurements_ = true;
+    customerMeasurements_ = Json::array();
+    customerMeasurementsFailed_ = false;
+    notifyListeners();
+    std::optional<Json> reply;
+    try {
+        reply = co_await service_.getCustomerMeasurements(std::move(token), customerId);
+    } catch (const std::exception &e) {
+        qDebug("Customer measurements fetch failed: %s", e.what());
+    } catch (...) {
+        qDebug("Customer measurements fetch failed.");
+    }
+    if (!self || customerGeneration_ != generation)
+        co_return;
+    if (reply)
+        customerMeasurements_ = std::move(*reply);
+    customerMeasurementsFailed_ = !reply;
+    isLoadingCustomerMeasurements_ = false;
+    notifyListeners();
+}
+
+QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, Json body, QString token) {
+    std::function<QCoro::Task<Json>()> request = [this, customerId, body, token] {
+        return service_.saveCustomerMeasurements(customerId, body, token);
+    };
+    std::function<void(Json)> apply = [](Json) {};
+    co_return co_await write(Side::General, std::move(request), std::move(apply));
+}
+
+void MeasurementProvider::clearCustomerMeasurements() {
+    ++customerGeneration_;
+    isLoadingCustomerMeasurements_ = false;
+    customerMeasurements_ = Json::array();
+    customerMeasurementsFailed_ = false;
+}
+
+void MeasurementProvider::clearErrors() {
+    fieldErrors_.reset();
+    errorMessage_.reset();
+}
+
+Json MeasurementProvider::ownMeasurementEntries(const Json &reply) {
+    const Json &status = json::field(reply, "status");
+    if (status.is_string() && status.get_ref<const std::string &>() == "success") {
+        const Json &data = json::field(reply, "data");
+        if (data.is_null())
+            return Json::array();
+        if (!data.is_array())
+            throw ReplyShapeError("own measurements: \"data\" is not a list");
+        return data;
+    }
+    // The same reply as the tailor sheet reads it: a top-level "measurements" list, without a status.
+    const Json &measurements = json::field(reply, "measurements");
+    if (status.is_null() && measurements.is_array())
+        return measurements;
+    return Json::array();
+}
+
+QCoro::Task<> MeasurementProvider::fetchMyMeasurements(QString token) {
+    const QPointer<MeasurementProvider> self(this);
+    const int generation = ++customerGeneration_;
+    isLoading_ = true;
+    errorMessage_.reset();
+    notifyListeners();
+    std::optional<Json> entries;
+    try {
+        const Json reply = co_await service_.getMyMeasurements(std::move(token));
+        entries = ownMeasurementEntries(reply);
+    } catch (const std::exception &e) {
+        qDebug("Own measurements fetch failed: %s", e.what());
+    } catch (...) {
+        qDebug("Own measurements fetch failed.");
+    }
+    if (!self || customerGeneration_ != generation)
+        co_return;
+    customerMeasurementsFailed_ = false;
+    if (entries) {
+        customerMeasurements_ = std::move(*entries);
+    } else {
+        customerMeasurements_ = Json::array();
+        errorMessage_ = ownMeasurementsFailedText;
+    }
+    isLoading_ = false;
+    notifyListeners();
+}
+
+bool MeasurementProvider::clearAccountData() {
+    const bool held = !measurementSets_.empty() || !measurementTypes_.empty() ||
+                      !customerMeasurements_.empty() || errorMessage_ || typesError_ || fieldErrors_ ||
+                      isLoading_ || isLoadingTypes_ || isLoadingCustomerMeasurements_ ||
+                      customerMeasurementsFailed_;
+    // Counting the generations up drops every load still on its way; the writes compare the epoch.
+    clearTypes();
+    clearCustomerMeasurements();
+    isLoading_ = false;
+    errorMessage_.reset();
+    fieldErrors_.reset();
+    measurementSets_ = Json::array();
+    return held;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ui/watch.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppButton;
+class AppChoiceField;
+class AppLoading;
+class AppTextField;
+class BusinessEmptyState;
+class MeasurementProvider;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class SettingsAppBar;
+
+// The page on which one customer's body measurements are recorded: the user picks a measurement
+// set, the page shows one input per type of that set, filled with the customer's stored values, and
+// saving sends the non-empty values (trimmed) through MeasurementProvider. Inputs are brought in line
+// with the holder on each redraw, so that what the user typed survives a change of set and back and a
+// stored value never overwrites it. The service's field errors ("measurements.<i>.value") show under
+// the input whose value was sent at position i. While the customer's stored values could not be read,
+// the page says so with a retry and keeps its save back, so that a save never replaces the stored
+// values with a partial set.
+class CustomerMeasurementScreen : public QWidget {
+    Q_OBJECT
+public:
+    CustomerMeasurementScreen(qint64 customerId, QString customerName, QWidget *parent = nullptr);
+
+    qint64 customerId() const { return customerId_; }
+    std::optional<qint64> chosenSetId() const { return chosenSetId_; }
+
+    SettingsAppBar *appBar() const { return appBar_; }
+    AppChoiceField *setPicker() const { return picker_; }
+    // The value input of a type, while it exists.
+    AppTextField *valueInput(qint64 typeId) const;
+    // The type ids of the inputs shown, top to bottom.
+    QList<qint64> shownTypeIds() const;
+    AppLoading *loadingIndicator() const { return loading_; }
+    // The centred text of the value area (error, "choose a set", "no types"), and the stored values'
+    // failure with its retry.
+    QLabel *valueMessage() const { return message_; }
+    BusinessEmptyState *valuesFailedState() const { return valuesFailed_; }
+    QLabel *generalError() const { return generalError_; }
+    AppButton *saveButton() const { return save_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void start();
+    void installBackGuard();
+    void leave();
+    void refresh();
+    void prepareInputs(const MeasurementProvider &provider);
+    void placeInputs(const QList<qint64> &order);
+    void chooseSet(qint64 setId);
+    void retryValues();
+    QCoro::Task<> save();
+
+    qint64 customerId_;
+    QString customerName_;
+    std::optional<QString> token_;
+    std::optional<qint64> chosenSetId_;
+    QList<QPair<qint64, AppTextField *>> inputs_; // in the order they were made
+    QHash<qint64, QString> keptTexts_;            // the texts of inputs of another set
+    QList<qint64> lastSentTypeIds_;
+    bool started_ = false;
+    bool guarded_ = false;
+
+    Watched<MeasurementProvider> measurements_;
+    SettingsAppBar *appBar_;
+    AppChoiceField *picker_;
+    AppLoading *loading_;
+    QLabel *message_;
+    BusinessEmptyState *valuesFailed_;
+    QScrollArea *inputsArea_;
+    QVBoxLayout *inputsLayout_;
+    QLabel *generalError_;
+    AppButton *save_;
+};

@@ -1,0 +1,334 @@
+// The measurement state holder over real HTTP: the generations of the types slice and the customer
+// slot, deletions that put a refused entry back in its place, the writes' errors, the two shapes of
+// the own-measurements reply and the emptying on a change of account.
+#include "test_main.h"
+#include "data/account/auth_provider.h"
+#include "data/customers/measurement_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+
+#include <QSignalSpy>
+
+using fake::Json;
+using fake::Response;
+
+namespace {
+
+Json typeMap(qint64 id, qint64 setId) {
+    return Json{{"id", id},
+                {"measurement_set_id", setId},
+                {"name", "key_" + std::to_string(id)},
+                {"display_name", "Cabbir " + std::to_string(id)}};
+}
+
+QList<qint64> measurementIds(const Json &list) {
+    QList<qint64> ids;
+    for (const Json &entry : list)
+        ids.append(entry.value("id", qint64(-1)));
+    return ids;
+}
+
+} // namespace
+
+class TestMeasurementProvider : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+    // Sets {1, 2, 3} and the types {11, 12, 13} of set 1 in the holder.
+    void loadSetsAndTypes(MeasurementProvider &provider) {
+        service().once("GET", "/measurement-sets",
+                       Response::json(200, Json::array({Json{{"id", 1}, {"name", "Shaati"}},
+                                                        Json{{"id", 2}, {"name", "Surwaal"}},
+                                                        Json{{"id", 3}, {"name", "Khamiis"}}})));
+        service().once("GET", "/measurement-sets/1/types",
+                       Response::json(200, Json::array({typeMap(11, 1), typeMap(12, 1), typeMap(13, 1)})));
+        QVERIFY(testing::run(provider.fetchMeasurementSets("t")).value);
+        QVERIFY(testing::run(provider.fetchMeasurementTypes("t", 1)).value);
+        QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13}));
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::SessionFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    // The first answer of two overlapping type loads is dropped whole; the busy flag stays until the
+    // second ends.
+    void aNewerTypesLoadDropsTheOlderAnswer() {
+        MeasurementProvider provider;
+        service().once("GET", "/measurement-sets/1/types",
+                       Response::json(200, Json::array({typeMap(11, 1)})).withDelay(50));
+        service().once("GET", "/measurement-sets/2/types",
+                       Response::json(200, Json::array({typeMap(21, 2), typeMap(22, 2)})).withDelay(400));
+        QCoro::Task<> first = provider.fetchMeasurementTypes("t", 1);
+        QCoro::Task<> second = provider.fetchMeasurementTypes("t", 2);
+        QCOMPARE(provider.typesGeneration(), 2);
+        QSignalSpy changed(&provider, &MeasurementProvider::changed);
+        QVERIFY(testing::run(std::move(first)).value);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(provider.isLoadingTypes());
+        QVERIFY(provider.measurementTypes().empty());
+        QVERIFY(testing::run(std::move(second)).value);
+        QVERIFY(!provider.isLoadingTypes());
+        QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{21, 22}));
+    }
+
+    // A clearing owns the slice: the answer of the load it overtook changes nothing, errors included.
+    void clearingDropsTheLoadsOnTheirWay_data() {
+        QTest::addColumn<bool>("types");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("types") << true << false;
+        QTest::newRow("types that fail") << true << true;
+        QTest::newRow("customer values") << false << false;
+        QTest::newRow("customer values that fail") << false << true;
+    }
+    void clearingDropsTheLoadsOnTheirWay() {
+        QFETCH(bool, types);
+        QFETCH(bool, fails);
+        MeasurementProvider provider;
+        const QString path = types ? "/measurement-sets/1/types" : "/customers/201/measurements";
+        service().once("GET", path,
+                       (fails ? Response::json(500, Json{{"message", "x"}})
+                              : Response::json(200, Json::array({typeMap(11, 1)})))
+                           .withDelay(200));
+        QCoro::Task<> load = types ? provider.fetchMeasurementTypes("t", 1)
+                                   : provider.fetchCustomerMeasurements("t", 201);
+        if (types)
+            provider.clearTypes();
+        else
+            provider.clearCustomerMeasurements();
+        QSignalSpy changed(&provider, &MeasurementProvider::changed);
+        QVERIFY(testing::run(std::move(load)).value);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!provider.isLoadingTypes());
+        QVERIFY(!provider.isLoadingCustomerMeasurements());
+        QVERIFY(provider.measurementTypes().empty());
+        QVERIFY(provider.customerMeasurements().empty());
+        QVERIFY(!provider.typesError());
+        QVERIFY(!provider.customerMeasurementsFailed());
+    }
+
+    // A deletion takes the entry off at once; a refusal puts it back in its old place, notifies a
+    // second time and raises the prefixed text. A confirmed one stays gone.
+    void aRefusedDeletionPutsTheEntryBack_data() {
+        QTest::addColumn<bool>("types");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("set refused") << false << true;
+        QTest::newRow("type refused") << true << true;
+        QTest::newRow("set deleted") << false << false;
+        QTest::newRow("type deleted") << true << false;
+    }
+    void aRefusedDeletionPutsTheEntryBack() {
+        QFETCH(bool, types);
+        QFETCH(bool, refused);
+        MeasurementProvider provider;
+        loadSetsAndTypes(provider);
+        const qint64 id = types ? 12 : 2;
+        const QString path = types ? "/measurement-types/12" : "/measurement-sets/2";
+        service().once("DELETE", path,
+                       (refused ? Response::json(409, Json{{"message", "Waa la isticmaalayaa"}})
+                                : Response::empty(204))
+                           .withDelay(100));
+        const auto list = [&] { return types ? provider.measurementTypes() : provider.measurementSets(); };
+        const QList<qint64> before = measurementIds(list());
+        QSignalSpy changed(&provider, &MeasurementProvider::changed);
+        QCoro::Task<> deletion =
+            types ? provider.deleteMeasurementType("t", id) : provider.deleteMeasurementSet(id, "t");
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!measurementIds(list()).contains(id));
+        const auto outcome = testing::run(std::move(deletion));
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.isLoadingTypes());
+        if (!refused) {
+            QVERIFY(outcome.value);
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(!measurementIds(list()).contains(id));
+            return;
+        }
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(measurementIds(list()), before);
+        const auto failure = outcome.errorAs<MeasurementDeleteFailure>();
+        QVERIFY(failure);
+        QCOMPARE(failure->message, QString(types ? "Lama tirtiri karin nooca cabbirka: Waa la isticmaalayaa"
+                                                 : "Lama tirtiri karin qaybta: Waa la isticmaalayaa"));
+        QCOMPARE(types ? provider.typesError() : provider.errorMessage(),
+                 std::optional<QString>("Waa la isticmaalayaa"));
+    }
+
+    // Creates go at the end, updates replace the first entry with their id in its place; an id that
+    // is not listed still counts as saved and changes nothing.
+    void writesChangeTheListInPlace() {
+        MeasurementProvider provider;
+        loadSetsAndTypes(provider);
+        service().once("POST", "/measurement-sets",
+                       Response::json(201, Json{{"id", 4}, {"name", "Koofiyad"}}));
+        QCOMPARE(testing::run(provider.addMeasurementSet("Koofiyad", "t")).value, std::optional<bool>(true));
+        QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3, 4}));
+        service().once("PUT", "/measurement-sets/2",
+                       Response::json(200, Json{{"id", 2}, {"name", "Surwaal dheer"}}));
+        QCOMPARE(testing::run(provider.updateMeasurementSet("Surwaal dheer", 2, "t")).value,
+                 std::optional<bool>(true));
+        QCOMPARE(provider.measurementSets()[1]["name"].dump(), Json("Surwaal dheer").dump());
+        const Json sets = provider.measurementSets();
+        service().once("PUT", "/measurement-sets/99", Response::json(200, Json{{"id", 99}, {"name", "x"}}));
+        QCOMPARE(testing::run(provider.updateMeasurementSet("x", 99, "t")).value, std::optional<bool>(true));
+        QCOMPARE(provider.measurementSets().dump(), sets.dump());
+
+        service().once("POST", "/measurement-sets/1/types", Response::json(201, typeMap(14, 1)));
+        QCOMPARE(testing::run(provider.addMeasurementType("Cabbir 14", "key_14", 1, "t")).value,
+                 std::optional<bool>(true));
+        Json edited = typeMap(12, 1);
+        edited["display_name"] = "Gacanta";
+        service().once("PUT", "/measurement-types/12", Response::json(200, edited));
+        QCOMPARE(testing::run(provider.updateMeasurementType("Gacanta", "key_12", "t", 12)).value,
+                 std::optional<bool>(true));
+        QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13, 14}));
+        QCOMPARE(provider.measurementTypes()[1]["display_name"].dump(), Json("Gacanta").dump());
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.isLoadingTypes());
+    }
+
+    // A refused write keeps the list and holds the service's message and field map on its side; a
+    // reply of the wrong shape holds its text and no field map. clearErrors leaves the types error.
+    void refusedWritesKeepTheirErrors() {
+        MeasurementProvider provider;
+        loadSetsAndTypes(provider);
+        const Json errors{{"name", Json::array({"The name has already been taken."})}};
+        service().once(
+            "POST", "/measurement-sets",
+            Response::json(422, Json{{"message", "The name has already been taken."}, {"errors", errors}}));
+        QCOMPARE(testing::run(provider.addMeasurementSet("Shaati", "t")).value, std::optional<bool>(false));
+        // The client files every 422 under its own message, the service's messages under the fields.
+        QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
+        QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), errors.dump());
+        QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
+
+        service().once("POST", "/measurement-sets/1/types", Response::json(200, Json::array()));
+        QCOMPARE(testing::run(provider.addMeasurementType("A", "a", 1, "t")).value,
+                 std::optional<bool>(false));
+        QVERIFY(provider.typesError()->startsWith("Exception: "));
+        QVERIFY(!provider.fieldErrors());
+        QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13}));
+
+        const Json valueErrors{{"measurements.0.value", Json::array({"The value must be a number."})}};
+        service().once(
+            "POST", "/customers/201/measurements",
+            Response::json(422, Json{{"message", "The value must be a number."}, {"errors", valueErrors}}));
+        Json body{{"measurements", Json::array({Json{{"type_id", 13}, {"value", "abc"}}})}};
+        QCOMPARE(testing::run(provider.saveMeasurements(201, body, "t")).value, std::optional<bool>(false));
+        QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
+        QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), valueErrors.dump());
+        provider.clearErrors();
+        QVERIFY(!provider.errorMessage());
+        QVERIFY(!provider.fieldErrors());
+        QVERIFY(provider.typesError());
+    }
+
+    // The own-measurements reply: "data" after "status" "success", or the top-level "measurements"
+    // list of a reply without a status; anything else is an empty list, and a failure also an error.
+    void ownMeasurementsReadBothShapes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("status and data")
+            << 200 << QByteArray(R"({"status":"success","data":[{"a":1},{"b":2}]})") << 2 << false;
+        QTest::newRow("both shapes in one reply")
+            << 200 << QByteArray(R"({"status":"success","data":[{"a":1}],"measurements":[{"x":1},{"y":2}]})")
+            << 1 << false;
+        QTest::newRow("measurements without a status")
+            << 200 << QByteArray(R"({"measurements":[{"x":1},{"y":2},{"z":3}]})") << 3 << false;
+        QTest::newRow("null data") << 200 << QByteArray(R"({"status":"success","data":null})") << 0 << false;
+        QTest::newRow("another status") << 200 << QByteArray(R"({"status":"error","data":[{"a":1}]})") << 0
+                                        << false;
+        QTest::newRow("data that is no list")
+            << 200 << QByteArray(R"({"status":"success","data":{"a":1}})") << 0 << true;
+        QTest::newRow("a refusal") << 500 << QByteArray(R"({"message":"x"})") << 0 << true;
+    }
+    void ownMeasurementsReadBothShapes() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, entries);
+        QFETCH(bool, error);
+        MeasurementProvider provider;
+        service().once("GET", "/customer/measurements", Response::text(status, reply, "application/json"));
+        QCoro::Task<> load = provider.fetchMyMeasurements("t");
+        QVERIFY(provider.isLoading());
+        QVERIFY(testing::run(std::move(load)).value);
+        QVERIFY(!provider.isLoading());
+        QCOMPARE(static_cast<int>(provider.customerMeasurements().size()), entries);
+        QCOMPARE(provider.errorMessage(),
+                 error ? std::optional<QString>("Cabbirrada lama soo rari karin. Dib u tijaabi.")
+                       : std::nullopt);
+    }
+
+    // Both kinds of customer-slot load share one generation: the later one decides. A failed load of a
+    // customer's values sets no error text but marks the slot failed until the next load.
+    void theCustomerSlotKeepsTheLatestLoad() {
+        MeasurementProvider provider;
+        service().once("GET", "/customers/201/measurements",
+                       Response::json(200, Json::array({Json{{"id", 1},
+                                                             {"customer_id", 201},
+                                                             {"measurement_type_id", 11},
+                                                             {"value", "40"}}}))
+                           .withDelay(300));
+        service().once(
+            "GET", "/customer/measurements",
+            Response::json(200, Json{{"status", "success"}, {"data", Json::array({Json{{"a", 1}}})}}));
+        QCoro::Task<> values = provider.fetchCustomerMeasurements("t", 201);
+        QVERIFY(provider.isLoadingCustomerMeasurements());
+        QVERIFY(testing::run(provider.fetchMyMeasurements("t")).value);
+        QVERIFY(testing::run(std::move(values)).value);
+        QCOMPARE(provider.customerMeasurements().dump(), Json::array({Json{{"a", 1}}}).dump());
+
+        service().once("GET", "/customers/201/measurements", Response::json(500, Json{{"message", "x"}}));
+        QVERIFY(testing::run(provider.fetchCustomerMeasurements("t", 201)).value);
+        QVERIFY(provider.customerMeasurementsFailed());
+        QVERIFY(provider.customerMeasurements().empty());
+        QVERIFY(!provider.errorMessage());
+        QVERIFY(!provider.isLoadingCustomerMeasurements());
+        service().once("GET", "/customers/201/measurements", Response::json(200, Json::array()));
+        QCoro::Task<> again = provider.fetchCustomerMeasurements("t", 201);
+        QVERIFY(!provider.customerMeasurementsFailed());
+        QVERIFY(testing::run(std::move(again)).value);
+        QVERIFY(!provider.customerMeasurementsFailed());
+    }
+
+    // Whoever signs in next sees none of the previous account's measurements, nor an answer meant for
+    // it.
+    void aChangeOfAccountEmptiesEverySlice() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        MeasurementProvider provider;
+        provider.bindSession(&auth);
+        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
+                    .value);
+        const QString token = *auth.token();
+        QVERIFY(testing::run(provider.fetchMeasurementSets(token)).value);
+        QCOMPARE(provider.measurementSets().size(), std::size_t(4));
+        QVERIFY(testing::run(provider.fetchMeasurementTypes(token, 1)).value);
+        QVERIFY(testing::run(provider.fetchCustomerMeasurements(token, 201)).value);
+        QVERIFY(!provider.measurementTypes().empty());
+        QVERIFY(!provider.customerMeasurements().empty());
+
+        // A load for the owner is on its way when the session changes hands.
+        service().once(
+            "GET", "/measurement-sets",
+            Response::json(200, Json::array({Json{{"id", 1}, {"name", "Shaati"}}})).withDelay(300));
+        QCoro::Task<> late = provider.fetchMeasurementSets(token);
+        QSignalSpy changed(&provider, &MeasurementProvider::changed);
+        QVERIFY(testing::run(auth.logout()).value);
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(provider.measurementSets().empty());
+        QVERIFY(provider.measurementTypes().empty());
+        QVERIFY(provider.customerMeasurements().empty());
+        QVERIFY(!provider.isLoading());
+        QVERIFY(testing::run(std::move(late)).value);
+        QVERIFY(provider.measurementSets().empty());
+        QVERIFY(!provider.errorMessage());
+    }
+};
+
+QUORVANE_TEST(TestMeasurementProvider)
+#include "test_measurement_provider.moc"
