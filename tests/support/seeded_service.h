@@ -16,6 +16,10 @@ void addAccountRoutes(RouteTable &routes, DemoState &state); // seeded_account.c
 void addHomeRoutes(RouteTable &routes, DemoState &state);    // seeded_home.cpp
 void addNotificationRoutes(RouteTable &routes, DemoState &state); // seeded_notifications.cpp
 void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customers.cpp
+void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.cpp
+// Page `page` of the orders of a branch (none: every branch) coming due, as GET "/dashboard" sends
+// them: "upcoming_due_date_orders" and "upcoming_orders_pagination" (seeded_orders.cpp).
+Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
 
 class SeededService {
 public:

@@ -32,6 +32,8 @@ struct DemoState {
     qint64 lastCustomerId = 0;
     QHash<qint64, Json> customerPayments;
     QHash<qint64, double> openingDebts; // the opening debt in all, by customer id
+    // Orders (seeded_orders.cpp): the records as the order endpoints send them.
+    Json orders = Json::array();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {
