@@ -1,5 +1,6 @@
 #include "ui/lists/record_card_delegate.h"
 
+#include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 
@@ -13,13 +14,44 @@ QFont titleFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
 QFont trailingFont() { return kit::font(TextStyle::labelLarge, 600); }
 QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
+QFont badgeFont() { return kit::font(TextStyle::labelMedium); }
 } // namespace
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(titleFont()).height()),
       lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)),
+      badgeHeight_(std::max(QFontMetrics(badgeFont()).height(), BusinessBadge::iconSize) +
+                   2 * BusinessBadge::paddingY),
       menuIcon_(kitIcon(KitIcon::moreVert)) {}
 
+QList<QRect> RecordCardDelegate::badgeRects(const QList<RecordCardBadge> &badges, int width) const {
+    const QFontMetrics metrics(badgeFont());
+    QList<QRect> rects;
+    int x = 0;
+    int y = 0;
+    for (const RecordCardBadge &badge : badges) {
+        const int icon = badge.icon.isNull() ? 0 : BusinessBadge::iconSize + BusinessBadge::iconGap;
+        const int w =
+            std::min(width, 2 * BusinessBadge::paddingX + icon + metrics.horizontalAdvance(badge.text));
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += badgeHeight_ + badgeGap;
+        }
+        rects.append(QRect(x, y, w, badgeHeight_));
+        x += w + badgeGap;
+    }
+    return rects;
+}
+
+int RecordCardDelegate::cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const {
+    if (badges.isEmpty())
+        return cardHeight(lines);
+    const int textWidth = viewWidth - 2 * marginX - 2 * padding - avatarSize - avatarGap;
+    const QList<QRect> rects = badgeRects(badges, std::max(1, textWidth));
+    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeGap +
+                     rects.constLast().bottom() + 1;
+    return 2 * marginY + 2 * padding + std::max(avatarSize, text);
+}
 int RecordCardDelegate::cardHeight(int lines) const {
     const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_);
     return 2 * marginY + 2 * padding + std::max(avatarSize, text);
@@ -30,13 +62,21 @@ int linesOf(const QModelIndex &index) { return index.data(RecordListModelBase::L
 bool isLast(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
 } // namespace
 
+namespace {
+QList<RecordCardBadge> badgesOf(const QModelIndex &index) {
+    return index.data(RecordListModelBase::BadgesRole).value<QList<RecordCardBadge>>();
+}
+} // namespace
+
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    return {option.rect.width(), cardHeight(linesOf(index)) + (isLast(index) ? trailingSpace_ : 0)};
+    const int width = view_ ? view_->viewport()->width() : option.rect.width();
+    return {option.rect.width(),
+            cardHeight(linesOf(index), badgesOf(index), width) + (isLast(index) ? trailingSpace_ : 0)};
 }
 
 QRect RecordCardDelegate::cardRect(const QRect &rowRect, const QModelIndex &index) const {
     return {rowRect.left() + marginX, rowRect.top() + marginY, rowRect.width() - 2 * marginX,
-            cardHeight(linesOf(index)) - 2 * marginY};
+            cardHeight(linesOf(index), badgesOf(index), rowRect.width()) - 2 * marginY};
 }
 
 QRect RecordCardDelegate::menuRect(const QRect &rowRect, const QModelIndex &index) const {
@@ -112,7 +152,9 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     // The text block is centred beside the avatar when it is shorter than the avatar.
     const int textHeight = titleHeight_ + static_cast<int>(card.lines.size()) * (lineGap + lineHeight_);
-    int y = inner.top() + std::max(0, (avatarSize - textHeight) / 2);
+    const QList<RecordCardBadge> badges = badgesOf(index);
+    // With badges the block starts at the top: the card has grown to hold them.
+    int y = inner.top() + (badges.isEmpty() ? std::max(0, (avatarSize - textHeight) / 2) : 0);
     painter->setFont(titleFont());
     painter->setPen(c.onSurface);
     const QRect title(textLeft, y, std::max(0, titleRight - textLeft), titleHeight_);
@@ -135,6 +177,32 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           lineMetrics.elidedText(line.text, Qt::ElideRight, text.width()));
         y += lineHeight_;
+    }
+
+    if (!badges.isEmpty()) {
+        y += badgeGap;
+        const QList<QRect> rects = badgeRects(badges, std::max(1, inner.right() - textLeft));
+        painter->setFont(badgeFont());
+        const QFontMetrics metrics(badgeFont());
+        for (qsizetype i = 0; i < badges.size(); ++i) {
+            const RecordCardBadge &badge = badges.at(i);
+            const QRect pill = rects.at(i).translated(textLeft, y);
+            const ToneColors tone = businessToneColors(badge.tone, c);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(tone.background);
+            painter->drawRoundedRect(pill, BusinessBadge::radius, BusinessBadge::radius);
+            int x = pill.left() + BusinessBadge::paddingX;
+            if (!badge.icon.isNull()) {
+                const QPixmap &icon = tinted(badge.icon, BusinessBadge::iconSize, tone.foreground, ratio);
+                painter->drawPixmap(x, pill.top() + (pill.height() - BusinessBadge::iconSize) / 2, icon);
+                x += BusinessBadge::iconSize + BusinessBadge::iconGap;
+            }
+            painter->setPen(tone.foreground);
+            const QRect text(x, pill.top(), std::max(0, pill.right() - BusinessBadge::paddingX - x + 1),
+                             pill.height());
+            painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(badge.text, Qt::ElideRight, text.width()));
+        }
     }
     painter->restore();
 }

@@ -30,6 +30,7 @@ public:
     static constexpr int lineIconSize = 16;
     static constexpr int lineGap = 4;
     static constexpr int menuSize = 40;
+    static constexpr int badgeGap = 8; // between badges, across and down
 
     explicit RecordCardDelegate(QAbstractItemView *view);
 
@@ -39,6 +40,10 @@ public:
 
     // The height of a card with `lines` lines, margins included.
     int cardHeight(int lines) const;
+    // The same with `badges` laid out in rows, when the view is `viewWidth` wide.
+    int cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const;
+    // Where each badge stands, wrapping within `width`, from (0, 0).
+    QList<QRect> badgeRects(const QList<RecordCardBadge> &badges, int width) const;
     // Space under the last card, so that a floating button does not cover it at the end of the list.
     void setTrailingSpace(int space) { trailingSpace_ = space; }
     int trailingSpace() const { return trailingSpace_; }
@@ -52,6 +57,7 @@ private:
     QPointer<QAbstractItemView> view_;
     int titleHeight_;
     int lineHeight_;
+    int badgeHeight_;
     QIcon menuIcon_;
     int trailingSpace_ = 0;
     mutable QHash<QString, QPixmap> tints_;
