@@ -15,6 +15,8 @@ QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
 QFont trailingFont() { return kit::font(TextStyle::labelLarge, 600); }
 QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont badgeFont() { return kit::font(TextStyle::labelMedium); }
+// A few pixels over a text's rounded advance, so that a text that fits is never elided.
+constexpr int textSlack = 2;
 } // namespace
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
@@ -31,8 +33,8 @@ QList<QRect> RecordCardDelegate::badgeRects(const QList<RecordCardBadge> &badges
     int y = 0;
     for (const RecordCardBadge &badge : badges) {
         const int icon = badge.icon.isNull() ? 0 : BusinessBadge::iconSize + BusinessBadge::iconGap;
-        const int w =
-            std::min(width, 2 * BusinessBadge::paddingX + icon + metrics.horizontalAdvance(badge.text));
+        const int w = std::min(width, 2 * BusinessBadge::paddingX + icon +
+                                          metrics.horizontalAdvance(badge.text) + textSlack);
         if (x > 0 && x + w > width) {
             x = 0;
             y += badgeHeight_ + badgeGap;
@@ -141,7 +143,8 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     int titleRight = right;
     if (!card.trailingText.isEmpty()) {
         const QFontMetrics metrics(trailingFont());
-        const int width = std::min(metrics.horizontalAdvance(card.trailingText), (right - textLeft) / 2);
+        const int width =
+            std::min(metrics.horizontalAdvance(card.trailingText) + textSlack, (right - textLeft) / 2);
         const QRect trailing(right - width, inner.top(), width, titleHeight_);
         painter->setFont(trailingFont());
         painter->setPen(c.primary);
