@@ -21,20 +21,30 @@ constexpr int textSlack = 2;
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(titleFont()).height()),
-      lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)),
-      badgeHeight_(std::max(QFontMetrics(badgeFont()).height(), BusinessBadge::iconSize) +
-                   2 * BusinessBadge::paddingY),
+      lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)), badgeFont_(badgeFont()),
+      badgeMetrics_(badgeFont_),
+      badgeHeight_(std::max(badgeMetrics_.height(), BusinessBadge::iconSize) + 2 * BusinessBadge::paddingY),
       menuIcon_(kitIcon(KitIcon::moreVert)) {}
 
+int RecordCardDelegate::badgeTextWidth(const QString &text) const {
+    // Long lists repeat a few texts (statuses, dates): each is measured once.
+    if (const auto found = badgeWidths_.constFind(text); found != badgeWidths_.constEnd())
+        return *found;
+    if (badgeWidths_.size() > 4096)
+        badgeWidths_.clear();
+    const int width = badgeMetrics_.horizontalAdvance(text) + textSlack;
+    badgeWidths_.insert(text, width);
+    return width;
+}
+
 QList<QRect> RecordCardDelegate::badgeRects(const QList<RecordCardBadge> &badges, int width) const {
-    const QFontMetrics metrics(badgeFont());
     QList<QRect> rects;
+    rects.reserve(badges.size());
     int x = 0;
     int y = 0;
     for (const RecordCardBadge &badge : badges) {
         const int icon = badge.icon.isNull() ? 0 : BusinessBadge::iconSize + BusinessBadge::iconGap;
-        const int w = std::min(width, 2 * BusinessBadge::paddingX + icon +
-                                          metrics.horizontalAdvance(badge.text) + textSlack);
+        const int w = std::min(width, 2 * BusinessBadge::paddingX + icon + badgeTextWidth(badge.text));
         if (x > 0 && x + w > width) {
             x = 0;
             y += badgeHeight_ + badgeGap;
@@ -185,8 +195,8 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (!badges.isEmpty()) {
         y += badgeGap;
         const QList<QRect> rects = badgeRects(badges, std::max(1, inner.right() - textLeft));
-        painter->setFont(badgeFont());
-        const QFontMetrics metrics(badgeFont());
+        painter->setFont(badgeFont_);
+        const QFontMetrics &metrics = badgeMetrics_;
         for (qsizetype i = 0; i < badges.size(); ++i) {
             const RecordCardBadge &badge = badges.at(i);
             const QRect pill = rects.at(i).translated(textLeft, y);

@@ -3,6 +3,8 @@
 #include "ui/lists/record_list_model.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -54,10 +56,15 @@ public:
 private:
     const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
 
+    int badgeTextWidth(const QString &text) const; // with a little slack
+
     QPointer<QAbstractItemView> view_;
     int titleHeight_;
     int lineHeight_;
+    QFont badgeFont_;
+    QFontMetrics badgeMetrics_;
     int badgeHeight_;
+    mutable QHash<QString, int> badgeWidths_;
     QIcon menuIcon_;
     int trailingSpace_ = 0;
     mutable QHash<QString, QPixmap> tints_;
