@@ -207,6 +207,26 @@ private slots:
         QTRY_VERIFY(!frame.page->openingOrder());
         QCOMPARE(fx.navigator->topPage(), frame.page.data());
     }
+
+    // A sign-out empties the page at once, and an answer still on its way for the old session is
+    // dropped.
+    void aSignOutEmptiesThePage() {
+        testing::AppFixture fx({900, 800});
+        DebtorsFrame frame(fx);
+        QVERIFY(frame.settled());
+        QVERIFY(frame.rows() > 0);
+        fx.service.once("GET", "/debtors-list", debtorsReply({1, 2}, 1, 1).withDelay(400));
+        QCoro::Task<> late = frame.page->fetchDebtors();
+        QCoro::waitFor(fx.auth->logout());
+        fx.settle();
+        if (!frame.page)
+            return; // the frame may close the page with the session
+        QCOMPARE(frame.rows(), 0);
+        QVERIFY(!frame.page->summaryTile()->isVisible());
+        QVERIFY(testing::run(std::move(late)).value);
+        fx.settle();
+        QCOMPARE(frame.rows(), 0);
+    }
 };
 
 QUORVANE_TEST(TestDebtorsListScreen)

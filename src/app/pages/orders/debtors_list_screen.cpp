@@ -223,13 +223,38 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent) : QWidget(parent) {
     layout->addWidget(shell_);
 
     orders_ = watch<OrderProvider>(this, {});
-    auth_ = watch<AuthProvider>(this, [this] { retranslate(); });
+    auth_ = watch<AuthProvider>(this, [this] {
+        onSessionChanged();
+        retranslate();
+    });
     branches_ = watch<BranchProvider>(this, [this] { retranslate(); });
     kit::bindTheme(this, [this] {
         retranslate();
         model_->refreshCards();
     });
+    if (const AuthProvider *auth = auth_)
+        sessionIdentity_ = auth->sessionIdentity();
     refresh();
+}
+
+void DebtorsListScreen::onSessionChanged() {
+    const AuthProvider *auth = auth_;
+    const QString identity = auth ? auth->sessionIdentity() : QString();
+    if (identity == sessionIdentity_)
+        return;
+    sessionIdentity_ = identity;
+    // Nothing of the previous session stays on screen, nor arrives later.
+    ++generation_;
+    rows_.clear();
+    summary_.reset();
+    error_.reset();
+    currentPage_ = 0;
+    lastPage_ = 1;
+    loading_ = false;
+    loadingMore_ = false;
+    refresh();
+    if (started_ && auth && auth->token())
+        fetchDebtors();
 }
 
 DebtorsListScreen::~DebtorsListScreen() {

@@ -26,7 +26,8 @@ class QToolButton;
 // the field at every load), filtered by a date range and, for an owner, by branch, paged as the list
 // scrolls. A card reads its order afresh before the order page opens. The page keeps its own list;
 // every fresh load counts the generation up, and so does closing the page, so that older answers
-// are dropped.
+// are dropped. A change of the session's account or token empties it (and drops what is on its way)
+// and reads it again for the new session.
 class DebtorsListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ protected:
 private:
     void refresh();
     void retranslate();
+    void onSessionChanged();
     QCoro::Task<> pickDateRange();
     QCoro::Task<> openOrder(qint64 orderId);
     bool isOwner() const;
@@ -92,4 +94,5 @@ private:
     std::optional<Json> summary_;
     std::optional<QString> error_;
     bool started_ = false;
+    QString sessionIdentity_; // the session the rows were read for
 };
