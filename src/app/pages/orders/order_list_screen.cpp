@@ -115,6 +115,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.onAdd = [this] {
         openPage(PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab cusub")));
     };
+    params.retryLabel = QStringLiteral("Isku day mar kale");
     params.searchWhileTyping = false;
     params.onSearch = [this](const QString &text) { search(text); };
     params.onRefresh = [this] { return loadOrders(true); };
