@@ -33,19 +33,20 @@ const char *const benchStatuses[] = {"Diyaar u ah Jarjarid", "Gacanta lagu hayaa
 Json benchOrder(int i) {
     Json items = Json::array();
     for (int line = 0; line < 2; ++line) {
-        items.push_back(Json{{"id", i * 10 + line},
-                             {"product_id", line + 1},
-                             {"wearer_name", "Xaliimo"},
-                             {"price", "25.50"},
-                             {"quantity", 2},
-                             {"details", "Gacmo dhaadheer, qoor wareegsan"},
-                             {"is_customer_fabric", line == 0 ? 1 : 0},
-                             {"photos", Json::array({Json{{"photo_type", "fabric"}, {"photo_path", "orders/a.jpg"}}})},
-                             {"product", {{"id", line + 1}, {"name", "Khamiis"}, {"is_active", 1},
-                                          {"consumables_cost", "1.50"}}},
-                             {"inventory_usages", Json::array({Json{{"inventory_item_id", 4},
-                                                                    {"quantity_used", 2.5},
-                                                                    {"inventory_item", {{"name", "Cudbi"}}}}})}});
+        items.push_back(
+            Json{{"id", i * 10 + line},
+                 {"product_id", line + 1},
+                 {"wearer_name", "Xaliimo"},
+                 {"price", "25.50"},
+                 {"quantity", 2},
+                 {"details", "Gacmo dhaadheer, qoor wareegsan"},
+                 {"is_customer_fabric", line == 0 ? 1 : 0},
+                 {"photos", Json::array({Json{{"photo_type", "fabric"}, {"photo_path", "orders/a.jpg"}}})},
+                 {"product",
+                  {{"id", line + 1}, {"name", "Khamiis"}, {"is_active", 1}, {"consumables_cost", "1.50"}}},
+                 {"inventory_usages", Json::array({Json{{"inventory_item_id", 4},
+                                                        {"quantity_used", 2.5},
+                                                        {"inventory_item", {{"name", "Cudbi"}}}}})}});
     }
     return Json{{"id", i + 1},
                 {"order_number", 1000 + i},
@@ -61,8 +62,12 @@ Json benchOrder(int i) {
                 {"created_at", "2026-12-01 09:30:00"},
                 {"order_type", "customer"},
                 {"days_overdue", i % 7 == 0 ? 3 : 0},
-                {"customer", {{"id", 200 + i % 50}, {"business_id", 3}, {"branch_id", 11},
-                              {"name", "Xaliimo Cabdi " + std::to_string(i)}, {"phone", "252615550101"}}},
+                {"customer",
+                 {{"id", 200 + i % 50},
+                  {"business_id", 3},
+                  {"branch_id", 11},
+                  {"name", "Xaliimo Cabdi " + std::to_string(i)},
+                  {"phone", "252615550101"}}},
                 {"branch", {{"id", 11}, {"name", "Laanta Dhexe"}}},
                 {"payments", Json::array({Json{{"payment_method", "cash"}, {"financial_account_id", 2}}})},
                 {"dalab_items", items}};
@@ -153,7 +158,8 @@ int main(int argc, char **argv) {
         RecordListModel<OrderGroup> model(
             [translate](const OrderGroup &order) { return OrderListScreen::cardOf(order, translate); });
         model.setLineCount([](const OrderGroup &) { return 1; });
-        model.setBadges([translate](const OrderGroup &order) { return OrderListScreen::cardBadges(order, translate); });
+        model.setBadges(
+            [translate](const OrderGroup &order) { return OrderListScreen::cardBadges(order, translate); });
         view.setRecordModel(&model);
         const double fill = benchTimeMs([&] {
             model.setRows(orders);
