@@ -8,6 +8,9 @@
 #include "pages/home/main_drawer.h"
 #include "pages/customers/customer_list_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
+#include "pages/orders/debtors_list_screen.h"
+#include "pages/orders/order_list_screen.h"
+#include "pages/orders/upcoming_orders_screen.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/my_app.h"
@@ -323,6 +326,54 @@ private slots:
                                      8000);
             QCOMPARE(measurements->customerId(), customerId);
             QTRY_COMPARE_WITH_TIMEOUT(measurements->setPicker()->comboBox()->count(), 4, 8000);
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
+    }
+
+    // The drawer's orders and debtors entries and the home's "view all" open the order pages, each
+    // reading the demo service with the owner's token.
+    void theOwnerOpensTheOrderPages() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            const QByteArray bearer = "Bearer " + app.registry().read<AuthProvider>()->token()->toUtf8();
+
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("orders")), Qt::LeftButton);
+            OrderListScreen *orders = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<OrderListScreen>(&app)) != nullptr, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(orders->model()->rowCount(), 15, 8000);
+            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/orders")).last().header("Authorization"), bearer);
+
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("debtors")), Qt::LeftButton);
+            DebtorsListScreen *debtors = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((debtors = shownPage<DebtorsListScreen>(&app)) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(debtors->model()->rowCount() > 0, 8000);
+            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/debtors-list")).last().header("Authorization"),
+                     bearer);
+
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("dashboard")), Qt::LeftButton);
+            QAbstractButton *viewAll = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (viewAll = home->findChild<QAbstractButton *>(QStringLiteral("urgentViewAll"))) != nullptr &&
+                    viewAll->isVisible(),
+                8000);
+            viewAll->click();
+            UpcomingOrdersScreen *upcoming = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((upcoming = shownPage<UpcomingOrdersScreen>(&app)) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(!upcoming->isLoading(), 8000);
+            QVERIFY(!upcoming->hasFailed());
+            QVERIFY(!upcoming->rows().empty());
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

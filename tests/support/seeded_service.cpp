@@ -12,6 +12,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addOrderEntryRoutes,
         addProductionRoutes,
         addMeasurementRoutes,
+        addOrderRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -19,6 +19,10 @@ void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customer
 void addOrderEntryRoutes(RouteTable &routes, DemoState &state); // seeded_order_entry.cpp
 void addProductionRoutes(RouteTable &routes, DemoState &state); // seeded_production.cpp
 void addMeasurementRoutes(RouteTable &routes, DemoState &state); // seeded_measurements.cpp
+void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.cpp
+// Page `page` of the orders of a branch (none: every branch) coming due, as GET "/dashboard" sends
+// them: "upcoming_due_date_orders" and "upcoming_orders_pagination" (seeded_orders.cpp).
+Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
 
 class SeededService {
 public:

@@ -53,6 +53,8 @@ struct DemoState {
     qint64 lastMeasurementSetId = 0;
     qint64 lastMeasurementTypeId = 0;
     qint64 lastCustomerMeasurementId = 0;
+    // Orders (seeded_orders.cpp): the records as the order endpoints send them.
+    Json orders = Json::array();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

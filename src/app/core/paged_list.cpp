@@ -46,6 +46,15 @@ void PagedListBase::failLoad(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const ApiRequestCancelled &) {
         // Cancelled from outside while current: the load ends without an error.
+        return;
+    } catch (...) {
+    }
+    if (describeFailure_) {
+        error_ = describeFailure_(failure);
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
     } catch (const AuthException &e) {
         error_ = e.message;
     } catch (...) {

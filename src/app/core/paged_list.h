@@ -75,6 +75,11 @@ public:
     void setError(std::optional<QString> error, bool notify = true);
     // The text a non-service failure sets (default: defaultFailureText).
     void setFailureText(QString text) { failureText_ = std::move(text); }
+    // In place of the two rules above: the error of a failed load is what `describe` makes of the
+    // failure (a cancellation still sets none).
+    void describeFailuresWith(std::function<QString(std::exception_ptr)> describe) {
+        describeFailure_ = std::move(describe);
+    }
 
     // A search typed but not yet sent: abandons the running load and shows the old rows as
     // unconfirmed (loading, first page not loaded, no further page) until the next fresh load.
@@ -112,6 +117,7 @@ protected:
     bool disposed_ = false;
     std::shared_ptr<ApiCancellation> running_;
     QString failureText_;
+    std::function<QString(std::exception_ptr)> describeFailure_;
 };
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include "pages/account/account_pages.h"
 #include "pages/customers/customers_pages.h"
 #include "pages/home/home_pages.h"
+#include "pages/orders/orders_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -14,4 +15,5 @@ void registerPages() {
     registerAccountPages();
     registerHomePages();
     registerCustomerPages();
+    registerOrderPages();
 }

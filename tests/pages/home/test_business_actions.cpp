@@ -65,9 +65,11 @@ struct ActionsFrame {
         QTest::mouseClick(b, Qt::LeftButton);
         fx.settle();
     }
+    // A placeholder's title, else the page's name.
     QString topTitle() const {
-        auto *page = qobject_cast<PlaceholderPage *>(content->topPage());
-        return page ? page->title() : QString();
+        QWidget *top = content->topPage();
+        auto *page = qobject_cast<PlaceholderPage *>(top);
+        return page ? page->title() : top ? top->objectName() : QString();
     }
     int dashboardLoads() const { return fx.service.count(QStringLiteral("/dashboard")); }
 };
@@ -209,6 +211,10 @@ private slots:
         QTest::newRow("chip: batch receipts") << "Rasiidyada kooxaha" << false;
         QTest::newRow("chip: track orders") << "La soco dalabyada" << false;
     }
+    // The pages that exist open themselves; the others a placeholder titled with the entry.
+    static QString openedTitle(const QString &text) {
+        return text == u"La soco dalabyada" ? QStringLiteral("orderListScreen") : text;
+    }
     void pagesOpenOnTheContentNavigatorAndSomeReload() {
         QFETCH(QString, text);
         QFETCH(bool, reloads);
@@ -221,7 +227,7 @@ private slots:
 
         frame.tap(text);
         QCOMPARE(frame.content->routeCount(), 2);
-        QCOMPARE(frame.topTitle(), text);
+        QCOMPARE(frame.topTitle(), openedTitle(text));
         QTest::qWait(100);
         QCOMPARE(frame.dashboardLoads(), before); // nothing while the page is open
 

@@ -1,6 +1,9 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
 #include "test_main.h"
+#include "pages/orders/order_list_screen.h"
+#include "pages/orders/upcoming_orders_screen.h"
+#include "ui/kit/settings_app_bar.h"
 #include "app_fixture.h"
 #include "home_support.h"
 #include "ui/placeholder_page.h"
@@ -61,7 +64,13 @@ struct Home {
     }
     DashboardPage *page() const { return screen->dashboardPage(); }
     DashboardProvider *figures() const { return fx.registry->read<DashboardProvider>(); }
-    int requests() const { return fx.service.count(QStringLiteral("/dashboard")); }
+    // The home's own figure reads (the upcoming orders page reads its pages with "upcoming_page").
+    int requests() const {
+        int count = 0;
+        for (const fake::Request &request : fx.service.requestsTo(QStringLiteral("/dashboard")))
+            count += request.query.hasQueryItem(QStringLiteral("upcoming_page")) ? 0 : 1;
+        return count;
+    }
     // Waits until the figures have arrived and the page shows them.
     bool loaded() const {
         return QTest::qWaitFor([this] {
@@ -185,9 +194,7 @@ private slots:
         fx.settle();
         Navigator *content = home.screen->contentNavigator();
         QCOMPARE(content->routeCount(), 2);
-        auto *placeholder = qobject_cast<PlaceholderPage *>(content->topPage());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->title(), QStringLiteral("Dalabyada Degdegga ah"));
+        QVERIFY(qobject_cast<UpcomingOrdersScreen *>(content->topPage()));
 
         // Back from the permanent drawer's side reaches the content navigator too.
         home.screen->permanentDrawer()->setFocus();
@@ -344,8 +351,9 @@ private slots:
         fx.settle();
         Navigator *content = home.screen->contentNavigator();
         QCOMPARE(content->routeCount(), 2);
-        QCOMPARE(qobject_cast<PlaceholderPage *>(content->topPage())->title(),
-                 QStringLiteral("Shaqooyinkeyga"));
+        auto *orders = qobject_cast<OrderListScreen *>(content->topPage());
+        QVERIFY(orders);
+        QCOMPARE(orders->shell()->appBar()->titleLabel()->text(), QStringLiteral("Shaqooyinkeyga"));
         content->pop();
         QTest::qWait(200);
         fx.settle();

@@ -398,7 +398,7 @@ private slots:
                                    << "Macaamiisha";
         QTest::newRow("orders") << "orders"
                                 << ""
-                                << "Dalabyada (Orders)";
+                                << "Dalabyada";
         QTest::newRow("accounts") << "accounts"
                                   << "finance-"
                                   << "Akoonada (Accounts)";
@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(frame.closeRequests, 1);
         QCOMPARE(frame.routesWhenClosing, 1);     // closed first...
         QCOMPARE(frame.content->routeCount(), 2); // ...then the page opened inside the content area
-        QCOMPARE(frame.topTitle(), QString("Liiska Deymaha"));
+        QCOMPARE(frame.topTitle(), QString("Maamulka Deymaha"));
         QVERIFY(!frame.drawer);
     }
 

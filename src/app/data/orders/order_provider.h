@@ -1,11 +1,96 @@
 #pragma once
 
+#include "core/json.h"
+#include "core/paged_list.h"
+#include "data/orders/order.h"
+#include "data/orders/order_service.h"
+
 #include "data/account/account_scoped.h"
 
-// The order tracking state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The orders as the order pages see them: the filtered order list, loaded page by page (a PagedList
+// over the holder's OrderService), kept in step when the order page changes an order, and the reads
+// that keep no state (one order, one customer's orders, a page of debtors).
+//
+// The list's filters (search, status, branch) are taken only when a first-page load starts; the next
+// pages of that list are read with the same filters. A newer first-page load drops the answer of an
+// older one (its rows, its error), and cancels its request. List loads never raise: a failure ends
+// in `errorMessage()` and keeps the rows held. The list stays filled between visits of the order
+// list page; like every holder of business data it empties with a change of account.
 class OrderProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using AccountScopedHolder::AccountScopedHolder;
+    // What a payment reply that is no map comes back as (see OrderService::addPayment).
+    static const QString paymentRecordedText;
+
+    explicit OrderProvider(QObject *parent = nullptr);
+    ~OrderProvider() override; // disposes
+
+    const QList<OrderGroup> &orders() const { return list_.items(); }
+    bool isLoading() const { return list_.isLoading(); }         // a first-page load runs
+    bool isLoadingMore() const { return list_.isLoadingMore(); } // a next-page load runs
+    bool hasMore() const { return list_.hasMore(); }
+    int page() const { return list_.nextPage(); } // the page the next load asks for
+    const std::optional<QString> &errorMessage() const { return list_.error(); }
+    quint64 generation() const { return list_.generation(); }
+    // The filters of the list held.
+    const QString &search() const { return search_; }
+    const std::optional<QString> &status() const { return status_; }
+    std::optional<qint64> branchId() const { return branchId_; }
+    OrderService &service() { return service_; }
+
+    // With `refresh`: takes the filters, empties the list and loads its first page. Without: loads the
+    // next page of the list held (the filters given are not used); nothing while a load runs or after
+    // the last page. A reply whose "current_page" or "last_page" is not an integer fails the load.
+    QCoro::Task<> fetchOrders(QString token, std::optional<qint64> branchId, bool refresh, QString search,
+                              std::optional<QString> status);
+
+    // Reads the order again; the first held row with its id takes the new record (observers are told
+    // only then). None on any failure.
+    QCoro::Task<std::optional<OrderGroup>> refreshOrder(QString token, qint64 orderId);
+    // The changes of the order page. Failures reach the caller; the rows change only after the
+    // service has accepted the change. A status or payment reply without a readable "order" map is
+    // still a success: the order is then read again.
+    QCoro::Task<> updateOrderStatus(QString token, qint64 orderId, QString status);
+    // Removes every row of the order; true.
+    QCoro::Task<bool> cancelOrder(QString token, qint64 orderId);
+    // `amountText` is sent as typed, as a JSON text.
+    QCoro::Task<> addPaymentToOrder(QString token, qint64 orderId, QString amountText,
+                                    qint64 financialAccountId);
+    // Observers are told; the rows stay (the order page reads the order itself).
+    QCoro::Task<> deliverOrderOnCredit(QString token, qint64 orderId, QDate promisedDate, QString note);
+
+    // A page of GET "/debtors-list" as the service sent it; keeps nothing and tells nobody. Failures
+    // reach the caller.
+    QCoro::Task<Json> fetchDebtors(QString token, int page, QString phone, std::optional<QDate> startDate,
+                                   std::optional<QDate> endDate, std::optional<qint64> branchId,
+                                   std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // The orders of one customer (the service's first page). None when the read failed, so that a
+    // failure is never shown as a customer without orders.
+    QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(QString token, qint64 customerId);
+
+    void dispose();
+    void notifyListeners();
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    QCoro::Task<> applyChangedOrder(QString token, qint64 orderId, Json reply);
+
+    OrderService service_;
+    PagedList<OrderGroup> list_;
+    QString token_;
+    QString search_;
+    std::optional<QString> status_;
+    std::optional<qint64> branchId_;
+    bool disposed_ = false;
 };

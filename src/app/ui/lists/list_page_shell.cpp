@@ -14,6 +14,7 @@
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +94,10 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     search_ = new AppTextField({}, searchRow);
     search_->setObjectName(QStringLiteral("listSearch"));
     searchLayout->addWidget(search_);
+    if (params_.filters) {
+        searchLayout->addSpacing(12);
+        searchLayout->addWidget(params_.filters);
+    }
     layout->addWidget(searchRow);
 
     progress_ = new QProgressBar(this);
@@ -180,7 +185,21 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
             search(searchText());
         }
     });
+    if (!params_.searchWhileTyping) {
+        search_->lineEdit()->setClearButtonEnabled(true);
+        clearAction_ = search_->lineEdit()->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+        if (clearAction_) {
+            connect(clearAction_, &QAction::triggered, this, [this] {
+                if (params_.onSearch) {
+                    const auto search = params_.onSearch;
+                    search(QString());
+                }
+            });
+        }
+    }
     connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!params_.searchWhileTyping)
+            return;
         debounce_.start();
         if (params_.onSearchEdited) {
             const auto edited = params_.onSearchEdited;
@@ -230,6 +249,8 @@ void ListPageShell::retranslate() {
     appBar_->setParams(bar);
     refreshButton_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
     refreshButton_->setAccessibleName(refreshButton_->toolTip());
+    if (clearAction_)
+        clearAction_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
     AppTextField::Params field = search_->params();
     field.decoration.hint = appText(this, params_.searchHint);
     field.decoration.prefixIcon = kitIcon(KitIcon::search);
@@ -246,6 +267,13 @@ void ListPageShell::retranslate() {
                                  .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
     view_->viewport()->update(); // the cards take their colours from the theme
     applyState();
+}
+
+void ListPageShell::setTitle(const QString &title) {
+    if (params_.title == title)
+        return;
+    params_.title = title;
+    retranslate();
 }
 
 void ListPageShell::setState(State state) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 class AppLoading;
+class QAction;
 class AppTextField;
 class BusinessEmptyState;
 class FloatingActionButton;
@@ -93,6 +94,11 @@ public:
         std::function<void(int row)> onOpen{};
         std::function<QList<RowAction>(int row)> rowActions{};
         int searchDelayMs = 350;
+        // False: typing searches nothing; Enter searches, and so does the field's clear button
+        // (tooltip "Nadiifi"), which empties it.
+        bool searchWhileTyping = true;
+        // Shown under the search field (filters of the list); the shell takes it over.
+        QWidget *filters = nullptr;
         // The text of the notice over unconfirmed rows.
         QString previousResultsNotice =
             QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.");
@@ -111,6 +117,8 @@ public:
     ~ListPageShell() override;
 
     void setState(State state);
+    // A new title (a source text).
+    void setTitle(const QString &title);
     const State &state() const { return state_; }
     // Whether rows react to clicks, Enter and their menu.
     bool isInteractive() const { return state_.confirmed && !state_.loading; }
@@ -163,6 +171,7 @@ private:
     AppLoading *loading_;
     BusinessEmptyState *empty_;
     QWidget *moreRow_;
+    QAction *clearAction_ = nullptr;
     FloatingActionButton *add_ = nullptr;
     QWidget *refreshDisc_;
     QPointer<QMenu> menu_;

@@ -1,5 +1,6 @@
 #include "ui/lists/record_card_delegate.h"
 
+#include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 
@@ -13,13 +14,56 @@ QFont titleFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
 QFont trailingFont() { return kit::font(TextStyle::labelLarge, 600); }
 QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
+QFont badgeFont() { return kit::font(TextStyle::labelMedium); }
+// A few pixels over a text's rounded advance, so that a text that fits is never elided.
+constexpr int textSlack = 2;
 } // namespace
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(titleFont()).height()),
-      lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)),
+      lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)), badgeFont_(badgeFont()),
+      badgeMetrics_(badgeFont_),
+      badgeHeight_(std::max(badgeMetrics_.height(), BusinessBadge::iconSize) + 2 * BusinessBadge::paddingY),
       menuIcon_(kitIcon(KitIcon::moreVert)) {}
 
+int RecordCardDelegate::badgeTextWidth(const QString &text) const {
+    // Long lists repeat a few texts (statuses, dates): each is measured once.
+    if (const auto found = badgeWidths_.constFind(text); found != badgeWidths_.constEnd())
+        return *found;
+    if (badgeWidths_.size() > 4096)
+        badgeWidths_.clear();
+    const int width = badgeMetrics_.horizontalAdvance(text) + textSlack;
+    badgeWidths_.insert(text, width);
+    return width;
+}
+
+QList<QRect> RecordCardDelegate::badgeRects(const QList<RecordCardBadge> &badges, int width) const {
+    QList<QRect> rects;
+    rects.reserve(badges.size());
+    int x = 0;
+    int y = 0;
+    for (const RecordCardBadge &badge : badges) {
+        const int icon = badge.icon.isNull() ? 0 : BusinessBadge::iconSize + BusinessBadge::iconGap;
+        const int w = std::min(width, 2 * BusinessBadge::paddingX + icon + badgeTextWidth(badge.text));
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += badgeHeight_ + badgeGap;
+        }
+        rects.append(QRect(x, y, w, badgeHeight_));
+        x += w + badgeGap;
+    }
+    return rects;
+}
+
+int RecordCardDelegate::cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const {
+    if (badges.isEmpty())
+        return cardHeight(lines);
+    const int textWidth = viewWidth - 2 * marginX - 2 * padding - avatarSize - avatarGap;
+    const QList<QRect> rects = badgeRects(badges, std::max(1, textWidth));
+    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeGap +
+                     rects.constLast().bottom() + 1;
+    return 2 * marginY + 2 * padding + std::max(avatarSize, text);
+}
 int RecordCardDelegate::cardHeight(int lines) const {
     const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_);
     return 2 * marginY + 2 * padding + std::max(avatarSize, text);
@@ -30,13 +74,21 @@ int linesOf(const QModelIndex &index) { return index.data(RecordListModelBase::L
 bool isLast(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
 } // namespace
 
+namespace {
+QList<RecordCardBadge> badgesOf(const QModelIndex &index) {
+    return index.data(RecordListModelBase::BadgesRole).value<QList<RecordCardBadge>>();
+}
+} // namespace
+
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    return {option.rect.width(), cardHeight(linesOf(index)) + (isLast(index) ? trailingSpace_ : 0)};
+    const int width = view_ ? view_->viewport()->width() : option.rect.width();
+    return {option.rect.width(),
+            cardHeight(linesOf(index), badgesOf(index), width) + (isLast(index) ? trailingSpace_ : 0)};
 }
 
 QRect RecordCardDelegate::cardRect(const QRect &rowRect, const QModelIndex &index) const {
     return {rowRect.left() + marginX, rowRect.top() + marginY, rowRect.width() - 2 * marginX,
-            cardHeight(linesOf(index)) - 2 * marginY};
+            cardHeight(linesOf(index), badgesOf(index), rowRect.width()) - 2 * marginY};
 }
 
 QRect RecordCardDelegate::menuRect(const QRect &rowRect, const QModelIndex &index) const {
@@ -101,7 +153,8 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     int titleRight = right;
     if (!card.trailingText.isEmpty()) {
         const QFontMetrics metrics(trailingFont());
-        const int width = std::min(metrics.horizontalAdvance(card.trailingText), (right - textLeft) / 2);
+        const int width =
+            std::min(metrics.horizontalAdvance(card.trailingText) + textSlack, (right - textLeft) / 2);
         const QRect trailing(right - width, inner.top(), width, titleHeight_);
         painter->setFont(trailingFont());
         painter->setPen(c.primary);
@@ -112,7 +165,9 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     // The text block is centred beside the avatar when it is shorter than the avatar.
     const int textHeight = titleHeight_ + static_cast<int>(card.lines.size()) * (lineGap + lineHeight_);
-    int y = inner.top() + std::max(0, (avatarSize - textHeight) / 2);
+    const QList<RecordCardBadge> badges = badgesOf(index);
+    // With badges the block starts at the top: the card has grown to hold them.
+    int y = inner.top() + (badges.isEmpty() ? std::max(0, (avatarSize - textHeight) / 2) : 0);
     painter->setFont(titleFont());
     painter->setPen(c.onSurface);
     const QRect title(textLeft, y, std::max(0, titleRight - textLeft), titleHeight_);
@@ -135,6 +190,32 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           lineMetrics.elidedText(line.text, Qt::ElideRight, text.width()));
         y += lineHeight_;
+    }
+
+    if (!badges.isEmpty()) {
+        y += badgeGap;
+        const QList<QRect> rects = badgeRects(badges, std::max(1, inner.right() - textLeft));
+        painter->setFont(badgeFont_);
+        const QFontMetrics &metrics = badgeMetrics_;
+        for (qsizetype i = 0; i < badges.size(); ++i) {
+            const RecordCardBadge &badge = badges.at(i);
+            const QRect pill = rects.at(i).translated(textLeft, y);
+            const ToneColors tone = businessToneColors(badge.tone, c);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(tone.background);
+            painter->drawRoundedRect(pill, BusinessBadge::radius, BusinessBadge::radius);
+            int x = pill.left() + BusinessBadge::paddingX;
+            if (!badge.icon.isNull()) {
+                const QPixmap &icon = tinted(badge.icon, BusinessBadge::iconSize, tone.foreground, ratio);
+                painter->drawPixmap(x, pill.top() + (pill.height() - BusinessBadge::iconSize) / 2, icon);
+                x += BusinessBadge::iconSize + BusinessBadge::iconGap;
+            }
+            painter->setPen(tone.foreground);
+            const QRect text(x, pill.top(), std::max(0, pill.right() - BusinessBadge::paddingX - x + 1),
+                             pill.height());
+            painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(badge.text, Qt::ElideRight, text.width()));
+        }
     }
     painter->restore();
 }

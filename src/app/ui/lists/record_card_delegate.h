@@ -3,6 +3,8 @@
 #include "ui/lists/record_list_model.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -30,6 +32,7 @@ public:
     static constexpr int lineIconSize = 16;
     static constexpr int lineGap = 4;
     static constexpr int menuSize = 40;
+    static constexpr int badgeGap = 8; // between badges, across and down
 
     explicit RecordCardDelegate(QAbstractItemView *view);
 
@@ -39,6 +42,10 @@ public:
 
     // The height of a card with `lines` lines, margins included.
     int cardHeight(int lines) const;
+    // The same with `badges` laid out in rows, when the view is `viewWidth` wide.
+    int cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const;
+    // Where each badge stands, wrapping within `width`, from (0, 0).
+    QList<QRect> badgeRects(const QList<RecordCardBadge> &badges, int width) const;
     // Space under the last card, so that a floating button does not cover it at the end of the list.
     void setTrailingSpace(int space) { trailingSpace_ = space; }
     int trailingSpace() const { return trailingSpace_; }
@@ -49,9 +56,15 @@ public:
 private:
     const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
 
+    int badgeTextWidth(const QString &text) const; // with a little slack
+
     QPointer<QAbstractItemView> view_;
     int titleHeight_;
     int lineHeight_;
+    QFont badgeFont_;
+    QFontMetrics badgeMetrics_;
+    int badgeHeight_;
+    mutable QHash<QString, int> badgeWidths_;
     QIcon menuIcon_;
     int trailingSpace_ = 0;
     mutable QHash<QString, QPixmap> tints_;

@@ -22,6 +22,8 @@ QVariant RecordListModelBase::data(const QModelIndex &index, int role) const {
             parts << card.trailingText;
         for (const RecordCardLine &line : card.lines)
             parts << line.text;
+        for (const RecordCardBadge &badge : badgesAt(row))
+            parts << badge.text;
         return parts.join(QStringLiteral(", "));
     }
     case CardRole:
@@ -30,6 +32,8 @@ QVariant RecordListModelBase::data(const QModelIndex &index, int role) const {
         return idAt(row);
     case LineCountRole:
         return lineCountAt(row);
+    case BadgesRole:
+        return QVariant::fromValue(badgesAt(row));
     default:
         return {};
     }
@@ -40,5 +44,6 @@ QHash<int, QByteArray> RecordListModelBase::roleNames() const {
     names.insert(CardRole, "card");
     names.insert(IdRole, "recordId");
     names.insert(LineCountRole, "lineCount");
+    names.insert(BadgesRole, "badges");
     return names;
 }

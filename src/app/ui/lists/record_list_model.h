@@ -28,6 +28,16 @@ struct RecordCard {
 };
 Q_DECLARE_METATYPE(RecordCard)
 
+// A small pill under a card's lines (an order's status, a date): its text, an optional icon and the
+// tone of BusinessBadge. The badges of a row wrap onto further rows when the card is too narrow.
+enum class BusinessTone;
+struct RecordCardBadge {
+    QString text{};
+    QIcon icon{};
+    BusinessTone tone{};
+};
+Q_DECLARE_METATYPE(QList<RecordCardBadge>)
+
 // The rows of a record list for a QListView: one record each, shown as a RecordCard. Not templated,
 // so that views, delegates and the list page shell work with any record type; RecordListModel<T>
 // below holds the records.
@@ -38,6 +48,7 @@ public:
         CardRole = Qt::UserRole + 1, // RecordCard
         IdRole,                      // qint64, the record's id
         LineCountRole,               // int, the card's line count (all its height depends on)
+        BadgesRole,                  // QList<RecordCardBadge>, the badges under the lines
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -45,6 +56,7 @@ public:
     virtual qint64 idAt(int row) const = 0;
     virtual RecordCard cardAt(int row) const = 0;
     virtual int lineCountAt(int row) const { return static_cast<int>(cardAt(row).lines.size()); }
+    virtual QList<RecordCardBadge> badgesAt(int) const { return {}; }
     // The row of the record with `id`, -1 when there is none.
     int rowOfId(qint64 id) const;
 
@@ -73,6 +85,7 @@ public:
     using Present = std::function<RecordCard(const T &)>;
     using IdOf = std::function<qint64(const T &)>;
     using LineCount = std::function<int(const T &)>;
+    using Badges = std::function<QList<RecordCardBadge>(const T &)>;
 
     explicit RecordListModel(Present present, QObject *parent = nullptr)
         : RecordListModel(
@@ -83,6 +96,8 @@ public:
     // A cheap count of a record's card lines, for long lists: the view asks it for every row when
     // it lays them out. Without it the card is built to count them.
     void setLineCount(LineCount lineCount) { lineCount_ = std::move(lineCount); }
+    // The badges of a record's card (none without it).
+    void setBadges(Badges badges) { badges_ = std::move(badges); }
 
     int rowCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -93,6 +108,9 @@ public:
     RecordCard cardAt(int row) const override { return present_(rows_.at(row)); }
     int lineCountAt(int row) const override {
         return lineCount_ ? lineCount_(rows_.at(row)) : RecordListModelBase::lineCountAt(row);
+    }
+    QList<RecordCardBadge> badgesAt(int row) const override {
+        return badges_ ? badges_(rows_.at(row)) : QList<RecordCardBadge>();
     }
 
     void setRows(const QList<T> &next) {
@@ -161,5 +179,6 @@ private:
     Present present_;
     IdOf idOf_;
     LineCount lineCount_;
+    Badges badges_;
     QList<T> rows_;
 };

@@ -1,0 +1,206 @@
+// The orders at scale: reading a 1 MB orders page (about 1,000 orders with their garments) into
+// records beside the bare JSON parse of the same bytes, and filling the order list with 10,000
+// orders (model, painted cards with their badges, view laid out, first paint) beside a plain
+// QListView over the display ids. Median of several runs, in ms.
+//
+//     bench_orders [orders in the list] [runs]
+#include "core/json.h"
+#include "data/orders/order.h"
+#include "pages/orders/order_list_screen.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/lists/record_list_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr QSize benchViewSize{480, 800};
+
+const char *const benchStatuses[] = {"Diyaar u ah Jarjarid", "Gacanta lagu hayaa", "Diyaar u ah Qaadasho",
+                                     "Dhamaaday", "La Joojiyay"};
+
+Json benchOrder(int i) {
+    Json items = Json::array();
+    for (int line = 0; line < 2; ++line) {
+        items.push_back(
+            Json{{"id", i * 10 + line},
+                 {"product_id", line + 1},
+                 {"wearer_name", "Xaliimo"},
+                 {"price", "25.50"},
+                 {"quantity", 2},
+                 {"details", "Gacmo dhaadheer, qoor wareegsan"},
+                 {"is_customer_fabric", line == 0 ? 1 : 0},
+                 {"photos", Json::array({Json{{"photo_type", "fabric"}, {"photo_path", "orders/a.jpg"}}})},
+                 {"product",
+                  {{"id", line + 1}, {"name", "Khamiis"}, {"is_active", 1}, {"consumables_cost", "1.50"}}},
+                 {"inventory_usages", Json::array({Json{{"inventory_item_id", 4},
+                                                        {"quantity_used", 2.5},
+                                                        {"inventory_item", {{"name", "Cudbi"}}}}})}});
+    }
+    return Json{{"id", i + 1},
+                {"order_number", 1000 + i},
+                {"customer_id", 200 + i % 50},
+                {"branch_id", 11},
+                {"subtotal", "102.00"},
+                {"discount", 0},
+                {"total_price", 102.0},
+                {"paid", "50.00"},
+                {"due", 52},
+                {"status", benchStatuses[i % 5]},
+                {"needed_date", "2026-12-20 00:00:00"},
+                {"created_at", "2026-12-01 09:30:00"},
+                {"order_type", "customer"},
+                {"days_overdue", i % 7 == 0 ? 3 : 0},
+                {"customer",
+                 {{"id", 200 + i % 50},
+                  {"business_id", 3},
+                  {"branch_id", 11},
+                  {"name", "Xaliimo Cabdi " + std::to_string(i)},
+                  {"phone", "252615550101"}}},
+                {"branch", {{"id", 11}, {"name", "Laanta Dhexe"}}},
+                {"payments", Json::array({Json{{"payment_method", "cash"}, {"financial_account_id", 2}}})},
+                {"dalab_items", items}};
+}
+
+// A page of `count` orders as GET "/orders" sends it.
+std::string benchPage(int count) {
+    Json data = Json::array();
+    for (int i = 0; i < count; ++i)
+        data.push_back(benchOrder(i));
+    return Json{{"data", data}, {"current_page", 1}, {"last_page", 1}}.dump();
+}
+
+double benchMedian(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+double benchTimeMs(const std::function<void()> &work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void benchPaint(QAbstractScrollArea *view) {
+    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    view->viewport()->render(&image);
+}
+
+QList<OrderGroup> benchOrders(int count) {
+    QList<OrderGroup> orders;
+    orders.reserve(count);
+    for (int i = 0; i < count; ++i)
+        orders.append(OrderGroup::fromJson(benchOrder(i)));
+    return orders;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int listRows = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 10000;
+    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 7;
+
+    // About 1 MB of orders.
+    int pageOrders = 100;
+    std::string bytes = benchPage(pageOrders);
+    pageOrders = static_cast<int>(pageOrders * (1024.0 * 1024.0) / static_cast<double>(bytes.size()));
+    bytes = benchPage(pageOrders);
+
+    std::vector<double> parses, reads;
+    std::size_t readCount = 0;
+    for (int run = 0; run < runs + 1; ++run) {
+        const double parse = benchTimeMs([&] {
+            const Json parsed = Json::parse(bytes);
+            readCount += parsed.size();
+        });
+        const double read = benchTimeMs([&] {
+            const Json parsed = Json::parse(bytes);
+            QList<OrderGroup> orders;
+            orders.reserve(static_cast<qsizetype>(parsed["data"].size()));
+            for (const Json &entry : parsed["data"])
+                orders.append(OrderGroup::fromJson(entry));
+            readCount += static_cast<std::size_t>(orders.size());
+        });
+        if (run > 0) { // the first is a warm-up
+            parses.push_back(parse);
+            reads.push_back(read);
+        }
+    }
+
+    const QList<OrderGroup> orders = benchOrders(listRows);
+    const OrderListScreen::Translate translate = [](const QString &source, const QString &v0) {
+        return v0.isNull() ? source : QString(source).replace(QStringLiteral("{v0}"), v0);
+    };
+    std::vector<double> fills, plainFills;
+    int height = 0;
+    for (int run = 0; run < runs + 1; ++run) {
+        RecordListView view;
+        view.resize(benchViewSize);
+        view.show();
+        QCoreApplication::processEvents();
+        RecordListModel<OrderGroup> model(
+            [translate](const OrderGroup &order) { return OrderListScreen::cardOf(order, translate); });
+        model.setLineCount([](const OrderGroup &) { return 1; });
+        model.setBadges(
+            [translate](const OrderGroup &order) { return OrderListScreen::cardBadges(order, translate); });
+        view.setRecordModel(&model);
+        const double fill = benchTimeMs([&] {
+            model.setRows(orders);
+            view.doItemsLayout();
+            benchPaint(&view);
+        });
+        height = view.verticalScrollBar()->maximum();
+        view.setRecordModel(nullptr);
+
+        QListView plain;
+        plain.resize(benchViewSize);
+        plain.show();
+        QCoreApplication::processEvents();
+        QStringList texts;
+        texts.reserve(orders.size());
+        for (const OrderGroup &order : orders)
+            texts << order.displayId();
+        QStringListModel plainModel;
+        plain.setModel(&plainModel);
+        const double plainFill = benchTimeMs([&] {
+            plainModel.setStringList(texts);
+            plain.doItemsLayout();
+            benchPaint(&plain);
+        });
+        plain.setModel(nullptr);
+        if (run > 0) {
+            fills.push_back(fill);
+            plainFills.push_back(plainFill);
+        }
+    }
+
+    const double parse = benchMedian(parses);
+    const double read = benchMedian(reads);
+    const double fill = benchMedian(fills);
+    const double plainFill = benchMedian(plainFills);
+    std::printf("orders page: %d orders, %.2f MB (checksum %zu)\n", pageOrders,
+                static_cast<double>(bytes.size()) / (1024.0 * 1024.0), readCount);
+    std::printf("%-40s %10s %10s %8s\n", "", "ours ms", "plain ms", "ratio");
+    std::printf("%-40s %10.2f %10.2f %7.2fx\n", "page to records / bare parse", read, parse, read / parse);
+    std::printf("%-40s %10.2f %10.2f %7.2fx\n", "list fill + first paint / plain QListView", fill, plainFill,
+                fill / plainFill);
+    std::printf("list: %d orders, laid-out height %d px\n", listRows, height);
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "data/orders/order_provider.h"
+
+#include "core/error_text.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+const QString OrderProvider::paymentRecordedText = QStringLiteral("Lacagta waa la diiwaangeliyey");
+
+namespace {
+
+// The error of a failed list load: the service's message, else the failure's own text.
+QString orderLoadFailureText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &e) {
+        return e.message;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return PagedListBase::defaultFailureText;
+}
+
+// One page of the list: the paging numbers must be integers.
+QCoro::Task<Page<OrderGroup>> readOrdersPage(OrderService *service, QString token, int page, QString search,
+                                             std::optional<qint64> branchId, std::optional<QString> status,
+                                             std::shared_ptr<ApiCancellation> cancellation) {
+    QCoro::Task<OrderListPage> request = service->getOrders(
+        std::move(token), page, std::move(search), branchId, std::move(status), std::move(cancellation));
+    OrderListPage read = co_await std::move(request);
+    if (!read.currentPage.is_number_integer())
+        throw ReplyShapeError("orders: \"current_page\" is not an integer");
+    if (!read.lastPage.is_number_integer())
+        throw ReplyShapeError("orders: \"last_page\" is not an integer");
+    Page<OrderGroup> rows;
+    rows.items = std::move(read.orders);
+    rows.currentPage = static_cast<int>(json::integer(read.currentPage));
+    rows.lastPage = static_cast<int>(json::integer(read.lastPage));
+    co_return rows;
+}
+
+} // namespace
+
+OrderProvider::OrderProvider(QObject *parent)
+    : AccountScopedHolder(parent), list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+          return readOrdersPage(&service_, token_, page, search_, branchId_, status_,
+                                std::move(cancellation));
+      }) {
+    list_.describeFailuresWith(&orderLoadFailureText);
+    connect(&list_, &PagedListBase::changed, this, &OrderProvider::notifyListeners);
+}
+
+OrderProvider::~OrderProvider() { dispose(); }
+
+void OrderProvider::notifyListeners() {
+    if (!disposed_)
+        AccountScopedHolder::notifyListeners();
+}
+
+QCoro::Task<> OrderProvider::fetchOrders(QString token, std::optional<qint64> branchId, bool refresh,
+                                         QString search, std::optional<QString> status) {
+    if (disposed_)
+        co_return;
+    if (refresh) {
+        token_ = std::move(token);
+        search_ = std::move(search);
+        status_ = std::move(status);
+        branchId_ = branchId;
+        co_await list_.reload(PagedListBase::Reload::ClearRows);
+        co_return;
+    }
+    if (!list_.hasMore() || list_.isLoading() || list_.isLoadingMore())
+        co_return;
+    token_ = std::move(token);
+    co_await list_.loadMore();
+}
+
+QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(QString token, qint64 orderId) {
+    if (disposed_)
+        co_return std::nullopt;
+    const QPointer<OrderProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    std::optional<OrderGroup> order;
+    try {
+        const Json reply = co_await service_.getOrderDetails(std::move(token), orderId);
+        order = OrderGroup::fromJson(reply);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Lama cusbooneysiin karin dalabka: ") +
+                                  errorTextOf(std::current_exception());
+        co_return std::nullopt;
+    }
+    // An order of the account signed in before is no answer for this one.
+    if (!self || self->disposed_ || self->accountEpoch() != epoch)
+        co_return std::nullopt;
+    self->list_.replaceFirst(*order);
+    co_return order;
+}
+
+QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Json reply) {
+    std::optional<OrderGroup> order;
+    const Json &changed = json::field(reply, "order");
+    if (changed.is_object()) {
+        try {
+            order = OrderGroup::fromJson(changed);
+        } catch (const ReplyShapeError &) {
+        }
+    }
+    if (order) {
+        list_.replaceFirst(*order);
+        co_return;
+    }
+    // The service has applied the change but sent no order to show: read it again.
+    co_await refreshOrder(std::move(token), orderId);
+}
+
+QCoro::Task<> OrderProvider::updateOrderStatus(QString token, qint64 orderId, QString status) {
+    if (disposed_)
+        co_return;
+    const QPointer<OrderProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    Json reply;
+    try {
+        reply = co_await service_.updateOrderStatus(token, orderId, std::move(status));
+    } catch (const ReplyShapeError &) {
+        // Accepted (a 2xx answer) but not a map: the order is read again below.
+    }
+    if (!self || self->disposed_ || self->accountEpoch() != epoch)
+        co_return;
+    co_await self->applyChangedOrder(std::move(token), orderId, reply);
+}
+
+QCoro::Task<bool> OrderProvider::cancelOrder(QString token, qint64 orderId) {
+    if (disposed_)
+        co_return false;
+    const QPointer<OrderProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    co_await service_.cancelOrder(std::move(token), orderId);
+    if (!self || self->disposed_ || self->accountEpoch() != epoch)
+        co_return true;
+    if (self->list_.removeAll(orderId) == 0)
+        self->notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<> OrderProvider::addPaymentToOrder(QString token, qint64 orderId, QString amountText,
+                                               qint64 financialAccountId) {
+    if (disposed_)
+        co_return;
+    const QPointer<OrderProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    const Json reply =
+        co_await service_.addPayment(token, orderId, std::move(amountText), financialAccountId);
+    if (!self || self->disposed_ || self->accountEpoch() != epoch)
+        co_return;
+    co_await self->applyChangedOrder(std::move(token), orderId, reply);
+}
+
+QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId, QDate promisedDate,
+                                                  QString note) {
+    if (disposed_)
+        co_return;
+    const QPointer<OrderProvider> self(this);
+    co_await service_.deliverOnCredit(std::move(token), orderId, promisedDate, std::move(note));
+    if (self)
+        self->notifyListeners();
+}
+
+QCoro::Task<Json> OrderProvider::fetchDebtors(QString token, int page, QString phone,
+                                              std::optional<QDate> startDate, std::optional<QDate> endDate,
+                                              std::optional<qint64> branchId,
+                                              std::shared_ptr<ApiCancellation> cancellation) {
+    return service_.getDebtorsList(std::move(token), page, std::move(phone), startDate, endDate, branchId,
+                                   std::move(cancellation));
+}
+
+QCoro::Task<std::optional<QList<OrderGroup>>> OrderProvider::searchOrders(QString token, qint64 customerId) {
+    try {
+        QList<OrderGroup> orders = co_await service_.getCustomerOrders(std::move(token), customerId);
+        co_return orders;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Cilad Search Orders: ") + errorTextOf(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+void OrderProvider::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
+    list_.dispose();
+    unbindSession();
+}
+
+bool OrderProvider::clearAccountData() {
+    if (disposed_)
+        return false;
+    const bool held = list_.clear();
+    token_.clear();
+    search_.clear();
+    status_.reset();
+    branchId_.reset();
+    return held;
+}

@@ -1,0 +1,260 @@
+#include "pages/orders/order_list_screen.h"
+
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/orders/order_provider.h"
+#include "pages/orders/order_dates.h"
+#include "pages/orders/order_icons.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace {
+
+// The status filter's entries: 0 for every status, then the statuses from 1 on.
+constexpr qint64 everyStatusEntry = 0;
+constexpr qint64 everyBranchEntry = 0;
+
+} // namespace
+
+BusinessTone OrderListScreen::cardStatusTone(const QString &status) {
+    if (status == order_status::cancelled)
+        return BusinessTone::warning;
+    if (status == order_status::completed)
+        return BusinessTone::success;
+    if (status == order_status::readyForCollection)
+        return BusinessTone::primary;
+    return BusinessTone::neutral;
+}
+
+QString OrderListScreen::cardDate(const QString &text) {
+    const QDate day = orderDayOf(text);
+    return day.isValid() ? day.toString(QStringLiteral("dd-MM-yyyy")) : text;
+}
+
+QList<RecordCardBadge> OrderListScreen::cardBadges(const OrderGroup &order, const Translate &text) {
+    QList<RecordCardBadge> badges;
+    badges.append({text(order.status, {}), order_icons::circle(), cardStatusTone(order.status)});
+    if (order.daysOverdue >= 1 && order.status != order_status::completed) {
+        badges.append({text(QStringLiteral("Dhaaftay {v0} maalin"), QString::number(order.daysOverdue)),
+                       order_icons::clock(), BusinessTone::warning});
+        return badges;
+    }
+    const bool owing = order.paymentDueDate && !order.paymentDueDate->isEmpty();
+    const QString date = owing ? *order.paymentDueDate : order.neededDate.value_or(QString());
+    if (!date.isEmpty()) {
+        const QString label = text(owing ? QStringLiteral("Deyn") : QStringLiteral("Balan"), {});
+        badges.append(
+            {label + QStringLiteral(": ") + cardDate(date), order_icons::calendar(), BusinessTone::neutral});
+    }
+    return badges;
+}
+
+RecordCard OrderListScreen::cardOf(const OrderGroup &order, const Translate &text) {
+    RecordCard card;
+    card.title = order.displayId();
+    card.avatarIcon = order_icons::receipt();
+    card.lines.append({QIcon(), order.customer ? order.customer->name : text(QStringLiteral("Macmiil"), {})});
+    card.trailingText = format::money(order.totalPrice);
+    return card;
+}
+
+OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("orderListScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    const Translate translate = [this](const QString &source, const QString &v0) {
+        return appText(this, source, v0.isNull() ? TextParams() : TextParams{{QStringLiteral("v0"), v0}});
+    };
+    model_ = new RecordListModel<OrderGroup>(
+        [translate](const OrderGroup &order) { return cardOf(order, translate); }, this);
+    model_->setLineCount([](const OrderGroup &) { return 1; });
+    model_->setBadges([translate](const OrderGroup &order) { return cardBadges(order, translate); });
+
+    filters_ = new QWidget;
+    filters_->setObjectName(QStringLiteral("orderFilters"));
+    filterLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, filters_);
+    filterLayout_->setContentsMargins(0, 0, 0, 0);
+    filterLayout_->setSpacing(filterGap);
+    statusFilter_ = new AppChoiceField({}, filters_);
+    statusFilter_->setObjectName(QStringLiteral("orders-status"));
+    branchFilter_ = new AppChoiceField({}, filters_);
+    branchFilter_->setObjectName(QStringLiteral("orders-branch"));
+    filterLayout_->addWidget(statusFilter_, 1);
+    filterLayout_->addWidget(branchFilter_, 1);
+    connect(statusFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
+        const QList<QString> &statuses = order_status::all();
+        status_ = entry > everyStatusEntry && entry <= statuses.size()
+                      ? std::optional<QString>(statuses.at(entry - 1))
+                      : std::nullopt;
+        loadOrders(true);
+    });
+    connect(branchFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
+        branchId_ = entry == everyBranchEntry ? std::nullopt : std::optional<qint64>(entry);
+        loadOrders(true);
+    });
+
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Dalabyada");
+    params.searchHint = QStringLiteral("Raadi Order #, Magac, Tel...");
+    params.emptyText = QStringLiteral("Lama helin wax dalabyo ah.");
+    params.emptyIcon = kitIcon(KitIcon::receipt);
+    params.addLabel = QStringLiteral("Dalab cusub");
+    params.addIcon = kitIcon(KitIcon::add);
+    params.onAdd = [this] {
+        openPage(PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab cusub")));
+    };
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.searchWhileTyping = false;
+    params.onSearch = [this](const QString &text) { search(text); };
+    params.onRefresh = [this] { return loadOrders(true); };
+    params.onRetry = [this] { loadOrders(true); };
+    params.onLoadMore = [this] { loadOrders(false); };
+    params.onOpen = [this](int row) {
+        if (row < 0 || row >= model_->rowCount())
+            return;
+        const OrderGroup order = model_->at(row);
+        openPage(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+    };
+    params.filters = filters_;
+    shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_->searchField()->setObjectName(QStringLiteral("orders-search"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+
+    orders_ = watch<OrderProvider>(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { retranslate(); });
+    branches_ = watch<BranchProvider>(this, [this] { retranslate(); });
+    kit::bindTheme(this, [this] {
+        retranslate();
+        model_->refreshCards();
+    });
+    refresh();
+}
+
+OrderListScreen::~OrderListScreen() = default;
+
+bool OrderListScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+bool OrderListScreen::isProductionWorker() const {
+    const AuthProvider *auth = auth_;
+    return auth && ::isProductionWorker(auth->role());
+}
+
+void OrderListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<OrderListScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->loadOrders(true);
+        AuthProvider *auth = self->auth_;
+        BranchProvider *branches = self->branches_;
+        if (self->isOwner() && auth && auth->token() && branches)
+            branches->fetchBranches(*auth->token());
+    });
+}
+
+void OrderListScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layOutFilters();
+}
+
+void OrderListScreen::layOutFilters() {
+    const bool owner = isOwner();
+    branchFilter_->setVisible(owner);
+    const bool twoColumns = owner && filters_->width() >= twoColumnWidth;
+    filterLayout_->setDirection(twoColumns ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void OrderListScreen::retranslate() {
+    shell_->setTitle(isProductionWorker() ? QStringLiteral("Shaqooyinkeyga") : QStringLiteral("Dalabyada"));
+
+    AppChoiceField::Params status;
+    status.label = appText(this, QStringLiteral("Xaaladda"));
+    status.choices.append({everyStatusEntry, appText(this, QStringLiteral("Dhamaan Xaaladaha"))});
+    const QList<QString> &statuses = order_status::all();
+    qint64 chosenStatus = everyStatusEntry;
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        status.choices.append({i + 1, appText(this, statuses.at(i))});
+        if (status_ == statuses.at(i))
+            chosenStatus = i + 1;
+    }
+    status.value = chosenStatus;
+    statusFilter_->setParams(status);
+
+    AppChoiceField::Params branch;
+    branch.label = appText(this, QStringLiteral("Laanta"));
+    branch.choices.append({everyBranchEntry, appText(this, QStringLiteral("Dhamaan Laamaha"))});
+    if (const BranchProvider *branches = branches_) {
+        for (const Branch &entry : branches->branches())
+            branch.choices.append({entry.id, entry.name});
+    }
+    branch.value = branchId_.value_or(everyBranchEntry);
+    branchFilter_->setParams(branch);
+    layOutFilters();
+}
+
+void OrderListScreen::refresh() {
+    const OrderProvider *provider = orders_;
+    if (!provider) {
+        model_->setRows({});
+        shell_->setState({});
+        return;
+    }
+    model_->setRows(provider->orders());
+    ListPageShell::State state;
+    state.loading = provider->isLoading();
+    state.loadingMore = provider->isLoadingMore();
+    state.hasMore = provider->hasMore();
+    state.error = provider->errorMessage().value_or(QString());
+    shell_->setState(state);
+}
+
+void OrderListScreen::search(const QString &text) {
+    search_ = text.trimmed();
+    loadOrders(true);
+}
+
+QCoro::Task<> OrderListScreen::loadOrders(bool refresh) {
+    AuthProvider *auth = auth_;
+    OrderProvider *provider = orders_;
+    if (!auth || !provider || !auth->token())
+        co_return;
+    if (!refresh && (provider->errorMessage() || provider->orders().isEmpty() || provider->isLoading() ||
+                     provider->isLoadingMore() || !provider->hasMore()))
+        co_return;
+    // A non-owner's list carries no branch.
+    const std::optional<qint64> branch = isOwner() ? branchId_ : std::nullopt;
+    co_await provider->fetchOrders(*auth->token(), branch, refresh, search_, status_);
+}
+
+QCoro::Task<> OrderListScreen::openPage(QWidget *page) {
+    const QPointer<OrderListScreen> self(this);
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator) {
+        delete page;
+        co_return;
+    }
+    co_await navigator->push(page);
+    if (self)
+        self->loadOrders(true);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the order pages in the page catalogue.
+void registerOrderPages();
