@@ -9,6 +9,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addHomeRoutes,
         addNotificationRoutes,
         addCustomerRoutes,
+        addReceiptRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

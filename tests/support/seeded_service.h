@@ -16,6 +16,7 @@ void addAccountRoutes(RouteTable &routes, DemoState &state); // seeded_account.c
 void addHomeRoutes(RouteTable &routes, DemoState &state);    // seeded_home.cpp
 void addNotificationRoutes(RouteTable &routes, DemoState &state); // seeded_notifications.cpp
 void addCustomerRoutes(RouteTable &routes, DemoState &state); // seeded_customers.cpp
+void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 
 class SeededService {
 public:

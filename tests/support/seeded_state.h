@@ -32,6 +32,9 @@ struct DemoState {
     qint64 lastCustomerId = 0;
     QHash<qint64, Json> customerPayments;
     QHash<qint64, double> openingDebts; // the opening debt in all, by customer id
+    // Receipt archive (seeded_receipts.cpp): the entries kept of orders saved through batch orders,
+    // newest first.
+    Json workflowReceipts = Json::array();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

@@ -2,6 +2,7 @@
 
 #include "pages/home/home_pages.h"
 #include "pages/customers/customers_pages.h"
+#include "pages/receipts/receipts_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -12,4 +13,5 @@ void registerPages() {
     registered = true;
     registerHomePages();
     registerCustomerPages();
+    registerReceiptPages();
 }
