@@ -8,6 +8,7 @@
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
@@ -49,13 +50,13 @@ public:
         row->addWidget(icon_, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        title_ = kit::plainLabel(entry.title(), this);
+        auto *title = new ElidedLabel(this);
+        title->setFullText(entry.title());
+        title_ = title;
         title_->setObjectName(QStringLiteral("receiptArchiveTitle"));
-        title_->setWordWrap(true);
         texts->addWidget(title_);
         subtitle_ = kit::plainLabel(this);
         subtitle_->setObjectName(QStringLiteral("receiptArchiveSubtitle"));
-        subtitle_->setWordWrap(true);
         texts->addWidget(subtitle_);
         row->addLayout(texts, 1);
         share_ = new QLabel(this);
@@ -73,7 +74,7 @@ public:
             icon_->setPixmap(kit::tinted(kitIcon(KitIcon::receipt), 24, c.primary, devicePixelRatioF()));
             share_->setPixmap(
                 kit::tinted(menuIcon(MenuIcon::share), 24, c.onSurfaceVariant, devicePixelRatioF()));
-            setAccessibleName(title_->text());
+            setAccessibleName(entry.title());
             setAccessibleDescription(subtitle_->text());
             update();
         });

@@ -1,10 +1,12 @@
 #include "pages/receipts/receipt_image.h"
 
 #include "core/app_config.h"
+#include "core/format.h"
 #include "core/localization.h"
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 #include <QTextLayout>
@@ -21,11 +23,13 @@ namespace {
 
 const QString receiptLogoAsset = QStringLiteral(":/assets/images/Quorvane.png");
 const QString receiptProductName = QStringLiteral("Quorvane");
+const QString receiptFace = QStringLiteral("Roboto");
 constexpr double receiptLineHeight = 1.25;
 
 QFont receiptFont(int size, bool bold) {
-    QFont font;
-    font.setFamilies(ReceiptLayout::fontFamilies());
+    QFont font(ReceiptLayout::fontFamily());
+    if (font.family() != receiptFace)
+        font.setStretch(QFont::SemiCondensed); // the narrow DejaVu face, near the receipt face's widths
     font.setPixelSize(size);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -69,9 +73,7 @@ QString receiptDatePart(const QString &value) {
 
 QString receiptQuantity(qint64 quantity) { return QString::number(quantity); }
 
-QString receiptMoney(double amount) {
-    return QStringLiteral("$") + QString::number(std::isfinite(amount) ? amount : 0.0, 'f', 2);
-}
+QString receiptMoney(double amount) { return format::money(amount); }
 
 QImage loadReceiptLogo() {
     QImageReader reader(receiptLogoAsset);
@@ -86,15 +88,18 @@ QByteArray encodeReceiptPng(const QImage &image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
+    // Quality 80 is zlib's fastest level: receipts are mostly flat colour, which it packs nearly as well
+    // as the default level in a fraction of the time.
+    if (image.isNull() || !image.save(&buffer, "PNG", 80))
         return {};
     return bytes;
 }
 
 } // namespace
 
-QStringList ReceiptLayout::fontFamilies() {
-    return {QStringLiteral("Roboto"), QStringLiteral("DejaVu Sans")};
+QString ReceiptLayout::fontFamily() {
+    static const bool hasReceiptFace = QFontDatabase::hasFamily(receiptFace);
+    return hasReceiptFace ? receiptFace : QStringLiteral("DejaVu Sans");
 }
 
 int ReceiptLayout::imageHeight() const { return static_cast<int>(std::ceil(y_)); }

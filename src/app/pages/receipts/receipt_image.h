@@ -50,9 +50,10 @@ class ReceiptLayout {
 public:
     static constexpr int width = 900;
     static constexpr int minHeaderHeight = 204;
-    // The font families asked for, in order: the receipt's own face when the machine has it, else the
-    // distribution's DejaVu Sans, which the install script provides everywhere.
-    static QStringList fontFamilies();
+    // The receipt's face, Roboto, when the machine has it; else the distribution's DejaVu Sans, drawn
+    // semi-condensed (its condensed face; both come with the install script's fonts-dejavu packages) so
+    // that the columns' headings fit as they do in the receipt's face.
+    static QString fontFamily();
 
     struct PlacedText {
         QString text;

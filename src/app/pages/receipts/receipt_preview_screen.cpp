@@ -152,6 +152,7 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessN
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    kit::styleScrollBars(scroll_);
     picture_ = new ReceiptPictureView(scroll_);
     scroll_->setWidget(picture_);
     new ReceiptPictureFitter(scroll_->viewport(), picture_);
