@@ -82,7 +82,8 @@ void measure(int lines, int runs) {
             bytes = file.size();
         }));
         std::optional<ReceiptLayout> laid;
-        layout.push_back(timeMs([&] { laid.emplace(ReceiptLayout::build(order, "Tolmada Hodan", "so", logo)); }));
+        layout.push_back(
+            timeMs([&] { laid.emplace(ReceiptLayout::build(order, "Tolmada Hodan", "so", logo)); }));
         QImage image;
         paint.push_back(timeMs([&] { image = laid->toImage(); }));
         height = image.height();

@@ -51,8 +51,10 @@ private slots:
     void filesAreCopiedAndSavedWhereTheUserChooses_data() {
         QTest::addColumn<QString>("suggested");
         QTest::addColumn<QString>("offered");
-        QTest::newRow("plain") << "Quorvane-541.png" << "Quorvane-541.png";
-        QTest::newRow("folders dropped") << "../../etc/Quorvane-541.png" << "Quorvane-541.png";
+        QTest::newRow("plain") << "Quorvane-541.png"
+                               << "Quorvane-541.png";
+        QTest::newRow("folders dropped") << "../../etc/Quorvane-541.png"
+                                         << "Quorvane-541.png";
     }
     void filesAreCopiedAndSavedWhereTheUserChooses() {
         QFETCH(QString, suggested);
@@ -88,7 +90,8 @@ private slots:
 
     void aCancelledSaveStillLeavesTheCopy() {
         ClipboardShareSheet sheet;
-        auto sharing = testing::capture(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}));
+        auto sharing =
+            testing::capture(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}));
         QFileDialog *dialog = openSaveDialog();
         QVERIFY(dialog);
         dialog->reject();
@@ -98,7 +101,8 @@ private slots:
         QVERIFY(outcome.value->savedTo.isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Rasiid"));
         // The sheet is free again.
-        auto again = testing::capture(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}));
+        auto again =
+            testing::capture(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}));
         QVERIFY(openSaveDialog());
         openSaveDialog()->reject();
         const auto next = QCoro::waitFor(std::move(again));

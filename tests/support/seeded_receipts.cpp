@@ -30,13 +30,12 @@ Json savedReceipt(int id, int number, int branchId, const Json &customer, double
                  {"total_price", total},
                  {"paid", paid},
                  {"due", total - paid},
-                 {"dalab_items",
-                  Json::array({{{"id", id * 10},
-                                {"product_id", 1},
-                                {"wearer_name", "Cabdi"},
-                                {"price", price},
-                                {"quantity", quantity},
-                                {"product", {{"id", 1}, {"name", "Khamiis"}}}}})}};
+                 {"dalab_items", Json::array({{{"id", id * 10},
+                                               {"product_id", 1},
+                                               {"wearer_name", "Cabdi"},
+                                               {"price", price},
+                                               {"quantity", quantity},
+                                               {"product", {{"id", 1}, {"name", "Khamiis"}}}}})}};
     if (!customer.is_null())
         receipt["customer"] = customer;
     return receipt;
@@ -62,8 +61,9 @@ void seedReceipts(DemoState &state) {
             entries.push_back(archiveEntry(id, nullptr, batchA));
             continue;
         }
-        Json customer = i == 5 ? Json() : receiptCustomer(300 + i, i % 2 ? "Xaliimo Cabdi" : "Maxamed Warsame",
-                                                          "252615550101");
+        Json customer =
+            i == 5 ? Json()
+                   : receiptCustomer(300 + i, i % 2 ? "Xaliimo Cabdi" : "Maxamed Warsame", "252615550101");
         Json receipt = savedReceipt(900 + id, 3000 + id, branchId, customer, 25 + i * 2.5, 1 + i % 3,
                                     i % 4 == 0 ? (25 + i * 2.5) * (1 + i % 3) : 10);
         if (i == 1)

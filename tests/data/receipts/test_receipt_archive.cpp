@@ -1,10 +1,10 @@
 // The business name printed on receipts, the archive entries read from the service's pages, and the
 // archive service over real HTTP: its query, the seeded demo's two pages and the answers it refuses.
-#include "test_main.h"
 #include "data/account/auth_service.h"
 #include "data/receipts/receipt_archive.h"
 #include "data/receipts/receipt_business_name.h"
 #include "seeded_service.h"
+#include "test_main.h"
 #include "test_support.h"
 
 using fake::Json;
@@ -35,16 +35,25 @@ private slots:
             << user << R"({"receipt_business_name":"  Tolmo 1 ","business":{"business_name":"B"}})"
             << "Tolmo 1";
         QTest::newRow("then the receipt's business name")
-            << user << R"({"receipt_business_name":"  ","business":{"business_name":"B","name":"N"}})" << "B";
+            << user << R"({"receipt_business_name":"  ","business":{"business_name":"B","name":"N"}})"
+            << "B";
         QTest::newRow("then the receipt's business's name")
-            << user << R"({"receipt_business_name":12,"business":{"business_name":null,"name":"N"}})" << "N";
-        QTest::newRow("then the user's business name") << user << R"({"business":"Tolmo"})" << "Hodan";
-        QTest::newRow("no receipt") << user << "" << "Hodan";
+            << user << R"({"receipt_business_name":12,"business":{"business_name":null,"name":"N"}})"
+            << "N";
+        QTest::newRow("then the user's business name") << user << R"({"business":"Tolmo"})"
+                                                       << "Hodan";
+        QTest::newRow("no receipt") << user << ""
+                                    << "Hodan";
         QTest::newRow("then the user's business's name")
-            << R"({"business":{"business_name":{"a":1},"name":" Hodan Ltd"}})" << "" << "Hodan Ltd";
+            << R"({"business":{"business_name":{"a":1},"name":" Hodan Ltd"}})"
+            << ""
+            << "Hodan Ltd";
         QTest::newRow("nothing qualifies") << R"({"business":{"business_name":"","name":5}})"
-                                           << R"({"business":[]})" << "Quorvane";
-        QTest::newRow("no user") << "null" << "" << "Quorvane";
+                                           << R"({"business":[]})"
+                                           << "Quorvane";
+        QTest::newRow("no user") << "null"
+                                 << ""
+                                 << "Quorvane";
     }
     void businessNameFallsBackInOrder() {
         QFETCH(QString, user);
@@ -65,16 +74,26 @@ private slots:
         QTest::addColumn<QString>("batch");
         QTest::newRow("full") << R"({"receipt":{"id":901,"customer":{"name":"Xaliimo"}},"created_at":)"
                                  R"("2025-03-01 08:30:00","batch_id":"3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d"})"
-                              << true << "Xaliimo · #901" << "2025-03-01 08:30:00" << "3f2a9c1e";
+                              << true << "Xaliimo · #901"
+                              << "2025-03-01 08:30:00"
+                              << "3f2a9c1e";
         QTest::newRow("no customer, no batch")
-            << R"({"receipt":{"id":"77"},"created_at":17,"batch_id":null})" << true << "Macmiil · #77" << "17"
+            << R"({"receipt":{"id":"77"},"created_at":17,"batch_id":null})" << true << "Macmiil · #77"
+            << "17"
             << "—";
         QTest::newRow("customer without name")
-            << R"({"receipt":{"id":5,"customer":{}},"batch_id":"plain"})" << true << "Macmiil · #5" << ""
+            << R"({"receipt":{"id":5,"customer":{}},"batch_id":"plain"})" << true << "Macmiil · #5"
+            << ""
             << "plain";
-        QTest::newRow("no receipt") << R"({"receipt":null,"batch_id":"x-y"})" << false << "" << "" << "x";
-        QTest::newRow("receipt that is no map") << R"({"receipt":[1]})" << false << "" << "" << "—";
-        QTest::newRow("entry that is no map") << R"(3)" << false << "" << "" << "—";
+        QTest::newRow("no receipt") << R"({"receipt":null,"batch_id":"x-y"})" << false << ""
+                                    << ""
+                                    << "x";
+        QTest::newRow("receipt that is no map") << R"({"receipt":[1]})" << false << ""
+                                                << ""
+                                                << "—";
+        QTest::newRow("entry that is no map") << R"(3)" << false << ""
+                                              << ""
+                                              << "—";
     }
     void entriesReadTheirReceiptTitleAndBatch() {
         QFETCH(QString, entry);
@@ -98,8 +117,8 @@ private slots:
         QCOMPARE(page.entries.size(), 2);
         QVERIFY(!page.currentPage);
         QCOMPARE(page.lastPage, 3);
-        QVERIFY_THROWS_EXCEPTION(ReplyShapeError,
-                                 ReceiptArchivePage::fromJson(Json{{"data", Json::object()}, {"current_page", 1}}));
+        QVERIFY_THROWS_EXCEPTION(ReplyShapeError, ReceiptArchivePage::fromJson(
+                                                      Json{{"data", Json::object()}, {"current_page", 1}}));
         QVERIFY_THROWS_EXCEPTION(ReplyShapeError, ReceiptArchivePage::fromJson(Json::array()));
     }
 
@@ -113,11 +132,12 @@ private slots:
         QFETCH(int, branch);
         QFETCH(QByteArray, query);
         testing::ServiceFixture fixture;
-        fixture.service.once("GET", "/workflow/receipts",
-                             Response::json(200, Json{{"data", Json::array()}, {"current_page", 2}, {"last_page", 2}}));
+        fixture.service.once(
+            "GET", "/workflow/receipts",
+            Response::json(200, Json{{"data", Json::array()}, {"current_page", 2}, {"last_page", 2}}));
         ReceiptArchiveService service;
-        const auto outcome = testing::run(
-            service.page("tok", branch ? std::optional<qint64>(branch) : std::nullopt, 2));
+        const auto outcome =
+            testing::run(service.page("tok", branch ? std::optional<qint64>(branch) : std::nullopt, 2));
         QVERIFY(outcome.value);
         QCOMPARE(fixture.service.last().rawQuery, query);
         QCOMPARE(fixture.service.last().header("Authorization"), QByteArray("Bearer tok"));

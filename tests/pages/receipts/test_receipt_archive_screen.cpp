@@ -1,10 +1,10 @@
 // The receipt archive page over the seeded demo and scripted answers: page by page with load-more,
 // the empty text, entries without a receipt, refresh from the first page, failed loads and bad page
 // numbers, the tiles' texts in both languages and the preview an entry opens.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/receipts/receipt_archive_screen.h"
 #include "pages/receipts/receipt_preview_screen.h"
+#include "test_main.h"
 #include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/settings_app_bar.h"
 #include "ui/page_catalogue.h"
@@ -49,7 +49,8 @@ class TestReceiptArchiveScreen : public QObject {
     ReceiptArchiveScreen *open(bool signIn = true) {
         if (signIn && !fx->signIn(SeededService::ownerPhone()))
             qFatal("cannot sign in");
-        QWidget *made = PageCatalogue::make(QStringLiteral("ReceiptArchiveScreen"), QStringLiteral("Rasiidyada"));
+        QWidget *made =
+            PageCatalogue::make(QStringLiteral("ReceiptArchiveScreen"), QStringLiteral("Rasiidyada"));
         auto *page = qobject_cast<ReceiptArchiveScreen *>(made);
         if (!page)
             qFatal("the archive page is not registered");
@@ -120,7 +121,8 @@ private slots:
     void anEmptyArchiveShowsTheEmptyText() {
         QFETCH(QString, data);
         QFETCH(bool, empty);
-        fx->service.once("GET", archivePath, Response::json(200, archivePage(Json::parse(data.toStdString()), 1, 1)));
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::parse(data.toStdString()), 1, 1)));
         ReceiptArchiveScreen *page = open();
         QVERIFY(visibleIn(page->progressBar()));
         QVERIFY(visibleIn(page->list()));
@@ -134,8 +136,9 @@ private slots:
 
     void refreshingOnTheThirdPageStartsAgainFromTheFirst() {
         for (int i = 1; i <= 4; ++i)
-            fx->service.once("GET", archivePath,
-                             Response::json(200, archivePage(Json::array({archiveEntryJson(i)}), i == 4 ? 1 : i, 3)));
+            fx->service.once(
+                "GET", archivePath,
+                Response::json(200, archivePage(Json::array({archiveEntryJson(i)}), i == 4 ? 1 : i, 3)));
         ReceiptArchiveScreen *page = open();
         QVERIFY(rested(page));
         for (int i = 0; i < 2; ++i) {
@@ -155,7 +158,8 @@ private slots:
     }
 
     void aFailedLoadKeepsTheEntriesAndShowsTheError() {
-        fx->service.once("GET", archivePath, Response::json(200, archivePage(Json::array({archiveEntryJson(1)}), 1, 2)));
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::array({archiveEntryJson(1)}), 1, 2)));
         fx->service.once("GET", archivePath, Response::json(500, Json{{"message", "Server Error"}}));
         ReceiptArchiveScreen *page = open();
         QVERIFY(rested(page));
@@ -169,7 +173,8 @@ private slots:
         QVERIFY(page->loadMoreButton()->isEnabled());
         QVERIFY(page->refreshButton()->isEnabled());
         // The next load clears the error first.
-        fx->service.once("GET", archivePath, Response::json(200, archivePage(Json::array({archiveEntryJson(2)}), 2, 2)));
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::array({archiveEntryJson(2)}), 2, 2)));
         QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
         QVERIFY(!page->error());
         QVERIFY(rested(page));
@@ -191,20 +196,24 @@ private slots:
     void tilesShowTitleDateAndBatchInBothLanguages_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("so") << "so" << "2025-03-01\nKoox: —";
-        QTest::newRow("en") << "en" << "2025-03-01\nBatch: —";
+        QTest::newRow("so") << "so"
+                            << "2025-03-01\nKoox: —";
+        QTest::newRow("en") << "en"
+                            << "2025-03-01\nBatch: —";
     }
     void tilesShowTitleDateAndBatchInBothLanguages() {
         QFETCH(QString, language);
         QFETCH(QString, subtitle);
         fx->theme->setLanguage(language);
-        const Json entries = Json::array(
-            {Json{{"receipt", {{"id", 5}}}, {"created_at", "2025-03-01"}, {"batch_id", nullptr}}, archiveEntryJson(6)});
+        const Json entries =
+            Json::array({Json{{"receipt", {{"id", 5}}}, {"created_at", "2025-03-01"}, {"batch_id", nullptr}},
+                         archiveEntryJson(6)});
         fx->service.once("GET", archivePath, Response::json(200, archivePage(entries, 1, 1)));
         ReceiptArchiveScreen *page = open();
         QVERIFY(rested(page));
         QVERIFY(QTest::qWaitFor([page] { return page->tile(0) && page->tile(1); }));
-        QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveTitle")->text(), QStringLiteral("Macmiil · #5"));
+        QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveTitle")->text(),
+                 QStringLiteral("Macmiil · #5"));
         QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveSubtitle")->text(), subtitle);
         QVERIFY(page->tile(1)->findChild<QLabel *>("receiptArchiveSubtitle")->text().endsWith(": 3f2a9c1e"));
     }

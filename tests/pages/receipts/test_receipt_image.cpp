@@ -1,11 +1,11 @@
 // The receipt picture: its fixed width and final height, the header band, the customer panel sized by
 // its estimates, the garment lines, the money figures, the due card's colours and the labels of the
 // language asked for.
-#include "test_main.h"
-#include "test_support.h"
 #include "core/app_config.h"
 #include "core/localization.h"
 #include "pages/receipts/receipt_image.h"
+#include "test_main.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -50,8 +50,9 @@ OrderGroup receiptTestOrder(int lines = 3, double due = 20) {
     order.neededDate = QStringLiteral("2025-02-10");
     order.paymentDueDate = QStringLiteral("2025-02-28");
     for (int i = 0; i < lines; ++i)
-        order.items.append(receiptTestItem(QStringLiteral("Khamiis %1").arg(i + 1), 12.5, 2,
-                                           i % 2 ? std::optional<QString>(QStringLiteral("Cabdi")) : std::nullopt));
+        order.items.append(
+            receiptTestItem(QStringLiteral("Khamiis %1").arg(i + 1), 12.5, 2,
+                            i % 2 ? std::optional<QString>(QStringLiteral("Cabdi")) : std::nullopt));
     order.subtotal = 25.0 * lines;
     order.vatAmount = 1.5;
     order.discount = 2;
@@ -84,7 +85,8 @@ const ReceiptLayout::PlacedText &onlyText(const ReceiptLayout &layout, const QSt
 
 // The customer panel's height: from its top (18 above its first label) to 30 above the table title.
 double receiptPanelHeight(const ReceiptLayout &layout, const QString &language = QStringLiteral("so")) {
-    const double top = onlyText(layout, appTextForLanguage(language, QStringLiteral("Macmiil"))).box.top() - 18;
+    const double top =
+        onlyText(layout, appTextForLanguage(language, QStringLiteral("Macmiil"))).box.top() - 18;
     const double title =
         onlyText(layout, appTextForLanguage(language, QStringLiteral("Alaabta dalabka"))).box.top();
     return title - 30 - top;
@@ -113,8 +115,9 @@ private slots:
         QTest::addColumn<int>("quorvaneTexts");
         QTest::newRow("short") << QStringLiteral("Tolmada Hodan") << false << 1;
         QTest::newRow("blank gives the product name twice") << QStringLiteral("   ") << false << 2;
-        QTest::newRow("long wraps") << QStringLiteral("Xarunta Tolmada iyo Dharka Casriga ah ee Hodan, Laanta "
-                                                      "Koowaad ee Suuqa Bakaaraha, Muqdisho, Soomaaliya")
+        QTest::newRow("long wraps") << QStringLiteral(
+                                           "Xarunta Tolmada iyo Dharka Casriga ah ee Hodan, Laanta "
+                                           "Koowaad ee Suuqa Bakaaraha, Muqdisho, Soomaaliya")
                                     << true << 1;
     }
     void theHeaderBandFitsTheBusinessName() {
@@ -153,7 +156,8 @@ private slots:
                                                           "gacmo dhaadheer iyo kabo qurxoon oo la jaanqaada");
         QVERIFY(receiptLayoutOf(longNames).height() > one);
         OrderGroup longCustomer = receiptTestOrder(1);
-        longCustomer.customer->name = QStringLiteral("Xaliimo Cabdiraxmaan Maxamed Warsame Ismaaciil Nuur Xasan");
+        longCustomer.customer->name =
+            QStringLiteral("Xaliimo Cabdiraxmaan Maxamed Warsame Ismaaciil Nuur Xasan");
         QVERIFY(receiptLayoutOf(longCustomer).height() > one);
     }
 
@@ -203,7 +207,8 @@ private slots:
         order.items = {receiptTestItem(QString(), 2.5, 3)};
         for (const QString &language : {QStringLiteral("so"), QStringLiteral("en")}) {
             const ReceiptLayout layout = receiptLayoutOf(order, QStringLiteral("Hodan"), language);
-            const QString garment = language == QLatin1String("en") ? QStringLiteral("Garment") : QStringLiteral("Dhar");
+            const QString garment =
+                language == QLatin1String("en") ? QStringLiteral("Garment") : QStringLiteral("Dhar");
             // The column heading and the line's name.
             QCOMPARE(layout.textsNamed(garment).size(), 2);
             QCOMPARE(onlyText(layout, QStringLiteral("3")).box.left(), 458.0);
@@ -219,8 +224,8 @@ private slots:
         const ReceiptLayout layout = receiptLayoutOf(order);
         const double bandTop = onlyText(layout, QStringLiteral("Alaabta dalabka")).box.top() + 44;
         double headHeight = 0;
-        for (const QString &heading : {QStringLiteral("Dhar"), QStringLiteral("Tirada"),
-                                      QStringLiteral("Qiimaha halkii")})
+        for (const QString &heading :
+             {QStringLiteral("Dhar"), QStringLiteral("Tirada"), QStringLiteral("Qiimaha halkii")})
             headHeight = std::max(headHeight, onlyText(layout, heading).box.height());
         QCOMPARE(onlyText(layout, QStringLiteral("Wadarta hore")).box.top(), bandTop + headHeight + 28 + 24);
         // All three figures, zero included.
@@ -251,7 +256,8 @@ private slots:
 
         const QImage image = renderReceiptImage(order, QStringLiteral("Hodan"), QStringLiteral("so"));
         const int cardTop = int(dueLabel.box.top()) - 17;
-        QCOMPARE(QColor(image.pixel(700, cardTop + 6)), owes ? receipt_colors::dueGround : receipt_colors::paidGround);
+        QCOMPARE(QColor(image.pixel(700, cardTop + 6)),
+                 owes ? receipt_colors::dueGround : receipt_colors::paidGround);
         QCOMPARE(QColor(image.pixel(300, cardTop + 6)), receipt_colors::paidGround);
         // The navy total band above the cards and the white ground between them.
         QCOMPARE(QColor(image.pixel(60, cardTop - 30)), receipt_colors::navy);
@@ -262,15 +268,17 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("so") << QStringLiteral("so")
-                            << QStringList{"RASIIDKA DALABKA", "Macmiil", "Laanta: Laanta Hodan", "Taariikh",
-                                           "Diyaar", "Xilliga lacag-bixinta", "Alaabta dalabka", "Tirada",
-                                           "Qiimaha halkii", "Wadarta hore", "Canshuur", "Qiimo-dhimis",
-                                           "La bixiyay", "Haraa", "Waad ku mahadsan tahay!"};
+                            << QStringList{"RASIIDKA DALABKA", "Macmiil",  "Laanta: Laanta Hodan",
+                                           "Taariikh",         "Diyaar",   "Xilliga lacag-bixinta",
+                                           "Alaabta dalabka",  "Tirada",   "Qiimaha halkii",
+                                           "Wadarta hore",     "Canshuur", "Qiimo-dhimis",
+                                           "La bixiyay",       "Haraa",    "Waad ku mahadsan tahay!"};
         QTest::newRow("en") << QStringLiteral("en")
-                            << QStringList{"ORDER RECEIPT", "Customer", "Branch: Laanta Hodan", "Date",
-                                           "Ready by", "Payment due date", "Order items", "Quantity",
-                                           "Unit price", "Subtotal", "Tax", "Discount", "Paid", "Due",
-                                           "Thank you!"};
+                            << QStringList{"ORDER RECEIPT", "Customer", "Branch: Laanta Hodan",
+                                           "Date",          "Ready by", "Payment due date",
+                                           "Order items",   "Quantity", "Unit price",
+                                           "Subtotal",      "Tax",      "Discount",
+                                           "Paid",          "Due",      "Thank you!"};
     }
     void labelsFollowTheLanguageAskedFor() {
         QFETCH(QString, language);
@@ -280,8 +288,7 @@ private slots:
             QVERIFY2(layout.textsNamed(label).size() == 1, qPrintable(label));
         // Heading and total band.
         QCOMPARE(layout.textsNamed(language == QLatin1String("en") ? "TOTAL" : "WADARTA").size(), 2);
-        const QString footer =
-            QStringLiteral("Powered by Belvantor · ") + QUrl(AppConfig::siteUrl()).host();
+        const QString footer = QStringLiteral("Powered by Belvantor · ") + QUrl(AppConfig::siteUrl()).host();
         QCOMPARE(layout.textsNamed(footer).size(), 1);
         QVERIFY(!QUrl(AppConfig::siteUrl()).host().isEmpty());
     }
@@ -303,12 +310,15 @@ private slots:
         } samples[] = {
             {"receipt_short_so", receiptTestOrder(3, 20), "Tolmada Hodan", "so"},
             {"receipt_short_en_paid", receiptTestOrder(3, 0), "Tolmada Hodan", "en"},
-            {"receipt_long_so", receiptTestOrder(40, 55), "Xarunta Tolmada iyo Dharka Casriga ah ee Hodan, Laanta "
-                                                          "Koowaad ee Suuqa Bakaaraha", "so"},
+            {"receipt_long_so", receiptTestOrder(40, 55),
+             "Xarunta Tolmada iyo Dharka Casriga ah ee Hodan, Laanta "
+             "Koowaad ee Suuqa Bakaaraha",
+             "so"},
             {"receipt_plain_en", plain, "", "en"},
         };
         for (const auto &sample : samples)
-            QVERIFY(renderReceiptImage(sample.order, QString::fromUtf8(sample.name), QString::fromLatin1(sample.language))
+            QVERIFY(renderReceiptImage(sample.order, QString::fromUtf8(sample.name),
+                                       QString::fromLatin1(sample.language))
                         .save(QDir(dir).filePath(QString::fromLatin1(sample.file) + ".png")));
     }
 };

@@ -1,10 +1,10 @@
 // The receipt preview: drawn in the interface language and again on each change of it (only the
 // latest drawing shown), the share waiting for the drawing, one share at a time, what is handed to the
 // share sheet, and the error text and toasts of a failed drawing or share.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/receipts/receipt_image.h"
 #include "pages/receipts/receipt_preview_screen.h"
+#include "test_main.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/settings_app_bar.h"
@@ -44,8 +44,9 @@ OrderGroup previewOrder() {
 }
 
 // Draws the real receipt after `delay`; fails instead when `fail` is set.
-QCoro::Task<QByteArray> previewRender(std::shared_ptr<PreviewRenders> renders, std::chrono::milliseconds delay,
-                                      bool fail, OrderGroup order, QString name, QString language) {
+QCoro::Task<QByteArray> previewRender(std::shared_ptr<PreviewRenders> renders,
+                                      std::chrono::milliseconds delay, bool fail, OrderGroup order,
+                                      QString name, QString language) {
     renders->asked.append(language);
     if (delay > 0ms)
         co_await QCoro::sleepFor(delay);
@@ -59,7 +60,8 @@ QCoro::Task<QByteArray> previewRender(std::shared_ptr<PreviewRenders> renders, s
 // A renderer whose first drawing takes `firstDelay` and every later one `laterDelay`.
 ReceiptPreviewScreen::Renderer previewRenderer(std::shared_ptr<PreviewRenders> renders,
                                                std::chrono::milliseconds firstDelay = 0ms,
-                                               std::chrono::milliseconds laterDelay = 0ms, bool fail = false) {
+                                               std::chrono::milliseconds laterDelay = 0ms,
+                                               bool fail = false) {
     return [renders, firstDelay, laterDelay, fail](OrderGroup order, QString name, QString language) {
         const auto delay = renders->asked.isEmpty() ? firstDelay : laterDelay;
         return previewRender(renders, delay, fail, std::move(order), std::move(name), std::move(language));
@@ -84,7 +86,8 @@ class TestReceiptPreviewScreen : public QObject {
         return page;
     }
     static bool shown(ReceiptPreviewScreen *page) {
-        return QTest::qWaitFor([page] { return page->bodyState() == ReceiptPreviewScreen::BodyState::Shown; });
+        return QTest::qWaitFor(
+            [page] { return page->bodyState() == ReceiptPreviewScreen::BodyState::Shown; });
     }
 
 private slots:
@@ -167,7 +170,8 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("La wadaag macmiilka · WhatsApp"));
         QVERIFY(button->isEnabled());
         QVERIFY(AppToast::current());
-        QCOMPARE(AppToast::current()->message(), QStringLiteral("Sawirka iyo qoraalka rasiidka waa la koobiyeeyay."));
+        QCOMPARE(AppToast::current()->message(),
+                 QStringLiteral("Sawirka iyo qoraalka rasiidka waa la koobiyeeyay."));
         QCOMPARE(renders->asked.size(), 1);
     }
 
@@ -178,9 +182,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("toast");
         QTest::newRow("saved and copied, English")
-            << "en" << true << "/tmp/r.png" << "Receipt #17 · Tolmada Hodan"
+            << "en" << true << "/tmp/r.png"
+            << "Receipt #17 · Tolmada Hodan"
             << "Receipt saved to /tmp/r.png. The picture and the text were copied.";
-        QTest::newRow("saved only") << "so" << false << "/tmp/r.png" << "Rasiidka #17 · Tolmada Hodan"
+        QTest::newRow("saved only") << "so" << false << "/tmp/r.png"
+                                    << "Rasiidka #17 · Tolmada Hodan"
                                     << "Rasiidka waa lagu keydiyay /tmp/r.png.";
     }
     void theToastSaysWhatTheShareDid() {
@@ -203,7 +209,8 @@ private slots:
 
     void aReceiptThatCannotBeDrawnShowsTheErrorAndShareFails() {
         ReceiptPreviewScreen *page = open(previewRenderer(renders, 0ms, 0ms, true));
-        QVERIFY(QTest::qWaitFor([page] { return page->bodyState() == ReceiptPreviewScreen::BodyState::Failed; }));
+        QVERIFY(
+            QTest::qWaitFor([page] { return page->bodyState() == ReceiptPreviewScreen::BodyState::Failed; }));
         QVERIFY(page->errorLabel()->isVisible());
         QCOMPARE(page->errorLabel()->text(), QStringLiteral("Rasiidka lama diyaarin karin."));
         QVERIFY(page->shareButton()->isEnabled());
@@ -211,7 +218,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !page->isSharing(); }));
         QVERIFY(sheet->sharedFiles.isEmpty());
         QVERIFY(AppToast::current());
-        QCOMPARE(AppToast::current()->message(), QStringLiteral("Rasiidka lama wadaagi karin. Dib u tijaabi."));
+        QCOMPARE(AppToast::current()->message(),
+                 QStringLiteral("Rasiidka lama wadaagi karin. Dib u tijaabi."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QVERIFY(page->shareButton()->isEnabled());
     }
