@@ -19,13 +19,13 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
 // Counts the drawings asked for and those completed, with their languages.
 struct PreviewRenders {
     QStringList asked;
     QStringList completed;
 };
+
+namespace {
 
 OrderGroup previewOrder() {
     OrderGroup order;
