@@ -13,6 +13,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addProductionRoutes,
         addMeasurementRoutes,
         addOrderRoutes,
+        addReceiptRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -23,6 +23,7 @@ void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.c
 // Page `page` of the orders of a branch (none: every branch) coming due, as GET "/dashboard" sends
 // them: "upcoming_due_date_orders" and "upcoming_orders_pagination" (seeded_orders.cpp).
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
+void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 
 class SeededService {
 public:

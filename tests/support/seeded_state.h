@@ -55,6 +55,9 @@ struct DemoState {
     qint64 lastCustomerMeasurementId = 0;
     // Orders (seeded_orders.cpp): the records as the order endpoints send them.
     Json orders = Json::array();
+    // Receipt archive (seeded_receipts.cpp): the entries kept of orders saved through batch orders,
+    // newest first.
+    Json workflowReceipts = Json::array();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

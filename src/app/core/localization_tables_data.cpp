@@ -1189,6 +1189,9 @@ const TextEntry englishEntries[] = {
     {u"Rasiidka dalabka", u"Order receipt"},
     {u"Rasiidka lama diyaarin karin.", u"Could not prepare the receipt."},
     {u"Rasiidka lama wadaagi karin. Dib u tijaabi.", u"Could not share the receipt. Please retry."},
+    {u"Rasiidka waa lagu keydiyay {v0}.", u"Receipt saved to {v0}."},
+    {u"Rasiidka waa lagu keydiyay {v0}. Sawirka iyo qoraalka waa la koobiyeeyay.",
+     u"Receipt saved to {v0}. The picture and the text were copied."},
     {u"Rasiidyada dalabyada badan", u"Batch receipts"},
     {u"Riix si aad usoo geliso", u"Tap to upload"},
     {u"Saamiga faa’iidada: {margin}", u"Profit margin: {margin}"},
@@ -1203,6 +1206,7 @@ const TextEntry englishEntries[] = {
      u"maamulka Belvantor. Fadlan samir, waan ku soo wargelin doonnaa marka la xaqiijiyo.",
      u"The signboard photo of your premises that you submitted is now being reviewed by the Belvantor team. "
      u"Please be patient; we will let you know once it is verified."},
+    {u"Sawirka iyo qoraalka rasiidka waa la koobiyeeyay.", u"The receipt's picture and text were copied."},
     {u"Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP.",
      u"Could not prepare the photo. Use JPEG, PNG or WebP."},
     {u"Sawirrada Dharka", u"Garment photos"},

@@ -4,6 +4,7 @@
 #include "pages/customers/customers_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/orders/orders_pages.h"
+#include "pages/receipts/receipts_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -16,4 +17,5 @@ void registerPages() {
     registerHomePages();
     registerCustomerPages();
     registerOrderPages();
+    registerReceiptPages();
 }

@@ -203,21 +203,19 @@ private slots:
     void pagesOpenOnTheContentNavigatorAndSomeReload_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("reloads");
-        QTest::newRow("tile: receive stock") << "Alaab soo geli" << true;
-        QTest::newRow("tile: new order") << "Dalab cusub" << true;
-        QTest::newRow("chip: staff pay") << "Lacag sii shaqaale" << true;
-        QTest::newRow("chip: work assignments") << "Xilsaar / dhammee shaqooyin" << true;
-        QTest::newRow("chip: stock intake") << "Stock soo geli" << true;
-        QTest::newRow("chip: batch receipts") << "Rasiidyada kooxaha" << false;
-        QTest::newRow("chip: track orders") << "La soco dalabyada" << false;
-    }
-    // The pages that exist open themselves; the others a placeholder titled with the entry.
-    static QString openedTitle(const QString &text) {
-        return text == u"La soco dalabyada" ? QStringLiteral("orderListScreen") : text;
+        QTest::addColumn<QString>("opens"); // the placeholder's title or the page's name; the text when empty
+        QTest::newRow("tile: receive stock") << "Alaab soo geli" << true << "";
+        QTest::newRow("tile: new order") << "Dalab cusub" << true << "";
+        QTest::newRow("chip: staff pay") << "Lacag sii shaqaale" << true << "";
+        QTest::newRow("chip: work assignments") << "Xilsaar / dhammee shaqooyin" << true << "";
+        QTest::newRow("chip: stock intake") << "Stock soo geli" << true << "";
+        QTest::newRow("chip: batch receipts") << "Rasiidyada kooxaha" << false << "ReceiptArchiveScreen";
+        QTest::newRow("chip: track orders") << "La soco dalabyada" << false << "orderListScreen";
     }
     void pagesOpenOnTheContentNavigatorAndSomeReload() {
         QFETCH(QString, text);
         QFETCH(bool, reloads);
+        QFETCH(QString, opens);
         testing::AppFixture fx;
         ActionsFrame frame(fx);
         QVERIFY(fx.show());
@@ -227,7 +225,7 @@ private slots:
 
         frame.tap(text);
         QCOMPARE(frame.content->routeCount(), 2);
-        QCOMPARE(frame.topTitle(), openedTitle(text));
+        QCOMPARE(frame.topTitle(), opens.isEmpty() ? text : opens);
         QTest::qWait(100);
         QCOMPARE(frame.dashboardLoads(), before); // nothing while the page is open
 

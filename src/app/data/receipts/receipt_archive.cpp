@@ -1,0 +1,66 @@
+#include "data/receipts/receipt_archive.h"
+
+namespace {
+
+// Any JSON value as text: a text as it is, null as empty, anything else as its JSON.
+QString archiveTextForm(const Json &value) {
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return json::toQString(value.get<std::string>());
+    return json::dumpText(value);
+}
+
+std::optional<int> archivePageNumber(const Json &value) {
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<qint64>();
+    if (number < 0 || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+} // namespace
+
+QString ReceiptArchiveEntry::title() const {
+    const Json &name = json::field(json::field(receipt, "customer"), "name");
+    const QString customer = name.is_null() ? QStringLiteral("Macmiil") : archiveTextForm(name);
+    return customer + QStringLiteral(" · #") + archiveTextForm(json::field(receipt, "id"));
+}
+
+QString ReceiptArchiveEntry::batchLabel() const {
+    if (batchId.is_null())
+        return QStringLiteral("—");
+    const QString text = archiveTextForm(batchId);
+    return text.section(u'-', 0, 0);
+}
+
+ReceiptArchiveEntry ReceiptArchiveEntry::fromJson(const Json &map) {
+    ReceiptArchiveEntry entry;
+    const Json &receipt = json::field(map, "receipt");
+    if (receipt.is_object())
+        entry.receipt = receipt;
+    entry.createdAt = archiveTextForm(json::field(map, "created_at"));
+    entry.batchId = json::field(map, "batch_id");
+    return entry;
+}
+
+ReceiptArchivePage ReceiptArchivePage::fromJson(const Json &answer) {
+    if (!answer.is_object())
+        throw ReplyShapeError("the receipt archive's answer is not a map");
+    const Json &data = json::field(answer, "data");
+    if (!data.is_array())
+        throw ReplyShapeError("the receipt archive's \"data\" is not a list");
+    ReceiptArchivePage page;
+    for (const Json &entry : data)
+        page.entries.append(ReceiptArchiveEntry::fromJson(entry));
+    page.currentPage = archivePageNumber(json::field(answer, "current_page"));
+    page.lastPage = archivePageNumber(json::field(answer, "last_page"));
+    return page;
+}
+
+QCoro::Task<ReceiptArchivePage> ReceiptArchiveService::page(QString token, std::optional<qint64> branchId,
+                                                            int page) {
+    const Json answer = co_await workflow_.receipts(std::move(token), branchId, page);
+    co_return ReceiptArchivePage::fromJson(answer);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/receipts/receipt_archive.h"
+#include "ui/watch.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AuthProvider;
+class LazyWidgetList;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class SettingsAppBar;
+
+// The receipts the service keeps of orders saved through batch orders, page by page: an explanatory
+// line, the progress bar while loading, the error of the last load, the entries that hold a receipt
+// (each opens its receipt's preview) and "Soo rar kuwo kale" while pages remain. The refresh action
+// starts again from the first page.
+class ReceiptArchiveScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReceiptArchiveScreen(QWidget *parent = nullptr);
+
+    const QList<ReceiptArchiveEntry> &entries() const { return entries_; }
+    QList<ReceiptArchiveEntry> shownEntries() const; // the entries that hold a receipt
+    bool isLoading() const { return loading_; }
+    int currentPage() const { return currentPage_; }
+    int lastPage() const { return lastPage_; }
+    const std::optional<QString> &error() const { return error_; }
+
+    SettingsAppBar *appBar() const { return bar_; }
+    QToolButton *refreshButton() const { return refresh_; }
+    QPushButton *loadMoreButton() const { return loadMore_; }
+    QProgressBar *progressBar() const { return progress_; }
+    QLabel *errorLabel() const { return errorLabel_; }
+    QLabel *emptyLabel() const { return empty_; }
+    LazyWidgetList *list() const { return list_; }
+    // The tile of a shown entry while it is built (it is built when in view).
+    QWidget *tile(int shownIndex) const;
+
+    QCoro::Task<> load(bool refresh = false);
+    // Opens the preview of the shown entry at `shownIndex`.
+    void openEntry(int shownIndex);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    QWidget *buildTile(int shownIndex);
+
+    Watched<AuthProvider> auth_;
+    std::optional<ReceiptArchiveService> service_;
+    QList<ReceiptArchiveEntry> entries_;
+    bool loading_ = true;
+    int currentPage_ = 0;
+    int lastPage_ = 1;
+    std::optional<QString> error_;
+    bool started_ = false;
+
+    SettingsAppBar *bar_;
+    QToolButton *refresh_;
+    LazyWidgetList *list_;
+    QLabel *intro_;
+    QProgressBar *progress_;
+    QLabel *errorLabel_;
+    QLabel *empty_;
+    QPushButton *loadMore_;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/orders/order.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// The receipt of one order as a PNG picture, 900 pixels wide and as tall as its content: the header
+// band with the logo and the business name, the order's number, the customer panel, the garment
+// table, the money figures, the total band, the paid and due cards and the closing lines. Labels are
+// taken from the text tables in the language asked for ("so" or "en"), whatever the interface language.
+class ReceiptImage {
+public:
+    ReceiptImage() = delete;
+
+    // Completes with the PNG file's bytes. Fails when the logo cannot be read or the image cannot be
+    // encoded ("Receipt PNG encoding failed.").
+    static QCoro::Task<QByteArray> render(OrderGroup order, QString businessName, QString language);
+};
+
+namespace receipt_colors {
+inline const QColor navy{0xFF13315C};
+inline const QColor accent{0xFF13A4D3};
+inline const QColor grey{0xFF5C6D83};
+inline const QColor light{0xFFF2F6FB};
+inline const QColor line{0xFFDDE5EF};
+inline const QColor white{0xFFFFFFFF};
+inline const QColor paidGround{0xFFECF8F3};
+inline const QColor paidInk{0xFF146C4C};
+inline const QColor dueGround{0xFFFFF4E7};
+inline const QColor dueInk{0xFF915000};
+} // namespace receipt_colors
+
+// The receipt laid out before it is painted: every shape and text in painting order and the running
+// height. ReceiptImage::render paints it into an image of imageHeight() pixels; tests and the
+// benchmark read what was placed where.
+class ReceiptLayout {
+public:
+    static constexpr int width = 900;
+    static constexpr int minHeaderHeight = 204;
+    // The receipt's face, Roboto, when the machine has it; else the distribution's DejaVu Sans, drawn
+    // semi-condensed (its condensed face; both come with the install script's fonts-dejavu packages) so
+    // that the columns' headings fit as they do in the receipt's face.
+    static QString fontFamily();
+
+    struct PlacedText {
+        QString text;
+        QRectF box; // the layout box: the given width and the laid-out height
+        QColor color;
+        int size = 0;
+        bool bold = false;
+    };
+
+    // `logo` is painted into the logo tile; a null image leaves the tile empty.
+    static ReceiptLayout build(const OrderGroup &order, const QString &businessName, const QString &language,
+                               const QImage &logo);
+
+    double height() const { return y_; }
+    int imageHeight() const;
+    double headerHeight() const { return headerHeight_; }
+    const QList<PlacedText> &texts() const { return texts_; }
+    // The texts exactly equal to `text`, in painting order.
+    QList<PlacedText> textsNamed(const QString &text) const;
+
+    void paint(QPainter &painter) const;
+    // A white image of width() x imageHeight() with the receipt painted on it.
+    QImage toImage() const;
+
+private:
+    ReceiptLayout() = default;
+    QList<PlacedText> texts_;
+    std::vector<std::function<void(QPainter &)>> steps_;
+    double y_ = 0;
+    double headerHeight_ = 0;
+    friend class ReceiptLayoutBuilder;
+};

@@ -1,0 +1,301 @@
+#include "pages/receipts/receipt_preview_screen.h"
+
+#include "core/localization.h"
+#include "pages/home/menu_icons.h"
+#include "pages/receipts/receipt_image.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+
+#include <platform/share_sheet.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <QCoroSignal>
+
+// The drawn receipt at most 640 wide (never wider than its image), its proportions kept, centred.
+class ReceiptPictureView : public QWidget {
+public:
+    explicit ReceiptPictureView(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("receiptPicture"));
+    }
+
+    const QImage &image() const { return image_; }
+    void setImage(QImage image) {
+        image_ = std::move(image);
+        fitTo(width());
+        update();
+    }
+
+    // Sizes the view for a viewport `available` wide.
+    void fitTo(int available) {
+        const QSize picture = pictureSize(available);
+        resize(std::max(available, picture.width()), picture.height() + 2 * margin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (image_.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize picture = pictureSize(width());
+        painter.drawImage(QRect((width() - picture.width()) / 2, margin, picture.width(), picture.height()),
+                          image_);
+    }
+
+private:
+    static constexpr int margin = 16;
+
+    QSize pictureSize(int available) const {
+        if (image_.isNull() || image_.width() <= 0)
+            return {0, 0};
+        const int pictureWidth = std::max(
+            1, std::min({available - 2 * margin, ReceiptPreviewScreen::maxPictureWidth, image_.width()}));
+        return {pictureWidth, image_.height() * pictureWidth / image_.width()};
+    }
+
+    QImage image_;
+};
+
+namespace {
+
+const QString receiptFailedText = QStringLiteral("Rasiidka lama diyaarin karin.");
+const QString receiptShareFailedText = QStringLiteral("Rasiidka lama wadaagi karin. Dib u tijaabi.");
+const QString receiptShareLabel = QStringLiteral("La wadaag macmiilka · WhatsApp");
+// Shown as written in both languages.
+const QString receiptShareWaitLabel = QStringLiteral("Fadlan sug…");
+
+QCoro::Task<> runReceiptRendering(std::shared_ptr<ReceiptRendering> rendering,
+                                  ReceiptPreviewScreen::Renderer renderer, OrderGroup order, QString name) {
+    QByteArray png;
+    std::exception_ptr failure;
+    try {
+        png = co_await renderer(std::move(order), std::move(name), rendering->language);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        rendering->fail(failure);
+    else
+        rendering->succeed(std::move(png));
+}
+
+// Keeps the picture fitted to the width of the scroll area's viewport.
+class ReceiptPictureFitter : public QObject {
+public:
+    ReceiptPictureFitter(QWidget *viewport, ReceiptPictureView *picture)
+        : QObject(viewport), picture_(picture) {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize && picture_)
+            picture_->fitTo(static_cast<QWidget *>(watched)->width());
+        return false;
+    }
+
+private:
+    QPointer<ReceiptPictureView> picture_;
+};
+
+} // namespace
+
+QByteArray ReceiptRendering::result() const {
+    if (error_)
+        std::rethrow_exception(error_);
+    return png_;
+}
+
+void ReceiptRendering::succeed(QByteArray png) {
+    png_ = std::move(png);
+    settled_ = true;
+    emit settled();
+}
+
+void ReceiptRendering::fail(std::exception_ptr error) {
+    error_ = std::move(error);
+    settled_ = true;
+    emit settled();
+}
+
+ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessName, QWidget *parent,
+                                           Renderer renderer)
+    : QWidget(parent), receipt_(std::move(receipt)), businessName_(std::move(businessName)),
+      renderer_(renderer ? std::move(renderer) : Renderer(&ReceiptImage::render)) {
+    setObjectName(QStringLiteral("ReceiptPreviewScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new SettingsAppBar({}, this);
+    layout->addWidget(bar_);
+
+    body_ = new QStackedWidget(this);
+    auto *loading = new AppLoading(36, body_);
+    loading->setObjectName(QStringLiteral("receiptLoading"));
+    auto *loadingPage = new QWidget(body_);
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
+    loadingLayout->addWidget(loading, 0, Qt::AlignCenter);
+    body_->addWidget(loadingPage);
+
+    scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(QStringLiteral("receiptScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    kit::styleScrollBars(scroll_);
+    picture_ = new ReceiptPictureView(scroll_);
+    scroll_->setWidget(picture_);
+    new ReceiptPictureFitter(scroll_->viewport(), picture_);
+    body_->addWidget(scroll_);
+
+    error_ = new QLabel(body_);
+    error_->setObjectName(QStringLiteral("receiptError"));
+    error_->setTextFormat(Qt::PlainText);
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    body_->addWidget(error_);
+    layout->addWidget(body_, 1);
+
+    auto *foot = new QWidget(this);
+    foot->setObjectName(QStringLiteral("receiptShareBar"));
+    auto *footLayout = new QVBoxLayout(foot);
+    footLayout->setContentsMargins(16, 12, 16, 16);
+    share_ = new AppButton({}, foot);
+    share_->setObjectName(QStringLiteral("receiptShareButton"));
+    share_->setIconSize(QSize(20, 20));
+    footLayout->addWidget(share_);
+    layout->addWidget(foot);
+
+    kit::bindTheme(this, [this] {
+        followLanguage();
+        refresh();
+    });
+}
+
+QString ReceiptPreviewScreen::renderedLanguage() const { return image_ ? image_->language : QString(); }
+
+QImage ReceiptPreviewScreen::shownImage() const { return picture_->image(); }
+
+QWidget *ReceiptPreviewScreen::picture() const { return picture_; }
+
+QString ReceiptPreviewScreen::shareText() const {
+    return appText(this, QStringLiteral("Rasiidka")) + u' ' + receipt_.displayId() + QStringLiteral(" · ") +
+           businessName_;
+}
+
+QString ReceiptPreviewScreen::shareFileName() const {
+    return QStringLiteral("Quorvane-") + QString::number(receipt_.id) + QStringLiteral(".png");
+}
+
+void ReceiptPreviewScreen::followLanguage() {
+    const QString language = currentLanguage(this);
+    if (image_ && image_->language == language)
+        return;
+    auto rendering = std::make_shared<ReceiptRendering>();
+    rendering->language = language;
+    image_ = rendering;
+    connect(rendering.get(), &ReceiptRendering::settled, this, [this, weak = std::weak_ptr(rendering)] {
+        if (const auto settled = weak.lock(); settled && settled == image_)
+            showRendering(settled);
+    });
+    runReceiptRendering(rendering, renderer_, receipt_, businessName_);
+}
+
+void ReceiptPreviewScreen::showRendering(const std::shared_ptr<ReceiptRendering> &rendering) {
+    if (rendering->hasFailed()) {
+        bodyState_ = BodyState::Failed;
+    } else {
+        QImage image = QImage::fromData(rendering->png(), "PNG");
+        bodyState_ = image.isNull() ? BodyState::Failed : BodyState::Shown;
+        picture_->setImage(std::move(image));
+        picture_->fitTo(scroll_->viewport()->width());
+    }
+    refresh();
+}
+
+void ReceiptPreviewScreen::refresh() {
+    bar_->setParams({.title = appText(this, QStringLiteral("Rasiidka")) + u' ' + receipt_.displayId()});
+    const ColorScheme &c = kit::colors(this);
+    kit::styleLabel(error_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    error_->setText(appText(this, receiptFailedText));
+    picture_->setAccessibleName(appText(this, QStringLiteral("Rasiidka dalabka")));
+    // While a new drawing runs after a change of language, the body keeps what it showed.
+    switch (bodyState_) {
+    case BodyState::Rendering:
+        body_->setCurrentIndex(0);
+        break;
+    case BodyState::Shown:
+        body_->setCurrentWidget(scroll_);
+        break;
+    case BodyState::Failed:
+        body_->setCurrentWidget(error_);
+        break;
+    }
+    if (sharing_)
+        share_->setParams({.label = receiptShareWaitLabel});
+    else
+        share_->setParams(
+            {.label = appText(this, receiptShareLabel), .onPressed = [this] { shareReceipt(); }});
+    share_->setIcon(QIcon(kit::tinted(menuIcon(MenuIcon::share), 20,
+                                      sharing_ ? c.onSurfaceVariant : c.onPrimary, devicePixelRatioF())));
+}
+
+QCoro::Task<> ReceiptPreviewScreen::shareReceipt() {
+    if (sharing_)
+        co_return;
+    sharing_ = true;
+    refresh();
+    QPointer<ReceiptPreviewScreen> self(this);
+    QPointer<AppButton> button(share_);
+    const std::shared_ptr<ReceiptRendering> rendering = image_;
+    bool failed = false;
+    FilesShared shared;
+    try {
+        if (!rendering->isSettled())
+            co_await qCoro(rendering.get(), &ReceiptRendering::settled);
+        if (!self || !button) {
+            if (self) {
+                sharing_ = false;
+                refresh();
+            }
+            co_return;
+        }
+        const QByteArray png = rendering->result();
+        const QRect origin(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QList<ShareFile> files{ShareFile{png, QStringLiteral("image/png"), shareFileName()}};
+        QString text = shareText();
+        const std::shared_ptr<ShareSheet> sheet = shareSheet();
+        shared = co_await sheet->shareFiles(std::move(files), std::move(text), origin);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        showGlobalSnackBar(receiptShareFailedText, true);
+    } else if (!shared.busy) {
+        const QString path = shared.savedTo;
+        if (!path.isEmpty() && shared.copied)
+            showGlobalSnackBar(appText(this,
+                                       QStringLiteral("Rasiidka waa lagu keydiyay {v0}. Sawirka iyo qoraalka "
+                                                      "waa la koobiyeeyay."),
+                                       {{QStringLiteral("v0"), path}}));
+        else if (!path.isEmpty())
+            showGlobalSnackBar(appText(this, QStringLiteral("Rasiidka waa lagu keydiyay {v0}."),
+                                       {{QStringLiteral("v0"), path}}));
+        else if (shared.copied)
+            showGlobalSnackBar(QStringLiteral("Sawirka iyo qoraalka rasiidka waa la koobiyeeyay."));
+    }
+    sharing_ = false;
+    refresh();
+}

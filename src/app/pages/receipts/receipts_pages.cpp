@@ -1,0 +1,9 @@
+#include "pages/receipts/receipts_pages.h"
+
+#include "pages/receipts/receipt_archive_screen.h"
+#include "ui/page_catalogue.h"
+
+void registerReceiptPages() {
+    PageCatalogue::add(QStringLiteral("ReceiptArchiveScreen"),
+                       [](const PageArgs &) -> QWidget * { return new ReceiptArchiveScreen; });
+}

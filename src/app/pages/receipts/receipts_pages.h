@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the receipt pages in the page catalogue.
+void registerReceiptPages();

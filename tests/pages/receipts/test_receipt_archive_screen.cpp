@@ -1,0 +1,256 @@
+// The receipt archive page over the seeded demo and scripted answers: page by page with load-more,
+// the empty text, entries without a receipt, refresh from the first page, failed loads and bad page
+// numbers, the tiles' texts in both languages and the preview an entry opens.
+#include "app_fixture.h"
+#include "pages/receipts/receipt_archive_screen.h"
+#include "pages/receipts/receipt_preview_screen.h"
+#include "test_main.h"
+#include "ui/kit/lazy_widget_list.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/page_catalogue.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+const QString archivePath = QStringLiteral("/workflow/receipts");
+
+Json archivePage(Json data, const Json &current, const Json &last) {
+    return Json{{"data", std::move(data)}, {"current_page", current}, {"last_page", last}};
+}
+
+Json archiveEntryJson(int id, const Json &batch = "3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d") {
+    return Json{{"receipt", {{"id", id}, {"order_number", id + 1000}, {"customer", {{"name", "Xaliimo"}}}}},
+                {"created_at", "2025-03-01 08:30:00"},
+                {"batch_id", batch}};
+}
+
+QStringList archiveTitles(const ReceiptArchiveScreen *page) {
+    QStringList titles;
+    for (const ReceiptArchiveEntry &entry : page->shownEntries())
+        titles << entry.title();
+    return titles;
+}
+
+} // namespace
+
+class TestReceiptArchiveScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::AppFixture> fx;
+
+    ReceiptArchiveScreen *open(bool signIn = true) {
+        if (signIn && !fx->signIn(SeededService::ownerPhone()))
+            qFatal("cannot sign in");
+        QWidget *made =
+            PageCatalogue::make(QStringLiteral("ReceiptArchiveScreen"), QStringLiteral("Rasiidyada"));
+        auto *page = qobject_cast<ReceiptArchiveScreen *>(made);
+        if (!page)
+            qFatal("the archive page is not registered");
+        fx->navigator->push(page);
+        fx->settle();
+        return page;
+    }
+    bool rested(ReceiptArchiveScreen *page) {
+        const bool idle = QTest::qWaitFor([page] { return !page->isLoading(); });
+        fx->settle();
+        return idle;
+    }
+    QList<QByteArray> queries() const {
+        QList<QByteArray> list;
+        for (const fake::Request &request : fx->service.requestsTo(archivePath))
+            list << request.rawQuery;
+        return list;
+    }
+    static bool visibleIn(QWidget *widget) { return widget->isVisibleTo(widget->window()); }
+
+private slots:
+    void init() {
+        fx = std::make_unique<testing::AppFixture>(QSize(800, 1400));
+        QVERIFY(fx->show());
+    }
+    void cleanup() { fx.reset(); }
+
+    void listsTheSeededArchivePageByPage() {
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QCOMPARE(page->appBar()->params().title, QStringLiteral("Rasiidyada dalabyada badan"));
+        QCOMPARE(page->currentPage(), 1);
+        QCOMPARE(page->lastPage(), 2);
+        QCOMPARE(page->entries().size(), 10);
+        QCOMPARE(page->shownEntries().size(), 9); // one entry kept no receipt
+        QCOMPARE(page->list()->itemCount(), 9);
+        QVERIFY(visibleIn(page->loadMoreButton()));
+        QCOMPARE(page->loadMoreButton()->text(), QStringLiteral("Soo rar kuwo kale"));
+        QVERIFY(!visibleIn(page->progressBar()));
+        QVERIFY(!visibleIn(page->emptyLabel()));
+        if (const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR"); !dir.isEmpty())
+            fx->grab(dir + QStringLiteral("/receipt_archive_so"));
+
+        QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        QVERIFY(!page->loadMoreButton()->isEnabled());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        QVERIFY(rested(page));
+        // The owner's selected branch: twelve of the fifteen seeded entries.
+        QCOMPARE(fx->auth->selectedBranchId(), std::optional<qint64>(11));
+        QCOMPARE(page->entries().size(), 12);
+        QCOMPARE(page->shownEntries().size(), 11);
+        QVERIFY(!visibleIn(page->loadMoreButton()));
+        QCOMPARE(queries(), (QList<QByteArray>{"page=1&branch_id=11", "page=2&branch_id=11"}));
+        fx->theme->setLanguage(QStringLiteral("en"));
+        fx->settle();
+        QCOMPARE(page->appBar()->params().title, QStringLiteral("Batch receipts"));
+        if (const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR"); !dir.isEmpty())
+            fx->grab(dir + QStringLiteral("/receipt_archive_en"));
+    }
+
+    void anEmptyArchiveShowsTheEmptyText_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("no entries") << "[]" << true;
+        QTest::newRow("only an entry without receipt") << R"([{"receipt":null}])" << false;
+    }
+    void anEmptyArchiveShowsTheEmptyText() {
+        QFETCH(QString, data);
+        QFETCH(bool, empty);
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::parse(data.toStdString()), 1, 1)));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(visibleIn(page->progressBar()));
+        QVERIFY(visibleIn(page->list()));
+        QVERIFY(rested(page));
+        QCOMPARE(visibleIn(page->emptyLabel()), empty);
+        QCOMPARE(page->emptyLabel()->text(), QStringLiteral("Rasiid keydsan weli ma jiro."));
+        QVERIFY(page->shownEntries().isEmpty());
+        QVERIFY(!visibleIn(page->loadMoreButton()));
+        QVERIFY(page->errorLabel()->text().isEmpty());
+    }
+
+    void refreshingOnTheThirdPageStartsAgainFromTheFirst() {
+        for (int i = 1; i <= 4; ++i)
+            fx->service.once(
+                "GET", archivePath,
+                Response::json(200, archivePage(Json::array({archiveEntryJson(i)}), i == 4 ? 1 : i, 3)));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(visibleIn(page->loadMoreButton()));
+            QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
+            QVERIFY(rested(page));
+        }
+        QCOMPARE(archiveTitles(page), (QStringList{"Xaliimo · #1", "Xaliimo · #2", "Xaliimo · #3"}));
+        QVERIFY(!visibleIn(page->loadMoreButton()));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QVERIFY(page->entries().isEmpty());
+        QVERIFY(rested(page));
+        QCOMPARE(archiveTitles(page), QStringList{"Xaliimo · #4"});
+        QCOMPARE(page->currentPage(), 1);
+        QVERIFY(queries().last().startsWith("page=1"));
+        QVERIFY(visibleIn(page->loadMoreButton()));
+    }
+
+    void aFailedLoadKeepsTheEntriesAndShowsTheError() {
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::array({archiveEntryJson(1)}), 1, 2)));
+        fx->service.once("GET", archivePath, Response::json(500, Json{{"message", "Server Error"}}));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QVERIFY(page->error());
+        QVERIFY(visibleIn(page->errorLabel()));
+        QVERIFY(!page->errorLabel()->text().isEmpty());
+        QCOMPARE(archiveTitles(page), QStringList{"Xaliimo · #1"});
+        QCOMPARE(page->currentPage(), 1);
+        QVERIFY(page->loadMoreButton()->isEnabled());
+        QVERIFY(page->refreshButton()->isEnabled());
+        // The next load clears the error first.
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::array({archiveEntryJson(2)}), 2, 2)));
+        QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
+        QVERIFY(!page->error());
+        QVERIFY(rested(page));
+        QVERIFY(!page->error());
+        QCOMPARE(archiveTitles(page), (QStringList{"Xaliimo · #1", "Xaliimo · #2"}));
+    }
+
+    void badPageNumbersKeepTheNewEntriesAndShowAnError() {
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::array({archiveEntryJson(1)}), "1", 2)));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QVERIFY(page->error());
+        QCOMPARE(archiveTitles(page), QStringList{"Xaliimo · #1"});
+        QCOMPARE(page->currentPage(), 0);
+        QCOMPARE(page->lastPage(), 1);
+    }
+
+    void tilesShowTitleDateAndBatchInBothLanguages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("so") << "so"
+                            << "2025-03-01\nKoox: —";
+        QTest::newRow("en") << "en"
+                            << "2025-03-01\nBatch: —";
+    }
+    void tilesShowTitleDateAndBatchInBothLanguages() {
+        QFETCH(QString, language);
+        QFETCH(QString, subtitle);
+        fx->theme->setLanguage(language);
+        const Json entries =
+            Json::array({Json{{"receipt", {{"id", 5}}}, {"created_at", "2025-03-01"}, {"batch_id", nullptr}},
+                         archiveEntryJson(6)});
+        fx->service.once("GET", archivePath, Response::json(200, archivePage(entries, 1, 1)));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QVERIFY(QTest::qWaitFor([page] { return page->tile(0) && page->tile(1); }));
+        QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveTitle")->text(),
+                 QStringLiteral("Macmiil · #5"));
+        QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveSubtitle")->text(), subtitle);
+        QVERIFY(page->tile(1)->findChild<QLabel *>("receiptArchiveSubtitle")->text().endsWith(": 3f2a9c1e"));
+    }
+
+    void anEntryOpensItsReceiptWithTheStoredBusinessName_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("business");
+        QTest::newRow("stored on the receipt") << true << "Tolmada Hodan · Laanta 1";
+        QTest::newRow("the user's business") << false << "Xarunta Tolmada Hodan";
+    }
+    void anEntryOpensItsReceiptWithTheStoredBusinessName() {
+        QFETCH(bool, stored);
+        QFETCH(QString, business);
+        Json entry = archiveEntryJson(77);
+        if (stored)
+            entry["receipt"]["receipt_business_name"] = "Tolmada Hodan · Laanta 1";
+        fx->service.once("GET", archivePath, Response::json(200, archivePage(Json::array({entry}), 1, 1)));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QVERIFY(QTest::qWaitFor([page] { return page->tile(0) != nullptr; }));
+        QTest::mouseClick(page->tile(0), Qt::LeftButton);
+        fx->settle();
+        auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx->navigator->topPage());
+        QVERIFY(preview);
+        QCOMPARE(preview->businessName(), business);
+        QCOMPARE(preview->receipt().id, 77);
+        QCOMPARE(preview->receipt().displayId(), QStringLiteral("#1077"));
+    }
+
+    void withoutASessionThePageNeverLoads() {
+        ReceiptArchiveScreen *page = open(false);
+        fx->settle(8);
+        QVERIFY(page->isLoading());
+        QVERIFY(visibleIn(page->progressBar()));
+        QVERIFY(queries().isEmpty());
+    }
+};
+
+QUORVANE_TEST(TestReceiptArchiveScreen)
+#include "test_receipt_archive_screen.moc"
