@@ -9,6 +9,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/settings_app_bar.h"
 #include "ui/kit/settings_form_page.h"
