@@ -523,14 +523,16 @@ private slots:
     }
 
     void programWaitsTwoSecondsBeforeTheFirstRetry() {
-        ApiClient::setRetryDelayUnitForTesting(1000ms);
+        // Two units before the first retry; the unit is long so that a loaded machine's slack stays
+        // well below the next step (four units).
+        ApiClient::setRetryDelayUnitForTesting(1500ms);
         service().once("GET", "/slow", Response::text(200, "cf-browser-verification", "text/html"));
         service().on("GET", "/slow", Response::json(200, Json::object()));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(run(ApiClient::get("/slow")).value);
-        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(clock.elapsed() < 3500);
+        QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 5500, qPrintable(QString::number(clock.elapsed())));
     }
 
     void cancelDuringRetryWaitEndsAtOnce() {
