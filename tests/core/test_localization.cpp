@@ -29,7 +29,7 @@ private slots:
         // The listed source texts (one is listed twice), the eight built from symbols and settings, the
         // 21 texts of the home and the kit that had none, the four titles of the customer form and the
         // three messages of a shared receipt.
-        QCOMPARE(table.size(), 1454 + 21 + 4 + 3);
+        QCOMPARE(table.size(), 1454 + 21 + 4 + 3 + 2);
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));
             QVERIFY2(placeholders(it.key()) == placeholders(it.value()), qPrintable(it.key()));

@@ -465,6 +465,7 @@ const TextEntry englishEntries[] = {
     {u"Fadlan qor farriin.", u"Please write a message."},
     {u"Fadlan qor nooca dharka uu watay", u"Please describe the fabric the customer brought"},
     {u"Fadlan sax ciladaha ku jira foomka.", u"Please fix the errors in the form."},
+    {u"Fadlan sax xogta:", u"Please correct the data:"},
     {u"Fadlan shid Ogeysiisyada!", u"Please turn on notifications!"},
     {u"Fadlan soo geli sawir cusub oo boorka ah:", u"Please upload a new photo of the signboard:"},
     {u"Fadlan soo geli sawirka boorka xaruntaada.", u"Please upload a photo of your business signboard."},
@@ -651,6 +652,9 @@ const TextEntry englishEntries[] = {
     {u"Jarjare (Cutter)", u"Cutter"},
     {u"Jarjarid", u"Cutting"},
     {u"Jawaab sugaysa · ku celi isla codsiga", u"Awaiting confirmation · retry the same request"},
+    {u"Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu kaydsamay. "
+     u"Hubi liiska dalabyada intaadan mar kale keydin.",
+     u"No answer to the save: the order may have been saved. Check the order list before saving again."},
     {u"Jawaabta lama xaqiijin. Dib u tijaabi isla codsiga; alaabta laba jeer lama gelinayo.",
      u"The response was not confirmed. Retry the same request; the items will not be added twice."},
     {u"Jawaabta lama xaqiijin. Ku celi isla codsiga.",
