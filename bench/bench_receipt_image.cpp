@@ -4,6 +4,7 @@
 //
 //     bench_receipt_image [runs]
 #include "pages/receipts/receipt_image.h"
+#include "ui/png_writer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -66,7 +67,7 @@ QByteArray png(const QImage &image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 80); // as the receipt is encoded
+    image.save(&buffer, "PNG", 80); // Qt's own writer at its fastest level, the plain way
     return bytes;
 }
 
@@ -87,7 +88,7 @@ void measure(int lines, int runs) {
         QImage image;
         paint.push_back(timeMs([&] { image = laid->toImage(); }));
         height = image.height();
-        encode.push_back(timeMs([&] { png(image); }));
+        encode.push_back(timeMs([&] { writeOpaquePng(image); }));
         baseline.push_back(timeMs([&] {
             QImage plain(900, height, QImage::Format_RGB32);
             plain.fill(Qt::white);

@@ -3,8 +3,8 @@
 #include "core/app_config.h"
 #include "core/format.h"
 #include "core/localization.h"
+#include "ui/png_writer.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -75,7 +75,7 @@ QString receiptQuantity(qint64 quantity) { return QString::number(quantity); }
 
 QString receiptMoney(double amount) { return format::money(amount); }
 
-QImage loadReceiptLogo() {
+QImage readReceiptLogo() {
     QImageReader reader(receiptLogoAsset);
     QImage logo = reader.read();
     if (logo.isNull())
@@ -83,17 +83,15 @@ QImage loadReceiptLogo() {
     return logo;
 }
 
-// The PNG file of the image; empty when the encoder gives nothing.
-QByteArray encodeReceiptPng(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Quality 80 is zlib's fastest level: receipts are mostly flat colour, which it packs nearly as well
-    // as the default level in a fraction of the time.
-    if (image.isNull() || !image.save(&buffer, "PNG", 80))
-        return {};
-    return bytes;
+// Decoded once: every receipt draws the same logo.
+QImage loadReceiptLogo() {
+    static const QImage logo = readReceiptLogo();
+    return logo;
 }
+
+// The PNG file of the image; empty when the encoder gives nothing. Receipts are opaque and mostly
+// flat colour: the quick writer packs them smaller than Qt's own in a fraction of the time.
+QByteArray encodeReceiptPng(const QImage &image) { return writeOpaquePng(image); }
 
 } // namespace
 
