@@ -94,6 +94,39 @@ void seedAccounts(DemoState &state) {
                                        {"longitude", 44.0655}}});
 }
 
+// The branch with the id of a path segment, none when there is no such branch.
+Json *branchById(DemoState &state, const QString &segment) {
+    bool ok = false;
+    const qint64 id = segment.toLongLong(&ok);
+    if (!ok)
+        return nullptr;
+    for (Json &branch : state.branches)
+        if (branch.value("id", qint64(0)) == id)
+            return &branch;
+    return nullptr;
+}
+
+// The service's 422 for a branch body without a name or a phone; none when the body passes.
+std::optional<Response> branchRefusal(const Json &body) {
+    Json errors = Json::object();
+    if (textOf(body, "name").trimmed().isEmpty())
+        errors["name"] = {"The name field is required."};
+    if (textOf(body, "phone").trimmed().isEmpty())
+        errors["phone"] = {"The phone field is required."};
+    if (errors.empty())
+        return std::nullopt;
+    return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+}
+
+// Stores the body's fields as the service does: texts as sent, the position only when sent.
+void writeBranch(Json &branch, const Json &body) {
+    branch["name"] = body.value("name", Json(""));
+    branch["location"] = body.contains("location") ? body["location"] : Json(nullptr);
+    branch["phone"] = body.value("phone", Json(""));
+    branch["latitude"] = body.contains("latitude") ? body["latitude"] : Json(nullptr);
+    branch["longitude"] = body.contains("longitude") ? body["longitude"] : Json(nullptr);
+}
+
 Response tooManyAttempts(qint64 secondsLeft) {
     return Response::json(429, Json{{"message", "Too Many Attempts."},
                                     {"attempts_left", 0},
@@ -299,6 +332,49 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
             return forbidden();
         return Response::json(200, s->branches);
     });
+    routes.add("POST", "/branches", [s](const Request &request, const Captures &, const Caller &caller) {
+        if (caller.user.value("role", std::string()) != "owner")
+            return forbidden();
+        const Json body = request.json();
+        if (std::optional<Response> refusal = branchRefusal(body))
+            return *refusal;
+        qint64 next = 1;
+        for (const Json &branch : s->branches)
+            next = std::max<qint64>(next, branch.value("id", qint64(0)) + 1);
+        Json branch{{"id", next}, {"business_id", 3}};
+        writeBranch(branch, body);
+        s->branches.push_back(branch);
+        return Response::json(201, branch);
+    });
+    routes.add("PUT", "/branches/{id}",
+               [s](const Request &request, const Captures &captures, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "owner")
+                       return forbidden();
+                   Json *branch = branchById(*s, captures.value(QStringLiteral("id")));
+                   if (!branch)
+                       return notFound();
+                   const Json body = request.json();
+                   if (std::optional<Response> refusal = branchRefusal(body))
+                       return *refusal;
+                   writeBranch(*branch, body);
+                   return Response::json(200, *branch);
+               });
+    routes.add("DELETE", "/branches/{id}",
+               [s](const Request &, const Captures &captures, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "owner")
+                       return forbidden();
+                   const Json *branch = branchById(*s, captures.value(QStringLiteral("id")));
+                   if (!branch)
+                       return notFound();
+                   const qint64 id = (*branch)["id"].get<qint64>();
+                   for (auto it = s->branches.begin(); it != s->branches.end(); ++it) {
+                       if ((*it)["id"].get<qint64>() == id) {
+                           s->branches.erase(it);
+                           break;
+                       }
+                   }
+                   return Response::json(200, Json{{"message", "Branch deleted"}});
+               });
 }
 
 } // namespace fake
