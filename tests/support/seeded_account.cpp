@@ -74,6 +74,14 @@ void seedAccounts(DemoState &state) {
     state.users.insert(S::failedTwicePhone(),
                        owner(10, "252610000010", "Hibo Cali", "active",
                              businessIn(10, "ocr_failed_twice", "signboards/hibo.jpg")));
+    // A new workshop whose signboard does not show its registered name: its profile completion is not
+    // verified at once (the incomplete owner's is).
+    Json placeholderBusiness = businessIn(14, "incomplete_profile", nullptr);
+    placeholderBusiness["business_name"] = "Quorvane 252610000014";
+    placeholderBusiness["owner_name"] = "Ayaan Yuusuf";
+    placeholderBusiness["gender_focus"] = "women";
+    state.users.insert(QStringLiteral("252610000014"),
+                       owner(14, "252610000014", "", "incomplete_profile", placeholderBusiness));
     Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
     manager["role"] = "branch_manager";
     state.users.insert(S::unverifiedManagerPhone(), manager);
@@ -270,6 +278,52 @@ Json toReview(DemoState &state, const QString &phone) {
     return user;
 }
 
+// The business profile of a new workshop with its signboard photo, checked at once: the
+// workshop 252610000014's signboard never shows its name (a first miss asks for a second attempt, a
+// second miss goes to a manual review); every other workshop is verified.
+Response completeProfile(DemoState &state, const Request &request, const QString &phone) {
+    const auto textPart = [&request](const char *name) {
+        const Part *part = request.part(QString::fromLatin1(name));
+        return part ? part->data.toStdString() : std::string();
+    };
+    const Json fields{{"business_name", textPart("business_name")},
+                      {"owner_name", textPart("owner_name")},
+                      {"gender_focus", textPart("gender_focus")}};
+    Json errors = Json::object();
+    if (textOf(fields, "business_name").trimmed().isEmpty())
+        errors["business_name"] = {"Magaca ganacsiga waa loo baahan yahay."};
+    if (textOf(fields, "owner_name").trimmed().isEmpty())
+        errors["owner_name"] = {"Magaca milkiilaha waa loo baahan yahay."};
+    const QString focus = textOf(fields, "gender_focus");
+    if (focus != u"men" && focus != u"women" && focus != u"both")
+        errors["gender_focus"] = {"Doorashada dharka waa khalad."};
+    const Part *photo = request.part(QStringLiteral("signboard_image"));
+    if (!photo || photo->data.isEmpty())
+        errors["signboard_image"] = {"Sawirka boorka waa loo baahan yahay."};
+    if (!errors.empty())
+        return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+    Json &user = state.users[phone];
+    if (!user["business"].is_object())
+        user["business"] = Json{{"id", user.value("business_id", 0)}};
+    Json &business = user["business"];
+    business["business_name"] = fields["business_name"];
+    business["name"] = fields["business_name"];
+    business["owner_name"] = fields["owner_name"];
+    business["gender_focus"] = fields["gender_focus"];
+    business["signboard_image"] = "signboards/complete.jpg";
+    user["status"] = "active";
+    const bool mismatch = phone == u"252610000014";
+    if (!mismatch) {
+        business["status"] = "active";
+        return Response::json(200, Json{{"auto_verified", true}, {"user", user}});
+    }
+    const bool secondMiss = business.value("status", std::string()) == "ocr_rejected";
+    business["status"] = secondMiss ? "ocr_failed_twice" : "ocr_rejected";
+    return Response::json(200, Json{{"auto_verified", false},
+                                    {"message", "Magaca boorka kuma qorna magaca ganacsiga."},
+                                    {"user", user}});
+}
+
 } // namespace
 
 void addAccountRoutes(RouteTable &routes, DemoState &state) {
@@ -306,6 +360,10 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
                    user["business"]["signboard_image"] = "signboards/new.jpg";
                    s->users[caller.phone] = user;
                    return Response::json(200, Json{{"message", "Sawirka waa la gudbiyay."}, {"user", user}});
+               });
+    routes.add("POST", "/profile/complete",
+               [s](const Request &request, const Captures &, const Caller &caller) {
+                   return completeProfile(*s, request, caller.phone);
                });
     routes.add("POST", "/request-manual-verification",
                [s](const Request &, const Captures &, const Caller &caller) {
