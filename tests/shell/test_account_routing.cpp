@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("failed twice") << S::failedTwicePhone() << "verificationRejectedScreen";
         QTest::newRow("suspended owner") << S::suspendedPhone() << "statusScreen";
         QTest::newRow("manager without signboard") << S::unverifiedManagerPhone() << "statusScreen";
-        QTest::newRow("owner without signboard") << S::noSignboardPhone() << "placeholderPage";
+        QTest::newRow("owner without signboard") << S::noSignboardPhone() << "reVerificationScreen";
         QTest::newRow("incomplete owner") << S::incompletePhone() << "placeholderPage";
     }
     void accessPagesOfTheDemoAccounts() {

@@ -74,6 +74,14 @@ void seedAccounts(DemoState &state) {
     state.users.insert(S::failedTwicePhone(),
                        owner(10, "252610000010", "Hibo Cali", "active",
                              businessIn(10, "ocr_failed_twice", "signboards/hibo.jpg")));
+    // A new workshop whose signboard does not show its registered name: its profile completion is not
+    // verified at once (the incomplete owner's is).
+    Json placeholderBusiness = businessIn(14, "incomplete_profile", nullptr);
+    placeholderBusiness["business_name"] = "Quorvane 252610000014";
+    placeholderBusiness["owner_name"] = "Ayaan Yuusuf";
+    placeholderBusiness["gender_focus"] = "women";
+    state.users.insert(QStringLiteral("252610000014"),
+                       owner(14, "252610000014", "", "incomplete_profile", placeholderBusiness));
     Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
     manager["role"] = "branch_manager";
     state.users.insert(S::unverifiedManagerPhone(), manager);
@@ -92,6 +100,39 @@ void seedAccounts(DemoState &state) {
                                        {"phone", "252610000012"},
                                        {"latitude", 9.5712},
                                        {"longitude", 44.0655}}});
+}
+
+// The branch with the id of a path segment, none when there is no such branch.
+Json *branchById(DemoState &state, const QString &segment) {
+    bool ok = false;
+    const qint64 id = segment.toLongLong(&ok);
+    if (!ok)
+        return nullptr;
+    for (Json &branch : state.branches)
+        if (branch.value("id", qint64(0)) == id)
+            return &branch;
+    return nullptr;
+}
+
+// The service's 422 for a branch body without a name or a phone; none when the body passes.
+std::optional<Response> branchRefusal(const Json &body) {
+    Json errors = Json::object();
+    if (textOf(body, "name").trimmed().isEmpty())
+        errors["name"] = {"The name field is required."};
+    if (textOf(body, "phone").trimmed().isEmpty())
+        errors["phone"] = {"The phone field is required."};
+    if (errors.empty())
+        return std::nullopt;
+    return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+}
+
+// Stores the body's fields as the service does: texts as sent, the position only when sent.
+void writeBranch(Json &branch, const Json &body) {
+    branch["name"] = body.value("name", Json(""));
+    branch["location"] = body.contains("location") ? body["location"] : Json(nullptr);
+    branch["phone"] = body.value("phone", Json(""));
+    branch["latitude"] = body.contains("latitude") ? body["latitude"] : Json(nullptr);
+    branch["longitude"] = body.contains("longitude") ? body["longitude"] : Json(nullptr);
 }
 
 Response tooManyAttempts(qint64 secondsLeft) {
@@ -237,6 +278,52 @@ Json toReview(DemoState &state, const QString &phone) {
     return user;
 }
 
+// The business profile of a new workshop with its signboard photo, checked at once: the
+// workshop 252610000014's signboard never shows its name (a first miss asks for a second attempt, a
+// second miss goes to a manual review); every other workshop is verified.
+Response completeProfile(DemoState &state, const Request &request, const QString &phone) {
+    const auto textPart = [&request](const char *name) {
+        const Part *part = request.part(QString::fromLatin1(name));
+        return part ? part->data.toStdString() : std::string();
+    };
+    const Json fields{{"business_name", textPart("business_name")},
+                      {"owner_name", textPart("owner_name")},
+                      {"gender_focus", textPart("gender_focus")}};
+    Json errors = Json::object();
+    if (textOf(fields, "business_name").trimmed().isEmpty())
+        errors["business_name"] = {"Magaca ganacsiga waa loo baahan yahay."};
+    if (textOf(fields, "owner_name").trimmed().isEmpty())
+        errors["owner_name"] = {"Magaca milkiilaha waa loo baahan yahay."};
+    const QString focus = textOf(fields, "gender_focus");
+    if (focus != u"men" && focus != u"women" && focus != u"both")
+        errors["gender_focus"] = {"Doorashada dharka waa khalad."};
+    const Part *photo = request.part(QStringLiteral("signboard_image"));
+    if (!photo || photo->data.isEmpty())
+        errors["signboard_image"] = {"Sawirka boorka waa loo baahan yahay."};
+    if (!errors.empty())
+        return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+    Json &user = state.users[phone];
+    if (!user["business"].is_object())
+        user["business"] = Json{{"id", user.value("business_id", 0)}};
+    Json &business = user["business"];
+    business["business_name"] = fields["business_name"];
+    business["name"] = fields["business_name"];
+    business["owner_name"] = fields["owner_name"];
+    business["gender_focus"] = fields["gender_focus"];
+    business["signboard_image"] = "signboards/complete.jpg";
+    user["status"] = "active";
+    const bool mismatch = phone == u"252610000014";
+    if (!mismatch) {
+        business["status"] = "active";
+        return Response::json(200, Json{{"auto_verified", true}, {"user", user}});
+    }
+    const bool secondMiss = business.value("status", std::string()) == "ocr_rejected";
+    business["status"] = secondMiss ? "ocr_failed_twice" : "ocr_rejected";
+    return Response::json(200, Json{{"auto_verified", false},
+                                    {"message", "Magaca boorka kuma qorna magaca ganacsiga."},
+                                    {"user", user}});
+}
+
 } // namespace
 
 void addAccountRoutes(RouteTable &routes, DemoState &state) {
@@ -274,6 +361,10 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
                    s->users[caller.phone] = user;
                    return Response::json(200, Json{{"message", "Sawirka waa la gudbiyay."}, {"user", user}});
                });
+    routes.add("POST", "/profile/complete",
+               [s](const Request &request, const Captures &, const Caller &caller) {
+                   return completeProfile(*s, request, caller.phone);
+               });
     routes.add("POST", "/request-manual-verification",
                [s](const Request &, const Captures &, const Caller &caller) {
                    toReview(*s, caller.phone);
@@ -299,6 +390,49 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
             return forbidden();
         return Response::json(200, s->branches);
     });
+    routes.add("POST", "/branches", [s](const Request &request, const Captures &, const Caller &caller) {
+        if (caller.user.value("role", std::string()) != "owner")
+            return forbidden();
+        const Json body = request.json();
+        if (std::optional<Response> refusal = branchRefusal(body))
+            return *refusal;
+        qint64 next = 1;
+        for (const Json &branch : s->branches)
+            next = std::max<qint64>(next, branch.value("id", qint64(0)) + 1);
+        Json branch{{"id", next}, {"business_id", 3}};
+        writeBranch(branch, body);
+        s->branches.push_back(branch);
+        return Response::json(201, branch);
+    });
+    routes.add("PUT", "/branches/{id}",
+               [s](const Request &request, const Captures &captures, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "owner")
+                       return forbidden();
+                   Json *branch = branchById(*s, captures.value(QStringLiteral("id")));
+                   if (!branch)
+                       return notFound();
+                   const Json body = request.json();
+                   if (std::optional<Response> refusal = branchRefusal(body))
+                       return *refusal;
+                   writeBranch(*branch, body);
+                   return Response::json(200, *branch);
+               });
+    routes.add("DELETE", "/branches/{id}",
+               [s](const Request &, const Captures &captures, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "owner")
+                       return forbidden();
+                   const Json *branch = branchById(*s, captures.value(QStringLiteral("id")));
+                   if (!branch)
+                       return notFound();
+                   const qint64 id = (*branch)["id"].get<qint64>();
+                   for (auto it = s->branches.begin(); it != s->branches.end(); ++it) {
+                       if ((*it)["id"].get<qint64>() == id) {
+                           s->branches.erase(it);
+                           break;
+                       }
+                   }
+                   return Response::json(200, Json{{"message", "Branch deleted"}});
+               });
 }
 
 } // namespace fake

@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/account/login_screen.h"
+#include "pages/account/re_verification_screen.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
 #include "pages/home/home_screen.h"
@@ -216,6 +217,8 @@ QWidget *Wrapper::build(const WrapperChoice &choice) {
         return new VerificationRejectedScreen(choice.text);
     case Page::VerificationPending:
         return new VerificationPendingScreen;
+    case Page::ReVerification:
+        return new ReVerificationScreen;
     case Page::Status:
         return new StatusScreen(choice.text);
     default: {

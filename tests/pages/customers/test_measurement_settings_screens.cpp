@@ -129,8 +129,12 @@ private slots:
         QVERIFY(hub);
         fx.navigator->push(hub);
         fx.settle();
-        QCOMPARE(hub->links().size(), 1);
-        QTest::mouseClick(hub->links().at(0), Qt::LeftButton);
+        AppButton *setsLink = nullptr;
+        for (AppButton *link : hub->links())
+            if (link->params().label == QString("Qaybaha cabbirrada"))
+                setsLink = link;
+        QVERIFY(setsLink);
+        QTest::mouseClick(setsLink, Qt::LeftButton);
         QTRY_VERIFY(frame.top<MeasurementSetListScreen>());
         auto *sets = frame.top<MeasurementSetListScreen>();
         QVERIFY(frame.rested());

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
+#include "pages/account/signboard_photo.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -25,16 +26,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using account::GradientBadge;
+using account::PhotoArea;
+
 namespace {
 
 const QString noticeTitle = QStringLiteral("Xaqiijinta Xarunta");
 
 QIcon cancelIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M9 9l6 6M15 9l-6 6"/>)"); }
-
-QIcon addPhotoIcon() {
-    return outlineIcon(R"(<path d="M20 13v5a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V8a2 2 0 0 1 2-2h2l2-2h4"/>)"
-                       R"(<circle cx="12" cy="13" r="3.5"/><path d="M19 2v6M16 5h6"/>)");
-}
 
 QToolButton *makeSignOutButton(QWidget *page, const QString &tooltip) {
     QToolButton *button = kit::iconButton(account::signOutIcon(), tooltip);
@@ -46,92 +45,6 @@ QToolButton *makeSignOutButton(QWidget *page, const QString &tooltip) {
     });
     return button;
 }
-
-// A circle filled with a gradient, the icon in white over it.
-class GradientBadge : public QWidget {
-public:
-    explicit GradientBadge(QWidget *parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("gradientBadge"));
-        setFixedSize(96, 96);
-        kit::bindTheme(this, [this] { update(); });
-    }
-    void setLook(const QIcon &icon, bool warning) {
-        icon_ = icon;
-        warning_ = warning;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient fill(0, 0, width(), height());
-        fill.setColorAt(0, warning_ ? c.error : c.primary);
-        fill.setColorAt(1, warning_ ? QColor(c.error).lighter(140) : c.tertiary);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawEllipse(rect().adjusted(2, 2, -2, -2));
-        painter.drawPixmap(QRect(26, 26, 44, 44), kit::tinted(icon_, 44, Qt::white, devicePixelRatioF()));
-    }
-
-private:
-    QIcon icon_;
-    bool warning_ = false;
-};
-
-// The 200-pixel area that picks the photo: a prompt until one is chosen, then the photo itself.
-class PhotoArea : public QAbstractButton {
-public:
-    explicit PhotoArea(QWidget *parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("photoArea"));
-        setFixedHeight(200);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        kit::bindTheme(this, [this] { update(); });
-    }
-    void setPhoto(const QString &path) {
-        photo_ = QPixmap(path);
-        update();
-    }
-    bool hasPhoto() const { return !photo_.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QPainterPath shape;
-        shape.addRoundedRect(box, 16, 16);
-        if (!photo_.isNull()) {
-            // The photo covers the area, cut to its rounded shape.
-            painter.setClipPath(shape);
-            const QSize size = photo_.size().scaled(rect().size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawPixmap(
-                QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), photo_);
-            painter.setClipping(false);
-        } else {
-            painter.setPen(QPen(c.outline, 1.5, Qt::DashLine));
-            painter.setBrush(c.surfaceContainerLow);
-            painter.drawPath(shape);
-            painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 34, 40, 40),
-                               kit::tinted(addPhotoIcon(), 40, c.onSurfaceVariant, devicePixelRatioF()));
-            painter.setPen(c.onSurfaceVariant);
-            painter.setFont(kit::font(TextStyle::bodyMedium, 500));
-            painter.drawText(QRect(0, height() / 2 + 14, width(), 24), Qt::AlignCenter, text());
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(c.primary, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(shape);
-        }
-    }
-
-private:
-    QPixmap photo_;
-};
 
 QLabel *centred(QWidget *parent, const char *name) {
     auto *label = kit::plainLabel(parent);

@@ -1,0 +1,427 @@
+#include "pages/account/branch_screens.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "ui/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/settings_form_page.h"
+#include "ui/kit/settings_record_card.h"
+#include "ui/lists/floating_action_button.h"
+#include "ui/navigator.h"
+
+#include <platform/position_source.h>
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString branchNameField = QStringLiteral("name");
+const QString branchLocationField = QStringLiteral("location");
+const QString branchPhoneField = QStringLiteral("phone");
+
+const QIcon &branchShopIcon() {
+    static const QIcon icon = kitIcon(KitIcon::store);
+    return icon;
+}
+
+const QIcon &branchCityIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M3 21h18M5 21V8l5-3v16M10 21V3l9 4v14"/>)"
+                                          R"(<path d="M13 9h3M13 13h3M13 17h3M7 11v.5M7 15v.5"/>)");
+    return icon;
+}
+
+const QIcon &branchPhoneIcon() {
+    static const QIcon icon = outlineIcon(R"(<rect x="6" y="2.5" width="12" height="19" rx="2.5"/>)"
+                                          R"(<path d="M10.5 18.5h3"/>)");
+    return icon;
+}
+
+const QIcon &branchPinIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M12 21s-6.5-5.6-6.5-11a6.5 6.5 0 0 1 13 0c0 5.4-6.5 11-6.5 11z"/>)"
+                    R"(<circle cx="12" cy="10" r="2.5"/>)");
+    return icon;
+}
+
+const QIcon &branchNoPinIcon() {
+    static const QIcon icon = outlineIcon(
+        R"(<path d="M8 4.8A6.5 6.5 0 0 1 18.5 10c0 1.6-.6 3.3-1.4 4.8M14.8 17.6A30 30 0 0 1 12 21)"
+        R"(s-6.5-5.6-6.5-11c0-.9.2-1.8.5-2.6M3 3l18 18"/>)");
+    return icon;
+}
+
+const QIcon &branchLocateIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<circle cx="12" cy="12" r="7"/><circle cx="12" cy="12" r="2.5"/>)"
+                    R"(<path d="M12 2v3M12 19v3M2 12h3M19 12h3"/>)");
+    return icon;
+}
+
+std::optional<QString> branchToken(const QWidget *page) {
+    Registry *registry = Registry::of(page);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    return auth ? auth->token() : std::nullopt;
+}
+
+QString branchMessageOf(QString text) { return text.remove(QStringLiteral("Exception: ")); }
+
+QString branchFailureText(QString text) {
+    const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
+    if (at >= 0)
+        text.remove(at, 11);
+    return text;
+}
+
+} // namespace
+
+BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("branchListScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
+    refreshButton_->setObjectName(QStringLiteral("branches-refresh"));
+    connect(refreshButton_, &QToolButton::clicked, this, [this] { reload(); });
+    appBar_ = new SettingsAppBar({.actions = {refreshButton_}}, this);
+    layout->addWidget(appBar_);
+
+    loading_ = new AppLoading(28, this);
+    loading_->setObjectName(QStringLiteral("branches-loading"));
+    layout->addWidget(loading_, 1, Qt::AlignCenter);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("branches"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("branchesColumn"));
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(16, 16, 16, 16 + FloatingActionButton::buttonHeight + 16);
+    column_->setSpacing(12);
+    column_->addStretch(1);
+    scroll_->setWidget(content);
+    layout->addWidget(scroll_, 1);
+
+    add_ = new FloatingActionButton(this);
+    add_->setObjectName(QStringLiteral("branch-add"));
+    add_->setContent(QString(), kitIcon(KitIcon::add));
+    connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+
+    branches_ = watch<BranchProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] {
+        appBar_->setParams(
+            {.title = appText(this, QStringLiteral("Maaree Laamaha")), .actions = {refreshButton_}});
+        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
+        refreshButton_->setToolTip(refreshText);
+        refreshButton_->setAccessibleName(refreshText);
+        const QString addText = appText(this, QStringLiteral("Abuur Laan Cusub"));
+        add_->setToolTip(addText);
+        add_->setAccessibleName(addText);
+        redraw();
+    });
+}
+
+void BranchListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    add_->place();
+    add_->raise();
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<BranchListScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->reload();
+    });
+}
+
+void BranchListScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F5) {
+        reload();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<> BranchListScreen::reload() {
+    if (refreshing_)
+        co_return;
+    const std::optional<QString> token = branchToken(this);
+    BranchProvider *provider = branches_;
+    if (!token || !provider)
+        co_return;
+    const QPointer<BranchListScreen> self(this);
+    refreshing_ = true;
+    refreshButton_->setEnabled(false);
+    co_await provider->fetchBranches(*token);
+    if (!self)
+        co_return;
+    self->refreshing_ = false;
+    self->refreshButton_->setEnabled(true);
+}
+
+void BranchListScreen::redraw() {
+    const BranchProvider *provider = branches_;
+    const QList<Branch> branches = provider ? provider->branches() : QList<Branch>();
+    const bool waiting = provider && provider->isLoading() && branches.isEmpty();
+    loading_->setVisible(waiting);
+    scroll_->setVisible(!waiting);
+    for (SettingsRecordCard *card : std::as_const(cards_))
+        card->deleteLater();
+    cards_.clear();
+    for (const Branch &branch : branches) {
+        // The location is the user's own text, looked up in the tables all the same as everywhere.
+        const QString subtitle = branch.location ? appText(this, *branch.location)
+                                                 : appText(this, QStringLiteral("Goob aan la cayimin"));
+        auto *card = new SettingsRecordCard({.title = branch.name,
+                                             .icon = branchShopIcon(),
+                                             .subtitle = subtitle,
+                                             .onEdit = [this, branch] { openForm(branch); },
+                                             .onDelete = [this, branch] { deleteBranch(branch); }});
+        card->setObjectName(QStringLiteral("branch-%1").arg(branch.id));
+        column_->insertWidget(column_->count() - 1, card);
+        cards_.append(card);
+    }
+}
+
+QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {
+    const QPointer<BranchListScreen> self(this);
+    // Named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
+    TextParams name;
+    name.insert(QStringLiteral("v0"), branch.name);
+    QString title = appText(this, QStringLiteral("Ma Hubtaa?"));
+    QString message = appText(this, QStringLiteral("Ma hubtaa inaad tirtirto laanta \"{v0}\"?"), name);
+    QString yes = appText(this, QStringLiteral("Haa"));
+    QString no = appText(this, QStringLiteral("Maya"));
+    const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),
+                                                       std::move(yes), std::move(no), true);
+    if (!self || !confirmed)
+        co_return;
+    BranchProvider *provider = self->branches_;
+    const std::optional<QString> token = branchToken(self);
+    if (!provider || !token || !provider->branches().contains(branch))
+        co_return;
+    co_await provider->deleteBranch(*token, branch.id);
+    // The outcome is told whenever the page is still open, also when the list has become empty.
+    if (!self)
+        co_return;
+    const BranchProvider *holder = self->branches_;
+    if (!holder)
+        co_return;
+    if (!holder->error())
+        showGlobalSnackBar(QStringLiteral("Laanta si guul leh ayaa loo tirtiray"));
+    else
+        showGlobalSnackBar(branchMessageOf(*holder->error()), true);
+}
+
+void BranchListScreen::openForm(std::optional<Branch> branch) {
+    // Not awaited: the holder reads the list again after each save.
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new AddEditBranchScreen(std::move(branch)));
+}
+
+QString AddEditBranchScreen::positionText(double latitude, double longitude) {
+    return QString::number(latitude, 'f', 4) + QStringLiteral(", ") + QString::number(longitude, 'f', 4);
+}
+
+AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *parent)
+    : QWidget(parent), branch_(std::move(branch)) {
+    setObjectName(QStringLiteral("addEditBranchScreen"));
+    if (branch_) {
+        latitude_ = branch_->latitude;
+        longitude_ = branch_->longitude;
+    }
+    SettingsFormPage::Params params;
+    params.icon = branchShopIcon();
+    params.formKey = new FormKey;
+    page_ = new SettingsFormPage(params, this);
+    params.formKey->setParent(page_);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+
+    form_ = new FormController(page_);
+    AppTextField *name = form_->addText(branchNameField,
+                                        {.label = QStringLiteral("Magaca Laanta"),
+                                         .icon = branchShopIcon(),
+                                         .rule = [](const QString &text) -> std::optional<QString> {
+                                             if (text.trimmed().isEmpty())
+                                                 return QStringLiteral("Fadlan geli magaca laanta.");
+                                             return std::nullopt;
+                                         }},
+                                        branch_ ? branch_->name : QString());
+    name->setObjectName(QStringLiteral("branch-name"));
+    AppTextField *location = form_->addText(
+        branchLocationField, {.label = QStringLiteral("Goobta (Ikhtiyaari)"), .icon = branchCityIcon()},
+        branch_ ? branch_->location.value_or(QString()) : QString());
+    location->setObjectName(QStringLiteral("branch-location"));
+    AppTextField *phone =
+        form_->addText(branchPhoneField,
+                       {.label = QStringLiteral("WhatsApp *"),
+                        .icon = branchPhoneIcon(),
+                        .rule = [](const QString &text) -> std::optional<QString> {
+                            if (text.trimmed().isEmpty())
+                                return QStringLiteral("Fadlan geli nambarka WhatsApp ee laanta");
+                            return std::nullopt;
+                        },
+                        .helper = QStringLiteral("Telefoonka WhatsApp (Qasab) *"),
+                        .inputHints = Qt::ImhDialableCharactersOnly},
+                       branch_ ? branch_->phone.value_or(QString()) : QString());
+    phone->setObjectName(QStringLiteral("branch-phone"));
+    notice_ = new FormNotice({});
+    notice_->setObjectName(QStringLiteral("branch-position"));
+    form_->addWidget(notice_);
+    locate_ = kit::outlinedButton(QString(), branchLocateIcon());
+    locate_->setObjectName(QStringLiteral("branch-locate"));
+    connect(locate_, &QPushButton::clicked, this, [this] { fetchLocation(); });
+    form_->addWidget(locate_);
+    form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Laanta"),
+                     [this] { saveForm(); });
+
+    branches_ = watch<BranchProvider>(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+bool AddEditBranchScreen::isBusy() const {
+    const BranchProvider *provider = branches_;
+    return saving_ || locating_ || (provider && provider->isLoading());
+}
+
+void AddEditBranchScreen::refresh() {
+    const bool busy = isBusy();
+    SettingsFormPage::Params titled = page_->params();
+    titled.title =
+        appText(this, isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
+    page_->setParams(titled);
+    form_->setSaving(busy);
+    form_->setReadOnly(branchNameField, busy);
+    form_->setReadOnly(branchLocationField, busy);
+    form_->setReadOnly(branchPhoneField, busy);
+    form_->setErrorText(error_);
+    const bool hasPosition = latitude_ && longitude_;
+    if (hasPosition) {
+        TextParams values;
+        values.insert(QStringLiteral("lat"), QString::number(*latitude_, 'f', 4));
+        values.insert(QStringLiteral("lng"), QString::number(*longitude_, 'f', 4));
+        notice_->setParams(
+            {.message = appText(this, QStringLiteral("GPS: {lat}, {lng}"), values), .icon = branchPinIcon()});
+    } else {
+        notice_->setParams({.message = appText(this, QStringLiteral("Ma jirto goob (GPS) la keydiyay")),
+                            .icon = branchNoPinIcon()});
+    }
+    locate_->setText(
+        appText(this, hasPosition ? QStringLiteral("Beddel GPS-ka") : QStringLiteral("Soo qaado GPS")));
+    locate_->setEnabled(!busy);
+}
+
+QCoro::Task<> AddEditBranchScreen::fetchLocation() {
+    if (saving_ || locating_)
+        co_return;
+    const QPointer<AddEditBranchScreen> self(this);
+    locating_ = true;
+    refresh();
+    const std::shared_ptr<PositionSource> source = positionSource();
+    QString failure;
+    std::optional<Position> found;
+    PositionPermission permission = co_await source->checkPermission();
+    if (permission == PositionPermission::denied)
+        permission = co_await source->requestPermission();
+    if (permission == PositionPermission::denied) {
+        failure = QStringLiteral("Fadlan fasax GPS-ka.");
+    } else if (permission == PositionPermission::deniedForever) {
+        failure = QStringLiteral("Location-ka waa la xiray gabi ahaanba.");
+    } else {
+        PositionRequest request;
+        request.highAccuracy = true;
+        request.distanceFilterMetres = 0;
+        request.timeout = std::chrono::milliseconds(positionTimeoutMs);
+        const PositionReading reading = co_await source->currentPosition(request);
+        if (reading.position)
+            found = reading.position;
+        else if (reading.failure == PositionReading::Failure::denied)
+            failure = QStringLiteral("Fadlan fasax GPS-ka.");
+        else
+            failure = QStringLiteral("GPS lama helin. Isku day mar kale.");
+    }
+    if (!self)
+        co_return;
+    if (found) {
+        self->latitude_ = found->latitude;
+        self->longitude_ = found->longitude;
+        showGlobalSnackBar(QStringLiteral("GPS si guul leh ayaa loo qabtay!"));
+    } else {
+        showGlobalSnackBar(branchMessageOf(failure), true);
+    }
+    self->locating_ = false;
+    self->refresh();
+}
+
+QCoro::Task<> AddEditBranchScreen::saveForm() {
+    if (saving_ || locating_)
+        co_return;
+    if (!form_->validate())
+        co_return;
+    const std::optional<QString> token = branchToken(this);
+    BranchProvider *provider = branches_;
+    if (!token || !provider)
+        co_return;
+    // The texts exactly as typed: blanks around them are the user's.
+    Json body = Json::object();
+    body["name"] = form_->text(branchNameField).toStdString();
+    body["location"] = form_->text(branchLocationField).toStdString();
+    body["phone"] = form_->text(branchPhoneField).toStdString();
+    if (latitude_ && longitude_) {
+        body["latitude"] = *latitude_;
+        body["longitude"] = *longitude_;
+    }
+    const QPointer<AddEditBranchScreen> self(this);
+    saving_ = true;
+    error_.clear();
+    refresh();
+    bool saved = false;
+    std::exception_ptr thrown;
+    try {
+        if (branch_)
+            saved = co_await provider->updateBranch(*token, branch_->id, body);
+        else
+            saved = co_await provider->createBranch(*token, body);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->saving_ = false;
+    if (thrown) {
+        self->error_ = branchFailureText(errorTextOf(thrown));
+    } else if (saved) {
+        showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));
+        self->refresh();
+        if (Navigator *navigator = Navigator::of(self))
+            navigator->pop(QVariant(true));
+        co_return;
+    } else {
+        const BranchProvider *holder = self->branches_;
+        self->error_ = holder && holder->error() ? *holder->error() : QStringLiteral("Cilad ayaa dhacday");
+    }
+    self->refresh();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "data/account/branch.h"
+#include "ui/watch.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppLoading;
+class AuthProvider;
+class BranchProvider;
+class FloatingActionButton;
+class FormController;
+class FormNotice;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class SettingsAppBar;
+class SettingsFormPage;
+class SettingsRecordCard;
+
+// The owner's branches, one card each with edit and delete (a deletion asks first, takes the row off
+// at once and brings it back when the service refuses). Shows what BranchProvider holds; reads the
+// list after its first frame and on refresh (F5 or the refresh button).
+class BranchListScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit BranchListScreen(QWidget *parent = nullptr);
+
+    SettingsAppBar *appBar() const { return appBar_; }
+    FloatingActionButton *addButton() const { return add_; }
+    QToolButton *refreshButton() const { return refreshButton_; }
+    AppLoading *loadingIndicator() const { return loading_; }
+    QList<SettingsRecordCard *> cards() const { return cards_; }
+    bool isRefreshing() const { return refreshing_; }
+
+    // Reads the list again; the refresh indicator stays until the reading ends.
+    QCoro::Task<> reload();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void redraw();
+    QCoro::Task<> deleteBranch(Branch branch);
+    void openForm(std::optional<Branch> branch);
+
+    Watched<BranchProvider> branches_;
+    SettingsAppBar *appBar_;
+    QToolButton *refreshButton_;
+    QScrollArea *scroll_;
+    QVBoxLayout *column_;
+    AppLoading *loading_;
+    FloatingActionButton *add_;
+    QList<SettingsRecordCard *> cards_;
+    bool refreshing_ = false;
+    bool started_ = false;
+};
+
+// The form that creates a branch (none given) or changes one: name, location and WhatsApp number, and
+// the branch's GPS position taken from the machine's position source.
+class AddEditBranchScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddEditBranchScreen(std::optional<Branch> branch = std::nullopt, QWidget *parent = nullptr);
+
+    static constexpr int positionTimeoutMs = 25000;
+
+    bool isEditing() const { return branch_.has_value(); }
+    bool isBusy() const;
+    bool isLocating() const { return locating_; }
+    std::optional<double> latitude() const { return latitude_; }
+    std::optional<double> longitude() const { return longitude_; }
+    SettingsFormPage *formPage() const { return page_; }
+    FormController *form() const { return form_; }
+    FormNotice *positionNotice() const { return notice_; }
+    QPushButton *positionButton() const { return locate_; }
+
+    // The position as the notice shows it: each number with exactly four decimals.
+    static QString positionText(double latitude, double longitude);
+
+    QCoro::Task<> fetchLocation();
+    QCoro::Task<> saveForm();
+
+private:
+    void refresh();
+
+    std::optional<Branch> branch_;
+    Watched<BranchProvider> branches_;
+    SettingsFormPage *page_;
+    FormController *form_;
+    FormNotice *notice_;
+    QPushButton *locate_;
+    std::optional<double> latitude_;
+    std::optional<double> longitude_;
+    bool saving_ = false;
+    bool locating_ = false;
+    QString error_;
+};

@@ -1,0 +1,168 @@
+#include "pages/account/re_verification_screen.h"
+
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "pages/account/signboard_photo.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/settings_app_bar.h"
+
+#include <platform/image_picker.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon reVerificationCameraIcon() {
+    return outlineIcon(R"(<path d="M4 8a2 2 0 0 1 2-2h2l1.5-2h5L16 6h2a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H6)"
+                       R"(a2 2 0 0 1-2-2z"/><circle cx="12" cy="13" r="3.5"/>)");
+}
+
+} // namespace
+
+ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("reVerificationScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    signOut_ = kit::iconButton(account::signOutIcon(), QString());
+    signOut_->setObjectName(QStringLiteral("signOutButton"));
+    // The session ends on this machine only; nothing is sent.
+    connect(signOut_, &QToolButton::clicked, this, [this] {
+        if (AuthProvider *auth = auth_)
+            auth->forceLogout();
+    });
+    bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true},
+                              this);
+    layout->addWidget(bar_);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("reVerificationScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    kit::styleScrollBars(scroll);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto *columnBox = new QWidget(content);
+    columnBox->setMaximumWidth(560);
+    outer->addWidget(columnBox);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    badge_ = new account::GradientBadge(columnBox, 100);
+    badge_->setLook(reVerificationCameraIcon(), false);
+    column->addWidget(badge_, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    title_ = kit::plainLabel(columnBox);
+    title_->setObjectName(QStringLiteral("reVerificationTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    column->addWidget(title_);
+    column->addSpacing(12);
+    text_ = kit::plainLabel(columnBox);
+    text_->setObjectName(QStringLiteral("reVerificationText"));
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setWordWrap(true);
+    column->addWidget(text_);
+    column->addSpacing(32);
+    heading_ = kit::plainLabel(columnBox);
+    heading_->setWordWrap(true);
+    column->addWidget(heading_);
+    column->addSpacing(8);
+    photoArea_ = new account::PhotoArea(columnBox);
+    column->addWidget(photoArea_);
+    column->addSpacing(40);
+    submit_ = new AppButton({}, columnBox);
+    submit_->setObjectName(QStringLiteral("reVerificationSubmit"));
+    progress_ = new AppLoading(32, columnBox);
+    progress_->setObjectName(QStringLiteral("reVerificationProgress"));
+    progress_->setMinimumHeight(52);
+    column->addWidget(submit_);
+    column->addWidget(progress_);
+    column->addStretch(1);
+    column->addWidget(new BelvantorFooter(columnBox));
+
+    connect(photoArea_, &QAbstractButton::clicked, this, [this] { pickImage(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    setFocusPolicy(Qt::ClickFocus);
+    account::focusWhenShown(this, this);
+}
+
+QCoro::Task<> ReVerificationScreen::pickImage() {
+    QPointer<ReVerificationScreen> self(this);
+    ImagePickOptions options;
+    options.maxSize = QSize(1200, 1200);
+    options.quality = 60;
+    const std::shared_ptr<ImagePicker> picker = imagePicker();
+    const std::optional<QString> picked = co_await picker->pickImage(options);
+    if (!self || !picked)
+        co_return; // a cancelled picker keeps the earlier photo
+    self->photo_ = picked;
+    static_cast<account::PhotoArea *>(self->photoArea_)->setPhoto(*picked);
+}
+
+QCoro::Task<> ReVerificationScreen::submit() {
+    QPointer<ReVerificationScreen> self(this);
+    if (!photo_) {
+        showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
+        co_return;
+    }
+    AuthProvider *auth = auth_;
+    if (!auth || auth->isLoading())
+        co_return;
+    const QString photo = *photo_;
+    try {
+        co_await auth->uploadSignboard(photo);
+    } catch (...) {
+        // The router may already show another page: the toast is the window's. The photo stays.
+        showGlobalSnackBar(account::failureText(std::current_exception()), true);
+    }
+    // On success the account state of the reply decides which page the router shows.
+}
+
+void ReVerificationScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *auth = auth_;
+    const bool loading = auth && auth->isLoading();
+    signOut_->setToolTip(appText(this, QStringLiteral("Ka Bax")));
+    signOut_->setAccessibleName(signOut_->toolTip());
+    bar_->setParams({.title = appText(this, QStringLiteral("Xaqiijinta Boorka")),
+                     .actions = {signOut_},
+                     .showBack = false,
+                     .centerTitle = true});
+    title_->setText(appText(this, QStringLiteral("Nidaamka Cusub ee Quorvane")));
+    kit::styleLabel(title_, c.primary, kit::font(TextStyle::headlineSmall, 700));
+    text_->setText(
+        appText(this, QStringLiteral("Si kor loogu qaado tayada iyo aaminaadda macaamiisha, waxaan u "
+                                     "baahanahay inaad soo geliso sawirka boorka xaruntaada "
+                                     "(Signboard).")));
+    kit::styleLabel(text_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    heading_->setText(appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+    photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
+    photoArea_->setAccessibleName(heading_->text());
+    progress_->setVisible(loading);
+    submit_->setVisible(!loading);
+    submit_->setParams({.label = appText(this, QStringLiteral("Gudbi Sawirka")),
+                        .onPressed = [this] { submit(); },
+                        .loading = false});
+}

@@ -1,0 +1,105 @@
+#include <platform/position_source.h>
+
+#include <platform/platform_registry.h>
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QGeoPositionInfoSource>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// Ends one reading of a Qt source: the first position, error or the time limit.
+class PositionWaiter : public QObject {
+    Q_OBJECT
+public:
+    PositionWaiter(QGeoPositionInfoSource *source, std::chrono::milliseconds timeout) {
+        connect(source, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo &info) {
+            const QGeoCoordinate at = info.coordinate();
+            if (!at.isValid())
+                return;
+            finish({Position{at.latitude(), at.longitude()}, PositionReading::Failure::none});
+        });
+        connect(source, &QGeoPositionInfoSource::errorOccurred, this,
+                [this](QGeoPositionInfoSource::Error error) {
+                    using E = QGeoPositionInfoSource;
+                    if (error == E::NoError)
+                        return;
+                    finish({std::nullopt, error == E::UpdateTimeoutError ? PositionReading::Failure::timedOut
+                                          : error == E::AccessError      ? PositionReading::Failure::denied
+                                                                    : PositionReading::Failure::unavailable});
+                });
+        // Some back-ends ignore the time limit of requestUpdate(): the waiter keeps its own.
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            finish({std::nullopt, PositionReading::Failure::timedOut});
+        });
+        timer_.start(timeout);
+    }
+    PositionReading result;
+
+signals:
+    void done();
+
+private:
+    void finish(PositionReading reading) {
+        if (finished_)
+            return;
+        finished_ = true;
+        timer_.stop();
+        result = reading;
+        // Queued: the awaiting coroutine is suspended on `done` only after the constructor returns.
+        QTimer::singleShot(0, this, [this] { emit done(); });
+    }
+    QTimer timer_;
+    bool finished_ = false;
+};
+
+} // namespace
+
+QCoro::Task<PositionPermission> QtPositionSource::checkPermission() { co_return PositionPermission::granted; }
+
+QCoro::Task<PositionPermission> QtPositionSource::requestPermission() {
+    co_return PositionPermission::granted;
+}
+
+QCoro::Task<PositionReading> QtPositionSource::currentPosition(PositionRequest request) {
+    std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    if (!source)
+        co_return PositionReading{std::nullopt, PositionReading::Failure::unavailable};
+    source->setPreferredPositioningMethods(request.highAccuracy
+                                               ? QGeoPositionInfoSource::SatellitePositioningMethods
+                                               : QGeoPositionInfoSource::AllPositioningMethods);
+    source->setUpdateInterval(0);
+    PositionWaiter waiter(source.get(), request.timeout);
+    source->requestUpdate(static_cast<int>(request.timeout.count()));
+    co_await qCoro(&waiter, &PositionWaiter::done);
+    co_return waiter.result;
+}
+
+QCoro::Task<PositionPermission> ScriptedPositionSource::checkPermission() {
+    ++checks;
+    co_return checkAnswer;
+}
+
+QCoro::Task<PositionPermission> ScriptedPositionSource::requestPermission() {
+    ++permissionRequests;
+    co_return requestAnswer;
+}
+
+QCoro::Task<PositionReading> ScriptedPositionSource::currentPosition(PositionRequest request) {
+    requests.append(request);
+    while (holdReading)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    co_return reading;
+}
+
+std::shared_ptr<PositionSource> positionSource() {
+    if (auto registered = PlatformRegistry::facility<PositionSource>())
+        return registered;
+    static const auto fallback = std::make_shared<QtPositionSource>();
+    return fallback;
+}
+
+#include "position_source.moc"
