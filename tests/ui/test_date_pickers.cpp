@@ -48,14 +48,18 @@ private slots:
     void compactDatesReadBackInBothLanguages() {
         for (const QString &language : {QStringLiteral("so"), QStringLiteral("en")}) {
             const MaterialLocalizations &texts = materialLocalizationsFor(language);
-            for (const QDate &day : {QDate(2026, 1, 5), QDate(2024, 2, 29), QDate(9, 12, 31), QDate(2026, 11, 3)}) {
+            const QList<QDate> days{QDate(2026, 1, 5), QDate(2024, 2, 29), QDate(9, 12, 31),
+                                    QDate(2026, 11, 3)};
+            for (const QDate &day : days) {
                 const QString written = texts.formatCompactDate(day);
                 QCOMPARE(texts.parseCompactDate(written), std::optional<QDate>(day));
             }
         }
         // Day first in Somali, month first in English.
-        QCOMPARE(materialLocalizationsFor("en").parseCompactDate("01/05/2026"), std::optional(QDate(2026, 1, 5)));
-        QCOMPARE(materialLocalizationsFor("so").parseCompactDate("01/05/2026"), std::optional(QDate(2026, 5, 1)));
+        QCOMPARE(materialLocalizationsFor("en").parseCompactDate("01/05/2026"),
+                 std::optional(QDate(2026, 1, 5)));
+        QCOMPARE(materialLocalizationsFor("so").parseCompactDate("01/05/2026"),
+                 std::optional(QDate(2026, 5, 1)));
     }
 
     void dateFormats_data() {
@@ -66,9 +70,11 @@ private slots:
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("monthYear");
         QTest::addColumn<QString>("monthDay");
-        QTest::newRow("so") << "so" << "05/01/2026" << "5 Jan 2026" << "Isn, 5 Jan" << "Isniin, 5 Jannaayo 2026"
+        QTest::newRow("so") << "so" << "05/01/2026" << "5 Jan 2026" << "Isn, 5 Jan"
+                            << "Isniin, 5 Jannaayo 2026"
                             << "Jannaayo 2026" << "5 Jan";
-        QTest::newRow("en") << "en" << "01/05/2026" << "Jan 5, 2026" << "Mon, Jan 5" << "Monday, January 5, 2026"
+        QTest::newRow("en") << "en" << "01/05/2026" << "Jan 5, 2026" << "Mon, Jan 5"
+                            << "Monday, January 5, 2026"
                             << "January 2026" << "Jan 5";
     }
     void dateFormats() {
@@ -96,7 +102,8 @@ private slots:
         QCOMPARE(so.dateRangeEndDate("5 Jan"), QStringLiteral("Taariikhda dhammaadka 5 Jan"));
         QCOMPARE(so.label(MaterialLabel::ok), QStringLiteral("Hagaag"));
         QCOMPARE(so.label(MaterialLabel::dateHelpText), QStringLiteral("dd/mm/yyyy"));
-        QCOMPARE(cupertinoLocalizationsFor("so").searchWebButtonLabel(), QStringLiteral("Ka raadi internetka"));
+        QCOMPARE(cupertinoLocalizationsFor("so").searchWebButtonLabel(),
+                 QStringLiteral("Ka raadi internetka"));
         QCOMPARE(widgetsLocalizationsFor("so").lookUpButtonLabel(), QStringLiteral("Raadi macnaha"));
         QCOMPARE(widgetsLocalizationsFor("en").lookUpButtonLabel(), QStringLiteral("Look Up"));
         QCOMPARE(materialLocalizationsFor("en").label(MaterialLabel::ok), QStringLiteral("OK"));
@@ -174,7 +181,8 @@ private slots:
 
         card->input()->clear();
         QTest::keyClicks(card->input(), "01/01/2025");
-        QCOMPARE(card->errorLabel()->text(), QStringLiteral("Taariikhdu kama mid aha muddada la oggol yahay."));
+        QCOMPARE(card->errorLabel()->text(),
+                 QStringLiteral("Taariikhdu kama mid aha muddada la oggol yahay."));
         card->confirmButton()->click();
         kit_testing::settle();
         QVERIFY(!result->done);
@@ -236,7 +244,8 @@ private slots:
         QCOMPARE(card->start(), QDate(2026, 1, 12));
         QTest::mouseClick(calendar->dayButton(QDate(2026, 1, 18)), Qt::LeftButton);
         QCOMPARE(card->end(), QDate(2026, 1, 18));
-        QCOMPARE(card->findChild<QLabel *>("datePickerHeading")->text(), QStringLiteral("12 Jan – 18 Jan"));
+        QCOMPARE(card->findChild<QLabel *>("datePickerHeading")->text(),
+                 QStringLiteral("12 Jan – 18 Jan"));
 
         // Typed ends in the wrong order are refused.
         card->endInput()->clear();
@@ -256,7 +265,8 @@ private slots:
 
     void dateFieldTypesAndPicks() {
         KitFrame frame;
-        auto *field = frame.place(new DateField({QStringLiteral("Taariikhda"), QDate(2024, 1, 1), QDate(2030, 1, 1)}));
+        auto *field =
+            frame.place(new DateField({QStringLiteral("Taariikhda"), QDate(2024, 1, 1), QDate(2030, 1, 1)}));
         QVERIFY(frame.showAndLoad());
         QSignalSpy changed(field, &DateField::dateChanged);
         QTest::keyClicks(field->input(), "31/04/2024");
