@@ -68,13 +68,13 @@ private:
 };
 
 struct DatePickerOptions {
-    QDate initialDate; // invalid: today; a day outside the bounds opens at the nearest bound
-    QDate firstDate;   // the earliest day that can be picked
-    QDate lastDate;    // the latest
+    QDate initialDate{}; // invalid: today; a day outside the bounds opens at the nearest bound
+    QDate firstDate{};   // the earliest day that can be picked
+    QDate lastDate{};    // the latest
     // Source texts shown through appText; empty: the toolkit's own labels of the language.
-    QString helpText;
-    QString cancelText;
-    QString confirmText;
+    QString helpText{};
+    QString cancelText{};
+    QString confirmText{};
 };
 
 // The card of the date picker: the help text, the picked day written out, the typed date field, the
@@ -114,13 +114,13 @@ private:
 };
 
 struct DateRangePickerOptions {
-    std::optional<DateRange> initialRange;
-    QDate firstDate;
-    QDate lastDate;
-    QString helpText; // source texts, as for the date picker
-    QString cancelText;
-    QString confirmText; // used when there is no save text
-    QString saveText;
+    std::optional<DateRange> initialRange{};
+    QDate firstDate{};
+    QDate lastDate{};
+    QString helpText{}; // source texts, as for the date picker
+    QString cancelText{};
+    QString confirmText{}; // used when there is no save text
+    QString saveText{};
 };
 
 // The card of the date-range picker: a click on the calendar picks the start, the next one the end (a
