@@ -2,6 +2,8 @@
 // pictures (kit_<sheet>_<theme>_<language>.png) for a look.
 #include "test_main.h"
 #include "ui/kit/ui_kit.h"
+#include "ui/app_workflow.h"
+#include "ui/date_pickers.h"
 #include "core/localization.h"
 #include "ui_kit_fixture.h"
 
@@ -190,6 +192,37 @@ void appearance(KitFrame &f) {
     f.place(box);
 }
 
+void datePicker(KitFrame &f) {
+    f.place(new DateField({.label = QStringLiteral("Taariikhda"), .firstDate = QDate(2020, 1, 1),
+                           .lastDate = QDate(2030, 1, 1)}));
+    pickDate(f.home, {.initialDate = QDate(2026, 1, 5), .firstDate = QDate(2026, 1, 3),
+                      .lastDate = QDate(2030, 1, 1)});
+}
+
+void dateRangePicker(KitFrame &f) {
+    pickDateRange(f.home, {.initialRange = DateRange{QDate(2026, 1, 5), QDate(2026, 1, 16)},
+                           .firstDate = QDate(2020, 1, 1),
+                           .lastDate = QDate(2026, 1, 31)});
+}
+
+void workflow(KitFrame &f) {
+    QObject *t = f.theme;
+    QList<QWidget *> steps;
+    for (int i = 0; i < 4; ++i) {
+        auto *step = column({field(tr(t, "Magaca Loo Tolayo (Optional)")),
+                             field(tr(t, "Qiimaha (Price)"),
+                                   i == 1 ? tr(t, "Qiimo sax ah geli") : QString()),
+                             new DateField({.label = QStringLiteral("Taariikhda")})});
+        step->layout()->setContentsMargins(16, 16, 16, 16);
+        steps << step;
+    }
+    auto *frame = f.place(new AppWorkflow({.titles = {"Macmiil", "Dalab", "Dharka", "Wadarta"},
+                                           .steps = steps,
+                                           .subtitle = QStringLiteral("Dalab cusub")}),
+                          1);
+    frame->goTo(1);
+}
+
 } // namespace
 
 class TestUiKitGallery : public QObject {
@@ -198,7 +231,8 @@ private slots:
     void everyControlInBothThemesAndLanguages_data() {
         QTest::addColumn<QString>("sheet");
         for (const char *name : {"basics", "sections", "status", "dialog", "list", "empty_list",
-                                 "error_list", "loading_list", "form", "account", "appearance"})
+                                 "error_list", "loading_list", "form", "account", "appearance",
+                                 "date_picker", "date_range", "workflow"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -208,7 +242,8 @@ private slots:
             {"basics", basics},          {"sections", sections},        {"status", statusBody},
             {"dialog", dialog},          {"list", settingsList},        {"empty_list", emptyList},
             {"error_list", errorList},   {"loading_list", loadingList}, {"form", formPage},
-            {"account", accountSurface}, {"appearance", appearance}};
+            {"account", accountSurface}, {"appearance", appearance}, {"date_picker", datePicker},
+            {"date_range", dateRangePicker}, {"workflow", workflow}};
         const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR");
         const bool tall = sheet == u"sections" || sheet == u"appearance" || sheet == u"basics";
         QList<QImage> shots;

@@ -3,6 +3,7 @@
 #include "pages/account/account_pages.h"
 #include "pages/customers/customers_pages.h"
 #include "pages/home/home_pages.h"
+#include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
 #include "pages/receipts/receipts_pages.h"
 
@@ -17,5 +18,6 @@ void registerPages() {
     registerHomePages();
     registerCustomerPages();
     registerOrderPages();
+    registerOrderIntakePages();
     registerReceiptPages();
 }

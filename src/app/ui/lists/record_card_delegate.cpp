@@ -10,7 +10,7 @@
 #include <QPainterPath>
 
 namespace {
-QFont titleFont() { return kit::font(TextStyle::titleMedium, 700); }
+QFont cardTitleFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
 QFont trailingFont() { return kit::font(TextStyle::labelLarge, 600); }
 QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
@@ -20,7 +20,7 @@ constexpr int textSlack = 2;
 } // namespace
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
-    : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(titleFont()).height()),
+    : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(cardTitleFont()).height()),
       lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)), badgeFont_(badgeFont()),
       badgeMetrics_(badgeFont_),
       badgeHeight_(std::max(badgeMetrics_.height(), BusinessBadge::iconSize) + 2 * BusinessBadge::paddingY),
@@ -168,11 +168,11 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QList<RecordCardBadge> badges = badgesOf(index);
     // With badges the block starts at the top: the card has grown to hold them.
     int y = inner.top() + (badges.isEmpty() ? std::max(0, (avatarSize - textHeight) / 2) : 0);
-    painter->setFont(titleFont());
+    painter->setFont(cardTitleFont());
     painter->setPen(c.onSurface);
     const QRect title(textLeft, y, std::max(0, titleRight - textLeft), titleHeight_);
     painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont()).elidedText(card.title, Qt::ElideRight, title.width()));
+                      QFontMetrics(cardTitleFont()).elidedText(card.title, Qt::ElideRight, title.width()));
     y += titleHeight_;
 
     painter->setFont(lineFont());

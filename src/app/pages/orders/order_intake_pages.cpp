@@ -1,0 +1,12 @@
+#include "pages/orders/order_intake_pages.h"
+
+#include "pages/orders/select_customer_screen.h"
+#include "ui/page_catalogue.h"
+
+void registerOrderIntakePages() {
+    // Arguments: whether several customers may be chosen (bool; none: one).
+    PageCatalogue::add(QStringLiteral("SelectCustomerScreen"), [](const PageArgs &args) -> QWidget * {
+        const bool *multiSelect = std::any_cast<bool>(&args);
+        return new SelectCustomerScreen(multiSelect && *multiSelect);
+    });
+}

@@ -1,0 +1,212 @@
+#include "pages/orders/select_customer_screen.h"
+
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "pages/customers/customer_icons.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString &customerPickerFailure() {
+    static const QString text = QStringLiteral("Macaamiisha lama soo rari karin. Dib u tijaabi.");
+    return text;
+}
+
+const QIcon &personAddIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<circle cx="9" cy="8" r="4"/>)"
+                    R"(<path d="M2 21v-1a6 6 0 0 1 6-6h2a6 6 0 0 1 6 6v1M19 8v6M16 11h6"/>)");
+    return icon;
+}
+
+} // namespace
+
+RecordCard SelectCustomerScreen::cardOf(const Customer &customer, bool multiSelect, bool chosen) {
+    RecordCard card;
+    card.title = customer.name;
+    const int length = !customer.name.isEmpty() && customer.name.at(0).isHighSurrogate() ? 2 : 1;
+    card.avatarText = customer.name.isEmpty() ? QStringLiteral("?") : customer.name.left(length).toUpper();
+    card.lines.append({customer_icons::phone(), customer.phone});
+    if (multiSelect)
+        card.trailingText = chosen ? QStringLiteral("●") : QStringLiteral("○");
+    else
+        card.trailingText = QStringLiteral("›");
+    return card;
+}
+
+SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
+    : QWidget(parent), multiSelect_(multiSelect) {
+    setObjectName(QStringLiteral("selectCustomerScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    customers_ = new PagedList<Customer>(
+        [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+            return service_.getCustomers(token_, branchId_, page, shell_->searchText(),
+                                         std::move(cancellation));
+        },
+        this);
+    // Whatever went wrong, the page says the same; the failure's own text is never shown.
+    customers_->describeFailuresWith([](std::exception_ptr) { return customerPickerFailure(); });
+    model_ = new RecordListModel<Customer>(
+        [this](const Customer &customer) { return cardOf(customer, multiSelect_, isChosen(customer.id)); },
+        this);
+
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Dooro Macmiil");
+    params.searchHint = QStringLiteral("Raadi macmiil (Magac/Telefoon)");
+    params.emptyText = QStringLiteral("Lama helin macmiil u dhigma.");
+    params.emptyIcon = customer_icons::people();
+    params.onSearchEdited = [this](const QString &) {
+        // The answer still under way is dropped; the list empties while the search waits.
+        customers_->clear();
+        customers_->prepare();
+        refresh();
+    };
+    params.onSearch = [this](const QString &) { fetch(true); };
+    params.onRefresh = [this] { return fetch(true); };
+    params.onRetry = [this] { fetch(false); };
+    params.onLoadMore = [this] { fetch(false); };
+    params.onOpen = [this](int row) { choose(row); };
+    params.searchDelayMs = 350;
+    shell_ = new ListPageShell(std::move(params), model_, this);
+
+    QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
+    add->setObjectName(QStringLiteral("newCustomerButton"));
+    kit::bindTheme(add, [add] {
+        add->setToolTip(appText(add, QStringLiteral("Macmiil cusub")));
+        add->setAccessibleName(add->toolTip());
+    });
+    connect(add, &QToolButton::clicked, this, [this] { addCustomer(); });
+    SettingsAppBar::Params bar = shell_->appBar()->params();
+    bar.actions.append(add);
+    shell_->appBar()->setParams(bar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(shell_, 1);
+    if (multiSelect_) {
+        auto *bottom = new QWidget(this);
+        bottom->setObjectName(QStringLiteral("selectCustomerBottomBar"));
+        auto *row = new QHBoxLayout(bottom);
+        row->setContentsMargins(16, 8, 16, 12);
+        confirm_ = new QPushButton(bottom);
+        confirm_->setObjectName(QStringLiteral("confirmCustomersButton"));
+        confirm_->setProperty("role", QStringLiteral("filled"));
+        confirm_->setMinimumHeight(48);
+        connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
+        row->addWidget(confirm_);
+        layout->addWidget(bottom);
+    }
+    connect(customers_, &PagedListBase::changed, this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+SelectCustomerScreen::~SelectCustomerScreen() {
+    shell_->cancelPendingSearch();
+    customers_->dispose();
+    service_.cancelPendingCustomerReads();
+}
+
+void SelectCustomerScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<SelectCustomerScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->fetch(true);
+    });
+}
+
+bool SelectCustomerScreen::isChosen(qint64 id) const {
+    for (const Customer &customer : chosen_)
+        if (customer.id == id)
+            return true;
+    return false;
+}
+
+QCoro::Task<> SelectCustomerScreen::fetch(bool refresh) {
+    if (!refresh && (customers_->isLoading() || customers_->isLoadingMore()))
+        co_return;
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
+    if (!token) {
+        customers_->cancel();
+        customers_->setError(customerPickerFailure());
+        co_return;
+    }
+    token_ = *token;
+    branchId_ = auth->selectedBranchId();
+    if (refresh)
+        co_await customers_->reload(PagedListBase::Reload::ClearRows);
+    else
+        co_await customers_->loadMore();
+}
+
+void SelectCustomerScreen::choose(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const Customer customer = model_->at(row);
+    if (!multiSelect_) {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->pop(QVariant::fromValue(customer));
+        return;
+    }
+    const qsizetype before = chosen_.size();
+    chosen_.removeIf([&](const Customer &held) { return held.id == customer.id; });
+    if (chosen_.size() == before)
+        chosen_.append(customer);
+    model_->refreshCards();
+    refresh();
+}
+
+void SelectCustomerScreen::confirm() {
+    if (chosen_.isEmpty())
+        return;
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop(QVariant::fromValue(chosen_));
+}
+
+QCoro::Task<> SelectCustomerScreen::addCustomer() {
+    const QPointer<SelectCustomerScreen> self(this);
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QWidget *form = PageCatalogue::make(QStringLiteral("AddEditCustomerScreen"),
+                                        QStringLiteral("Abuur Macmiil Cusub"), PageArgs{});
+    const Navigator::Result result = co_await navigator->push(form);
+    if (!self || !result || !result->toBool())
+        co_return;
+    self->fetch(true);
+}
+
+void SelectCustomerScreen::refresh() {
+    model_->setRows(customers_->items());
+    ListPageShell::State state;
+    state.loading = customers_->isLoading();
+    state.loadingMore = customers_->isLoadingMore();
+    state.confirmed = true;
+    state.hasMore = customers_->hasMore();
+    state.error = customers_->error().value_or(QString());
+    shell_->setState(state);
+    if (confirm_) {
+        confirm_->setText(appText(this, QStringLiteral("Dooro {count} macmiil"),
+                                  {{"count", QString::number(chosen_.size())}}));
+        confirm_->setEnabled(!chosen_.isEmpty());
+    }
+}
