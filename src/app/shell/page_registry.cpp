@@ -4,6 +4,7 @@
 #include "pages/customers/customers_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/orders/orders_pages.h"
+#include "pages/production/production_pages.h"
 #include "pages/receipts/receipts_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
@@ -17,5 +18,6 @@ void registerPages() {
     registerHomePages();
     registerCustomerPages();
     registerOrderPages();
+    registerProductionPages();
     registerReceiptPages();
 }
