@@ -170,6 +170,7 @@ const TextEntry englishEntries[] = {
     {u"Cinwaanka / Goobta", u"Address / location"},
     {u"Codsi jawaab sugaya", u"Awaiting confirmation"},
     {u"Codsiga lama keydin karin.", u"Could not save the request."},
+    {u"Codsiga sugaya lama akhrin karo.", u"The stored pending request cannot be read."},
     {u"Codsigaaga si guul leh ayaa loo diray.", u"Your request was sent successfully."},
     {u"Codsigu wuu daahay. Fadlan dib u tijaabi.", u"The request timed out. Please retry."},
     {u"Cunto & Martiqaad", u"Food & hospitality"},

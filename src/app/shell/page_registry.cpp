@@ -5,6 +5,7 @@
 #include "pages/home/home_pages.h"
 #include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
+#include "pages/production/production_pages.h"
 #include "pages/receipts/receipts_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
@@ -19,5 +20,6 @@ void registerPages() {
     registerCustomerPages();
     registerOrderPages();
     registerOrderIntakePages();
+    registerProductionPages();
     registerReceiptPages();
 }

@@ -207,7 +207,7 @@ private slots:
         QTest::newRow("tile: receive stock") << "Alaab soo geli" << true << "";
         QTest::newRow("tile: new order") << "Dalab cusub" << true << "";
         QTest::newRow("chip: staff pay") << "Lacag sii shaqaale" << true << "";
-        QTest::newRow("chip: work assignments") << "Xilsaar / dhammee shaqooyin" << true << "";
+        QTest::newRow("chip: work assignments") << "Xilsaar / dhammee shaqooyin" << true << "QuickWorkScreen";
         QTest::newRow("chip: stock intake") << "Stock soo geli" << true << "";
         QTest::newRow("chip: batch receipts") << "Rasiidyada kooxaha" << false << "ReceiptArchiveScreen";
         QTest::newRow("chip: track orders") << "La soco dalabyada" << false << "orderListScreen";

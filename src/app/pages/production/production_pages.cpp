@@ -1,0 +1,9 @@
+#include "pages/production/production_pages.h"
+
+#include "pages/production/quick_work_screen.h"
+#include "ui/page_catalogue.h"
+
+void registerProductionPages() {
+    PageCatalogue::add(QStringLiteral("QuickWorkScreen"),
+                       [](const PageArgs &) -> QWidget * { return new QuickWorkScreen; });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the production pages in the page catalogue.
+void registerProductionPages();

@@ -1,0 +1,749 @@
+#include "pages/production/quick_work_screen.h"
+
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/preference_keys.h"
+#include "data/account/auth_provider.h"
+#include "data/account/user.h"
+#include "pages/home/menu_icons.h"
+#include "pages/production/staff_picker.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+
+#include <platform/preferences.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+const QString QuickWorkScreen::branchRuleText =
+    QStringLiteral("Hal laan shaqadeeda mar kasta dooro; ugu badnaan 100 shaqo.");
+
+namespace {
+
+const QString quickWorkUnassigned = QStringLiteral("unassigned");
+const QString quickWorkAssigned = QStringLiteral("assigned");
+const QString quickWorkPendingText =
+    QStringLiteral("Xogta waa la ilaaliyay. Ku celi isla codsiga si aan laba jeer loo xisaabin.");
+const QString quickWorkCompleteNote =
+    QStringLiteral("Lacagtani waa xisaab gudaha wallet-ka. EVC dhab ah ma baxayo.");
+const QString quickWorkUnconfirmedText = QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga.");
+
+// The staff role that does a task type; empty for a type the page does not know.
+QString quickWorkRoleOf(const QString &taskType) {
+    if (taskType == u"Jarjarid")
+        return QStringLiteral("cutter");
+    if (taskType == u"Tolmo")
+        return QStringLiteral("tailor");
+    if (taskType == u"Feynuus")
+        return QStringLiteral("finisher");
+    return {};
+}
+
+QString quickWorkIdText(const Json &value) {
+    if (value.is_null())
+        return QStringLiteral("null");
+    return json::text(value);
+}
+
+// A framed block of the page (notice, pending panel, task card).
+QFrame *quickWorkBlock(QWidget *parent, const char *objectName) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(objectName));
+    return frame;
+}
+
+void styleQuickWorkBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+            .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
+}
+
+} // namespace
+
+struct QuickWorkScreen::TaskCard {
+    QFrame *frame = nullptr;
+    QCheckBox *check = nullptr;
+    QLabel *title = nullptr;
+    QLabel *subtitle = nullptr;
+    AppTextField *quantity = nullptr;
+    qint64 taskId = 0;
+    bool hasId = false;
+};
+
+QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("QuickWorkScreen"));
+    auth_ = watch<AuthProvider>(this, {});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
+    refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { load(false); });
+    bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
+    layout->addWidget(bar_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll_);
+    auto *body = new QWidget(scroll_);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    scroll_->setWidget(body);
+    layout->addWidget(scroll_, 1);
+
+    auto *noticeFrame = quickWorkBlock(body, "quickWorkNotice");
+    auto *noticeRow = new QHBoxLayout(noticeFrame);
+    noticeRow->setContentsMargins(12, 10, 12, 10);
+    auto *walletIcon = new QLabel(noticeFrame);
+    walletIcon->setObjectName(QStringLiteral("quickWorkWalletIcon"));
+    walletIcon->setFixedSize(24, 24);
+    noticeRow->addWidget(walletIcon, 0, Qt::AlignTop);
+    notice_ = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
+    noticeRow->addWidget(notice_, 1);
+    column->addWidget(noticeFrame);
+
+    auto *pendingFrame = quickWorkBlock(body, "quickWorkPending");
+    pendingPanel_ = pendingFrame;
+    auto *pendingColumn = new QVBoxLayout(pendingFrame);
+    pendingColumn->setContentsMargins(12, 12, 12, 12);
+    pendingTitle_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
+    pendingText_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
+    retry_ = new AppButton({}, pendingFrame);
+    retry_->setObjectName(QStringLiteral("quickWorkRetry"));
+    pendingColumn->addWidget(pendingTitle_);
+    pendingColumn->addWidget(pendingText_);
+    pendingColumn->addWidget(retry_);
+    column->addWidget(pendingFrame);
+
+    modeSwitch_ = new QWidget(body);
+    modeSwitch_->setObjectName(QStringLiteral("quickWorkModeSwitch"));
+    auto *modeRow = new QHBoxLayout(modeSwitch_);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    modeRow->setSpacing(0);
+    modeGroup_ = new QButtonGroup(this);
+    modeGroup_->setExclusive(true);
+    for (const QString &mode : {quickWorkUnassigned, quickWorkAssigned}) {
+        auto *segment = kit::outlinedButton(QString(), {}, modeSwitch_);
+        segment->setObjectName(QStringLiteral("quickWorkMode_") + mode);
+        segment->setCheckable(true);
+        modeGroup_->addButton(segment);
+        modeRow->addWidget(segment, 1);
+        connect(segment, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
+    }
+    column->addWidget(modeSwitch_);
+
+    search_ = new AppTextField({}, body);
+    search_->setObjectName(QStringLiteral("quickWorkSearch"));
+    connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!isBusy())
+            load(false);
+    });
+    column->addWidget(search_);
+
+    progress_ = new QProgressBar(body);
+    progress_->setObjectName(QStringLiteral("quickWorkProgress"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(4);
+    column->addWidget(progress_);
+    errorLabel_ = kit::wrappedLabel(body, "quickWorkError");
+    empty_ = kit::wrappedLabel(body, "quickWorkEmpty");
+    count_ = kit::wrappedLabel(body, "quickWorkCount");
+    column->addWidget(errorLabel_);
+    column->addWidget(empty_);
+    column->addWidget(count_);
+    cardColumn_ = new QVBoxLayout;
+    cardColumn_->setSpacing(8);
+    column->addLayout(cardColumn_);
+    loadMore_ = kit::textButton(QString(), {}, body);
+    loadMore_->setObjectName(QStringLiteral("quickWorkLoadMore"));
+    connect(loadMore_, &QPushButton::clicked, this, [this] { load(true); });
+    column->addWidget(loadMore_);
+    typeNotice_ = kit::wrappedLabel(body, "quickWorkTypeNotice");
+    column->addWidget(typeNotice_);
+    worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), body);
+    worker_->setObjectName(QStringLiteral("quickWorkWorker"));
+    connect(worker_, &QPushButton::clicked, this, [this] { chooseWorker(); });
+    column->addWidget(worker_);
+    column->addStretch(1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("quickWorkBottomBar"));
+    auto *bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(16, 8, 16, 16);
+    bottomRow->setSpacing(12);
+    primary_ = kit::outlinedButton(QString(), {}, bottom);
+    primary_->setObjectName(QStringLiteral("quickWorkAssign"));
+    connect(primary_, &QPushButton::clicked, this, [this] { act(QStringLiteral("assign")); });
+    secondary_ = new AppButton({}, bottom);
+    secondary_->setObjectName(QStringLiteral("quickWorkComplete"));
+    bottomRow->addWidget(primary_, 1);
+    bottomRow->addWidget(secondary_, 1);
+    layout->addWidget(bottom);
+
+    kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame] {
+        const ColorScheme &c = kit::colors(this);
+        walletIcon->setPixmap(kit::tinted(menuIcon(MenuIcon::wallet), 24, c.primary, devicePixelRatioF()));
+        styleQuickWorkBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
+        styleQuickWorkBlock(pendingFrame, c.errorContainer, c.error);
+        for (TaskCard *card : cards_)
+            styleQuickWorkBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        refresh();
+    });
+}
+
+QuickWorkScreen::~QuickWorkScreen() { qDeleteAll(cards_); }
+
+QString QuickWorkScreen::pendingKey(const Json &user) {
+    return prefkeys::productionPendingPrefix + quickWorkIdText(json::field(user, "business_id")) + u'_' +
+           quickWorkIdText(json::field(user, "id"));
+}
+
+bool QuickWorkScreen::manager() const {
+    AuthProvider *auth = auth_.get();
+    if (!auth)
+        return false;
+    const QString role = json::text(json::field(auth->user(), "role"));
+    return role == u"owner" || role == u"branch_manager" || role == u"admin";
+}
+
+void QuickWorkScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!guarded_) {
+        if (Navigator *navigator = Navigator::of(this)) {
+            const QPointer<QuickWorkScreen> self(this);
+            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->sending_; });
+        }
+    }
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { init(); });
+}
+
+void QuickWorkScreen::init() {
+    // The key of the signed-in user's pending request; workers see only their assigned tasks.
+    AuthProvider *auth = auth_.get();
+    key_ = pendingKey(auth ? auth->user() : Json());
+    if (!manager())
+        mode_ = quickWorkAssigned;
+    const std::optional<QVariant> stored = preferenceStore()->value(key_);
+    if (stored) {
+        std::optional<Json> decoded;
+        if (stored->typeId() == QMetaType::QString)
+            decoded = json::parse(stored->toString().toUtf8());
+        if (!decoded || !decoded->is_object()) {
+            // The stored text stays where it is: it may be the only record of an operation.
+            unreadable_ = true;
+            loading_ = false;
+            error_ = QStringLiteral("Codsiga sugaya lama akhrin karo.");
+            refresh();
+            return;
+        }
+        pending_ = std::move(*decoded);
+    }
+    load(false);
+}
+
+std::optional<qint64> QuickWorkScreen::taskBranch(const Json &task) const {
+    if (const auto branch = json::optInteger(json::field(task, "branch_id")))
+        return branch;
+    AuthProvider *auth = auth_.get();
+    if (!auth)
+        return std::nullopt;
+    if (const auto current = auth->selectedBranchId())
+        return current;
+    if (json::text(json::field(auth->user(), "role")) == u"owner")
+        return std::nullopt;
+    return json::optInteger(json::field(auth->user(), "branch_id"));
+}
+
+const Json *QuickWorkScreen::taskById(qint64 taskId) const {
+    for (const Json &task : tasks_)
+        if (json::optInteger(json::field(task, "id")) == taskId)
+            return &task;
+    return nullptr;
+}
+
+QList<qint64> QuickWorkScreen::selectedBranches() const {
+    QList<qint64> branches;
+    for (const auto &[taskId, quantity] : selected_) {
+        const Json *task = taskById(taskId);
+        if (!task)
+            continue;
+        if (const auto branch = taskBranch(*task); branch && !branches.contains(*branch))
+            branches.append(*branch);
+    }
+    return branches;
+}
+
+QStringList QuickWorkScreen::selectedTaskTypes() const {
+    QStringList types;
+    for (const auto &[taskId, quantity] : selected_) {
+        const Json *task = taskById(taskId);
+        const QString type = task ? json::text(json::field(*task, "task_type")) : QString();
+        if (!types.contains(type))
+            types.append(type);
+    }
+    return types;
+}
+
+int QuickWorkScreen::selectedQuantity(qint64 taskId) const {
+    for (const auto &[id, quantity] : selected_)
+        if (id == taskId)
+            return quantity;
+    return -1;
+}
+
+bool QuickWorkScreen::hasInvalidQuantity() const {
+    for (const auto &entry : selected_)
+        if (entry.second == 0)
+            return true;
+    return false;
+}
+
+double QuickWorkScreen::totalPay() const {
+    double total = 0;
+    for (const Json &task : tasks_) {
+        const auto id = json::optInteger(json::field(task, "id"));
+        const int ticked = id ? selectedQuantity(*id) : -1;
+        if (ticked < 0)
+            continue;
+        const double whole = json::number(json::field(task, "cost_amount"), 0);
+        const qint64 open = json::integer(json::field(task, "quantity"), 0);
+        // A task without an open quantity pays nothing rather than dividing by zero.
+        if (open <= 0)
+            continue;
+        total += whole * ticked / static_cast<double>(open);
+    }
+    return total;
+}
+
+QCoro::Task<> QuickWorkScreen::load(bool more) {
+    const quint64 generation = ++generation_;
+    AuthProvider *auth = auth_.get();
+    if (!auth || !auth->token())
+        co_return;
+    const QString token = *auth->token();
+    const std::optional<qint64> branchId = auth->selectedBranchId();
+    loading_ = true;
+    error_.reset();
+    if (!more) {
+        currentPage_ = 1;
+        tasks_.clear();
+        selected_.clear();
+        workerId_.reset();
+        workerName_.reset();
+        rebuildCards();
+    }
+    refresh();
+    if (!service_)
+        service_.emplace();
+    const int page = more ? currentPage_ + 1 : 1;
+    const QString mode = mode_;
+    const QString search = search_->text();
+    QPointer<QuickWorkScreen> self(this);
+    std::optional<QString> failure;
+    try {
+        const Json answer = co_await service_->tasks(token, branchId, mode, page, search);
+        if (!self || generation != generation_)
+            co_return;
+        const Json data = json::list(json::field(answer, "data"));
+        for (const Json &task : data)
+            tasks_.append(task);
+        currentPage_ = static_cast<int>(json::integer(json::field(answer, "current_page"), page));
+        lastPage_ = static_cast<int>(json::integer(json::field(answer, "last_page"), currentPage_));
+        rebuildCards();
+    } catch (...) {
+        failure = errorTextOf(std::current_exception());
+    }
+    if (!self || generation != generation_)
+        co_return;
+    error_ = failure;
+    loading_ = false;
+    refresh();
+}
+
+bool QuickWorkScreen::setTicked(int index, bool ticked) {
+    if (index < 0 || index >= tasks_.size() || isBusy())
+        return false;
+    const Json &task = tasks_.at(index);
+    const auto id = json::optInteger(json::field(task, "id"));
+    if (!id)
+        return false;
+    const bool isTicked = selectedQuantity(*id) >= 0;
+    if (ticked == isTicked)
+        return true;
+    if (ticked) {
+        const auto branch = taskBranch(task);
+        const QList<qint64> branches = selectedBranches();
+        if (!branch || (!selected_.isEmpty() && !branches.contains(*branch)) ||
+            selected_.size() >= maxSelected) {
+            showGlobalSnackBar(branchRuleText, true);
+            refresh();
+            return false;
+        }
+        selected_.append({*id, static_cast<int>(json::integer(json::field(task, "quantity"), 0))});
+        if (TaskCard *card = cards_.value(index); card && card->quantity)
+            card->quantity->lineEdit()->setText(QString::number(selected_.last().second));
+    } else {
+        selected_.removeIf([id](const auto &entry) { return entry.first == *id; });
+    }
+    workerId_.reset();
+    workerName_.reset();
+    refresh();
+    return true;
+}
+
+void QuickWorkScreen::setQuantity(qint64 taskId, const QString &typed) {
+    if (mode_ != quickWorkUnassigned)
+        return;
+    const Json *task = taskById(taskId);
+    if (!task)
+        return;
+    const qint64 open = json::integer(json::field(*task, "quantity"), 0);
+    bool ok = false;
+    const int value = typed.trimmed().toInt(&ok);
+    for (auto &entry : selected_)
+        if (entry.first == taskId)
+            entry.second = ok && value >= 1 && value <= open ? value : 0;
+    refresh();
+}
+
+void QuickWorkScreen::setMode(const QString &mode) {
+    if (!manager() || isBusy()) {
+        refresh();
+        return;
+    }
+    mode_ = mode;
+    load(false);
+}
+
+QCoro::Task<> QuickWorkScreen::chooseWorker() {
+    if (isBusy() || selected_.isEmpty())
+        co_return;
+    const QStringList types = selectedTaskTypes();
+    if (types.size() != 1)
+        co_return;
+    const QList<qint64> branches = selectedBranches();
+    const std::optional<qint64> branch =
+        branches.size() == 1 ? std::optional<qint64>(branches.first()) : std::nullopt;
+    QPointer<QuickWorkScreen> self(this);
+    const QString role = quickWorkRoleOf(types.first());
+    const std::optional<Json> member = co_await showStaffPicker(this, branch, role);
+    if (!self || !member)
+        co_return;
+    self->workerId_ = json::optInteger(json::field(*member, "id"));
+    self->workerName_ = json::optText(json::field(*member, "full_name"));
+    self->refresh();
+}
+
+QCoro::Task<> QuickWorkScreen::act(QString action) {
+    if (sending_ || pending_ || unreadable_ || selected_.isEmpty())
+        co_return;
+    if (selectedBranches().size() != 1 || selected_.size() > maxSelected) {
+        showGlobalSnackBar(branchRuleText, true);
+        co_return;
+    }
+    if (action != u"complete" && !workerId_) {
+        showGlobalSnackBar(QStringLiteral("Dooro shaqaalaha."), true);
+        co_return;
+    }
+    const double total = totalPay();
+    const QString title = action == u"assign" ? QStringLiteral("Xilsaar shaqooyinka?")
+                                              : QStringLiteral("Dhammee oo wallet-ka xisaabi?");
+    const QString note = action == u"assign"
+                             ? QStringLiteral("Wallet-ku isma beddelayo ilaa shaqada la dhammeeyo.")
+                             : quickWorkCompleteNote;
+    // Each part is looked up on its own, so that both lines follow the language.
+    const QString message = appText(this, QStringLiteral("{v0} shaqo · ${v1}\n"),
+                                    {{QStringLiteral("v0"), QString::number(selected_.size())},
+                                     {QStringLiteral("v1"), QString::number(total, 'f', 2)}}) +
+                            appText(this, note);
+    QPointer<QuickWorkScreen> self(this);
+    const bool confirmed = co_await AppDialog::confirm(this, appText(this, title), message,
+                                                       appText(this, QStringLiteral("Xaqiiji")),
+                                                       appText(this, QStringLiteral("Dib")));
+    if (!self || !confirmed || self->sending_ || self->pending_)
+        co_return;
+    Json request = Json::object();
+    request["operation_id"] = json::toStd(workflowId());
+    request["action"] = json::toStd(action);
+    if (self->workerId_)
+        request["worker_id"] = *self->workerId_;
+    Json entries = Json::array();
+    for (const auto &[taskId, quantity] : self->selected_)
+        entries.push_back(Json{{"id", taskId}, {"quantity", quantity}});
+    request["entries"] = std::move(entries);
+    self->pending_ = std::move(request);
+    co_await self->send();
+}
+
+QCoro::Task<> QuickWorkScreen::send() {
+    if (sending_ || !pending_)
+        co_return;
+    AuthProvider *auth = auth_.get();
+    if (!auth || !auth->token())
+        co_return;
+    const QString token = *auth->token();
+    const QString key = key_;
+    const Json request = *pending_;
+    sending_ = true;
+    refresh();
+    if (!service_)
+        service_.emplace();
+    QPointer<QuickWorkScreen> self(this);
+    const std::shared_ptr<PreferenceStore> store = preferenceStore();
+    enum class Outcome { Confirmed, Rejected, Kept, Unconfirmed };
+    Outcome outcome = Outcome::Unconfirmed;
+    QString message;
+    Json reply;
+    // The request is stored before it leaves; when the store does not take it, it is not sent.
+    if (store->setValue(key, QString::fromUtf8(json::dump(request)))) {
+        try {
+            reply = co_await service_->production(token, request);
+            outcome = Outcome::Confirmed;
+        } catch (const WorkflowFailure &failure) {
+            outcome = failure.rejected ? Outcome::Rejected : Outcome::Kept;
+            message = failure.message;
+        } catch (...) {
+            outcome = Outcome::Unconfirmed;
+        }
+    }
+    if (outcome == Outcome::Confirmed || outcome == Outcome::Rejected)
+        store->remove(key);
+    if (!self)
+        co_return;
+    switch (outcome) {
+    case Outcome::Confirmed:
+        pending_.reset();
+        showGlobalSnackBar(
+            appText(this, QStringLiteral("Waa la keydiyay · Wallet: ${v0}"),
+                    {{QStringLiteral("v0"), json::text(json::field(reply, "wallet_credit"))}}));
+        sending_ = false;
+        refresh();
+        co_await load(false);
+        break;
+    case Outcome::Rejected:
+        pending_.reset();
+        showGlobalSnackBar(message, true);
+        break;
+    case Outcome::Kept:
+        showGlobalSnackBar(message, true);
+        break;
+    case Outcome::Unconfirmed:
+        showGlobalSnackBar(quickWorkUnconfirmedText, true);
+        break;
+    }
+    if (!self)
+        co_return;
+    sending_ = false;
+    refresh();
+}
+
+QPushButton *QuickWorkScreen::modeButton(const QString &mode) const {
+    return modeSwitch_->findChild<QPushButton *>(QStringLiteral("quickWorkMode_") + mode);
+}
+
+QWidget *QuickWorkScreen::card(int index) const {
+    TaskCard *card = cards_.value(index);
+    return card ? card->frame : nullptr;
+}
+
+QCheckBox *QuickWorkScreen::checkBox(int index) const {
+    TaskCard *card = cards_.value(index);
+    return card ? card->check : nullptr;
+}
+
+AppTextField *QuickWorkScreen::quantityField(int index) const {
+    TaskCard *card = cards_.value(index);
+    return card ? card->quantity : nullptr;
+}
+
+// One card per loaded task; the cards are rebuilt only when the list changes, so that a quantity
+// being typed keeps its field.
+void QuickWorkScreen::rebuildCards() {
+    for (TaskCard *card : cards_)
+        card->frame->deleteLater();
+    qDeleteAll(cards_);
+    cards_.clear();
+    const ColorScheme &c = kit::colors(this);
+    QWidget *body = scroll_->widget();
+    for (int index = 0; index < tasks_.size(); ++index) {
+        const Json &task = tasks_.at(index);
+        auto *card = new TaskCard;
+        card->frame = quickWorkBlock(body, "quickWorkCard");
+        styleQuickWorkBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        auto *row = new QHBoxLayout(card->frame);
+        row->setContentsMargins(8, 10, 12, 10);
+        card->check = new QCheckBox(card->frame);
+        card->check->setObjectName(QStringLiteral("quickWorkCheck"));
+        row->addWidget(card->check, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        card->title = kit::wrappedLabel(card->frame, "quickWorkCardTitle");
+        card->subtitle = kit::wrappedLabel(card->frame, "quickWorkCardSubtitle");
+        texts->addWidget(card->title);
+        texts->addWidget(card->subtitle);
+        row->addLayout(texts, 1);
+        if (const auto id = json::optInteger(json::field(task, "id"))) {
+            card->taskId = *id;
+            card->hasId = true;
+        }
+        if (mode_ == quickWorkUnassigned && card->hasId) {
+            card->quantity = new AppTextField({}, card->frame);
+            card->quantity->setObjectName(QStringLiteral("quickWorkQuantity"));
+            card->quantity->setFixedWidth(180);
+            card->quantity->hide();
+            const int ticked = selectedQuantity(card->taskId);
+            if (ticked >= 0)
+                card->quantity->lineEdit()->setText(QString::number(ticked));
+            const qint64 taskId = card->taskId;
+            connect(card->quantity->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, taskId](const QString &typed) { setQuantity(taskId, typed); });
+            row->addWidget(card->quantity, 0, Qt::AlignTop);
+        }
+        connect(card->check, &QCheckBox::clicked, this,
+                [this, index](bool ticked) { setTicked(index, ticked); });
+        cardColumn_->addWidget(card->frame);
+        cards_.append(card);
+    }
+}
+
+void QuickWorkScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const bool busy = isBusy();
+    const bool unassigned = mode_ == quickWorkUnassigned;
+    bar_->setParams(
+        {.title = appText(this, QStringLiteral("Quick work · Shaqooyinka")), .actions = {refresh_}});
+    refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
+    refresh_->setAccessibleName(refresh_->toolTip());
+    refresh_->setEnabled(!busy);
+
+    kit::styleLabel(notice_, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
+    notice_->setText(appText(
+        this, QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
+
+    pendingPanel_->setVisible(pending_.has_value());
+    kit::styleLabel(pendingTitle_, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600));
+    pendingTitle_->setText(appText(this, QStringLiteral("Codsi jawaab sugaya")));
+    kit::styleLabel(pendingText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium));
+    pendingText_->setText(appText(this, quickWorkPendingText));
+    static_cast<AppButton *>(retry_)->setParams(
+        {.label = appText(this, QStringLiteral("Xaqiiji / dib u tijaabi")),
+         .onPressed = sending_ ? std::function<void()>() : std::function<void()>([this] { send(); }),
+         .loading = sending_});
+
+    modeSwitch_->setVisible(manager());
+    modeSwitch_->setEnabled(!busy);
+    for (const QString &mode : {quickWorkUnassigned, quickWorkAssigned}) {
+        QPushButton *segment = modeButton(mode);
+        segment->setText(appText(this, mode == quickWorkUnassigned ? QStringLiteral("Bannaan")
+                                                                   : QStringLiteral("La xilsaaray")));
+        segment->setChecked(mode == mode_);
+    }
+
+    search_->setParams({.decoration = {.label = appText(this, QStringLiteral("Raadi macmiil / telefoon")),
+                                       .prefixIcon = kitIcon(KitIcon::search)},
+                        .enabled = !busy});
+
+    progress_->setVisible(loading_);
+    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                            "QProgressBar::chunk { background: %2; }")
+                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
+    errorLabel_->setVisible(error_.has_value());
+    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
+    errorLabel_->setText(error_ ? appErrorText(this, *error_) : QString());
+    empty_->setVisible(!loading_ && tasks_.isEmpty());
+    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    empty_->setText(appText(this, QStringLiteral("Shaqo sugaysa ma jirto.")));
+    count_->setVisible(!tasks_.isEmpty());
+    kit::styleLabel(count_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    count_->setText(appText(this,
+                            QStringLiteral("{v0} shaqo la doortay · Xulo items ka kala socda dalabyo badan"),
+                            {{QStringLiteral("v0"), QString::number(selected_.size())}}));
+
+    for (int index = 0; index < cards_.size() && index < tasks_.size(); ++index) {
+        TaskCard *card = cards_.at(index);
+        const Json &task = tasks_.at(index);
+        const int ticked = card->hasId ? selectedQuantity(card->taskId) : -1;
+        card->check->setChecked(ticked >= 0);
+        card->check->setEnabled(!busy && card->hasId);
+        const std::optional<QString> item = json::optText(json::field(task, "item"));
+        const QString type = json::text(json::field(task, "task_type"));
+        kit::styleLabel(card->title, c.onSurface, kit::font(TextStyle::titleMedium, 600));
+        card->title->setText(appText(this, (item ? *item : appText(this, QStringLiteral("Dhar"))) +
+                                               QStringLiteral(" · ") + appText(this, type)));
+        const auto branch = taskBranch(task);
+        kit::styleLabel(card->subtitle, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        card->subtitle->setText(
+            appText(this, QStringLiteral("{v0} · Dalab #{v1} · Laan {v5}\n{v2} x · ${v3} {v4}"),
+                    {{QStringLiteral("v0"), json::text(json::field(task, "customer"))},
+                     {QStringLiteral("v1"), json::text(json::field(task, "order_id"))},
+                     {QStringLiteral("v2"), json::text(json::field(task, "quantity"))},
+                     {QStringLiteral("v3"), json::text(json::field(task, "cost_amount"))},
+                     {QStringLiteral("v4"), json::text(json::field(task, "worker_name"))},
+                     {QStringLiteral("v5"), branch ? QString::number(*branch) : QStringLiteral("—")}}));
+        card->check->setAccessibleName(card->title->text());
+        if (card->quantity) {
+            card->quantity->setVisible(unassigned && ticked >= 0);
+            card->quantity->setParams(
+                {.decoration = {.label = appText(
+                                    this, QStringLiteral("Tirada (ugu badnaan {v0})"),
+                                    {{QStringLiteral("v0"), json::text(json::field(task, "quantity"))}})},
+                 .enabled = !busy,
+                 .inputHints = Qt::ImhDigitsOnly});
+        }
+    }
+
+    loadMore_->setVisible(currentPage_ < lastPage_);
+    loadMore_->setText(appText(this, QStringLiteral("Soo rar kuwo kale")));
+    loadMore_->setEnabled(!loading_ && !busy);
+
+    const QStringList types = selectedTaskTypes();
+    const bool oneType = types.size() == 1;
+    const bool anyTicked = !selected_.isEmpty();
+    typeNotice_->setVisible(unassigned && anyTicked && types.size() > 1);
+    kit::styleLabel(typeNotice_, c.error, kit::font(TextStyle::bodyMedium));
+    typeNotice_->setText(
+        appText(this, QStringLiteral("Hal nooc shaqo dooro marka aad shaqaale u xilsaarayso.")));
+    worker_->setVisible(unassigned && anyTicked);
+    worker_->setText(workerName_ ? *workerName_ : appText(this, QStringLiteral("Dooro shaqaale")));
+    worker_->setEnabled(!busy && oneType);
+
+    const bool quantitiesValid = !hasInvalidQuantity();
+    primary_->setVisible(unassigned);
+    primary_->setText(appText(this, QStringLiteral("Xilsaar dhammaan")));
+    primary_->setEnabled(!busy && anyTicked && oneType && quantitiesValid);
+    const bool secondaryEnabled = !busy && anyTicked && quantitiesValid && (!unassigned || oneType);
+    const QString secondaryAction =
+        unassigned ? QStringLiteral("assign_complete") : QStringLiteral("complete");
+    static_cast<AppButton *>(secondary_)
+        ->setParams({.label = appText(this, unassigned ? QStringLiteral("Xilsaar + dhammee")
+                                                       : QStringLiteral("Dhammee → wallet")),
+                     .onPressed = secondaryEnabled ? std::function<void()>(
+                                                         [this, secondaryAction] { act(secondaryAction); })
+                                                   : std::function<void()>()});
+}
