@@ -4,6 +4,7 @@
 // in the same run, and the widget-per-row lazy list for comparison. Median of several runs, in ms.
 //
 //     bench_customer_list [rows] [runs]
+#include "bench_support.h"
 #include "data/customers/customer.h"
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/customer_list_screen.h"
@@ -14,8 +15,6 @@
 #include "ui/lists/record_list_view.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,34 +49,9 @@ QList<Customer> demoCustomers(int count) {
     return customers;
 }
 
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-// One paint of what the view shows, as the window system would ask for it.
-void paintViewport(QAbstractScrollArea *view) {
-    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    view->viewport()->render(&image);
-}
-
-// A view shown at the benchmark's size in its own window.
-template <typename View>
-std::unique_ptr<View> shownView() {
-    auto view = std::make_unique<View>();
-    view->resize(viewSize);
-    view->show();
-    QCoreApplication::processEvents();
-    return view;
-}
+using bench::median;
+using bench::paintViewport;
+using bench::timeMs;
 
 // One scroll step (a mouse wheel notch: three lines) and its paint.
 double scrollStep(QAbstractScrollArea *view) {
@@ -101,7 +74,7 @@ Figures measureRecordList(const QList<Customer> &customers, int runs) {
     std::vector<double> fills, paints, scrolls;
     int height = 0;
     for (int run = 0; run < runs; ++run) {
-        auto view = shownView<RecordListView>();
+        auto view = bench::shownView<RecordListView>(viewSize);
         RecordListModel<Customer> model(&CustomerListScreen::cardOf);
         model.setLineCount([](const Customer &c) { return c.address && !c.address->isEmpty() ? 2 : 1; });
         view->setRecordModel(&model);
@@ -129,14 +102,10 @@ Figures measurePlainList(const QList<Customer> &customers, int runs, bool unifor
     std::vector<double> fills, paints, scrolls;
     int height = 0;
     for (int run = 0; run < runs; ++run) {
-        auto view = shownView<QListView>();
+        auto view = bench::shownView<QListView>(viewSize);
         view->setUniformItemSizes(uniform);
         QStringListModel model;
-        view->setModel(&model);
-        fills.push_back(timeMs([&] {
-            model.setStringList(texts);
-            view->doItemsLayout();
-        }));
+        fills.push_back(bench::fillPlainList(view.get(), &model, texts, false));
         height = view->verticalScrollBar()->maximum();
         paintViewport(view.get());
         paints.push_back(timeMs([&] { paintViewport(view.get()); }));
@@ -152,7 +121,7 @@ Figures measurePlainList(const QList<Customer> &customers, int runs, bool unifor
 Figures measureLazyWidgetList(const QList<Customer> &customers, int runs) {
     std::vector<double> fills, paints, scrolls;
     for (int run = 0; run < runs; ++run) {
-        auto view = shownView<LazyWidgetList>();
+        auto view = bench::shownView<LazyWidgetList>(viewSize);
         fills.push_back(timeMs([&] {
             view->setContent({}, static_cast<int>(customers.size()),
                              [&customers](int index) -> QWidget * {
@@ -181,12 +150,11 @@ void printRow(const char *what, double ours, double plain, double uniform) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rows = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 10000;
-    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
+    const int rows = bench::countArgument(args, 1, 10000);
+    const int runs = bench::countArgument(args, 2, 9);
     const QList<Customer> customers = demoCustomers(rows);
 
     // One warm-up of each, so that fonts, icons and the style are loaded before timing.

@@ -4,6 +4,7 @@
 // QListView over the display ids. Median of several runs, in ms.
 //
 //     bench_orders [orders in the list] [runs]
+#include "bench_support.h"
 #include "core/json.h"
 #include "data/orders/order.h"
 #include "pages/orders/order_list_screen.h"
@@ -11,15 +12,12 @@
 #include "ui/lists/record_list_view.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,24 +79,6 @@ std::string benchPage(int count) {
     return Json{{"data", data}, {"current_page", 1}, {"last_page", 1}}.dump();
 }
 
-double benchMedian(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-double benchTimeMs(const std::function<void()> &work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void benchPaint(QAbstractScrollArea *view) {
-    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    view->viewport()->render(&image);
-}
-
 QList<OrderGroup> benchOrders(int count) {
     QList<OrderGroup> orders;
     orders.reserve(count);
@@ -110,12 +90,11 @@ QList<OrderGroup> benchOrders(int count) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int listRows = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 10000;
-    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 7;
+    const int listRows = bench::countArgument(args, 1, 10000);
+    const int runs = bench::countArgument(args, 2, 7);
 
     // About 1 MB of orders.
     int pageOrders = 100;
@@ -126,11 +105,11 @@ int main(int argc, char **argv) {
     std::vector<double> parses, reads;
     std::size_t readCount = 0;
     for (int run = 0; run < runs + 1; ++run) {
-        const double parse = benchTimeMs([&] {
+        const double parse = bench::timeMs([&] {
             const Json parsed = Json::parse(bytes);
             readCount += parsed.size();
         });
-        const double read = benchTimeMs([&] {
+        const double read = bench::timeMs([&] {
             const Json parsed = Json::parse(bytes);
             QList<OrderGroup> orders;
             orders.reserve(static_cast<qsizetype>(parsed["data"].size()));
@@ -151,50 +130,39 @@ int main(int argc, char **argv) {
     std::vector<double> fills, plainFills;
     int height = 0;
     for (int run = 0; run < runs + 1; ++run) {
-        RecordListView view;
-        view.resize(benchViewSize);
-        view.show();
-        QCoreApplication::processEvents();
+        const auto view = bench::shownView<RecordListView>(benchViewSize);
         RecordListModel<OrderGroup> model(
             [translate](const OrderGroup &order) { return OrderListScreen::cardOf(order, translate); });
         model.setLineCount([](const OrderGroup &) { return 1; });
         model.setBadges(
             [translate](const OrderGroup &order) { return OrderListScreen::cardBadges(order, translate); });
-        view.setRecordModel(&model);
-        const double fill = benchTimeMs([&] {
+        view->setRecordModel(&model);
+        const double fill = bench::timeMs([&] {
             model.setRows(orders);
-            view.doItemsLayout();
-            benchPaint(&view);
+            view->doItemsLayout();
+            bench::paintViewport(view.get());
         });
-        height = view.verticalScrollBar()->maximum();
-        view.setRecordModel(nullptr);
+        height = view->verticalScrollBar()->maximum();
+        view->setRecordModel(nullptr);
 
-        QListView plain;
-        plain.resize(benchViewSize);
-        plain.show();
-        QCoreApplication::processEvents();
+        const auto plain = bench::shownView<QListView>(benchViewSize);
         QStringList texts;
         texts.reserve(orders.size());
         for (const OrderGroup &order : orders)
             texts << order.displayId();
         QStringListModel plainModel;
-        plain.setModel(&plainModel);
-        const double plainFill = benchTimeMs([&] {
-            plainModel.setStringList(texts);
-            plain.doItemsLayout();
-            benchPaint(&plain);
-        });
-        plain.setModel(nullptr);
+        const double plainFill = bench::fillPlainList(plain.get(), &plainModel, texts, true);
+        plain->setModel(nullptr);
         if (run > 0) {
             fills.push_back(fill);
             plainFills.push_back(plainFill);
         }
     }
 
-    const double parse = benchMedian(parses);
-    const double read = benchMedian(reads);
-    const double fill = benchMedian(fills);
-    const double plainFill = benchMedian(plainFills);
+    const double parse = bench::median(parses);
+    const double read = bench::median(reads);
+    const double fill = bench::median(fills);
+    const double plainFill = bench::median(plainFills);
     std::printf("orders page: %d orders, %.2f MB (checksum %zu)\n", pageOrders,
                 static_cast<double>(bytes.size()) / (1024.0 * 1024.0), readCount);
     std::printf("%-40s %10s %10s %8s\n", "", "ours ms", "plain ms", "ratio");

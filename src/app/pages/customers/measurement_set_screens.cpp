@@ -7,70 +7,28 @@
 #include "pages/customers/measurement_type_screens.h"
 #include "ui/app_toast.h"
 #include "ui/forms/form_controller.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/app_dialog.h"
-#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/kit/settings_list_body.h"
 #include "ui/kit/settings_record_card.h"
-#include "ui/lists/floating_action_button.h"
 #include "ui/navigator.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString setNameField = QStringLiteral("name");
 } // namespace
 
-MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("measurementSetListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-    refreshButton_->setObjectName(QStringLiteral("measurement-sets-refresh"));
-    connect(refreshButton_, &QToolButton::clicked, this, [this] { body_->refresh(); });
-    appBar_ = new SettingsAppBar({.actions = {refreshButton_}}, this);
-    layout->addWidget(appBar_);
-    body_ = new SettingsListBody({}, this);
-    body_->setObjectName(QStringLiteral("measurement-sets"));
-    layout->addWidget(body_, 1);
-    add_ = new FloatingActionButton(this);
-    add_->setObjectName(QStringLiteral("measurement-set-add"));
-    connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-
+MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent)
+    : SettingsListPage({.pageName = QStringLiteral("measurementSetListScreen"),
+                        .refreshName = QStringLiteral("measurement-sets-refresh"),
+                        .bodyName = QStringLiteral("measurement-sets"),
+                        .addName = QStringLiteral("measurement-set-add"),
+                        .failureText = measurement_pages::failureText},
+                       parent) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
-    // The list follows every change of the search text: typed, pasted, deleted or cleared.
-    connect(&search_, &TextController::textChanged, this, [this] { redraw(); });
-    kit::bindTheme(this, [this] {
-        appBar_->setParams(
-            {.title = appText(this, QStringLiteral("Qaybaha cabbirrada")), .actions = {refreshButton_}});
-        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-        refreshButton_->setToolTip(refreshText);
-        refreshButton_->setAccessibleName(refreshText);
-        add_->setContent(appText(this, QStringLiteral("Qayb cabbir cusub")), kitIcon(KitIcon::add));
-        redraw();
-    });
-}
-
-void MeasurementSetListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    add_->place();
-    if (started_)
-        return;
-    started_ = true;
-    // The first read, once the page has been laid out.
-    const QPointer<MeasurementSetListScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->reload();
-    });
+    bindTexts(QStringLiteral("Qaybaha cabbirrada"), QStringLiteral("Qayb cabbir cusub"));
 }
 
 QList<MeasurementSet> MeasurementSetListScreen::shownSets() const {
@@ -78,7 +36,7 @@ QList<MeasurementSet> MeasurementSetListScreen::shownSets() const {
     const MeasurementProvider *provider = measurements_;
     if (!provider)
         return sets;
-    const QString query = search_.text().trimmed().toLower();
+    const QString query = searchText().trimmed().toLower();
     for (const Json &entry : provider->measurementSets()) {
         try {
             const MeasurementSet set = MeasurementSet::fromJson(entry);
@@ -93,18 +51,11 @@ QList<MeasurementSet> MeasurementSetListScreen::shownSets() const {
 
 void MeasurementSetListScreen::redraw() {
     const MeasurementProvider *provider = measurements_;
-    const QList<MeasurementSet> sets = shownSets();
-    SettingsListBody::Params params;
-    params.searchController = &search_;
-    params.onRefresh = [this] { return reload(); };
-    params.loading = firstLoad_ || (provider && provider->isLoading());
-    params.itemCount = static_cast<int>(sets.size());
-    params.itemBuilder = [this, sets](int index) -> QWidget * {
-        return index >= 0 && index < sets.size() ? cardOf(sets.at(index)) : nullptr;
-    };
+    SettingsListBody::Params params = bodyParams(provider && provider->isLoading());
+    setRows(params, shownSets(), [this](const MeasurementSet &set) { return cardOf(set); });
     params.emptyText = appText(this, QStringLiteral("Wax qaybo cabbir ah lama helin."));
     params.error = provider ? provider->errorMessage().value_or(QString()) : QString();
-    body_->setParams(params);
+    body()->setParams(params);
 }
 
 QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
@@ -117,62 +68,29 @@ QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
     return card;
 }
 
-QCoro::Task<> MeasurementSetListScreen::reload() {
-    const QPointer<MeasurementSetListScreen> self(this);
+QCoro::Task<> MeasurementSetListScreen::fetch() {
     const std::optional<QString> token = measurement_pages::sessionToken(this);
     if (MeasurementProvider *provider = measurements_; provider && token)
         co_await provider->fetchMeasurementSets(*token);
-    if (!self)
-        co_return;
-    self->firstLoad_ = false;
-    self->redraw();
 }
 
-QCoro::Task<> MeasurementSetListScreen::deleteSet(MeasurementSet set) {
-    if (deleting_)
-        co_return;
-    deleting_ = true;
-    const QPointer<MeasurementSetListScreen> self(this);
-    // The texts as named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
+QCoro::Task<> MeasurementSetListScreen::deleteSet(const MeasurementSet &set) {
     TextParams name;
     name.insert(QStringLiteral("name"), set.name);
-    QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
     QString message = appText(this,
                               QStringLiteral("Ma tirtirtaa qaybta {name}? Dhammaan noocyada cabbirka ee hoos "
                                              "yimaada waa la tirtiri doonaa."),
                               name);
-    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-    QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),
-                                                       std::move(yes), std::move(no));
-    if (!self)
-        co_return;
-    const std::optional<QString> token = measurement_pages::sessionToken(self);
-    MeasurementProvider *provider = self->measurements_;
-    if (!confirmed || !token || !provider) {
-        self->deleting_ = false;
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await provider->deleteMeasurementSet(set.id, *token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    self->deleting_ = false;
-    if (!failure) {
-        showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
-        co_return;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiRequestCancelled &) {
-        co_return; // the account changed meanwhile
-    } catch (...) {
-    }
-    showGlobalSnackBar(measurement_pages::failureText(failure), true);
+    const QPointer<MeasurementSetListScreen> self(this);
+    const qint64 id = set.id;
+    // Run once the user has confirmed, the page still shown.
+    return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
+        const std::optional<QString> token = measurement_pages::sessionToken(self);
+        MeasurementProvider *provider = self->measurements_;
+        if (!token || !provider)
+            return std::nullopt;
+        return provider->deleteMeasurementSet(id, *token);
+    });
 }
 
 void MeasurementSetListScreen::openForm(std::optional<MeasurementSet> set) {

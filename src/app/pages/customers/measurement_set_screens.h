@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/customers/measurement.h"
-#include "ui/kit/kit_controllers.h"
+#include "ui/lists/settings_list_page.h"
 #include "ui/watch.h"
 
 #include <QList>
@@ -12,51 +12,32 @@
 
 #include <optional>
 
-class FloatingActionButton;
 class FormController;
 class MeasurementProvider;
-class QToolButton;
-class SettingsAppBar;
 class SettingsFormPage;
-class SettingsListBody;
 
 // The business's measurement sets, searched by name as the user types, with a card per set that
 // opens the set's types, and its edit and delete actions (a deletion asks first, runs one at a time,
 // takes the set off the list at once and puts it back when the service refuses). Shows what
 // MeasurementProvider holds; reads the sets afresh after its first frame and on refresh.
-class MeasurementSetListScreen : public QWidget {
+class MeasurementSetListScreen : public SettingsListPage {
     Q_OBJECT
 public:
     explicit MeasurementSetListScreen(QWidget *parent = nullptr);
 
-    SettingsAppBar *appBar() const { return appBar_; }
-    SettingsListBody *body() const { return body_; }
-    FloatingActionButton *addButton() const { return add_; }
-    QToolButton *refreshButton() const { return refreshButton_; }
-    bool isFirstLoad() const { return firstLoad_; }
     // The sets the list shows for the search typed, in the holder's order.
     QList<MeasurementSet> shownSets() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void redraw();
-    QCoro::Task<> reload();
-    QCoro::Task<> deleteSet(MeasurementSet set);
+    void redraw() override;
+    QCoro::Task<> fetch() override;
+    void addRecord() override { openForm(std::nullopt); }
+    QCoro::Task<> deleteSet(const MeasurementSet &set);
     void openForm(std::optional<MeasurementSet> set);
     void openTypes(const MeasurementSet &set);
     QWidget *cardOf(const MeasurementSet &set);
 
     Watched<MeasurementProvider> measurements_;
-    TextController search_;
-    SettingsAppBar *appBar_;
-    QToolButton *refreshButton_;
-    SettingsListBody *body_;
-    FloatingActionButton *add_;
-    bool firstLoad_ = true;
-    bool deleting_ = false;
-    bool started_ = false;
 };
 
 // The form that creates a measurement set (no set given) or renames one. Saves through

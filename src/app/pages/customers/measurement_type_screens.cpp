@@ -6,21 +6,16 @@
 #include "pages/customers/measurement_page_support.h"
 #include "ui/app_toast.h"
 #include "ui/forms/form_controller.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/app_dialog.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/kit_style.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/kit/settings_list_body.h"
 #include "ui/kit/settings_record_card.h"
-#include "ui/lists/floating_action_button.h"
 #include "ui/navigator.h"
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,50 +25,15 @@ const QString keyCharactersText = QStringLiteral("Isticmaal xarfo yaryar, nambar
 } // namespace
 
 MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget *parent)
-    : QWidget(parent), set_(std::move(set)) {
-    setObjectName(QStringLiteral("measurementTypeListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-    refreshButton_->setObjectName(QStringLiteral("measurement-types-refresh"));
-    connect(refreshButton_, &QToolButton::clicked, this, [this] { body_->refresh(); });
-    appBar_ = new SettingsAppBar({.actions = {refreshButton_}}, this);
-    layout->addWidget(appBar_);
-    body_ = new SettingsListBody({}, this);
-    body_->setObjectName(QStringLiteral("measurement-types"));
-    layout->addWidget(body_, 1);
-    add_ = new FloatingActionButton(this);
-    add_->setObjectName(QStringLiteral("measurement-type-add"));
-    connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-
+    : SettingsListPage({.pageName = QStringLiteral("measurementTypeListScreen"),
+                        .refreshName = QStringLiteral("measurement-types-refresh"),
+                        .bodyName = QStringLiteral("measurement-types"),
+                        .addName = QStringLiteral("measurement-type-add"),
+                        .failureText = measurement_pages::failureText},
+                       parent),
+      set_(std::move(set)) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
-    // The list follows every change of the search text: typed, pasted, deleted or cleared.
-    connect(&search_, &TextController::textChanged, this, [this] { redraw(); });
-    kit::bindTheme(this, [this] {
-        appBar_->setParams(
-            {.title = appText(this, QStringLiteral("Noocyada cabbirka")), .actions = {refreshButton_}});
-        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-        refreshButton_->setToolTip(refreshText);
-        refreshButton_->setAccessibleName(refreshText);
-        add_->setContent(appText(this, QStringLiteral("Cabbir cusub")), kitIcon(KitIcon::add));
-        redraw();
-    });
-}
-
-void MeasurementTypeListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    add_->place();
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<MeasurementTypeListScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->reload();
-    });
+    bindTexts(QStringLiteral("Noocyada cabbirka"), QStringLiteral("Cabbir cusub"));
 }
 
 QList<MeasurementType> MeasurementTypeListScreen::shownTypes() const {
@@ -81,7 +41,7 @@ QList<MeasurementType> MeasurementTypeListScreen::shownTypes() const {
     const MeasurementProvider *provider = measurements_;
     if (!provider)
         return types;
-    const QString query = search_.text().trimmed().toLower();
+    const QString query = searchText().trimmed().toLower();
     for (const Json &entry : provider->measurementTypes()) {
         try {
             const MeasurementType type = MeasurementType::fromJson(entry);
@@ -97,19 +57,12 @@ QList<MeasurementType> MeasurementTypeListScreen::shownTypes() const {
 
 void MeasurementTypeListScreen::redraw() {
     const MeasurementProvider *provider = measurements_;
-    const QList<MeasurementType> types = shownTypes();
-    SettingsListBody::Params params;
-    params.searchController = &search_;
-    params.onRefresh = [this] { return reload(); };
-    params.loading = firstLoad_ || (provider && provider->isLoadingTypes());
-    params.itemCount = static_cast<int>(types.size());
-    params.itemBuilder = [this, types](int index) -> QWidget * {
-        return index >= 0 && index < types.size() ? cardOf(types.at(index)) : nullptr;
-    };
+    SettingsListBody::Params params = bodyParams(provider && provider->isLoadingTypes());
+    setRows(params, shownTypes(), [this](const MeasurementType &type) { return cardOf(type); });
     params.emptyText = appText(this, QStringLiteral("Wax cabbir ah lama helin."));
     params.error = provider ? provider->typesError().value_or(QString()) : QString();
     params.notice = set_.name;
-    body_->setParams(params);
+    body()->setParams(params);
 }
 
 QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {
@@ -123,59 +76,26 @@ QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {
     return card;
 }
 
-QCoro::Task<> MeasurementTypeListScreen::reload() {
-    const QPointer<MeasurementTypeListScreen> self(this);
+QCoro::Task<> MeasurementTypeListScreen::fetch() {
     const std::optional<QString> token = measurement_pages::sessionToken(this);
     if (MeasurementProvider *provider = measurements_; provider && token)
         co_await provider->fetchMeasurementTypes(*token, set_.id);
-    if (!self)
-        co_return;
-    self->firstLoad_ = false;
-    self->redraw();
 }
 
-QCoro::Task<> MeasurementTypeListScreen::deleteType(MeasurementType type) {
-    if (deleting_)
-        co_return;
-    deleting_ = true;
-    const QPointer<MeasurementTypeListScreen> self(this);
-    // The texts as named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
+QCoro::Task<> MeasurementTypeListScreen::deleteType(const MeasurementType &type) {
     TextParams name;
     name.insert(QStringLiteral("name"), type.displayName);
-    QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
     QString message = appText(this, QStringLiteral("Ma tirtirtaa cabbirka {name}?"), name);
-    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-    QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),
-                                                       std::move(yes), std::move(no));
-    if (!self)
-        co_return;
-    const std::optional<QString> token = measurement_pages::sessionToken(self);
-    MeasurementProvider *provider = self->measurements_;
-    if (!confirmed || !token || !provider) {
-        self->deleting_ = false;
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await provider->deleteMeasurementType(*token, type.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    self->deleting_ = false;
-    if (!failure) {
-        showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
-        co_return;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiRequestCancelled &) {
-        co_return; // the account changed meanwhile
-    } catch (...) {
-    }
-    showGlobalSnackBar(measurement_pages::failureText(failure), true);
+    const QPointer<MeasurementTypeListScreen> self(this);
+    const qint64 id = type.id;
+    // Run once the user has confirmed, the page still shown.
+    return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
+        const std::optional<QString> token = measurement_pages::sessionToken(self);
+        MeasurementProvider *provider = self->measurements_;
+        if (!token || !provider)
+            return std::nullopt;
+        return provider->deleteMeasurementType(*token, id);
+    });
 }
 
 void MeasurementTypeListScreen::openForm(std::optional<MeasurementType> type) {
