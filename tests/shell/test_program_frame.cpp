@@ -6,6 +6,7 @@
 #include "pages/account/login_screen.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
+#include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
 #include "pages/orders/debtors_list_screen.h"
@@ -291,8 +292,8 @@ private slots:
         qApp->setStyleSheet(QString());
     }
 
-    // From the customer list through the customer's page (a placeholder that leads on) to the
-    // customer's measurements, whose sets the page reads from the service.
+    // From the customer list through the customer's page, which reads the customer's statement and
+    // orders, to the customer's measurements, whose sets the page reads from the service.
     void theOwnerOpensACustomersMeasurements() {
         testing::SessionFixture fixture;
         SeededService demo(fixture.service);
@@ -317,10 +318,13 @@ private slots:
             RecordListView *view = list->shell()->view();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                               view->visualRect(list->model()->index(0)).center() - QPoint(80, 0));
-            PlaceholderPage *customer = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((customer = shownPage<PlaceholderPage>(&app)) != nullptr, 8000);
-            QCOMPARE(customer->links().size(), 1);
-            QTest::mouseClick(customer->links().at(0), Qt::LeftButton);
+            CustomerDetailScreen *customer = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((customer = shownPage<CustomerDetailScreen>(&app)) != nullptr, 8000);
+            QCOMPARE(customer->customer().id, customerId);
+            QTRY_VERIFY_WITH_TIMEOUT(!customer->isLoading(), 8000);
+            QCOMPARE(fixture.service.count(QStringLiteral("/customers/%1/statement").arg(customerId)), 1);
+            QTest::mouseClick(customer->findChild<QAbstractButton *>(QStringLiteral("customer-measurements")),
+                              Qt::LeftButton);
             CustomerMeasurementScreen *measurements = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((measurements = shownPage<CustomerMeasurementScreen>(&app)) != nullptr,
                                      8000);

@@ -14,6 +14,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addMeasurementRoutes,
         addOrderRoutes,
         addReceiptRoutes,
+        addFinanceRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -24,6 +24,7 @@ void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.c
 // them: "upcoming_due_date_orders" and "upcoming_orders_pagination" (seeded_orders.cpp).
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
+void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
 
 class SeededService {
 public:

@@ -6,6 +6,7 @@
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/add_edit_customer_screen.h"
+#include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"
 #include "ui/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -189,7 +190,7 @@ private slots:
         fx.grab("customer_list_empty");
     }
 
-    // A click on a card opens the customer's page, titled with the name.
+    // A click on a card opens that customer's page, titled with the name.
     void aCardOpensTheCustomersPage() {
         testing::AppFixture fx;
         ListFrame list(fx);
@@ -199,10 +200,10 @@ private slots:
         QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {},
                           list.view()->visualRect(list.page->model()->index(row)).center() - QPoint(80, 0));
         QCOMPARE(fx.navigator->routeCount(), 2);
-        auto *placeholder = qobject_cast<PlaceholderPage *>(fx.navigator->topPage());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->title(), name);
-        QCOMPARE(placeholder->property("catalogueKey").toString(), QString("CustomerDetailScreen"));
+        auto *page = qobject_cast<CustomerDetailScreen *>(fx.navigator->topPage());
+        QVERIFY(page);
+        QCOMPARE(page->customer().name, name);
+        QCOMPARE(page->customer(), list.page->model()->at(row));
     }
 
     // The owner adds a customer, edits it and deletes it, each confirmed by its message.

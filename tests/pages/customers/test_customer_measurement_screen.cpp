@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "data/customers/customer.h"
 #include "data/customers/measurement_provider.h"
+#include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
 #include "ui/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -17,6 +18,7 @@
 #include "ui/page_catalogue.h"
 #include "ui/placeholder_page.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,20 +276,21 @@ private slots:
         QVERIFY(!frame.page->loadingIndicator()->isVisible());
     }
 
-    // Until the customer page exists, its placeholder leads to the measurements of its customer; the
-    // back action leaves the holder's types and customer values empty.
-    void theCustomerPlaceholderOpensTheMeasurements() {
+    // The customer page's "Cabbirada" leads to the measurements of its customer; the back action
+    // leaves the holder's types and customer values empty.
+    void theCustomerPageOpensTheMeasurements() {
         testing::AppFixture fx({900, 820});
         QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
         fx.navigator->push(new QWidget);
-        auto *placeholder = qobject_cast<PlaceholderPage *>(PageCatalogue::make(
+        auto *customerPage = qobject_cast<CustomerDetailScreen *>(PageCatalogue::make(
             "CustomerDetailScreen", "Xaliimo Cabdi", measuredCustomer(201, "Xaliimo Cabdi")));
-        QVERIFY(placeholder);
-        fx.navigator->push(placeholder);
-        fx.settle();
-        QCOMPARE(placeholder->links().size(), 1);
-        QCOMPARE(placeholder->links().at(0)->params().label, QString("Cabbirada"));
-        QTest::mouseClick(placeholder->links().at(0), Qt::LeftButton);
+        QVERIFY(customerPage);
+        fx.navigator->push(customerPage);
+        QTRY_VERIFY(!customerPage->isLoading());
+        auto *link = customerPage->findChild<QAbstractButton *>("customer-measurements");
+        QVERIFY(link);
+        QCOMPARE(link->text(), QString("Cabbirada"));
+        QTest::mouseClick(link, Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<CustomerMeasurementScreen *>(fx.navigator->topPage()));
         auto *page = qobject_cast<CustomerMeasurementScreen *>(fx.navigator->topPage());
         QCOMPARE(page->customerId(), 201);
@@ -297,7 +300,7 @@ private slots:
         emit box->activated(box->findData(shirtSet));
         QTRY_VERIFY(!provider->customerMeasurements().empty() && !provider->measurementTypes().empty());
         QTest::mouseClick(page->appBar()->backButton(), Qt::LeftButton);
-        QTRY_COMPARE(fx.navigator->topPage(), placeholder);
+        QTRY_COMPARE(fx.navigator->topPage(), customerPage);
         QVERIFY(provider->measurementTypes().empty());
         QVERIFY(provider->customerMeasurements().empty());
     }

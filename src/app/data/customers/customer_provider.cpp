@@ -197,6 +197,15 @@ QCoro::Task<> CustomerProvider::fetchStatement(QString token, qint64 customerId)
     if (!statement || !self || disposed_ || accountEpoch() != epoch)
         co_return;
     statement_ = std::move(statement);
+    statementCustomerId_ = customerId;
+    notifyListeners();
+}
+
+void CustomerProvider::clearStatement() {
+    if (!statement_ && !statementCustomerId_)
+        return;
+    statement_.reset();
+    statementCustomerId_.reset();
     notifyListeners();
 }
 
@@ -233,6 +242,7 @@ void CustomerProvider::clearErrors() {
     list_.setError(std::nullopt, false);
     fieldErrors_.clear();
     statement_.reset();
+    statementCustomerId_.reset();
     notifyListeners();
 }
 
@@ -258,6 +268,7 @@ bool CustomerProvider::clearAccountData() {
     service_.cancelPendingCustomerReads();
     fieldErrors_.clear();
     statement_.reset();
+    statementCustomerId_.reset();
     loadedBranchId_.reset();
     loadedToken_.reset();
     searchQuery_.clear();

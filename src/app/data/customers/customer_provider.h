@@ -40,6 +40,8 @@ public:
     // The form's field errors of the last refused create or update: field name -> display text.
     const QMap<QString, QString> &fieldErrors() const { return fieldErrors_; }
     const std::optional<Json> &statement() const { return statement_; }
+    // The customer whose statement `statement()` holds; none while none is held.
+    std::optional<qint64> statementCustomerId() const { return statementCustomerId_; }
     quint64 requestGeneration() const { return list_.generation(); }
     std::optional<qint64> loadedBranchId() const { return loadedBranchId_; }
     const std::optional<QString> &loadedToken() const { return loadedToken_; }
@@ -71,6 +73,8 @@ public:
     QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
     // Reads the statement into `statement()`; a failure keeps the previous one.
     QCoro::Task<> fetchStatement(QString token, qint64 customerId);
+    // Forgets the held statement (a customer page opens), so that no page shows another customer's.
+    void clearStatement();
     // Records a payment of the opening debt, then re-reads the statement; true when recorded.
     QCoro::Task<bool> makePayment(QString token, qint64 customerId, double amount, QString paymentDate,
                                   qint64 financialAccountId, QString note);
@@ -96,6 +100,7 @@ private:
     PagedList<Customer> list_;
     QMap<QString, QString> fieldErrors_;
     std::optional<Json> statement_;
+    std::optional<qint64> statementCustomerId_;
     std::optional<qint64> loadedBranchId_;
     std::optional<QString> loadedToken_;
     QString searchQuery_;

@@ -1,6 +1,7 @@
 #include "pages/customers/customers_pages.h"
 
 #include "pages/customers/add_edit_customer_screen.h"
+#include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
 #include "pages/customers/measurement_set_screens.h"
@@ -29,9 +30,13 @@ void registerCustomerPages() {
             return new PlaceholderPage(QStringLiteral("Noocyada cabbirka"));
         return new MeasurementTypeListScreen(*set);
     });
-    // The customer page and the settings hub are still placeholders: they lead on to these pages.
-    PageCatalogue::addPlaceholderLink(QStringLiteral("CustomerDetailScreen"), QStringLiteral("Cabbirada"),
-                                      QStringLiteral("CustomerMeasurementScreen"));
+    PageCatalogue::add(QStringLiteral("CustomerDetailScreen"), [](const PageArgs &args) -> QWidget * {
+        const Customer *customer = std::any_cast<Customer>(&args);
+        if (!customer)
+            return new PlaceholderPage(QStringLiteral("Macmiil"));
+        return new CustomerDetailScreen(*customer);
+    });
+    // The settings hub is still a placeholder: it leads on to the measurement sets.
     PageCatalogue::addPlaceholderLink(QStringLiteral("SettingsScreen"), QStringLiteral("Qaybaha cabbirrada"),
                                       QStringLiteral("MeasurementSetListScreen"));
 }

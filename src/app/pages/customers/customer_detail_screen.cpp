@@ -1,0 +1,902 @@
+#include "pages/customers/customer_detail_screen.h"
+
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/customers/customer_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/orders/order_provider.h"
+#include "pages/customers/customer_icons.h"
+#include "pages/orders/order_icons.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int customerDetailPadding = 16;
+const QColor customerDetailGreen(0x2E, 0x7D, 0x32);
+
+// A statement value as the card counts with it: its text form read as a decimal, 0 when it is none.
+double customerStatementNumber(const Json &summary, const char *key) {
+    const std::optional<QString> text = json::optText(json::field(summary, key));
+    if (!text)
+        return 0;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+// A statement value as the service sent it, after "$"; "$0" when it is missing.
+QString customerStatementText(const std::optional<Json> &statement, const char *key) {
+    if (!statement)
+        return QStringLiteral("$0");
+    const Json &summary = json::field(*statement, "summary");
+    const std::optional<QString> text = json::optText(json::field(summary, key));
+    return QStringLiteral("$") + text.value_or(QStringLiteral("0"));
+}
+
+QFrame *customerDivider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace
+
+OpeningDebtFigures OpeningDebtFigures::of(const Customer &customer, const std::optional<Json> &statement) {
+    OpeningDebtFigures figures;
+    if (statement && json::field(*statement, "summary").is_object()) {
+        const Json &summary = json::field(*statement, "summary");
+        figures.unpaid = customerStatementNumber(summary, "opening_balance");
+        figures.paid = customerStatementNumber(summary, "total_paid");
+        figures.total = customerStatementNumber(summary, "total_debit");
+        return figures;
+    }
+    figures.unpaid = customer.openingBalance;
+    figures.total = customer.openingBalance;
+    return figures;
+}
+
+CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
+    : QWidget(parent), customer_(std::move(customer)) {
+    setObjectName(QStringLiteral("customerDetailScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
+    refresh_->setObjectName(QStringLiteral("customer-refresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { loadAllData(); });
+    // F5 reloads as the refresh button does.
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] { loadAllData(); });
+    SettingsAppBar::Params bar;
+    bar.title = customer_.name;
+    bar.actions = {refresh_};
+    appBar_ = new SettingsAppBar(bar, this);
+    layout->addWidget(appBar_);
+
+    spinner_ = new AppLoading(28, this);
+    spinner_->setObjectName(QStringLiteral("customer-loading"));
+    layout->addWidget(spinner_, 1, Qt::AlignCenter);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("customer-body"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll_);
+    auto *body = new QWidget(scroll_);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(customerDetailPadding, customerDetailPadding, customerDetailPadding,
+                               customerDetailPadding);
+    column->setSpacing(16);
+    scroll_->setWidget(body);
+    layout->addWidget(scroll_, 1);
+
+    // The opening-debt card.
+    debtCard_ = new QFrame(body);
+    debtCard_->setObjectName(QStringLiteral("opening-debt-card"));
+    auto *debt = new QVBoxLayout(debtCard_);
+    debt->setContentsMargins(20, 16, 20, 16);
+    debt->setSpacing(8);
+    auto *debtHeader = new QHBoxLayout;
+    debtTitle_ = kit::plainLabel(debtCard_);
+    debtHeader->addWidget(debtTitle_, 1);
+    history_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), debtCard_);
+    history_->setObjectName(QStringLiteral("opening-debt-history"));
+    connect(history_, &QToolButton::clicked, this, [this] { showPaymentHistory(); });
+    debtHeader->addWidget(history_);
+    debt->addLayout(debtHeader);
+    unpaid_ = kit::plainLabel(debtCard_);
+    unpaid_->setObjectName(QStringLiteral("opening-debt-unpaid"));
+    debt->addWidget(unpaid_);
+    auto *columns = new QHBoxLayout;
+    const auto figureColumn = [this, columns](QLabel *&label, QLabel *&value, const char *name) {
+        auto *box = new QVBoxLayout;
+        label = kit::plainLabel(debtCard_);
+        value = kit::plainLabel(debtCard_);
+        value->setObjectName(QString::fromLatin1(name));
+        box->addWidget(label);
+        box->addWidget(value);
+        columns->addLayout(box, 1);
+    };
+    figureColumn(totalLabel_, total_, "opening-debt-total");
+    figureColumn(paidLabel_, paid_, "opening-debt-paid");
+    debt->addLayout(columns);
+    pay_ = new QPushButton(debtCard_);
+    pay_->setObjectName(QStringLiteral("opening-debt-payment"));
+    pay_->setIcon(order_icons::wallet());
+    pay_->setMinimumHeight(44);
+    connect(pay_, &QPushButton::clicked, this, [this] { showPaymentDialog(); });
+    debt->addWidget(pay_);
+    column->addWidget(debtCard_);
+
+    // The customer section.
+    contact_ = new QFrame(body);
+    contact_->setObjectName(QStringLiteral("customer-contact"));
+    auto *contact = new QVBoxLayout(contact_);
+    contact->setContentsMargins(16, 16, 16, 16);
+    contact->setSpacing(10);
+    auto *titleRow = new QHBoxLayout;
+    contactIcon_ = kit::plainLabel(contact_);
+    titleRow->addWidget(contactIcon_, 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    contactTitle_ = kit::plainLabel(customer_.name, contact_);
+    contactSubtitle_ = kit::plainLabel(contact_);
+    contactSubtitle_->setWordWrap(true);
+    titles->addWidget(contactTitle_);
+    titles->addWidget(contactSubtitle_);
+    titleRow->addLayout(titles, 1);
+    contact->addLayout(titleRow);
+    auto *person = new QHBoxLayout;
+    avatar_ = kit::plainLabel(contact_);
+    avatar_->setFixedSize(40, 40);
+    avatar_->setAlignment(Qt::AlignCenter);
+    person->addWidget(avatar_);
+    auto *namePhone = new QVBoxLayout;
+    name_ = kit::plainLabel(customer_.name, contact_);
+    name_->setObjectName(QStringLiteral("customer-name"));
+    phone_ = kit::plainLabel(customer_.phone, contact_);
+    phone_->setObjectName(QStringLiteral("customer-phone"));
+    namePhone->addWidget(name_);
+    namePhone->addWidget(phone_);
+    person->addLayout(namePhone, 1);
+    phoneIcon_ = kit::plainLabel(contact_);
+    person->addWidget(phoneIcon_);
+    contact->addLayout(person);
+    dividers_.append(customerDivider(contact_));
+    contact->addWidget(dividers_.last());
+    auto *place = new QHBoxLayout;
+    locationIcon_ = kit::plainLabel(contact_);
+    place->addWidget(locationIcon_);
+    address_ = kit::plainLabel(contact_);
+    address_->setObjectName(QStringLiteral("customer-address"));
+    address_->setWordWrap(true);
+    place->addWidget(address_, 1);
+    contact->addLayout(place);
+    dividers_.append(customerDivider(contact_));
+    contact->addWidget(dividers_.last());
+    auto *buttons = new QHBoxLayout;
+    measurements_ = static_cast<QToolButton *>(
+        contactButton(customer_icons::ruler(), QStringLiteral("Cabbirada"), "customer-measurements"));
+    statementButton_ = static_cast<QToolButton *>(contactButton(
+        kitIcon(KitIcon::receipt), QStringLiteral("Guudmar (Statement)"), "customer-statement"));
+    newOrder_ = static_cast<QToolButton *>(
+        contactButton(kitIcon(KitIcon::add), QStringLiteral("Dalab Cusub"), "customer-new-order"));
+    connect(measurements_, &QToolButton::clicked, this, [this] { openMeasurements(); });
+    connect(statementButton_, &QToolButton::clicked, this, [this] { showStatementSummary(); });
+    connect(newOrder_, &QToolButton::clicked, this, [this] { openNewOrder(); });
+    buttons->addWidget(measurements_, 1);
+    buttons->addWidget(statementButton_, 1);
+    buttons->addWidget(newOrder_, 1);
+    contact->addLayout(buttons);
+    column->addWidget(contact_);
+
+    // The previous orders.
+    auto *ordersHeader = new QHBoxLayout;
+    ordersTitle_ = kit::plainLabel(body);
+    ordersCount_ = kit::plainLabel(body);
+    ordersCount_->setObjectName(QStringLiteral("customer-orders-count"));
+    ordersHeader->addWidget(ordersTitle_, 1);
+    ordersHeader->addWidget(ordersCount_);
+    column->addLayout(ordersHeader);
+    ordersBox_ = new QWidget(body);
+    ordersLayout_ = new QVBoxLayout(ordersBox_);
+    ordersLayout_->setContentsMargins(0, 0, 0, 0);
+    ordersLayout_->setSpacing(10);
+    column->addWidget(ordersBox_);
+    noOrders_ = kit::plainLabel(body);
+    noOrders_->setObjectName(QStringLiteral("customer-no-orders"));
+    noOrders_->setAlignment(Qt::AlignCenter);
+    column->addWidget(noOrders_);
+    ordersError_ = new BusinessEmptyState({}, body);
+    ordersError_->setObjectName(QStringLiteral("customer-orders-failed"));
+    column->addWidget(ordersError_);
+    column->addStretch(1);
+
+    customers_ = watch<CustomerProvider>(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] {
+        rebuildOrders();
+        refresh();
+    });
+}
+
+QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &text, const char *name) {
+    auto *button = new QToolButton(contact_);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setProperty("icon-source", QVariant::fromValue(icon));
+    button->setProperty("source-text", text);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(44, 44));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return button;
+}
+
+QString CustomerDetailScreen::tr_(const QString &text) const { return appText(this, text); }
+
+std::optional<QString> CustomerDetailScreen::token() const {
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    return auth ? auth->token() : std::nullopt;
+}
+
+std::optional<Json> CustomerDetailScreen::statement() const {
+    CustomerProvider *provider = customers_;
+    if (!provider || provider->statementCustomerId() != customer_.id)
+        return std::nullopt;
+    return provider->statement();
+}
+
+OpeningDebtFigures CustomerDetailScreen::figures() const {
+    return OpeningDebtFigures::of(customer_, statement());
+}
+
+void CustomerDetailScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The holder keeps one statement for every customer: another customer's is never shown here.
+    if (CustomerProvider *provider = customers_)
+        provider->clearStatement();
+    refresh();
+    const QPointer<CustomerDetailScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->loadAllData();
+    });
+}
+
+QCoro::Task<> CustomerDetailScreen::loadAllData() {
+    const std::optional<QString> current = token();
+    if (!current) {
+        loading_ = false;
+        refresh();
+        co_return;
+    }
+    const QPointer<CustomerDetailScreen> self(this);
+    const quint64 generation = ++loadGeneration_;
+    loading_ = true;
+    refresh();
+    Registry *registry = Registry::of(this);
+    const QPointer<CustomerProvider> provider(registry ? registry->read<CustomerProvider>() : nullptr);
+    // Both reads run together; the spinner stays until both have ended.
+    std::optional<QCoro::Task<>> statementRead;
+    if (provider)
+        statementRead.emplace(provider->fetchStatement(*current, customer_.id));
+    QCoro::Task<> ordersRead = fetchCustomerOrders(*current);
+    if (statementRead)
+        co_await std::move(*statementRead);
+    co_await std::move(ordersRead);
+    if (!self || generation != loadGeneration_)
+        co_return;
+    loading_ = false;
+    refresh();
+}
+
+QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders(QString token) {
+    const QPointer<CustomerDetailScreen> self(this);
+    Registry *registry = Registry::of(this);
+    const QPointer<OrderProvider> provider(registry ? registry->read<OrderProvider>() : nullptr);
+    if (!provider)
+        co_return;
+    const std::optional<QList<OrderGroup>> read =
+        co_await provider->searchOrders(std::move(token), customer_.id);
+    if (!self)
+        co_return;
+    if (!read) {
+        qDebug() << "Could not fetch customer orders: the read failed";
+        ordersFailed_ = true;
+    } else {
+        ordersFailed_ = false;
+        orders_ = *read;
+    }
+    rebuildOrders();
+    refresh();
+}
+
+void CustomerDetailScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    spinner_->setVisible(loading_);
+    scroll_->setVisible(!loading_);
+    refresh_->setToolTip(tr_(QStringLiteral("Cusbooneysii")));
+    refresh_->setAccessibleName(refresh_->toolTip());
+
+    const OpeningDebtFigures shown = figures();
+    debtCard_->setStyleSheet(QStringLiteral("#opening-debt-card { background: %1; border-radius: 16px; }")
+                                 .arg(kit::css(c.primaryContainer)));
+    kit::styleLabel(debtTitle_, c.onPrimaryContainer, kit::fontOfSize(15, 700));
+    debtTitle_->setText(tr_(QStringLiteral("Haraaga Daynta Hore")));
+    history_->setToolTip(tr_(QStringLiteral("Taariikhda Bixinta")));
+    history_->setAccessibleName(history_->toolTip());
+    kit::styleLabel(unpaid_, c.onPrimaryContainer, kit::fontOfSize(32, 800));
+    unpaid_->setText(format::money(shown.unpaid));
+    for (QLabel *label : {totalLabel_, paidLabel_})
+        kit::styleLabel(label, c.onPrimaryContainer, kit::fontOfSize(12));
+    for (QLabel *value : {total_, paid_})
+        kit::styleLabel(value, c.onPrimaryContainer, kit::fontOfSize(16, 700));
+    totalLabel_->setText(tr_(QStringLiteral("Wadarta Daynta")));
+    paidLabel_->setText(tr_(QStringLiteral("La Bixiyay")));
+    total_->setText(format::money(shown.total));
+    paid_->setText(format::money(shown.paid));
+    const bool payable = shown.unpaid > payableDebt;
+    pay_->setEnabled(payable);
+    pay_->setText(tr_(payable ? QStringLiteral("BIXI DAYNTA HORE") : QStringLiteral("MA JIRTO DAYN HORE")));
+    pay_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                       " font-weight: 700; padding: 8px 16px; }"
+                       "QPushButton:disabled { background: %3; color: %4; }")
+            .arg(kit::css(c.primary), kit::css(c.onPrimary), kit::css(c.onSurface, 0.12),
+                 kit::css(c.onSurface, 0.38)));
+
+    contact_->setStyleSheet(QStringLiteral("#customer-contact { background: %1; border: 1px solid %2;"
+                                           " border-radius: 16px; }")
+                                .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant)));
+    contactIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 24, c.primary, devicePixelRatioF()));
+    kit::styleLabel(contactTitle_, c.onSurface, kit::fontOfSize(17, 700));
+    kit::styleLabel(contactSubtitle_, c.onSurfaceVariant, kit::fontOfSize(12));
+    contactSubtitle_->setText(tr_(QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo")));
+    avatar_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 22, c.onPrimaryContainer, devicePixelRatioF()));
+    avatar_->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px;").arg(kit::css(c.primaryContainer)));
+    kit::styleLabel(name_, c.onSurface, kit::fontOfSize(15, 700));
+    kit::styleLabel(phone_, c.onSurfaceVariant, kit::fontOfSize(13));
+    phoneIcon_->setPixmap(kit::tinted(customer_icons::phone(), 22, customerDetailGreen, devicePixelRatioF()));
+    locationIcon_->setPixmap(
+        kit::tinted(customer_icons::location(), 20, c.onSurfaceVariant, devicePixelRatioF()));
+    const bool hasAddress = customer_.address && !customer_.address->trimmed().isEmpty();
+    address_->setText(hasAddress ? *customer_.address : tr_(QStringLiteral("Goob lama sheegin")));
+    kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13));
+    for (QFrame *divider : dividers_)
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
+    for (QToolButton *button : {measurements_, statementButton_, newOrder_}) {
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1;"
+                                             " font-weight: 700; font-size: 12px; padding: 6px; }"
+                                             "QToolButton:hover { background: %2; border-radius: 12px; }")
+                                  .arg(kit::css(c.onSurface), kit::css(c.primary, 0.06)));
+        const qreal ratio = devicePixelRatioF();
+        QPixmap circle(QSize(44, 44) * ratio);
+        circle.setDevicePixelRatio(ratio);
+        circle.fill(Qt::transparent);
+        {
+            QPainter painter(&circle);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QColor fill = c.primary;
+            fill.setAlphaF(0.12);
+            painter.setBrush(fill);
+            painter.drawEllipse(QRectF(0, 0, 44, 44));
+            painter.drawPixmap(QPointF(11, 11), kit::tinted(button->property("icon-source").value<QIcon>(),
+                                                            22, c.primary, ratio));
+        }
+        button->setIcon(QIcon(circle));
+        button->setText(tr_(button->property("source-text").toString()));
+        button->setAccessibleName(button->text());
+    }
+
+    kit::styleLabel(ordersTitle_, c.onSurface, kit::fontOfSize(16, 700));
+    ordersTitle_->setText(tr_(QStringLiteral("Dalabyadii Hore")));
+    kit::styleLabel(ordersCount_, c.onSurfaceVariant, kit::fontOfSize(13));
+    ordersCount_->setText(QStringLiteral("%1 %2").arg(orders_.size()).arg(tr_(QStringLiteral("Dalab"))));
+    ordersBox_->setVisible(!orders_.isEmpty());
+    ordersError_->setVisible(orders_.isEmpty() && ordersFailed_);
+    noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
+    kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14));
+    noOrders_->setText(tr_(QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
+    const QPointer<CustomerDetailScreen> self(this);
+    BusinessEmptyState::Params failed;
+    failed.message = tr_(QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
+    failed.actionLabel = tr_(QStringLiteral("Isku day mar kale"));
+    failed.onAction = [self] {
+        if (self)
+            self->loadAllData();
+    };
+    ordersError_->setParams(failed);
+}
+
+void CustomerDetailScreen::rebuildOrders() {
+    while (QLayoutItem *item = ordersLayout_->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    for (const OrderGroup &order : orders_)
+        ordersLayout_->addWidget(orderCard(order));
+}
+
+QWidget *CustomerDetailScreen::orderCard(const OrderGroup &order) {
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QFrame(ordersBox_);
+    card->setObjectName(QStringLiteral("customer-order-card"));
+    card->setProperty("orderId", order.id);
+    card->installEventFilter(this);
+    card->setCursor(Qt::PointingHandCursor);
+    card->setMinimumHeight(76);
+    card->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
+                       " text-align: left; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant),
+                 kit::css(c.surfaceContainerLow)));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 10, 14, 10);
+    auto *left = new QVBoxLayout;
+    auto *title =
+        kit::plainLabel(QStringLiteral("%1 %2").arg(tr_(QStringLiteral("Dalab")), order.displayId()), card);
+    title->setObjectName(QStringLiteral("orderTitle"));
+    kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
+    left->addWidget(title);
+    QString products;
+    if (order.items.isEmpty()) {
+        products = tr_(QStringLiteral("Dalab faaruq ah"));
+    } else {
+        const OrderItem &first = order.items.first();
+        products = first.product && !first.product->name.isEmpty() ? first.product->name
+                                                                   : tr_(QStringLiteral("Dharka"));
+        if (order.items.size() >= 2)
+            products += QStringLiteral(" (+%1)").arg(order.items.size() - 1);
+    }
+    auto *items = kit::plainLabel(products, card);
+    items->setObjectName(QStringLiteral("orderProducts"));
+    kit::styleLabel(items, c.onSurfaceVariant, kit::fontOfSize(13));
+    left->addWidget(items);
+    const QString status = order.status.toLower();
+    const QColor tint = status == u"la bixiyay" || status == u"dhamaystiran" ? c.tertiary
+                        : status == u"la joojiyay"                           ? c.error
+                                                                             : c.primary;
+    auto *badge = kit::plainLabel(tr_(order.status), card);
+    badge->setObjectName(QStringLiteral("orderStatus"));
+    kit::styleLabel(badge, tint, kit::fontOfSize(11, 700));
+    badge->setStyleSheet(
+        badge->styleSheet() +
+        QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;").arg(kit::css(tint, 0.12)));
+    left->addWidget(badge, 0, Qt::AlignLeft);
+    row->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    auto *total = kit::plainLabel(format::money(order.totalPrice), card);
+    total->setObjectName(QStringLiteral("orderTotal"));
+    total->setAlignment(Qt::AlignRight);
+    kit::styleLabel(total, c.onSurface, kit::fontOfSize(15, 700));
+    right->addWidget(total);
+    auto *due = kit::plainLabel(card);
+    due->setObjectName(QStringLiteral("orderDue"));
+    due->setAlignment(Qt::AlignRight);
+    if (order.due > 0) {
+        due->setText(tr_(QStringLiteral("Haray (Due)")) + QStringLiteral(": ") + format::money(order.due));
+        kit::styleLabel(due, c.error, kit::fontOfSize(12));
+    } else {
+        due->setText(tr_(QStringLiteral("La Bixiyay")));
+        kit::styleLabel(due, customerDetailGreen, kit::fontOfSize(12, 700));
+    }
+    right->addWidget(due);
+    row->addLayout(right);
+    return card;
+}
+
+bool CustomerDetailScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"customer-order-card" &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        openOrder(watched->property("orderId").toLongLong());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CustomerDetailScreen::openOrder(qint64 orderId) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    for (const OrderGroup &order : orders_)
+        if (order.id == orderId) {
+            navigator->push(
+                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+            return;
+        }
+}
+
+void CustomerDetailScreen::openMeasurements() {
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"),
+                                            tr_(QStringLiteral("Cabbirada")), customer_));
+}
+
+void CustomerDetailScreen::openNewOrder() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    const QPointer<CustomerDetailScreen> self(this);
+    auto opened = [](QPointer<CustomerDetailScreen> page, QPointer<Navigator> shownIn,
+                     Customer customer) -> QCoro::Task<> {
+        if (!shownIn)
+            co_return;
+        QWidget *wizard =
+            PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab Cusub"), customer);
+        co_await shownIn->push(wizard);
+        if (page)
+            page->loadAllData();
+    };
+    opened(self, QPointer<Navigator>(navigator), customer_);
+}
+
+// ---- the payment history and the statement summary -----------------------------------------------
+
+void CustomerDetailScreen::showPaymentHistory() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    const ColorScheme &c = kit::colors(this);
+    const std::optional<Json> shown = statement();
+    const Json payments = shown ? json::list(json::field(*shown, "recent_payments")) : Json::array();
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("opening-debt-history-sheet"));
+    sheet->setFixedHeight(400);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(20, 12, 20, 16);
+    layout->setSpacing(10);
+    auto *handle = new QFrame(sheet);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(kit::css(c.outlineVariant)));
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    auto *title = kit::plainLabel(tr_(QStringLiteral("Taariikhda Bixinta Daynta Hore")), sheet);
+    kit::styleLabel(title, c.onSurface, kit::fontOfSize(17, 700));
+    layout->addWidget(title);
+    if (!payments.is_array() || payments.empty()) {
+        auto *none =
+            kit::plainLabel(tr_(QStringLiteral("Weli wax lacag ah lagama bixin daynta hore.")), sheet);
+        none->setObjectName(QStringLiteral("opening-debt-history-empty"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setWordWrap(true);
+        kit::styleLabel(none, c.onSurfaceVariant, kit::fontOfSize(14));
+        layout->addWidget(none, 1);
+    } else {
+        auto *area = new QScrollArea(sheet);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        kit::styleScrollBars(area);
+        auto *list = new QWidget(area);
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        bool first = true;
+        for (const Json &payment : payments) {
+            if (!first) {
+                QFrame *divider = customerDivider(list);
+                divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
+                rows->addWidget(divider);
+            }
+            first = false;
+            auto *line = new QWidget(list);
+            line->setObjectName(QStringLiteral("opening-debt-payment-line"));
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 6, 0, 6);
+            auto *arrow = kit::plainLabel(QStringLiteral("↑"), line);
+            kit::styleLabel(arrow, customerDetailGreen, kit::fontOfSize(20, 700));
+            row->addWidget(arrow);
+            auto *texts = new QVBoxLayout;
+            auto *amount = kit::plainLabel(
+                QStringLiteral("$") + json::optText(json::field(payment, "amount")).value_or(QString()),
+                line);
+            amount->setObjectName(QStringLiteral("amount"));
+            kit::styleLabel(amount, c.onSurface, kit::fontOfSize(15, 700));
+            const QString method =
+                json::optText(json::field(payment, "payment_method")).value_or(QStringLiteral("Cash"));
+            const QString note = json::optText(json::field(payment, "note")).value_or(QString());
+            auto *detail = kit::plainLabel(method + QStringLiteral(" - ") + note, line);
+            kit::styleLabel(detail, c.onSurfaceVariant, kit::fontOfSize(12));
+            texts->addWidget(amount);
+            texts->addWidget(detail);
+            row->addLayout(texts, 1);
+            auto *date = kit::plainLabel(
+                json::optText(json::field(payment, "payment_date")).value_or(QStringLiteral("-")), line);
+            kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(12));
+            row->addWidget(date);
+            rows->addWidget(line);
+        }
+        rows->addStretch(1);
+        area->setWidget(list);
+        layout->addWidget(area, 1);
+    }
+    BottomSheetSettings settings;
+    settings.name = QStringLiteral("openingDebtHistory");
+    navigator->showBottomSheet(sheet, settings);
+}
+
+void CustomerDetailScreen::showStatementSummary() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    const ColorScheme &c = kit::colors(this);
+    const std::optional<Json> shown = statement();
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("customer-statement-dialog"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 12);
+    layout->setSpacing(10);
+    auto *title = kit::plainLabel(tr_(QStringLiteral("Guudmar (Statement)")), card);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    kit::styleLabel(title, c.onSurface, kit::fontOfSize(20, 700));
+    layout->addWidget(title);
+    struct Line {
+        const char *label;
+        const char *key;
+        QColor colour;
+        int weight;
+    };
+    const Line lines[] = {{"Wadarta Dalabyada:", "total_invoiced", c.onSurface, 400},
+                          {"Wadarta Daynta Hore:", "total_debit", c.onSurface, 400},
+                          {"Wadarta La Bixiyay:", "total_paid", c.primary, 400},
+                          {"Haraaga Daynta Hore:", "opening_balance", c.error, 700}};
+    bool first = true;
+    for (const Line &line : lines) {
+        if (!first) {
+            QFrame *divider = customerDivider(card);
+            divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
+            layout->addWidget(divider);
+        }
+        first = false;
+        auto *row = new QHBoxLayout;
+        auto *label = kit::plainLabel(tr_(QString::fromUtf8(line.label)), card);
+        kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(14));
+        auto *value = kit::plainLabel(customerStatementText(shown, line.key), card);
+        value->setObjectName(QString::fromLatin1(line.key));
+        kit::styleLabel(value, line.colour, kit::fontOfSize(14, line.weight));
+        row->addWidget(label, 1);
+        row->addWidget(value);
+        layout->addLayout(row);
+    }
+    QPushButton *close = kit::textButton(tr_(QStringLiteral("Xir")), {}, card);
+    close->setObjectName(QStringLiteral("closeButton"));
+    layout->addWidget(close, 0, Qt::AlignRight);
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<QWidget> dialog(card);
+    connect(close, &QPushButton::clicked, card, [shownIn, dialog] {
+        if (shownIn && dialog && shownIn->topPage() == dialog.data())
+            shownIn->pop();
+    });
+    DialogSettings settings;
+    settings.name = QStringLiteral("customerStatement");
+    settings.maxWidth = 440;
+    navigator->showDialog(card, settings);
+}
+
+void CustomerDetailScreen::showPaymentDialog() {
+    if (figures().unpaid <= payableDebt)
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    if (const std::optional<QString> current = token()) {
+        Registry *registry = Registry::of(this);
+        if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
+            finance->fetchAccounts(*current);
+    }
+    auto *dialog = new CustomerPaymentDialog(this, customer_);
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<CustomerPaymentDialog> shown(dialog);
+    connect(dialog, &CustomerPaymentDialog::closeRequested, dialog, [shownIn, shown] {
+        if (shownIn && shown && shownIn->topPage() == shown.data())
+            shownIn->pop();
+    });
+    DialogSettings settings;
+    settings.name = QStringLiteral("openingDebtPayment");
+    settings.barrierDismissible = false;
+    settings.maxWidth = 460;
+    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSubmitting(); });
+    navigator->showDialog(dialog, settings);
+}
+
+// ---- the payment dialog -------------------------------------------------------------------------
+
+CustomerPaymentDialog::CustomerPaymentDialog(CustomerDetailScreen *page, Customer customer, QWidget *parent)
+    : QWidget(parent), page_(page), customer_(std::move(customer)) {
+    setObjectName(QStringLiteral("openingDebtPaymentDialog"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
+    title_ = kit::plainLabel(this);
+    title_->setObjectName(QStringLiteral("dialogTitle"));
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
+    AppTextField::Params amount;
+    amount.inputHints = Qt::ImhFormattedNumbersOnly;
+    amount_ = new AppTextField(amount, this);
+    amount_->setObjectName(QStringLiteral("opening-debt-amount"));
+    layout->addWidget(amount_);
+    accountsLoading_ = new AppLoading(22, this);
+    layout->addWidget(accountsLoading_, 0, Qt::AlignHCenter);
+    noAccounts_ = kit::plainLabel(this);
+    noAccounts_->setObjectName(QStringLiteral("opening-debt-no-accounts"));
+    noAccounts_->setWordWrap(true);
+    layout->addWidget(noAccounts_);
+    accountsLabel_ = kit::plainLabel(this);
+    layout->addWidget(accountsLabel_);
+    accounts_ = new QComboBox(this);
+    accounts_->setObjectName(QStringLiteral("opening-debt-account"));
+    connect(accounts_, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = accounts_->itemData(index);
+        if (id.isValid())
+            accountId_ = id.toLongLong();
+    });
+    layout->addWidget(accounts_);
+    note_ = new AppTextField({}, this);
+    note_->setObjectName(QStringLiteral("opening-debt-note"));
+    layout->addWidget(note_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = kit::textButton(QString(), {}, this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (!submitting_)
+            emit closeRequested();
+    });
+    buttons->addWidget(cancel_);
+    saving_ = new AppLoading(20, this);
+    buttons->addWidget(saving_);
+    save_ = new QPushButton(this);
+    save_->setObjectName(QStringLiteral("confirmButton"));
+    save_->setFixedHeight(40);
+    connect(save_, &QPushButton::clicked, this, [this] { submit(); });
+    buttons->addWidget(save_);
+    layout->addLayout(buttons);
+
+    finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+void CustomerPaymentDialog::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
+    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
+    title_->setText(tr("Diiwaangeli Lacag Bixin"));
+    AppTextField::Params amount = amount_->params();
+    amount.decoration.label = tr("Lacagta (Amount)");
+    amount.decoration.prefixIcon = customer_icons::money();
+    amount.enabled = !submitting_;
+    amount.inputHints = Qt::ImhFormattedNumbersOnly;
+    amount_->setParams(amount);
+    AppTextField::Params note = note_->params();
+    note.decoration.label = tr("Faahfaahin (Note)");
+    note.enabled = !submitting_;
+    note_->setParams(note);
+
+    FinanceProvider *finance = finance_;
+    const bool loading = finance && finance->isLoading();
+    const QList<FinancialAccount> usable =
+        finance ? finance->getAccountsForBranch(customer_.branchId) : QList<FinancialAccount>();
+    accountsLoading_->setVisible(loading);
+    noAccounts_->setVisible(!loading && usable.isEmpty());
+    kit::styleLabel(noAccounts_, c.error, kit::fontOfSize(13));
+    noAccounts_->setText(tr("Macmiilkan laantiisa ma lahan Account, fadlan ku dar."));
+    accountsLabel_->setVisible(!loading && !usable.isEmpty());
+    kit::styleLabel(accountsLabel_, c.onSurfaceVariant, kit::fontOfSize(12));
+    accountsLabel_->setText(tr("Account-ka (EVC/Cash)"));
+    accounts_->setVisible(!loading && !usable.isEmpty());
+    accounts_->setEnabled(!submitting_);
+    accounts_->clear();
+    for (const FinancialAccount &account : usable)
+        accounts_->addItem(QIcon(order_icons::wallet()),
+                           QStringLiteral("%1 ($%2)")
+                               .arg(account.accountName, QString::number(account.currentBalance, 'g',
+                                                                         QLocale::FloatingPointShortest)),
+                           account.id);
+    const int chosen = accountId_ ? accounts_->findData(*accountId_) : -1;
+    accounts_->setCurrentIndex(chosen);
+
+    cancel_->setText(tr("Ka Noqo"));
+    cancel_->setVisible(!submitting_);
+    saving_->setVisible(submitting_);
+    save_->setVisible(!submitting_);
+    save_->setEnabled(!submitting_);
+    save_->setText(tr("Keydi"));
+    save_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
+                       " padding: 8px 20px; font-weight: 600; }")
+            .arg(kit::css(c.primary), kit::css(c.onPrimary)));
+}
+
+void CustomerPaymentDialog::submit() {
+    if (submitting_)
+        return;
+    bool ok = false;
+    const QString typed = amount_->text().trimmed();
+    const double amount = typed.toDouble(&ok);
+    if (typed.isEmpty() || !ok || !std::isfinite(amount)) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan geli lacag sax ah.")));
+        return;
+    }
+    if (!accountId_) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account.")));
+        return;
+    }
+    submitting_ = true;
+    refresh();
+    runSubmit(amount, *accountId_, note_->text());
+}
+
+QCoro::Task<> CustomerPaymentDialog::runSubmit(double amount, qint64 accountId, QString note) {
+    const QPointer<CustomerPaymentDialog> self(this);
+    const QPointer<CustomerDetailScreen> page(page_);
+    Registry *registry = page ? Registry::of(page) : nullptr;
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
+    const QPointer<CustomerProvider> provider(registry ? registry->read<CustomerProvider>() : nullptr);
+    if (!token || !provider) {
+        submitting_ = false;
+        refresh();
+        co_return;
+    }
+    const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
+    const qint64 customerId = customer_.id;
+    const bool done =
+        co_await provider->makePayment(*token, customerId, amount, date, accountId, std::move(note));
+    if (done) {
+        if (page) {
+            showGlobalSnackBar(appText(page, QStringLiteral("Lacagta Deynti Hore waa la diiwaangeliyay.")));
+            page->loadAllData();
+        }
+        if (page && self) {
+            submitting_ = false;
+            emit closeRequested();
+        }
+        co_return;
+    }
+    if (page) {
+        const std::optional<QString> error = provider ? provider->error() : std::nullopt;
+        showGlobalSnackBar(error.value_or(appText(page, QStringLiteral("Cilad ayaa dhacday"))), true);
+    }
+    if (page && self) {
+        submitting_ = false;
+        refresh();
+    }
+}

@@ -1,0 +1,265 @@
+// A customer's page over the seeded demo workshop: the opening-debt figures come from this customer's
+// statement or, until it arrives, from the customer record (never from another customer's statement),
+// the payment button follows the unpaid debt, the statement values are shown as sent, a failed read
+// of the orders offers a retry, and a payment is checked before it is sent once.
+#include "test_main.h"
+#include "app_fixture.h"
+#include "test_support.h"
+#include "data/account/auth_provider.h"
+#include "data/customers/customer.h"
+#include "data/customers/customer_provider.h"
+#include "data/finance/finance_provider.h"
+#include "pages/customers/customer_detail_screen.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+// The seeded customer 201 ("Xaliimo Cabdi", branch 11) owes 150 from before and has orders.
+Customer debtorCustomer() {
+    Customer customer;
+    customer.id = 201;
+    customer.businessId = 3;
+    customer.branchId = 11;
+    customer.name = QStringLiteral("Xaliimo Cabdi");
+    customer.phone = QStringLiteral("252615550101");
+    customer.address = QStringLiteral("Hargeysa, Waaberi");
+    customer.openingBalance = 150;
+    return customer;
+}
+
+struct CustomerPageFrame {
+    testing::AppFixture &fx;
+    QPointer<CustomerDetailScreen> page;
+
+    explicit CustomerPageFrame(testing::AppFixture &fixture) : fx(fixture) {
+        if (!fx.show() || !fx.signIn(SeededService::ownerPhone()))
+            qFatal("cannot sign in");
+        fx.navigator->push(new QWidget);
+    }
+    void open(const Customer &customer) {
+        page = qobject_cast<CustomerDetailScreen *>(
+            PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), customer.name, customer));
+        if (!page)
+            qFatal("the customer page is not registered");
+        fx.navigator->push(page);
+        (void)rested();
+    }
+    bool rested() const {
+        const bool idle = QTest::qWaitFor([this] {
+            FinanceProvider *finance = fx.registry->read<FinanceProvider>();
+            return page && !page->isLoading() && !finance->isLoading() &&
+                   !fx.registry->read<CustomerProvider>()->isLoading();
+        });
+        fx.settle();
+        return idle;
+    }
+    QString text(const char *name) const {
+        auto *label = page->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    QPushButton *payButton() const {
+        return page->findChild<QPushButton *>(QStringLiteral("opening-debt-payment"));
+    }
+    int orderCards() const {
+        int shown = 0;
+        for (QFrame *card : page->findChildren<QFrame *>(QStringLiteral("customer-order-card")))
+            shown += card->isVisibleTo(page) ? 1 : 0;
+        return shown;
+    }
+    CustomerPaymentDialog *openPayment() {
+        QTest::mouseClick(payButton(), Qt::LeftButton);
+        (void)rested();
+        return qobject_cast<CustomerPaymentDialog *>(fx.navigator->topPage());
+    }
+    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
+    int payments(qint64 customerId) const {
+        return fx.service.count(QStringLiteral("/customers/%1/payment").arg(customerId));
+    }
+};
+
+Response statementReply(const Json &summary) {
+    return Response::json(200, Json{{"summary", summary}, {"recent_payments", Json::array()}});
+}
+
+} // namespace
+
+class TestCustomerDetailScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheCustomersOwnFigures();
+    void neverShowsAnotherCustomersStatement();
+    void paymentButtonFollowsTheUnpaidDebt_data();
+    void paymentButtonFollowsTheUnpaidDebt();
+    void failedOrdersReadOffersARetry();
+    void paymentIsCheckedThenSentOnce();
+};
+
+void TestCustomerDetailScreen::opensWithTheCustomersOwnFigures() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    frame.open(debtorCustomer());
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$150.00"));
+    QCOMPARE(frame.text("opening-debt-total"), QString("$150.00"));
+    QCOMPARE(frame.text("opening-debt-paid"), QString("$0.00"));
+    QVERIFY(frame.payButton()->isEnabled());
+    QCOMPARE(frame.payButton()->text(), QString("BIXI DAYNTA HORE"));
+    QCOMPARE(frame.text("customer-address"), QString("Hargeysa, Waaberi"));
+    QVERIFY(!frame.page->orders().isEmpty());
+    QCOMPARE(frame.orderCards(), static_cast<int>(frame.page->orders().size()));
+    QCOMPARE(frame.text("customer-orders-count"), QString("%1 Dalab").arg(frame.page->orders().size()));
+    for (const OrderGroup &order : frame.page->orders())
+        QCOMPARE(order.customerId, qint64(201));
+    fx.grab("customer_detail_so");
+    // A change of language redraws the page in place.
+    fx.theme->setLanguage("en");
+    fx.settle();
+    QCOMPARE(frame.payButton()->text(), QString("Pay opening debt"));
+    QCOMPARE(frame.text("customer-orders-count"), QString("%1 Order").arg(frame.page->orders().size()));
+    fx.grab("customer_detail_en");
+    frame.page->showPaymentHistory();
+    frame.rested();
+    fx.grab("customer_detail_history_en");
+    fx.navigator->pop();
+    frame.rested();
+    CustomerPaymentDialog *dialog = frame.openPayment();
+    QVERIFY(dialog);
+    fx.grab("customer_detail_payment_en");
+    QCOMPARE(dialog->cancelButton()->text(), QString("Cancel"));
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    fx.theme->setLanguage("so");
+}
+
+// The holder's statement slot still holds customer 202's when 201's page opens and 201's read fails:
+// the card shows 201's own opening balance.
+void TestCustomerDetailScreen::neverShowsAnotherCustomersStatement() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    auto *provider = fx.registry->read<CustomerProvider>();
+    fx.service.once("GET", "/customers/202/statement",
+                    statementReply(Json{{"opening_balance", "999.00"}, {"total_paid", "1.00"},
+                                        {"total_debit", "1000.00"}, {"total_invoiced", "5"}}));
+    QVERIFY(testing::run(provider->fetchStatement(*fx.registry->read<AuthProvider>()->token(), 202)).value);
+    QVERIFY(provider->statement().has_value());
+    fx.service.once("GET", "/customers/201/statement", Response::json(500, Json{{"message", "down"}}));
+    frame.open(debtorCustomer());
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$150.00"));
+    QCOMPARE(frame.text("opening-debt-paid"), QString("$0.00"));
+    QVERIFY(!frame.page->statement().has_value());
+    frame.page->showStatementSummary();
+    frame.rested();
+    QWidget *dialog = fx.navigator->topPage();
+    QCOMPARE(dialog->objectName(), QString("customer-statement-dialog"));
+    QCOMPARE(dialog->findChild<QLabel *>("opening_balance")->text(), QString("$0"));
+}
+
+void TestCustomerDetailScreen::paymentButtonFollowsTheUnpaidDebt_data() {
+    QTest::addColumn<QString>("unpaid"); // as JSON text
+    QTest::addColumn<bool>("payable");
+    QTest::addColumn<QString>("card");
+    QTest::newRow("exactly a cent") << R"("0.01")" << false << "$0.01";
+    QTest::newRow("two cents") << R"("0.02")" << true << "$0.02";
+    QTest::newRow("numeric text") << R"("12.5")" << true << "$12.50";
+    QTest::newRow("a number") << "40" << true << "$40.00";
+    QTest::newRow("no number") << R"("n/a")" << false << "$0.00";
+}
+
+void TestCustomerDetailScreen::paymentButtonFollowsTheUnpaidDebt() {
+    QFETCH(QString, unpaid);
+    QFETCH(bool, payable);
+    QFETCH(QString, card);
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    fx.service.once("GET", "/customers/201/statement",
+                    statementReply(Json{{"opening_balance", Json::parse(unpaid.toStdString())},
+                                        {"total_paid", "7.5"},
+                                        {"total_debit", "160"},
+                                        {"total_invoiced", "300.10"}}));
+    frame.open(debtorCustomer());
+    QCOMPARE(frame.text("opening-debt-unpaid"), card);
+    QCOMPARE(frame.text("opening-debt-paid"), QString("$7.50"));
+    QCOMPARE(frame.payButton()->isEnabled(), payable);
+    QCOMPARE(frame.payButton()->text(),
+             payable ? QString("BIXI DAYNTA HORE") : QString("MA JIRTO DAYN HORE"));
+    // The summary dialog shows the values as they were sent.
+    frame.page->showStatementSummary();
+    frame.rested();
+    QWidget *dialog = fx.navigator->topPage();
+    QCOMPARE(dialog->findChild<QLabel *>("total_paid")->text(), QString("$7.5"));
+    QCOMPARE(dialog->findChild<QLabel *>("total_invoiced")->text(), QString("$300.10"));
+}
+
+void TestCustomerDetailScreen::failedOrdersReadOffersARetry() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    fx.service.once("GET", "/orders", Response::json(500, Json{{"message", "Server Error"}}));
+    frame.open(debtorCustomer());
+    auto *failed = frame.page->findChild<BusinessEmptyState *>("customer-orders-failed");
+    auto *none = frame.page->findChild<QLabel *>("customer-no-orders");
+    QVERIFY(frame.page->ordersFailed());
+    QVERIFY(failed->isVisibleTo(frame.page));
+    QVERIFY(!none->isVisibleTo(frame.page));
+    failed->params().onAction();
+    QVERIFY(frame.rested());
+    QVERIFY(!frame.page->ordersFailed());
+    QVERIFY(!failed->isVisibleTo(frame.page));
+    QVERIFY(frame.orderCards() > 0);
+}
+
+void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    frame.open(debtorCustomer());
+    CustomerPaymentDialog *dialog = frame.openPayment();
+    QVERIFY(dialog);
+    // Branch 11 is offered its own wallet and the global cash box, not branch 12's.
+    QCOMPARE(dialog->accountBox()->count(), 3);
+    QCOMPARE(dialog->accountBox()->itemText(0), QString("Khasnadda ($1250.5)"));
+    QVERIFY(dialog->accountBox()->findData(3) < 0);
+    const auto typeAmount = [dialog](const QString &text) {
+        dialog->amountField()->lineEdit()->setText(text);
+    };
+    for (const QString &refused : {QString(), QString("12,5"), QString("abc")}) {
+        typeAmount(refused);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(frame.toast(), QString("Fadlan geli lacag sax ah."));
+    }
+    typeAmount(" 20 ");
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QCOMPARE(frame.toast(), QString("Fadlan dooro Account."));
+    QCOMPARE(frame.payments(201), 0);
+    emit dialog->accountBox()->activated(dialog->accountBox()->findData(2));
+    QCOMPARE(dialog->chosenAccount(), std::optional<qint64>(2));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QVERIFY(dialog->isSubmitting());
+    QVERIFY(!dialog->saveButton()->isVisible());
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton); // a second click sends nothing more
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    QVERIFY(frame.rested());
+    QCOMPARE(frame.payments(201), 1);
+    const Json body = fx.service.requestsTo("/customers/201/payment").first().json();
+    QCOMPARE(body["amount"].get<double>(), 20.0);
+    QCOMPARE(body["financial_account_id"].get<qint64>(), qint64(2));
+    QCOMPARE(body["note"].get<std::string>(), std::string());
+    QCOMPARE(frame.toast(), QString("Lacagta Deynti Hore waa la diiwaangeliyay."));
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$130.00"));
+    QCOMPARE(frame.text("opening-debt-paid"), QString("$20.00"));
+    fx.grab("customer_detail_after_payment");
+}
+
+QUORVANE_TEST(TestCustomerDetailScreen)
+#include "test_customer_detail_screen.moc"
