@@ -15,7 +15,11 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,6 +42,13 @@ QFileDialog *openSaveDialog() {
         return found != nullptr;
     });
     return found;
+}
+
+// Keeps the end of a share of files, so that a share that never ends fails the test instead of
+// hanging it.
+QCoro::Task<> keepShareEnd(QCoro::Task<FilesShared> sharing,
+                           std::shared_ptr<std::optional<testing::Outcome<FilesShared>>> ended) {
+    *ended = co_await testing::capture(std::move(sharing));
 }
 
 } // namespace
@@ -107,6 +118,47 @@ private slots:
         openSaveDialog()->reject();
         const auto next = QCoro::waitFor(std::move(again));
         QVERIFY(next.value && !next.value->busy);
+    }
+
+    // However the dialog goes away (the user's Escape or closing its window deletes it on close; a
+    // dialog may also be destroyed without finishing), the share ends with the copy and the sheet is
+    // free again.
+    void aDismissedSaveDialogEndsTheShare_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("rejected") << "reject";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("destroyed") << "delete";
+    }
+    void aDismissedSaveDialogEndsTheShare() {
+        QFETCH(QString, how);
+        ClipboardShareSheet sheet;
+        auto ended = std::make_shared<std::optional<testing::Outcome<FilesShared>>>();
+        keepShareEnd(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}), ended);
+        QPointer<QFileDialog> dialog = openSaveDialog();
+        QVERIFY(dialog);
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == QLatin1String("reject"))
+            dialog->reject();
+        else if (how == QLatin1String("close"))
+            dialog->close();
+        else
+            delete dialog.data();
+        QTRY_VERIFY(ended->has_value());
+        QVERIFY((*ended)->value);
+        QVERIFY((*ended)->value->copied);
+        QVERIFY((*ended)->value->savedTo.isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Rasiid"));
+        QTRY_VERIFY(!dialog);
+        // The next share opens its own dialog.
+        auto next = std::make_shared<std::optional<testing::Outcome<FilesShared>>>();
+        keepShareEnd(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}), next);
+        QFileDialog *again = openSaveDialog();
+        QVERIFY(again);
+        again->reject();
+        QTRY_VERIFY(next->has_value());
+        QVERIFY((*next)->value && !(*next)->value->busy);
     }
 };
 

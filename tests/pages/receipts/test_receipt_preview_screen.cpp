@@ -12,7 +12,10 @@
 #include <platform/platform_registry.h>
 #include <platform/share_sheet.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <QCoroTimer>
@@ -246,6 +249,39 @@ private slots:
         QVERIFY(!page);
         QVERIFY(sheet->sharedFiles.isEmpty());
         QVERIFY(!AppToast::current());
+    }
+
+    // With the desktop's own share sheet, a "Save as" dialog the user dismisses ends the share: the
+    // copy is reported and the button can be pressed again.
+    void aDismissedSaveDialogGivesTheButtonBack_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("window closed") << false;
+    }
+    void aDismissedSaveDialogGivesTheButtonBack() {
+        QFETCH(bool, escape);
+        PlatformRegistry::registerFacility<ShareSheet>(std::make_shared<ClipboardShareSheet>());
+        ReceiptPreviewScreen *page = open(previewRenderer(renders));
+        QVERIFY(shown(page));
+        QTest::mouseClick(page->shareButton(), Qt::LeftButton);
+        QPointer<QFileDialog> dialog;
+        QVERIFY(QTest::qWaitFor([&dialog] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+                    dialog = found;
+            return !dialog.isNull();
+        }));
+        QVERIFY(page->isSharing());
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+        QVERIFY(QTest::qWaitFor([&] { return !page->isSharing(); }));
+        QVERIFY(page->shareButton()->isEnabled());
+        QCOMPARE(page->shareButton()->text(), QStringLiteral("La wadaag macmiilka · WhatsApp"));
+        QVERIFY(AppToast::current());
+        QCOMPARE(AppToast::current()->message(),
+                 QStringLiteral("Sawirka iyo qoraalka rasiidka waa la koobiyeeyay."));
     }
 };
 
