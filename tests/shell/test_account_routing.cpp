@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("suspended owner") << S::suspendedPhone() << "statusScreen";
         QTest::newRow("manager without signboard") << S::unverifiedManagerPhone() << "statusScreen";
         QTest::newRow("owner without signboard") << S::noSignboardPhone() << "reVerificationScreen";
-        QTest::newRow("incomplete owner") << S::incompletePhone() << "placeholderPage";
+        QTest::newRow("incomplete owner") << S::incompletePhone() << "completeProfileScreen";
     }
     void accessPagesOfTheDemoAccounts() {
         QFETCH(QString, phone);

@@ -3,6 +3,7 @@
 #include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
+#include "pages/account/complete_profile_screen.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
@@ -20,6 +21,8 @@
 #include "core/registry.h"
 #include "ui/kit/app_button.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/kit/settings_form_page.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
@@ -31,11 +34,15 @@
 #include "shell/wrapper.h"
 #include "ui/pin_code_input.h"
 #include "ui/placeholder_page.h"
+#include <platform/image_picker.h>
+#include <platform/platform_registry.h>
 
 #include <QComboBox>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -130,8 +137,12 @@ private slots:
     void init() { SplashScreen::setStartPauseForTesting(50ms); }
     void cleanup() { SplashScreen::setStartPauseForTesting(2000ms); }
 
-    // A new workshop owner: sign-up, the code, then the profile-completion page over a fresh router.
-    void newOwnerSignsUpAndLandsOnProfileCompletion() {
+    // A new workshop owner: sign-up, the code, then the profile-completion page over a fresh router;
+    // the profile completed with a picture from disk, the signboard is accepted and the home opens.
+    void newOwnerSignsUpCompletesTheProfileAndReachesTheHome() {
+        auto picker = std::make_shared<ScriptedImagePicker>();
+        PlatformRegistry::registerFacility<ImagePicker>(picker);
+        const auto unregisterPicker = qScopeGuard([] { PlatformRegistry::unregisterFacility<ImagePicker>(); });
         Program program;
         MyApp &app = *program.app;
         QVERIFY(QTest::qWaitForWindowExposed(&app));
@@ -155,8 +166,42 @@ private slots:
         auto *overlay = qobject_cast<Wrapper *>(gate->overlayNavigator()->pages().value(0));
         QVERIFY(overlay);
         QTRY_COMPARE(overlay->currentChoice().page, WrapperChoice::Page::CompleteProfile);
-        QTRY_VERIFY(shownPage<PlaceholderPage>(&app));
-        QCOMPARE(shownPage<PlaceholderPage>(&app)->title(), QStringLiteral("Dhammeystir Xogtaada"));
+        CompleteProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = shownPage<CompleteProfileScreen>(&app)) != nullptr);
+        QCOMPARE(profile->formPage()->params().title, QStringLiteral("Dhammeystir Xogtaada"));
+
+        for (auto [field, text] : {std::pair{"business_name", QStringLiteral("Xarun Tolliinta Hodan")},
+                                   std::pair{"owner_name", QStringLiteral("Hodan Cali")}}) {
+            QLineEdit *edit = profile->form()->textField(QString::fromLatin1(field))->lineEdit();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+        }
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("boorka.png"));
+        QImage image(1600, 900, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(picture));
+        picker->answer = picture;
+        QTest::mouseClick(profile->photoArea(), Qt::LeftButton);
+        QTRY_VERIFY(profile->chosenPhoto().has_value());
+        QTest::mouseClick(profile->formPage()->submitButton(), Qt::LeftButton);
+
+        // The result opens over the page while the gate still holds it; the home follows its button.
+        QAbstractButton *started = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (started = app.findChild<AppButton *>(QStringLiteral("dialogButton"))) != nullptr &&
+                started->isVisible(),
+            8000);
+        QCOMPARE(program.fixture.service.count(QStringLiteral("/profile/complete")), 1);
+        QVERIFY(gate->blocked());
+        QTest::mouseClick(started, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPage<HomeScreen>(&app) != nullptr, 8000);
+        QVERIFY(!gate->blocked());
+        const std::optional<BusinessInfo> business = auth->currentUser().business;
+        QVERIFY(business);
+        QCOMPARE(business->businessName.value_or(QString()), QStringLiteral("Xarun Tolliinta Hodan"));
     }
 
     // The account suspended while its code page is open: the suspended page, then back to a fresh

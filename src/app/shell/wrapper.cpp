@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
+#include "pages/account/complete_profile_screen.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/re_verification_screen.h"
 #include "pages/account/status_screen.h"
@@ -138,8 +139,6 @@ private:
 QString placeholderTitle(const WrapperChoice &choice) {
     using Page = WrapperChoice::Page;
     switch (choice.page) {
-    case Page::CompleteProfile:
-        return QStringLiteral("Dhammeystir Xogtaada");
     case Page::ReVerification:
         return QStringLiteral("Xaqiijinta Boorka");
     case Page::CustomerMain:
@@ -217,6 +216,8 @@ QWidget *Wrapper::build(const WrapperChoice &choice) {
         return new VerificationRejectedScreen(choice.text);
     case Page::VerificationPending:
         return new VerificationPendingScreen;
+    case Page::CompleteProfile:
+        return new CompleteProfileScreen;
     case Page::ReVerification:
         return new ReVerificationScreen;
     case Page::Status:

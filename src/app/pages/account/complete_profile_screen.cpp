@@ -1,0 +1,399 @@
+#include "pages/account/complete_profile_screen.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/localization_tables.h"
+#include "data/account/auth_provider.h"
+#include "pages/account/account_form.h"
+#include "pages/account/signboard_photo.h"
+#include "ui/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_form_page.h"
+#include "ui/navigator.h"
+
+#include <platform/image_picker.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTimer>
+
+namespace {
+
+const QString profileBusinessField = QStringLiteral("business_name");
+const QString profileOwnerField = QStringLiteral("owner_name");
+const QString profileGenderField = QStringLiteral("gender_focus");
+const QString profileHeadingField = QStringLiteral("signboard_heading");
+
+// The choices in their order; their ids are their places.
+const QStringList genderFocusValues{QStringLiteral("both"), QStringLiteral("men"), QStringLiteral("women")};
+
+QIcon profilePersonIcon() {
+    return outlineIcon(R"(<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>)");
+}
+
+QIcon profileWarningIcon() {
+    return outlineIcon(R"(<path d="M12 3l10 18H2z"/><path d="M12 10v5M12 18v.5"/>)");
+}
+
+QIcon profileScannerIcon() {
+    return outlineIcon(R"(<path d="M3 8V5a2 2 0 0 1 2-2h3M16 3h3a2 2 0 0 1 2 2v3M21 16v3a2 2 0 0 1-2 2h-3)"
+                       R"(M8 21H5a2 2 0 0 1-2-2v-3M7 12h10"/>)");
+}
+
+QIcon profileCheckIcon() { return outlineIcon(R"(<path d="M5 12.5l4.5 4.5L19 7.5"/>)"); }
+
+bool isPlaceholderName(const QString &text) { return text.startsWith(QStringLiteral("Quorvane")); }
+
+// A result or checking card: the badge, the title, the text and the optional button.
+QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString &title, int titlePixels,
+                           const QString &text, const QString &buttonLabel, std::function<void()> onPressed,
+                           bool busy) {
+    auto *card = new QWidget;
+    card->setObjectName(name);
+    card->setAccessibleName(title);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 28, 24, 24);
+    layout->setSpacing(0);
+    auto *badge = new account::GradientBadge(card, 80);
+    badge->setLook(icon, false);
+    layout->addWidget(badge, 0, Qt::AlignHCenter);
+    if (busy) {
+        layout->addSpacing(16);
+        auto *progress = new AppLoading(28, card);
+        progress->setObjectName(QStringLiteral("profileDialogProgress"));
+        layout->addWidget(progress, 0, Qt::AlignHCenter);
+    }
+    layout->addSpacing(20);
+    auto *titleLabel = kit::plainLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    layout->addWidget(titleLabel);
+    layout->addSpacing(12);
+    auto *textLabel = kit::plainLabel(text, card);
+    textLabel->setObjectName(QStringLiteral("dialogMessage"));
+    textLabel->setAlignment(Qt::AlignCenter);
+    textLabel->setWordWrap(true);
+    layout->addWidget(textLabel);
+    AppButton *button = nullptr;
+    if (!buttonLabel.isEmpty()) {
+        layout->addSpacing(24);
+        button = new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card);
+        button->setObjectName(QStringLiteral("dialogButton"));
+        layout->addWidget(button);
+    }
+    kit::bindTheme(card, [card, titleLabel, textLabel, titlePixels] {
+        const ColorScheme &c = kit::colors(card);
+        QFont titleFont = kit::font(TextStyle::headlineSmall, 700);
+        titleFont.setPixelSize(titlePixels);
+        kit::styleLabel(titleLabel, c.primary, titleFont);
+        kit::styleLabel(textLabel, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    });
+    return card;
+}
+
+DialogSettings profileDialogSettings(const QString &name, const QString &label, bool mayClose) {
+    DialogSettings settings;
+    settings.name = name;
+    settings.barrierDismissible = false;
+    settings.barrierColor = QColor(0, 0, 0, 222); // 87 %
+    settings.barrierLabel = label;
+    if (!mayClose)
+        settings.mayPop = [] { return false; };
+    return settings;
+}
+
+} // namespace
+
+CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("completeProfileScreen"));
+    SettingsFormPage::Params params;
+    params.icon = kitIcon(KitIcon::store);
+    params.formKey = new FormKey;
+    page_ = new SettingsFormPage(params, this);
+    params.formKey->setParent(page_);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+
+    form_ = new FormController(page_);
+    // The header: the second-attempt notice, or the first-time invitation.
+    notice_ = new QFrame;
+    notice_->setObjectName(QStringLiteral("secondAttemptNotice"));
+    {
+        auto *row = new QHBoxLayout(notice_);
+        row->setContentsMargins(16, 14, 16, 14);
+        row->setSpacing(12);
+        auto *icon = kit::plainLabel(notice_);
+        icon->setObjectName(QStringLiteral("secondAttemptIcon"));
+        icon->setFixedSize(24, 24);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(6);
+        auto *title = kit::plainLabel(notice_);
+        title->setObjectName(QStringLiteral("secondAttemptTitle"));
+        auto *text = kit::plainLabel(notice_);
+        text->setObjectName(QStringLiteral("secondAttemptText"));
+        text->setWordWrap(true);
+        texts->addWidget(title);
+        texts->addWidget(text);
+        row->addLayout(texts, 1);
+    }
+    form_->addWidget(notice_);
+    header_ = kit::plainLabel(nullptr);
+    header_->setObjectName(QStringLiteral("firstTimeHeader"));
+    static_cast<QLabel *>(header_)->setAlignment(Qt::AlignCenter);
+    static_cast<QLabel *>(header_)->setWordWrap(true);
+    form_->addWidget(header_);
+
+    AppTextField *business =
+        form_->addText(profileBusinessField, {.label = QStringLiteral("Magaca Ganacsiga"),
+                                              .icon = kitIcon(KitIcon::store),
+                                              .rule = [](const QString &text) -> std::optional<QString> {
+                                                  if (text.trimmed().isEmpty())
+                                                      return QStringLiteral("Fadlan geli magaca ganacsiga");
+                                                  return std::nullopt;
+                                              }});
+    business->setObjectName(QStringLiteral("profile-business-name"));
+    AppTextField *owner =
+        form_->addText(profileOwnerField, {.label = QStringLiteral("Magacaaga"),
+                                           .icon = profilePersonIcon(),
+                                           .rule = [](const QString &text) -> std::optional<QString> {
+                                               if (text.trimmed().isEmpty())
+                                                   return QStringLiteral("Fadlan geli magaca milkiilaha");
+                                               return std::nullopt;
+                                           }});
+    owner->setObjectName(QStringLiteral("profile-owner-name"));
+    auto *photoHeading = kit::plainLabel(nullptr);
+    photoHeading->setObjectName(QStringLiteral("signboardHeading"));
+    form_->addWidget(photoHeading);
+    auto *area = new account::PhotoArea(nullptr);
+    area->setFixedHeight(150);
+    photoArea_ = area;
+    form_->addWidget(photoArea_);
+    connect(photoArea_, &QAbstractButton::clicked, this, [this] { pickImage(); });
+    AppChoiceField *gender = form_->addChoice(
+        profileGenderField, {.label = QStringLiteral("Waa maxay dharka aad toshaa?")}, {}, 0);
+    gender->setObjectName(QStringLiteral("profile-gender-focus"));
+    form_->setSubmit(QStringLiteral("Keydi Xogta"), [this] { submitProfile(); });
+
+    kit::bindTheme(this, [this, photoHeading] {
+        const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(photoHeading, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+        photoHeading->setText(appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
+        photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
+        photoArea_->setAccessibleName(photoHeading->text());
+        const std::optional<qint64> chosen = form_->choice(profileGenderField);
+        form_->setChoices(profileGenderField,
+                          {{0, appText(this, QStringLiteral("Ragga iyo Dumarka labadaba"))},
+                           {1, appText(this, QStringLiteral("Ragga kaliya"))},
+                           {2, appText(this, QStringLiteral("Dumarka kaliya"))}});
+        form_->setChoice(profileGenderField, chosen.value_or(0));
+        refresh();
+    });
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    refresh();
+}
+
+QString CompleteProfileScreen::genderFocus() const {
+    const qint64 chosen = form_->choice(profileGenderField).value_or(0);
+    return genderFocusValues.value(static_cast<int>(chosen), genderFocusValues.first());
+}
+
+void CompleteProfileScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (prefilled_)
+        return;
+    prefilled_ = true;
+    const QPointer<CompleteProfileScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->prefill();
+    });
+}
+
+// Once, after the first frame: the names the service holds (not its placeholder names) and the focus.
+void CompleteProfileScreen::prefill() {
+    const AuthProvider *auth = auth_;
+    if (!auth)
+        return;
+    const Json &business = json::field(auth->user(), "business");
+    if (!business.is_object())
+        return;
+    const Json &businessName = json::field(business, "business_name");
+    if (businessName.is_string() && !isPlaceholderName(json::text(businessName)))
+        form_->textField(profileBusinessField)->lineEdit()->setText(json::text(businessName));
+    const Json &ownerName = json::field(business, "owner_name");
+    if (ownerName.is_string() && !isPlaceholderName(json::text(ownerName)))
+        form_->textField(profileOwnerField)->lineEdit()->setText(json::text(ownerName));
+    const qsizetype focus = genderFocusValues.indexOf(json::text(json::field(business, "gender_focus")));
+    if (focus >= 0)
+        form_->setChoice(profileGenderField, focus);
+}
+
+void CompleteProfileScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *auth = auth_;
+    const bool loading = auth && auth->isLoading();
+    const bool secondAttempt =
+        auth && json::text(json::field(json::field(auth->user(), "business"), "status")) == u"ocr_rejected";
+    SettingsFormPage::Params titled = page_->params();
+    titled.title = appText(this, QStringLiteral("Dhammeystir Xogtaada"));
+    page_->setParams(titled);
+
+    notice_->setVisible(secondAttempt);
+    header_->setVisible(!secondAttempt);
+    notice_->setStyleSheet(QStringLiteral("QFrame#secondAttemptNotice { background: %1; border: 1px solid %2;"
+                                          " border-radius: 12px; }")
+                               .arg(kit::css(c.errorContainer, 0.5), kit::css(c.error)));
+    auto *icon = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptIcon"));
+    icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    icon->setPixmap(kit::tinted(profileWarningIcon(), 24, c.error, devicePixelRatioF()));
+    auto *title = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptTitle"));
+    title->setText(appText(this, QStringLiteral("Isku-dayga 2aad")));
+    kit::styleLabel(title, c.onErrorContainer, kit::font(TextStyle::titleSmall, 700));
+    auto *text = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptText"));
+    text->setText(
+        appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad diiwaangelisay uusan "
+                                     "la mid ahayn midka ka muuqda boorka xaruntaada. Si aan si degdeg "
+                                     "ah kuugu ansixinno, fadlan isku beeg labada magac, kadibna nala "
+                                     "wadaag sawir iftiin leh oo dhalaalaya.")));
+    kit::styleLabel(text, c.error, kit::font(TextStyle::bodySmall));
+    static_cast<QLabel *>(header_)->setText(
+        appText(this, QStringLiteral("Fadlan buuxi xogta dhiman si aad u bilowdo isticmaalka Quorvane.")));
+    kit::styleLabel(static_cast<QLabel *>(header_), c.onSurface, kit::font(TextStyle::bodyLarge));
+
+    // The service's messages for the three fields; the photo's message shows in the toast only.
+    QMap<QString, QString> fieldErrors;
+    if (auth && auth->errors() && auth->errors()->is_object()) {
+        for (const QString &field : {profileBusinessField, profileOwnerField, profileGenderField}) {
+            const Json &entry = json::field(*auth->errors(), field.toUtf8().constData());
+            if (!entry.is_null())
+                fieldErrors.insert(field, entry.is_array() && !entry.empty() ? json::text(entry.at(0))
+                                                                             : json::text(entry));
+        }
+    }
+    form_->setFieldErrors(fieldErrors);
+    form_->setSaving(loading);
+}
+
+QCoro::Task<> CompleteProfileScreen::pickImage() {
+    QPointer<CompleteProfileScreen> self(this);
+    ImagePickOptions options;
+    options.maxSize = QSize(1200, 1200);
+    options.quality = 60;
+    const std::shared_ptr<ImagePicker> picker = imagePicker();
+    const std::optional<QString> picked = co_await picker->pickImage(options);
+    if (!self || !picked)
+        co_return; // a cancelled picker keeps the earlier photo
+    self->photo_ = picked;
+    static_cast<account::PhotoArea *>(self->photoArea_)->setPhoto(*picked);
+}
+
+QCoro::Task<> CompleteProfileScreen::submitProfile() {
+    AuthProvider *auth = auth_;
+    if (!auth || auth->isLoading())
+        co_return; // one request at a time
+    if (!form_->validate())
+        co_return;
+    if (!photo_) {
+        showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
+        co_return;
+    }
+    const QPointer<CompleteProfileScreen> self(this);
+    const QPointer<Navigator> navigator = Navigator::of(this);
+    // The checking dialog: it cannot be dismissed, and back is refused while it shows.
+    QPointer<QWidget> checking;
+    if (navigator) {
+        QWidget *card = profileDialogCard(
+            QString::fromLatin1(checkingDialogName), profileScannerIcon(),
+            appText(this, QStringLiteral("Fadlan sug...")), 20,
+            appText(this, QStringLiteral("Belvantor waxay si otomaatig ah u hubinaysaa sawirka boorkaaga si "
+                                         "xaqiijin degdeg ah laguugu sameeyo.")),
+            QString(), {}, true);
+        checking = card;
+        navigator->showDialog(card, profileDialogSettings(QString::fromLatin1(checkingDialogName),
+                                                          card->accessibleName(), false));
+    }
+    const auto closeChecking = [navigator, checking] {
+        if (navigator && checking && navigator->topPage() == checking.data())
+            navigator->pop();
+    };
+    // The names exactly as typed.
+    const QString businessName = form_->text(profileBusinessField);
+    const QString ownerName = form_->text(profileOwnerField);
+    const QString focus = genderFocus();
+    const QString photo = *photo_;
+    Json result;
+    std::exception_ptr failure;
+    try {
+        result = co_await auth->completeProfile(businessName, focus, ownerName, photo);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        closeChecking();
+        co_return;
+    }
+    closeChecking();
+    if (failure) {
+        QString message;
+        const AuthProvider *holder = self->auth_;
+        if (holder && holder->errors() && holder->errors()->is_object() && !holder->errors()->empty()) {
+            const Json &first = holder->errors()->begin().value();
+            message = first.is_array() && !first.empty() ? json::text(first.at(0)) : json::text(first);
+        } else {
+            message = errorTextOf(failure).remove(QStringLiteral("Exception: "));
+        }
+        showGlobalSnackBar(message, true);
+        co_return;
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(resultPauseMs));
+    if (!self)
+        co_return;
+    self->showResultDialog(json::boolean(result, "auto_verified", false), json::text(result, "message"));
+}
+
+void CompleteProfileScreen::showResultDialog(bool verified, QString message) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    QPointer<Navigator> owner(navigator);
+    auto closeResult = [owner] {
+        if (owner && owner->topRoute().name == QString::fromLatin1(resultDialogName))
+            owner->pop();
+    };
+    QWidget *card = nullptr;
+    if (verified) {
+        card = profileDialogCard(
+            QString::fromLatin1(resultDialogName), profileCheckIcon(), appText(this, mis_encoded::hambalyo()),
+            24,
+            message.isEmpty() ? appText(this, QStringLiteral("Si toos ah ayaa laguu xaqiijiyay. Waad bilaabi "
+                                                             "kartaa isticmaalka app-ka!"))
+                              : message,
+            appText(this, mis_encoded::bilowIsticmaalka()), closeResult, false);
+    } else {
+        card = profileDialogCard(
+            QString::fromLatin1(resultDialogName), profileWarningIcon(),
+            appText(this, mis_encoded::magacuIsmaWaafaqsana()), 20,
+            message.isEmpty()
+                ? appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad "
+                                               "diiwaangelisay uusan la mid ahayn midka ka muuqda "
+                                               "boorka xaruntaada."))
+                : message,
+            appText(this, mis_encoded::saxDibAyaan()), closeResult, false);
+    }
+    navigator->showDialog(
+        card, profileDialogSettings(QString::fromLatin1(resultDialogName), card->accessibleName(), true));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/watch.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AuthProvider;
+class FormController;
+class QAbstractButton;
+class SettingsFormPage;
+
+// Where the owner of a new workshop completes the business profile: the business and owner names,
+// the clothes the workshop sews and a signboard photo, which the service checks at once. The page
+// never navigates: the account router follows the account state of the reply, and the result is
+// told in a dialog over the page.
+class CompleteProfileScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CompleteProfileScreen(QWidget *parent = nullptr);
+
+    // The pause between closing the checking dialog and opening the result: shorter than the account
+    // gate's release delay, so that the result opens while the page is still shown.
+    static constexpr int resultPauseMs = 300;
+    static constexpr const char *checkingDialogName = "ocrCheckingDialog";
+    static constexpr const char *resultDialogName = "profileResultDialog";
+
+    SettingsFormPage *formPage() const { return page_; }
+    FormController *form() const { return form_; }
+    QWidget *secondAttemptNotice() const { return notice_; }
+    QAbstractButton *photoArea() const { return photoArea_; }
+    std::optional<QString> chosenPhoto() const { return photo_; }
+    QString genderFocus() const;
+
+    QCoro::Task<> pickImage();
+    QCoro::Task<> submitProfile();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void prefill();
+    void showResultDialog(bool verified, QString message);
+
+    Watched<AuthProvider> auth_;
+    SettingsFormPage *page_;
+    FormController *form_;
+    QWidget *notice_;
+    QWidget *header_;
+    QAbstractButton *photoArea_;
+    std::optional<QString> photo_;
+    bool prefilled_ = false;
+};
