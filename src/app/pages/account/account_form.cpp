@@ -84,6 +84,31 @@ QString firstMessage(const Json &errors) {
     return {};
 }
 
+ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
+                             const QMargins &margins) {
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(scrollName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    kit::styleScrollBars(scroll);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(margins);
+    auto *box = new QWidget(content);
+    box->setMaximumWidth(560);
+    outer->addWidget(box);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return {box, column};
+}
+
 void focusWhenShown(QWidget *page, QWidget *field) {
     QPointer<QWidget> target(field);
     QTimer::singleShot(0, page, [page, target] {

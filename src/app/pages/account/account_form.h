@@ -55,6 +55,15 @@ QString firstMessage(const Json &errors);
 // has it already: the page opens ready for typing (and not on the frame's menus).
 void focusWhenShown(QWidget *page, QWidget *field);
 
+// A transparent scroll area (named scrollName) added to layout with stretch, holding a column at
+// most 560 pixels wide, centred, with the given margins around it; the column's box and layout.
+struct ScrollColumn {
+    QWidget *box;
+    QVBoxLayout *layout;
+};
+ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
+                             const QMargins &margins);
+
 // Icons of the account pages, as outlines.
 QIcon lockIcon();
 QIcon eyeIcon(bool crossed);

@@ -46,26 +46,8 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
                               this);
     layout->addWidget(bar_);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("reVerificationScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(scroll);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(24, 24, 24, 24);
-    auto *columnBox = new QWidget(content);
-    columnBox->setMaximumWidth(560);
-    outer->addWidget(columnBox);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [columnBox, column] = account::addScrollColumn(
+        this, layout, QStringLiteral("reVerificationScroll"), QMargins(24, 24, 24, 24));
 
     badge_ = new account::GradientBadge(columnBox, 100);
     badge_->setLook(reVerificationCameraIcon(), false);

@@ -70,26 +70,8 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("rejectedScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(scroll);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(24, 16, 24, 0);
-    auto *columnBox = new QWidget(content);
-    columnBox->setMaximumWidth(560);
-    outer->addWidget(columnBox);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [columnBox, column] =
+        account::addScrollColumn(this, layout, QStringLiteral("rejectedScroll"), QMargins(24, 16, 24, 0));
 
     auto *badge = new GradientBadge(columnBox);
     badge_ = badge;
