@@ -1,5 +1,6 @@
 #include "pages/orders/order_intake_pages.h"
 
+#include "pages/orders/order_page_args.h"
 #include "pages/orders/select_customer_screen.h"
 #include "ui/page_catalogue.h"
 
