@@ -2,18 +2,17 @@
 
 #include <platform/platform_registry.h>
 
+#include "file_dialog_watch.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
-
-#include <QCoroSignal>
 
 std::optional<QString> ImagePicker::preparedCopy(const QString &path, const ImagePickOptions &options) {
     QImageReader reader(path);
@@ -35,26 +34,35 @@ std::optional<QString> ImagePicker::preparedCopy(const QString &path, const Imag
     return copy;
 }
 
-QCoro::Task<std::optional<QString>> DialogImagePicker::pickImage(ImagePickOptions options) {
+PickedImage ImagePicker::preparedPick(const QString &path, const ImagePickOptions &options) {
+    std::optional<QString> copy = preparedCopy(path, options);
+    return copy ? PickedImage::picked(std::move(*copy)) : PickedImage::unreadable();
+}
+
+QCoro::Task<std::optional<QString>> ImagePicker::pickImage(ImagePickOptions options) {
+    const PickedImage image = co_await pick(options);
+    if (image.outcome != PickedImage::Outcome::Picked)
+        co_return std::nullopt;
+    co_return image.path;
+}
+
+QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        co_return PickedImage::cancelled();
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     auto *dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setObjectName(QStringLiteral("imagePickerDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    QPointer<QFileDialog> guard(dialog);
-    auto finished = qCoro(dialog, &QDialog::finished);
-    dialog->open(); // window-modal, without an event loop of its own
-    const int result = co_await finished;
-    if (!guard)
-        co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return std::nullopt;
-    co_return preparedCopy(chosen.constFirst(), options);
+    const QString chosen = co_await chooseWithFileDialog(dialog);
+    if (chosen.isEmpty())
+        co_return PickedImage::cancelled();
+    co_return preparedPick(chosen, options);
 }
 
 std::shared_ptr<ImagePicker> imagePicker() {

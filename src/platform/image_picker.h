@@ -15,34 +15,49 @@ struct ImagePickOptions {
     int quality = 60;
 };
 
+// What came of asking for an image: a JPEG copy at `path`, nothing chosen, or a chosen file that
+// could not be read as an image (or its copy could not be written).
+struct PickedImage {
+    enum class Outcome { Picked, Cancelled, Unreadable };
+    Outcome outcome = Outcome::Cancelled;
+    QString path; // the copy, when picked
+
+    static PickedImage picked(QString path) { return {Outcome::Picked, std::move(path)}; }
+    static PickedImage cancelled() { return {}; }
+    static PickedImage unreadable() { return {Outcome::Unreadable, {}}; }
+};
+
 // Lets the user choose one image from the computer's pictures (there is no camera here). The image
 // is turned upright by its EXIF orientation, scaled down to the asked size and written as a JPEG copy
-// in the temporary folder; its path is handed back. Nothing when the user chose nothing or the file
-// is not an image that can be read.
+// in the temporary folder; its path is handed back.
 class ImagePicker {
 public:
     static const char *facilityName() { return "image-picker"; }
     virtual ~ImagePicker() = default;
-    virtual QCoro::Task<std::optional<QString>> pickImage(ImagePickOptions options) = 0;
+    virtual QCoro::Task<PickedImage> pick(ImagePickOptions options) = 0;
+    // The path of the copy; nothing when the user chose nothing or the file could not be read.
+    QCoro::Task<std::optional<QString>> pickImage(ImagePickOptions options);
 
     // The JPEG copy of the image file at `path` as the options ask; nothing when it cannot be read.
     static std::optional<QString> preparedCopy(const QString &path, const ImagePickOptions &options);
+    // The copy as a pick's outcome (unreadable when there is none).
+    static PickedImage preparedPick(const QString &path, const ImagePickOptions &options);
 };
 
 // A file dialog of the toolkit (never the native one: it must not run an event loop of its own),
 // opened over the active window.
 class DialogImagePicker : public ImagePicker {
 public:
-    QCoro::Task<std::optional<QString>> pickImage(ImagePickOptions options) override;
+    QCoro::Task<PickedImage> pick(ImagePickOptions options) override;
 };
 
-// Answers with `answer` (the copy of that file, or nothing) and keeps the options it was asked with
-// (tests).
+// Answers with the copy of the file `answer` (unreadable when it is no image), or with nothing
+// chosen, and keeps the options it was asked with (tests).
 class ScriptedImagePicker : public ImagePicker {
 public:
-    QCoro::Task<std::optional<QString>> pickImage(ImagePickOptions options) override {
+    QCoro::Task<PickedImage> pick(ImagePickOptions options) override {
         asked.append(options);
-        co_return answer ? preparedCopy(*answer, options) : std::nullopt;
+        co_return answer ? preparedPick(*answer, options) : PickedImage::cancelled();
     }
     std::optional<QString> answer;
     QList<ImagePickOptions> asked;

@@ -2,6 +2,8 @@
 
 #include <platform/platform_registry.h>
 
+#include "file_dialog_watch.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -12,8 +14,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <QCoroSignal>
 
 namespace {
 
@@ -60,40 +60,6 @@ QString plainShareFileName(const QString &name) {
     return plain;
 }
 
-// Watches one "Save as" dialog and settles once: with the chosen path when the dialog is accepted,
-// with an empty path when it is rejected, closed, or destroyed without finishing. QCoro delivers a
-// signal queued to its sender, and a dialog deleting itself on close is gone before such a delivery
-// reaches it: the choice is read while the dialog still exists, and the coroutine waits on this
-// watch, which outlives the dialog.
-class ShareSaveDialogWatch : public QObject {
-    Q_OBJECT
-public:
-    explicit ShareSaveDialogWatch(QFileDialog *dialog) {
-        connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
-            const QStringList chosen = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-            settle(chosen.isEmpty() ? QString() : chosen.first());
-        });
-        connect(dialog, &QObject::destroyed, this, [this] { settle(QString()); });
-    }
-
-    QString path() const { return path_; }
-
-signals:
-    void settled();
-
-private:
-    void settle(QString path) {
-        if (settled_)
-            return;
-        settled_ = true;
-        path_ = std::move(path);
-        emit settled();
-    }
-
-    QString path_;
-    bool settled_ = false;
-};
-
 // Asks where to save the file (a non-native dialog, opened without a nested event loop); the path
 // chosen, empty when the user cancelled or the dialog went away.
 QCoro::Task<QString> askSavePath(QString suggestedName, QString mimeType) {
@@ -111,15 +77,7 @@ QCoro::Task<QString> askSavePath(QString suggestedName, QString mimeType) {
     dialog->setDirectory(shareSaveFolder());
     dialog->selectFile(plainShareFileName(suggestedName));
     dialog->setWindowModality(Qt::ApplicationModal);
-    const auto watch = std::make_unique<ShareSaveDialogWatch>(dialog.data());
-    // Connected before the dialog opens: nothing it does can be missed.
-    auto settled = qCoro(watch.get(), &ShareSaveDialogWatch::settled);
-    dialog->open();
-    co_await settled;
-    // A dialog that finished without closing (hidden only) is not left behind.
-    if (dialog)
-        dialog->deleteLater();
-    co_return watch->path();
+    co_return co_await chooseWithFileDialog(dialog.data());
 }
 
 } // namespace
@@ -172,5 +130,3 @@ std::shared_ptr<ShareSheet> shareSheet() {
     static const auto fallback = std::make_shared<ClipboardShareSheet>();
     return fallback;
 }
-
-#include "share_sheet.moc"

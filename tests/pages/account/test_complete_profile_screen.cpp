@@ -16,6 +16,8 @@
 #include "ui/navigator.h"
 #include <platform/image_picker.h>
 
+#include <QFile>
+
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
@@ -123,6 +125,36 @@ private slots:
         frame.page->formPage()->submitButton()->click();
         QTRY_COMPARE(profileToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
         QCOMPARE(frame.fx.service.count("/profile/complete"), 0);
+    }
+
+    // A chosen file that is no image is refused with a clear toast before anything is sent; a photo
+    // chosen earlier stays, and without one the submit still asks for a photo.
+    void anUnreadablePhotoIsRefused() {
+        ProfileFrame frame(SeededService::incompletePhone());
+        frame.fx.settle();
+        const QString notImage = frame.dir.filePath("boor.jpg");
+        QFile file(notImage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no picture");
+        file.close();
+        frame.picker->answer = notImage;
+        QTest::mouseClick(frame.page->photoArea(), Qt::LeftButton);
+        QTRY_COMPARE(profileToast(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QVERIFY(!frame.page->chosenPhoto());
+        frame.type("business_name", "Xarun Cusub");
+        frame.type("owner_name", "Cali");
+        AppToast::dismiss();
+        frame.page->formPage()->submitButton()->click();
+        QTRY_COMPARE(profileToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
+        QCOMPARE(frame.fx.service.count("/profile/complete"), 0);
+
+        QVERIFY(frame.choosePhoto());
+        const QString kept = *frame.page->chosenPhoto();
+        AppToast::dismiss();
+        frame.picker->answer = notImage;
+        QTest::mouseClick(frame.page->photoArea(), Qt::LeftButton);
+        QTRY_COMPARE(profileToast(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QCOMPARE(*frame.page->chosenPhoto(), kept);
     }
 
     // The request carries the names as typed, the focus and a JPEG copy of the photo within 1200

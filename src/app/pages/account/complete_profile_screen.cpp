@@ -15,8 +15,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/navigator.h"
-
-#include <platform/image_picker.h>
+#include "ui/photo_pick.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -293,8 +292,7 @@ QCoro::Task<> CompleteProfileScreen::pickImage() {
     ImagePickOptions options;
     options.maxSize = QSize(1200, 1200);
     options.quality = 60;
-    const std::shared_ptr<ImagePicker> picker = imagePicker();
-    const std::optional<QString> picked = co_await picker->pickImage(options);
+    const std::optional<QString> picked = co_await pickPhoto(options);
     if (!self || !picked)
         co_return; // a cancelled picker keeps the earlier photo
     self->photo_ = picked;

@@ -9,8 +9,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/settings_app_bar.h"
-
-#include <platform/image_picker.h>
+#include "ui/photo_pick.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,8 +93,7 @@ QCoro::Task<> ReVerificationScreen::pickImage() {
     ImagePickOptions options;
     options.maxSize = QSize(1200, 1200);
     options.quality = 60;
-    const std::shared_ptr<ImagePicker> picker = imagePicker();
-    const std::optional<QString> picked = co_await picker->pickImage(options);
+    const std::optional<QString> picked = co_await pickPhoto(options);
     if (!self || !picked)
         co_return; // a cancelled picker keeps the earlier photo
     self->photo_ = picked;

@@ -13,7 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
-#include <platform/image_picker.h>
+#include "ui/photo_pick.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -152,8 +152,7 @@ QCoro::Task<> VerificationRejectedScreen::pickImage() {
     ImagePickOptions options;
     options.maxSize = QSize(1200, 1200);
     options.quality = 60;
-    const std::shared_ptr<ImagePicker> picker = imagePicker();
-    const std::optional<QString> picked = co_await picker->pickImage(options);
+    const std::optional<QString> picked = co_await pickPhoto(options);
     if (!self || !picked)
         co_return;
     photo_ = picked;
