@@ -1,6 +1,7 @@
-// The receipt picture of an order with 3 and with 40 garment lines: the whole render (layout, paint,
-// PNG encoding) and its parts, beside a plain baseline measured in the same run: a white image of the
-// same size with as many filled rectangles, encoded as PNG. Median of several runs, in ms.
+// The receipt picture of an order with 3 and with 40 garment lines: the whole render (layout, then
+// paint and PNG encoding band by band) and its parts, and for comparison the receipt painted whole and
+// then encoded; beside a plain baseline measured in the same run: a white image of the same size with
+// as many filled rectangles, encoded as PNG by Qt. Median of several runs, in ms.
 //
 //     bench_receipt_image [runs]
 #include "pages/receipts/receipt_image.h"
@@ -74,7 +75,7 @@ QByteArray png(const QImage &image) {
 void measure(int lines, int runs) {
     const OrderGroup order = benchOrder(lines);
     const QImage logo(QStringLiteral(":/assets/images/Quorvane.png"));
-    std::vector<double> whole, layout, paint, encode, baseline;
+    std::vector<double> whole, layout, banded, paint, encode, baseline;
     int height = 0;
     qsizetype bytes = 0;
     for (int run = 0; run < runs; ++run) {
@@ -85,6 +86,7 @@ void measure(int lines, int runs) {
         std::optional<ReceiptLayout> laid;
         layout.push_back(
             timeMs([&] { laid.emplace(ReceiptLayout::build(order, "Tolmada Hodan", "so", logo)); }));
+        banded.push_back(timeMs([&] { laid->toPng(); }));
         QImage image;
         paint.push_back(timeMs([&] { image = laid->toImage(); }));
         height = image.height();
@@ -99,10 +101,10 @@ void measure(int lines, int runs) {
             png(plain);
         }));
     }
-    std::printf("%2d lines: %4d px tall, %6lld bytes | render %6.1f ms (layout %5.1f, paint %5.1f, "
-                "encode %5.1f) | baseline fill+encode %5.1f ms\n",
-                lines, height, static_cast<long long>(bytes), median(whole), median(layout), median(paint),
-                median(encode), median(baseline));
+    std::printf("%2d lines: %4d px tall, %6lld bytes | render %6.1f ms (layout %5.1f, banded paint+encode "
+                "%5.1f) | whole-image paint %5.1f + encode %5.1f | baseline fill+encode %5.1f ms\n",
+                lines, height, static_cast<long long>(bytes), median(whole), median(layout), median(banded),
+                median(paint), median(encode), median(baseline));
 }
 
 } // namespace

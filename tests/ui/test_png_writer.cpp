@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 QImage pngWriterSample(QSize size, QImage::Format format) {
     QImage image(size, QImage::Format_RGB32);
@@ -47,6 +50,35 @@ private slots:
         QVERIFY(!decoded.isNull());
         QCOMPARE(decoded.size(), size);
         QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Bands painted one at a time join into the same picture, whatever the band height (the last
+    // band shorter, one band, a band per row) and however many bands are in flight.
+    void bandsJoinIntoThePicture_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("bandRows");
+        QTest::newRow("bands of unequal rows") << QSize(901, 1021) << 64;
+        QTest::newRow("one band") << QSize(37, 63) << 64;
+        QTest::newRow("a band per row") << QSize(50, 40) << 1;
+        QTest::newRow("a tall receipt") << QSize(900, 4719) << 64;
+    }
+    void bandsJoinIntoThePicture() {
+        QFETCH(QSize, size);
+        QFETCH(int, bandRows);
+        const QImage image = pngWriterSample(size, QImage::Format_RGB32);
+        QList<int> tops;
+        const QByteArray png = writeOpaquePngInBands(size.width(), size.height(), [&](QImage &band, int top) {
+            QCOMPARE(band.pixel(0, 0), qRgb(255, 255, 255)); // every band comes white
+            tops.append(top);
+            for (int y = 0; y < band.height(); ++y)
+                std::memcpy(band.scanLine(y), image.constScanLine(top + y), size_t(band.bytesPerLine()));
+        }, bandRows);
+        QCOMPARE(tops.size(), (size.height() + bandRows - 1) / bandRows);
+        QVERIFY(std::is_sorted(tops.begin(), tops.end()));
+        const QImage decoded = QImage::fromData(png, "PNG");
+        QCOMPARE(decoded.size(), size);
+        QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), image);
+        QVERIFY(writeOpaquePngInBands(0, 10, [](QImage &, int) {}).isEmpty());
     }
 
     void aNullImageGivesNothing() { QVERIFY(writeOpaquePng(QImage()).isEmpty()); }

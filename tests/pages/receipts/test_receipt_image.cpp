@@ -109,6 +109,28 @@ private slots:
         QCOMPARE(onlyText(layout, QStringLiteral("#17")).box.right(), 852.0);
     }
 
+    // The file is painted band by band; it must show exactly the picture painted in one piece, also
+    // where shapes and texts cross the bands' edges.
+    void theBandedFileShowsTheWholePicture_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("3 lines") << 3 << "so";
+        QTest::newRow("40 lines, English") << 40 << "en";
+    }
+    void theBandedFileShowsTheWholePicture() {
+        QFETCH(int, lines);
+        QFETCH(QString, language);
+        const OrderGroup order = receiptTestOrder(lines);
+        const QImage logo(QStringLiteral(":/assets/images/Quorvane.png"));
+        const ReceiptLayout layout = ReceiptLayout::build(order, QStringLiteral("Tolmada Hodan"), language, logo);
+        const QImage whole = layout.toImage();
+        const QImage banded = QImage::fromData(layout.toPng(), "PNG");
+        QCOMPARE(banded.size(), whole.size());
+        QCOMPARE(banded.convertToFormat(QImage::Format_RGB32), whole);
+        const QImage rendered = renderReceiptImage(order, QStringLiteral("Tolmada Hodan"), language);
+        QCOMPARE(rendered.convertToFormat(QImage::Format_RGB32), whole);
+    }
+
     void theHeaderBandFitsTheBusinessName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("taller");

@@ -12,10 +12,6 @@
 #include <QTextLayout>
 #include <QUrl>
 
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -91,8 +87,6 @@ QImage loadReceiptLogo() {
 
 // The PNG file of the image; empty when the encoder gives nothing. Receipts are opaque and mostly
 // flat colour: the quick writer packs them smaller than Qt's own in a fraction of the time.
-QByteArray encodeReceiptPng(const QImage &image) { return writeOpaquePng(image); }
-
 } // namespace
 
 QString ReceiptLayout::fontFamily() {
@@ -110,11 +104,14 @@ QList<ReceiptLayout::PlacedText> ReceiptLayout::textsNamed(const QString &text) 
     return found;
 }
 
-void ReceiptLayout::paint(QPainter &painter) const {
+void ReceiptLayout::paint(QPainter &painter) const { paintRows(painter, 0, y_ + 1); }
+
+void ReceiptLayout::paintRows(QPainter &painter, double top, double bottom) const {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    for (const auto &step : steps_)
-        step(painter);
+    for (const Step &step : steps_)
+        if (step.bottom > top && step.top < bottom)
+            step.paint(painter);
 }
 
 QImage ReceiptLayout::toImage() const {
@@ -126,6 +123,14 @@ QImage ReceiptLayout::toImage() const {
     paint(painter);
     painter.end();
     return image;
+}
+
+QByteArray ReceiptLayout::toPng() const {
+    return writeOpaquePngInBands(width, std::max(1, imageHeight()), [this](QImage &band, int top) {
+        QPainter painter(&band);
+        painter.translate(0, -top);
+        paintRows(painter, top, top + band.height());
+    });
 }
 
 // Lays the receipt out step by step, recording what is painted where.
@@ -146,29 +151,32 @@ public:
                 const QColor &color = receipt_colors::navy, Qt::Alignment align = Qt::AlignLeft) {
         ReceiptLaidText laid = layOutReceiptText(text, width, size, bold, align);
         out_.texts_.append({text, QRectF(x, y, width, laid.height), color, size, bold});
-        out_.steps_.push_back([layout = laid.layout, color, origin = QPointF(x, y)](QPainter &painter) {
-            painter.setPen(color);
-            layout->draw(&painter, origin);
-        });
+        // Glyphs may reach a little past their line boxes (accents, descenders).
+        const double slack = size / 2.0;
+        out_.steps_.push_back({y - slack, y + laid.height + slack,
+                               [layout = laid.layout, color, origin = QPointF(x, y)](QPainter &painter) {
+                                   painter.setPen(color);
+                                   layout->draw(&painter, origin);
+                               }});
         return laid.height;
     }
 
     void panel(const QRectF &rect, const QColor &color, double radius = 18) {
-        out_.steps_.push_back([rect, color, radius](QPainter &painter) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color);
-            if (radius > 0)
-                painter.drawRoundedRect(rect, radius, radius);
-            else
-                painter.drawRect(rect);
-        });
+        out_.steps_.push_back({rect.top() - 1, rect.bottom() + 1, [rect, color, radius](QPainter &painter) {
+                                   painter.setPen(Qt::NoPen);
+                                   painter.setBrush(color);
+                                   if (radius > 0)
+                                       painter.drawRoundedRect(rect, radius, radius);
+                                   else
+                                       painter.drawRect(rect);
+                               }});
     }
 
     void rule(double y) {
-        out_.steps_.push_back([y](QPainter &painter) {
-            painter.setPen(QPen(receipt_colors::line, 1));
-            painter.drawLine(QPointF(48, y), QPointF(852, y));
-        });
+        out_.steps_.push_back({y - 2, y + 2, [y](QPainter &painter) {
+                                   painter.setPen(QPen(receipt_colors::line, 1));
+                                   painter.drawLine(QPointF(48, y), QPointF(852, y));
+                               }});
     }
 
     void image(const QImage &logo, const QRectF &box) {
@@ -180,9 +188,10 @@ public:
         // Scaled once here with a smooth filter, painted one to one.
         const QImage scaled =
             logo.scaled(target.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        out_.steps_.push_back([scaled, target](QPainter &painter) {
-            painter.drawImage(QRectF(target.topLeft(), QSizeF(scaled.size())), scaled);
-        });
+        out_.steps_.push_back(
+            {target.top() - 1, target.top() + scaled.height() + 1, [scaled, target](QPainter &painter) {
+                 painter.drawImage(QRectF(target.topLeft(), QSizeF(scaled.size())), scaled);
+             }});
     }
 
     void build(const OrderGroup &order, const QString &businessName, const QImage &logo);
@@ -384,10 +393,9 @@ ReceiptLayout ReceiptLayout::build(const OrderGroup &order, const QString &busin
 QCoro::Task<QByteArray> ReceiptImage::render(OrderGroup order, QString businessName, QString language) {
     const QImage logo = loadReceiptLogo();
     const ReceiptLayout layout = ReceiptLayout::build(order, businessName, language, logo);
-    const QImage image = layout.toImage();
-    // Encoding is the slow part and touches nothing shared: it runs on a worker thread.
-    QFuture<QByteArray> encoding = QtConcurrent::run(encodeReceiptPng, image);
-    const QByteArray bytes = co_await encoding;
+    // Painted here band by band (text is painted on the thread that laid it out) while worker threads
+    // deflate the bands painted before.
+    const QByteArray bytes = layout.toPng();
     if (bytes.isEmpty())
         throw std::runtime_error("Receipt PNG encoding failed.");
     co_return bytes;

@@ -75,13 +75,23 @@ public:
     QList<PlacedText> textsNamed(const QString &text) const;
 
     void paint(QPainter &painter) const;
+    // Paints what reaches into rows [top, bottom) of the receipt, in the receipt's coordinates.
+    void paintRows(QPainter &painter, double top, double bottom) const;
     // A white image of width() x imageHeight() with the receipt painted on it.
     QImage toImage() const;
+    // The PNG file of toImage(), painted and encoded band by band (the whole image never exists).
+    QByteArray toPng() const;
 
 private:
     ReceiptLayout() = default;
     QList<PlacedText> texts_;
-    std::vector<std::function<void(QPainter &)>> steps_;
+    // What is painted, in order, with the rows it reaches into.
+    struct Step {
+        double top = 0;
+        double bottom = 0;
+        std::function<void(QPainter &)> paint;
+    };
+    std::vector<Step> steps_;
     double y_ = 0;
     double headerHeight_ = 0;
     friend class ReceiptLayoutBuilder;
