@@ -15,7 +15,6 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/navigator.h"
-#include "ui/photo_pick.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -289,14 +288,9 @@ void CompleteProfileScreen::refresh() {
 
 QCoro::Task<> CompleteProfileScreen::pickImage() {
     QPointer<CompleteProfileScreen> self(this);
-    ImagePickOptions options;
-    options.maxSize = QSize(1200, 1200);
-    options.quality = 60;
-    const std::optional<QString> picked = co_await pickPhoto(options);
-    if (!self || !picked)
-        co_return; // a cancelled picker keeps the earlier photo
-    self->photo_ = picked;
-    static_cast<account::PhotoArea *>(self->photoArea_)->setPhoto(*picked);
+    const std::optional<QString> picked = co_await account::pickSignboardPhoto(photoArea_);
+    if (self && picked)
+        self->photo_ = picked; // a cancelled picker keeps the earlier photo
 }
 
 QCoro::Task<> CompleteProfileScreen::submitProfile() {

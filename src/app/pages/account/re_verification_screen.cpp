@@ -9,7 +9,6 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/settings_app_bar.h"
-#include "ui/photo_pick.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,14 +89,9 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
 
 QCoro::Task<> ReVerificationScreen::pickImage() {
     QPointer<ReVerificationScreen> self(this);
-    ImagePickOptions options;
-    options.maxSize = QSize(1200, 1200);
-    options.quality = 60;
-    const std::optional<QString> picked = co_await pickPhoto(options);
-    if (!self || !picked)
-        co_return; // a cancelled picker keeps the earlier photo
-    self->photo_ = picked;
-    static_cast<account::PhotoArea *>(self->photoArea_)->setPhoto(*picked);
+    const std::optional<QString> picked = co_await account::pickSignboardPhoto(photoArea_);
+    if (self && picked)
+        self->photo_ = picked; // a cancelled picker keeps the earlier photo
 }
 
 QCoro::Task<> ReVerificationScreen::submit() {

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/photo_pick.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 // The pieces of the signboard photo pages: the gradient badge at the top and the area that picks the
@@ -108,5 +110,19 @@ protected:
 private:
     QPixmap photo_;
 };
+
+// Asks for the signboard photo (at most 1200 pixels each way, JPEG quality 60) and shows it in
+// `area`. The photo chosen; nothing when none was (the area keeps the earlier photo) or the area is gone.
+inline QCoro::Task<std::optional<QString>> pickSignboardPhoto(QAbstractButton *area) {
+    const QPointer<PhotoArea> shown(static_cast<PhotoArea *>(area));
+    ImagePickOptions options;
+    options.maxSize = QSize(1200, 1200);
+    options.quality = 60;
+    const std::optional<QString> picked = co_await pickPhoto(options);
+    if (!shown || !picked)
+        co_return std::nullopt;
+    shown->setPhoto(*picked);
+    co_return picked;
+}
 
 } // namespace account

@@ -13,7 +13,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
-#include "ui/photo_pick.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -149,14 +148,9 @@ bool VerificationRejectedScreen::isFinalStep() const {
 
 QCoro::Task<> VerificationRejectedScreen::pickImage() {
     QPointer<VerificationRejectedScreen> self(this);
-    ImagePickOptions options;
-    options.maxSize = QSize(1200, 1200);
-    options.quality = 60;
-    const std::optional<QString> picked = co_await pickPhoto(options);
-    if (!self || !picked)
-        co_return;
-    photo_ = picked;
-    static_cast<PhotoArea *>(photoArea_)->setPhoto(*picked);
+    const std::optional<QString> picked = co_await account::pickSignboardPhoto(photoArea_);
+    if (self && picked)
+        self->photo_ = picked; // a cancelled picker keeps the earlier photo
 }
 
 QCoro::Task<> VerificationRejectedScreen::submitNewImage() {
