@@ -105,94 +105,33 @@ void MeasurementSetListScreen::openTypes(const MeasurementSet &set) {
 }
 
 AddEditMeasurementSetScreen::AddEditMeasurementSetScreen(std::optional<MeasurementSet> set, QWidget *parent)
-    : QWidget(parent), set_(std::move(set)) {
-    setObjectName(QStringLiteral("addEditMeasurementSetScreen"));
-    SettingsFormPage::Params params;
-    params.icon = customer_icons::garment();
-    params.formKey = new FormKey;
-    page_ = new SettingsFormPage(params, this);
-    params.formKey->setParent(page_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
-
-    form_ = new FormController(page_);
-    AppTextField *name = form_->addText(setNameField,
-                                        {.label = QStringLiteral("Magaca qaybta cabbirka"),
-                                         .icon = customer_icons::garment(),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca qaybta.");
-                                             return std::nullopt;
-                                         }},
-                                        set_ ? set_->name : QString());
+    : MeasurementFormPage(QStringLiteral("addEditMeasurementSetScreen"), customer_icons::garment(),
+                          set.has_value(), parent),
+      set_(std::move(set)) {
+    AppTextField *name = form()->addText(setNameField,
+                                         {.label = QStringLiteral("Magaca qaybta cabbirka"),
+                                          .icon = customer_icons::garment(),
+                                          .rule = [](const QString &text) -> std::optional<QString> {
+                                              if (text.trimmed().isEmpty())
+                                                  return QStringLiteral("Fadlan geli magaca qaybta.");
+                                              return std::nullopt;
+                                          }},
+                                         set_ ? set_->name : QString());
     name->setObjectName(QStringLiteral("measurement-name"));
-    form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
-                     [this] { save(); });
-    kit::bindTheme(this, [this] {
-        // The form page shows its title as given: it follows the language here.
-        SettingsFormPage::Params shown = page_->params();
-        shown.title = appText(this, isEditing() ? QStringLiteral("Beddel qaybta cabbirka")
-                                                : QStringLiteral("Qayb cabbir cusub"));
-        page_->setParams(shown);
-    });
-    measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
-    refresh();
+    finishForm(QStringLiteral("Qayb cabbir cusub"), QStringLiteral("Beddel qaybta cabbirka"), {setNameField});
 }
 
-void AddEditMeasurementSetScreen::refresh() {
-    const MeasurementProvider *provider = measurements_;
-    const bool busy = saving_ || (provider && provider->isLoading());
-    // The service's messages only from this form's own first save on.
-    form_->setFieldErrors(submitted_ && provider ? provider->fieldErrors() : std::nullopt);
-    form_->setSaving(busy);
-    form_->setReadOnly(setNameField, busy);
-    form_->setErrorText(error_);
+bool AddEditMeasurementSetScreen::holderBusy(const MeasurementProvider &provider) const {
+    return provider.isLoading();
 }
 
-QCoro::Task<> AddEditMeasurementSetScreen::save() {
-    if (saving_)
-        co_return;
-    if (!form_->validate())
-        co_return;
-    const std::optional<QString> token = measurement_pages::sessionToken(this);
-    MeasurementProvider *provider = measurements_;
-    if (!token || !provider)
-        co_return;
-    const QPointer<AddEditMeasurementSetScreen> self(this);
-    provider->clearErrors();
-    saving_ = true;
-    error_.clear();
-    submitted_ = true;
-    refresh();
-    const QString name = form_->text(setNameField); // as typed
-    bool saved = false;
-    std::exception_ptr failure;
-    try {
-        if (set_)
-            saved = co_await provider->updateMeasurementSet(name, set_->id, *token);
-        else
-            saved = co_await provider->addMeasurementSet(name, *token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    self->saving_ = false;
-    if (failure) {
-        self->error_ = measurement_pages::failureText(failure);
-    } else if (saved) {
-        showGlobalSnackBar(self->isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                             : QStringLiteral("Si guul leh ayaa loo abuuray!"));
-        self->refresh();
-        if (Navigator *navigator = Navigator::of(self))
-            navigator->pop(QVariant(true));
-        co_return;
-    } else {
-        const MeasurementProvider *holder = self->measurements_;
-        self->error_ =
-            holder && holder->errorMessage() ? *holder->errorMessage() : QStringLiteral("Cilad ayaa dhacday");
-    }
-    self->refresh();
-    self->form_->focusFirstError();
+std::optional<QString> AddEditMeasurementSetScreen::holderError(const MeasurementProvider &provider) const {
+    return provider.errorMessage();
+}
+
+QCoro::Task<bool> AddEditMeasurementSetScreen::send(MeasurementProvider &provider, QString token) {
+    const QString name = form()->text(setNameField); // as typed
+    if (set_)
+        co_return co_await provider.updateMeasurementSet(name, set_->id, token);
+    co_return co_await provider.addMeasurementSet(name, token);
 }

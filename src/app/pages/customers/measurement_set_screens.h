@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/customers/measurement.h"
+#include "pages/customers/measurement_form_page.h"
 #include "ui/lists/settings_list_page.h"
 #include "ui/watch.h"
 
@@ -43,25 +44,17 @@ private:
 // The form that creates a measurement set (no set given) or renames one. Saves through
 // MeasurementProvider and closes with the result true when saved; from the first save on, the
 // service's message for "name" shows under the field.
-class AddEditMeasurementSetScreen : public QWidget {
+class AddEditMeasurementSetScreen : public MeasurementFormPage {
     Q_OBJECT
 public:
     explicit AddEditMeasurementSetScreen(std::optional<MeasurementSet> set = std::nullopt,
                                          QWidget *parent = nullptr);
 
-    bool isEditing() const { return set_.has_value(); }
-    SettingsFormPage *formPage() const { return page_; }
-    FormController *form() const { return form_; }
+protected:
+    bool holderBusy(const MeasurementProvider &provider) const override;
+    std::optional<QString> holderError(const MeasurementProvider &provider) const override;
+    QCoro::Task<bool> send(MeasurementProvider &provider, QString token) override;
 
 private:
-    void refresh();
-    QCoro::Task<> save();
-
     std::optional<MeasurementSet> set_;
-    SettingsFormPage *page_;
-    FormController *form_;
-    Watched<MeasurementProvider> measurements_;
-    bool saving_ = false;
-    bool submitted_ = false;
-    QString error_;
 };

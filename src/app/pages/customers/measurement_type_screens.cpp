@@ -111,113 +111,54 @@ QString AddEditMeasurementTypeScreen::dataKeyOf(const QString &typed) {
 AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                                                            std::optional<MeasurementType> type,
                                                            QWidget *parent)
-    : QWidget(parent), set_(std::move(set)), type_(std::move(type)) {
-    setObjectName(QStringLiteral("addEditMeasurementTypeScreen"));
-    SettingsFormPage::Params params;
-    params.icon = customer_icons::ruler();
-    params.formKey = new FormKey;
-    page_ = new SettingsFormPage(params, this);
-    params.formKey->setParent(page_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
-
-    form_ = new FormController(page_);
+    : MeasurementFormPage(QStringLiteral("addEditMeasurementTypeScreen"), customer_icons::ruler(),
+                          type.has_value(), parent),
+      set_(std::move(set)), type_(std::move(type)) {
+    FormController *fields = form();
     auto *notice = new FormNotice({.message = set_.name, .icon = kitIcon(KitIcon::info)});
     notice->setObjectName(QStringLiteral("measurement-type-set"));
-    form_->addWidget(notice);
+    fields->addWidget(notice);
     static const QRegularExpression keyPattern(QStringLiteral("^[a-z0-9_]+$"));
-    AppTextField *key = form_->addText(typeKeyField,
-                                       {.label = QStringLiteral("Furaha xogta"),
-                                        .icon = customer_icons::key(),
-                                        .rule = [](const QString &text) -> std::optional<QString> {
-                                            if (text.trimmed().isEmpty())
-                                                return QStringLiteral("Fadlan geli magaca key-ga ah.");
-                                            if (!keyPattern.match(text).hasMatch())
-                                                return keyCharactersText;
-                                            return std::nullopt;
-                                        },
-                                        .helper = keyCharactersText,
-                                        .inputFilter = QRegularExpression(QStringLiteral("[a-z0-9_]"))},
-                                       type_ ? type_->name : QString());
+    AppTextField *key = fields->addText(typeKeyField,
+                                        {.label = QStringLiteral("Furaha xogta"),
+                                         .icon = customer_icons::key(),
+                                         .rule = [](const QString &text) -> std::optional<QString> {
+                                             if (text.trimmed().isEmpty())
+                                                 return QStringLiteral("Fadlan geli magaca key-ga ah.");
+                                             if (!keyPattern.match(text).hasMatch())
+                                                 return keyCharactersText;
+                                             return std::nullopt;
+                                         },
+                                         .helper = keyCharactersText,
+                                         .inputFilter = QRegularExpression(QStringLiteral("[a-z0-9_]"))},
+                                        type_ ? type_->name : QString());
     key->setObjectName(QStringLiteral("measurement-name"));
-    AppTextField *shown = form_->addText(typeDisplayField,
-                                         {.label = QStringLiteral("Magaca muuqanaya"),
-                                          .icon = customer_icons::textFields(),
-                                          .rule = [](const QString &text) -> std::optional<QString> {
-                                              if (text.trimmed().isEmpty())
-                                                  return QStringLiteral("Fadlan geli magaca muuqanaya.");
-                                              return std::nullopt;
-                                          }},
-                                         type_ ? type_->displayName : QString());
+    AppTextField *shown = fields->addText(typeDisplayField,
+                                          {.label = QStringLiteral("Magaca muuqanaya"),
+                                           .icon = customer_icons::textFields(),
+                                           .rule = [](const QString &text) -> std::optional<QString> {
+                                               if (text.trimmed().isEmpty())
+                                                   return QStringLiteral("Fadlan geli magaca muuqanaya.");
+                                               return std::nullopt;
+                                           }},
+                                          type_ ? type_->displayName : QString());
     shown->setObjectName(QStringLiteral("measurement-display"));
-    form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
-                     [this] { save(); });
-    kit::bindTheme(this, [this] {
-        SettingsFormPage::Params titled = page_->params();
-        titled.title = appText(this, isEditing() ? QStringLiteral("Beddel nooca cabbirka")
-                                                 : QStringLiteral("Cabbir cusub"));
-        page_->setParams(titled);
-    });
-    measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
-    refresh();
+    finishForm(QStringLiteral("Cabbir cusub"), QStringLiteral("Beddel nooca cabbirka"),
+               {typeKeyField, typeDisplayField});
 }
 
-void AddEditMeasurementTypeScreen::refresh() {
-    const MeasurementProvider *provider = measurements_;
-    const bool busy = saving_ || (provider && provider->isLoadingTypes());
-    // The service's messages only from this form's own first save on.
-    form_->setFieldErrors(submitted_ && provider ? provider->fieldErrors() : std::nullopt);
-    form_->setSaving(busy);
-    form_->setReadOnly(typeKeyField, busy);
-    form_->setReadOnly(typeDisplayField, busy);
-    form_->setErrorText(error_);
+bool AddEditMeasurementTypeScreen::holderBusy(const MeasurementProvider &provider) const {
+    return provider.isLoadingTypes();
 }
 
-QCoro::Task<> AddEditMeasurementTypeScreen::save() {
-    if (saving_)
-        co_return;
-    if (!form_->validate())
-        co_return;
-    const std::optional<QString> token = measurement_pages::sessionToken(this);
-    MeasurementProvider *provider = measurements_;
-    if (!token || !provider)
-        co_return;
-    const QPointer<AddEditMeasurementTypeScreen> self(this);
-    provider->clearErrors();
-    saving_ = true;
-    error_.clear();
-    submitted_ = true;
-    refresh();
-    const QString dataKey = dataKeyOf(form_->text(typeKeyField));
-    const QString displayName = form_->text(typeDisplayField); // as typed
-    bool saved = false;
-    std::exception_ptr failure;
-    try {
-        if (type_)
-            saved = co_await provider->updateMeasurementType(displayName, dataKey, *token, type_->id);
-        else
-            saved = co_await provider->addMeasurementType(displayName, dataKey, set_.id, *token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    self->saving_ = false;
-    if (failure) {
-        self->error_ = measurement_pages::failureText(failure);
-    } else if (saved) {
-        showGlobalSnackBar(self->isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                             : QStringLiteral("Si guul leh ayaa loo abuuray!"));
-        self->refresh();
-        if (Navigator *navigator = Navigator::of(self))
-            navigator->pop(QVariant(true));
-        co_return;
-    } else {
-        const MeasurementProvider *holder = self->measurements_;
-        self->error_ =
-            holder && holder->typesError() ? *holder->typesError() : QStringLiteral("Cilad ayaa dhacday");
-    }
-    self->refresh();
-    self->form_->focusFirstError();
+std::optional<QString> AddEditMeasurementTypeScreen::holderError(const MeasurementProvider &provider) const {
+    return provider.typesError();
+}
+
+QCoro::Task<bool> AddEditMeasurementTypeScreen::send(MeasurementProvider &provider, QString token) {
+    const QString dataKey = dataKeyOf(form()->text(typeKeyField));
+    const QString displayName = form()->text(typeDisplayField); // as typed
+    if (type_)
+        co_return co_await provider.updateMeasurementType(displayName, dataKey, token, type_->id);
+    co_return co_await provider.addMeasurementType(displayName, dataKey, set_.id, token);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/customers/measurement.h"
+#include "pages/customers/measurement_form_page.h"
 #include "ui/lists/settings_list_page.h"
 #include "ui/watch.h"
 
@@ -45,29 +46,21 @@ private:
 // takes only lower-case letters, digits and "_", and the display name. Saves through
 // MeasurementProvider and closes with the result true when saved; from the first save on, the
 // service's messages show under their fields.
-class AddEditMeasurementTypeScreen : public QWidget {
+class AddEditMeasurementTypeScreen : public MeasurementFormPage {
     Q_OBJECT
 public:
     AddEditMeasurementTypeScreen(MeasurementSet set, std::optional<MeasurementType> type = std::nullopt,
                                  QWidget *parent = nullptr);
 
-    bool isEditing() const { return type_.has_value(); }
-    SettingsFormPage *formPage() const { return page_; }
-    FormController *form() const { return form_; }
-
     // The data key as it is sent: lower-cased, every blank turned into "_".
     static QString dataKeyOf(const QString &typed);
 
-private:
-    void refresh();
-    QCoro::Task<> save();
+protected:
+    bool holderBusy(const MeasurementProvider &provider) const override;
+    std::optional<QString> holderError(const MeasurementProvider &provider) const override;
+    QCoro::Task<bool> send(MeasurementProvider &provider, QString token) override;
 
+private:
     MeasurementSet set_;
     std::optional<MeasurementType> type_;
-    SettingsFormPage *page_;
-    FormController *form_;
-    Watched<MeasurementProvider> measurements_;
-    bool saving_ = false;
-    bool submitted_ = false;
-    QString error_;
 };

@@ -1,0 +1,97 @@
+#include "pages/customers/measurement_form_page.h"
+
+#include "core/localization.h"
+#include "data/customers/measurement_provider.h"
+#include "pages/customers/measurement_page_support.h"
+#include "ui/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_form_page.h"
+#include "ui/navigator.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon &icon, bool editing,
+                                         QWidget *parent)
+    : QWidget(parent), editing_(editing) {
+    setObjectName(objectName);
+    SettingsFormPage::Params params;
+    params.icon = icon;
+    params.formKey = new FormKey;
+    page_ = new SettingsFormPage(params, this);
+    params.formKey->setParent(page_);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+    form_ = new FormController(page_);
+}
+
+void MeasurementFormPage::finishForm(const QString &newTitle, const QString &editTitle,
+                                     QStringList lockedFields) {
+    lockedFields_ = std::move(lockedFields);
+    form_->setSubmit(editing_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
+                     [this] { save(); });
+    kit::bindTheme(this, [this, newTitle, editTitle] {
+        // The form page shows its title as given: it follows the language here.
+        SettingsFormPage::Params shown = page_->params();
+        shown.title = appText(this, editing_ ? editTitle : newTitle);
+        page_->setParams(shown);
+    });
+    measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
+    refresh();
+}
+
+void MeasurementFormPage::refresh() {
+    const MeasurementProvider *provider = measurements_;
+    const bool busy = saving_ || (provider && holderBusy(*provider));
+    // The service's messages only from this form's own first save on.
+    form_->setFieldErrors(submitted_ && provider ? provider->fieldErrors() : std::nullopt);
+    form_->setSaving(busy);
+    for (const QString &field : lockedFields_)
+        form_->setReadOnly(field, busy);
+    form_->setErrorText(error_);
+}
+
+QCoro::Task<> MeasurementFormPage::save() {
+    if (saving_)
+        co_return;
+    if (!form_->validate())
+        co_return;
+    const std::optional<QString> token = measurement_pages::sessionToken(this);
+    MeasurementProvider *provider = measurements_;
+    if (!token || !provider)
+        co_return;
+    const QPointer<MeasurementFormPage> self(this);
+    provider->clearErrors();
+    saving_ = true;
+    error_.clear();
+    submitted_ = true;
+    refresh();
+    bool saved = false;
+    std::exception_ptr failure;
+    try {
+        saved = co_await send(*provider, *token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->saving_ = false;
+    if (failure) {
+        self->error_ = measurement_pages::failureText(failure);
+    } else if (saved) {
+        showGlobalSnackBar(self->isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                                             : QStringLiteral("Si guul leh ayaa loo abuuray!"));
+        self->refresh();
+        if (Navigator *navigator = Navigator::of(self))
+            navigator->pop(QVariant(true));
+        co_return;
+    } else {
+        const MeasurementProvider *holder = self->measurements_;
+        const std::optional<QString> message = holder ? self->holderError(*holder) : std::nullopt;
+        self->error_ = message ? *message : QStringLiteral("Cilad ayaa dhacday");
+    }
+    self->refresh();
+    self->form_->focusFirstError();
+}

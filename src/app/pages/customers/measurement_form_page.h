@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/watch.h"
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class FormController;
+class MeasurementProvider;
+class SettingsFormPage;
+
+// The form of a measurement set or type: a settings form page whose fields the page adds, the title
+// of a new or an edited record that follows the language, and one save flow. A save runs once at a
+// time; the service's field messages show from this form's own first save on; a success toasts and
+// closes the form with true, a refusal shows the holder's message (or the failure's text) above the
+// submit button and moves to the first field in error.
+class MeasurementFormPage : public QWidget {
+    Q_OBJECT
+public:
+    bool isEditing() const { return editing_; }
+    SettingsFormPage *formPage() const { return page_; }
+    FormController *form() const { return form_; }
+
+protected:
+    MeasurementFormPage(const QString &objectName, const QIcon &icon, bool editing, QWidget *parent);
+
+    // Once the fields are added: the submit button, the titles (source texts) and the fields made
+    // read-only while a save runs.
+    void finishForm(const QString &newTitle, const QString &editTitle, QStringList lockedFields);
+
+    // The holder is busy with this form's kind of record.
+    virtual bool holderBusy(const MeasurementProvider &provider) const = 0;
+    // The holder's message after a refused save of this kind of record.
+    virtual std::optional<QString> holderError(const MeasurementProvider &provider) const = 0;
+    // Sends the form's values; true when the record was saved.
+    virtual QCoro::Task<bool> send(MeasurementProvider &provider, QString token) = 0;
+
+private:
+    void refresh();
+    QCoro::Task<> save();
+
+    bool editing_;
+    SettingsFormPage *page_;
+    FormController *form_;
+    Watched<MeasurementProvider> measurements_;
+    QStringList lockedFields_;
+    bool saving_ = false;
+    bool submitted_ = false;
+    QString error_;
+};
