@@ -169,6 +169,10 @@ private slots:
         CompleteProfileScreen *profile = nullptr;
         QTRY_VERIFY((profile = shownPage<CompleteProfileScreen>(&app)) != nullptr);
         QCOMPARE(profile->formPage()->params().title, QStringLiteral("Dhammeystir Xogtaada"));
+        // The page fills the overlay down to the retry bar.
+        QWidget *bar = app.findChild<QWidget *>(QStringLiteral("accessRetryBar"));
+        QVERIFY(bar);
+        QTRY_COMPARE(profile->height(), app.height() - bar->height());
 
         for (auto [field, text] : {std::pair{"business_name", QStringLiteral("Xarun Tolliinta Hodan")},
                                    std::pair{"owner_name", QStringLiteral("Hodan Cali")}}) {

@@ -98,8 +98,7 @@ AccountAccessGate::AccountAccessGate(QWidget *child, std::shared_ptr<NavigatorKe
     retryButton_->setAutoRaise(true);
     retryButton_->setIcon(kitIcon(KitIcon::refresh));
     barLayout->addWidget(retryButton_, 0, Qt::AlignHCenter);
-    columnLayout->addStretch(1); // the overlay navigator goes above the bar
-    columnLayout->addWidget(retryBar_);
+    columnLayout->addWidget(retryBar_, 0, Qt::AlignBottom); // the overlay navigator goes above it
     overlayStack->addWidget(column_);
     overlay_->hide();
 
