@@ -66,7 +66,9 @@ QCoro::Task<PositionPermission> QtPositionSource::requestPermission() {
 
 QCoro::Task<PositionReading> QtPositionSource::currentPosition(PositionRequest request) {
     std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
-    if (!source)
+    // A source that can position by no method has nothing behind it (a location plug-in whose
+    // service is not running): waiting on it would only end at the time limit.
+    if (!source || source->supportedPositioningMethods() == QGeoPositionInfoSource::NoPositioningMethods)
         co_return PositionReading{std::nullopt, PositionReading::Failure::unavailable};
     source->setPreferredPositioningMethods(request.highAccuracy
                                                ? QGeoPositionInfoSource::SatellitePositioningMethods
@@ -74,6 +76,10 @@ QCoro::Task<PositionReading> QtPositionSource::currentPosition(PositionRequest r
     source->setUpdateInterval(0);
     PositionWaiter waiter(source.get(), request.timeout);
     source->requestUpdate(static_cast<int>(request.timeout.count()));
+    // Some plug-ins refuse the request at once, without a signal.
+    if (const auto error = source->error();
+        error == QGeoPositionInfoSource::UnknownSourceError || error == QGeoPositionInfoSource::ClosedError)
+        co_return PositionReading{std::nullopt, PositionReading::Failure::unavailable};
     co_await qCoro(&waiter, &PositionWaiter::done);
     co_return waiter.result;
 }

@@ -1,5 +1,6 @@
-// Qt Positioning's source on a machine without position hardware: a reading ends with a failure
-// (never a made-up position) and never outlasts its time limit by much.
+// Qt Positioning's source on a machine without position hardware (no plug-in, or a plug-in whose
+// location service is not running): a reading ends at once as unavailable (never a made-up position),
+// not at the end of its 25-second limit.
 #include "test_main.h"
 #include "test_support.h"
 
@@ -12,7 +13,7 @@ private slots:
     void aMachineWithoutASourceGivesNoPosition() {
         QtPositionSource source;
         PositionRequest request;
-        request.timeout = std::chrono::milliseconds(300);
+        request.timeout = std::chrono::seconds(25);
         bool ended = false;
         PositionReading reading;
         auto task = [&]() -> QCoro::Task<> {
@@ -20,9 +21,9 @@ private slots:
             ended = true;
         };
         auto running = task();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 8000);
         QVERIFY(!reading.position);
-        QVERIFY(reading.failure != PositionReading::Failure::none);
+        QCOMPARE(int(reading.failure), int(PositionReading::Failure::unavailable));
     }
 };
 

@@ -309,6 +309,7 @@ Response completeProfile(DemoState &state, const Request &request, const QString
     business["business_name"] = fields["business_name"];
     business["name"] = fields["business_name"];
     business["owner_name"] = fields["owner_name"];
+    user["name"] = fields["owner_name"]; // the owner's own name is the account's name
     business["gender_focus"] = fields["gender_focus"];
     business["signboard_image"] = "signboards/complete.jpg";
     user["status"] = "active";
