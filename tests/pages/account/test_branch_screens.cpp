@@ -121,6 +121,9 @@ private slots:
         QCOMPARE(list->appBar()->params().title, QString("Maaree Laamaha"));
         QCOMPARE(frame.card(list, 11)->params().subtitle, QString("Hargeysa, Waaberi"));
         QCOMPARE(list->addButton()->toolTip(), QString("Abuur Laan Cusub"));
+        // The round add button (no label) keeps its margin from the page's corner.
+        QCOMPARE(list->addButton()->geometry().bottomRight() + QPoint(1, 1),
+                 QPoint(list->width(), list->height()) - QPoint(16, 16));
         fx.grab("branch_list_so");
         fx.theme->setLanguage("en");
         fx.settle();

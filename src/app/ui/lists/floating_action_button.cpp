@@ -45,9 +45,9 @@ QSize FloatingActionButton::sizeHint() const {
 void FloatingActionButton::place() {
     if (!parentWidget())
         return;
-    const QSize size = sizeHint();
-    resize(size);
-    move(parentWidget()->width() - size.width() - margin, parentWidget()->height() - size.height() - margin);
+    resize(sizeHint());
+    // Placed by the size it really has: the style's minimum size may make it larger than its hint.
+    move(parentWidget()->width() - width() - margin, parentWidget()->height() - height() - margin);
     raise();
 }
 
