@@ -84,8 +84,9 @@ void priceTask(Json &task) {
         workflowMoney(workflowRate(task["task_type"].get<std::string>()) * task["quantity"].get<qint64>());
 }
 
-Json newTask(DemoState &state, const char *item, const char *type, const char *customer, qint64 orderId,
-             qint64 quantity, qint64 branch, const Json &workerId = nullptr, const Json &workerName = nullptr) {
+Json newTask(DemoState &state, const Json &item, const char *type, const char *customer, qint64 orderId,
+             qint64 quantity, qint64 branch, const Json &workerId = nullptr,
+             const Json &workerName = nullptr) {
     Json task{{"id", ++state.lastWorkflowTaskId},
               {"item", item},
               {"task_type", type},
@@ -133,8 +134,8 @@ Response listTasks(const DemoState &state, const Request &request, const Json &u
             continue;
         if (branch && task["branch_id"] != *branch)
             continue;
-        if (!search.isEmpty() &&
-            !QString::fromStdString(task["customer"].get<std::string>()).contains(search, Qt::CaseInsensitive))
+        if (!search.isEmpty() && !QString::fromStdString(task["customer"].get<std::string>())
+                                      .contains(search, Qt::CaseInsensitive))
             continue;
         rows.push_back(task);
     }
@@ -239,9 +240,7 @@ QString partText(const Request &request, const char *name) {
     return part && !part->isFile() ? QString::fromUtf8(part->data) : QString();
 }
 
-double partNumber(const Request &request, const char *name) {
-    return partText(request, name).toDouble();
-}
+double partNumber(const Request &request, const char *name) { return partText(request, name).toDouble(); }
 
 Response applyOrder(DemoState &state, const Request &request) {
     const QString batchId = partText(request, "batch_id");
@@ -271,19 +270,21 @@ Response applyOrder(DemoState &state, const Request &request) {
         const auto product = workflowInteger(item.value("product_id", Json()));
         const auto quantity = workflowInteger(item.value("quantity", Json()));
         const Json &priceValue = item.value("price", Json());
-        const double price = priceValue.is_number()   ? priceValue.get<double>()
-                             : priceValue.is_string() ? QString::fromStdString(priceValue.get<std::string>()).toDouble()
-                                                      : -1;
+        const double price = priceValue.is_number() ? priceValue.get<double>()
+                             : priceValue.is_string()
+                                 ? QString::fromStdString(priceValue.get<std::string>()).toDouble()
+                                 : -1;
         if (!product || !quantity || *quantity < 1 || price < 0)
             return workflowRefusal("Shay dalabka ku jira waa khalad.");
         subtotal += price * *quantity;
-        lines.push_back(Json{{"id", lineId++},
-                             {"product_id", *product},
-                             {"wearer_name", item.value("wearer_name", Json())},
-                             {"details", item.value("details", Json())},
-                             {"price", price},
-                             {"quantity", *quantity},
-                             {"product", {{"id", *product}, {"name", "Alaab #" + std::to_string(*product)}}}});
+        lines.push_back(
+            Json{{"id", lineId++},
+                 {"product_id", *product},
+                 {"wearer_name", item.value("wearer_name", Json())},
+                 {"details", item.value("details", Json())},
+                 {"price", price},
+                 {"quantity", *quantity},
+                 {"product", {{"id", *product}, {"name", "Alaab #" + std::to_string(*product)}}}});
     }
     Json photos = Json::array();
     for (const Part &part : request.parts) {
@@ -302,36 +303,38 @@ Response applyOrder(DemoState &state, const Request &request) {
     const qint64 orderId = ++state.lastWorkflowOrderId;
     const QString created = partText(request, "created_at");
     const QString needed = partText(request, "needed_date");
-    Json order{{"id", orderId},
-               {"order_number", orderId - 4000},
-               {"business_id", (*customer).value("business_id", Json())},
-               {"customer_id", customerId},
-               {"customer", {{"id", customerId}, {"name", (*customer)["name"]}, {"phone", (*customer)["phone"]}}},
-               {"branch_id", branchId},
-               {"branch", {{"id", branchId}, {"name", (*branch)["name"]}}},
-               {"status", partText(request, "status").toStdString()},
-               {"order_type", partText(request, "order_type").toStdString()},
-               {"created_at", created.isEmpty()
-                                  ? QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()
-                                  : created.toStdString()},
-               {"needed_date", needed.isEmpty() ? Json() : Json(needed.toStdString())},
-               {"subtotal", subtotal},
-               {"vat_amount", vat},
-               {"discount", discount},
-               {"total_price", total},
-               {"paid", paid},
-               {"due", total - paid},
-               {"dalab_items", std::move(lines)}};
+    Json order{
+        {"id", orderId},
+        {"order_number", orderId - 4000},
+        {"business_id", (*customer).value("business_id", Json())},
+        {"customer_id", customerId},
+        {"customer", {{"id", customerId}, {"name", (*customer)["name"]}, {"phone", (*customer)["phone"]}}},
+        {"branch_id", branchId},
+        {"branch", {{"id", branchId}, {"name", (*branch)["name"]}}},
+        {"status", partText(request, "status").toStdString()},
+        {"order_type", partText(request, "order_type").toStdString()},
+        {"created_at", created.isEmpty() ? QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()
+                                         : created.toStdString()},
+        {"needed_date", needed.isEmpty() ? Json() : Json(needed.toStdString())},
+        {"subtotal", subtotal},
+        {"vat_amount", vat},
+        {"discount", discount},
+        {"total_price", total},
+        {"paid", paid},
+        {"due", total - paid},
+        {"dalab_items", std::move(lines)}};
     state.receivedOrderPhotos.insert(orderId, photos);
     qint64 archiveId = 0;
     for (const Json &entry : state.workflowReceipts)
         archiveId = std::max(archiveId, entry.value("id", qint64(0)));
     state.workflowReceipts.insert(
         state.workflowReceipts.begin(),
-        Json{{"id", archiveId + 1},
-             {"receipt", order},
-             {"batch_id", batchId.toStdString()},
-             {"created_at", QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}});
+        Json{
+            {"id", archiveId + 1},
+            {"receipt", order},
+            {"batch_id", batchId.toStdString()},
+            {"created_at",
+             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}});
     return Response::json(201, Json{{"message", "Dalabka waa la keydiyay."}, {"order", order}});
 }
 
@@ -354,7 +357,8 @@ Response deliver(DemoState &state, const QString &path, const QString &operation
     (*record)["deliveries"] = (*record)["deliveries"].get<int>() + 1;
 
     const auto dropUntil = state.workflowDropUntil.constFind(key);
-    if (dropUntil != state.workflowDropUntil.constEnd() && QDateTime::currentMSecsSinceEpoch() <= *dropUntil) {
+    if (dropUntil != state.workflowDropUntil.constEnd() &&
+        QDateTime::currentMSecsSinceEpoch() <= *dropUntil) {
         state.workflowDropUntil.remove(key);
         return Response::dropped();
     }
@@ -363,8 +367,8 @@ Response deliver(DemoState &state, const QString &path, const QString &operation
     if (fault == u"reject")
         return Response::json(422, Json{{"message", "Adeeggu wuu diiday codsigan."}});
     if (fault == u"reject_code")
-        return Response::json(409, Json{{"message", "Codsigan horay ayaa loo diiday."},
-                                        {"error_code", "WORKFLOW_REJECTED"}});
+        return Response::json(
+            409, Json{{"message", "Codsigan horay ayaa loo diiday."}, {"error_code", "WORKFLOW_REJECTED"}});
     if (fault == u"fail")
         return Response::json(500, Json{{"message", "Adeegga ayaa cilad ku jirta."}});
 
@@ -412,26 +416,29 @@ void addWorkflowRoutes(RouteTable &routes, DemoState &state) {
                [&state](const Request &request, const Captures &, const Caller &caller) {
                    return listTasks(state, request, caller.user);
                });
-    routes.add("POST", QStringLiteral("/workflow/production"),
-               [&state](const Request &request, const Captures &, const Caller &caller) {
-                   if (!workflowMember(caller.user))
-                       return forbidden();
-                   const Json body = request.json();
-                   if (!body.is_object())
-                       return workflowRefusal("Codsiga lama akhrin karo.");
-                   const QString operationId = QString::fromStdString(body.value("operation_id", std::string()));
-                   return deliver(state, QStringLiteral("/workflow/production"), operationId,
-                                  [&state, body, caller] { return applyProduction(state, body, caller.user); });
-               });
+    routes.add(
+        "POST", QStringLiteral("/workflow/production"),
+        [&state](const Request &request, const Captures &, const Caller &caller) {
+            if (!workflowMember(caller.user))
+                return forbidden();
+            const Json body = request.json();
+            if (!body.is_object())
+                return workflowRefusal("Codsiga lama akhrin karo.");
+            const QString operationId = QString::fromStdString(body.value("operation_id", std::string()));
+            return deliver(state, QStringLiteral("/workflow/production"), operationId,
+                           [&state, body, caller] { return applyProduction(state, body, caller.user); });
+        });
     routes.add("POST", QStringLiteral("/workflow/orders"),
                [&state](const Request &request, const Captures &, const Caller &caller) {
                    if (!workflowMember(caller.user))
                        return forbidden();
-                   return deliver(state, QStringLiteral("/workflow/orders"), partText(request, "operation_id"),
+                   return deliver(state, QStringLiteral("/workflow/orders"),
+                                  partText(request, "operation_id"),
                                   [&state, request] { return applyOrder(state, request); });
                });
-    routes.addPublic("POST", QStringLiteral("/demo/workflow-faults"),
-                     [&state](const Request &request, const Captures &) { return planFaults(state, request); });
+    routes.addPublic(
+        "POST", QStringLiteral("/demo/workflow-faults"),
+        [&state](const Request &request, const Captures &) { return planFaults(state, request); });
     routes.addPublic("GET", QStringLiteral("/demo/workflow-operations"),
                      [&state](const Request &, const Captures &) {
                          return Response::json(200, state.workflowOperations);

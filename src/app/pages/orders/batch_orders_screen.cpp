@@ -483,9 +483,18 @@ QCoro::Task<> BatchOrdersScreen::submit() {
                 self->persist();
                 throw WorkflowFailure(OrderDraftPhotos::missingText, false);
             }
+            // Nothing is sent unless the store holds the entry as attempted; when the write fails the
+            // entry is left unattempted, as it was never sent.
+            const Json unsent = ready;
             ready["attempted"] = true;
             ready.erase("error");
-            self->persist();
+            try {
+                self->persist();
+            } catch (const std::exception &) {
+                self->entries_[index] = unsent;
+                self->refresh();
+                throw;
+            }
             self->refresh();
             draft = json::field(ready, "draft");
         } catch (const std::exception &failure) {
