@@ -115,7 +115,7 @@ void seedWorkflowTasks(DemoState &state) {
     tasks.push_back(newTask(state, "Surwaal", "Feynuus", "Sahra Ismaaciil", 615, 1, 12));
 }
 
-// The ids of the tasks the caller may see in a mode.
+// The open tasks the caller may see in a mode (a worker: their own assigned ones), page by page.
 Response listTasks(const DemoState &state, const Request &request, const Json &user) {
     if (!workflowMember(user))
         return forbidden();
@@ -169,8 +169,9 @@ Response applyProduction(DemoState &state, const Json &body, const Json &user) {
     if (!entries.is_array() || entries.empty() || entries.size() > workflowMaxEntries)
         return workflowRefusal("Dooro 1 ilaa 100 shaqo.");
     const bool assigning = action != "complete";
+    // A refusal of the role is definite too, so that the caller does not keep the request.
     if (assigning && !workflowManager(user))
-        return forbidden();
+        return workflowRefusal("Shaqo xilsaarid waxaa sameeya maamulka.");
     Json *worker = nullptr;
     if (assigning) {
         const auto workerId = workflowInteger(body.value("worker_id", Json()));
