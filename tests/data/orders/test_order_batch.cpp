@@ -94,14 +94,16 @@ private slots:
         QTest::newRow("batch a path") << key << QStringLiteral("../x") << operation << false;
         QTest::newRow("operation empty") << key << batch << QString() << false;
         QTest::newRow("uuid with a tail") << key << batch << operation + QStringLiteral("/..") << false;
+        QTest::newRow("no root") << key << batch << operation << false;
     }
     void photoFoldersStayInsideTheBatchFolder() {
         QFETCH(QString, key);
         QFETCH(QString, batch);
         QFETCH(QString, operation);
         QFETCH(bool, named);
-        const std::optional<QString> folder =
-            OrderBatch::photoFolder(QStringLiteral("/data"), key, batch, operation);
+        const QString root = QString::fromLatin1(QTest::currentDataTag()) == u"no root" ? QString()
+                                                                                     : QStringLiteral("/data");
+        const std::optional<QString> folder = OrderBatch::photoFolder(root, key, batch, operation);
         QCOMPARE(folder.has_value(), named);
         if (folder)
             QCOMPARE(*folder, QStringLiteral("/data/%1/%2/%3").arg(key, batch, operation));

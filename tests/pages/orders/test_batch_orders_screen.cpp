@@ -571,14 +571,15 @@ private slots:
     }
 
     void anUnreadableStoreIsShownAndKept_data() {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("not json") << QStringLiteral("{not json");
+        QTest::addColumn<QVariant>("text");
+        QTest::newRow("not json") << QVariant(QStringLiteral("{not json"));
+        QTest::newRow("not a text") << QVariant(qint64(42));
         QTest::newRow("operation id leads out")
-            << QStringLiteral(R"({"batch_id":"3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d","entries":)"
-                              R"([{"operation_id":"../../../x","customer":{"id":201},"attempted":false}]})");
+            << QVariant(QStringLiteral(R"({"batch_id":"3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d","entries":)"
+                              R"([{"operation_id":"../../../x","customer":{"id":201},"attempted":false}]})"));
     }
     void anUnreadableStoreIsShownAndKept() {
-        QFETCH(QString, text);
+        QFETCH(QVariant, text);
         const QString key = OrderBatch::storeKey(fx->auth->user());
         fx->prefs->setValue(key, text);
         BatchOrdersScreen *page = openBatch();
@@ -591,7 +592,7 @@ private slots:
         QVERIFY(!page->saveButton()->isEnabled());
         page->startNewBatch();
         fx->settle();
-        QCOMPARE(fx->prefs->text(key), std::optional<QString>(text));
+        QCOMPARE(fx->prefs->value(key), std::optional<QVariant>(text));
         shoot(QStringLiteral("batch_orders_unreadable_so"));
     }
 

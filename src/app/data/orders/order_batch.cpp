@@ -87,7 +87,7 @@ QString OrderBatch::text() const {
 
 std::optional<QString> OrderBatch::photoFolder(const QString &root, const QString &key,
                                                const QString &batchId, const QString &operationId) {
-    if (!key.startsWith(prefkeys::orderBatchPrefix))
+    if (root.isEmpty() || !key.startsWith(prefkeys::orderBatchPrefix))
         return std::nullopt;
     const QStringList owner = key.mid(prefkeys::orderBatchPrefix.size()).split(u'_');
     if (owner.size() != 2)

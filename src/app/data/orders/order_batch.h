@@ -31,9 +31,9 @@ struct OrderBatch {
 
     // True for a whole number written in digits, or a UUID-shaped text (8-4-4-4-12 hexadecimal digits).
     static bool isSafeId(const QString &id);
-    // The photo folder of an entry: `root`/`key`/batch id/operation id; nullopt when a part of it is not
-    // an id (the key's business and user parts are checked too), so that stored text never leads
-    // outside the batch's folder.
+    // The photo folder of an entry: `root`/`key`/batch id/operation id; nullopt without a root or when a
+    // part of it is not an id (the key's business and user parts are checked too), so that stored text
+    // never leads outside the batch's folder.
     static std::optional<QString> photoFolder(const QString &root, const QString &key, const QString &batchId,
                                               const QString &operationId);
 

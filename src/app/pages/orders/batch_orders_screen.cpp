@@ -199,7 +199,13 @@ void BatchOrdersScreen::showEvent(QShowEvent *event) {
 }
 
 void BatchOrdersScreen::load() {
-    const std::optional<OrderBatch> batch = OrderBatch::read(preferenceStore()->text(key_));
+    // A stored value of another kind is as unreadable as bad text, and is kept the same way.
+    const std::optional<QVariant> value = preferenceStore()->value(key_);
+    std::optional<OrderBatch> batch;
+    if (!value)
+        batch = OrderBatch::read(std::nullopt);
+    else if (value->typeId() == QMetaType::QString)
+        batch = OrderBatch::read(value->toString());
     loading_ = false;
     if (!batch) {
         // The stored text stays where it is, for support.
