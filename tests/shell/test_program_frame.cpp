@@ -443,7 +443,8 @@ private slots:
             return nullptr;
         };
         QAbstractButton *quick = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((quick = chip(QStringLiteral("Xilsaar / dhammee shaqooyin"))) != nullptr, 8000);
+        const QString quickWorkChip = QStringLiteral("Xilsaar / dhammee shaqooyin");
+        QTRY_VERIFY_WITH_TIMEOUT((quick = chip(quickWorkChip)) != nullptr, 8000);
         quick->click();
         QuickWorkScreen *work = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((work = shownPage<QuickWorkScreen>(&app)) != nullptr, 8000);

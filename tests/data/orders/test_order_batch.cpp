@@ -101,8 +101,8 @@ private slots:
         QFETCH(QString, batch);
         QFETCH(QString, operation);
         QFETCH(bool, named);
-        const QString root = QString::fromLatin1(QTest::currentDataTag()) == u"no root" ? QString()
-                                                                                     : QStringLiteral("/data");
+        const bool rootless = QString::fromLatin1(QTest::currentDataTag()) == u"no root";
+        const QString root = rootless ? QString() : QStringLiteral("/data");
         const std::optional<QString> folder = OrderBatch::photoFolder(root, key, batch, operation);
         QCOMPARE(folder.has_value(), named);
         if (folder)
@@ -111,10 +111,12 @@ private slots:
 
     void entryStates() {
         using State = OrderBatch::EntryState;
+        const Json draft = Json::object();
+        const Json receipt{{"id", 1}};
         QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}}) == State::Empty));
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}, {"draft", Json::object()}}) == State::Ready));
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"draft", Json::object()}}) == State::Awaiting));
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"receipt", {{"id", 1}}}}) == State::Saved));
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}, {"draft", draft}}) == State::Ready));
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"draft", draft}}) == State::Awaiting));
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"receipt", receipt}}) == State::Saved));
     }
 };
 
