@@ -10,9 +10,13 @@
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
+#include "pages/orders/batch_orders_screen.h"
 #include "pages/orders/debtors_list_screen.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/upcoming_orders_screen.h"
+#include "pages/production/quick_work_screen.h"
+#include "data/orders/order_batch.h"
+#include "ui/navigator.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/my_app.h"
@@ -430,6 +434,39 @@ private slots:
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());
+    }
+    void theOwnerOpensQuickWorkAndBatchOrdersFromTheHome() {
+        Program program;
+        MyApp &app = *program.app;
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+        const auto chip = [&app](const QString &text) -> QAbstractButton * {
+            for (QAbstractButton *button : app.findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->text() == text)
+                    return button;
+            return nullptr;
+        };
+        QAbstractButton *quick = nullptr;
+        const QString quickWorkChip = QStringLiteral("Xilsaar / dhammee shaqooyin");
+        QTRY_VERIFY_WITH_TIMEOUT((quick = chip(quickWorkChip)) != nullptr, 8000);
+        quick->click();
+        QuickWorkScreen *work = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((work = shownPage<QuickWorkScreen>(&app)) != nullptr, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!work->isLoading(), 8000);
+        QVERIFY(!work->error());
+        QVERIFY(!work->tasks().isEmpty());
+        QVERIFY(!work->emptyLabel()->isVisibleTo(work));
+        QVERIFY(Navigator::of(work)->pop());
+
+        QAbstractButton *batch = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((batch = chip(QStringLiteral("Dalabyo badan"))) != nullptr, 8000);
+        batch->click();
+        BatchOrdersScreen *orders = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<BatchOrdersScreen>(&app)) != nullptr, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading(), 8000);
+        QVERIFY(!orders->loadError());
+        QCOMPARE(orders->key(), OrderBatch::storeKey(app.registry().read<AuthProvider>()->user()));
+        QVERIFY(orders->chooseButton()->isEnabled());
     }
 };
 

@@ -25,6 +25,7 @@ void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.c
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
+void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
 
 class SeededService {
 public:

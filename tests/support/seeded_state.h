@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -58,6 +59,16 @@ struct DemoState {
     // Receipt archive (seeded_receipts.cpp): the entries kept of orders saved through batch orders,
     // newest first.
     Json workflowReceipts = Json::array();
+    // Workflow operations (seeded_workflow.cpp): the open production tasks, the first result of every
+    // applied operation by "path|operation id", each operation id that arrived, the planned faults of
+    // the next deliveries by path, and the time until which resends of a dropped operation are dropped.
+    Json workflowTasks = Json::array();
+    qint64 lastWorkflowTaskId = 9000;
+    qint64 lastWorkflowOrderId = 8000;
+    QHash<QString, Response> workflowOutcomes;
+    Json workflowOperations = Json::array();
+    QHash<QString, QStringList> workflowFaults;
+    QHash<QString, qint64> workflowDropUntil;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

@@ -1,5 +1,6 @@
 #include "pages/orders/order_intake_pages.h"
 
+#include "pages/orders/batch_orders_screen.h"
 #include "pages/orders/order_page_args.h"
 #include "pages/orders/select_customer_screen.h"
 #include "ui/page_catalogue.h"
@@ -10,4 +11,6 @@ void registerOrderIntakePages() {
         const bool *multiSelect = std::any_cast<bool>(&args);
         return new SelectCustomerScreen(multiSelect && *multiSelect);
     });
+    PageCatalogue::add(QStringLiteral("BatchOrdersScreen"),
+                       [](const PageArgs &) -> QWidget * { return new BatchOrdersScreen; });
 }

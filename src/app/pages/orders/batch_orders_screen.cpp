@@ -1,0 +1,778 @@
+#include "pages/orders/batch_orders_screen.h"
+
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/customers/customer.h"
+#include "data/orders/order.h"
+#include "data/orders/order_batch.h"
+#include "data/orders/order_draft_photos.h"
+#include "data/receipts/receipt_business_name.h"
+#include "pages/orders/order_page_args.h"
+#include "pages/receipts/receipt_preview_screen.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <platform/preferences.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+const QString BatchOrdersScreen::uncertainText =
+    QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla dalabka; xogtiisa ha beddelin.");
+
+namespace {
+
+const QString batchStoreFailedText = QStringLiteral("Qabyada lama keydin karin.");
+const QString batchUnreadableText =
+    QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin; la xiriir taageerada.");
+
+// A write of the batch store that was not confirmed, or a folder that cannot be named.
+class BatchDraftFailure : public std::runtime_error {
+public:
+    explicit BatchDraftFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+const QIcon &batchUploadIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M12 16V4M7 9l5-5 5 5M5 15v4a1 1 0 0 0 1 1h12)"
+                                          R"(a1 1 0 0 0 1-1v-4"/>)");
+    return icon;
+}
+
+const QIcon &batchNewIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M12 5v14M5 12h14"/>)");
+    return icon;
+}
+
+QFrame *batchBlock(QWidget *parent, const char *objectName) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(objectName));
+    return frame;
+}
+
+void styleBatchBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+            .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
+}
+
+// A stored number shown as it was stored ("—" when absent).
+QString batchNumberText(const Json &value) {
+    if (value.is_null())
+        return QStringLiteral("—");
+    return value.is_string() ? json::text(value) : json::dumpText(value);
+}
+
+Json batchCustomerMap(const Customer &customer) {
+    Json map = Json::object();
+    map["id"] = customer.id;
+    map["business_id"] = customer.businessId;
+    map["name"] = json::toStd(customer.name);
+    map["phone"] = json::toStd(customer.phone);
+    map["branch_id"] = customer.branchId ? Json(*customer.branchId) : Json();
+    return map;
+}
+
+QString failureText(const std::exception &failure) { return QString::fromUtf8(failure.what()); }
+
+} // namespace
+
+struct BatchOrdersScreen::EntryCard {
+    QFrame *frame = nullptr;
+    QLabel *name = nullptr;
+    QLabel *status = nullptr;
+    QLabel *draft = nullptr;
+    QLabel *error = nullptr;
+    QPushButton *edit = nullptr;
+    QPushButton *receipt = nullptr;
+    QPushButton *remove = nullptr;
+};
+
+BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BatchOrdersScreen"));
+    auth_ = watch<AuthProvider>(this, {});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    newBatch_ = kit::iconButton(batchNewIcon(), QString(), this);
+    newBatch_->setObjectName(QStringLiteral("batchNewBatch"));
+    connect(newBatch_, &QToolButton::clicked, this, [this] { startNewBatch(); });
+    bar_ = new SettingsAppBar({.actions = {newBatch_}}, this);
+    layout->addWidget(bar_);
+
+    loadingIndicator_ = new AppLoading(28, this);
+    loadingIndicator_->setObjectName(QStringLiteral("batchLoading"));
+    layout->addWidget(loadingIndicator_, 1, Qt::AlignCenter);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll_);
+    body_ = new QWidget(scroll_);
+    auto *column = new QVBoxLayout(body_);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    scroll_->setWidget(body_);
+    layout->addWidget(scroll_, 1);
+
+    notice_ = kit::wrappedLabel(body_, "batchLoadError");
+    column->addWidget(notice_);
+
+    section_ = batchBlock(body_, "batchSection");
+    auto *sectionColumn = new QVBoxLayout(section_);
+    sectionColumn->setContentsMargins(16, 14, 16, 14);
+    sectionColumn->setSpacing(8);
+    sectionTitle_ = kit::wrappedLabel(section_, "batchSectionTitle");
+    sectionText_ = kit::wrappedLabel(section_, "batchSectionText");
+    choose_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_);
+    choose_->setObjectName(QStringLiteral("batchChoose"));
+    connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
+    sectionColumn->addWidget(sectionTitle_);
+    sectionColumn->addWidget(sectionText_);
+    sectionColumn->addWidget(choose_);
+    column->addWidget(section_);
+
+    cardColumn_ = new QVBoxLayout;
+    cardColumn_->setSpacing(8);
+    column->addLayout(cardColumn_);
+    column->addStretch(1);
+
+    bottom_ = new QWidget(this);
+    bottom_->setObjectName(QStringLiteral("batchBottomBar"));
+    auto *bottomRow = new QHBoxLayout(bottom_);
+    bottomRow->setContentsMargins(16, 8, 16, 16);
+    bottomRow->setSpacing(12);
+    sendingIndicator_ = new AppLoading(20, bottom_);
+    sendingIndicator_->setObjectName(QStringLiteral("batchSendingIndicator"));
+    save_ = new AppButton({}, bottom_);
+    save_->setObjectName(QStringLiteral("batchSave"));
+    bottomRow->addWidget(sendingIndicator_);
+    bottomRow->addWidget(save_, 1);
+    layout->addWidget(bottom_);
+
+    kit::bindTheme(this, [this] {
+        const ColorScheme &c = kit::colors(this);
+        styleBatchBlock(section_, c.surfaceContainerLow, c.outlineVariant);
+        for (EntryCard *card : cards_)
+            styleBatchBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        refresh();
+    });
+}
+
+BatchOrdersScreen::~BatchOrdersScreen() { qDeleteAll(cards_); }
+
+QString BatchOrdersScreen::photoRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void BatchOrdersScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!guarded_) {
+        if (Navigator *navigator = Navigator::of(this)) {
+            const QPointer<BatchOrdersScreen> self(this);
+            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->sending_; });
+        }
+    }
+    if (started_)
+        return;
+    started_ = true;
+    AuthProvider *auth = auth_.get();
+    key_ = OrderBatch::storeKey(auth ? auth->user() : Json());
+    refresh();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+void BatchOrdersScreen::load() {
+    // A stored value of another kind is as unreadable as bad text, and is kept the same way.
+    const std::optional<QVariant> value = preferenceStore()->value(key_);
+    std::optional<OrderBatch> batch;
+    if (!value)
+        batch = OrderBatch::read(std::nullopt);
+    else if (value->typeId() == QMetaType::QString)
+        batch = OrderBatch::read(value->toString());
+    loading_ = false;
+    if (!batch) {
+        // The stored text stays where it is, for support.
+        loadError_ = batchUnreadableText;
+        showGlobalSnackBar(appText(this, QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin.")),
+                           true);
+    } else {
+        batch_ = batch->batchId;
+        entries_ = batch->entries;
+    }
+    rebuildCards();
+    refresh();
+}
+
+void BatchOrdersScreen::persist() {
+    if (loadError_)
+        throw BatchDraftFailure(batchStoreFailedText);
+    const OrderBatch batch{batch_, entries_};
+    if (!preferenceStore()->setValue(key_, batch.text()))
+        throw BatchDraftFailure(batchStoreFailedText);
+}
+
+void BatchOrdersScreen::reportDraftFailure(const std::exception &failure) {
+    if (const auto *workflow = dynamic_cast<const WorkflowFailure *>(&failure)) {
+        showGlobalSnackBar(appText(this, workflow->message), true);
+        return;
+    }
+    showGlobalSnackBar(appText(this, QStringLiteral("Qabyada lama keydin: {v0}"),
+                               {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
+                       true);
+}
+
+int BatchOrdersScreen::savedCount() const {
+    int saved = 0;
+    for (const Json &entry : entries_)
+        if (json::has(entry, "receipt"))
+            ++saved;
+    return saved;
+}
+
+int BatchOrdersScreen::indexOf(const QString &operationId) const {
+    for (int index = 0; index < entries_.size(); ++index)
+        if (json::text(json::field(entries_.at(index), "operation_id")) == operationId)
+            return index;
+    return -1;
+}
+
+std::optional<QString> BatchOrdersScreen::photoFolderOf(int index) const {
+    if (index < 0 || index >= entries_.size())
+        return std::nullopt;
+    return OrderBatch::photoFolder(photoRoot(), key_, batch_,
+                                   json::text(json::field(entries_.at(index), "operation_id")));
+}
+
+QCoro::Task<> BatchOrdersScreen::choose() {
+    if (sending_ || loading_ || loadError_)
+        co_return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<BatchOrdersScreen> self(this);
+    const bool multiSelect = true;
+    QWidget *picker = PageCatalogue::make(QStringLiteral("SelectCustomerScreen"),
+                                          appText(this, QStringLiteral("Dooro macaamiisha")), multiSelect);
+    const Navigator::Result answer = co_await navigator->push(picker);
+    if (!self || !answer || !answer->canConvert<QList<Customer>>())
+        co_return;
+    const QList<Customer> chosen = answer->value<QList<Customer>>();
+    if (chosen.isEmpty())
+        co_return;
+    bool added = false;
+    for (const Customer &customer : chosen) {
+        const QString id = QString::number(customer.id);
+        bool known = false;
+        for (const Json &entry : self->entries_)
+            known = known || OrderBatch::customerIdOf(entry) == id;
+        if (known)
+            continue;
+        Json entry = Json::object();
+        entry["operation_id"] = json::toStd(workflowId());
+        entry["customer"] = batchCustomerMap(customer);
+        entry["attempted"] = false;
+        self->entries_.append(std::move(entry));
+        added = true;
+    }
+    self->rebuildCards();
+    self->refresh();
+    if (!added)
+        co_return;
+    try {
+        self->persist();
+    } catch (const std::exception &failure) {
+        self->reportDraftFailure(failure);
+    }
+}
+
+QCoro::Task<> BatchOrdersScreen::edit(int index) {
+    if (sending_ || loading_ || loadError_ || index < 0 || index >= entries_.size())
+        co_return;
+    const Json entry = entries_.at(index);
+    if (OrderBatch::stateOf(entry) == OrderBatch::EntryState::Saved ||
+        OrderBatch::stateOf(entry) == OrderBatch::EntryState::Awaiting)
+        co_return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const QString operationId = json::text(json::field(entry, "operation_id"));
+    CreateOrderArgs args;
+    try {
+        args.customer = Customer::fromJson(json::field(entry, "customer"));
+    } catch (const std::exception &failure) {
+        reportDraftFailure(failure);
+        co_return;
+    }
+    if (json::has(entry, "draft"))
+        args.draft = json::field(entry, "draft");
+    args.returnDraft = true;
+    args.lockCustomer = true;
+    QPointer<BatchOrdersScreen> self(this);
+    QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
+                                          appText(this, QStringLiteral("Diyaari dalabka")), args);
+    const Navigator::Result answer = co_await navigator->push(wizard);
+    if (!self || !answer || !answer->canConvert<OrderDraft>())
+        co_return;
+    const OrderDraft draft = answer->value<OrderDraft>();
+    if (!draft.is_object())
+        co_return;
+    if (OrderBatch::customerIdOf(draft) != OrderBatch::customerIdOf(entry)) {
+        showGlobalSnackBar(appText(self, QStringLiteral("Macmiilka qabyadan lama beddeli karo.")), true);
+        co_return;
+    }
+    OrderDraft prepared;
+    try {
+        const std::optional<QString> folder = self->photoFolderOf(self->indexOf(operationId));
+        if (!folder)
+            throw BatchDraftFailure(batchStoreFailedText);
+        prepared = co_await OrderDraftPhotos::prepare(draft, *folder);
+    } catch (const std::exception &failure) {
+        if (self)
+            self->reportDraftFailure(failure);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const int now = self->indexOf(operationId);
+    if (now < 0)
+        co_return;
+    Json &stored = self->entries_[now];
+    stored["draft"] = std::move(prepared);
+    stored.erase("error");
+    self->refresh();
+    try {
+        self->persist();
+    } catch (const std::exception &failure) {
+        self->reportDraftFailure(failure);
+    }
+}
+
+void BatchOrdersScreen::remove(int index) {
+    if (sending_ || loadError_ || index < 0 || index >= entries_.size())
+        return;
+    if (OrderBatch::stateOf(entries_.at(index)) == OrderBatch::EntryState::Saved ||
+        OrderBatch::stateOf(entries_.at(index)) == OrderBatch::EntryState::Awaiting)
+        return;
+    entries_.removeAt(index);
+    rebuildCards();
+    refresh();
+    try {
+        persist();
+    } catch (const std::exception &failure) {
+        reportDraftFailure(failure);
+    }
+}
+
+void BatchOrdersScreen::startNewBatch() {
+    if (sending_ || loadError_ || loading_)
+        return;
+    entries_.clear();
+    batch_ = workflowId();
+    rebuildCards();
+    refresh();
+    try {
+        persist();
+    } catch (const std::exception &failure) {
+        reportDraftFailure(failure);
+    }
+}
+
+QCoro::Task<> BatchOrdersScreen::submit() {
+    if (sending_ || loading_ || loadError_)
+        co_return;
+    int open = 0;
+    for (const Json &entry : entries_) {
+        if (json::has(entry, "receipt"))
+            continue;
+        ++open;
+        if (!json::has(entry, "draft")) {
+            showGlobalSnackBar(appText(this, QStringLiteral("Macmiil kasta marka hore dalabkiisa buuxi.")),
+                               true);
+            co_return;
+        }
+        if (OrderBatch::customerIdOf(json::field(entry, "draft")) != OrderBatch::customerIdOf(entry)) {
+            showGlobalSnackBar(
+                appText(this, QStringLiteral("Macmiilka iyo qabyada dalabkiisu isma waafaqaan. Dib u sax.")),
+                true);
+            co_return;
+        }
+    }
+    if (open == 0)
+        co_return;
+    AuthProvider *auth = auth_.get();
+    if (!auth || !auth->token())
+        co_return;
+    const QString token = *auth->token();
+    QPointer<BatchOrdersScreen> self(this);
+    // Texts are made before the await: no temporaries inside the co_await expression.
+    const QString title = appText(this, QStringLiteral("Keydi dalabyada?"));
+    const QString message =
+        appText(this,
+                QStringLiteral("{v0} dalab ayaa la dirayaa. Mid kasta stock-giisa iyo lacagtiisa si gaar ah "
+                               "ayaa loo xaqiijinayaa."),
+                {{QStringLiteral("v0"), QString::number(open)}});
+    const QString yes = appText(this, QStringLiteral("Keydi"));
+    const QString no = appText(this, QStringLiteral("Dib"));
+    const bool confirmed = co_await AppDialog::confirm(this, title, message, yes, no);
+    if (!self || !confirmed || self->sending_)
+        co_return;
+    self->sending_ = true;
+    self->refresh();
+    if (!self->service_)
+        self->service_.emplace();
+
+    // The entries to send, in list order; nothing can add, remove or reorder entries while sending.
+    QStringList queue;
+    for (const Json &entry : self->entries_)
+        if (!json::has(entry, "receipt"))
+            queue.append(json::text(json::field(entry, "operation_id")));
+    const QString batchId = self->batch_;
+
+    for (const QString &operationId : queue) {
+        if (!self)
+            co_return;
+        int index = self->indexOf(operationId);
+        if (index < 0)
+            continue;
+        OrderDraft draft;
+        try {
+            Json &entry = self->entries_[index];
+            const bool attempted = json::field(entry, "attempted") == Json(true);
+            if (!attempted && OrderDraftPhotos::hasPhotos(json::field(entry, "draft"))) {
+                const std::optional<QString> folder = self->photoFolderOf(index);
+                if (!folder)
+                    throw BatchDraftFailure(batchStoreFailedText);
+                const OrderDraft stored = json::field(entry, "draft");
+                OrderDraft prepared;
+                try {
+                    prepared = co_await OrderDraftPhotos::prepare(stored, *folder);
+                } catch (const WorkflowFailure &failure) {
+                    if (!self)
+                        co_return;
+                    // A photo that is gone is the entry's own problem: it waits for correction.
+                    Json &failed = self->entries_[self->indexOf(operationId)];
+                    failed["error"] = json::toStd(failure.message);
+                    self->refresh();
+                    self->persist();
+                    throw;
+                }
+                if (!self)
+                    co_return;
+                index = self->indexOf(operationId);
+                self->entries_[index]["draft"] = std::move(prepared);
+            }
+            Json &ready = self->entries_[index];
+            // A prepared photo that has gone from the disk since: the same request can never be built
+            // again, so the entry is released for correction instead of being resent for ever. It keeps
+            // its operation id, so that a request the service did apply is never applied twice.
+            if (!OrderBatch::missingPhotos(json::field(ready, "draft")).isEmpty()) {
+                ready["attempted"] = false;
+                ready["error"] = json::toStd(OrderDraftPhotos::missingText);
+                self->refresh();
+                self->persist();
+                throw WorkflowFailure(OrderDraftPhotos::missingText, false);
+            }
+            // Nothing is sent unless the store holds the entry as attempted; when the write fails the
+            // entry is left unattempted, as it was never sent.
+            const Json unsent = ready;
+            ready["attempted"] = true;
+            ready.erase("error");
+            try {
+                self->persist();
+            } catch (const std::exception &) {
+                self->entries_[index] = unsent;
+                self->refresh();
+                throw;
+            }
+            self->refresh();
+            draft = json::field(ready, "draft");
+        } catch (const std::exception &failure) {
+            if (!self)
+                co_return;
+            if (const auto *workflow = dynamic_cast<const WorkflowFailure *>(&failure))
+                showGlobalSnackBar(appText(self, workflow->message), true);
+            else
+                showGlobalSnackBar(appText(self, QStringLiteral("Kaydinta qabyada: {v0}"),
+                                           {{QStringLiteral("v0"), appText(self, failureText(failure))}}),
+                                   true);
+            break;
+        }
+
+        enum class Outcome { Saved, Rejected, Kept, Unconfirmed };
+        Outcome outcome = Outcome::Unconfirmed;
+        Json receipt;
+        QString message;
+        try {
+            receipt = co_await self->service_->saveOrder(token, batchId, operationId, draft);
+            outcome = Outcome::Saved;
+        } catch (const WorkflowFailure &failure) {
+            outcome = failure.rejected ? Outcome::Rejected : Outcome::Kept;
+            message = failure.message;
+        } catch (...) {
+            outcome = Outcome::Unconfirmed;
+        }
+        if (!self)
+            co_return;
+        index = self->indexOf(operationId);
+        if (index < 0)
+            break;
+        Json &sent = self->entries_[index];
+        switch (outcome) {
+        case Outcome::Saved:
+            sent["receipt"] = std::move(receipt);
+            break;
+        case Outcome::Unconfirmed:
+            sent["error"] = json::toStd(uncertainText);
+            break;
+        case Outcome::Rejected:
+            sent["error"] = json::toStd(message);
+            sent["attempted"] = false;
+            break;
+        case Outcome::Kept:
+            sent["error"] = json::toStd(message);
+            break;
+        }
+        bool written = true;
+        try {
+            self->persist();
+        } catch (const std::exception &failure) {
+            written = false;
+            showGlobalSnackBar(appText(self, QStringLiteral("Kaydinta qabyada: {v0}"),
+                                       {{QStringLiteral("v0"), appText(self, failureText(failure))}}),
+                               true);
+        }
+        self->refresh();
+        if (!written || outcome == Outcome::Unconfirmed || outcome == Outcome::Kept)
+            break;
+    }
+    if (!self)
+        co_return;
+    self->sending_ = false;
+    self->rebuildCards();
+    self->refresh();
+}
+
+void BatchOrdersScreen::openReceipt(int index) {
+    if (index < 0 || index >= entries_.size())
+        return;
+    const Json receipt = json::field(entries_.at(index), "receipt");
+    if (!receipt.is_object())
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    OrderGroup order;
+    try {
+        order = OrderGroup::fromJson(receipt);
+    } catch (const std::exception &) {
+        // A kept receipt of an unexpected shape cannot be drawn.
+        showGlobalSnackBar(appText(this, QStringLiteral("Rasiidka lama diyaarin karin.")), true);
+        return;
+    }
+    AuthProvider *auth = auth_.get();
+    const Json user = auth ? auth->user() : Json();
+    navigator->push(new ReceiptPreviewScreen(order, receiptBusinessName(user, receipt)));
+}
+
+QPushButton *BatchOrdersScreen::saveButton() const { return save_; }
+
+QWidget *BatchOrdersScreen::card(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->frame : nullptr;
+}
+
+QLabel *BatchOrdersScreen::statusLine(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->status : nullptr;
+}
+
+QLabel *BatchOrdersScreen::draftLine(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->draft : nullptr;
+}
+
+QLabel *BatchOrdersScreen::errorLine(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->error : nullptr;
+}
+
+QPushButton *BatchOrdersScreen::editButton(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->edit : nullptr;
+}
+
+QPushButton *BatchOrdersScreen::receiptButton(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->receipt : nullptr;
+}
+
+QPushButton *BatchOrdersScreen::removeButton(int index) const {
+    EntryCard *card = cards_.value(index);
+    return card ? card->remove : nullptr;
+}
+
+// One card per entry; cards are rebuilt when entries come or go, and updated by refresh.
+void BatchOrdersScreen::rebuildCards() {
+    for (EntryCard *card : cards_)
+        card->frame->deleteLater();
+    qDeleteAll(cards_);
+    cards_.clear();
+    const ColorScheme &c = kit::colors(this);
+    for (int index = 0; index < entries_.size(); ++index) {
+        auto *card = new EntryCard;
+        card->frame = batchBlock(body_, "batchEntryCard");
+        styleBatchBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        auto *cardColumn = new QVBoxLayout(card->frame);
+        cardColumn->setContentsMargins(14, 12, 14, 12);
+        cardColumn->setSpacing(4);
+        card->name = kit::wrappedLabel(card->frame, "batchEntryName");
+        card->status = kit::wrappedLabel(card->frame, "batchEntryStatus");
+        card->draft = kit::wrappedLabel(card->frame, "batchEntryDraft");
+        card->error = kit::wrappedLabel(card->frame, "batchEntryError");
+        cardColumn->addWidget(card->name);
+        cardColumn->addWidget(card->status);
+        cardColumn->addWidget(card->draft);
+        cardColumn->addWidget(card->error);
+        auto *buttons = new QHBoxLayout;
+        buttons->setContentsMargins(0, 6, 0, 0);
+        buttons->setSpacing(8);
+        card->edit = kit::outlinedButton(QString(), kitIcon(KitIcon::edit), card->frame);
+        card->edit->setObjectName(QStringLiteral("batchEntryEdit"));
+        card->receipt = kit::outlinedButton(QString(), kitIcon(KitIcon::receipt), card->frame);
+        card->receipt->setObjectName(QStringLiteral("batchEntryReceipt"));
+        card->remove =
+            kit::textButton(QString(), kitIcon(KitIcon::deleteBin), card->frame, &ColorScheme::error);
+        card->remove->setObjectName(QStringLiteral("batchEntryRemove"));
+        buttons->addWidget(card->edit);
+        buttons->addWidget(card->receipt);
+        buttons->addStretch(1);
+        buttons->addWidget(card->remove);
+        cardColumn->addLayout(buttons);
+        const QString operationId = json::text(json::field(entries_.at(index), "operation_id"));
+        connect(card->edit, &QPushButton::clicked, this, [this, operationId] { edit(indexOf(operationId)); });
+        connect(card->receipt, &QPushButton::clicked, this,
+                [this, operationId] { openReceipt(indexOf(operationId)); });
+        connect(card->remove, &QPushButton::clicked, this,
+                [this, operationId] { remove(indexOf(operationId)); });
+        cardColumn_->addWidget(card->frame);
+        cards_.append(card);
+    }
+}
+
+void BatchOrdersScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const int saved = savedCount();
+    const int total = static_cast<int>(entries_.size());
+    const bool allSaved = total > 0 && saved == total;
+
+    bar_->setParams({.title = appText(this, QStringLiteral("Dalabyo badan")), .actions = {newBatch_}});
+    newBatch_->setToolTip(appText(this, QStringLiteral("Koox cusub")));
+    newBatch_->setAccessibleName(newBatch_->toolTip());
+    newBatch_->setVisible(!sending_ && allSaved && !loadError_);
+
+    loadingIndicator_->setVisible(loading_);
+    scroll_->setVisible(!loading_);
+    bottom_->setVisible(!loading_);
+
+    notice_->setVisible(loadError_.has_value());
+    kit::styleLabel(notice_, c.error, kit::font(TextStyle::bodyLarge, 600));
+    notice_->setText(loadError_ ? appText(this, *loadError_) : QString());
+
+    section_->setVisible(!loadError_);
+    kit::styleLabel(sectionTitle_, c.onSurface, kit::font(TextStyle::titleMedium, 600));
+    sectionTitle_->setText(appText(
+        this, QStringLiteral("{v0} / {v1} la keydiyay"),
+        {{QStringLiteral("v0"), QString::number(saved)}, {QStringLiteral("v1"), QString::number(total)}}));
+    kit::styleLabel(sectionText_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    sectionText_->setText(appText(
+        this,
+        QStringLiteral("Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
+    choose_->setText(appText(this, QStringLiteral("Dooro macaamiisha")));
+    choose_->setEnabled(!sending_ && !loadError_ && !loading_);
+
+    for (int index = 0; index < cards_.size() && index < entries_.size(); ++index) {
+        EntryCard *card = cards_.at(index);
+        const Json &entry = entries_.at(index);
+        const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
+        const bool attempted = json::field(entry, "attempted") == Json(true);
+        const bool hasReceipt = state == OrderBatch::EntryState::Saved;
+        kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600));
+        card->name->setText(json::text(json::field(json::field(entry, "customer"), "name")));
+        QString status;
+        switch (state) {
+        case OrderBatch::EntryState::Saved:
+            status = appText(
+                this, QStringLiteral("Waa la keydiyay · #{v0}"),
+                {{QStringLiteral("v0"), json::text(json::field(json::field(entry, "receipt"), "id"))}});
+            break;
+        case OrderBatch::EntryState::Awaiting:
+            status = appText(this, QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
+            break;
+        case OrderBatch::EntryState::Ready:
+            status = appText(this, QStringLiteral("Qabyo diyaar ah"));
+            break;
+        case OrderBatch::EntryState::Empty:
+            status = appText(this, QStringLiteral("Dalabka buuxi"));
+            break;
+        }
+        kit::styleLabel(card->status, hasReceipt ? c.primary : c.onSurfaceVariant,
+                        kit::font(TextStyle::bodyMedium));
+        card->status->setText(status);
+
+        const Json &draft = json::field(entry, "draft");
+        card->draft->setVisible(json::has(entry, "draft"));
+        kit::styleLabel(card->draft, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        if (json::has(entry, "draft"))
+            card->draft->setText(
+                appText(
+                    this, QStringLiteral("{v0} shay · Laan {v1} · "),
+                    {{QStringLiteral("v0"), QString::number(json::list(json::field(draft, "items")).size())},
+                     {QStringLiteral("v1"), batchNumberText(json::field(draft, "branch_id"))}}) +
+                appText(this, QStringLiteral("Wadar ${v0} · Haraa ${v1}"),
+                        {{QStringLiteral("v0"), batchNumberText(json::field(draft, "summary_total"))},
+                         {QStringLiteral("v1"), batchNumberText(json::field(draft, "summary_due"))}}));
+        card->error->setVisible(json::has(entry, "error"));
+        kit::styleLabel(card->error, c.error, kit::font(TextStyle::bodyMedium));
+        card->error->setText(appText(this, json::text(json::field(entry, "error"))));
+
+        card->edit->setVisible(!hasReceipt);
+        card->edit->setText(appText(this, QStringLiteral("Diyaari dalabka")));
+        card->edit->setEnabled(!sending_ && !attempted);
+        card->receipt->setVisible(hasReceipt);
+        card->receipt->setText(appText(this, QStringLiteral("Arag / wadaag rasiidka")));
+        card->remove->setVisible(!sending_ && !attempted && !hasReceipt);
+        card->remove->setText(appText(this, QStringLiteral("Ka saar kooxdan")));
+    }
+
+    sendingIndicator_->setVisible(sending_);
+    if (sending_) {
+        save_->setIcon(QIcon());
+        save_->setParams({.label = appText(this, QStringLiteral("{v0} / {v1} · Keydin…"),
+                                           {{QStringLiteral("v0"), QString::number(saved)},
+                                            {QStringLiteral("v1"), QString::number(total)}})});
+    } else {
+        const bool enabled = !loading_ && total > 0 && !allSaved && !loadError_;
+        save_->setParams(
+            {.label = appText(this, QStringLiteral("Keydi dhammaan / dib u tijaabi")),
+             .onPressed = enabled ? std::function<void()>([this] { submit(); }) : std::function<void()>()});
+        save_->setIcon(kit::tinted(batchUploadIcon(), 20, enabled ? c.onPrimary : c.onSurfaceVariant,
+                                   devicePixelRatioF()));
+    }
+}

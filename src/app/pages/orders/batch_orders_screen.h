@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/workflow_service.h"
+#include "ui/watch.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppButton;
+class AppLoading;
+class AuthProvider;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class SettingsAppBar;
+
+// Orders of several customers entered one after the other and saved one by one. The batch lives in
+// the preference store, written after every change, with each order's photos prepared into a folder
+// of its own under the application's data folder, so that it survives leaving the page, signing out
+// and a restart. Each order is saved as a workflow operation under its own operation id: an order
+// whose answer was lost stays locked and is only ever sent again unchanged, with the same id, until
+// the service confirms or definitely rejects it.
+class BatchOrdersScreen : public QWidget {
+    Q_OBJECT
+public:
+    static const QString uncertainText; // the error of an entry whose send was not confirmed
+
+    explicit BatchOrdersScreen(QWidget *parent = nullptr);
+    ~BatchOrdersScreen() override;
+
+    // The folder under which the entries' photo folders are made (the application's data folder).
+    static QString photoRoot();
+
+    const QList<Json> &entries() const { return entries_; }
+    const QString &batchId() const { return batch_; }
+    const QString &key() const { return key_; }
+    bool isLoading() const { return loading_; }
+    bool isSending() const { return sending_; }
+    const std::optional<QString> &loadError() const { return loadError_; }
+    int savedCount() const;
+    // The photo folder of the entry at `index`; nullopt when its ids cannot name a folder.
+    std::optional<QString> photoFolderOf(int index) const;
+
+    SettingsAppBar *appBar() const { return bar_; }
+    QToolButton *newBatchButton() const { return newBatch_; }
+    QLabel *loadErrorLabel() const { return notice_; }
+    QLabel *sectionTitle() const { return sectionTitle_; }
+    QPushButton *chooseButton() const { return choose_; }
+    QPushButton *saveButton() const;
+    // The parts of the card of the entry at `index`.
+    QWidget *card(int index) const;
+    QLabel *statusLine(int index) const;
+    QLabel *draftLine(int index) const;
+    QLabel *errorLine(int index) const;
+    QPushButton *editButton(int index) const;
+    QPushButton *receiptButton(int index) const;
+    QPushButton *removeButton(int index) const;
+
+    QCoro::Task<> choose();
+    QCoro::Task<> edit(int index);
+    void remove(int index);
+    void startNewBatch();
+    QCoro::Task<> submit();
+    void openReceipt(int index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct EntryCard;
+
+    void load();
+    // Writes the batch under its key; throws when the store does not confirm the write.
+    void persist();
+    // Reports a failed write or preparation of an editing action.
+    void reportDraftFailure(const std::exception &failure);
+    int indexOf(const QString &operationId) const;
+    void rebuildCards();
+    void refresh();
+
+    Watched<AuthProvider> auth_;
+    std::optional<WorkflowService> service_;
+    QList<Json> entries_;
+    QString batch_;
+    QString key_;
+    bool loading_ = true;
+    bool sending_ = false;
+    std::optional<QString> loadError_;
+    bool started_ = false;
+    bool guarded_ = false;
+
+    SettingsAppBar *bar_;
+    QToolButton *newBatch_;
+    QScrollArea *scroll_;
+    AppLoading *loadingIndicator_;
+    QWidget *body_;
+    QLabel *notice_;
+    QFrame *section_;
+    QLabel *sectionTitle_;
+    QLabel *sectionText_;
+    QPushButton *choose_;
+    QVBoxLayout *cardColumn_;
+    QList<EntryCard *> cards_;
+    QWidget *bottom_;
+    AppLoading *sendingIndicator_;
+    AppButton *save_;
+};

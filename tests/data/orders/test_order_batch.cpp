@@ -1,0 +1,124 @@
+// The stored batch of orders: its key, what stored text is accepted, and the photo folders, which
+// stored ids never lead outside of.
+#include "core/workflow_service.h"
+#include "data/orders/order_batch.h"
+#include "test_main.h"
+
+#include <QTest>
+
+namespace {
+
+const QString batchTestId = QStringLiteral("3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d");
+const QString batchTestOperation = QStringLiteral("a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d");
+
+} // namespace
+
+class TestOrderBatch : public QObject {
+    Q_OBJECT
+private slots:
+    void keyOfTheSignedInBusinessAndUser() {
+        QCOMPARE(OrderBatch::storeKey(Json{{"id", 7}, {"business_id", 3}}),
+                 QStringLiteral("order_batch_3_7"));
+        QCOMPARE(OrderBatch::storeKey(Json{{"id", "7"}}), QStringLiteral("order_batch_null_7"));
+    }
+
+    void storedTextIsReadOrRefused_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("entries");
+        const QString entry =
+            QStringLiteral(R"({"operation_id":"%1","customer":{"id":201,"name":"Xaliimo"},"attempted":true})")
+                .arg(batchTestOperation);
+        QTest::newRow("batch")
+            << QStringLiteral(R"({"batch_id":"%1","entries":[%2,%2]})").arg(batchTestId, entry) << true << 2;
+        QTest::newRow("no entries") << QStringLiteral(R"({"batch_id":"%1"})").arg(batchTestId) << true << 0;
+        QTest::newRow("integer ids")
+            << QStringLiteral(R"({"batch_id":12,"entries":[{"operation_id":5,"customer":{"id":201}}]})")
+            << true << 1;
+        QTest::newRow("not json") << QStringLiteral("{not json") << false << 0;
+        QTest::newRow("a list") << QStringLiteral("[]") << false << 0;
+        QTest::newRow("entries not a list")
+            << QStringLiteral(R"({"batch_id":"%1","entries":{}})").arg(batchTestId) << false << 0;
+        QTest::newRow("batch id climbs out")
+            << QStringLiteral(R"({"batch_id":"../../x","entries":[]})") << false << 0;
+        QTest::newRow("operation id is a path")
+            << QStringLiteral(R"({"batch_id":"%1","entries":[{"operation_id":"/etc","customer":{"id":1}}]})")
+                   .arg(batchTestId)
+            << false << 0;
+        QTest::newRow("fractional id") << QStringLiteral(R"({"batch_id":1.5,"entries":[]})") << false << 0;
+        QTest::newRow("entry without customer")
+            << QStringLiteral(R"({"batch_id":"%1","entries":[{"operation_id":"%2"}]})")
+                   .arg(batchTestId, batchTestOperation)
+            << false << 0;
+    }
+    void storedTextIsReadOrRefused() {
+        QFETCH(QString, stored);
+        QFETCH(bool, readable);
+        QFETCH(int, entries);
+        const std::optional<OrderBatch> batch = OrderBatch::read(stored);
+        QCOMPARE(batch.has_value(), readable);
+        if (batch) {
+            QCOMPARE(batch->entries.size(), entries);
+            // Written back, the batch reads the same.
+            const std::optional<OrderBatch> again = OrderBatch::read(batch->text());
+            QVERIFY(again);
+            QCOMPARE(again->batchId, batch->batchId);
+            QVERIFY(again->entries == batch->entries);
+        }
+    }
+
+    void nothingStoredStartsANewBatch() {
+        const std::optional<OrderBatch> first = OrderBatch::read(std::nullopt);
+        const std::optional<OrderBatch> second = OrderBatch::read(QStringLiteral(R"({"entries":[]})"));
+        QVERIFY(first && second);
+        QVERIFY(OrderBatch::isSafeId(first->batchId));
+        QVERIFY(first->batchId != second->batchId);
+        QCOMPARE(OrderBatch::read(first->text())->text(), first->text());
+        QCOMPARE(first->text().left(13), QStringLiteral("{\"batch_id\":\""));
+    }
+
+    void photoFoldersStayInsideTheBatchFolder_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("named");
+        const QString key = QStringLiteral("order_batch_3_7");
+        const QString batch = batchTestId;
+        const QString operation = batchTestOperation;
+        QTest::newRow("uuids") << key << batch << operation << true;
+        QTest::newRow("no business") << QStringLiteral("order_batch_null_7") << batch << operation << true;
+        QTest::newRow("integers") << key << QStringLiteral("12") << QStringLiteral("5") << true;
+        QTest::newRow("user id a path")
+            << QStringLiteral("order_batch_3_../..") << batch << operation << false;
+        QTest::newRow("extra part") << QStringLiteral("order_batch_3_7_8") << batch << operation << false;
+        QTest::newRow("batch a path") << key << QStringLiteral("../x") << operation << false;
+        QTest::newRow("operation empty") << key << batch << QString() << false;
+        QTest::newRow("uuid with a tail") << key << batch << operation + QStringLiteral("/..") << false;
+        QTest::newRow("no root") << key << batch << operation << false;
+    }
+    void photoFoldersStayInsideTheBatchFolder() {
+        QFETCH(QString, key);
+        QFETCH(QString, batch);
+        QFETCH(QString, operation);
+        QFETCH(bool, named);
+        const bool rootless = QString::fromLatin1(QTest::currentDataTag()) == u"no root";
+        const QString root = rootless ? QString() : QStringLiteral("/data");
+        const std::optional<QString> folder = OrderBatch::photoFolder(root, key, batch, operation);
+        QCOMPARE(folder.has_value(), named);
+        if (folder)
+            QCOMPARE(*folder, QStringLiteral("/data/%1/%2/%3").arg(key, batch, operation));
+    }
+
+    void entryStates() {
+        using State = OrderBatch::EntryState;
+        const Json draft = Json::object();
+        const Json receipt{{"id", 1}};
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}}) == State::Empty));
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}, {"draft", draft}}) == State::Ready));
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"draft", draft}}) == State::Awaiting));
+        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"receipt", receipt}}) == State::Saved));
+    }
+};
+
+QUORVANE_TEST(TestOrderBatch)
+#include "test_order_batch.moc"
