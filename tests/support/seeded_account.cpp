@@ -303,13 +303,13 @@ Response completeProfile(DemoState &state, const Request &request, const QString
     if (!errors.empty())
         return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
     Json &user = state.users[phone];
+    user["name"] = fields["owner_name"]; // the owner's own name is the account's name
     if (!user["business"].is_object())
         user["business"] = Json{{"id", user.value("business_id", 0)}};
     Json &business = user["business"];
     business["business_name"] = fields["business_name"];
     business["name"] = fields["business_name"];
     business["owner_name"] = fields["owner_name"];
-    user["name"] = fields["owner_name"]; // the owner's own name is the account's name
     business["gender_focus"] = fields["gender_focus"];
     business["signboard_image"] = "signboards/complete.jpg";
     user["status"] = "active";
