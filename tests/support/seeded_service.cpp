@@ -15,6 +15,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addOrderRoutes,
         addReceiptRoutes,
         addFinanceRoutes,
+        addInventoryRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

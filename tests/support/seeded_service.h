@@ -25,6 +25,7 @@ void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.c
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
+void addInventoryRoutes(RouteTable &routes, DemoState &state); // seeded_inventory.cpp
 
 class SeededService {
 public:

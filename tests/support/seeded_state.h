@@ -58,6 +58,10 @@ struct DemoState {
     // Receipt archive (seeded_receipts.cpp): the entries kept of orders saved through batch orders,
     // newest first.
     Json workflowReceipts = Json::array();
+    // Product catalogue and stock (seeded_inventory.cpp): the business's products and the materials
+    // of every branch, as the service sends them.
+    Json products = Json::array();
+    Json inventoryItems = Json::array();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

@@ -1,7 +1,9 @@
 #include "pages/orders/order_intake_pages.h"
 
+#include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/order_page_args.h"
 #include "pages/orders/select_customer_screen.h"
+#include "pages/orders/select_inventory_screen.h"
 #include "ui/page_catalogue.h"
 
 void registerOrderIntakePages() {
@@ -9,5 +11,15 @@ void registerOrderIntakePages() {
     PageCatalogue::add(QStringLiteral("SelectCustomerScreen"), [](const PageArgs &args) -> QWidget * {
         const bool *multiSelect = std::any_cast<bool>(&args);
         return new SelectCustomerScreen(multiSelect && *multiSelect);
+    });
+    // Arguments: AddOrderItemArgs (none: a new line with photos, materials of every branch).
+    PageCatalogue::add(QStringLiteral("AddOrderItemScreen"), [](const PageArgs &args) -> QWidget * {
+        const AddOrderItemArgs *given = std::any_cast<AddOrderItemArgs>(&args);
+        return new AddOrderItemScreen(given ? *given : AddOrderItemArgs{});
+    });
+    // Arguments: SelectInventoryArgs (none: nothing chosen, materials of every branch).
+    PageCatalogue::add(QStringLiteral("SelectInventoryScreen"), [](const PageArgs &args) -> QWidget * {
+        const SelectInventoryArgs *given = std::any_cast<SelectInventoryArgs>(&args);
+        return new SelectInventoryScreen(given ? *given : SelectInventoryArgs{});
     });
 }
