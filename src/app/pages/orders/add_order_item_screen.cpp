@@ -483,7 +483,6 @@ void AddOrderItemScreen::refresh() {
         params.title = appText(this, titles[i]);
         params.subtitle =
             i == 0 ? appText(this, QStringLiteral("Dooro nooca dharka, magaca iyo tirada.")) : QString();
-        params.child = nullptr; // the section keeps its child
         sections_[i]->setParams(params);
     }
     productNotice_->setParams(
