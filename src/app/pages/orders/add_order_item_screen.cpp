@@ -21,6 +21,7 @@
 #include "ui/network_image.h"
 #include "ui/page_catalogue.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -28,6 +29,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -101,6 +104,46 @@ AuthProvider *orderItemAuth(const QWidget *page) {
     Registry *registry = Registry::of(page);
     return registry ? registry->read<AuthProvider>() : nullptr;
 }
+
+// A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
+class OrderPhotoTile : public QAbstractButton {
+public:
+    explicit OrderPhotoTile(QWidget *parent) : QAbstractButton(parent) {
+        setFixedSize(orderItemTileSize, orderItemTileSize);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setPicture(QPixmap picture) {
+        picture_ = std::move(picture);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &colors = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        if (!picture_.isNull()) {
+            painter.setClipPath(path);
+            const QSize size = picture_.deviceIndependentSize().toSize();
+            painter.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                               picture_);
+            painter.setClipping(false);
+        } else {
+            painter.fillPath(path, colors.surfaceContainerHigh);
+            const int icon = 36;
+            painter.drawPixmap(
+                QRect((width() - icon) / 2, (height() - icon) / 2, icon, icon),
+                kit::tinted(addPhotoIcon(), icon, colors.onSurfaceVariant, devicePixelRatioF()));
+        }
+        painter.setPen(QPen(hasFocus() ? colors.primary : colors.outlineVariant, hasFocus() ? 2 : 1));
+        painter.drawPath(path);
+    }
+
+private:
+    QPixmap picture_;
+};
 
 } // namespace
 
@@ -335,17 +378,15 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
             auto *cellLayout = new QVBoxLayout(cell);
             cellLayout->setContentsMargins(0, 0, 0, 0);
             cellLayout->setSpacing(6);
-            auto *button = new QPushButton(cell);
+            auto *button = new OrderPhotoTile(cell);
             button->setObjectName(fabric ? QStringLiteral("fabricPhotoTile")
                                          : QStringLiteral("designPhotoTile"));
-            button->setFixedSize(orderItemTileSize, orderItemTileSize);
-            button->setIconSize(QSize(orderItemTileSize - 8, orderItemTileSize - 8));
             auto *label = kit::plainLabel(cell);
             label->setObjectName(button->objectName() + QStringLiteral("Label"));
             label->setAlignment(Qt::AlignCenter);
             cellLayout->addWidget(button, 0, Qt::AlignHCenter);
             cellLayout->addWidget(label);
-            connect(button, &QPushButton::clicked, this, [this, fabric] { showImagePicker(fabric); });
+            connect(button, &QAbstractButton::clicked, this, [this, fabric] { showImagePicker(fabric); });
             (fabric ? fabricTile_ : designTile_) = button;
             return cell;
         };
@@ -530,22 +571,22 @@ void AddOrderItemScreen::refresh() {
     refreshMaterials();
 }
 
-void AddOrderItemScreen::refreshTile(QPushButton *tile, const QString &label,
+void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label,
                                      const std::optional<QString> &image) {
     QPixmap picture;
     if (image) {
         QImageReader reader(*image);
         reader.setAutoTransform(true);
         const QImage read = reader.read();
-        if (!read.isNull())
+        const qreal ratio = devicePixelRatioF();
+        const QSize size(qRound(orderItemTileSize * ratio), qRound(orderItemTileSize * ratio));
+        if (!read.isNull()) {
             picture = QPixmap::fromImage(
-                read.scaled(tile->iconSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+                read.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+            picture.setDevicePixelRatio(ratio);
+        }
     }
-    tile->setIcon(picture.isNull() ? addPhotoIcon() : QIcon(picture));
-    if (picture.isNull())
-        tile->setIconSize(QSize(36, 36));
-    else
-        tile->setIconSize(QSize(orderItemTileSize - 8, orderItemTileSize - 8));
+    static_cast<OrderPhotoTile *>(tile)->setPicture(picture);
     tile->setProperty("picked", !picture.isNull());
     const QString text = appText(this, label);
     tile->setAccessibleName(text);

@@ -19,6 +19,7 @@ class AppChoiceField;
 class AppTextField;
 class FormNotice;
 class ProductProvider;
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -65,8 +66,8 @@ public:
     QPlainTextEdit *detailsEdit() const { return details_; }
     QCheckBox *customerFabricSwitch() const { return customerFabric_; }
     QLabel *customerFabricSubtitle() const { return customerFabricSubtitle_; }
-    QPushButton *fabricPhotoTile() const { return fabricTile_; }
-    QPushButton *designPhotoTile() const { return designTile_; }
+    QAbstractButton *fabricPhotoTile() const { return fabricTile_; }
+    QAbstractButton *designPhotoTile() const { return designTile_; }
     FormNotice *photosNotice() const { return photosNotice_; }
     QList<QWidget *> existingPhotoWidgets() const;
     QPushButton *materialsButton() const { return materials_; }
@@ -91,7 +92,7 @@ private:
     void refreshProducts();
     void refresh();
     void refreshMaterials();
-    void refreshTile(QPushButton *tile, const QString &label, const std::optional<QString> &image);
+    void refreshTile(QAbstractButton *tile, const QString &label, const std::optional<QString> &image);
     QWidget *buildGarmentSection();
     QWidget *buildFabricSection();
     QWidget *buildPhotosSection();
@@ -124,8 +125,8 @@ private:
     AppTextField *fabricNotes_ = nullptr;
     QLabel *detailsLabel_ = nullptr;
     QPlainTextEdit *details_ = nullptr;
-    QPushButton *fabricTile_ = nullptr;
-    QPushButton *designTile_ = nullptr;
+    QAbstractButton *fabricTile_ = nullptr;
+    QAbstractButton *designTile_ = nullptr;
     FormNotice *photosNotice_ = nullptr;
     QList<QPointer<QWidget>> existingPhotos_;
     QPushButton *materials_ = nullptr;

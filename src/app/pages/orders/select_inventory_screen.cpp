@@ -78,6 +78,7 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     field_->lineEdit()->setObjectName(QStringLiteral("material-quantity-%1").arg(item_.id));
     field_->controller()->setText(quantityText(quantity_));
     unit_ = kit::plainLabel(this);
+    unit_->setFixedWidth(48);
     layout->addWidget(field_, 0, Qt::AlignVCenter);
     layout->addWidget(unit_, 0, Qt::AlignVCenter);
     connect(field_->controller(), &TextController::textChanged, this,
