@@ -119,9 +119,10 @@ void addInventoryRoutes(RouteTable &routes, DemoState &state) {
             return forbidden();
         return Response::json(200, s->products);
     });
-    routes.add("GET", "/inventory-items", [s](const Request &request, const Captures &, const Caller &caller) {
-        return listInventoryItems(*s, request, caller.user);
-    });
+    routes.add("GET", "/inventory-items",
+               [s](const Request &request, const Captures &, const Caller &caller) {
+                   return listInventoryItems(*s, request, caller.user);
+               });
 }
 
 } // namespace fake

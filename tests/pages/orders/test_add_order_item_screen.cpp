@@ -129,9 +129,13 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, error);
-        const std::optional<QString> found = field == u"price"      ? AddOrderItemScreen::priceError(text)
-                                             : field == u"quantity" ? AddOrderItemScreen::quantityError(text)
-                                                                    : AddOrderItemScreen::fabricNotesError(text);
+        std::optional<QString> found;
+        if (field == u"price")
+            found = AddOrderItemScreen::priceError(text);
+        else if (field == u"quantity")
+            found = AddOrderItemScreen::quantityError(text);
+        else
+            found = AddOrderItemScreen::fabricNotesError(text);
         QCOMPARE(found.value_or(QString()), error);
     }
 
@@ -141,8 +145,10 @@ private slots:
         QTest::addColumn<QList<qint64>>("ids");
         const QList<Product> catalogue = {lineProduct(1, "A"), lineProduct(2, "B"), lineProduct(3, "C")};
         QTest::newRow("none chosen") << std::optional<Product>() << QList<qint64>{1, 2, 3};
-        QTest::newRow("chosen in catalogue") << std::optional<Product>(lineProduct(3, "C")) << QList<qint64>{3, 1, 2};
-        QTest::newRow("chosen gone") << std::optional<Product>(lineProduct(9, "Z")) << QList<qint64>{9, 1, 2, 3};
+        QTest::newRow("chosen in catalogue")
+            << std::optional<Product>(lineProduct(3, "C")) << QList<qint64>{3, 1, 2};
+        QTest::newRow("chosen gone")
+            << std::optional<Product>(lineProduct(9, "Z")) << QList<qint64>{9, 1, 2, 3};
     }
     void offeredProductOrder() {
         QFETCH(std::optional<Product>, chosen);
@@ -200,7 +206,8 @@ private slots:
         line.type(line.page->fabricNotesField(), QStringLiteral("   "));
         line.page->saveButton()->click();
         fx.settle();
-        QCOMPARE(line.page->fabricNotesField()->errorText(), QStringLiteral("Fadlan qor nooca dharka uu watay"));
+        QCOMPARE(line.page->fabricNotesField()->errorText(),
+                 QStringLiteral("Fadlan qor nooca dharka uu watay"));
         QVERIFY(!line.result->has_value());
         line.page->customerFabricSwitch()->setChecked(false);
         QCOMPARE(line.page->customerFabricSubtitle()->text(),
@@ -229,6 +236,31 @@ private slots:
         QVERIFY(again->productProgress()->isHidden());
     }
 
+    // A failed catalogue read: the notice shows, the holder says why without "Exception: ", and the
+    // line's own product is still offered and can be saved.
+    void failedCatalogueKeepsTheFieldUsable() {
+        testing::AppFixture fx({900, 1000});
+        fx.service.once("GET", "/products", fake::Response::json(500, Json{{"message", "Server Error"}}));
+        NewOrderItem given;
+        given.product = lineProduct(2, QStringLiteral("Surwaal"));
+        given.price = 5;
+        given.quantity = 1;
+        AddOrderItemArgs args;
+        args.item = given;
+        GarmentLineFrame line(fx, args);
+        ProductProvider *products = fx.registry->read<ProductProvider>();
+        QTRY_VERIFY(products->errorMessage().has_value() && !products->isLoading());
+        fx.settle();
+        QVERIFY(!products->errorMessage()->startsWith(QStringLiteral("Exception: ")));
+        QVERIFY(products->products().isEmpty());
+        QVERIFY(!line.page->productNotice()->isHidden());
+        QVERIFY(line.page->productProgress()->isHidden());
+        QCOMPARE(line.offeredNames(), QStringList{QStringLiteral("Surwaal")});
+        const std::optional<NewOrderItem> saved = line.saved();
+        QVERIFY(saved);
+        QCOMPARE(saved->product, given.product);
+    }
+
     // A line of an order being edited: no photo tiles but the notice, its stored photos from the
     // network, its product offered first even though the catalogue lost it, its own values kept; the
     // line given is never changed.
@@ -244,7 +276,8 @@ private slots:
         given.isCustomerFabric = true;
         given.fabricNotes = QStringLiteral("3 yard cad");
         given.existingPhotos = {OrderPhoto{QStringLiteral("fabric"), QStringLiteral("orders/a.jpg")},
-                                OrderPhoto{QStringLiteral("design"), QStringLiteral("http://127.0.0.1:9/b.jpg")}};
+                                OrderPhoto{QStringLiteral("design"),
+                                           QStringLiteral("http://127.0.0.1:9/b.jpg")}};
         InventoryItem thread;
         thread.id = 1002;
         thread.name = QStringLiteral("Dun Madow 2");
@@ -337,7 +370,7 @@ private slots:
         QTRY_VERIFY(line.page->fabricImage().has_value());
         QVERIFY(!line.page->designImage());
         QVERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
-        QVERIFY(picker->asked.constFirst().maxSize.isEmpty() || !picker->asked.constFirst().maxSize.isValid());
+        QVERIFY(!picker->asked.constFirst().maxSize.isValid()); // the image as it was picked
         const QString first = *line.page->fabricImage();
         picker->answer.reset();
         line.page->pickImage(true);

@@ -239,9 +239,11 @@ private slots:
     void shortPagesLoadOnAndMergeById() {
         testing::AppFixture fx;
         fx.service.once("GET", "/inventory-items",
-                        Response::json(200, materialPage({materialJson(1, "A"), materialJson(2, "B")}, 1, 2)));
+                        Response::json(200, materialPage({materialJson(1, "A"), materialJson(2, "B")},
+                                                         1, 2)));
         fx.service.once("GET", "/inventory-items",
-                        Response::json(200, materialPage({materialJson(2, "B", 4), materialJson(3, "C")}, 2, 2)));
+                        Response::json(200, materialPage({materialJson(2, "B", 4), materialJson(3, "C")},
+                                                         2, 2)));
         MaterialPickerFrame picker(fx, SelectInventoryArgs{});
         QVERIFY(QTest::qWaitFor([&] { return picker.ids().size() == 3; }));
         QVERIFY(picker.rested());
