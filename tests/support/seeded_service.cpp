@@ -16,6 +16,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addReceiptRoutes,
         addFinanceRoutes,
         addWorkflowRoutes,
+        addInventoryRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -26,6 +26,7 @@ Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, i
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
 void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
+void addInventoryRoutes(RouteTable &routes, DemoState &state); // seeded_inventory.cpp
 
 class SeededService {
 public:

@@ -69,6 +69,10 @@ struct DemoState {
     Json workflowOperations = Json::array();
     QHash<QString, QStringList> workflowFaults;
     QHash<QString, qint64> workflowDropUntil;
+    // Product catalogue and stock (seeded_inventory.cpp): the business's products and the materials
+    // of every branch, as the service sends them.
+    Json products = Json::array();
+    Json inventoryItems = Json::array();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

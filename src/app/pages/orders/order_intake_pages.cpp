@@ -1,8 +1,10 @@
 #include "pages/orders/order_intake_pages.h"
 
 #include "pages/orders/batch_orders_screen.h"
+#include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/order_page_args.h"
 #include "pages/orders/select_customer_screen.h"
+#include "pages/orders/select_inventory_screen.h"
 #include "ui/page_catalogue.h"
 
 void registerOrderIntakePages() {
@@ -13,4 +15,14 @@ void registerOrderIntakePages() {
     });
     PageCatalogue::add(QStringLiteral("BatchOrdersScreen"),
                        [](const PageArgs &) -> QWidget * { return new BatchOrdersScreen; });
+    // Arguments: AddOrderItemArgs (none: a new line with photos, materials of every branch).
+    PageCatalogue::add(QStringLiteral("AddOrderItemScreen"), [](const PageArgs &args) -> QWidget * {
+        const AddOrderItemArgs *given = std::any_cast<AddOrderItemArgs>(&args);
+        return new AddOrderItemScreen(given ? *given : AddOrderItemArgs{});
+    });
+    // Arguments: SelectInventoryArgs (none: nothing chosen, materials of every branch).
+    PageCatalogue::add(QStringLiteral("SelectInventoryScreen"), [](const PageArgs &args) -> QWidget * {
+        const SelectInventoryArgs *given = std::any_cast<SelectInventoryArgs>(&args);
+        return new SelectInventoryScreen(given ? *given : SelectInventoryArgs{});
+    });
 }

@@ -1,0 +1,735 @@
+#include "pages/orders/add_order_item_screen.h"
+
+#include "core/app_config.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/inventory/product_provider.h"
+#include "platform/image_picker.h"
+#include "ui/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/network_image.h"
+#include "ui/page_catalogue.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int orderItemTileSize = 110;
+constexpr int orderItemColumnWidth = 840;
+
+const QString &chooseProductText() {
+    static const QString text = QStringLiteral("Fadlan dooro alaab");
+    return text;
+}
+
+const QIcon &garmentIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3a4 4 0 0 1-8 0z"/>)");
+    return icon;
+}
+
+const QIcon &fabricIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M4 5h12a4 4 0 0 1 0 8H8a4 4 0 0 0 0 8h12"/><circle cx="16" cy="9" r="1"/>)");
+    return icon;
+}
+
+const QIcon &photoIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<rect x="3" y="5" width="18" height="14" rx="2"/>)"
+                    R"(<circle cx="12" cy="12" r="3.5"/><path d="M8 5l1.5-2h5L16 5"/>)");
+    return icon;
+}
+
+const QIcon &addPhotoIcon() {
+    static const QIcon icon = outlineIcon(R"(<rect x="3" y="6" width="14" height="13" rx="2"/>)"
+                                          R"(<circle cx="10" cy="12.5" r="3"/><path d="M19 3v6M16 6h6"/>)");
+    return icon;
+}
+
+const QIcon &inventoryIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3 7l9 4 9-4M12 11v10"/>)");
+    return icon;
+}
+
+const QIcon &numbersIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)");
+    return icon;
+}
+
+const QIcon &saveCheckIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M5 12l5 5L20 7"/>)");
+    return icon;
+}
+
+// A decimal with at least one decimal place (25 gives 25.0, 2.5 stays 2.5).
+QString orderItemDecimal(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+        !text.contains(QLatin1Char('n')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+AuthProvider *orderItemAuth(const QWidget *page) {
+    Registry *registry = Registry::of(page);
+    return registry ? registry->read<AuthProvider>() : nullptr;
+}
+
+// A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
+class OrderPhotoTile : public QAbstractButton {
+public:
+    explicit OrderPhotoTile(QWidget *parent) : QAbstractButton(parent) {
+        setFixedSize(orderItemTileSize, orderItemTileSize);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setPicture(QPixmap picture) {
+        picture_ = std::move(picture);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const ColorScheme &colors = kit::colors(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        if (!picture_.isNull()) {
+            painter.setClipPath(path);
+            const QSize size = picture_.deviceIndependentSize().toSize();
+            painter.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                               picture_);
+            painter.setClipping(false);
+        } else {
+            painter.fillPath(path, colors.surfaceContainerHigh);
+            const int icon = 36;
+            painter.drawPixmap(
+                QRect((width() - icon) / 2, (height() - icon) / 2, icon, icon),
+                kit::tinted(addPhotoIcon(), icon, colors.onSurfaceVariant, devicePixelRatioF()));
+        }
+        painter.setPen(QPen(hasFocus() ? colors.primary : colors.outlineVariant, hasFocus() ? 2 : 1));
+        painter.drawPath(path);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+} // namespace
+
+std::optional<QString> AddOrderItemScreen::priceError(const QString &text) {
+    bool ok = false;
+    const double price = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(price) || price < 0)
+        return QStringLiteral("Qiimo sax ah geli");
+    return std::nullopt;
+}
+
+std::optional<QString> AddOrderItemScreen::quantityError(const QString &text) {
+    bool ok = false;
+    const qint64 quantity = text.trimmed().toLongLong(&ok);
+    if (!ok || quantity <= 0)
+        return QStringLiteral("Tiro sax ah geli");
+    return std::nullopt;
+}
+
+std::optional<QString> AddOrderItemScreen::fabricNotesError(const QString &text) {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Fadlan qor nooca dharka uu watay");
+    return std::nullopt;
+}
+
+QList<Product> AddOrderItemScreen::offeredProducts(const QList<Product> &catalogue,
+                                                   const std::optional<Product> &chosen) {
+    QList<Product> offered;
+    if (chosen)
+        offered.append(*chosen);
+    for (const Product &product : catalogue)
+        if (!chosen || product.id != chosen->id)
+            offered.append(product);
+    return offered;
+}
+
+AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
+    : QWidget(parent), args_(std::move(args)) {
+    setObjectName(QStringLiteral("addOrderItemScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    wearerText_ = new TextController(this);
+    priceText_ = new TextController(this);
+    quantityText_ = new TextController(QStringLiteral("1"), this);
+    fabricNotesText_ = new TextController(this);
+    if (const std::optional<NewOrderItem> &item = args_.item) {
+        selectedProduct_ = item->product;
+        wearerText_->setText(item->wearerName.value_or(QString()));
+        priceText_->setText(orderItemDecimal(item->price));
+        quantityText_->setText(QString::number(item->quantity));
+        fabricNotesText_->setText(item->fabricNotes.value_or(QString()));
+        fabricImage_ = item->fabricImage;
+        designImage_ = item->designImage;
+        for (const NewOrderInventoryUsage &usage : item->inventoryUsage)
+            usages_.append(NewOrderInventoryUsage{usage.item, usage.quantityUsed});
+    }
+
+    appBar_ = new SettingsAppBar({}, this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("addOrderItemScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll);
+    auto *body = new QWidget(scroll);
+    auto *bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(16, 16, 16, 16);
+    auto *column = new QWidget(body);
+    column->setMaximumWidth(orderItemColumnWidth);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(16);
+    bodyLayout->addStretch(0);
+    bodyLayout->addWidget(column, 1);
+    bodyLayout->addStretch(0);
+
+    const auto section = [&](QWidget *child, const QIcon &icon) {
+        FormSection::Params params;
+        params.icon = icon;
+        params.child = child;
+        auto *card = new FormSection(params, column);
+        sections_.append(card);
+        columnLayout->addWidget(card);
+    };
+    section(buildGarmentSection(), garmentIcon());
+    section(buildFabricSection(), fabricIcon());
+    section(buildPhotosSection(), photoIcon());
+    columnLayout->addWidget(new BelvantorFooter(column));
+    columnLayout->addStretch(1);
+    scroll->setWidget(body);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("addOrderItemBottomBar"));
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(16, 8, 16, 12);
+    AppButton::Params saveParams;
+    saveParams.onPressed = [this] { saveItem(); };
+    save_ = new AppButton(saveParams, bottom);
+    save_->setObjectName(QStringLiteral("saveOrderItemButton"));
+    save_->setIcon(saveCheckIcon());
+    bottomLayout->addWidget(save_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(bottom);
+
+    products_ = watch<ProductProvider>(this, [this] { refreshProducts(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    refreshProducts();
+    refreshMaterials();
+}
+
+QWidget *AddOrderItemScreen::buildGarmentSection() {
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    productProgress_ = new QProgressBar(box);
+    productProgress_->setObjectName(QStringLiteral("productProgress"));
+    productProgress_->setRange(0, 0);
+    productProgress_->setTextVisible(false);
+    productProgress_->setFixedHeight(3);
+    productProgress_->hide();
+    productNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
+    productNotice_->setObjectName(QStringLiteral("productNotice"));
+    productNotice_->hide();
+    AppChoiceField::Params productParams;
+    productParams.icon = garmentIcon();
+    product_ = new AppChoiceField(productParams, box);
+    product_->setObjectName(QStringLiteral("productField"));
+    connect(product_, &AppChoiceField::chosen, this, [this](qint64 id) {
+        for (const Product &product : offered_)
+            if (product.id == id) {
+                selectProduct(product);
+                return;
+            }
+    });
+
+    AppTextField::Params wearer;
+    wearer.controller = wearerText_;
+    wearer.decoration.prefixIcon = kitIcon(KitIcon::person);
+    wearer_ = new AppTextField(wearer, box);
+    wearer_->setObjectName(QStringLiteral("wearerField"));
+
+    AppTextField::Params price;
+    price.controller = priceText_;
+    price.inputHints = Qt::ImhFormattedNumbersOnly;
+    price.validator = [this](const QString &text) -> std::optional<QString> {
+        const auto error = priceError(text);
+        return error ? std::optional<QString>(appText(this, *error)) : std::nullopt;
+    };
+    price_ = new AppTextField(price, box);
+    price_->setObjectName(QStringLiteral("priceField"));
+
+    AppTextField::Params quantity;
+    quantity.controller = quantityText_;
+    quantity.inputHints = Qt::ImhDigitsOnly;
+    quantity.decoration.prefixIcon = numbersIcon();
+    quantity.validator = [this](const QString &text) -> std::optional<QString> {
+        const auto error = quantityError(text);
+        return error ? std::optional<QString>(appText(this, *error)) : std::nullopt;
+    };
+    quantity_ = new AppTextField(quantity, box);
+    quantity_->setObjectName(QStringLiteral("quantityField"));
+
+    layout->addWidget(productProgress_);
+    layout->addWidget(productNotice_);
+    layout->addWidget(product_);
+    layout->addWidget(wearer_);
+    layout->addWidget(new AppFieldRow({{price_, quantity_}}, box));
+    return box;
+}
+
+QWidget *AddOrderItemScreen::buildFabricSection() {
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    customerFabric_ = new QCheckBox(box);
+    customerFabric_->setObjectName(QStringLiteral("customerFabricSwitch"));
+    customerFabric_->setChecked(args_.item && args_.item->isCustomerFabric);
+    customerFabricSubtitle_ = kit::plainLabel(box);
+    customerFabricSubtitle_->setWordWrap(true);
+    connect(customerFabric_, &QCheckBox::toggled, this, [this] { refresh(); });
+
+    AppTextField::Params notes;
+    notes.controller = fabricNotesText_;
+    notes.validator = [this](const QString &text) -> std::optional<QString> {
+        const auto error = fabricNotesError(text);
+        return error ? std::optional<QString>(appText(this, *error)) : std::nullopt;
+    };
+    fabricNotes_ = new AppTextField(notes, box);
+    fabricNotes_->setObjectName(QStringLiteral("fabricNotesField"));
+
+    detailsLabel_ = kit::plainLabel(box);
+    details_ = new QPlainTextEdit(box);
+    details_->setObjectName(QStringLiteral("detailsField"));
+    details_->setTabChangesFocus(true);
+    details_->setPlainText(args_.item ? args_.item->details.value_or(QString()) : QString());
+    const int lineHeight = details_->fontMetrics().lineSpacing();
+    details_->setFixedHeight(lineHeight * 3 + 24);
+
+    auto *switchBox = new QVBoxLayout;
+    switchBox->setSpacing(4);
+    switchBox->addWidget(customerFabric_);
+    switchBox->addWidget(customerFabricSubtitle_);
+    layout->addLayout(switchBox);
+    layout->addWidget(fabricNotes_);
+    auto *detailsBox = new QVBoxLayout;
+    detailsBox->setSpacing(6);
+    detailsBox->addWidget(detailsLabel_);
+    detailsBox->addWidget(details_);
+    layout->addLayout(detailsBox);
+    return box;
+}
+
+QWidget *AddOrderItemScreen::buildPhotosSection() {
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    if (photosOffered()) {
+        const auto tile = [&](bool fabric) {
+            auto *cell = new QWidget(box);
+            auto *cellLayout = new QVBoxLayout(cell);
+            cellLayout->setContentsMargins(0, 0, 0, 0);
+            cellLayout->setSpacing(6);
+            auto *button = new OrderPhotoTile(cell);
+            button->setObjectName(fabric ? QStringLiteral("fabricPhotoTile")
+                                         : QStringLiteral("designPhotoTile"));
+            auto *label = kit::plainLabel(cell);
+            label->setObjectName(button->objectName() + QStringLiteral("Label"));
+            label->setAlignment(Qt::AlignCenter);
+            cellLayout->addWidget(button, 0, Qt::AlignHCenter);
+            cellLayout->addWidget(label);
+            connect(button, &QAbstractButton::clicked, this, [this, fabric] { showImagePicker(fabric); });
+            (fabric ? fabricTile_ : designTile_) = button;
+            return cell;
+        };
+        QWidget *fabricCell = tile(true);
+        QWidget *designCell = tile(false);
+        layout->addWidget(wrapRow({fabricCell, designCell}, 16, 16, box));
+    } else {
+        photosNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
+        photosNotice_->setObjectName(QStringLiteral("photosNotice"));
+        layout->addWidget(photosNotice_);
+    }
+
+    if (args_.item && !args_.item->existingPhotos.isEmpty()) {
+        QList<QWidget *> photos;
+        for (const OrderPhoto &photo : args_.item->existingPhotos) {
+            const QString address = photo.photoPath.startsWith(QStringLiteral("http"))
+                                        ? photo.photoPath
+                                        : AppConfig::storageBase() + photo.photoPath;
+            NetworkImage::Params params;
+            params.url = QUrl(address);
+            params.radius = 12;
+            auto *image = new NetworkImage(params, box);
+            image->setObjectName(QStringLiteral("existingOrderPhoto"));
+            image->setFixedSize(orderItemTileSize, orderItemTileSize);
+            image->setAccessibleName(photo.photoType);
+            existingPhotos_.append(image);
+            photos.append(image);
+        }
+        layout->addWidget(wrapRow(photos, 12, 12, box));
+    }
+
+    materials_ = kit::outlinedButton(QString(), inventoryIcon(), box);
+    materials_->setObjectName(QStringLiteral("manageMaterialsButton"));
+    connect(materials_, &QPushButton::clicked, this, [this] { manageInventory(); });
+    layout->addWidget(materials_, 0, Qt::AlignLeft);
+    materialRows_ = new QWidget(box);
+    materialRows_->setObjectName(QStringLiteral("materialRows"));
+    materialLayout_ = new QVBoxLayout(materialRows_);
+    materialLayout_->setContentsMargins(0, 0, 0, 0);
+    materialLayout_->setSpacing(8);
+    layout->addWidget(materialRows_);
+    return box;
+}
+
+bool AddOrderItemScreen::photosOffered() const {
+    return args_.allowPhotos && (!args_.item || !args_.item->id);
+}
+
+QList<QWidget *> AddOrderItemScreen::existingPhotoWidgets() const {
+    QList<QWidget *> widgets;
+    for (const QPointer<QWidget> &photo : existingPhotos_)
+        if (photo)
+            widgets.append(photo);
+    return widgets;
+}
+
+void AddOrderItemScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<AddOrderItemScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->fetchProducts();
+    });
+}
+
+// The catalogue is read once; one already loaded is offered as it is.
+QCoro::Task<> AddOrderItemScreen::fetchProducts() {
+    const QPointer<AddOrderItemScreen> self(this);
+    ProductProvider *provider = products_;
+    AuthProvider *auth = orderItemAuth(this);
+    if (!provider || !auth)
+        co_return;
+    const std::optional<QString> token = auth->token();
+    if (!provider->products().isEmpty() || !token)
+        co_return;
+    catalogueLoading_ = true;
+    catalogueFailed_ = false;
+    refreshProducts();
+    const QPointer<ProductProvider> held(provider);
+    QString bearer = *token;
+    co_await provider->fetchProducts(std::move(bearer));
+    if (!self)
+        co_return;
+    catalogueLoading_ = false;
+    catalogueFailed_ = !held;
+    refreshProducts();
+}
+
+void AddOrderItemScreen::selectProduct(const Product &product) {
+    selectedProduct_ = product;
+    refreshProducts();
+}
+
+void AddOrderItemScreen::refreshProducts() {
+    QList<Product> catalogue;
+    bool failed = catalogueFailed_;
+    if (ProductProvider *provider = products_) {
+        for (const Json &map : provider->products()) {
+            try {
+                catalogue.append(Product::fromJson(map));
+            } catch (const std::exception &) {
+                // A product the catalogue cannot describe is not offered.
+            }
+        }
+        failed = failed || provider->errorMessage().has_value();
+    }
+    offered_ = offeredProducts(catalogue, selectedProduct_);
+    AppChoiceField::Params params = product_->params();
+    params.choices.clear();
+    for (const Product &product : offered_)
+        params.choices.append({product.id, product.name});
+    params.value = selectedProduct_ ? std::optional<qint64>(selectedProduct_->id) : std::nullopt;
+    params.label = appText(this, QStringLiteral("Dooro Alaabta (Product)"));
+    product_->setParams(params);
+    if (QComboBox *box = product_->comboBox())
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    productProgress_->setVisible(catalogueLoading_);
+    productNotice_->setVisible(failed);
+}
+
+void AddOrderItemScreen::refresh() {
+    SettingsAppBar::Params bar = appBar_->params();
+    bar.title =
+        appText(this, args_.item ? QStringLiteral("Beddel shayga") : QStringLiteral("Ku Dar Shay Cusub"));
+    appBar_->setParams(bar);
+
+    const QStringList titles = {QStringLiteral("Dharka iyo qofka loo tolayo"),
+                                QStringLiteral("Marada iyo faahfaahinta"),
+                                QStringLiteral("Sawirrada iyo agabka")};
+    for (int i = 0; i < sections_.size(); ++i) {
+        FormSection::Params params = sections_[i]->params();
+        params.title = appText(this, titles[i]);
+        params.subtitle =
+            i == 0 ? appText(this, QStringLiteral("Dooro nooca dharka, magaca iyo tirada.")) : QString();
+        sections_[i]->setParams(params);
+    }
+    productNotice_->setParams(
+        {appText(this, QStringLiteral("Liiska alaabta lama soo rarin; xogtii hore waa kuu diyaar.")),
+         kitIcon(KitIcon::info)});
+
+    const auto label = [this](AppTextField *field, const QString &text, const QString &prefix = {}) {
+        AppTextField::Params params = field->params();
+        params.decoration.label = appText(this, text);
+        if (!prefix.isEmpty())
+            params.decoration.hint = prefix;
+        field->setParams(params);
+    };
+    label(wearer_, QStringLiteral("Magaca Loo Tolayo (Optional)"));
+    label(price_, QStringLiteral("Qiimaha (Price)"), QStringLiteral("$ "));
+    label(quantity_, QStringLiteral("Tirada (Qty)"));
+    label(fabricNotes_, QStringLiteral("Faahfaahinta Dharka (e.g. 3 yard cad)"));
+
+    const ColorScheme &colors = kit::colors(this);
+    const bool customerFabric = customerFabric_->isChecked();
+    customerFabric_->setText(appText(this, QStringLiteral("Macmiilka ayaa dharka wata (Tolmo Bis)")));
+    customerFabric_->setFont(kit::font(TextStyle::titleSmall));
+    customerFabricSubtitle_->setText(
+        appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
+                                     : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));
+    kit::styleLabel(customerFabricSubtitle_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    fabricNotes_->setVisible(customerFabric);
+    detailsLabel_->setText(appText(this, QStringLiteral("Faahfaahin Dheeri ah (Optional)")));
+    kit::styleLabel(detailsLabel_, colors.onSurfaceVariant, kit::font(TextStyle::labelLarge));
+
+    if (photosNotice_)
+        photosNotice_->setParams(
+            {appText(this, QStringLiteral("Sawirradii hore waa la ilaaliyay. Sawir cusub ka "
+                                          "geli faahfaahinta dalabka.")),
+             kitIcon(KitIcon::info)});
+    if (fabricTile_)
+        refreshTile(fabricTile_, QStringLiteral("Sawirka Marada"), fabricImage_);
+    if (designTile_)
+        refreshTile(designTile_, QStringLiteral("Sawirka Naqshadda"), designImage_);
+
+    AppButton::Params saveParams = save_->params();
+    saveParams.label = appText(this, QStringLiteral("Keydi Shayga"));
+    save_->setParams(saveParams);
+    refreshProducts();
+    refreshMaterials();
+}
+
+void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label,
+                                     const std::optional<QString> &image) {
+    QPixmap picture;
+    if (image) {
+        QImageReader reader(*image);
+        reader.setAutoTransform(true);
+        const QImage read = reader.read();
+        const qreal ratio = devicePixelRatioF();
+        const QSize size(qRound(orderItemTileSize * ratio), qRound(orderItemTileSize * ratio));
+        if (!read.isNull()) {
+            picture = QPixmap::fromImage(
+                read.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+            picture.setDevicePixelRatio(ratio);
+        }
+    }
+    static_cast<OrderPhotoTile *>(tile)->setPicture(picture);
+    tile->setProperty("picked", !picture.isNull());
+    const QString text = appText(this, label);
+    tile->setAccessibleName(text);
+    if (auto *caption =
+            tile->parentWidget()->findChild<QLabel *>(tile->objectName() + QStringLiteral("Label")))
+        caption->setText(text);
+}
+
+void AddOrderItemScreen::refreshMaterials() {
+    materials_->setText(appText(this, QStringLiteral("Maaree Agabka Ku Baxay")) + QStringLiteral(" (") +
+                        QString::number(usages_.size()) + QStringLiteral(")"));
+    while (QLayoutItem *entry = materialLayout_->takeAt(0)) {
+        if (QWidget *widget = entry->widget())
+            widget->deleteLater();
+        delete entry;
+    }
+    const ColorScheme &colors = kit::colors(this);
+    const QString language = currentLanguage(this);
+    for (const NewOrderInventoryUsage &usage : usages_) {
+        auto *row = new QWidget(materialRows_);
+        row->setObjectName(QStringLiteral("materialRow-%1").arg(usage.item.id));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(12);
+        auto *icon = new QLabel(row);
+        icon->setPixmap(kit::tinted(inventoryIcon(), 22, colors.primary, devicePixelRatioF()));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel *name = kit::plainLabel(appTextForLanguage(language, usage.item.name), row);
+        kit::styleLabel(name, colors.onSurface, kit::font(TextStyle::bodyLarge));
+        QLabel *amount = kit::plainLabel(orderItemDecimal(usage.quantityUsed) + QLatin1Char(' ') +
+                                             appTextForLanguage(language, usage.item.unit),
+                                         row);
+        kit::styleLabel(amount, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+        texts->addWidget(name);
+        texts->addWidget(amount);
+        rowLayout->addWidget(icon, 0, Qt::AlignTop);
+        rowLayout->addLayout(texts, 1);
+        materialLayout_->addWidget(row);
+    }
+    materialRows_->setVisible(!usages_.isEmpty());
+}
+
+void AddOrderItemScreen::saveItem() {
+    if (!selectedProduct_) {
+        showGlobalSnackBar(chooseProductText());
+        return;
+    }
+    const bool customerFabric = customerFabric_->isChecked();
+    bool valid = price_->validate();
+    valid = quantity_->validate() && valid;
+    if (customerFabric)
+        valid = fabricNotes_->validate() && valid;
+    else
+        fabricNotes_->resetValidation();
+    if (!valid)
+        return;
+    NewOrderItem line;
+    if (args_.item) {
+        line.id = args_.item->id;
+        line.lineId = args_.item->lineId;
+        line.existingPhotos = args_.item->existingPhotos;
+    }
+    line.product = *selectedProduct_;
+    const QString wearer = wearerText_->text();
+    line.wearerName = wearer.isEmpty() ? std::nullopt : std::optional<QString>(wearer);
+    line.price = priceText_->text().trimmed().toDouble();
+    line.quantity = quantityText_->text().trimmed().toLongLong();
+    const QString details = details_->toPlainText();
+    line.details = details.isEmpty() ? std::nullopt : std::optional<QString>(details);
+    line.isCustomerFabric = customerFabric;
+    line.fabricNotes = customerFabric ? std::optional<QString>(fabricNotesText_->text()) : std::nullopt;
+    line.fabricImage = fabricImage_;
+    line.designImage = designImage_;
+    line.inventoryUsage = usages_;
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop(QVariant::fromValue(line));
+}
+
+QCoro::Task<> AddOrderItemScreen::manageInventory() {
+    if (customerFabric_->isChecked())
+        showGlobalSnackBar(QStringLiteral("Ogeysiis: Maadaama macmiilku dharka wato, ha dooran MARO "
+                                          "inventory-ga ah, laakiin waad dooran kartaa DUN/BADHAN."));
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const QPointer<AddOrderItemScreen> self(this);
+    SelectInventoryArgs pickerArgs;
+    pickerArgs.initialUsages = usages_;
+    pickerArgs.branchId = args_.branchId;
+    QWidget *picker = PageCatalogue::make(QStringLiteral("SelectInventoryScreen"),
+                                          QStringLiteral("Dooro Agabka"), pickerArgs);
+    const Navigator::Result result = co_await navigator->push(picker);
+    if (!self || !result || !result->canConvert<QList<NewOrderInventoryUsage>>())
+        co_return;
+    self->usages_ = result->value<QList<NewOrderInventoryUsage>>();
+    self->refreshMaterials();
+}
+
+QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const QPointer<AddOrderItemScreen> self(this);
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("photoSourceSheet"));
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(8, 12, 8, 12);
+    const QPointer<Navigator> nav(navigator);
+    for (const QString &source : {QStringLiteral("Kaamirada"), QStringLiteral("Gallery-ga")}) {
+        QPushButton *entry =
+            kit::textButton(appText(this, source), photoIcon(), sheet, &ColorScheme::onSurface);
+        entry->setObjectName(source == QStringLiteral("Kaamirada") ? QStringLiteral("cameraEntry")
+                                                                   : QStringLiteral("galleryEntry"));
+        connect(entry, &QPushButton::clicked, sheet, [self, nav, fabric] {
+            // The sheet closes at once; the pick goes on without it.
+            if (nav)
+                nav->pop();
+            if (self)
+                self->pickImage(fabric);
+        });
+        layout->addWidget(entry);
+    }
+    BottomSheetSettings settings;
+    settings.name = QStringLiteral("photoSourceSheet");
+    co_await navigator->showBottomSheet(sheet, settings);
+}
+
+QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {
+    const QPointer<AddOrderItemScreen> self(this);
+    ImagePickOptions options;
+    options.maxSize = QSize(); // the picked image as it is
+    options.quality = 100;
+    const std::shared_ptr<ImagePicker> picker = imagePicker();
+    std::optional<QString> picked;
+    try {
+        picked = co_await picker->pickImage(options);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Cilad sawir qaadis: " << error.what();
+        co_return;
+    }
+    if (!self || !picked)
+        co_return;
+    (fabric ? self->fabricImage_ : self->designImage_) = picked;
+    self->refresh();
+}

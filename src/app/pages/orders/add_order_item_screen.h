@@ -1,0 +1,137 @@
+#pragma once
+
+#include "data/inventory/product.h"
+#include "data/orders/new_order_item.h"
+#include "pages/orders/order_page_args.h"
+#include "ui/watch.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppButton;
+class AppChoiceField;
+class AppTextField;
+class FormNotice;
+class ProductProvider;
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class SettingsAppBar;
+class TextController;
+
+// The page on which a garment line of the order being entered is added or changed: the product,
+// the wearer, price and quantity, details, whether the customer brings the fabric, a fabric and a
+// design photo (only for a new line of a new order) and the materials taken from stock. It works on
+// its own copies and never changes the line it was given.
+//
+// Its route completes with the NewOrderItem saved, or with nothing when the user goes back.
+class AddOrderItemScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent = nullptr);
+
+    // The garment line's checks; the message shown under the field, none when the text passes.
+    static std::optional<QString> priceError(const QString &text);
+    static std::optional<QString> quantityError(const QString &text);
+    static std::optional<QString> fabricNotesError(const QString &text);
+    // The products offered: the catalogue's in its order, with the chosen one first and once.
+    static QList<Product> offeredProducts(const QList<Product> &catalogue,
+                                          const std::optional<Product> &chosen);
+
+    const std::optional<Product> &selectedProduct() const { return selectedProduct_; }
+    void selectProduct(const Product &product);
+    const QList<Product> &offered() const { return offered_; }
+    const QList<NewOrderInventoryUsage> &usages() const { return usages_; }
+    const std::optional<QString> &fabricImage() const { return fabricImage_; }
+    const std::optional<QString> &designImage() const { return designImage_; }
+    bool photosOffered() const;
+
+    AppChoiceField *productField() const { return product_; }
+    QProgressBar *productProgress() const { return productProgress_; }
+    FormNotice *productNotice() const { return productNotice_; }
+    AppTextField *wearerField() const { return wearer_; }
+    AppTextField *priceField() const { return price_; }
+    AppTextField *quantityField() const { return quantity_; }
+    AppTextField *fabricNotesField() const { return fabricNotes_; }
+    QPlainTextEdit *detailsEdit() const { return details_; }
+    QCheckBox *customerFabricSwitch() const { return customerFabric_; }
+    QLabel *customerFabricSubtitle() const { return customerFabricSubtitle_; }
+    QAbstractButton *fabricPhotoTile() const { return fabricTile_; }
+    QAbstractButton *designPhotoTile() const { return designTile_; }
+    FormNotice *photosNotice() const { return photosNotice_; }
+    QList<QWidget *> existingPhotoWidgets() const;
+    QPushButton *materialsButton() const { return materials_; }
+    QWidget *materialRows() const { return materialRows_; }
+    AppButton *saveButton() const { return save_; }
+    SettingsAppBar *appBar() const { return appBar_; }
+
+    // Checks the line and closes the page with it (see the checks above); the toast when no product
+    // is chosen.
+    void saveItem();
+    // Opens the material picker with the line's materials; its answer replaces them.
+    QCoro::Task<> manageInventory();
+    // Asks the image picker for the fabric photo (true) or the design photo (false).
+    QCoro::Task<> pickImage(bool fabric);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> fetchProducts();
+    QCoro::Task<> showImagePicker(bool fabric);
+    void refreshProducts();
+    void refresh();
+    void refreshMaterials();
+    void refreshTile(QAbstractButton *tile, const QString &label, const std::optional<QString> &image);
+    QWidget *buildGarmentSection();
+    QWidget *buildFabricSection();
+    QWidget *buildPhotosSection();
+
+    AddOrderItemArgs args_;
+    std::optional<Product> selectedProduct_;
+    QList<Product> offered_;
+    std::optional<QString> fabricImage_;
+    std::optional<QString> designImage_;
+    QList<NewOrderInventoryUsage> usages_;
+    bool catalogueLoading_ = false;
+    bool catalogueFailed_ = false;
+    bool started_ = false;
+
+    Watched<ProductProvider> products_;
+    TextController *wearerText_;
+    TextController *priceText_;
+    TextController *quantityText_;
+    TextController *fabricNotesText_;
+
+    SettingsAppBar *appBar_ = nullptr;
+    AppChoiceField *product_ = nullptr;
+    QProgressBar *productProgress_ = nullptr;
+    FormNotice *productNotice_ = nullptr;
+    AppTextField *wearer_ = nullptr;
+    AppTextField *price_ = nullptr;
+    AppTextField *quantity_ = nullptr;
+    QCheckBox *customerFabric_ = nullptr;
+    QLabel *customerFabricSubtitle_ = nullptr;
+    AppTextField *fabricNotes_ = nullptr;
+    QLabel *detailsLabel_ = nullptr;
+    QPlainTextEdit *details_ = nullptr;
+    QAbstractButton *fabricTile_ = nullptr;
+    QAbstractButton *designTile_ = nullptr;
+    FormNotice *photosNotice_ = nullptr;
+    QList<QPointer<QWidget>> existingPhotos_;
+    QPushButton *materials_ = nullptr;
+    QWidget *materialRows_ = nullptr;
+    QVBoxLayout *materialLayout_ = nullptr;
+    AppButton *save_ = nullptr;
+    QList<class FormSection *> sections_;
+};

@@ -1,0 +1,428 @@
+#include "pages/orders/select_inventory_screen.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/inventory/inventory_provider.h"
+#include "ui/app_toast.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int inventorySearchDelayMs = 600;
+// How near the end of the list (in pixels) the next page starts loading.
+constexpr int inventoryLoadAhead = 200;
+
+const QIcon &inventoryCheckIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M5 12l5 5L20 7"/>)");
+    return icon;
+}
+
+// A decimal as the stock figures show it: at least one decimal place (12.0, 2.5).
+QString inventoryDecimal(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget *parent)
+    : QFrame(parent), item_(std::move(item)), quantity_(quantity) {
+    setObjectName(QStringLiteral("inventoryRow-%1").arg(item_.id));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    name_ = kit::plainLabel(this);
+    group_ = kit::plainLabel(this);
+    stock_ = kit::plainLabel(this);
+    name_->setWordWrap(true);
+    texts->addWidget(name_);
+    texts->addWidget(group_);
+    texts->addWidget(stock_);
+    layout->addLayout(texts, 1);
+
+    AppTextField::Params params;
+    params.inputHints = Qt::ImhFormattedNumbersOnly;
+    field_ = new AppTextField(params, this);
+    field_->setFixedWidth(130);
+    field_->lineEdit()->setObjectName(QStringLiteral("material-quantity-%1").arg(item_.id));
+    field_->controller()->setText(quantityText(quantity_));
+    unit_ = kit::plainLabel(this);
+    unit_->setFixedWidth(48);
+    layout->addWidget(field_, 0, Qt::AlignVCenter);
+    layout->addWidget(unit_, 0, Qt::AlignVCenter);
+    connect(field_->controller(), &TextController::textChanged, this,
+            [this](const QString &text) { emit quantityChanged(item_.id, quantityOf(text)); });
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+QLineEdit *InventoryItemRow::quantityEdit() const { return field_->lineEdit(); }
+
+QString InventoryItemRow::quantityText(double quantity) {
+    if (!(quantity > 0) || !std::isfinite(quantity))
+        return QString();
+    return QString::number(quantity, 'g', QLocale::FloatingPointShortest);
+}
+
+double InventoryItemRow::quantityOf(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) && value > 0 ? value : 0;
+}
+
+void InventoryItemRow::setItem(InventoryItem item) {
+    item_ = std::move(item);
+    refresh();
+}
+
+void InventoryItemRow::setQuantity(double quantity) {
+    if (quantity == quantity_)
+        return;
+    quantity_ = quantity;
+    // What the user is typing stays as typed; only a field left alone takes the new figure.
+    const QString text = quantityText(quantity);
+    if (field_->controller()->text() != text && !field_->lineEdit()->hasFocus() &&
+        quantityOf(field_->controller()->text()) != quantity)
+        field_->controller()->setText(text);
+    refresh();
+}
+
+void InventoryItemRow::refresh() {
+    const ColorScheme &colors = kit::colors(this);
+    kit::styleLabel(name_, colors.onSurface, kit::font(TextStyle::titleMedium, 700));
+    kit::styleLabel(group_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    kit::styleLabel(stock_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    name_->setText(item_.name);
+    group_->setText(item_.category ? item_.category->name : appText(this, QStringLiteral("Uncategorized")));
+    stock_->setText(appText(this, QStringLiteral("Haraaga: {count} {unit}"),
+                            {{"count", inventoryDecimal(item_.quantityOnHand)}, {"unit", item_.unit}}));
+    unit_->setText(item_.unit);
+    field_->setParams([&] {
+        AppTextField::Params params = field_->params();
+        params.decoration.label = appText(this, QStringLiteral("Tirada"));
+        return params;
+    }());
+    setProperty("chosen", quantity_ > 0);
+    update();
+}
+
+void InventoryItemRow::paintEvent(QPaintEvent *) {
+    const ColorScheme &colors = kit::colors(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool chosen = quantity_ > 0;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+    painter.fillPath(path, chosen ? colors.primaryContainer : colors.surfaceContainerLow);
+    painter.setPen(QPen(chosen ? colors.primary : colors.outlineVariant, chosen ? 2 : 1));
+    painter.drawPath(path);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *parent)
+    : QWidget(parent), branchId_(args.branchId) {
+    setObjectName(QStringLiteral("selectInventoryScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    // The materials given stand first, each once, with their quantities in the order given.
+    for (const NewOrderInventoryUsage &usage : args.initialUsages) {
+        const qint64 id = usage.item.id;
+        itemsById_.insert(id, usage.item);
+        if (usage.quantityUsed > 0 && std::isfinite(usage.quantityUsed)) {
+            if (!quantities_.contains(id))
+                quantityOrder_.append(id);
+            quantities_.insert(id, usage.quantityUsed);
+        }
+        const bool held = std::any_of(items_.cbegin(), items_.cend(),
+                                      [id](const InventoryItem &item) { return item.id == id; });
+        if (!held)
+            items_.append(usage.item);
+    }
+
+    auto *save = kit::iconButton(inventoryCheckIcon(), QString(), this);
+    save->setObjectName(QStringLiteral("saveInventoryButton"));
+    connect(save, &QToolButton::clicked, this, [this] { submit(); });
+    SettingsAppBar::Params bar;
+    bar.title = QStringLiteral("Dooro Agabka");
+    bar.actions = {save};
+    auto *appBar = new SettingsAppBar(bar, this);
+
+    searchText_ = new TextController(this);
+    AppTextField::Params searchParams;
+    searchParams.controller = searchText_;
+    searchParams.decoration.prefixIcon = kitIcon(KitIcon::search);
+    search_ = new AppTextField(searchParams, this);
+    search_->setObjectName(QStringLiteral("inventorySearchField"));
+    search_->lineEdit()->setClearButtonEnabled(true);
+    connect(searchText_, &TextController::textChanged, this,
+            [this](const QString &text) { onSearchChanged(text); });
+
+    debounce_ = new QTimer(this);
+    debounce_->setSingleShot(true);
+    debounce_->setInterval(inventorySearchDelayMs);
+    connect(debounce_, &QTimer::timeout, this, [this] { fetchInventory(true, searchText_->text()); });
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("inventoryList"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll_);
+    listBox_ = new QWidget(scroll_);
+    listBox_->setObjectName(QStringLiteral("inventoryListBox"));
+    listLayout_ = new QVBoxLayout(listBox_);
+    listLayout_->setContentsMargins(16, 8, 16, 16);
+    listLayout_->setSpacing(10);
+    empty_ = kit::plainLabel(listBox_);
+    empty_->setObjectName(QStringLiteral("inventoryEmptyText"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
+    spinner_ = new AppLoading(28, listBox_);
+    spinner_->setObjectName(QStringLiteral("inventorySpinner"));
+    spinner_->setMinimumHeight(48);
+    scroll_->setWidget(listBox_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNearEnd(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });
+
+    auto *searchBox = new QWidget(this);
+    auto *searchRow = new QVBoxLayout(searchBox);
+    searchRow->setContentsMargins(16, 8, 16, 8);
+    searchRow->addWidget(search_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(searchBox);
+    layout->addWidget(scroll_, 1);
+
+    kit::bindTheme(this, [this, appBar, save] {
+        SettingsAppBar::Params shown = appBar->params();
+        shown.title = appText(this, QStringLiteral("Dooro Agabka"));
+        appBar->setParams(shown);
+        save->setToolTip(appText(this, QStringLiteral("Keydi")));
+        save->setAccessibleName(save->toolTip());
+        AppTextField::Params params = search_->params();
+        params.decoration.hint = appText(this, QStringLiteral("Raadi Agab ama Qayb (Category)..."));
+        search_->setParams(params);
+        empty_->setText(appText(this, QStringLiteral("Lama helin wax agab ah.")));
+        kit::styleLabel(empty_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    });
+    rebuildRows();
+}
+
+SelectInventoryScreen::~SelectInventoryScreen() {
+    ++generation_;
+    debounce_->stop();
+    if (running_)
+        running_->cancel();
+}
+
+bool SelectInventoryScreen::hasPendingSearch() const { return debounce_->isActive() || pendingSearch_; }
+
+void SelectInventoryScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    fetchInventory(true);
+}
+
+void SelectInventoryScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    scheduleFillCheck();
+}
+
+void SelectInventoryScreen::onSearchChanged(const QString &) { debounce_->start(); }
+
+QCoro::Task<> SelectInventoryScreen::fetchInventory(bool refresh, std::optional<QString> search) {
+    if (loading_) {
+        if (search)
+            pendingSearch_ = search;
+        co_return;
+    }
+    if (search)
+        query_ = *search;
+    if (refresh) {
+        page_ = 1;
+        hasMore_ = true;
+        if (!query_.isEmpty())
+            items_.clear();
+    }
+    loading_ = true;
+    rebuildRows();
+
+    const QPointer<SelectInventoryScreen> self(this);
+    const quint64 generation = ++generation_;
+    running_ = ApiCancellation::create();
+    std::shared_ptr<ApiCancellation> cancellation = running_;
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
+    std::optional<Page<InventoryItem>> read;
+    std::optional<QString> failure;
+    bool cancelled = false;
+    try {
+        if (!token)
+            throw AuthException(QStringLiteral("Unauthenticated."), 401);
+        std::optional<qint64> branch = branchId_;
+        int page = page_;
+        QString query = query_;
+        QString bearer = *token;
+        read = co_await InventoryProvider::fetchInventoryItemsWithPagination(
+            branch, page, std::move(query), std::move(bearer), std::move(cancellation));
+    } catch (const ApiRequestCancelled &) {
+        cancelled = true;
+    } catch (...) {
+        failure = errorTextOf(std::current_exception());
+    }
+    // The page closed, or this answer belongs to a load that was given up: nothing changes.
+    if (!self || cancelled || generation != self->generation_)
+        co_return;
+    running_.reset();
+    loading_ = false;
+    if (read) {
+        for (const InventoryItem &item : read->items) {
+            itemsById_.insert(item.id, item);
+            const auto held = std::find_if(items_.begin(), items_.end(),
+                                           [&](const InventoryItem &row) { return row.id == item.id; });
+            if (held != items_.end())
+                *held = item;
+            else
+                items_.append(item);
+        }
+        ++page_;
+        if (read->lastPage.value_or(1) < page_)
+            hasMore_ = false;
+    }
+    rebuildRows();
+    if (failure)
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), {{"v0", *failure}}));
+    if (pendingSearch_) {
+        const QString next = *std::exchange(pendingSearch_, std::nullopt);
+        fetchInventory(true, next);
+    } else if (read) {
+        scheduleFillCheck();
+    }
+}
+
+void SelectInventoryScreen::setQuantity(qint64 id, double quantity) {
+    if (quantity > 0) {
+        if (!quantities_.contains(id))
+            quantityOrder_.append(id);
+        quantities_.insert(id, quantity);
+    } else if (quantities_.remove(id) > 0) {
+        quantityOrder_.removeAll(id);
+    }
+    if (InventoryItemRow *row = rows_.value(id))
+        row->setQuantity(quantity);
+}
+
+QList<NewOrderInventoryUsage> SelectInventoryScreen::chosenUsages() const {
+    QList<NewOrderInventoryUsage> usages;
+    for (const qint64 id : quantityOrder_) {
+        const double quantity = quantities_.value(id, 0);
+        const auto item = itemsById_.constFind(id);
+        if (quantity > 0 && item != itemsById_.constEnd())
+            usages.append(NewOrderInventoryUsage{*item, quantity});
+    }
+    return usages;
+}
+
+void SelectInventoryScreen::submit() {
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop(QVariant::fromValue(chosenUsages()));
+}
+
+void SelectInventoryScreen::rebuildRows() {
+    // Rows are kept by id, so that a field being typed in survives every reload.
+    QSet<qint64> shown;
+    while (listLayout_->count() > 0)
+        delete listLayout_->takeAt(0);
+    for (const InventoryItem &item : items_) {
+        shown.insert(item.id);
+        InventoryItemRow *row = rows_.value(item.id);
+        if (!row) {
+            row = new InventoryItemRow(item, quantities_.value(item.id, 0), listBox_);
+            connect(row, &InventoryItemRow::quantityChanged, this,
+                    [this](qint64 id, double quantity) { setQuantity(id, quantity); });
+            rows_.insert(item.id, row);
+        } else {
+            row->setItem(item);
+            row->setQuantity(quantities_.value(item.id, 0));
+        }
+        listLayout_->addWidget(row);
+        row->show();
+    }
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (!shown.contains(it.key())) {
+            if (*it)
+                (*it)->deleteLater();
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const bool empty = items_.isEmpty() && !loading_;
+    empty_->setVisible(empty);
+    if (empty)
+        listLayout_->addWidget(empty_, 1);
+    spinner_->setVisible(hasMore_ && !empty);
+    if (hasMore_ && !empty)
+        listLayout_->addWidget(spinner_);
+    listLayout_->addStretch(empty ? 0 : 1);
+}
+
+void SelectInventoryScreen::loadMoreIfNearEnd() {
+    const QScrollBar *bar = scroll_->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - inventoryLoadAhead && !loading_ && hasMore_ && isVisible())
+        fetchInventory(false);
+}
+
+// When the rows loaded do not reach the end of the view, there is nothing to scroll: the next page
+// loads once the layout has settled.
+void SelectInventoryScreen::scheduleFillCheck() {
+    if (fillCheckScheduled_)
+        return;
+    fillCheckScheduled_ = true;
+    const QPointer<SelectInventoryScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->fillCheckScheduled_ = false;
+        if (self->started_)
+            self->loadMoreIfNearEnd();
+    });
+}
