@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using fake::Json;
@@ -455,6 +457,7 @@ void TestOrderDetailScreen::creditDeliveryRecordsThePromisedDay() {
     QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == dialog; }));
     QVERIFY(QTest::qWaitFor([&] { return dialog->promisedDate() == QDate(2100, 12, 31); }));
     QCOMPARE(dialog->dateButton()->text(), QString("Balan: 31-12-2100"));
+    QCOMPARE(dialog->confirmButton()->text(), QString("Xaqiiji && Bixi"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
@@ -565,6 +568,11 @@ void TestOrderDetailScreen::rendersInBothLanguages() {
             QCOMPARE(frame.find<QPushButton>("record-order-payment")->text(), QString("Pay now"));
         }
         fx.grab("order_detail_" + suffix);
+        QScrollBar *bar = frame.find<QScrollArea>("order-details-tab")->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        fx.settle();
+        fx.grab("order_detail_bottom_" + suffix);
+        bar->setValue(0);
         frame.page->tabController()->setIndex(1);
         QVERIFY(frame.rested());
         QTest::qWait(300);

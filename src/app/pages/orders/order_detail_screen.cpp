@@ -261,6 +261,12 @@ void OrderDetailScreen::refresh() {
     edit_->setAccessibleName(edit_->toolTip());
     edit_->setVisible(manager);
     menuButton_->setVisible(manager);
+    menuButton_->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
+                       "QToolButton:hover { background: %1; }"
+                       "QToolButton:focus { border: 2px solid %2; outline: none; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }")
+            .arg(kit::css(c.onSurface, 0.08), kit::css(c.primary)));
     cancelAction_->setText(l_(QStringLiteral("Ka Noqo Dalabka")));
     cancelAction_->setIcon(QIcon(kit::tinted(orderCancelIcon(), 20, c.error, ratio)));
     // One operation at a time: no cancellation while another change of the order runs.

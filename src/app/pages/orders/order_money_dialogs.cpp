@@ -208,7 +208,8 @@ void CreditDeliveryDialog::refresh() {
                                         " border-radius: 8px; padding: 4px 8px; font-size: 14px; }")
                              .arg(kit::css(c.surface), kit::css(c.onSurface), kit::css(c.outline)));
     cancel_->setText(tr("Ka Noqo"));
-    confirm_->setText(tr("Xaqiiji & Bixi"));
+    // A lone "&" would mark a shortcut letter.
+    confirm_->setText(tr("Xaqiiji & Bixi").replace(QLatin1Char('&'), QStringLiteral("&&")));
     confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
 
