@@ -157,6 +157,7 @@ private slots:
     void offersFollowTheRole();
     void detailsFollowTheOrder_data();
     void detailsFollowTheOrder();
+    void opensFromAnOrderMap();
     void statusListStartsWithTheCurrent_data();
     void statusListStartsWithTheCurrent();
     void paymentNeedsAmountAndAccountAndSendsTheText_data();
@@ -267,6 +268,24 @@ void TestOrderDetailScreen::detailsFollowTheOrder() {
     QCOMPARE(frame.shown("deliver-on-credit"), creditButton);
     if (debtCard)
         QCOMPARE(frame.text("order-debt-due"), QString("Deyn Baa Dhiman: ") + due);
+}
+
+// The home opens the page with the order's map as the service sent it; a map of an odd shape still
+// opens the order by its id.
+void TestOrderDetailScreen::opensFromAnOrderMap() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    Json map = scriptedOrder(owingOrderId);
+    auto *page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    QVERIFY(page);
+    QCOMPARE(page->currentOrder().displayId(), QString("#3001"));
+    delete page;
+    map["customer"] = "not a map";
+    frame.page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    QVERIFY(frame.page);
+    QCOMPARE(frame.page->currentOrder().id, owingOrderId);
+    fx.navigator->push(frame.page);
+    QVERIFY(QTest::qWaitFor([&] { return frame.page->currentOrder().displayId() == u"#1041"; }));
 }
 
 void TestOrderDetailScreen::statusListStartsWithTheCurrent_data() {
