@@ -474,11 +474,11 @@ private slots:
             dialog->amountField()->lineEdit()->setText(QStringLiteral("1"));
             emit dialog->accountField()->comboBox()->activated(0);
             QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(fixture.service.count(orderPath + QStringLiteral("/payments")), 1, 8000);
+            const QString paymentsPath = orderPath + QStringLiteral("/payments");
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.service.count(paymentsPath), 1, 8000);
             QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 8000);
-            QVERIFY(fixture.service.requestsTo(orderPath + QStringLiteral("/payments")).first().json()["amount"] ==
-                    "1");
-            QCOMPARE(fixture.service.count(orderPath + QStringLiteral("/payments")), 1);
+            QVERIFY(fixture.service.requestsTo(paymentsPath).first().json()["amount"] == "1");
+            QCOMPARE(fixture.service.count(paymentsPath), 1);
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

@@ -197,7 +197,8 @@ void TestOrderDetailScreen::offersFollowTheRole() {
     // The money rows are the managers'; the branch and dates are everyone's.
     QCOMPARE(frame.rowValue("Laanta"), frame.page->currentOrder().branchName.value());
     QVERIFY(frame.rowValue("Ladiwan galiyay") != u"<none>");
-    for (const char *money : {"Wadarta ka hor qiimo-dhimista", "Wadarta guud", "La Bixiyay (Paid)", "Haray (Due)"})
+    for (const char *money :
+         {"Wadarta ka hor qiimo-dhimista", "Wadarta guud", "La Bixiyay (Paid)", "Haray (Due)"})
         QCOMPARE(frame.rowValue(money) != u"<none>", manager);
     QVERIFY(frame.shown("order-header"));
     QVERIFY(frame.shown("order-customer-card"));
