@@ -12,7 +12,9 @@
 #include "pages/customers/customer_measurement_screen.h"
 #include "pages/orders/batch_orders_screen.h"
 #include "pages/orders/debtors_list_screen.h"
+#include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
+#include "pages/orders/order_money_dialogs.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "pages/production/quick_work_screen.h"
 #include "data/orders/order_batch.h"
@@ -467,6 +469,60 @@ private slots:
         QVERIFY(!orders->loadError());
         QCOMPARE(orders->key(), OrderBatch::storeKey(app.registry().read<AuthProvider>()->user()));
         QVERIFY(orders->chooseButton()->isEnabled());
+    }
+
+    // An owing order opened from the order list is read again, and a payment taken on its page reaches
+    // the service once, with the amount as typed.
+    void theOwnerTakesAPaymentOnAnOrderPage() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("orders")), Qt::LeftButton);
+            OrderListScreen *orders = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<OrderListScreen>(&app)) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(orders->model()->rowCount() > 0, 8000);
+            int owing = -1;
+            for (int row = 0; row < orders->model()->rowCount() && owing < 0; ++row)
+                if (orders->model()->at(row).due > 0)
+                    owing = row;
+            QVERIFY(owing >= 0);
+            const qint64 orderId = orders->model()->at(owing).id;
+            const QString orderPath = QStringLiteral("/orders/%1").arg(orderId);
+            RecordListView *view = orders->shell()->view();
+            view->scrollTo(orders->model()->index(owing));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(orders->model()->index(owing)).center() - QPoint(80, 0));
+            OrderDetailScreen *page = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((page = shownPage<OrderDetailScreen>(&app)) != nullptr, 8000);
+            QCOMPARE(page->currentOrder().id, orderId);
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.service.count(orderPath), 1, 8000);
+            auto *pay = page->findChild<QPushButton *>(QStringLiteral("record-order-payment"));
+            QVERIFY(pay);
+            QTest::mouseClick(pay, Qt::LeftButton);
+            OrderPaymentDialog *dialog = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((dialog = app.findChild<OrderPaymentDialog *>()) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->accountField()->comboBox()->count() > 0, 8000);
+            dialog->amountField()->lineEdit()->setText(QStringLiteral("1"));
+            emit dialog->accountField()->comboBox()->activated(0);
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+            const QString paymentsPath = orderPath + QStringLiteral("/payments");
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.service.count(paymentsPath), 1, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 8000);
+            QVERIFY(fixture.service.requestsTo(paymentsPath).first().json()["amount"] == "1");
+            QCOMPARE(fixture.service.count(paymentsPath), 1);
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
     }
 };
 

@@ -248,6 +248,9 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     QVERIFY(dialog->isSubmitting());
     QVERIFY(!dialog->saveButton()->isVisible());
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton); // a second click sends nothing more
+    // The back key does not close the dialog while the payment runs.
+    QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+    QCOMPARE(fx.navigator->topPage(), static_cast<QWidget *>(dialog));
     QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
     QVERIFY(frame.rested());
     QCOMPARE(frame.payments(201), 1);

@@ -1,6 +1,7 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
 #include "test_main.h"
+#include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "ui/kit/settings_app_bar.h"
@@ -211,7 +212,9 @@ private slots:
         QTest::mouseClick(cards.first(), Qt::LeftButton);
         fx.settle();
         QCOMPARE(content->routeCount(), 2);
-        QCOMPARE(qobject_cast<PlaceholderPage *>(content->topPage())->title(), QStringLiteral("#1041"));
+        auto *orderPage = qobject_cast<OrderDetailScreen *>(content->topPage());
+        QVERIFY(orderPage);
+        QCOMPARE(orderPage->currentOrder().displayId(), QStringLiteral("#1041"));
         content->pop();
         QTRY_COMPARE(home.requests(), before + 2);
         QVERIFY(home.loaded());

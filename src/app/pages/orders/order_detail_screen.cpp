@@ -1,0 +1,842 @@
+#include "pages/orders/order_detail_screen.h"
+
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/orders/order_provider.h"
+#include "data/receipts/receipt_business_name.h"
+#include "pages/orders/order_dates.h"
+#include "pages/orders/order_icons.h"
+#include "pages/orders/order_money_dialogs.h"
+#include "pages/production/production_item_card.h"
+#include "pages/receipts/receipt_preview_screen.h"
+#include "ui/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_section_tabs.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+#include "ui/somali_localizations.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QDate OrderDetailScreen::lastPromisedDate(2101, 1, 1);
+
+namespace {
+
+const QColor orderDetailRed(0xD3, 0x2F, 0x2F);
+const QColor orderDetailGreen(0x2E, 0x7D, 0x32);
+const QColor orderDetailOrange(0xEF, 0x6C, 0x00);
+const QColor orderDetailPurple(0x7B, 0x1F, 0xA2);
+const QColor orderDetailBlue(0x15, 0x65, 0xC0);
+const QColor orderDetailGrey(0x75, 0x75, 0x75);
+
+const QIcon &orderShareIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<circle cx="18" cy="5" r="3"/><circle cx="6" cy="12" r="3"/>)"
+                    R"(<circle cx="18" cy="19" r="3"/><path d="M8.6 13.5l6.8 4M15.4 6.5l-6.8 4"/>)");
+    return icon;
+}
+
+const QIcon &orderCancelIcon() {
+    static const QIcon icon = outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M9 9l6 6M15 9l-6 6"/>)");
+    return icon;
+}
+
+const QIcon &orderSyncIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M20 12a8 8 0 0 1-14 5.3M4 12a8 8 0 0 1 14-5.3"/>)"
+                                          R"(<path d="M18 3v4h-4M6 21v-4h4"/>)");
+    return icon;
+}
+
+const QIcon &orderLabelIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M3 12V4h8l10 10-7 7z"/><circle cx="7.5" cy="7.5" r="1.5"/>)");
+    return icon;
+}
+
+const QIcon &orderWarningIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M12 3l10 18H2z"/><path d="M12 10v5M12 18v.01"/>)");
+    return icon;
+}
+
+const QIcon &orderConstructionIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M14.7 6.3a4 4 0 0 0-5.4 5.4L3 18l3 3 6.3-6.3)"
+                                          R"(a4 4 0 0 0 5.4-5.4l-2.5 2.5-2.5-.5-.5-2.5z"/>)");
+    return icon;
+}
+
+const QIcon &orderEditNoteIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M4 6h10M4 10h10M4 14h6"/><path d="M13 20v-3l6-6 3 3-6 6z"/>)");
+    return icon;
+}
+
+QLabel *orderIconLabel(const QIcon &icon, int size, const QColor &color, QWidget *parent) {
+    auto *label = kit::plainLabel(parent);
+    label->setPixmap(kit::tinted(icon, size, color, parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QFrame *orderDivider(const ColorScheme &c, QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kit::css(c.outlineVariant)));
+    return line;
+}
+
+// A rounded, bordered card of the Details tab.
+QFrame *orderCard(const ColorScheme &c, const char *name, QWidget *parent) {
+    auto *card = new QFrame(parent);
+    card->setObjectName(QString::fromLatin1(name));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
+            .arg(QString::fromLatin1(name), kit::css(c.surface), kit::css(c.outlineVariant)));
+    return card;
+}
+
+// The date part of a service date as the page writes it: `write` for a readable day, the text as
+// sent otherwise, "-" when there is none.
+QString orderDayText(const QString &text, const std::function<QString(QDate)> &write) {
+    const QDate day = orderDayOf(text);
+    if (day.isValid())
+        return write(day);
+    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+void popPageOf(Navigator *navigator, QWidget *page) {
+    if (navigator && page && navigator->topPage() == page)
+        navigator->pop();
+}
+
+} // namespace
+
+OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
+    : QWidget(parent), currentOrder_(std::move(order)) {
+    setObjectName(QStringLiteral("orderDetailScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    tabs_ = new TabController(2, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    share_ = kit::iconButton(orderShareIcon(), QString(), this);
+    share_->setObjectName(QStringLiteral("order-share"));
+    connect(share_, &QToolButton::clicked, this, [this] { openReceipt(); });
+    edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), this);
+    edit_->setObjectName(QStringLiteral("order-edit"));
+    connect(edit_, &QToolButton::clicked, this, [this] { openEdit(); });
+    menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
+    menuButton_->setObjectName(QStringLiteral("order-menu"));
+    menu_ = new QMenu(menuButton_);
+    menu_->setObjectName(QStringLiteral("order-menu-entries"));
+    cancelAction_ = menu_->addAction(QString());
+    cancelAction_->setObjectName(QStringLiteral("cancel"));
+    cancelAction_->setData(QStringLiteral("cancel"));
+    connect(cancelAction_, &QAction::triggered, this, [this] { confirmCancelOrder(); });
+    menuButton_->setMenu(menu_);
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    SettingsAppBar::Params bar;
+    bar.actions = {share_, edit_, menuButton_};
+    appBar_ = new SettingsAppBar(bar, this);
+    layout->addWidget(appBar_);
+
+    AppSectionTabs::Params tabBar;
+    tabBar.controller = tabs_;
+    tabBar.labels = {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")};
+    tabBar.icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()};
+    tabBar_ = new AppSectionTabs(tabBar, this);
+    tabBar_->setObjectName(QStringLiteral("order-tabs"));
+    layout->addWidget(tabBar_);
+
+    spinner_ = new AppLoading(32, this);
+    spinner_->setObjectName(QStringLiteral("order-loading"));
+    layout->addWidget(spinner_, 1, Qt::AlignCenter);
+
+    body_ = new QStackedWidget(this);
+    body_->setObjectName(QStringLiteral("order-body"));
+    const auto makeScroll = [this](const char *name) {
+        auto *scroll = new QScrollArea(body_);
+        scroll->setObjectName(QString::fromLatin1(name));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        kit::styleScrollBars(scroll);
+        body_->addWidget(scroll);
+        return scroll;
+    };
+    detailsScroll_ = makeScroll("order-details-tab");
+    productionScroll_ = makeScroll("order-production-tab");
+    layout->addWidget(body_, 1);
+    connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
+
+    rebuildProduction();
+    kit::bindTheme(this, [this] {
+        refresh();
+        rebuildDetails();
+    });
+}
+
+OrderDetailScreen::~OrderDetailScreen() = default;
+
+void OrderDetailScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The signed-in role is known once the page sits in its frame.
+    refresh();
+    rebuildDetails();
+    // The order is read again once the page has been drawn.
+    QTimer::singleShot(0, this, [this] { refreshOrder(); });
+}
+
+AuthProvider *OrderDetailScreen::auth() const {
+    Registry *registry = Registry::of(this);
+    return registry ? registry->read<AuthProvider>() : nullptr;
+}
+
+OrderProvider *OrderDetailScreen::orders() const {
+    Registry *registry = Registry::of(this);
+    return registry ? registry->read<OrderProvider>() : nullptr;
+}
+
+std::optional<QString> OrderDetailScreen::token() const {
+    AuthProvider *session = auth();
+    return session ? session->token() : std::nullopt;
+}
+
+bool OrderDetailScreen::isManager() const {
+    AuthProvider *session = auth();
+    const QString role = session ? session->roleText() : QString();
+    return role == u"owner" || role == u"branch_manager";
+}
+
+QStringList OrderDetailScreen::statusEntries(const QString &current) {
+    QStringList entries{current};
+    for (const QString &status : order_status::all())
+        if (status != current)
+            entries.append(status);
+    return entries;
+}
+
+QString OrderDetailScreen::l_(const QString &text) const { return appText(this, text); }
+
+// ---- the frame ----------------------------------------------------------------------------------
+
+void OrderDetailScreen::refresh() {
+    const bool manager = isManager();
+    SettingsAppBar::Params bar = appBar_->params();
+    bar.title = l_(QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
+    appBar_->setParams(bar);
+    const ColorScheme &c = kit::colors(this);
+    const qreal ratio = devicePixelRatioF();
+    share_->setIcon(QIcon(kit::tinted(orderShareIcon(), 24, orderDetailGreen, ratio)));
+    share_->setToolTip(l_(QStringLiteral("La wadaag Rasiidka")));
+    share_->setAccessibleName(share_->toolTip());
+    edit_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::edit), 24, orderDetailBlue, ratio)));
+    edit_->setToolTip(l_(QStringLiteral("Wax ka beddel Dalabka (Edit)")));
+    edit_->setAccessibleName(edit_->toolTip());
+    edit_->setVisible(manager);
+    menuButton_->setVisible(manager);
+    menuButton_->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
+                       "QToolButton:hover { background: %1; }"
+                       "QToolButton:focus { border: 2px solid %2; outline: none; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }")
+            .arg(kit::css(c.onSurface, 0.08), kit::css(c.primary)));
+    cancelAction_->setText(l_(QStringLiteral("Ka Noqo Dalabka")));
+    cancelAction_->setIcon(QIcon(kit::tinted(orderCancelIcon(), 20, c.error, ratio)));
+    // One operation at a time: no cancellation while another change of the order runs.
+    cancelAction_->setEnabled(!loading_);
+    menu_->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; }"
+                                        "QMenu::item { color: %3; min-height: 48px; padding: 0 24px 0 12px; }"
+                                        "QMenu::item:disabled { color: %4; }"
+                                        "QMenu::item:selected { background: %5; }")
+                             .arg(kit::css(c.surface), kit::css(c.outlineVariant), kit::css(c.error),
+                                  kit::css(c.onSurface, 0.38), kit::css(c.error, 0.08)));
+
+    AppSectionTabs::Params tabBar = static_cast<AppSectionTabs *>(tabBar_)->params();
+    tabBar.labels = {l_(QStringLiteral("FAAHFAAHIN")), l_(QStringLiteral("PRODUCTION"))};
+    static_cast<AppSectionTabs *>(tabBar_)->setParams(tabBar);
+    if (productionNotice_) {
+        FormNotice::Params notice = productionNotice_->params();
+        notice.message = l_(QStringLiteral(
+            "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
+        productionNotice_->setParams(notice);
+    }
+    spinner_->setVisible(loading_);
+    body_->setVisible(!loading_);
+    body_->setCurrentIndex(tabs_->index());
+}
+
+void OrderDetailScreen::rebuildTabs() {
+    refresh();
+    rebuildDetails();
+    rebuildProduction();
+}
+
+void OrderDetailScreen::rebuildDetails() {
+    if (loading_)
+        return; // built anew when the operation ends
+    QWidget *old = detailsScroll_->takeWidget();
+    if (old)
+        old->deleteLater();
+    const ColorScheme &c = kit::colors(this);
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("order-details"));
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(16);
+    column->addWidget(buildHeader(tab));
+    if (isManager() && currentOrder_.due > 0)
+        column->addWidget(buildDebtCard(tab));
+    column->addWidget(buildCustomerCard(tab));
+    auto *items = kit::plainLabel(l_(QStringLiteral("Alaabta (Items)")), tab);
+    kit::styleLabel(items, c.onSurface, kit::fontOfSize(18, 700));
+    column->addWidget(items);
+    for (const OrderItem &item : currentOrder_.items)
+        column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, true, tab));
+    column->addWidget(buildInfoCard(tab));
+    auto *statusTitle = kit::plainLabel(l_(QStringLiteral("Beddel Heerka Dalabka (Status)")), tab);
+    kit::styleLabel(statusTitle, c.onSurface, kit::fontOfSize(15, 700));
+    column->addWidget(statusTitle);
+    const QStringList entries = statusEntries(currentOrder_.status);
+    AppChoiceField::Params status;
+    status.icon = orderEditNoteIcon();
+    for (int i = 0; i < entries.size(); ++i)
+        status.choices.append({i, l_(entries.at(i))});
+    status.value = 0;
+    auto *field = new AppChoiceField(status, tab);
+    field->setObjectName(QStringLiteral("order-status"));
+    connect(field, &AppChoiceField::chosen, this, [this, entries](qint64 index) {
+        if (index >= 0 && index < entries.size())
+            updateStatus(entries.at(static_cast<int>(index)));
+    });
+    statusField_ = field;
+    column->addWidget(field);
+    column->addStretch(1);
+    detailsScroll_->setWidget(tab);
+    details_ = tab;
+}
+
+void OrderDetailScreen::rebuildProduction() {
+    if (loading_)
+        return;
+    QWidget *old = productionScroll_->takeWidget();
+    if (old)
+        old->deleteLater();
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("order-production"));
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(16);
+    FormNotice::Params notice;
+    notice.icon = kitIcon(KitIcon::info);
+    notice.message = l_(
+        QStringLiteral("Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
+    auto *banner = new FormNotice(notice, tab);
+    banner->setObjectName(QStringLiteral("order-production-notice"));
+    productionNotice_ = banner;
+    column->addWidget(banner);
+    for (const OrderItem &item : currentOrder_.items)
+        column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, false, tab));
+    column->addStretch(1);
+    productionScroll_->setWidget(tab);
+    production_ = tab;
+}
+
+QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
+    const ColorScheme &c = kit::colors(this);
+    const auto chip = [&](const char *name, const QIcon &icon, const QColor &tint, const QString &text) {
+        auto *box = new QFrame;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+                .arg(QString::fromLatin1(name), kit::css(tint, 0.10), kit::css(tint, 0.35)));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(8, 4, 10, 4);
+        row->setSpacing(6);
+        row->addWidget(orderIconLabel(icon, 16, tint, parent));
+        auto *label = kit::plainLabel(text, box);
+        label->setObjectName(QStringLiteral("chipText"));
+        kit::styleLabel(label, c.onSurface, kit::fontOfSize(13, 600));
+        row->addWidget(label);
+        return static_cast<QWidget *>(box);
+    };
+    QList<QWidget *> chips;
+    chips.append(chip("order-chip-status", orderSyncIcon(), c.primary, l_(currentOrder_.status)));
+    QColor typeTint = orderDetailBlue;
+    QString typeText = QStringLiteral("Macaamiil");
+    if (currentOrder_.orderType == u"sadaqo") {
+        typeTint = orderDetailPurple;
+        typeText = QStringLiteral("Sadaqo (Free)");
+    } else if (currentOrder_.orderType == u"staff") {
+        typeTint = orderDetailOrange;
+        typeText = QStringLiteral("Shaqaale");
+    }
+    chips.append(chip("order-chip-type", orderLabelIcon(), typeTint, l_(typeText)));
+    if (currentOrder_.neededDate)
+        chips.append(chip("order-chip-needed", order_icons::calendar(), c.primary,
+                          currentOrder_.neededDate->section(QLatin1Char('T'), 0, 0)));
+    FormSection::Params section;
+    section.title = l_(QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
+    section.subtitle = currentOrder_.customer ? currentOrder_.customer->name
+                                              : l_(QStringLiteral("Macmiil")) + QStringLiteral(" #") +
+                                                    QString::number(currentOrder_.customerId);
+    section.icon = kitIcon(KitIcon::receipt);
+    section.child = wrapRow(chips, 8, 8);
+    auto *header = new FormSection(section, parent);
+    header->setObjectName(QStringLiteral("order-header"));
+    return header;
+}
+
+QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("order-debt-card"));
+    card->setStyleSheet(QStringLiteral("QFrame#order-debt-card { background: %1; border-radius: 16px; }")
+                            .arg(kit::css(c.errorContainer)));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(orderIconLabel(orderWarningIcon(), 22, c.onErrorContainer, card));
+    auto *due = kit::plainLabel(l_(QStringLiteral("Deyn Baa Dhiman")) + QStringLiteral(": ") +
+                                    format::money(currentOrder_.due),
+                                card);
+    due->setObjectName(QStringLiteral("order-debt-due"));
+    kit::styleLabel(due, c.onErrorContainer, kit::fontOfSize(16, 700));
+    head->addWidget(due, 1);
+    layout->addLayout(head);
+    if (currentOrder_.paymentDueDate) {
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QString day = orderDayText(*currentOrder_.paymentDueDate, [&english](QDate date) {
+            return english.toString(date, QStringLiteral("dd-MM-yyyy"));
+        });
+        auto *promised = kit::plainLabel(l_(QStringLiteral("Balan")) + QStringLiteral(": ") + day, card);
+        promised->setObjectName(QStringLiteral("order-debt-promised"));
+        kit::styleLabel(promised, c.onErrorContainer, kit::fontOfSize(14, 600));
+        layout->addWidget(promised);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    if (currentOrder_.status != order_status::completed) {
+        QPushButton *credit =
+            kit::outlinedButton(l_(QStringLiteral("Bixi (Deyn)")), order_icons::clock(), card);
+        credit->setObjectName(QStringLiteral("deliver-on-credit"));
+        credit->setMinimumHeight(56);
+        connect(credit, &QPushButton::clicked, this, [this] { showDeliverCreditDialog(); });
+        buttons->addWidget(credit, 1);
+    }
+    auto *pay = new QPushButton(l_(QStringLiteral("Bixi Hadda")), card);
+    pay->setObjectName(QStringLiteral("record-order-payment"));
+    pay->setIcon(QIcon(kit::tinted(order_icons::wallet(), 20, c.onError, devicePixelRatioF())));
+    pay->setCursor(Qt::PointingHandCursor);
+    pay->setMinimumHeight(56);
+    pay->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                       " padding: 0 16px; font-weight: 700; }")
+            .arg(kit::css(c.error), kit::css(c.onError)));
+    connect(pay, &QPushButton::clicked, this, [this] { showAddPaymentDialog(); });
+    buttons->addWidget(pay, 1);
+    layout->addLayout(buttons);
+    return card;
+}
+
+QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
+    const ColorScheme &c = kit::colors(this);
+    QFrame *card = orderCard(c, "order-customer-card", parent);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto *avatar = kit::plainLabel(card);
+    avatar->setFixedSize(44, 44);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setPixmap(kit::tinted(kitIcon(KitIcon::person), 24, c.onPrimaryContainer, devicePixelRatioF()));
+    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px; border: none;")
+                              .arg(kit::css(c.primaryContainer)));
+    row->addWidget(avatar);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const std::optional<Customer> &customer = currentOrder_.customer;
+    auto *name =
+        kit::plainLabel(customer ? customer->name : l_(QStringLiteral("Macmiil aan la aqoon")), card);
+    name->setObjectName(QStringLiteral("order-customer-name"));
+    kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
+    name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
+    auto *phone = kit::plainLabel(customer ? customer->phone : QString(), card);
+    phone->setObjectName(QStringLiteral("order-customer-phone"));
+    kit::styleLabel(phone, c.onSurfaceVariant, kit::fontOfSize(14));
+    phone->setStyleSheet(phone->styleSheet() + QStringLiteral("border: none;"));
+    texts->addWidget(name);
+    texts->addWidget(phone);
+    row->addLayout(texts, 1);
+    return card;
+}
+
+QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
+    const ColorScheme &c = kit::colors(this);
+    QFrame *card = orderCard(c, "order-info-card", parent);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+    const MaterialLocalizations &dates = materialLocalizationsFor(currentLanguage(this));
+    const auto shortDate = [&dates](QDate day) { return dates.formatShortDate(day); };
+    const OrderGroup &order = currentOrder_;
+    layout->addWidget(row(card, QStringLiteral("Laanta"), order.branchName.value_or(QStringLiteral("N/A"))));
+    layout->addWidget(row(card, QStringLiteral("Ladiwan galiyay"), orderDayText(order.createdAt, shortDate)));
+    if (order.neededDate)
+        layout->addWidget(row(card, QStringLiteral("Xiliga Balanta"),
+                              orderDayText(*order.neededDate, shortDate), orderDetailPurple, true));
+    if (isManager()) {
+        if (order.paymentMethod && *order.paymentMethod != u"N/A")
+            layout->addWidget(row(card, QStringLiteral("Habka Lacag qabashada"), *order.paymentMethod,
+                                  c.onSurfaceVariant, true));
+        layout->addWidget(orderDivider(c, card));
+        layout->addWidget(
+            row(card, QStringLiteral("Wadarta ka hor qiimo-dhimista"), format::money(order.subtotal)));
+        if (order.discount > 0)
+            layout->addWidget(row(card, QStringLiteral("Qiimo-dhimis"),
+                                  QLatin1Char('-') + format::money(order.discount), orderDetailGreen));
+        if (order.vatAmount > 0)
+            layout->addWidget(row(card, QStringLiteral("Canshuurta (VAT)"),
+                                  QLatin1Char('+') + format::money(order.vatAmount), orderDetailOrange));
+        layout->addWidget(orderDivider(c, card));
+        layout->addWidget(row(card, QStringLiteral("Wadarta guud"), format::money(order.totalPrice),
+                              std::nullopt, true, 18));
+        layout->addWidget(row(card, QStringLiteral("La Bixiyay (Paid)"), format::money(order.paid),
+                              orderDetailGreen, true));
+        layout->addWidget(row(card, QStringLiteral("Haray (Due)"), format::money(order.due),
+                              order.due > 0 ? orderDetailRed : orderDetailGrey, true));
+    }
+    return card;
+}
+
+QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QString &value,
+                                std::optional<QColor> color, bool isBold, int size) {
+    const ColorScheme &c = kit::colors(this);
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("row:") + label);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *name = kit::plainLabel(l_(label), line);
+    kit::styleLabel(name, c.onSurfaceVariant, kit::fontOfSize(size));
+    layout->addWidget(name, 1);
+    QColor shown = c.onSurface;
+    if (color)
+        shown = *color == orderDetailRed ? c.error : c.dark ? c.primary : *color;
+    auto *text = kit::plainLabel(value, line);
+    text->setObjectName(QStringLiteral("value"));
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kit::styleLabel(text, shown, kit::fontOfSize(size, isBold ? 700 : 400));
+    layout->addWidget(text);
+    return line;
+}
+
+// ---- operations ---------------------------------------------------------------------------------
+
+bool OrderDetailScreen::beginOperation() {
+    if (loading_)
+        return false;
+    loading_ = true;
+    refresh();
+    return true;
+}
+
+void OrderDetailScreen::endOperation() {
+    loading_ = false;
+    rebuildTabs();
+}
+
+void OrderDetailScreen::showMessage(const QString &text, bool isError) {
+    if (closing_)
+        return;
+    showGlobalSnackBar(text, isError);
+}
+
+QString OrderDetailScreen::failureText(std::exception_ptr failure, bool dropExceptionWord) const {
+    QString text = errorTextOf(std::move(failure));
+    if (dropExceptionWord)
+        text = text.remove(QStringLiteral("Exception:")).trimmed();
+    return l_(QStringLiteral("Cilad")) + QStringLiteral(": ") + text;
+}
+
+QCoro::Task<> OrderDetailScreen::refreshOrder() {
+    const QPointer<OrderDetailScreen> self(this);
+    const QPointer<OrderProvider> provider(orders());
+    const std::optional<QString> current = token();
+    if (!current || !provider)
+        co_return;
+    QCoro::Task<std::optional<OrderGroup>> read = provider->refreshOrder(*current, currentOrder_.id);
+    const std::optional<OrderGroup> order = co_await std::move(read);
+    if (!self || !order)
+        co_return;
+    const bool garmentsChanged =
+        order->items != self->currentOrder_.items || order->branchId != self->currentOrder_.branchId;
+    self->currentOrder_ = *order;
+    if (self->loading_)
+        co_return; // the tabs are built anew when the operation ends
+    self->refresh();
+    self->rebuildDetails();
+    // The production cards keep their histories unless their garments changed.
+    if (garmentsChanged)
+        self->rebuildProduction();
+}
+
+QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
+    if (loading_)
+        co_return;
+    const QPointer<OrderDetailScreen> self(this);
+    const QPointer<OrderProvider> provider(orders());
+    const QString current = token().value_or(QString());
+    const qint64 orderId = currentOrder_.id;
+    beginOperation();
+    std::exception_ptr failure;
+    try {
+        if (!provider)
+            throw std::runtime_error("no order holder");
+        co_await provider->updateOrderStatus(current, orderId, std::move(status));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await self->refreshOrder();
+        if (!self)
+            co_return;
+        self->showMessage(self->l_(QStringLiteral("Heerka waa la beddelay.")), false);
+    } else {
+        self->showMessage(self->failureText(failure), true);
+    }
+    self->endOperation();
+}
+
+QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
+    if (loading_ || !isManager())
+        co_return;
+    Navigator *found = Navigator::of(this);
+    if (!found)
+        co_return;
+    const QPointer<OrderDetailScreen> self(this);
+    const QPointer<Navigator> navigator(found);
+    auto shownCard = std::make_shared<QPointer<QWidget>>();
+    QWidget *card = AppDialog::confirmCard(
+        l_(QStringLiteral("Ma hubtaa?")),
+        l_(QStringLiteral(
+            "DIGNIIN: Tani waa \"Full Reversal\".\n\n1. Agabka bakhaarka waa lagu celinayaa.\n"
+            "2. Lacagta macmiilka waa la tirtirayaa.\n3. Lacagta shaqaalaha waa laga jarayaa.\n")),
+        l_(QStringLiteral("Haa, Cancel Garee")), l_(QStringLiteral("Maya")),
+        [navigator, shownCard](bool yes) {
+            if (navigator && *shownCard && navigator->topPage() == shownCard->data())
+                navigator->pop(QVariant(yes));
+        },
+        true);
+    *shownCard = card;
+    card->setObjectName(QStringLiteral("order-cancel-confirm"));
+    if (auto *title = card->findChild<QLabel *>(QStringLiteral("dialogTitle")))
+        kit::bindTheme(card, [card, title] {
+            kit::styleLabel(title, kit::colors(card).error, kit::font(TextStyle::headlineSmall));
+        });
+    DialogSettings settings;
+    settings.name = QStringLiteral("orderCancelConfirm");
+    settings.barrierLabel = l_(QStringLiteral("Ma hubtaa?"));
+    QCoro::Task<Navigator::Result> shown = navigator->showDialog(card, settings);
+    const Navigator::Result answer = co_await std::move(shown);
+    const bool yes = answer && answer->typeId() == QMetaType::Bool && answer->toBool();
+    if (!self || !yes || !self->beginOperation())
+        co_return;
+    const QPointer<OrderProvider> provider(self->orders());
+    const QString current = self->token().value_or(QString());
+    const qint64 orderId = self->currentOrder_.id;
+    const QString done = self->l_(QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
+    std::exception_ptr failure;
+    try {
+        if (!provider)
+            throw std::runtime_error("no order holder");
+        co_await provider->cancelOrder(current, orderId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        self->closing_ = true;
+        self->closePage();
+        // Sent directly: the page is on its way out.
+        showGlobalSnackBar(done);
+        co_return;
+    }
+    self->showMessage(self->failureText(failure, true), true);
+    self->endOperation();
+}
+
+void OrderDetailScreen::closePage() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    // Whatever was opened over the page (a receipt, say) goes with it.
+    while (navigator->topPage() != this && navigator->canPop())
+        if (!navigator->pop())
+            break;
+    popPageOf(navigator, this);
+}
+
+void OrderDetailScreen::openReceipt() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    AuthProvider *session = auth();
+    const Json user = session ? session->user() : Json();
+    navigator->push(new ReceiptPreviewScreen(currentOrder_, receiptBusinessName(user)));
+}
+
+QCoro::Task<> OrderDetailScreen::openEdit() {
+    Navigator *found = Navigator::of(this);
+    if (!found || !isManager())
+        co_return;
+    const QPointer<OrderDetailScreen> self(this);
+    QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
+                                          QStringLiteral("Wax ka beddel Dalabka (Edit)"), currentOrder_);
+    QCoro::Task<Navigator::Result> opened = found->push(wizard);
+    co_await std::move(opened);
+    if (self)
+        co_await self->refreshOrder();
+}
+
+// ---- payment and delivery on credit -------------------------------------------------------------
+
+void OrderDetailScreen::showAddPaymentDialog() {
+    if (loading_ || !isManager() || currentOrder_.due <= 0)
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    Registry *registry = Registry::of(this);
+    if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
+        if (const std::optional<QString> current = token())
+            finance->fetchAccounts(*current);
+    auto *dialog = new OrderPaymentDialog(currentOrder_.branchId);
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<OrderPaymentDialog> shown(dialog);
+    const QPointer<OrderDetailScreen> self(this);
+    connect(dialog, &OrderPaymentDialog::cancelled, dialog, [shownIn, shown] { popPageOf(shownIn, shown); });
+    connect(dialog, &OrderPaymentDialog::confirmed, dialog,
+            [shownIn, shown, self](const QString &amountText, qint64 accountId) {
+                popPageOf(shownIn, shown);
+                if (self)
+                    self->addPayment(amountText, accountId);
+            });
+    DialogSettings settings;
+    settings.name = QStringLiteral("orderPayment");
+    settings.maxWidth = 460;
+    navigator->showDialog(dialog, settings);
+}
+
+QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId) {
+    if (loading_)
+        co_return;
+    const QPointer<OrderDetailScreen> self(this);
+    const QPointer<OrderProvider> provider(orders());
+    const QString current = token().value_or(QString());
+    const qint64 orderId = currentOrder_.id;
+    beginOperation();
+    std::exception_ptr failure;
+    try {
+        if (!provider)
+            throw std::runtime_error("no order holder");
+        co_await provider->addPaymentToOrder(current, orderId, std::move(amountText), accountId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await self->refreshOrder();
+        if (!self)
+            co_return;
+        self->showMessage(self->l_(QStringLiteral("Lacagta waa la diiwaangeliyey.")), false);
+    } else {
+        self->showMessage(self->failureText(failure), true);
+    }
+    self->endOperation();
+}
+
+void OrderDetailScreen::showDeliverCreditDialog() {
+    if (loading_ || !isManager() || currentOrder_.due <= 0 || currentOrder_.status == order_status::completed)
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto *dialog = new CreditDeliveryDialog();
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<CreditDeliveryDialog> shown(dialog);
+    const QPointer<OrderDetailScreen> self(this);
+    connect(dialog, &CreditDeliveryDialog::cancelled, dialog,
+            [shownIn, shown] { popPageOf(shownIn, shown); });
+    connect(dialog, &CreditDeliveryDialog::confirmed, dialog,
+            [shownIn, shown, self](QDate promisedDate, const QString &note) {
+                popPageOf(shownIn, shown);
+                if (self)
+                    self->processCreditDelivery(promisedDate, note);
+            });
+    DialogSettings settings;
+    settings.name = QStringLiteral("orderCreditDelivery");
+    settings.maxWidth = 460;
+    navigator->showDialog(dialog, settings);
+}
+
+QCoro::Task<> OrderDetailScreen::processCreditDelivery(QDate promisedDate, QString note) {
+    if (loading_)
+        co_return;
+    const QPointer<OrderDetailScreen> self(this);
+    const QPointer<OrderProvider> provider(orders());
+    const QString current = token().value_or(QString());
+    const qint64 orderId = currentOrder_.id;
+    beginOperation();
+    std::exception_ptr failure;
+    try {
+        if (!provider)
+            throw std::runtime_error("no order holder");
+        co_await provider->deliverOrderOnCredit(current, orderId, promisedDate, std::move(note));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await self->refreshOrder();
+        if (!self)
+            co_return;
+        self->showMessage(self->l_(QStringLiteral("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay.")),
+                          false);
+    } else {
+        self->showMessage(self->failureText(failure), true);
+    }
+    self->endOperation();
+}

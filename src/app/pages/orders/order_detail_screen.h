@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/orders/order.h"
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppChoiceField;
+class AppLoading;
+class AuthProvider;
+class FormNotice;
+class OrderProvider;
+class QAction;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class SettingsAppBar;
+class TabController;
+
+// The page of one order: the order as the opening page held it at once, then as read again. The
+// Details tab shows the customer, the garment lines, the dates, the money (to managers) with the
+// payment and the delivery on credit, and the status drop-down; the Production tab one production
+// card per garment line. The app bar shares the receipt, and offers managers the edit and the full
+// cancellation. The page returns no value when it closes.
+//
+// One operation runs at a time: while a status change, payment, delivery on credit or cancellation
+// runs, the body shows only a progress indicator and the cancellation in the app bar is disabled,
+// so money is never moved twice by a second action started meanwhile.
+class OrderDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    // The latest day the promised payment date of a delivery on credit may take.
+    static const QDate lastPromisedDate;
+
+    explicit OrderDetailScreen(OrderGroup order, QWidget *parent = nullptr);
+    ~OrderDetailScreen() override;
+
+    const OrderGroup &currentOrder() const { return currentOrder_; }
+    bool isLoading() const { return loading_; }
+    // "owner" and "branch_manager" manage the order's money, its edits and its cancellation.
+    bool isManager() const;
+    // The entries of the status drop-down: the current status, then every other status.
+    static QStringList statusEntries(const QString &current);
+
+    TabController *tabController() const { return tabs_; }
+    SettingsAppBar *appBar() const { return appBar_; }
+    QToolButton *shareButton() const { return share_; }
+    QToolButton *editButton() const { return edit_; }
+    QToolButton *menuButton() const { return menuButton_; }
+    QMenu *menu() const { return menu_; }
+    QAction *cancelAction() const { return cancelAction_; }
+    QWidget *detailsTab() const { return details_; }
+    QWidget *productionTab() const { return production_; }
+    AppChoiceField *statusField() const { return statusField_; }
+
+    // Reads the order again; a failure changes nothing and shows nothing.
+    QCoro::Task<> refreshOrder();
+    QCoro::Task<> updateStatus(QString status);
+    QCoro::Task<> confirmCancelOrder();
+    void openReceipt();
+    QCoro::Task<> openEdit();
+    void showAddPaymentDialog();
+    void showDeliverCreditDialog();
+    QCoro::Task<> addPayment(QString amountText, qint64 accountId);
+    QCoro::Task<> processCreditDelivery(QDate promisedDate, QString note);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    AuthProvider *auth() const;
+    std::optional<QString> token() const;
+    bool beginOperation();
+    void endOperation();
+    void showMessage(const QString &text, bool isError);
+    QString failureText(std::exception_ptr failure, bool dropExceptionWord = false) const;
+    void refresh();
+    void rebuildTabs();
+    void rebuildDetails();
+    void rebuildProduction();
+    void closePage();
+    OrderProvider *orders() const;
+    QWidget *buildHeader(QWidget *parent);
+    QWidget *buildDebtCard(QWidget *parent);
+    QWidget *buildCustomerCard(QWidget *parent);
+    QWidget *buildInfoCard(QWidget *parent);
+    QWidget *row(QWidget *parent, const QString &label, const QString &value,
+                 std::optional<QColor> color = std::nullopt, bool isBold = false, int size = 14);
+    QString l_(const QString &text) const;
+
+    OrderGroup currentOrder_;
+    bool loading_ = false;
+    bool started_ = false;
+    bool closing_ = false;
+
+    TabController *tabs_;
+    SettingsAppBar *appBar_;
+    QToolButton *share_;
+    QToolButton *edit_;
+    QToolButton *menuButton_;
+    QMenu *menu_;
+    QAction *cancelAction_;
+    QWidget *tabBar_;
+    AppLoading *spinner_;
+    QStackedWidget *body_;
+    QScrollArea *detailsScroll_;
+    QScrollArea *productionScroll_;
+    QPointer<QWidget> details_;
+    QPointer<QWidget> production_;
+    QPointer<AppChoiceField> statusField_;
+    QPointer<FormNotice> productionNotice_;
+};

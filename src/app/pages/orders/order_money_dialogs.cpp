@@ -1,0 +1,235 @@
+#include "pages/orders/order_money_dialogs.h"
+
+#include "core/localization.h"
+#include "data/finance/finance_provider.h"
+#include "pages/customers/customer_icons.h"
+#include "pages/orders/order_detail_screen.h"
+#include "pages/orders/order_icons.h"
+#include "ui/date_pickers.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString orderDialogButtonStyle(const ColorScheme &c) {
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
+                          " min-height: 40px; padding: 0 20px; font-weight: 600; }")
+        .arg(kit::css(c.primary), kit::css(c.onPrimary));
+}
+
+QLabel *orderDialogTitle(QWidget *parent) {
+    auto *title = kit::plainLabel(parent);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setWordWrap(true);
+    return title;
+}
+
+} // namespace
+
+// ---- the payment dialog -------------------------------------------------------------------------
+
+OrderPaymentDialog::OrderPaymentDialog(qint64 branchId, QWidget *parent)
+    : QWidget(parent), branchId_(branchId) {
+    setObjectName(QStringLiteral("orderPaymentDialog"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(14);
+    title_ = orderDialogTitle(this);
+    layout->addWidget(title_);
+    AppTextField::Params amount;
+    amount.inputHints = Qt::ImhFormattedNumbersOnly;
+    amount_ = new AppTextField(amount, this);
+    amount_->setObjectName(QStringLiteral("order-payment-amount"));
+    layout->addWidget(amount_);
+    accounts_ = new AppChoiceField({}, this);
+    accounts_->setObjectName(QStringLiteral("order-payment-account"));
+    connect(accounts_, &AppChoiceField::chosen, this, [this](qint64 id) { accountId_ = id; });
+    layout->addWidget(accounts_);
+    noAccounts_ = kit::plainLabel(this);
+    noAccounts_->setObjectName(QStringLiteral("order-payment-no-accounts"));
+    noAccounts_->setWordWrap(true);
+    layout->addWidget(noAccounts_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = kit::textButton(QString(), {}, this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (answered_)
+            return;
+        answered_ = true;
+        emit cancelled();
+    });
+    buttons->addWidget(cancel_);
+    confirm_ = new QPushButton(this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setCursor(Qt::PointingHandCursor);
+    connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
+    buttons->addWidget(confirm_);
+    layout->addLayout(buttons);
+
+    finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+void OrderPaymentDialog::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
+    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
+    title_->setText(tr("Ku Dar Lacag Bixin"));
+    AppTextField::Params amount = amount_->params();
+    amount.decoration.label = tr("Qadarka (USD)");
+    amount.decoration.prefixIcon = customer_icons::money();
+    amount.inputHints = Qt::ImhFormattedNumbersOnly;
+    amount_->setParams(amount);
+
+    FinanceProvider *finance = finance_;
+    const bool loading = finance && finance->isLoading();
+    QList<AppChoiceField::Choice> choices;
+    if (finance)
+        for (const FinancialAccount &account : finance->getAccountsForBranch(branchId_))
+            if (account.isActive)
+                choices.append({account.id, QStringLiteral("%1 ($%2)")
+                                                .arg(account.accountName,
+                                                     QString::number(account.currentBalance, 'g',
+                                                                     QLocale::FloatingPointShortest))});
+    // The account chosen stays chosen only while it is still offered.
+    if (accountId_ &&
+        std::none_of(choices.begin(), choices.end(),
+                     [this](const AppChoiceField::Choice &choice) { return choice.id == *accountId_; }))
+        accountId_.reset();
+    AppChoiceField::Params field = accounts_->params();
+    field.label = tr("Account-ka (EVC/Cash)");
+    field.icon = order_icons::wallet();
+    field.choices = choices;
+    field.value = accountId_;
+    field.loading = loading;
+    accounts_->setParams(field);
+    accounts_->setVisible(loading || !choices.isEmpty());
+    noAccounts_->setVisible(!loading && choices.isEmpty());
+    kit::styleLabel(noAccounts_, c.error, kit::fontOfSize(13));
+    noAccounts_->setText(tr("Fadlan ku soo dar Account (Finance) settings-ka."));
+
+    cancel_->setText(tr("Ka Noqo"));
+    confirm_->setText(tr("Xaqiiji"));
+    confirm_->setStyleSheet(orderDialogButtonStyle(c));
+}
+
+void OrderPaymentDialog::confirm() {
+    const QString typed = amount_->text();
+    if (answered_ || typed.isEmpty() || !accountId_)
+        return;
+    answered_ = true;
+    emit confirmed(typed, *accountId_);
+}
+
+// ---- the delivery on credit ---------------------------------------------------------------------
+
+CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
+    : QWidget(parent), first_(openedAt.addSecs(86400).date()), promised_(first_) {
+    setObjectName(QStringLiteral("creditDeliveryDialog"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(14);
+    title_ = orderDialogTitle(this);
+    layout->addWidget(title_);
+    help_ = kit::plainLabel(this);
+    help_->setWordWrap(true);
+    layout->addWidget(help_);
+    date_ = new QPushButton(this);
+    date_->setObjectName(QStringLiteral("credit-promised-date"));
+    date_->setCursor(Qt::PointingHandCursor);
+    date_->setMinimumHeight(48);
+    connect(date_, &QPushButton::clicked, this, [this] { pickDate(); });
+    layout->addWidget(date_);
+    noteLabel_ = kit::plainLabel(this);
+    layout->addWidget(noteLabel_);
+    note_ = new QPlainTextEdit(this);
+    note_->setObjectName(QStringLiteral("credit-note"));
+    note_->setTabChangesFocus(true);
+    note_->setInputMethodHints(Qt::ImhMultiLine);
+    const int lineHeight = note_->fontMetrics().lineSpacing();
+    note_->setFixedHeight(2 * lineHeight + 24);
+    layout->addWidget(note_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = kit::textButton(QString(), {}, this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (answered_)
+            return;
+        answered_ = true;
+        emit cancelled();
+    });
+    buttons->addWidget(cancel_);
+    confirm_ = new QPushButton(this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setCursor(Qt::PointingHandCursor);
+    connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
+    buttons->addWidget(confirm_);
+    layout->addLayout(buttons);
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+void CreditDeliveryDialog::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
+    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
+    title_->setText(tr("Ku Bixi Deyn (Deliver on Credit)"));
+    kit::styleLabel(help_, c.onSurfaceVariant, kit::fontOfSize(13));
+    help_->setText(tr("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo."));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    date_->setText(tr("Balan") + QStringLiteral(": ") +
+                   english.toString(promised_, QStringLiteral("dd-MM-yyyy")));
+    date_->setIcon(QIcon(kit::tinted(order_icons::calendar(), 20, c.primary, devicePixelRatioF())));
+    date_->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                       " border-radius: 8px; padding: 0 12px; text-align: left;"
+                       " font-size: 15px; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
+    kit::styleLabel(noteLabel_, c.onSurfaceVariant, kit::fontOfSize(12));
+    noteLabel_->setText(tr("Faahfaahin (Note)"));
+    note_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 8px; padding: 4px 8px; font-size: 14px; }")
+                             .arg(kit::css(c.surface), kit::css(c.onSurface), kit::css(c.outline)));
+    cancel_->setText(tr("Ka Noqo"));
+    // A lone "&" would mark a shortcut letter.
+    confirm_->setText(tr("Xaqiiji & Bixi").replace(QLatin1Char('&'), QStringLiteral("&&")));
+    confirm_->setStyleSheet(orderDialogButtonStyle(c));
+}
+
+QCoro::Task<> CreditDeliveryDialog::pickDate() {
+    const QPointer<CreditDeliveryDialog> self(this);
+    DatePickerOptions options;
+    options.initialDate = promised_;
+    options.firstDate = first_;
+    // A first day beyond the far bound still offers that one day.
+    options.lastDate = std::max(OrderDetailScreen::lastPromisedDate, first_);
+    const std::optional<QDate> picked = co_await ::pickDate(this, options);
+    if (!self || !picked || self->answered_)
+        co_return;
+    self->promised_ = *picked;
+    self->refresh();
+}
+
+void CreditDeliveryDialog::confirm() {
+    if (answered_)
+        return;
+    answered_ = true;
+    emit confirmed(promised_, note_->toPlainText());
+}

@@ -1,0 +1,622 @@
+// The order page over the seeded demo workshop: what each role is offered, the status drop-down with
+// the current status first, the payment sent as typed once an amount and an account are given, a
+// payment answered without an order re-read, the delivery on credit with its far date bound, the
+// cancellation that closes the page before its toast, and one money operation at a time.
+#include "test_main.h"
+#include "app_fixture.h"
+#include "test_support.h"
+#include "data/account/auth_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/orders/order.h"
+#include "data/orders/order_provider.h"
+#include "pages/orders/order_detail_screen.h"
+#include "pages/orders/order_money_dialogs.h"
+#include "pages/receipts/receipt_preview_screen.h"
+#include "ui/app_toast.h"
+#include "ui/date_pickers.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+// Seeded order 541 (#1041, branch 11, customer 201): in progress, 85.50 in all, 40 paid.
+constexpr qint64 owingOrderId = 541;
+
+// An order served by a scripted answer, shaped as the service sends one.
+Json scriptedOrder(qint64 id) {
+    return Json{{"id", id},
+                {"order_number", 3001},
+                {"branch_id", 11},
+                {"customer_id", 77},
+                {"subtotal", "100.00"},
+                {"discount", "0.00"},
+                {"vat_amount", "0.00"},
+                {"total_price", "100.00"},
+                {"paid", "30.00"},
+                {"due", "70.00"},
+                {"status", "Gacanta lagu hayaa"},
+                {"order_type", "customer"},
+                {"needed_date", "2026-12-20T00:00:00.000000Z"},
+                {"created_at", "2026-12-01T09:30:00.000000Z"},
+                {"payment_method", "Cash"},
+                {"branch", {{"id", 11}, {"name", "Laanta Suuqa"}}},
+                {"dalab_items", Json::array()}};
+}
+
+struct OrderPageFrame {
+    testing::AppFixture &fx;
+    QPointer<OrderDetailScreen> page;
+    QPointer<QWidget> below;
+
+    explicit OrderPageFrame(testing::AppFixture &fixture, const QString &role = QStringLiteral("owner"))
+        : fx(fixture) {
+        if (!fx.show() || !fx.signIn(SeededService::ownerPhone()))
+            qFatal("cannot sign in");
+        if (role != u"owner") {
+            Json user = fx.auth->user();
+            user["role"] = role.toStdString();
+            fx.auth->updateUser(user);
+        }
+        below = new QWidget;
+        fx.navigator->push(below);
+    }
+    std::optional<OrderGroup> read(qint64 id) const {
+        auto *provider = fx.registry->read<OrderProvider>();
+        return testing::run(provider->refreshOrder(*fx.auth->token(), id)).value.value_or(std::nullopt);
+    }
+    void open(const OrderGroup &order) {
+        page = qobject_cast<OrderDetailScreen *>(
+            PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+        if (!page)
+            qFatal("the order page is not registered");
+        const int reads = fx.service.count(QStringLiteral("/orders/%1").arg(order.id));
+        fx.navigator->push(page);
+        (void)rested(reads + 1);
+    }
+    void open(qint64 id) { open(read(id).value()); }
+    bool rested(int reads = 1) const {
+        const bool idle = QTest::qWaitFor([this, reads] {
+            return page && !page->isLoading() &&
+                   fx.service.count(QStringLiteral("/orders/%1").arg(page->currentOrder().id)) >= reads &&
+                   !fx.registry->read<FinanceProvider>()->isLoading();
+        });
+        fx.settle();
+        return idle;
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) const {
+        return page->findChild<T *>(name);
+    }
+    bool shown(const QString &name) const {
+        QWidget *widget = find(name);
+        return widget && widget->isVisibleTo(page);
+    }
+    // The value of an information row, "<none>" without the row.
+    QString rowValue(const QString &label) const {
+        QWidget *row = find(QStringLiteral("row:") + label);
+        auto *value = row ? row->findChild<QLabel *>(QStringLiteral("value")) : nullptr;
+        return value ? value->text() : QStringLiteral("<none>");
+    }
+    QString text(const QString &name) const {
+        auto *label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
+    int posts(const QString &what) const {
+        return fx.service.count(QStringLiteral("/orders/%1/%2").arg(page->currentOrder().id).arg(what));
+    }
+    void click(const QString &name) const {
+        auto *button = find<QAbstractButton>(name);
+        if (!button)
+            qFatal("no button %s", qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+        fx.settle();
+    }
+    template <typename Dialog>
+    Dialog *top() const {
+        return qobject_cast<Dialog *>(fx.navigator->topPage());
+    }
+    OrderPaymentDialog *openPayment() {
+        click(QStringLiteral("record-order-payment"));
+        (void)rested();
+        return top<OrderPaymentDialog>();
+    }
+    void choose(AppChoiceField *field, int index) const {
+        field->comboBox()->setCurrentIndex(index);
+        emit field->comboBox()->activated(index);
+        fx.settle();
+    }
+};
+
+} // namespace
+
+class TestOrderDetailScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void offersFollowTheRole_data();
+    void offersFollowTheRole();
+    void detailsFollowTheOrder_data();
+    void detailsFollowTheOrder();
+    void opensFromAnOrderMap();
+    void statusListStartsWithTheCurrent_data();
+    void statusListStartsWithTheCurrent();
+    void paymentNeedsAmountAndAccountAndSendsTheText_data();
+    void paymentNeedsAmountAndAccountAndSendsTheText();
+    void paymentWithoutOrderInReplyReadsTheOrder_data();
+    void paymentWithoutOrderInReplyReadsTheOrder();
+    void oneMoneyOperationAtATime();
+    void creditDeliveryRecordsThePromisedDay();
+    void cancellationClosesThePageBeforeItsToast();
+    void failedCancellationKeepsThePage();
+    void editOpensTheWizardAndReadsAgain();
+    void rendersInBothLanguages();
+};
+
+void TestOrderDetailScreen::offersFollowTheRole_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("manager");
+    for (const char *role : {"owner", "branch_manager"})
+        QTest::newRow(role) << role << true;
+    for (const char *role : {"admin", "tailor", "cutter", "finisher"})
+        QTest::newRow(role) << role << false;
+}
+
+void TestOrderDetailScreen::offersFollowTheRole() {
+    QFETCH(QString, role);
+    QFETCH(bool, manager);
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx, role);
+    frame.open(owingOrderId);
+    QVERIFY(frame.page->currentOrder().due > 0);
+    QVERIFY(frame.page->shareButton()->isVisibleTo(frame.page));
+    QCOMPARE(frame.page->editButton()->isVisibleTo(frame.page), manager);
+    QCOMPARE(frame.page->menuButton()->isVisibleTo(frame.page), manager);
+    QCOMPARE(frame.shown("order-debt-card"), manager);
+    QCOMPARE(frame.shown("record-order-payment"), manager);
+    QCOMPARE(frame.shown("deliver-on-credit"), manager);
+    // The money rows are the managers'; the branch and dates are everyone's.
+    QCOMPARE(frame.rowValue("Laanta"), frame.page->currentOrder().branchName.value());
+    QVERIFY(frame.rowValue("Ladiwan galiyay") != u"<none>");
+    for (const char *money :
+         {"Wadarta ka hor qiimo-dhimista", "Wadarta guud", "La Bixiyay (Paid)", "Haray (Due)"})
+        QCOMPARE(frame.rowValue(money) != u"<none>", manager);
+    QVERIFY(frame.shown("order-header"));
+    QVERIFY(frame.shown("order-customer-card"));
+    QVERIFY(frame.shown("order-status"));
+    // A manager's dialogs open only for a manager.
+    frame.page->showAddPaymentDialog();
+    frame.page->showDeliverCreditDialog();
+    fx.settle();
+    QCOMPARE(fx.navigator->topPage() != frame.page.data(), manager);
+}
+
+void TestOrderDetailScreen::detailsFollowTheOrder_data() {
+    QTest::addColumn<QString>("patch"); // merged into the scripted order
+    QTest::addColumn<QString>("typeChip");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("customerName");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<bool>("debtCard");
+    QTest::addColumn<bool>("creditButton");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("vat");
+    QTest::newRow("customer order owing, no customer record")
+        << R"({})" << "Macaamiil" << "Macmiil #77" << "Macmiil aan la aqoon" << "$70.00" << true << true
+        << "<none>" << "<none>";
+    QTest::newRow("charity, paid in full")
+        << R"({"order_type":"sadaqo","due":"0","paid":"100.00"})" << "Sadaqo (Free)" << "Macmiil #77"
+        << "Macmiil aan la aqoon" << "$0.00" << false << false << "<none>" << "<none>";
+    QTest::newRow("staff order with a customer")
+        << R"({"order_type":"staff","customer":{"id":77,"name":"Cali Xasan","phone":"252615551234"}})"
+        << "Shaqaale" << "Cali Xasan" << "Cali Xasan" << "$70.00" << true << true << "<none>" << "<none>";
+    QTest::newRow("unknown type, completed, discount and tax")
+        << R"({"order_type":"other","status":"Dhamaaday","discount":"5","vat_amount":"4.75"})" << "Macaamiil"
+        << "Macmiil #77" << "Macmiil aan la aqoon" << "$70.00" << true << false << "-$5.00" << "+$4.75";
+}
+
+void TestOrderDetailScreen::detailsFollowTheOrder() {
+    QFETCH(QString, patch);
+    QFETCH(QString, typeChip);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, customerName);
+    QFETCH(QString, due);
+    QFETCH(bool, debtCard);
+    QFETCH(bool, creditButton);
+    QFETCH(QString, discount);
+    QFETCH(QString, vat);
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    Json order = scriptedOrder(9001);
+    order.merge_patch(Json::parse(patch.toStdString()));
+    fx.service.on("GET", "/orders/9001", Response::json(200, order));
+    frame.open(OrderGroup::fromJson(order));
+    QCOMPARE(frame.page->appBar()->params().title, QString("Dalab #3001"));
+    auto *header = frame.find<FormSection>("order-header");
+    QCOMPARE(header->params().title, QString("Dalab #3001"));
+    QCOMPARE(header->params().subtitle, subtitle);
+    QCOMPARE(frame.find("order-chip-type")->findChild<QLabel *>("chipText")->text(), typeChip);
+    // The needed day as sent, up to its "T".
+    QCOMPARE(frame.find("order-chip-needed")->findChild<QLabel *>("chipText")->text(), QString("2026-12-20"));
+    QCOMPARE(frame.text("order-customer-name"), customerName);
+    QCOMPARE(frame.text("order-customer-phone").isEmpty(), customerName == u"Macmiil aan la aqoon");
+    QCOMPARE(frame.rowValue("Haray (Due)"), due);
+    QCOMPARE(frame.rowValue("Qiimo-dhimis"), discount);
+    QCOMPARE(frame.rowValue("Canshuurta (VAT)"), vat);
+    QCOMPARE(frame.rowValue("Habka Lacag qabashada"), QString("Cash"));
+    QCOMPARE(frame.shown("order-debt-card"), debtCard);
+    QVERIFY(!frame.shown("order-debt-promised"));
+    QCOMPARE(frame.shown("record-order-payment"), debtCard);
+    QCOMPARE(frame.shown("deliver-on-credit"), creditButton);
+    if (debtCard)
+        QCOMPARE(frame.text("order-debt-due"), QString("Deyn Baa Dhiman: ") + due);
+}
+
+// The home opens the page with the order's map as the service sent it; a map of an odd shape still
+// opens the order by its id.
+void TestOrderDetailScreen::opensFromAnOrderMap() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    Json map = scriptedOrder(owingOrderId);
+    auto *page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    QVERIFY(page);
+    QCOMPARE(page->currentOrder().displayId(), QString("#3001"));
+    delete page;
+    map["customer"] = "not a map";
+    frame.page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    QVERIFY(frame.page);
+    QCOMPARE(frame.page->currentOrder().id, owingOrderId);
+    fx.navigator->push(frame.page);
+    QVERIFY(QTest::qWaitFor([&] { return frame.page->currentOrder().displayId() == u"#1041"; }));
+}
+
+void TestOrderDetailScreen::statusListStartsWithTheCurrent_data() {
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("toast"); // after choosing the current status again
+    const QStringList five{"Diyaar u ah Jarjarid", "Gacanta lagu hayaa", "Diyaar u ah Qaadasho", "Dhamaaday",
+                           "La Joojiyay"};
+    QTest::newRow("one of the five")
+        << "Diyaar u ah Qaadasho"
+        << QStringList{"Diyaar u ah Qaadasho", "Diyaar u ah Jarjarid", "Gacanta lagu hayaa", "Dhamaaday",
+                       "La Joojiyay"}
+        << "Heerka waa la beddelay.";
+    QTest::newRow("the fallback status") << "Macluumaad Sugaha" << QStringList{"Macluumaad Sugaha"} + five
+                                         << "Cilad: Fadlan sax xogta:\nThe selected status is invalid.";
+}
+
+void TestOrderDetailScreen::statusListStartsWithTheCurrent() {
+    QFETCH(QString, current);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, toast);
+    QCOMPARE(OrderDetailScreen::statusEntries(current), entries);
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    OrderGroup order = frame.read(owingOrderId).value();
+    order.status = current;
+    // The re-read keeps the status the test gave.
+    Json served = scriptedOrder(owingOrderId);
+    served["status"] = current.toStdString();
+    fx.service.on("GET", "/orders/541", Response::json(200, served));
+    frame.open(order);
+    QComboBox *box = frame.page->statusField()->comboBox();
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    QCOMPARE(shown, entries);
+    QCOMPARE(box->currentIndex(), 0);
+    // Choosing the current status sends it again.
+    frame.choose(frame.page->statusField(), 0);
+    QVERIFY(QTest::qWaitFor([&] {
+        return fx.service.count("/orders/541/update-status") == 1 && !frame.page->isLoading();
+    }));
+    fx.settle();
+    QCOMPARE(fx.service.requestsTo("/orders/541/update-status").first().json()["status"].get<std::string>(),
+             current.toStdString());
+    QCOMPARE(frame.toast(), toast);
+}
+
+void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a plain number") << "10" << true;
+    QTest::newRow("blanks kept") << " 10 " << true;
+    QTest::newRow("a comma") << "12,5" << false;
+    QTest::newRow("not a number") << "abc" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("above the due") << "500" << false;
+}
+
+void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
+    QFETCH(QString, amount);
+    QFETCH(bool, accepted);
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    const double dueBefore = frame.page->currentOrder().due;
+    OrderPaymentDialog *dialog = frame.openPayment();
+    QVERIFY(dialog);
+    // Branch 11's wallet and the global cash box; neither branch 12's nor the closed bank account.
+    QComboBox *accounts = dialog->accountField()->comboBox();
+    QCOMPARE(accounts->count(), 2);
+    QCOMPARE(accounts->itemText(0), QString("Khasnadda ($1250.5)"));
+    QCOMPARE(accounts->itemText(1), QString("EVC Plus ($310)"));
+    // "Xaqiiji" does nothing until both an amount and an account are given.
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    dialog->amountField()->lineEdit()->setText(amount);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    dialog->amountField()->lineEdit()->clear();
+    frame.choose(dialog->accountField(), 1);
+    QCOMPARE(dialog->chosenAccount(), std::optional<qint64>(2));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    fx.settle();
+    QCOMPARE(frame.top<OrderPaymentDialog>(), dialog);
+    QCOMPARE(frame.posts("payments"), 0);
+    dialog->amountField()->lineEdit()->setText(amount);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); // a second click sends nothing more
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    QVERIFY(frame.rested(0));
+    QCOMPARE(frame.posts("payments"), 1);
+    const Json body = fx.service.requestsTo("/orders/541/payments").first().json();
+    const Json sent{{"amount", amount.toStdString()}, {"financial_account_id", 2}, {"note", nullptr}};
+    QVERIFY2(body == sent, body.dump().c_str());
+    if (accepted) {
+        QCOMPARE(frame.toast(), QString("Lacagta waa la diiwaangeliyey."));
+        QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
+        QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
+    } else {
+        QVERIFY2(frame.toast().startsWith("Cilad: "), qPrintable(frame.toast()));
+        QCOMPARE(frame.page->currentOrder().due, dueBefore);
+    }
+}
+
+void TestOrderDetailScreen::paymentWithoutOrderInReplyReadsTheOrder_data() {
+    QTest::addColumn<Response>("reply");
+    QTest::newRow("a map without the order") << Response::json(200, Json{{"message", "Payment added"}});
+    QTest::newRow("a text") << Response::json(201, Json("ok"));
+}
+
+void TestOrderDetailScreen::paymentWithoutOrderInReplyReadsTheOrder() {
+    QFETCH(Response, reply);
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    fx.service.once("POST", "/orders/541/payments", reply);
+    Json paidUp = scriptedOrder(owingOrderId);
+    paidUp["paid"] = "100.00";
+    paidUp["due"] = "0";
+    fx.service.on("GET", "/orders/541", Response::json(200, paidUp));
+    const int readsBefore = fx.service.count("/orders/541");
+    testing::run(frame.page->addPayment("45.50", 1));
+    frame.rested();
+    QCOMPARE(frame.posts("payments"), 1);
+    QVERIFY2(fx.service.count("/orders/541") > readsBefore, qPrintable(frame.toast()));
+    QCOMPARE(frame.toast(), QString("Lacagta waa la diiwaangeliyey."));
+    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));
+    QVERIFY(!frame.shown("order-debt-card"));
+}
+
+void TestOrderDetailScreen::oneMoneyOperationAtATime() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    QVERIFY(frame.page->cancelAction()->isEnabled());
+    Response slow = Response::json(200, Json{{"message", "Payment added"}});
+    slow.delayMs = 400;
+    fx.service.once("POST", "/orders/541/payments", slow);
+    frame.page->addPayment("5", 1);
+    QVERIFY(frame.page->isLoading());
+    fx.settle();
+    QVERIFY(!frame.page->findChild<QWidget *>("order-body")->isVisibleTo(frame.page));
+    QVERIFY(frame.page->findChild<QWidget *>("order-loading")->isVisibleTo(frame.page));
+    QVERIFY(!frame.page->cancelAction()->isEnabled());
+    // Nothing else starts while the payment runs.
+    frame.page->addPayment("5", 1);
+    frame.page->updateStatus("Dhamaaday");
+    frame.page->processCreditDelivery(QDate::currentDate().addDays(3), QString());
+    frame.page->confirmCancelOrder();
+    frame.page->showAddPaymentDialog();
+    fx.settle();
+    QCOMPARE(fx.navigator->topPage(), frame.page.data());
+    QVERIFY(QTest::qWaitFor([&] { return !frame.page->isLoading(); }));
+    fx.settle();
+    QCOMPARE(frame.posts("payments"), 1);
+    QCOMPARE(frame.posts("update-status"), 0);
+    QCOMPARE(frame.posts("deliver-credit"), 0);
+    QCOMPARE(frame.posts("cancel"), 0);
+    QVERIFY(frame.page->cancelAction()->isEnabled());
+    QVERIFY(frame.shown("order-status"));
+}
+
+void TestOrderDetailScreen::creditDeliveryRecordsThePromisedDay() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    frame.click("deliver-on-credit");
+    auto *dialog = frame.top<CreditDeliveryDialog>();
+    QVERIFY(dialog);
+    const QDate tomorrow = QDateTime::currentDateTime().addSecs(86400).date();
+    QCOMPARE(dialog->promisedDate(), tomorrow);
+    QCOMPARE(dialog->dateButton()->text(), QString("Balan: ") + tomorrow.toString("dd-MM-yyyy"));
+    // The picker reaches far beyond the next few years.
+    dialog->pickDate();
+    fx.settle();
+    auto *picker = fx.navigator->topPage()->findChild<DatePickerCard *>();
+    if (!picker)
+        picker = qobject_cast<DatePickerCard *>(fx.navigator->topPage());
+    QVERIFY(picker);
+    picker->input()->clear();
+    QTest::keyClicks(picker->input(), "02/01/2101");
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    fx.settle();
+    QVERIFY(!picker->errorLabel()->text().isEmpty());
+    picker->input()->clear();
+    QTest::keyClicks(picker->input(), "31/12/2100");
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == dialog; }));
+    QVERIFY(QTest::qWaitFor([&] { return dialog->promisedDate() == QDate(2100, 12, 31); }));
+    QCOMPARE(dialog->dateButton()->text(), QString("Balan: 31-12-2100"));
+    QCOMPARE(dialog->confirmButton()->text(), QString("Xaqiiji && Bixi"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    QVERIFY(frame.rested(0));
+    QCOMPARE(frame.posts("deliver-credit"), 1);
+    const Json delivered = fx.service.requestsTo("/orders/541/deliver-credit").first().json();
+    QVERIFY2(delivered == (Json{{"promised_date", "2100-12-31"}, {"note", ""}}), delivered.dump().c_str());
+    QCOMPARE(frame.toast(), QString("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay."));
+    // The re-read order is delivered and owes against the promised day.
+    QCOMPARE(frame.page->currentOrder().status, QString("Dhamaaday"));
+    QCOMPARE(frame.text("order-debt-promised"), QString("Balan: 31-12-2100"));
+    QVERIFY(frame.shown("record-order-payment"));
+    QVERIFY(!frame.shown("deliver-on-credit"));
+}
+
+void TestOrderDetailScreen::cancellationClosesThePageBeforeItsToast() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    // "Maya" sends nothing.
+    frame.page->cancelAction()->trigger();
+    fx.settle();
+    QWidget *confirm = fx.navigator->topPage();
+    QCOMPARE(confirm->objectName(), QString("order-cancel-confirm"));
+    QCOMPARE(confirm->findChild<QLabel *>("dialogTitle")->text(), QString("Ma hubtaa?"));
+    QVERIFY(confirm->findChild<QLabel *>("dialogMessage")->text().contains("\"Full Reversal\""));
+    QTest::mouseClick(confirm->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    fx.settle();
+    QCOMPARE(frame.posts("cancel"), 0);
+    QVERIFY(!frame.page->isLoading());
+    // "Haa, Cancel Garee" cancels, closes the page, then tells.
+    frame.page->cancelAction()->trigger();
+    fx.settle();
+    confirm = fx.navigator->topPage();
+    bool toastWhileOpen = false;
+    QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] {
+        if (frame.page && fx.navigator->topPage() == frame.page.data() && !frame.toast().isEmpty() &&
+            frame.toast().startsWith("Dalabka si guul"))
+            toastWhileOpen = true;
+        return fx.navigator->topPage() == frame.below.data();
+    }));
+    fx.settle();
+    QVERIFY(!toastWhileOpen);
+    QCOMPARE(fx.service.count("/orders/541/cancel"), 1);
+    QCOMPARE(frame.toast(), QString("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
+}
+
+void TestOrderDetailScreen::failedCancellationKeepsThePage() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    fx.service.once("POST", "/orders/541/cancel",
+                    Response::json(500, Json{{"message", "Exception: Order has payments locked"}}));
+    frame.page->cancelAction()->trigger();
+    fx.settle();
+    QTest::mouseClick(fx.navigator->topPage()->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return frame.posts("cancel") == 1 && !frame.page->isLoading(); }));
+    fx.settle();
+    QCOMPARE(fx.navigator->topPage(), frame.page.data());
+    QVERIFY2(frame.toast().startsWith("Cilad: "), qPrintable(frame.toast()));
+    QVERIFY2(!frame.toast().contains("Exception:"), qPrintable(frame.toast()));
+    QVERIFY(frame.toast().contains("Order has payments locked"));
+    QVERIFY(frame.shown("order-status"));
+}
+
+void TestOrderDetailScreen::editOpensTheWizardAndReadsAgain() {
+    testing::AppFixture fx;
+    std::optional<qint64> editedId;
+    PageCatalogue::add(QStringLiteral("CreateOrderScreen"), [&editedId](const PageArgs &args) -> QWidget * {
+        if (const OrderGroup *order = std::any_cast<OrderGroup>(&args))
+            editedId = order->id;
+        auto *standIn = new QWidget;
+        standIn->setObjectName(QStringLiteral("createOrderStandIn"));
+        return standIn;
+    });
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    const int reads = fx.service.count("/orders/541");
+    QTest::mouseClick(frame.page->editButton(), Qt::LeftButton);
+    fx.settle();
+    QCOMPARE(fx.navigator->topPage()->objectName(), QString("createOrderStandIn"));
+    QCOMPARE(editedId, std::optional<qint64>(owingOrderId));
+    fx.navigator->pop();
+    QVERIFY(QTest::qWaitFor([&] { return fx.service.count("/orders/541") == reads + 1; }));
+    // The share button opens the receipt of the order shown.
+    QTest::mouseClick(frame.page->shareButton(), Qt::LeftButton);
+    fx.settle();
+    auto *receipt = qobject_cast<ReceiptPreviewScreen *>(fx.navigator->topPage());
+    QVERIFY(receipt);
+    QCOMPARE(receipt->receipt().id, owingOrderId);
+    fx.navigator->pop();
+    fx.settle();
+}
+
+void TestOrderDetailScreen::rendersInBothLanguages() {
+    testing::AppFixture fx(QSize(1100, 900));
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    for (const char *language : {"so", "en"}) {
+        fx.theme->setLanguage(language);
+        fx.settle();
+        const QString suffix = QString::fromLatin1(language);
+        if (suffix == u"en") {
+            QCOMPARE(frame.page->appBar()->params().title, QString("Order #1041"));
+            QCOMPARE(frame.rowValue("Haray (Due)"), QString("$45.50"));
+            QCOMPARE(frame.find<QPushButton>("record-order-payment")->text(), QString("Pay now"));
+        }
+        fx.grab("order_detail_" + suffix);
+        QScrollBar *bar = frame.find<QScrollArea>("order-details-tab")->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        fx.settle();
+        fx.grab("order_detail_bottom_" + suffix);
+        bar->setValue(0);
+        frame.page->tabController()->setIndex(1);
+        QVERIFY(frame.rested());
+        QTest::qWait(300);
+        fx.grab("order_detail_production_" + suffix);
+        frame.page->tabController()->setIndex(0);
+        fx.settle();
+        OrderPaymentDialog *payment = frame.openPayment();
+        QVERIFY(payment);
+        fx.grab("order_detail_payment_" + suffix);
+        QTest::mouseClick(payment->cancelButton(), Qt::LeftButton);
+        fx.settle();
+        frame.click("deliver-on-credit");
+        fx.grab("order_detail_credit_" + suffix);
+        QTest::mouseClick(frame.top<CreditDeliveryDialog>()->cancelButton(), Qt::LeftButton);
+        fx.settle();
+        frame.page->cancelAction()->trigger();
+        fx.settle();
+        fx.grab("order_detail_cancel_" + suffix);
+        QTest::mouseClick(fx.navigator->topPage()->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    }
+    fx.theme->setLanguage("so");
+    QCOMPARE(frame.posts("payments") + frame.posts("deliver-credit") + frame.posts("cancel"), 0);
+}
+
+QUORVANE_TEST(TestOrderDetailScreen)
+#include "test_order_detail_screen.moc"
