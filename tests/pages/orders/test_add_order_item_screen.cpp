@@ -17,6 +17,7 @@
 #include "ui/network_image.h"
 #include "ui/page_catalogue.h"
 #include <platform/image_picker.h>
+#include <QFile>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +377,18 @@ private slots:
         line.page->pickImage(true);
         fx.settle();
         QCOMPARE(*line.page->fabricImage(), first);
+        // A file that is no picture is refused with a toast and the earlier photo stays.
+        const QString broken = dir.filePath(QStringLiteral("cloth.jpg"));
+        QFile text(broken);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no picture");
+        text.close();
+        picker->answer = broken;
+        line.page->pickImage(true);
+        QTRY_VERIFY(AppToast::current());
+        QCOMPARE(AppToast::current()->message(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QCOMPARE(*line.page->fabricImage(), first);
+        AppToast::dismiss();
         PlatformRegistry::unregisterFacility<ImagePicker>();
     }
 

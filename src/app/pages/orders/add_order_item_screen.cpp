@@ -20,6 +20,7 @@
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 #include "ui/page_catalogue.h"
+#include "ui/photo_pick.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -720,10 +721,10 @@ QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {
     ImagePickOptions options;
     options.maxSize = QSize(); // the picked image as it is
     options.quality = 100;
-    const std::shared_ptr<ImagePicker> picker = imagePicker();
     std::optional<QString> picked;
     try {
-        picked = co_await picker->pickImage(options);
+        // A file that is no readable picture is refused with a toast here, before any save.
+        picked = co_await pickPhoto(options);
     } catch (const std::exception &error) {
         qDebug().noquote() << "Cilad sawir qaadis: " << error.what();
         co_return;
