@@ -9,6 +9,7 @@
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "ui/forms/choice_field.h"
+#include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigator.h"
