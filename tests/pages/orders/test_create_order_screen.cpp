@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -362,6 +364,8 @@ private slots:
         QCOMPARE(wizard.page->workflow()->currentStep(), step);
         QCOMPARE(wizard.shownError(), message);
         QCOMPARE(wizard.creates(), 0);
+        if (step == 0)
+            fx.grab(QStringLiteral("create_order_error_dialog"));
     }
 
     void moneyFieldsAreChecked_data() {
@@ -534,6 +538,8 @@ private slots:
         wizard.pressSave();
         QVERIFY(wizard.waitForSavedDialog());
         QWidget *dialog = fx.navigator->topPage();
+        fx.settle();
+        fx.grab(QStringLiteral("create_order_saved_dialog"));
         QCOMPARE(dialog->findChild<QLabel *>("orderSavedTitle")->text(), QStringLiteral("Dalabka Waa La Keydiyay! ✅"));
         // A click beside it and back leave it.
         QVERIFY(!QCoro::waitFor(fx.navigator->maybePop()));
@@ -685,6 +691,10 @@ private slots:
             fx.settle(8);
             QVERIFY(!fx.grab(QStringLiteral("create_order_%1_step%2").arg(language).arg(step + 1)).isEmpty());
         }
+        QScrollBar *bar = wizard.page->workflow()->scrollArea(3)->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        fx.settle(8);
+        QVERIFY(!fx.grab(QStringLiteral("create_order_%1_totals").arg(language)).isEmpty());
         QCOMPARE(wizard.page->appBar()->params().title,
                  language == u"en" ? QStringLiteral("Create new order") : QStringLiteral("Abuur Dalab Cusub"));
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 
-// The outline icons of the order wizard that the kit and the other order pages do not have.
+// The outline icons and the two signal colours of the order wizard that the kit and the other order
+// pages do not have.
 namespace create_order_icons {
 const QIcon &people();
 const QIcon &shield();
@@ -18,4 +20,8 @@ const QIcon &history();
 const QIcon &save();
 const QIcon &error();
 const QIcon &share();
+
+// The wizard's green (saved, nothing due, a free order) and orange (tax).
+inline QColor green() { return QColor(0x2E, 0x7D, 0x32); }
+inline QColor orange() { return QColor(0xEF, 0x6C, 0x00); }
 } // namespace create_order_icons

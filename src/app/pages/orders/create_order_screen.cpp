@@ -15,7 +15,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -983,9 +982,9 @@ void CreateOrderScreen::refreshTotals() {
         auto *box =
             kit::plainLabel(appText(this, QStringLiteral("Dalabkan waa bilaash (Free)")), totalsBody_);
         box->setObjectName(QStringLiteral("orderFreeBox"));
-        const ToneColors tone = businessToneColors(BusinessTone::success, c);
-        box->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
-                               .arg(kit::css(tone.background), kit::css(tone.foreground)));
+        box->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
+                .arg(kit::css(create_order_icons::green(), 0.12), kit::css(create_order_icons::green())));
         box->setFont(kit::font(TextStyle::labelLarge));
         totalsLayout_->addWidget(box);
     } else {
@@ -993,8 +992,8 @@ void CreateOrderScreen::refreshTotals() {
                c.onSurface, body);
         if (order->taxAmount() > 0)
             addRow("taxRow", appText(this, QStringLiteral("Canshuur:")),
-                   QStringLiteral("+") + format::money(order->taxAmount()),
-                   businessToneColors(BusinessTone::warning, c).foreground, body);
+                   QStringLiteral("+") + format::money(order->taxAmount()), create_order_icons::orange(),
+                   body);
         addRow("discountRow", appText(this, QStringLiteral("Discount:")),
                QStringLiteral("-") + format::money(order->discount()), c.onSurface, body);
     }
@@ -1007,9 +1006,7 @@ void CreateOrderScreen::refreshTotals() {
     if (!free)
         addRow("paidRow", appText(this, QStringLiteral("Paid:")), format::money(order->paid()), c.onSurface,
                body);
-    const QColor dueColour = order->total() - order->paid() > 0
-                                 ? c.error
-                                 : businessToneColors(BusinessTone::success, c).foreground;
+    const QColor dueColour = order->total() - order->paid() > 0 ? c.error : create_order_icons::green();
     addRow("dueRow", appText(this, QStringLiteral("Due:")), format::money(order->due()), dueColour,
            kit::font(TextStyle::bodyMedium, 700));
 }

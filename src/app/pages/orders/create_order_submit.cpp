@@ -13,7 +13,6 @@
 #include "ui/app_workflow.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/business_controls.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigator.h"
 
@@ -144,7 +143,7 @@ void CreateOrderScreen::showErrorDialog(const QString &message) {
     kit::styleLabel(text, c.onSurface, kit::fontOfSize(16));
     scroll->setWidget(text);
     scroll->setMaximumHeight(320);
-    scroll->setMinimumHeight(std::min(320, text->heightForWidth(360) + 8));
+    scroll->setMinimumHeight(std::min(320, text->heightForWidth(392) + 4));
     layout->addWidget(scroll);
     QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card, &ColorScheme::error);
     ok->setObjectName(QStringLiteral("orderErrorOk"));
@@ -168,13 +167,14 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     const ColorScheme &c = kit::colors(this);
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("orderSavedDialog"));
+    card->setMinimumWidth(440);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 22, 24, 16);
     layout->setSpacing(14);
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card);
     title->setObjectName(QStringLiteral("orderSavedTitle"));
     title->setWordWrap(true);
-    kit::styleLabel(title, businessToneColors(BusinessTone::success, c).foreground, kit::fontOfSize(20, 700));
+    kit::styleLabel(title, create_order_icons::green(), kit::fontOfSize(20, 700));
     layout->addWidget(title);
     auto *text = kit::plainLabel(
         appText(this, QStringLiteral(
