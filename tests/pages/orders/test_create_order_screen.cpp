@@ -6,6 +6,8 @@
 #include "app_fixture.h"
 #include "data/orders/create_order_provider.h"
 #include "pages/orders/create_order_screen.h"
+#include "pages/orders/select_customer_screen.h"
+#include "order_photo_fixtures.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/app_workflow.h"
 #include "ui/forms/choice_field.h"
@@ -13,6 +15,9 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/settings_app_bar.h"
+#include "ui/date_pickers.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/page_catalogue.h"
 
 #include <QCheckBox>
@@ -20,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -168,6 +174,19 @@ struct WizardFrame {
         for (const AppChoiceField::Choice &choice : field->params().choices)
             texts << choice.text;
         return texts;
+    }
+    // Opens the garment line page for the first line (answering nothing) and tells whether it was
+    // allowed to pick photos.
+    bool wizardItemPageAllowsPhotos() {
+        wizardItemPage().answer.reset();
+        const qsizetype before = wizardItemPage().opened.size();
+        page->workflow()->goTo(2);
+        fx.settle();
+        QTest::mouseClick(page->findChild<QPushButton *>("orderItemEdit"), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return wizardItemPage().opened.size() > before; }))
+            qFatal("the line page did not open");
+        fx.settle(10);
+        return wizardItemPage().opened.last().allowPhotos;
     }
     void pressSave() { QTest::mouseClick(page->findChild<QToolButton *>("createOrderSave"), Qt::LeftButton); }
     QString shownError() const {
@@ -669,6 +688,121 @@ private slots:
         fx.settle();
         QTest::mouseClick(wizard.page->findChild<QPushButton *>("orderItemRemove"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().isEmpty(); }));
+    }
+
+    // The owner takes an order for a demo customer with two garments (one with a photo and a
+    // material), pays part of it into an account with the branch's tax, sees the receipt, then edits
+    // the order: the service sees one create and one update.
+    void theOwnerTakesAnOrderAndEditsIt() {
+        testing::AppFixture fx;
+        WizardFrame wizard(fx, PageArgs());
+        QVERIFY(wizard.ready());
+        CreateOrderScreen *page = wizard.page;
+        AppWorkflow *workflow = page->workflow();
+
+        // Step 1: the customer from the picker.
+        QTest::mouseClick(page->findChild<QPushButton *>("choose-order-customer"), Qt::LeftButton);
+        auto *picker = qobject_cast<SelectCustomerScreen *>(fx.navigator->topPage());
+        QVERIFY(picker);
+        QVERIFY(QTest::qWaitFor([&] { return picker->model()->rowCount() > 0; }));
+        fx.settle();
+        const Customer chosen = picker->model()->at(0);
+        RecordListView *view = picker->shell()->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(picker->model()->index(0)).center());
+        QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->customer().has_value(); }));
+        QCOMPARE(wizard.holder()->customer()->id, chosen.id);
+        QTest::mouseClick(workflow->nextButton(), Qt::LeftButton);
+        QCOMPARE(workflow->currentStep(), 1);
+
+        // Step 2: without a needed day Next stops here; the picker gives tomorrow.
+        QTest::mouseClick(workflow->nextButton(), Qt::LeftButton);
+        fx.settle();
+        QCOMPARE(wizard.shownError(), QStringLiteral("Fadlan dooro Taariikhda Loo Baahan Yahay (Needed Date)."));
+        wizard.closeDialog();
+        QTest::mouseClick(page->neededDateField()->lineEdit(), Qt::LeftButton);
+        fx.settle();
+        auto *dateCard = qobject_cast<DatePickerCard *>(fx.navigator->topPage());
+        QVERIFY(dateCard);
+        QTest::mouseClick(dateCard->confirmButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->neededDate().has_value(); }));
+        QCOMPARE(*wizard.holder()->neededDate(), QDate::currentDate().addDays(1).toString(Qt::ISODate));
+        fx.settle();
+        QTest::mouseClick(workflow->nextButton(), Qt::LeftButton);
+        QCOMPARE(workflow->currentStep(), 2);
+
+        // Step 3: a shirt with a fabric photo from disk and a material, then trousers.
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("fabric.jpg"));
+        QVERIFY(order_photos::writeFile(photo, order_photos::encoded(order_photos::halves(64, 48), "jpeg")));
+        NewOrderItem shirt = wizardLine(QStringLiteral("Khamiis"), 40, 2);
+        shirt.fabricImage = photo;
+        NewOrderInventoryUsage cloth;
+        cloth.item.id = 31;
+        cloth.item.name = QStringLiteral("Maro cudbi");
+        cloth.quantityUsed = 2.5;
+        shirt.inventoryUsage = {cloth};
+        wizardItemPage().answer = shirt;
+        QTest::mouseClick(page->findChild<QPushButton *>("orderAddItem"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().size() == 1; }));
+        wizardItemPage().answer = wizardLine(QStringLiteral("Surwaal"), 20, 1);
+        fx.settle();
+        QTest::mouseClick(page->findChild<QPushButton *>("orderAddItem"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().size() == 2; }));
+        fx.settle();
+        QTest::mouseClick(workflow->nextButton(), Qt::LeftButton);
+        QCOMPARE(workflow->currentStep(), 3);
+
+        // Step 4: $50 of $100 (+5 % VAT) into the branch's wallet.
+        fx.settle();
+        wizard.typeInto(page->paidField(), QStringLiteral("50"));
+        fx.settle();
+        wizard.choose(page->accountField(), 2);
+        wizard.choose(page->taxField(), 1);
+        QCOMPARE(wizard.holder()->total(), 105.0);
+        QTest::mouseClick(workflow->nextButton(), Qt::LeftButton); // Save on the last step
+        QVERIFY(wizard.waitForSavedDialog());
+        QCOMPARE(wizard.creates(), 1);
+        const fake::Request create = fx.service.requestsTo(QStringLiteral("/orders")).constFirst();
+        QCOMPARE(QString::fromUtf8(create.part(QStringLiteral("customer_id"))->data), QString::number(chosen.id));
+        QCOMPARE(QString::fromUtf8(create.part(QStringLiteral("financial_account_id"))->data), QStringLiteral("2"));
+        QCOMPARE(QString::fromUtf8(create.part(QStringLiteral("tax_rate_id"))->data), QStringLiteral("1"));
+        int files = 0;
+        for (const fake::Part &part : create.parts)
+            files += part.isFile();
+        QCOMPARE(files, 1);
+        fx.grab(QStringLiteral("create_order_flow_saved"));
+
+        // The receipt, then the dialog ends the wizard.
+        QWidget *dialog = fx.navigator->topPage();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("orderSavedWhatsApp"), Qt::LeftButton);
+        fx.settle();
+        auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx.navigator->topPage());
+        QVERIFY(preview);
+        const OrderGroup saved = preview->receipt();
+        QCOMPARE(saved.items.size(), 2);
+        fx.grab(QStringLiteral("create_order_flow_receipt"));
+        fx.navigator->pop();
+        fx.settle();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("orderSavedClose"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !wizard.page; }));
+
+        // The edit: the stored payment stays, the notes change.
+        WizardFrame edit(fx, saved);
+        QVERIFY(edit.ready());
+        QCOMPARE(edit.page->paidController()->text(), QStringLiteral("50.00"));
+        QCOMPARE(edit.holder()->taxRate(), 5.0);
+        QVERIFY(!edit.wizardItemPageAllowsPhotos());
+        edit.page->workflow()->goTo(3);
+        fx.settle();
+        fx.grab(QStringLiteral("create_order_flow_edit"));
+        edit.page->notesController()->setText(QStringLiteral("Badhamada hore"));
+        QTest::mouseClick(edit.page->workflow()->nextButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !edit.page; }));
+        int updates = 0;
+        for (const fake::Request &request : fx.service.requests())
+            updates += request.method == "POST" && request.fullPath.endsWith(QStringLiteral("/orders/%1").arg(saved.id));
+        QCOMPARE(updates, 1);
+        QCOMPARE(wizard.creates(), 1);
     }
 
     void rendersTheFourStepsInBothLanguages_data() {
