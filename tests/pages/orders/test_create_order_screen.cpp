@@ -189,6 +189,9 @@ struct WizardFrame {
         return wizardItemPage().opened.last().allowPhotos;
     }
     void pressSave() { QTest::mouseClick(page->findChild<QToolButton *>("createOrderSave"), Qt::LeftButton); }
+    QString topName() const {
+        return fx.navigator->topPage() ? fx.navigator->topPage()->objectName() : QString();
+    }
     QString shownError() const {
         QWidget *top = fx.navigator->topPage();
         if (!top || top->objectName() != u"orderErrorDialog")
@@ -207,7 +210,7 @@ struct WizardFrame {
     }
     bool waitForSavedDialog() {
         return QTest::qWaitFor(
-            [this] { return fx.navigator->topPage() && fx.navigator->topPage()->objectName() == u"orderSavedDialog"; });
+            [this] { return topName() == u"orderSavedDialog"; });
     }
 };
 
@@ -233,7 +236,8 @@ private slots:
                                          << false << "Abuur Dalab Cusub";
         // The stored amount shows with two decimals; the holder keeps it exactly, since the fields
         // start feeding it only after they were filled.
-        QTest::newRow("edit") << "edit" << qint64(204) << qint64(12) << "12.35" << "2.00" << 12.345 << "Xariir"
+        QTest::newRow("edit") << "edit" << qint64(204) << qint64(12) << "12.35" << "2.00" << 12.345
+                              << "Xariir"
                               << true << "Beddel Dalabka #77";
         QTest::newRow("draft") << "draft" << qint64(201) << qint64(12) << "5.0" << "0.0" << 5.0 << "Hal xabbo"
                                << true << "Abuur Dalab Cusub";
@@ -279,9 +283,11 @@ private slots:
         QCOMPARE(wizard.page->appBar()->params().title, title);
         auto *choose = wizard.page->findChild<QPushButton *>("choose-order-customer");
         QCOMPARE(shownOnItsStep(choose, wizard.page), !locked);
-        QCOMPARE(shownOnItsStep(wizard.page->findChild<QWidget *>("orderCustomerLocked"), wizard.page), locked);
+        auto *lockNotice = wizard.page->findChild<QWidget *>("orderCustomerLocked");
+        QCOMPARE(shownOnItsStep(lockNotice, wizard.page), locked);
         if (!locked)
-            QCOMPARE(choose->text(), customerId ? QStringLiteral("Beddel macmiilka") : QStringLiteral("Dooro Macmiil"));
+            QCOMPARE(choose->text(),
+                     customerId ? QStringLiteral("Beddel macmiilka") : QStringLiteral("Dooro Macmiil"));
         // Typing feeds the holder from now on.
         if (opening != u"edit") {
             wizard.page->paidController()->setText(QStringLiteral("3"));
@@ -357,7 +363,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("customer") << "customer" << 0 << "Fadlan dooro macmiil.";
         QTest::newRow("branch") << "branch" << 1 << "Fadlan dooro laan.";
-        QTest::newRow("needed date") << "needed" << 1 << "Fadlan dooro Taariikhda Loo Baahan Yahay (Needed Date).";
+        QTest::newRow("needed date") << "needed" << 1
+                                     << "Fadlan dooro Taariikhda Loo Baahan Yahay (Needed Date).";
         QTest::newRow("lines") << "lines" << 2 << "Fadlan ku dar ugu yaraan hal shey dalabka.";
     }
     void stepChecksStopOnTheirStep() {
@@ -449,9 +456,10 @@ private slots:
         wizard.typeInto(page->paidField(), QStringLiteral("10"));
         fx.settle();
         QVERIFY(page->accountField()->isVisible());
+        // The branch's open accounts and the global one; its closed bank account is not offered.
         QCOMPARE(wizard.choiceTexts(page->accountField()),
                  QStringList({QStringLiteral("Khasnadda (Lacag caddaan ah)"),
-                              QStringLiteral("EVC Plus (Lacagta telefoonka)"), QStringLiteral("Bangiga (xiran) (Bangiga)")}));
+                              QStringLiteral("EVC Plus (Lacagta telefoonka)")}));
         QCOMPARE(wizard.choiceTexts(page->taxField()),
                  QStringList({QStringLiteral("Canshuur La'aan (0%)"), QStringLiteral("VAT (5%)"),
                               QStringLiteral("Canshuurta Degmada (2.5%)")}));
@@ -515,7 +523,8 @@ private slots:
         QCOMPARE(holder->taxRateId(), std::nullopt);
         fx.settle();
         QCOMPARE(wizard.choiceTexts(page->taxField()),
-                 QStringList({QStringLiteral("Canshuur La'aan (0%)"), QStringLiteral("Canshuurta Adeegga (10%)"),
+                 QStringList({QStringLiteral("Canshuur La'aan (0%)"),
+                              QStringLiteral("Canshuurta Adeegga (10%)"),
                               QStringLiteral("Canshuurta Degmada (2.5%)")}));
         QCOMPARE(wizard.choiceTexts(page->accountField()),
                  QStringList({QStringLiteral("Khasnadda (Lacag caddaan ah)"),
@@ -559,7 +568,8 @@ private slots:
         QWidget *dialog = fx.navigator->topPage();
         fx.settle();
         fx.grab(QStringLiteral("create_order_saved_dialog"));
-        QCOMPARE(dialog->findChild<QLabel *>("orderSavedTitle")->text(), QStringLiteral("Dalabka Waa La Keydiyay! ✅"));
+        QCOMPARE(dialog->findChild<QLabel *>("orderSavedTitle")->text(),
+                 QStringLiteral("Dalabka Waa La Keydiyay! ✅"));
         // A click beside it and back leave it.
         QVERIFY(!QCoro::waitFor(fx.navigator->maybePop()));
         QTest::mouseClick(dialog->findChild<QPushButton *>("orderSavedWhatsApp"), Qt::LeftButton);
@@ -629,7 +639,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !edit.page && edit.result->has_value(); }));
         int updates = 0;
         for (const fake::Request &request : fx.service.requests())
-            updates += request.method == "POST" && request.fullPath.endsWith(QStringLiteral("/orders/%1").arg(id));
+            updates += request.method == "POST" &&
+                       request.fullPath.endsWith(QStringLiteral("/orders/%1").arg(id));
         QCOMPARE(updates, 1);
         QCOMPARE(edit.creates(), 1); // the one made through the holder
     }
@@ -674,7 +685,8 @@ private slots:
 
         wizardItemPage().answer = wizardLine(QStringLiteral("Surwaal"), 15, 1);
         QTest::mouseClick(wizard.page->findChild<QPushButton *>("orderItemEdit"), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().constFirst().product.name == u"Surwaal"; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return wizard.holder()->items().constFirst().product.name == u"Surwaal"; }));
         QCOMPARE(wizardItemPage().opened.last().item->product.name, QStringLiteral("Khamiis"));
         QCOMPARE(wizard.holder()->items().size(), 1);
 
@@ -708,7 +720,8 @@ private slots:
         fx.settle();
         const Customer chosen = picker->model()->at(0);
         RecordListView *view = picker->shell()->view();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(picker->model()->index(0)).center());
+        const QPoint firstRow = view->visualRect(picker->model()->index(0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, firstRow);
         QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->customer().has_value(); }));
         QCOMPARE(wizard.holder()->customer()->id, chosen.id);
         QTest::mouseClick(workflow->nextButton(), Qt::LeftButton);
@@ -717,7 +730,8 @@ private slots:
         // Step 2: without a needed day Next stops here; the picker gives tomorrow.
         QTest::mouseClick(workflow->nextButton(), Qt::LeftButton);
         fx.settle();
-        QCOMPARE(wizard.shownError(), QStringLiteral("Fadlan dooro Taariikhda Loo Baahan Yahay (Needed Date)."));
+        QCOMPARE(wizard.shownError(),
+                 QStringLiteral("Fadlan dooro Taariikhda Loo Baahan Yahay (Needed Date)."));
         wizard.closeDialog();
         QTest::mouseClick(page->neededDateField()->lineEdit(), Qt::LeftButton);
         fx.settle();
@@ -763,9 +777,14 @@ private slots:
         QVERIFY(wizard.waitForSavedDialog());
         QCOMPARE(wizard.creates(), 1);
         const fake::Request create = fx.service.requestsTo(QStringLiteral("/orders")).constFirst();
-        QCOMPARE(QString::fromUtf8(create.part(QStringLiteral("customer_id"))->data), QString::number(chosen.id));
-        QCOMPARE(QString::fromUtf8(create.part(QStringLiteral("financial_account_id"))->data), QStringLiteral("2"));
-        QCOMPARE(QString::fromUtf8(create.part(QStringLiteral("tax_rate_id"))->data), QStringLiteral("1"));
+        const auto field = [&create](const char *name) {
+            const fake::Part *part = create.part(QString::fromLatin1(name));
+            return part ? QString::fromUtf8(part->data) : QString();
+        };
+        QCOMPARE(field("customer_id"), QString::number(chosen.id));
+        QCOMPARE(field("financial_account_id"), QStringLiteral("2"));
+        QCOMPARE(field("tax_rate_id"), QStringLiteral("1"));
+        QCOMPARE(field("paid").toDouble(), 50.0);
         int files = 0;
         for (const fake::Part &part : create.parts)
             files += part.isFile();
@@ -800,7 +819,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !edit.page; }));
         int updates = 0;
         for (const fake::Request &request : fx.service.requests())
-            updates += request.method == "POST" && request.fullPath.endsWith(QStringLiteral("/orders/%1").arg(saved.id));
+            updates += request.method == "POST" &&
+                       request.fullPath.endsWith(QStringLiteral("/orders/%1").arg(saved.id));
         QCOMPARE(updates, 1);
         QCOMPARE(wizard.creates(), 1);
     }
@@ -830,7 +850,8 @@ private slots:
         fx.settle(8);
         QVERIFY(!fx.grab(QStringLiteral("create_order_%1_totals").arg(language)).isEmpty());
         QCOMPARE(wizard.page->appBar()->params().title,
-                 language == u"en" ? QStringLiteral("Create new order") : QStringLiteral("Abuur Dalab Cusub"));
+                 language == u"en" ? QStringLiteral("Create new order")
+                                   : QStringLiteral("Abuur Dalab Cusub"));
     }
 };
 

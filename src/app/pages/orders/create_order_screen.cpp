@@ -65,6 +65,16 @@ QLabel *createOrderLabel(QWidget *parent, const char *name) {
     return label;
 }
 
+// The accounts a payment of the order may go into: the open ones of its branch and the global ones.
+QList<FinancialAccount> openAccountsFor(const FinanceProvider *finance, std::optional<qint64> branchId) {
+    QList<FinancialAccount> open;
+    if (finance)
+        for (const FinancialAccount &account : finance->getAccountsForBranch(branchId))
+            if (account.isActive)
+                open.append(account);
+    return open;
+}
+
 void clearCreateOrderLayout(QLayout *layout) {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -288,9 +298,8 @@ void CreateOrderScreen::chooseBranch(qint64 branchId) {
     order->setBranch(branchId);
     if (account) {
         bool offered = false;
-        if (FinanceProvider *finance = finance_.get())
-            for (const FinancialAccount &usable : finance->getAccountsForBranch(branchId))
-                offered = offered || usable.id == *account;
+        for (const FinancialAccount &usable : openAccountsFor(finance_.get(), branchId))
+            offered = offered || usable.id == *account;
         if (!offered)
             order->setFinancialAccount(std::nullopt);
     }
@@ -923,8 +932,7 @@ void CreateOrderScreen::refreshAccounts() {
     if (!shown)
         return;
     const bool loading = finance && finance->isLoading();
-    const QList<FinancialAccount> usable =
-        finance ? finance->getAccountsForBranch(order->branchId()) : QList<FinancialAccount>();
+    const QList<FinancialAccount> usable = openAccountsFor(finance, order->branchId());
     AppChoiceField::Params account;
     account.label = appText(this, QStringLiteral("Account-ka Lacagta Lagu Shubayo"));
     account.icon = order_icons::wallet();
@@ -1051,7 +1059,8 @@ DatePickerOptions CreateOrderScreen::neededDatePickerOptions() const {
 
 QCoro::Task<> CreateOrderScreen::selectNeededDate() {
     const QPointer<CreateOrderScreen> self(this);
-    const std::optional<QDate> picked = co_await pickDate(this, neededDatePickerOptions());
+    DatePickerOptions options = neededDatePickerOptions();
+    const std::optional<QDate> picked = co_await pickDate(this, std::move(options));
     if (!self || !picked)
         co_return;
     if (CreateOrderProvider *order = order_.get())
@@ -1148,7 +1157,7 @@ QString CreateOrderScreen::accountError() const {
         return {};
     // Without a usable account there is no drop-down to check: the save stops at its own check.
     const FinanceProvider *finance = finance_.get();
-    if (finance && !finance->getAccountsForBranch(order->branchId()).isEmpty())
+    if (!openAccountsFor(finance, order->branchId()).isEmpty())
         return QStringLiteral("Fadlan dooro account");
     return {};
 }
