@@ -25,6 +25,7 @@ class FinanceProvider;
 class FormNotice;
 class FormSection;
 class FormValidation;
+struct FinancialAccount;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -125,6 +126,10 @@ private:
     QCoro::Task<> showSuccessDialog(Json savedOrder);
     void openReceipt(const Json &savedOrder);
     QString dateText(const std::optional<QString> &held) const;
+    // The day a held date text names (a date, or a date and time); invalid when it names none.
+    static QDate heldDate(const std::optional<QString> &text);
+    // The accounts a payment of the order may go into: the open ones of the branch and the global ones.
+    QList<FinancialAccount> openAccounts(std::optional<qint64> branchId) const;
 
     CreateOrderArgs args_;
     Watched<AuthProvider> auth_;
