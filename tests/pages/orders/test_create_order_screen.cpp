@@ -38,16 +38,16 @@ namespace {
 
 // What the stand-in garment line page was opened with, and the line it answers with (none: it
 // closes without one).
-struct WizardItemPageLog {
+struct CreateOrderItemPageLog {
     QList<AddOrderItemArgs> opened;
     std::optional<NewOrderItem> answer;
 };
-WizardItemPageLog &wizardItemPage() {
-    static WizardItemPageLog log;
+CreateOrderItemPageLog &createOrderItemPage() {
+    static CreateOrderItemPageLog log;
     return log;
 }
 
-NewOrderItem wizardLine(const QString &name, double price, qint64 quantity) {
+NewOrderItem createOrderLine(const QString &name, double price, qint64 quantity) {
     NewOrderItem line;
     line.product.id = 7;
     line.product.name = name;
@@ -57,7 +57,7 @@ NewOrderItem wizardLine(const QString &name, double price, qint64 quantity) {
     return line;
 }
 
-Customer wizardCustomer() {
+Customer createOrderCustomer() {
     Customer customer;
     customer.id = 201;
     customer.businessId = 3;
@@ -68,7 +68,7 @@ Customer wizardCustomer() {
     return customer;
 }
 
-OrderGroup editedOrder() {
+OrderGroup createOrderEdited() {
     OrderGroup order;
     order.id = 77;
     order.customerId = 204;
@@ -94,33 +94,33 @@ OrderGroup editedOrder() {
 }
 
 // Whether a widget of the wizard is shown on its step (the steps not on top count as shown).
-bool shownOnItsStep(const QWidget *widget, const QWidget *page) {
+bool createOrderShownOnItsStep(const QWidget *widget, const QWidget *page) {
     for (const QWidget *at = widget; at && at != page; at = at->parentWidget())
         if (at->isHidden() && !qobject_cast<const QStackedWidget *>(at->parentWidget()))
             return false;
     return true;
 }
 
-struct WizardFrame {
+struct CreateOrderFrame {
     testing::AppFixture &fx;
     QPointer<CreateOrderScreen> page;
     std::shared_ptr<std::optional<Navigator::Result>> result =
         std::make_shared<std::optional<Navigator::Result>>();
 
-    WizardFrame(testing::AppFixture &fixture, const PageArgs &args,
+    CreateOrderFrame(testing::AppFixture &fixture, const PageArgs &args,
                 const QString &phone = SeededService::ownerPhone())
         : fx(fixture) {
         if (!fx.auth->token() && (!fx.show() || !fx.signIn(phone)))
             qFatal("cannot sign in");
-        wizardItemPage() = {};
+        createOrderItemPage() = {};
         // The garment line page answers at once with the scripted line.
         PageCatalogue::add(QStringLiteral("AddOrderItemScreen"), [](const PageArgs &given) -> QWidget * {
             auto *standIn = new QWidget;
             if (const auto *opened = std::any_cast<AddOrderItemArgs>(&given))
-                wizardItemPage().opened.append(*opened);
+                createOrderItemPage().opened.append(*opened);
             QTimer::singleShot(0, standIn, [standIn] {
                 if (Navigator *navigator = Navigator::of(standIn)) {
-                    const std::optional<NewOrderItem> answer = wizardItemPage().answer;
+                    const std::optional<NewOrderItem> answer = createOrderItemPage().answer;
                     navigator->pop(answer ? Navigator::Result(QVariant::fromValue(*answer)) : std::nullopt);
                 }
             });
@@ -145,9 +145,9 @@ struct WizardFrame {
     CreateOrderProvider *holder() const { return fx.registry->read<CreateOrderProvider>(); }
     // A customer, a needed day and one line of 2 x $40.
     void complete() {
-        holder()->setCustomer(wizardCustomer());
+        holder()->setCustomer(createOrderCustomer());
         holder()->setNeededDate(QDate::currentDate().addDays(3).toString(Qt::ISODate));
-        holder()->addItem(wizardLine(QStringLiteral("Khamiis"), 40, 2));
+        holder()->addItem(createOrderLine(QStringLiteral("Khamiis"), 40, 2));
         fx.settle();
     }
     void typeInto(AppTextField *field, const QString &text) {
@@ -178,15 +178,15 @@ struct WizardFrame {
     // Opens the garment line page for the first line (answering nothing) and tells whether it was
     // allowed to pick photos.
     bool wizardItemPageAllowsPhotos() {
-        wizardItemPage().answer.reset();
-        const qsizetype before = wizardItemPage().opened.size();
+        createOrderItemPage().answer.reset();
+        const qsizetype before = createOrderItemPage().opened.size();
         page->workflow()->goTo(2);
         fx.settle();
         QTest::mouseClick(page->findChild<QPushButton *>("orderItemEdit"), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return wizardItemPage().opened.size() > before; }))
+        if (!QTest::qWaitFor([&] { return createOrderItemPage().opened.size() > before; }))
             qFatal("the line page did not open");
         fx.settle(10);
-        return wizardItemPage().opened.last().allowPhotos;
+        return createOrderItemPage().opened.last().allowPhotos;
     }
     void pressSave() { QTest::mouseClick(page->findChild<QToolButton *>("createOrderSave"), Qt::LeftButton); }
     QString topName() const {
@@ -255,23 +255,23 @@ private slots:
         testing::AppFixture fx;
         PageArgs args;
         if (opening == u"customer") {
-            args = wizardCustomer();
+            args = createOrderCustomer();
         } else if (opening == u"edit") {
-            args = editedOrder();
+            args = createOrderEdited();
         } else if (opening == u"draft") {
             OrderEntry entry;
-            entry.customer = wizardCustomer();
+            entry.customer = createOrderCustomer();
             entry.branchId = 12;
             entry.paid = 5;
             entry.orderNotes = QStringLiteral("Hal xabbo");
-            entry.items = {wizardLine(QStringLiteral("Khamiis"), 40, 1)};
+            entry.items = {createOrderLine(QStringLiteral("Khamiis"), 40, 1)};
             CreateOrderArgs batch;
             batch.draft = entry.toDraft();
             batch.returnDraft = true;
             batch.lockCustomer = true;
             args = batch;
         }
-        WizardFrame wizard(fx, args);
+        CreateOrderFrame wizard(fx, args);
         QVERIFY(wizard.ready());
         CreateOrderProvider *holder = wizard.holder();
         QCOMPARE(holder->customer() ? holder->customer()->id : 0, customerId);
@@ -282,9 +282,9 @@ private slots:
         QCOMPARE(wizard.page->notesController()->text(), notes);
         QCOMPARE(wizard.page->appBar()->params().title, title);
         auto *choose = wizard.page->findChild<QPushButton *>("choose-order-customer");
-        QCOMPARE(shownOnItsStep(choose, wizard.page), !locked);
+        QCOMPARE(createOrderShownOnItsStep(choose, wizard.page), !locked);
         auto *lockNotice = wizard.page->findChild<QWidget *>("orderCustomerLocked");
-        QCOMPARE(shownOnItsStep(lockNotice, wizard.page), locked);
+        QCOMPARE(createOrderShownOnItsStep(lockNotice, wizard.page), locked);
         if (!locked)
             QCOMPARE(choose->text(),
                      customerId ? QStringLiteral("Beddel macmiilka") : QStringLiteral("Dooro Macmiil"));
@@ -300,7 +300,7 @@ private slots:
         CreateOrderArgs batch;
         batch.draft = Json{{"paid", "many"}};
         batch.returnDraft = true;
-        WizardFrame wizard(fx, batch);
+        CreateOrderFrame wizard(fx, batch);
         QVERIFY(wizard.ready());
         QVERIFY(wizard.page->openingError());
         auto *text = wizard.page->findChild<QLabel *>("createOrderError");
@@ -310,18 +310,18 @@ private slots:
 
     void editModeLocksWhatWasStoredAndTakesTheBranchRate() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, editedOrder());
+        CreateOrderFrame wizard(fx, createOrderEdited());
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         QVERIFY(!page->typeField()->comboBox()->isEnabled());
         QVERIFY(!page->freeBenefitBox()->isEnabled());
         QVERIFY(!page->paidField()->lineEdit()->isEnabled());
         QVERIFY(!page->discountField()->lineEdit()->isEnabled());
-        QVERIFY(!shownOnItsStep(page->branchField(), page));
+        QVERIFY(!createOrderShownOnItsStep(page->branchField(), page));
         auto *notice = page->findChild<FormNotice *>("orderBranchNotice");
         QCOMPARE(notice->params().message, QStringLiteral("Laanta: Laanta Jigjiga Yar"));
-        QVERIFY(!shownOnItsStep(page->accountField(), page));
-        QVERIFY(!shownOnItsStep(page->taxField(), page));
+        QVERIFY(!createOrderShownOnItsStep(page->accountField(), page));
+        QVERIFY(!createOrderShownOnItsStep(page->taxField(), page));
         // The rates of the order's branch were read, and its rate comes from that table.
         const QList<fake::Request> reads = fx.service.requestsTo(QStringLiteral("/tax-rates"));
         QCOMPARE(reads.size(), 1);
@@ -343,10 +343,10 @@ private slots:
         QFETCH(qint64, branchId);
         QFETCH(bool, branchChoice);
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs(), phone);
+        CreateOrderFrame wizard(fx, PageArgs(), phone);
         QVERIFY(wizard.ready());
         QCOMPARE(wizard.holder()->branchId(), std::optional<qint64>(branchId));
-        QCOMPARE(shownOnItsStep(wizard.page->branchField(), wizard.page), branchChoice);
+        QCOMPARE(createOrderShownOnItsStep(wizard.page->branchField(), wizard.page), branchChoice);
         if (branchChoice)
             QCOMPARE(wizard.choiceTexts(wizard.page->branchField()),
                      QStringList({QStringLiteral("Laanta Waaberi"), QStringLiteral("Laanta Jigjiga Yar")}));
@@ -372,7 +372,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(QString, message);
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderProvider *holder = wizard.holder();
@@ -414,7 +414,7 @@ private slots:
         QFETCH(QString, paidError);
         QFETCH(QString, discountError);
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(3);
@@ -445,7 +445,7 @@ private slots:
 
     void accountAndTaxShowOnlyForAPayment() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -479,13 +479,13 @@ private slots:
     void aPaymentWithoutUsableAccountsIsStopped() {
         testing::AppFixture fx;
         fx.service.on("GET", "/finance/accounts", fake::Response::json(200, Json::array()));
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(0);
         wizard.page->paidController()->setText(QStringLiteral("10"));
         fx.settle();
-        QVERIFY(shownOnItsStep(wizard.page->findChild<QLabel *>("orderNoAccounts"), wizard.page));
+        QVERIFY(createOrderShownOnItsStep(wizard.page->findChild<QLabel *>("orderNoAccounts"), wizard.page));
         wizard.pressSave();
         fx.settle();
         QCOMPARE(wizard.page->workflow()->currentStep(), 3);
@@ -501,7 +501,7 @@ private slots:
 
     void anotherBranchRereadsTheTaxRates() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -541,7 +541,7 @@ private slots:
 
     void aDoubleSaveSendsOneOrder() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(3);
@@ -560,7 +560,7 @@ private slots:
 
     void theSavedDialogLeadsToTheReceipt() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.pressSave();
@@ -589,10 +589,10 @@ private slots:
     void aDraftEntryReturnsTheDraftAndSendsNothing() {
         testing::AppFixture fx;
         CreateOrderArgs batch;
-        batch.customer = wizardCustomer();
+        batch.customer = createOrderCustomer();
         batch.returnDraft = true;
         batch.lockCustomer = true;
-        WizardFrame wizard(fx, batch);
+        CreateOrderFrame wizard(fx, batch);
         QVERIFY(wizard.ready());
         wizard.complete();
         // Paid without an account is stopped for a draft as well.
@@ -621,15 +621,15 @@ private slots:
         QVERIFY(fx.signIn(SeededService::ownerPhone()));
         // An order as the service keeps it, saved through the holder and opened for editing.
         CreateOrderProvider *holder = fx.registry->read<CreateOrderProvider>();
-        holder->setCustomer(wizardCustomer());
+        holder->setCustomer(createOrderCustomer());
         holder->setBranch(11);
         holder->setNeededDate(QStringLiteral("2030-01-02"));
-        holder->addItem(wizardLine(QStringLiteral("Khamiis"), 40, 2));
+        holder->addItem(createOrderLine(QStringLiteral("Khamiis"), 40, 2));
         const std::optional<Json> saved = QCoro::waitFor(holder->saveOrder(*fx.auth->token()));
         QVERIFY(saved && saved->contains("id"));
         const qint64 id = (*saved)["id"].get<qint64>();
 
-        WizardFrame edit(fx, OrderGroup::fromJson(*saved));
+        CreateOrderFrame edit(fx, OrderGroup::fromJson(*saved));
         QVERIFY(edit.ready());
         QCOMPARE(edit.holder()->editingOrderId(), std::optional<qint64>(id));
         QCOMPARE(edit.page->paidController()->text(), QStringLiteral("0.00"));
@@ -647,7 +647,7 @@ private slots:
 
     void aFreeTypeHidesThePayment() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->paidController()->setText(QStringLiteral("20"));
@@ -655,7 +655,7 @@ private slots:
         wizard.choose(wizard.page->typeField(), 1); // sadaqo
         QCOMPARE(wizard.page->paidController()->text(), QStringLiteral("0.0"));
         QCOMPARE(wizard.page->discountController()->text(), QStringLiteral("0.0"));
-        QVERIFY(!shownOnItsStep(wizard.page->freeBenefitBox(), wizard.page));
+        QVERIFY(!createOrderShownOnItsStep(wizard.page->freeBenefitBox(), wizard.page));
         fx.settle();
         QCOMPARE(wizard.page->findChild<QLabel *>("orderItemAmount")->text(), QStringLiteral("Bilaash"));
         QVERIFY(wizard.page->findChild<QWidget *>("orderFreeBox"));
@@ -664,36 +664,36 @@ private slots:
         QVERIFY(!wizard.page->paidField()->isVisible());
         // A staff order shows the free benefit box; ticking it zeroes the money again.
         wizard.choose(wizard.page->typeField(), 2);
-        QVERIFY(shownOnItsStep(wizard.page->freeBenefitBox(), wizard.page));
+        QVERIFY(createOrderShownOnItsStep(wizard.page->freeBenefitBox(), wizard.page));
     }
 
     void garmentLinesComeFromTheLinePage() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         wizard.page->workflow()->goTo(2);
         fx.settle();
-        wizardItemPage().answer = wizardLine(QStringLiteral("Khamiis"), 40, 2);
+        createOrderItemPage().answer = createOrderLine(QStringLiteral("Khamiis"), 40, 2);
         QTest::mouseClick(wizard.page->findChild<QPushButton *>("orderAddItem"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().size() == 1; }));
-        QCOMPARE(wizardItemPage().opened.size(), 1);
-        QVERIFY(!wizardItemPage().opened.constFirst().item);
-        QVERIFY(wizardItemPage().opened.constFirst().allowPhotos);
-        QCOMPARE(wizardItemPage().opened.constFirst().branchId, std::optional<qint64>(11));
+        QCOMPARE(createOrderItemPage().opened.size(), 1);
+        QVERIFY(!createOrderItemPage().opened.constFirst().item);
+        QVERIFY(createOrderItemPage().opened.constFirst().allowPhotos);
+        QCOMPARE(createOrderItemPage().opened.constFirst().branchId, std::optional<qint64>(11));
         fx.settle();
         QCOMPARE(wizard.page->findChild<QLabel *>("orderItemAmount")->text(), QStringLiteral("$80.00"));
 
-        wizardItemPage().answer = wizardLine(QStringLiteral("Surwaal"), 15, 1);
+        createOrderItemPage().answer = createOrderLine(QStringLiteral("Surwaal"), 15, 1);
         QTest::mouseClick(wizard.page->findChild<QPushButton *>("orderItemEdit"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor(
             [&] { return wizard.holder()->items().constFirst().product.name == u"Surwaal"; }));
-        QCOMPARE(wizardItemPage().opened.last().item->product.name, QStringLiteral("Khamiis"));
+        QCOMPARE(createOrderItemPage().opened.last().item->product.name, QStringLiteral("Khamiis"));
         QCOMPARE(wizard.holder()->items().size(), 1);
 
         // Nothing returned changes nothing.
-        wizardItemPage().answer.reset();
+        createOrderItemPage().answer.reset();
         QTest::mouseClick(wizard.page->findChild<QPushButton *>("orderAddItem"), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return wizardItemPage().opened.size() == 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return createOrderItemPage().opened.size() == 3; }));
         fx.settle(10);
         QCOMPARE(wizard.holder()->items().size(), 1);
 
@@ -707,7 +707,7 @@ private slots:
     // the order: the service sees one create and one update.
     void theOwnerTakesAnOrderAndEditsIt() {
         testing::AppFixture fx;
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         AppWorkflow *workflow = page->workflow();
@@ -748,17 +748,17 @@ private slots:
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("fabric.jpg"));
         QVERIFY(order_photos::writeFile(photo, order_photos::encoded(order_photos::halves(64, 48), "jpeg")));
-        NewOrderItem shirt = wizardLine(QStringLiteral("Khamiis"), 40, 2);
+        NewOrderItem shirt = createOrderLine(QStringLiteral("Khamiis"), 40, 2);
         shirt.fabricImage = photo;
         NewOrderInventoryUsage cloth;
         cloth.item.id = 31;
         cloth.item.name = QStringLiteral("Maro cudbi");
         cloth.quantityUsed = 2.5;
         shirt.inventoryUsage = {cloth};
-        wizardItemPage().answer = shirt;
+        createOrderItemPage().answer = shirt;
         QTest::mouseClick(page->findChild<QPushButton *>("orderAddItem"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().size() == 1; }));
-        wizardItemPage().answer = wizardLine(QStringLiteral("Surwaal"), 20, 1);
+        createOrderItemPage().answer = createOrderLine(QStringLiteral("Surwaal"), 20, 1);
         fx.settle();
         QTest::mouseClick(page->findChild<QPushButton *>("orderAddItem"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return wizard.holder()->items().size() == 2; }));
@@ -806,7 +806,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !wizard.page; }));
 
         // The edit: the stored payment stays, the notes change.
-        WizardFrame edit(fx, saved);
+        CreateOrderFrame edit(fx, saved);
         QVERIFY(edit.ready());
         QCOMPARE(edit.page->paidController()->text(), QStringLiteral("50.00"));
         QCOMPARE(edit.holder()->taxRate(), 5.0);
@@ -833,11 +833,11 @@ private slots:
     void rendersTheFourStepsInBothLanguages() {
         QFETCH(QString, language);
         testing::AppFixture fx(QSize(900, 1000));
-        WizardFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, PageArgs());
         QVERIFY(wizard.ready());
         fx.theme->setLanguage(language);
         wizard.complete();
-        wizard.holder()->addItem(wizardLine(QStringLiteral("Surwaal"), 25, 1));
+        wizard.holder()->addItem(createOrderLine(QStringLiteral("Surwaal"), 25, 1));
         wizard.page->paidController()->setText(QStringLiteral("30"));
         fx.settle();
         for (int step = 0; step < 4; ++step) {
