@@ -11,6 +11,7 @@
 #include "pages/customers/customer_list_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
 #include "pages/orders/batch_orders_screen.h"
+#include "pages/orders/create_order_screen.h"
 #include "pages/orders/debtors_list_screen.h"
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
@@ -30,6 +31,7 @@
 #include "ui/forms/form_controller.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/phone_input.h"
@@ -520,6 +522,39 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 8000);
             QVERIFY(fixture.service.requestsTo(paymentsPath).first().json()["amount"] == "1");
             QCOMPARE(fixture.service.count(paymentsPath), 1);
+        }
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
+    }
+
+    // The order list's new-order button opens the wizard on the owner's branch with its tax rates.
+    void theOwnerOpensTheOrderWizardFromTheOrderList() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        AppLifecycle::instance()->setForeground(true);
+        const QPalette palette = QApplication::palette();
+        {
+            MyApp app;
+            app.resize(1280, 720);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("orders")), Qt::LeftButton);
+            OrderListScreen *orders = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<OrderListScreen>(&app)) != nullptr, 8000);
+            QTest::mouseClick(orders->shell()->addButton(), Qt::LeftButton);
+            CreateOrderScreen *wizard = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((wizard = shownPage<CreateOrderScreen>(&app)) != nullptr, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(wizard->isReady(), 8000);
+            QVERIFY(!wizard->openingError());
+            QCOMPARE(app.registry().read<CreateOrderProvider>()->branchId(), std::optional<qint64>(11));
+            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/tax-rates")).last().query.queryItemValue(
+                         QStringLiteral("branch_id")),
+                     QStringLiteral("11"));
+            QCOMPARE(wizard->taxRates().size(), std::size_t(2));
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

@@ -1,5 +1,5 @@
 // Accounts of the demo workshop: sign-in with its lock after repeated wrong passwords, sign-up, code
-// checks, password reset, sign-out, profile, account status, branches and tax rates.
+// checks, password reset, sign-out, profile, account status and branches (tax rates: seeded_finance.cpp).
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
@@ -380,10 +380,6 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
     });
     routes.add("GET", "/account-status", [](const Request &, const Captures &, const Caller &caller) {
         return Response::json(200, Json{{"user", caller.user}});
-    });
-    routes.add("GET", "/tax-rates", [](const Request &, const Captures &, const Caller &) {
-        const Json rate{{"id", 1}, {"name", "VAT"}, {"rate", 5}, {"branch_id", 11}};
-        return Response::json(200, Json::array({rate}));
     });
     // Branches belong to the owner; other roles are refused as the service does.
     routes.add("GET", "/branches", [s](const Request &, const Captures &, const Caller &caller) {

@@ -1,5 +1,7 @@
 // The seeded demo's financial accounts: a global cash box, a mobile-money wallet in each branch and a
-// closed bank account, as GET "/finance/accounts" lists them.
+// closed bank account, as GET "/finance/accounts" lists them; and the tax rates of each branch (VAT 5 %
+// in the first, a service tax of 10 % in the second, a 2.5 % city levy in both), as GET "/tax-rates" lists
+// them for the "branch_id" asked (every rate without one).
 #include "route_table.h"
 #include "seeded_replies.h"
 #include "seeded_state.h"
@@ -23,6 +25,14 @@ Json financeAccount(qint64 id, const Json &branchId, const std::string &name, co
                 {"is_active", active ? 1 : 0}};
 }
 
+Json financeTaxRate(qint64 id, const std::string &name, const Json &rate, const Json &branchId) {
+    return Json{{"id", id},
+                {"business_id", financeBusinessId},
+                {"name", name},
+                {"rate", rate},
+                {"branch_id", branchId}};
+}
+
 } // namespace
 
 void addFinanceRoutes(RouteTable &routes, DemoState &) {
@@ -41,6 +51,19 @@ void addFinanceRoutes(RouteTable &routes, DemoState &) {
         for (const Json &account : all)
             if (account["branch_id"].is_null() || account["branch_id"] == branch)
                 some.push_back(account);
+        return Response::json(200, some);
+    });
+    routes.add("GET", "/tax-rates", [](const Request &request, const Captures &, const Caller &) {
+        const Json all = Json::array({financeTaxRate(1, "VAT", 5, 11),
+                                      financeTaxRate(2, "Canshuurta Adeegga", 10, 12),
+                                      financeTaxRate(3, "Canshuurta Degmada", "2.5", nullptr)});
+        if (!request.query.hasQueryItem(QStringLiteral("branch_id")))
+            return Response::json(200, all);
+        const qint64 branch = request.query.queryItemValue(QStringLiteral("branch_id")).toLongLong();
+        Json some = Json::array();
+        for (const Json &rate : all)
+            if (rate["branch_id"].is_null() || rate["branch_id"] == branch)
+                some.push_back(rate);
         return Response::json(200, some);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "pages/orders/batch_orders_screen.h"
 #include "pages/orders/add_order_item_screen.h"
+#include "pages/orders/create_order_screen.h"
 #include "pages/orders/order_page_args.h"
 #include "pages/orders/select_customer_screen.h"
 #include "pages/orders/select_inventory_screen.h"
@@ -24,5 +25,16 @@ void registerOrderIntakePages() {
     PageCatalogue::add(QStringLiteral("SelectInventoryScreen"), [](const PageArgs &args) -> QWidget * {
         const SelectInventoryArgs *given = std::any_cast<SelectInventoryArgs>(&args);
         return new SelectInventoryScreen(given ? *given : SelectInventoryArgs{});
+    });
+    // Arguments: none (a new order), a Customer (preset), an OrderGroup (edit) or CreateOrderArgs.
+    PageCatalogue::add(QStringLiteral("CreateOrderScreen"), [](const PageArgs &args) -> QWidget * {
+        CreateOrderArgs opening;
+        if (const auto *given = std::any_cast<CreateOrderArgs>(&args))
+            opening = *given;
+        else if (const auto *order = std::any_cast<OrderGroup>(&args))
+            opening.order = *order;
+        else if (const auto *customer = std::any_cast<Customer>(&args))
+            opening.customer = *customer;
+        return new CreateOrderScreen(opening);
     });
 }

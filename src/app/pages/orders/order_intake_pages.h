@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the pages the order wizard is made of (the customer picker) in the page catalogue.
+// Registers the order wizard and the pages it is made of (the customer picker) in the page catalogue.
 void registerOrderIntakePages();

@@ -1,0 +1,412 @@
+#include "pages/orders/create_order_screen.h"
+
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/orders/create_order_provider.h"
+#include "pages/orders/create_order_icons.h"
+#include "pages/orders/order_icons.h"
+#include "ui/app_workflow.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_validation.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
+    : QWidget(parent), args_(std::move(args)), paid_(new TextController(this)),
+      discount_(new TextController(this)), notes_(new TextController(this)), form_(new FormValidation(this)) {
+    setObjectName(QStringLiteral("CreateOrderScreen"));
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    order_ = watch<CreateOrderProvider>(this, [this] { refresh(); });
+    branches_ = watch<BranchProvider>(this, [this] { refresh(); });
+    finance_ = watch<FinanceProvider>(this, [this] { refreshAccounts(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildAppBar();
+    layout->addWidget(appBar_);
+
+    body_ = new QStackedWidget(this);
+    auto *waiting = new QWidget(body_);
+    auto *waitingLayout = new QVBoxLayout(waiting);
+    auto *spinner = new AppLoading(32, waiting);
+    spinner->setObjectName(QStringLiteral("createOrderLoading"));
+    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    body_->addWidget(waiting);
+    errorText_ = kit::plainLabel(body_);
+    errorText_->setObjectName(QStringLiteral("createOrderError"));
+    errorText_->setAlignment(Qt::AlignCenter);
+    errorText_->setWordWrap(true);
+    body_->addWidget(errorText_);
+    buildSteps();
+    body_->addWidget(workflow_);
+    layout->addWidget(body_, 1);
+
+    kit::bindTheme(this, [this] {
+        shownItemsKey_.clear();
+        refresh();
+    });
+}
+
+CreateOrderScreen::~CreateOrderScreen() {
+    // The controllers stop feeding the holder before anything of the page goes.
+    paid_->disconnect(this);
+    discount_->disconnect(this);
+    notes_->disconnect(this);
+}
+
+QDate CreateOrderScreen::heldDate(const std::optional<QString> &text) {
+    if (!text || text->trimmed().isEmpty())
+        return {};
+    const QString trimmed = text->trimmed();
+    QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    if (!date.isValid())
+        date = QDateTime::fromString(trimmed, Qt::ISODate).date();
+    return date;
+}
+
+QList<FinancialAccount> CreateOrderScreen::openAccounts(std::optional<qint64> branchId) const {
+    QList<FinancialAccount> open;
+    if (const FinanceProvider *finance = finance_.get())
+        for (const FinancialAccount &account : finance->getAccountsForBranch(branchId))
+            if (account.isActive)
+                open.append(account);
+    return open;
+}
+
+QString CreateOrderScreen::decimalText(double amount) {
+    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+        !text.contains(QLatin1Char('n')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+void CreateOrderScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<CreateOrderScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->initializeOrder();
+    });
+}
+
+QCoro::Task<> CreateOrderScreen::initializeOrder() {
+    const QPointer<CreateOrderScreen> self(this);
+    AuthProvider *auth = auth_.get();
+    CreateOrderProvider *order = order_.get();
+    if (!order) {
+        ready_ = true;
+        openingError_ = QStringLiteral("CreateOrderProvider");
+        refresh();
+        co_return;
+    }
+    try {
+        if (!args_.draft && !args_.order) {
+            order->clearCart();
+            if (args_.customer)
+                order->setCustomer(args_.customer);
+            paid_->setText(QStringLiteral("0"));
+            discount_->setText(QStringLiteral("0"));
+            if (auth && auth->selectedBranchId())
+                order->setBranch(auth->selectedBranchId());
+        } else if (!args_.draft) {
+            order->loadOrderForEdit(*args_.order);
+            paid_->setText(QString::number(order->paid(), 'f', 2));
+            discount_->setText(QString::number(order->discount(), 'f', 2));
+            notes_->setText(order->orderNotes().value_or(QString()));
+        } else {
+            order->restoreDraft(*args_.draft);
+            paid_->setText(decimalText(order->paid()));
+            discount_->setText(decimalText(order->discount()));
+            notes_->setText(order->orderNotes().value_or(QString()));
+        }
+    } catch (...) {
+        openingError_ = errorTextOf(std::current_exception());
+        ready_ = true;
+        refresh();
+        co_return;
+    }
+    attachFieldListeners();
+    co_await fetchInitialData();
+    if (!self)
+        co_return;
+    ready_ = true;
+    refresh();
+}
+
+void CreateOrderScreen::attachFieldListeners() {
+    if (listening_)
+        return;
+    listening_ = true;
+    connect(paid_, &TextController::textChanged, this, [this](const QString &text) {
+        if (CreateOrderProvider *order = order_.get())
+            order->setPaid(text);
+    });
+    connect(discount_, &TextController::textChanged, this, [this](const QString &text) {
+        if (CreateOrderProvider *order = order_.get())
+            order->setDiscount(text);
+    });
+    connect(notes_, &TextController::textChanged, this, [this](const QString &text) {
+        if (CreateOrderProvider *order = order_.get())
+            order->setOrderNotes(text);
+    });
+}
+
+QCoro::Task<> CreateOrderScreen::fetchInitialData() {
+    const QPointer<CreateOrderScreen> self(this);
+    AuthProvider *auth = auth_.get();
+    if (!auth || !auth->token())
+        co_return;
+    const QString token = *auth->token();
+    CreateOrderProvider *order = order_.get();
+    BranchProvider *branches = branches_.get();
+    FinanceProvider *finance = finance_.get();
+
+    const std::optional<qint64> taxBranch = isEditMode() ? std::optional<qint64>(args_.order->branchId)
+                                                         : (order ? order->branchId() : std::nullopt);
+    const std::optional<qint64> keptRate = isEditMode() ? args_.order->taxRateId : std::nullopt;
+    QCoro::Task<> rates = loadTaxRates(taxBranch, keptRate);
+    std::optional<QCoro::Task<>> branchRead;
+    if (branches && auth->currentUser().isOwner() && branches->branches().isEmpty())
+        branchRead.emplace(branches->fetchBranches(token));
+    std::optional<QCoro::Task<>> accountRead;
+    if (finance)
+        accountRead.emplace(finance->fetchAccounts(token));
+    co_await rates;
+    if (branchRead)
+        co_await *branchRead;
+    if (accountRead)
+        co_await *accountRead;
+    if (self)
+        refresh();
+}
+
+QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
+                                              std::optional<qint64> keptRate) {
+    const QPointer<CreateOrderScreen> self(this);
+    const quint64 generation = ++taxGeneration_;
+    AuthProvider *auth = auth_.get();
+    if (!auth)
+        co_return;
+    Json rates = Json::array();
+    try {
+        const Json read = co_await auth->getTaxRates(branchId);
+        if (read.is_array())
+            rates = read;
+    } catch (...) {
+        qDebug().noquote() << "Cilad xagga _fetchInitialData: " + errorTextOf(std::current_exception());
+    }
+    if (!self || generation != taxGeneration_)
+        co_return;
+    taxRates_ = rates;
+    CreateOrderProvider *order = order_.get();
+    if (order && keptRate) {
+        for (const Json &rate : taxRates_) {
+            if (json::optInteger(json::field(rate, "id")) == keptRate) {
+                order->setTax(keptRate, taxRates_);
+                break;
+            }
+        }
+    }
+    refresh();
+}
+
+void CreateOrderScreen::chooseBranch(qint64 branchId) {
+    CreateOrderProvider *order = order_.get();
+    if (!order || order->branchId() == branchId)
+        return;
+    // The account and the tax rate belong to a branch: one the new branch does not offer is dropped,
+    // so that an order never goes out with another branch's account or rate.
+    const std::optional<qint64> account = order->financialAccountId();
+    const std::optional<qint64> rate = order->taxRateId();
+    order->setBranch(branchId);
+    if (account) {
+        bool offered = false;
+        for (const FinancialAccount &usable : openAccounts(branchId))
+            offered = offered || usable.id == *account;
+        if (!offered)
+            order->setFinancialAccount(std::nullopt);
+    }
+    taxRates_ = Json::array();
+    if (rate)
+        order->setTax(std::nullopt, taxRates_);
+    refresh();
+    loadTaxRates(branchId, rate);
+}
+
+// ---- changes ------------------------------------------------------------------------------------
+
+void CreateOrderScreen::syncPaymentInputs() {
+    CreateOrderProvider *order = order_.get();
+    if (!order)
+        return;
+    paid_->setText(decimalText(order->paid()));
+    discount_->setText(decimalText(order->discount()));
+}
+
+bool CreateOrderScreen::eventFilter(QObject *watched, QEvent *event) {
+    const bool tapped =
+        event->type() == QEvent::MouseButtonRelease ||
+        (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+                                               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter ||
+                                               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space));
+    if (tapped && neededDateField_ && watched == neededDateField_->lineEdit()) {
+        selectNeededDate();
+        return event->type() == QEvent::KeyPress;
+    }
+    if (tapped && orderDateField_ && watched == orderDateField_->lineEdit()) {
+        if (!isEditMode())
+            selectOrderDate();
+        return event->type() == QEvent::KeyPress;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DatePickerOptions CreateOrderScreen::neededDatePickerOptions() const {
+    DatePickerOptions options;
+    const CreateOrderProvider *order = order_.get();
+    const QDate held = heldDate(order ? order->neededDate() : std::nullopt);
+    options.initialDate = held.isValid() ? held : QDateTime::currentDateTime().addSecs(24 * 3600).date();
+    options.firstDate = isEditMode() ? QDate(2020, 1, 1) : QDate::currentDate();
+    options.lastDate = QDate(2101, 1, 1);
+    return options;
+}
+
+QCoro::Task<> CreateOrderScreen::selectNeededDate() {
+    const QPointer<CreateOrderScreen> self(this);
+    DatePickerOptions options = neededDatePickerOptions();
+    const std::optional<QDate> picked = co_await pickDate(this, std::move(options));
+    if (!self || !picked)
+        co_return;
+    if (CreateOrderProvider *order = order_.get())
+        order->setNeededDate(picked->toString(Qt::ISODate));
+}
+
+QCoro::Task<> CreateOrderScreen::selectOrderDate() {
+    const QPointer<CreateOrderScreen> self(this);
+    const CreateOrderProvider *order = order_.get();
+    const QDate held = heldDate(order ? order->createdAt() : std::nullopt);
+    DatePickerOptions options;
+    options.initialDate = held.isValid() ? held : QDate::currentDate();
+    options.firstDate = QDate(2020, 1, 1);
+    options.lastDate = QDate::currentDate();
+    const std::optional<QDate> picked = co_await pickDate(this, options);
+    if (!self || !picked)
+        co_return;
+    if (CreateOrderProvider *holder = order_.get())
+        holder->setOrderDate(picked->toString(Qt::ISODate));
+}
+
+QCoro::Task<> CreateOrderScreen::selectCustomer() {
+    const QPointer<CreateOrderScreen> self(this);
+    const QPointer<Navigator> navigator(Navigator::of(this));
+    if (!navigator || isCustomerLocked())
+        co_return;
+    QWidget *picker =
+        PageCatalogue::make(QStringLiteral("SelectCustomerScreen"), QStringLiteral("Dooro Macmiil"), false);
+    const Navigator::Result result = co_await navigator->push(picker);
+    if (!self || !result || result->metaType() != QMetaType::fromType<Customer>())
+        co_return;
+    if (CreateOrderProvider *order = order_.get())
+        order->setCustomer(result->value<Customer>());
+}
+
+QCoro::Task<> CreateOrderScreen::openItemPage(std::optional<int> index) {
+    const QPointer<CreateOrderScreen> self(this);
+    const QPointer<Navigator> navigator(Navigator::of(this));
+    CreateOrderProvider *order = order_.get();
+    if (!navigator || !order)
+        co_return;
+    AddOrderItemArgs args;
+    if (index) {
+        if (*index < 0 || *index >= order->items().size())
+            co_return;
+        args.item = order->items().at(*index);
+    }
+    args.allowPhotos = !isEditMode();
+    args.branchId = order->branchId();
+    QWidget *page =
+        PageCatalogue::make(QStringLiteral("AddOrderItemScreen"), QStringLiteral("Ku Dar Shay Cusub"), args);
+    const Navigator::Result result = co_await navigator->push(page);
+    if (!self || !result || result->metaType() != QMetaType::fromType<NewOrderItem>())
+        co_return;
+    CreateOrderProvider *holder = order_.get();
+    if (!holder)
+        co_return;
+    if (index)
+        holder->updateItem(*index, result->value<NewOrderItem>());
+    else
+        holder->addItem(result->value<NewOrderItem>());
+}
+
+// ---- the form's checks --------------------------------------------------------------------------
+
+QString CreateOrderScreen::paidError() const {
+    const CreateOrderProvider *order = order_.get();
+    const QString text = paid_->text().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("Fadlan geli lacag");
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return QStringLiteral("Khalad");
+    if (!isEditMode() && order && value > order->total())
+        return QStringLiteral("Badan");
+    return {};
+}
+
+QString CreateOrderScreen::discountError() const {
+    if (isEditMode())
+        return {};
+    const CreateOrderProvider *order = order_.get();
+    bool ok = false;
+    const double value = discount_->text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || (order && value > order->subtotal()))
+        return QStringLiteral("Qiimo-dhimistu ha u dhexeyso 0 iyo wadarta dharka.");
+    return {};
+}
+
+QString CreateOrderScreen::accountError() const {
+    const CreateOrderProvider *order = order_.get();
+    if (!order || isEditMode() || order->isFreeOrder() || order->paid() <= 0 || order->financialAccountId())
+        return {};
+    // Without a usable account there is no drop-down to check: the save stops at its own check.
+    if (!openAccounts(order->branchId()).isEmpty())
+        return QStringLiteral("Fadlan dooro account");
+    return {};
+}

@@ -1,0 +1,793 @@
+// The four step pages of the order wizard and its app bar: how they are built and how they show the
+// order being entered.
+#include "pages/orders/create_order_screen.h"
+
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/orders/create_order_provider.h"
+#include "pages/orders/create_order_icons.h"
+#include "pages/orders/order_icons.h"
+#include "ui/app_workflow.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_validation.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
+#include "ui/navigator.h"
+#include "ui/page_catalogue.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The order types of the type drop-down, in its order.
+const QStringList createOrderTypes{QStringLiteral("customer"), QStringLiteral("sadaqo"),
+                                   QStringLiteral("staff")};
+const char *const createOrderTypeTexts[] = {"Macaamiil (Caadi)", "Sadaqo (Free)", "Shaqaale (Staff)"};
+// The tax drop-down's entry for "no rate".
+constexpr qint64 noTaxRateChoice = -1;
+
+QLabel *createOrderLabel(QWidget *parent, const char *name) {
+    QLabel *label = kit::plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+void clearCreateOrderLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            clearCreateOrderLayout(inner);
+        delete item;
+    }
+}
+
+// Sets a text field's parameters only when something shown changes, so that a redraw does not
+// disturb the field being typed in.
+void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
+    const AppTextField::Params &now = field->params();
+    if (now.decoration.label == params.decoration.label && now.decoration.hint == params.decoration.hint &&
+        now.decoration.errorText == params.decoration.errorText && now.enabled == params.enabled &&
+        now.readOnly == params.readOnly &&
+        now.decoration.prefixIcon.cacheKey() == params.decoration.prefixIcon.cacheKey())
+        return;
+    field->setParams(std::move(params));
+}
+
+} // namespace
+
+// ---- building -----------------------------------------------------------------------------------
+
+void CreateOrderScreen::buildAppBar() {
+    saveButton_ = kit::iconButton(create_order_icons::save(), QStringLiteral("Keydi"));
+    saveButton_->setObjectName(QStringLiteral("createOrderSave"));
+    connect(saveButton_, &QToolButton::clicked, this, [this] { submitOrder(); });
+    saveSpinner_ = new AppLoading(20);
+    saveSpinner_->setObjectName(QStringLiteral("createOrderSaving"));
+    saveSpinner_->hide();
+    auto *actions = new QWidget;
+    auto *row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->addWidget(saveButton_);
+    row->addWidget(saveSpinner_);
+    SettingsAppBar::Params params;
+    params.actions = {actions};
+    appBar_ = new SettingsAppBar(params, this);
+}
+
+void CreateOrderScreen::buildSteps() {
+    AppWorkflow::Params params;
+    params.titles = {QStringLiteral("Macmiil"), QStringLiteral("Dalab"), QStringLiteral("Dharka"),
+                     QStringLiteral("Wadarta")};
+    params.steps = {buildCustomerStep(), buildOrderStep(), buildItemsStep(), buildTotalsStep()};
+    params.validateStep = [this](int step) { return validateStep(step); };
+    params.onSubmit = [this] { submitOrder(); };
+    params.form = form_;
+    workflow_ = new AppWorkflow(params, body_);
+    workflow_->setObjectName(QStringLiteral("createOrderWorkflow"));
+}
+
+QWidget *CreateOrderScreen::buildCustomerStep() {
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    noCustomer_ = new QWidget(content);
+    auto *emptyLayout = new QVBoxLayout(noCustomer_);
+    auto *peopleIcon = createOrderLabel(noCustomer_, "noCustomerIcon");
+    peopleIcon->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(peopleIcon);
+    noCustomerText_ = createOrderLabel(noCustomer_, "noCustomerText");
+    noCustomerText_->setAlignment(Qt::AlignCenter);
+    noCustomerText_->setWordWrap(true);
+    emptyLayout->addWidget(noCustomerText_);
+    layout->addWidget(noCustomer_);
+
+    customerCard_ = new QFrame(content);
+    customerCard_->setObjectName(QStringLiteral("orderCustomerCard"));
+    auto *cardRow = new QHBoxLayout(customerCard_);
+    cardRow->setContentsMargins(16, 16, 16, 16);
+    cardRow->setSpacing(14);
+    auto *shield = createOrderLabel(customerCard_, "orderCustomerShield");
+    cardRow->addWidget(shield, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    customerName_ = createOrderLabel(customerCard_, "orderCustomerName");
+    customerName_->setWordWrap(true);
+    customerPhone_ = createOrderLabel(customerCard_, "orderCustomerPhone");
+    customerAddress_ = createOrderLabel(customerCard_, "orderCustomerAddress");
+    customerAddress_->setWordWrap(true);
+    texts->addWidget(customerName_);
+    texts->addWidget(customerPhone_);
+    texts->addWidget(customerAddress_);
+    cardRow->addLayout(texts, 1);
+    layout->addWidget(customerCard_);
+
+    customerLocked_ = new FormNotice({{}, create_order_icons::lock()}, content);
+    customerLocked_->setObjectName(QStringLiteral("orderCustomerLocked"));
+    layout->addWidget(customerLocked_);
+
+    chooseCustomer_ = new AppButton({.label = {}, .onPressed = [this] { selectCustomer(); }}, content);
+    chooseCustomer_->setObjectName(QStringLiteral("choose-order-customer"));
+    layout->addWidget(chooseCustomer_);
+
+    customerSection_ = new FormSection(
+        {.title = {}, .subtitle = {}, .icon = kitIcon(KitIcon::person), .child = content}, page);
+    column->addWidget(customerSection_);
+    column->addStretch(1);
+    kit::bindTheme(page, [this, peopleIcon, shield] {
+        const ColorScheme &c = kit::colors(this);
+        peopleIcon->setPixmap(kit::tinted(create_order_icons::people(), 64, c.outline, devicePixelRatioF()));
+        shield->setPixmap(kit::tinted(create_order_icons::shield(), 28, c.primary, devicePixelRatioF()));
+        customerCard_->setStyleSheet(
+            QStringLiteral("#orderCustomerCard { background: %1; border-radius: 16px; }")
+                .arg(kit::css(c.primaryContainer, 0.45)));
+        kit::styleLabel(noCustomerText_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+        kit::styleLabel(customerName_, c.onSurface, kit::fontOfSize(20, 700));
+        kit::styleLabel(customerPhone_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        kit::styleLabel(customerAddress_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    });
+    return page;
+}
+
+QWidget *CreateOrderScreen::buildOrderStep() {
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    branchNotice_ = new FormNotice({{}, kitIcon(KitIcon::store)}, content);
+    branchNotice_->setObjectName(QStringLiteral("orderBranchNotice"));
+    layout->addWidget(branchNotice_);
+    branchField_ = new AppChoiceField({}, content);
+    branchField_->setObjectName(QStringLiteral("orderBranchField"));
+    connect(branchField_, &AppChoiceField::chosen, this, [this](qint64 id) { chooseBranch(id); });
+    layout->addWidget(branchField_);
+
+    typeField_ = new AppChoiceField({}, content);
+    typeField_->setObjectName(QStringLiteral("orderTypeField"));
+    connect(typeField_, &AppChoiceField::chosen, this, [this](qint64 index) {
+        CreateOrderProvider *order = order_.get();
+        if (!order || isEditMode() || index < 0 || index >= createOrderTypes.size())
+            return;
+        order->setOrderType(createOrderTypes.at(static_cast<int>(index)));
+        syncPaymentInputs();
+    });
+    layout->addWidget(typeField_);
+
+    freeBenefitRow_ = new QWidget(content);
+    auto *benefitLayout = new QVBoxLayout(freeBenefitRow_);
+    benefitLayout->setContentsMargins(0, 0, 0, 0);
+    benefitLayout->setSpacing(2);
+    freeBenefit_ = new QCheckBox(freeBenefitRow_);
+    freeBenefit_->setObjectName(QStringLiteral("orderFreeBenefit"));
+    connect(freeBenefit_, &QCheckBox::clicked, this, [this](bool checked) {
+        CreateOrderProvider *order = order_.get();
+        if (!order || isEditMode())
+            return;
+        order->setIsFreeBenefit(checked);
+        syncPaymentInputs();
+    });
+    benefitLayout->addWidget(freeBenefit_);
+    freeBenefitText_ = createOrderLabel(freeBenefitRow_, "orderFreeBenefitText");
+    freeBenefitText_->setWordWrap(true);
+    benefitLayout->addWidget(freeBenefitText_);
+    layout->addWidget(freeBenefitRow_);
+
+    AppTextField::Params needed;
+    needed.readOnly = true;
+    neededDateField_ = new AppTextField(needed, content);
+    neededDateField_->setObjectName(QStringLiteral("orderNeededDate"));
+    neededDateField_->lineEdit()->installEventFilter(this);
+    layout->addWidget(neededDateField_);
+
+    orderSection_ = new FormSection(
+        {.title = {}, .subtitle = {}, .icon = create_order_icons::tune(), .child = content}, page);
+    column->addWidget(orderSection_);
+    column->addStretch(1);
+    kit::bindTheme(page, [this] {
+        const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(freeBenefitText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    });
+    return page;
+}
+
+QWidget *CreateOrderScreen::buildItemsStep() {
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    itemCount_ = createOrderLabel(content, "orderItemCount");
+    layout->addWidget(itemCount_);
+    noItems_ = createOrderLabel(content, "orderNoItems");
+    noItems_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(noItems_);
+    itemList_ = new QWidget(content);
+    itemList_->setObjectName(QStringLiteral("orderItemList"));
+    itemListLayout_ = new QVBoxLayout(itemList_);
+    itemListLayout_->setContentsMargins(0, 0, 0, 0);
+    itemListLayout_->setSpacing(10);
+    layout->addWidget(itemList_);
+    addItem_ = kit::outlinedButton(QString(), kitIcon(KitIcon::add), content);
+    addItem_->setObjectName(QStringLiteral("orderAddItem"));
+    addItem_->setMinimumHeight(44);
+    connect(addItem_, &QPushButton::clicked, this, [this] { openItemPage(std::nullopt); });
+    layout->addWidget(addItem_);
+    itemsSection_ = new FormSection(
+        {.title = {}, .subtitle = {}, .icon = create_order_icons::clothes(), .child = content}, page);
+    column->addWidget(itemsSection_);
+    column->addStretch(1);
+    kit::bindTheme(page, [this] {
+        const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(itemCount_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
+        kit::styleLabel(noItems_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    });
+    return page;
+}
+
+QWidget *CreateOrderScreen::buildTotalsStep() {
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(16);
+
+    auto *payment = new QWidget;
+    auto *paymentLayout = new QVBoxLayout(payment);
+    paymentLayout->setContentsMargins(0, 0, 0, 0);
+    paymentLayout->setSpacing(14);
+    paymentNotice_ = new FormNotice({{}, kitIcon(KitIcon::info)}, payment);
+    paymentNotice_->setObjectName(QStringLiteral("orderPaymentNotice"));
+    paymentLayout->addWidget(paymentNotice_);
+    AppTextField::Params money;
+    money.inputHints = Qt::ImhFormattedNumbersOnly;
+    money.controller = paid_;
+    paidField_ = new AppTextField(money, payment);
+    paidField_->setObjectName(QStringLiteral("orderPaid"));
+    paymentLayout->addWidget(paidField_);
+    money.controller = discount_;
+    discountField_ = new AppTextField(money, payment);
+    discountField_->setObjectName(QStringLiteral("orderDiscount"));
+    paymentLayout->addWidget(discountField_);
+    accountArea_ = new QWidget(payment);
+    auto *accountLayout = new QVBoxLayout(accountArea_);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    accountLayout->setSpacing(14);
+    accountField_ = new AppChoiceField({}, accountArea_);
+    accountField_->setObjectName(QStringLiteral("orderAccount"));
+    connect(accountField_, &AppChoiceField::chosen, this, [this](qint64 id) {
+        if (CreateOrderProvider *order = order_.get())
+            order->setFinancialAccount(id);
+    });
+    accountLayout->addWidget(accountField_);
+    noAccounts_ = createOrderLabel(accountArea_, "orderNoAccounts");
+    noAccounts_->setWordWrap(true);
+    accountLayout->addWidget(noAccounts_);
+    taxField_ = new AppChoiceField({}, accountArea_);
+    taxField_->setObjectName(QStringLiteral("orderTax"));
+    connect(taxField_, &AppChoiceField::chosen, this, [this](qint64 id) {
+        if (CreateOrderProvider *order = order_.get())
+            order->setTax(id == noTaxRateChoice ? std::nullopt : std::optional<qint64>(id), taxRates_);
+    });
+    accountLayout->addWidget(taxField_);
+    paymentLayout->addWidget(accountArea_);
+    paymentSection_ =
+        new FormSection({.title = {}, .subtitle = {}, .icon = order_icons::wallet(), .child = payment}, page);
+    column->addWidget(paymentSection_);
+
+    form_->add(
+        paidField_, [this] { return paidError(); },
+        [this](const QString &message) {
+            paidMessage_ = message;
+            refreshTotalsStep();
+        },
+        3);
+    form_->add(
+        discountField_, [this] { return discountError(); },
+        [this](const QString &message) {
+            discountMessage_ = message;
+            refreshTotalsStep();
+        },
+        3);
+    form_->add(
+        accountField_, [this] { return accountError(); },
+        [this](const QString &message) {
+            accountMessage_ = message;
+            refreshAccounts();
+        },
+        3);
+
+    auto *dates = new QWidget;
+    auto *datesLayout = new QVBoxLayout(dates);
+    datesLayout->setContentsMargins(0, 0, 0, 0);
+    datesLayout->setSpacing(14);
+    AppTextField::Params orderDate;
+    orderDate.readOnly = true;
+    orderDateField_ = new AppTextField(orderDate, dates);
+    orderDateField_->setObjectName(QStringLiteral("orderDate"));
+    orderDateField_->lineEdit()->installEventFilter(this);
+    datesLayout->addWidget(orderDateField_);
+    notesLabel_ = createOrderLabel(dates, "orderNotesLabel");
+    datesLayout->addWidget(notesLabel_);
+    notesEdit_ = new QPlainTextEdit(dates);
+    notesEdit_->setObjectName(QStringLiteral("orderNotes"));
+    notesEdit_->setTabChangesFocus(true);
+    notesEdit_->setFixedHeight(notesEdit_->fontMetrics().lineSpacing() * 2 + 28);
+    connect(notesEdit_, &QPlainTextEdit::textChanged, this,
+            [this] { notes_->setText(notesEdit_->toPlainText()); });
+    connect(notes_, &TextController::textChanged, notesEdit_, [this](const QString &text) {
+        if (notesEdit_->toPlainText() != text)
+            notesEdit_->setPlainText(text);
+    });
+    datesLayout->addWidget(notesEdit_);
+    datesSection_ = new FormSection(
+        {.title = {}, .subtitle = {}, .icon = create_order_icons::notes(), .child = dates}, page);
+    column->addWidget(datesSection_);
+
+    totalsBody_ = new QWidget;
+    totalsBody_->setObjectName(QStringLiteral("orderTotals"));
+    totalsLayout_ = new QVBoxLayout(totalsBody_);
+    totalsLayout_->setContentsMargins(0, 0, 0, 0);
+    totalsLayout_->setSpacing(8);
+    totalsSection_ = new FormSection(
+        {.title = {}, .subtitle = {}, .icon = order_icons::receipt(), .child = totalsBody_}, page);
+    column->addWidget(totalsSection_);
+    column->addStretch(1);
+    kit::bindTheme(page, [this] {
+        const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(notesLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
+        kit::styleLabel(noAccounts_, c.error, kit::font(TextStyle::bodyMedium));
+    });
+    return page;
+}
+
+// ---- showing the state --------------------------------------------------------------------------
+
+void CreateOrderScreen::refresh() {
+    if (!workflow_) // a holder's notice while the page is being built
+        return;
+    refreshTitles();
+    if (!ready_) {
+        body_->setCurrentIndex(0);
+        return;
+    }
+    if (openingError_) {
+        errorText_->setText(
+            appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), *openingError_}}));
+        kit::styleLabel(errorText_, kit::colors(this).error, kit::font(TextStyle::bodyLarge));
+        body_->setCurrentIndex(1);
+        return;
+    }
+    body_->setCurrentIndex(2);
+    workflow_->setBusy(submitting_);
+    workflow_->setSubtitle(appText(this, isEditMode()
+                                             ? QStringLiteral("Sax dalabka adigoo ilaalinaya xogtiisii hore.")
+                                             : QStringLiteral("Dalab cusub, afar tallaabo oo fudud.")));
+    refreshCustomerStep();
+    refreshOrderStep();
+    refreshItems();
+    refreshTotalsStep();
+}
+
+void CreateOrderScreen::refreshTitles() {
+    SettingsAppBar::Params params = appBar_->params();
+    params.title = isEditMode() ? appText(this, QStringLiteral("Beddel Dalabka #{v0}"),
+                                          {{QStringLiteral("v0"), QString::number(args_.order->id)}})
+                                : appText(this, QStringLiteral("Abuur Dalab Cusub"));
+    if (params.title != appBar_->params().title)
+        appBar_->setParams(params);
+    saveButton_->setToolTip(appText(this, QStringLiteral("Keydi")));
+    saveButton_->setAccessibleName(saveButton_->toolTip());
+    saveButton_->setVisible(!submitting_);
+    saveSpinner_->setVisible(submitting_);
+}
+
+void CreateOrderScreen::refreshCustomerStep() {
+    CreateOrderProvider *order = order_.get();
+    const std::optional<Customer> customer = order ? order->customer() : std::nullopt;
+    customerSection_->setParams(
+        {.title = appText(this, QStringLiteral("Macmiilka dalabka")),
+         .subtitle =
+             appText(this, isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
+                                        : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso.")),
+         .icon = kitIcon(KitIcon::person),
+         .child = customerSection_->params().child});
+    noCustomer_->setVisible(!customer);
+    noCustomerText_->setText(appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
+    customerCard_->setVisible(customer.has_value());
+    if (customer) {
+        customerName_->setText(customer->name);
+        customerPhone_->setText(customer->phone);
+        const QString address = customer->address.value_or(QString());
+        customerAddress_->setText(address);
+        customerAddress_->setVisible(!address.isEmpty());
+    }
+    customerLocked_->setVisible(isCustomerLocked());
+    customerLocked_->setParams(
+        {appText(this, QStringLiteral("Macmiilka dalab hore halkan lagama beddeli karo.")),
+         create_order_icons::lock()});
+    chooseCustomer_->setVisible(!isCustomerLocked());
+    auto *button = static_cast<AppButton *>(chooseCustomer_);
+    AppButton::Params params = button->params();
+    params.label =
+        appText(this, customer ? QStringLiteral("Beddel macmiilka") : QStringLiteral("Dooro Macmiil"));
+    if (params.label != button->params().label)
+        button->setParams(params);
+}
+
+void CreateOrderScreen::refreshOrderStep() {
+    CreateOrderProvider *order = order_.get();
+    AuthProvider *auth = auth_.get();
+    orderSection_->setParams(
+        {.title = appText(this, QStringLiteral("Habaynta Dalabka")),
+         .subtitle = appText(this, QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo.")),
+         .icon = create_order_icons::tune(),
+         .child = orderSection_->params().child});
+    branchNotice_->setVisible(isEditMode());
+    if (isEditMode()) {
+        const OrderGroup &edited = *args_.order;
+        const QString branchName = edited.branchName && !edited.branchName->isEmpty()
+                                       ? *edited.branchName
+                                       : QString::number(edited.branchId);
+        branchNotice_->setParams({appText(this, QStringLiteral("Laanta")) + QStringLiteral(": ") + branchName,
+                                  kitIcon(KitIcon::store)});
+    }
+    const bool ownerBranch = !isEditMode() && auth && auth->currentUser().isOwner();
+    branchField_->setVisible(ownerBranch);
+    if (ownerBranch) {
+        AppChoiceField::Params params;
+        params.label = appText(this, QStringLiteral("Laanta"));
+        params.icon = kitIcon(KitIcon::store);
+        if (BranchProvider *branches = branches_.get())
+            for (const Branch &branch : branches->branches())
+                params.choices.append({branch.id, branch.name});
+        params.value = order ? order->branchId() : std::nullopt;
+        branchField_->setParams(params);
+    }
+
+    AppChoiceField::Params type;
+    type.label = appText(this, QStringLiteral("Nooca Dalabka"));
+    type.icon = create_order_icons::category();
+    for (int i = 0; i < createOrderTypes.size(); ++i)
+        type.choices.append({i, appText(this, QString::fromUtf8(createOrderTypeTexts[i]))});
+    const int typeIndex = order ? static_cast<int>(createOrderTypes.indexOf(order->orderType())) : 0;
+    if (typeIndex >= 0)
+        type.value = typeIndex;
+    type.enabled = !isEditMode();
+    typeField_->setParams(type);
+
+    const bool staff = order && order->orderType() == u"staff";
+    freeBenefitRow_->setVisible(staff);
+    freeBenefit_->setText(appText(this, QStringLiteral("Gunada / Ciida (Free Benefit)")));
+    freeBenefit_->setChecked(order && order->isFreeBenefit());
+    freeBenefit_->setEnabled(!isEditMode());
+    freeBenefitText_->setText(appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
+
+    const std::optional<QString> neededDate = order ? order->neededDate() : std::nullopt;
+    AppTextField::Params needed = neededDateField_->params();
+    needed.decoration.label = appText(this, QStringLiteral("Taariikhda Loo Baahan Yahay *"));
+    needed.decoration.hint = appText(this, QStringLiteral("Taabo si aad u doorato"));
+    needed.decoration.prefixIcon =
+        QIcon(kit::tinted(create_order_icons::event(), 24, kit::colors(this).error, devicePixelRatioF()));
+    const bool noNeededDate = !neededDate || neededDate->trimmed().isEmpty();
+    needed.decoration.errorText = noNeededDate ? QStringLiteral("Waa qasab (Required)") : QString();
+    updateCreateOrderField(neededDateField_, needed);
+    neededDateField_->controller()->setText(dateText(neededDate));
+}
+
+QString CreateOrderScreen::dateText(const std::optional<QString> &held) const {
+    if (!held || held->trimmed().isEmpty())
+        return {};
+    const QDate date = heldDate(held);
+    // A text that is no date is shown as it is held.
+    if (!date.isValid())
+        return *held;
+    return QLocale(currentLanguage(this)).toString(date, QLocale::ShortFormat);
+}
+
+void CreateOrderScreen::refreshItems() {
+    CreateOrderProvider *order = order_.get();
+    const QList<NewOrderItem> items = order ? order->items() : QList<NewOrderItem>();
+    const bool free = order && order->isFreeOrder();
+    itemsSection_->setParams(
+        {.title = appText(this, QStringLiteral("Dharka dalabka")),
+         .subtitle =
+             appText(this, QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta.")),
+         .icon = create_order_icons::clothes(),
+         .child = itemsSection_->params().child});
+    itemCount_->setText(QString::number(items.size()) + QLatin1Char(' ') +
+                        appText(this, QStringLiteral("Dharka")));
+    noItems_->setText(appText(this, QStringLiteral("Fadlan ku dar shay...")));
+    noItems_->setVisible(items.isEmpty());
+    addItem_->setText(appText(this, QStringLiteral("Ku Dar Shay Cusub")));
+
+    QString key = free ? QStringLiteral("free|") : QStringLiteral("paid|");
+    for (const NewOrderItem &item : items)
+        key += QString::number(item.lineId) + QLatin1Char(':') + json::dumpText(item.toDraftJson()) +
+               QLatin1Char('|');
+    if (key == shownItemsKey_)
+        return;
+    shownItemsKey_ = key;
+    clearCreateOrderLayout(itemListLayout_);
+    const ColorScheme &c = kit::colors(this);
+    for (int index = 0; index < items.size(); ++index) {
+        const NewOrderItem &item = items.at(index);
+        auto *card = new QFrame(itemList_);
+        card->setObjectName(QStringLiteral("orderItemCard"));
+        card->setStyleSheet(
+            QStringLiteral("#orderItemCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant, 0.6)));
+        auto *cardLayout = new QVBoxLayout(card);
+        cardLayout->setContentsMargins(14, 12, 14, 8);
+        cardLayout->setSpacing(6);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(12);
+        auto *badge = createOrderLabel(card, "orderItemQuantity");
+        badge->setText(QString::number(item.quantity));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setFixedSize(36, 36);
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 18px; font-weight: 700;")
+                .arg(kit::css(c.primaryContainer), kit::css(c.onPrimaryContainer)));
+        top->addWidget(badge, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *name = createOrderLabel(card, "orderItemName");
+        name->setText(item.product.name);
+        name->setWordWrap(true);
+        kit::styleLabel(name, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+        texts->addWidget(name);
+        if (item.wearerName && !item.wearerName->isEmpty()) {
+            auto *wearer = createOrderLabel(card, "orderItemWearer");
+            wearer->setText(*item.wearerName);
+            kit::styleLabel(wearer, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+            texts->addWidget(wearer);
+        }
+        auto *amount = createOrderLabel(card, "orderItemAmount");
+        amount->setText(free ? appText(this, QStringLiteral("Bilaash"))
+                             : format::money(item.price * static_cast<double>(item.quantity)));
+        kit::styleLabel(amount, c.primary, kit::font(TextStyle::labelLarge));
+        texts->addWidget(amount);
+        if (item.isCustomerFabric) {
+            auto *fabric = createOrderLabel(card, "orderItemFabric");
+            fabric->setText(appText(this, QStringLiteral("Tolmo Bis (Customer Fabric)")));
+            kit::styleLabel(fabric, c.tertiary, kit::font(TextStyle::bodySmall));
+            texts->addWidget(fabric);
+        }
+        if (item.details && !item.details->isEmpty()) {
+            auto *details = createOrderLabel(card, "orderItemDetails");
+            details->setText(*item.details);
+            details->setWordWrap(true);
+            kit::styleLabel(details, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+            texts->addWidget(details);
+        }
+        top->addLayout(texts, 1);
+        cardLayout->addLayout(top);
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        QPushButton *edit =
+            kit::textButton(appText(this, QStringLiteral("Wax ka bedel")), kitIcon(KitIcon::edit), card);
+        edit->setObjectName(QStringLiteral("orderItemEdit"));
+        QPushButton *remove = kit::textButton(appText(this, QStringLiteral("Tirtir")),
+                                              kitIcon(KitIcon::deleteBin), card, &ColorScheme::error);
+        remove->setObjectName(QStringLiteral("orderItemRemove"));
+        actions->addWidget(edit);
+        actions->addWidget(remove);
+        cardLayout->addLayout(actions);
+        // The list is rebuilt by the holder's notice: the change runs after the click has ended.
+        connect(edit, &QPushButton::clicked, this,
+                [this, index] { QTimer::singleShot(0, this, [this, index] { openItemPage(index); }); });
+        const quint64 lineId = item.lineId;
+        connect(remove, &QPushButton::clicked, this, [this, lineId] {
+            QTimer::singleShot(0, this, [this, lineId] {
+                if (CreateOrderProvider *holder = order_.get())
+                    holder->removeItem(lineId);
+            });
+        });
+        itemListLayout_->addWidget(card);
+    }
+}
+
+void CreateOrderScreen::refreshTotalsStep() {
+    if (!workflow_)
+        return;
+    CreateOrderProvider *order = order_.get();
+    const bool free = order && order->isFreeOrder();
+    paymentSection_->setVisible(!free);
+    paymentSection_->setParams(
+        {.title = appText(this, QStringLiteral("Macluumaadka Maaliyadda")),
+         .subtitle =
+             appText(this, QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka.")),
+         .icon = order_icons::wallet(),
+         .child = paymentSection_->params().child});
+    paymentNotice_->setVisible(isEditMode());
+    paymentNotice_->setParams(
+        {appText(this,
+                 QStringLiteral(
+                     "Lacagtii hore waa la soo buuxiyay; lacag cusub ka diiwaangeli faahfaahinta dalabka.")),
+         kitIcon(KitIcon::info)});
+
+    AppTextField::Params paid = paidField_->params();
+    paid.decoration.label = appText(this, QStringLiteral("Lacagta la bixiyay"));
+    paid.decoration.prefixIcon = create_order_icons::money();
+    paid.decoration.errorText = paidMessage_;
+    paid.enabled = !isEditMode();
+    updateCreateOrderField(paidField_, paid);
+    AppTextField::Params discount = discountField_->params();
+    discount.decoration.label = appText(this, QStringLiteral("Discount"));
+    discount.decoration.prefixIcon = create_order_icons::percent();
+    discount.decoration.errorText = discountMessage_;
+    discount.enabled = !isEditMode();
+    updateCreateOrderField(discountField_, discount);
+
+    refreshAccounts();
+
+    datesSection_->setParams({.title = appText(this, QStringLiteral("Taariikhda iyo qoraalka")),
+                              .subtitle = {},
+                              .icon = create_order_icons::notes(),
+                              .child = datesSection_->params().child});
+    const std::optional<QString> createdAt = order ? order->createdAt() : std::nullopt;
+    AppTextField::Params orderDate = orderDateField_->params();
+    orderDate.decoration.label = appText(this, QStringLiteral("Taariikhda Dalabka"));
+    orderDate.decoration.prefixIcon = create_order_icons::history();
+    updateCreateOrderField(orderDateField_, orderDate);
+    orderDateField_->controller()->setText(createdAt ? dateText(createdAt)
+                                                     : appText(this, QStringLiteral("Maanta")));
+    orderDateField_->lineEdit()->setCursor(isEditMode() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    notesLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Optional)")));
+
+    totalsSection_->setParams({.title = appText(this, QStringLiteral("Wadarta dalabka")),
+                               .subtitle = {},
+                               .icon = order_icons::receipt(),
+                               .child = totalsSection_->params().child});
+    refreshTotals();
+}
+
+void CreateOrderScreen::refreshAccounts() {
+    CreateOrderProvider *order = order_.get();
+    FinanceProvider *finance = finance_.get();
+    if (!order || !workflow_)
+        return;
+    const bool shown = !isEditMode() && !order->isFreeOrder() && order->paid() > 0;
+    accountArea_->setVisible(shown);
+    if (!shown)
+        return;
+    const bool loading = finance && finance->isLoading();
+    const QList<FinancialAccount> usable = openAccounts(order->branchId());
+    AppChoiceField::Params account;
+    account.label = appText(this, QStringLiteral("Account-ka Lacagta Lagu Shubayo"));
+    account.icon = order_icons::wallet();
+    for (const FinancialAccount &entry : usable)
+        account.choices.append({entry.id, entry.accountName + QStringLiteral(" (") +
+                                              appText(this, entry.accountType) + QLatin1Char(')')});
+    account.value = order->financialAccountId();
+    account.loading = loading;
+    account.errorText = accountMessage_;
+    accountField_->setParams(account);
+    accountField_->setVisible(loading || !usable.isEmpty());
+    noAccounts_->setText(appText(this, QStringLiteral("Ma jiro Account u furan Laantan.")));
+    noAccounts_->setVisible(!loading && usable.isEmpty());
+
+    AppChoiceField::Params tax;
+    tax.label = appText(this, QStringLiteral("Canshuur (Tax)"));
+    tax.icon = create_order_icons::money();
+    tax.hint = appText(this, QStringLiteral("Dooro Canshuurta"));
+    tax.choices.append({noTaxRateChoice, appText(this, QStringLiteral("Canshuur La'aan (0%)"))});
+    for (const Json &rate : taxRates_) {
+        const std::optional<qint64> id = json::optInteger(json::field(rate, "id"));
+        if (!id)
+            continue;
+        tax.choices.append({*id, json::text(rate, "name") + QStringLiteral(" (") + json::text(rate, "rate") +
+                                     QStringLiteral("%)")});
+    }
+    tax.value = order->taxRateId().value_or(noTaxRateChoice);
+    taxField_->setParams(tax);
+}
+
+void CreateOrderScreen::refreshTotals() {
+    CreateOrderProvider *order = order_.get();
+    clearCreateOrderLayout(totalsLayout_);
+    if (!order)
+        return;
+    const ColorScheme &c = kit::colors(this);
+    const bool free = order->isFreeOrder();
+    auto addRow = [&](const char *name, const QString &label, const QString &value, const QColor &colour,
+                      const QFont &font) {
+        auto *row = new QWidget(totalsBody_);
+        row->setObjectName(QString::fromLatin1(name));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *left = kit::plainLabel(label, row);
+        kit::styleLabel(left, c.onSurfaceVariant, font);
+        auto *right = kit::plainLabel(value, row);
+        right->setObjectName(QStringLiteral("value"));
+        kit::styleLabel(right, colour, font);
+        layout->addWidget(left, 1);
+        layout->addWidget(right);
+        totalsLayout_->addWidget(row);
+    };
+    const QFont body = kit::font(TextStyle::bodyMedium);
+    if (free) {
+        auto *box =
+            kit::plainLabel(appText(this, QStringLiteral("Dalabkan waa bilaash (Free)")), totalsBody_);
+        box->setObjectName(QStringLiteral("orderFreeBox"));
+        box->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
+                .arg(kit::css(create_order_icons::green(), 0.12), kit::css(create_order_icons::green())));
+        box->setFont(kit::font(TextStyle::labelLarge));
+        totalsLayout_->addWidget(box);
+    } else {
+        addRow("subtotalRow", appText(this, QStringLiteral("Subtotal:")), format::money(order->subtotal()),
+               c.onSurface, body);
+        if (order->taxAmount() > 0)
+            addRow("taxRow", appText(this, QStringLiteral("Canshuur:")),
+                   QStringLiteral("+") + format::money(order->taxAmount()), create_order_icons::orange(),
+                   body);
+        addRow("discountRow", appText(this, QStringLiteral("Discount:")),
+               QStringLiteral("-") + format::money(order->discount()), c.onSurface, body);
+    }
+    auto *rule = new QFrame(totalsBody_);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
+    totalsLayout_->addWidget(rule);
+    addRow("totalRow", appText(this, QStringLiteral("Total:")), format::money(order->total()), c.onSurface,
+           kit::fontOfSize(18, 700));
+    if (!free)
+        addRow("paidRow", appText(this, QStringLiteral("Paid:")), format::money(order->paid()), c.onSurface,
+               body);
+    const QColor dueColour = order->total() - order->paid() > 0 ? c.error : create_order_icons::green();
+    addRow("dueRow", appText(this, QStringLiteral("Due:")), format::money(order->due()), dueColour,
+           kit::font(TextStyle::bodyMedium, 700));
+}

@@ -1,0 +1,251 @@
+// The checking and saving side of the order wizard: the step checks, the save, the error dialog and
+// the dialog after a new order that leads to its receipt.
+#include "pages/orders/create_order_screen.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/orders/create_order_provider.h"
+#include "data/receipts/receipt_business_name.h"
+#include "pages/orders/create_order_icons.h"
+#include "pages/receipts/receipt_preview_screen.h"
+#include "ui/app_toast.h"
+#include "ui/app_workflow.h"
+#include "ui/forms/form_validation.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+bool CreateOrderScreen::validateStep(int step) {
+    const CreateOrderProvider *order = order_.get();
+    QString message;
+    if (step == 0 && (!order || !order->customer())) {
+        message = QStringLiteral("Fadlan dooro macmiil.");
+    } else if (step == 1 && (!order || !order->branchId())) {
+        message = QStringLiteral("Fadlan dooro laan.");
+    } else if (step == 1 && (!order->neededDate() || order->neededDate()->trimmed().isEmpty())) {
+        message = QStringLiteral("Fadlan dooro Taariikhda Loo Baahan Yahay (Needed Date).");
+    } else if (step == 2 && (!order || order->items().isEmpty())) {
+        message = QStringLiteral("Fadlan ku dar ugu yaraan hal shey dalabka.");
+    }
+    if (message.isEmpty())
+        return true;
+    workflow_->goTo(step);
+    showErrorDialog(message);
+    return false;
+}
+
+QCoro::Task<> CreateOrderScreen::submitOrder() {
+    if (submitting_ || !ready_ || openingError_)
+        co_return;
+    for (int step = 0; step < 3; ++step)
+        if (!validateStep(step))
+            co_return;
+    if (!form_->validate()) {
+        workflow_->revealFirstError();
+        showErrorDialog(QStringLiteral("Fadlan sax ciladaha ku jira foomka."));
+        co_return;
+    }
+    CreateOrderProvider *order = order_.get();
+    if (!order)
+        co_return;
+    if (!isEditMode() && !order->isFreeOrder() && order->paid() > 0 && !order->financialAccountId()) {
+        workflow_->goTo(3);
+        showErrorDialog(
+            QStringLiteral("Fadlan dooro Account-ka lacagta lagu shubayo (Tus: EVC ama Khasnadda)."));
+        co_return;
+    }
+    const QPointer<Navigator> navigator(Navigator::of(this));
+    if (args_.returnDraft) {
+        // A batch entry: the caller keeps the order; nothing is sent.
+        if (navigator && navigator->topPage() == this)
+            navigator->pop(QVariant::fromValue(order->exportDraft()));
+        co_return;
+    }
+
+    submitting_ = true;
+    refresh();
+    const QPointer<CreateOrderScreen> self(this);
+    AuthProvider *auth = auth_.get();
+    if (!auth || !auth->token()) {
+        showErrorDialog(QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal."));
+        submitting_ = false;
+        refresh();
+        co_return;
+    }
+    const QString token = *auth->token();
+    const QPointer<CreateOrderProvider> holder(order);
+    std::optional<Json> saved;
+    std::optional<QString> thrown;
+    try {
+        saved = co_await order->saveOrder(token);
+    } catch (...) {
+        thrown = errorTextOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (thrown) {
+        showErrorDialog(
+            appText(this, QStringLiteral("Cilad guud oo dhacday: {v0}"), {{QStringLiteral("v0"), *thrown}}));
+    } else if (!saved) {
+        QString message = QStringLiteral("Cilad ayaa dhacday.");
+        if (holder && holder->errors() && holder->errors()->contains(QStringLiteral("general")))
+            message = holder->errors()->value(QStringLiteral("general"));
+        showErrorDialog(message);
+    } else if (!isEditMode()) {
+        co_await showSuccessDialog(*saved);
+    } else {
+        // The page closes first; the toast outlives it.
+        if (navigator && navigator->topPage() == this)
+            navigator->pop();
+        showGlobalSnackBar(QStringLiteral("Dalabka si guul leh ayaa loo beddelay."));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    submitting_ = false;
+    refresh();
+}
+
+void CreateOrderScreen::showErrorDialog(const QString &message) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !isVisible())
+        return;
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("orderErrorDialog"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 22, 24, 14);
+    layout->setSpacing(14);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *icon = kit::plainLabel(card);
+    icon->setPixmap(kit::tinted(create_order_icons::error(), 26, c.error, devicePixelRatioF()));
+    head->addWidget(icon);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Cilad!")), card);
+    kit::styleLabel(title, c.error, kit::fontOfSize(20, 700));
+    head->addWidget(title, 1);
+    layout->addLayout(head);
+    auto *scroll = new QScrollArea(card);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *text = kit::plainLabel(message);
+    text->setObjectName(QStringLiteral("orderErrorMessage"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    kit::styleLabel(text, c.onSurface, kit::fontOfSize(16));
+    scroll->setWidget(text);
+    scroll->setMaximumHeight(320);
+    scroll->setMinimumHeight(std::min(320, text->heightForWidth(392) + 4));
+    layout->addWidget(scroll);
+    QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card, &ColorScheme::error);
+    ok->setObjectName(QStringLiteral("orderErrorOk"));
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<QWidget> dialog(card);
+    connect(ok, &QPushButton::clicked, card, [shownIn, dialog] {
+        if (shownIn && dialog && shownIn->topPage() == dialog.data())
+            shownIn->pop();
+    });
+    DialogSettings settings;
+    settings.name = QStringLiteral("orderError");
+    settings.maxWidth = 440;
+    navigator->showDialog(card, settings);
+}
+
+QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
+    const QPointer<Navigator> navigator(Navigator::of(this));
+    if (!navigator)
+        co_return;
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("orderSavedDialog"));
+    card->setMinimumWidth(440);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 22, 24, 16);
+    layout->setSpacing(14);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card);
+    title->setObjectName(QStringLiteral("orderSavedTitle"));
+    title->setWordWrap(true);
+    kit::styleLabel(title, create_order_icons::green(), kit::fontOfSize(20, 700));
+    layout->addWidget(title);
+    auto *text = kit::plainLabel(
+        appText(this, QStringLiteral(
+                          "Dalabku si guul leh ayuu u keydsamay. Ma doonaysaa inaad rasiidka la wadaagto "
+                          "macaamiilka?")),
+        card);
+    text->setWordWrap(true);
+    kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    layout->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    QPushButton *close = kit::textButton(appText(this, QStringLiteral("Maya (Xir)")), {}, card);
+    close->setObjectName(QStringLiteral("orderSavedClose"));
+    QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, card);
+    share->setObjectName(QStringLiteral("orderSavedShare"));
+    auto *whatsApp =
+        new QPushButton(create_order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
+    whatsApp->setObjectName(QStringLiteral("orderSavedWhatsApp"));
+    whatsApp->setProperty("filled", true);
+    whatsApp->setMinimumHeight(40);
+    whatsApp->setCursor(Qt::PointingHandCursor);
+    whatsApp->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
+                       " padding: 0 18px; font-weight: 600; }")
+            .arg(kit::css(c.primary), kit::css(c.onPrimary)));
+    // A reply that named no order leaves nothing to show as a receipt.
+    const bool hasReceipt = savedOrder.is_object() && !savedOrder.empty();
+    share->setEnabled(hasReceipt);
+    whatsApp->setEnabled(hasReceipt);
+    buttons->addWidget(close);
+    buttons->addStretch(1);
+    buttons->addWidget(share);
+    buttons->addWidget(whatsApp);
+    layout->addLayout(buttons);
+
+    const QPointer<CreateOrderScreen> self(this);
+    const QPointer<QWidget> dialog(card);
+    connect(close, &QPushButton::clicked, card, [navigator, dialog, self] {
+        if (!navigator || !dialog || navigator->topPage() != dialog.data())
+            return;
+        navigator->pop();
+        if (self && navigator->topPage() == self.data())
+            navigator->pop();
+    });
+    const auto openPreview = [self, savedOrder] {
+        if (self)
+            self->openReceipt(savedOrder);
+    };
+    connect(share, &QPushButton::clicked, card, openPreview);
+    connect(whatsApp, &QPushButton::clicked, card, openPreview);
+    DialogSettings settings;
+    settings.name = QStringLiteral("orderSaved");
+    settings.barrierDismissible = false;
+    settings.maxWidth = 480;
+    // Only its own button ends it.
+    settings.mayPop = PopGuard([] { return false; });
+    co_await navigator->showDialog(card, settings);
+}
+
+void CreateOrderScreen::openReceipt(const Json &savedOrder) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    OrderGroup receipt;
+    try {
+        receipt = OrderGroup::fromJson(savedOrder);
+    } catch (const std::exception &) {
+        showGlobalSnackBar(QStringLiteral("Rasiidka lama diyaarin karin."), true);
+        return;
+    }
+    AuthProvider *auth = auth_.get();
+    const Json user = auth ? auth->user() : Json();
+    navigator->push(new ReceiptPreviewScreen(receipt, receiptBusinessName(user, savedOrder)));
+}
