@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "data/inventory/inventory_provider.h"
 #include "ui/app_toast.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_controllers.h"
