@@ -8,7 +8,9 @@
 #include "ui/kit/settings_form_page.h"
 #include "ui_kit_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -197,6 +199,23 @@ private slots:
         frame.form->setChoices("branch_id", {{99, QStringLiteral("Laan cusub")}}, false);
         QCOMPARE(branch->comboBox()->currentText(), QString("Laan cusub"));
         QCOMPARE(frame.form->record().branchId, std::optional<qint64>(99));
+    }
+
+    // The wheel over a closed drop-down leaves the choice alone, also when the drop-down has the
+    // focus, and is left unaccepted, so that the application hands it on to the scrolling page.
+    void theWheelOverAChoiceIsLeftToThePage() {
+        FormFrame frame({1, QStringLiteral("Cali"), std::nullopt, 11, 0});
+        AppChoiceField *branch = frame.form->choiceField("branch_id");
+        QComboBox *box = branch->comboBox();
+        QCOMPARE(box->currentText(), QString("Waaberi"));
+        box->setFocus();
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        QVERIFY(!wheel.isAccepted());
+        QCOMPARE(box->currentText(), QString("Waaberi"));
+        QCOMPARE(frame.form->record().branchId, std::optional<qint64>(11));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/combo_wheel.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
@@ -762,6 +763,7 @@ CustomerPaymentDialog::CustomerPaymentDialog(CustomerDetailScreen *page, Custome
     accountsLabel_ = kit::plainLabel(this);
     layout->addWidget(accountsLabel_);
     accounts_ = new QComboBox(this);
+    kit::keepWheelForScrolling(accounts_);
     accounts_->setObjectName(QStringLiteral("opening-debt-account"));
     connect(accounts_, &QComboBox::activated, this, [this](int index) {
         const QVariant id = accounts_->itemData(index);

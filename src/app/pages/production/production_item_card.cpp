@@ -11,6 +11,7 @@
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
+#include "ui/kit/combo_wheel.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigator.h"
@@ -673,6 +674,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_
     taskLabel_ = kit::plainLabel(this);
     layout->addWidget(taskLabel_);
     taskBox_ = new QComboBox(this);
+    kit::keepWheelForScrolling(taskBox_);
     taskBox_->setObjectName(QStringLiteral("productionTaskType"));
     for (const QString &type : production_task::all())
         taskBox_->addItem(type, type);

@@ -1,4 +1,5 @@
 #include "ui/forms/choice_field.h"
+#include "ui/kit/combo_wheel.h"
 
 #include "ui/kit/kit_style.h"
 
@@ -19,6 +20,7 @@ AppChoiceField::AppChoiceField(Params params, QWidget *parent)
     label_->setObjectName(QStringLiteral("fieldLabel"));
     box_->setObjectName(QStringLiteral("fieldChoice"));
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    kit::keepWheelForScrolling(box_);
     progress_->setObjectName(QStringLiteral("fieldLoading"));
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);

@@ -1,4 +1,5 @@
 #include "ui/kit/account_surface.h"
+#include "ui/kit/combo_wheel.h"
 
 #include "core/localization.h"
 #include "ui/kit/belvantor_footer.h"
@@ -273,6 +274,7 @@ void AppearanceSettings::refresh() {
     const QString languageKey = QStringLiteral("customer-language-") + language;
     if (languageKey != languageKey_ || !languageField_) {
         auto *languages = new QComboBox;
+        kit::keepWheelForScrolling(languages);
         languages->setObjectName(languageKey);
         languages->addItem(QStringLiteral("Soomaali"), QStringLiteral("so"));
         languages->addItem(QStringLiteral("English"), QStringLiteral("en"));
@@ -290,6 +292,7 @@ void AppearanceSettings::refresh() {
     const QString themeKey = QStringLiteral("customer-theme-") + themeModeName(mode);
     if (themeKey != themeKey_ || !themeField_) {
         auto *themes = new QComboBox;
+        kit::keepWheelForScrolling(themes);
         themes->setObjectName(themeKey);
         for (const auto &[name, value] : themeItems) {
             themes->addItem(name, static_cast<int>(value));
