@@ -9,7 +9,7 @@ packages=(
   qt6-svg-dev qt6-positioning-dev qt6-image-formats-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev
   librlottie-dev libphonenumber-dev nlohmann-json3-dev zlib1g-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
 )
 

@@ -41,7 +41,7 @@ double numberOf(const Json &value) {
 
 // The order the form's fields describe, onto `order` (a new one or the stored one being updated);
 // a 422 body when the service refuses it.
-std::optional<Json> applyForm(const Request &request, Json &order) {
+std::optional<Json> applyForm(const DemoState &state, const Request &request, Json &order) {
     Json errors = Json::object();
     const Json parsed = Json::parse(partText(request, "items").toStdString(), nullptr, false);
     const std::optional<Json> items = parsed.is_discarded() ? std::nullopt : std::optional<Json>(parsed);
@@ -72,6 +72,11 @@ std::optional<Json> applyForm(const Request &request, Json &order) {
         return refusal(errors);
 
     order["customer_id"] = customerId;
+    // The saved order comes back with its customer and each garment's product, as the service sends it.
+    for (const Json &customer : state.customers)
+        if (customer.value("id", qint64(0)) == customerId)
+            order["customer"] = Json{{"id", customerId}, {"name", customer.value("name", Json())},
+                                     {"phone", customer.value("phone", Json())}};
     order["branch_id"] = branchId;
     order["subtotal"] = QString::number(subtotal, 'f', 2).toStdString();
     order["discount"] = QString::number(discount, 'f', 2).toStdString();
@@ -99,6 +104,9 @@ std::optional<Json> applyForm(const Request &request, Json &order) {
         if (!stored.contains("id"))
             stored["id"] = ++lineId;
         stored["photos"] = Json::array();
+        for (const Json &product : state.products)
+            if (product.value("id", qint64(-1)) == line.value("product_id", qint64(0)))
+                stored["product"] = product;
         lines.push_back(std::move(stored));
     }
     order["dalab_items"] = std::move(lines);
@@ -113,7 +121,7 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
         [&state](const Request &request, const Captures &, const Caller &) {
             Json order =
                 Json{{"id", state.lastEnteredOrderId + 1}, {"order_number", state.lastEnteredOrderId + 1001}};
-            if (const std::optional<Json> refused = applyForm(request, order))
+            if (const std::optional<Json> refused = applyForm(state, request, order))
                 return Response::json(422, *refused);
             ++state.lastEnteredOrderId;
             // The photo parts as they arrived, kept with their garment as the service stores them.
@@ -151,7 +159,7 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
                        if (stored["id"].get<qint64>() != id)
                            continue;
                        Json order = stored;
-                       if (const std::optional<Json> refused = applyForm(request, order))
+                       if (const std::optional<Json> refused = applyForm(state, request, order))
                            return Response::json(422, *refused);
                        stored = order;
                        return Response::json(
