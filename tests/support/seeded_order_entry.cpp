@@ -155,8 +155,10 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
                        return Response::json(
                            405, Json{{"message", "The POST method is not supported for this route."}});
                    const qint64 id = captures.value(QStringLiteral("id")).toLongLong();
-                   for (Json &stored : state.enteredOrders) {
-                       if (stored["id"].get<qint64>() != id)
+                   // Orders entered here and the demo workshop's own orders can both be edited.
+                   for (Json *list : {&state.enteredOrders, &state.orders})
+                   for (Json &stored : *list) {
+                       if (stored.value("id", qint64(0)) != id)
                            continue;
                        Json order = stored;
                        if (const std::optional<Json> refused = applyForm(state, request, order))
