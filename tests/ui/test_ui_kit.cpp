@@ -454,6 +454,21 @@ private slots:
         QVERIFY(!summary->captionLabel()->isVisible());
     }
 
+    // Segments built from outlined buttons show which one is chosen.
+    void aCheckedOutlinedButtonIsFilled() {
+        KitFrame frame;
+        QPushButton *segment = frame.place(kit::outlinedButton(QStringLiteral("Bannaan")));
+        segment->setCheckable(true);
+        QVERIFY(frame.showAndLoad());
+        const ColorScheme &c = AppTheme::light().colors;
+        const auto middle = [segment] {
+            return segment->grab().toImage().pixelColor(segment->width() / 2, segment->height() / 2 - 12);
+        };
+        QVERIFY(!sameColor(middle(), c.secondaryContainer));
+        segment->setChecked(true);
+        QVERIFY(sameColor(middle(), c.secondaryContainer));
+    }
+
     void collectionPanelInsetsItsChild() {
         KitFrame frame;
         QWidget *child = box(30);

@@ -77,9 +77,12 @@ QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *par
                                              " padding: 0 20px; }"
                                              "QPushButton:hover { background: %3; }"
                                              "QPushButton:focus { border: 2px solid %1; outline: none; }"
+                                             // A checkable one (a segment) shows which one is chosen.
+                                             "QPushButton:checked { background: %6; color: %7; }"
                                              "QPushButton:disabled { color: %4; border-color: %5; }")
                                   .arg(css(c.primary), css(c.outline), css(c.primary, 0.08),
-                                       css(c.onSurface, 0.38), css(c.onSurface, 0.12)));
+                                       css(c.onSurface, 0.38), css(c.onSurface, 0.12),
+                                       css(c.secondaryContainer), css(c.onSecondaryContainer)));
     });
     iconFollowsTheme(button, icon, 18, [](const ColorScheme &c) { return c.primary; });
     return button;
