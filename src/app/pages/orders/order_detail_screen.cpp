@@ -608,7 +608,7 @@ QCoro::Task<> OrderDetailScreen::refreshOrder() {
         self->rebuildProduction();
 }
 
-QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
+QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString doneText) {
     if (loading_)
         co_return;
     const QPointer<OrderDetailScreen> self(this);
@@ -620,7 +620,7 @@ QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
     try {
         if (!provider)
             throw std::runtime_error("no order holder");
-        co_await provider->updateOrderStatus(current, orderId, std::move(status));
+        co_await operation(*provider, current, orderId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -630,11 +630,19 @@ QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
         co_await self->refreshOrder();
         if (!self)
             co_return;
-        self->showMessage(self->l_(QStringLiteral("Heerka waa la beddelay.")), false);
+        self->showMessage(self->l_(doneText), false);
     } else {
         self->showMessage(self->failureText(failure), true);
     }
     self->endOperation();
+}
+
+QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
+    return runOperation(
+        [status](OrderProvider &provider, QString current, qint64 orderId) {
+            return provider.updateOrderStatus(std::move(current), orderId, status);
+        },
+        QStringLiteral("Heerka waa la beddelay."));
 }
 
 QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
@@ -759,32 +767,11 @@ void OrderDetailScreen::showAddPaymentDialog() {
 }
 
 QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId) {
-    if (loading_)
-        co_return;
-    const QPointer<OrderDetailScreen> self(this);
-    const QPointer<OrderProvider> provider(orders());
-    const QString current = token().value_or(QString());
-    const qint64 orderId = currentOrder_.id;
-    beginOperation();
-    std::exception_ptr failure;
-    try {
-        if (!provider)
-            throw std::runtime_error("no order holder");
-        co_await provider->addPaymentToOrder(current, orderId, std::move(amountText), accountId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (!failure) {
-        co_await self->refreshOrder();
-        if (!self)
-            co_return;
-        self->showMessage(self->l_(QStringLiteral("Lacagta waa la diiwaangeliyey.")), false);
-    } else {
-        self->showMessage(self->failureText(failure), true);
-    }
-    self->endOperation();
+    return runOperation(
+        [amountText, accountId](OrderProvider &provider, QString current, qint64 orderId) {
+            return provider.addPaymentToOrder(std::move(current), orderId, amountText, accountId);
+        },
+        QStringLiteral("Lacagta waa la diiwaangeliyey."));
 }
 
 void OrderDetailScreen::showDeliverCreditDialog() {
@@ -812,31 +799,9 @@ void OrderDetailScreen::showDeliverCreditDialog() {
 }
 
 QCoro::Task<> OrderDetailScreen::processCreditDelivery(QDate promisedDate, QString note) {
-    if (loading_)
-        co_return;
-    const QPointer<OrderDetailScreen> self(this);
-    const QPointer<OrderProvider> provider(orders());
-    const QString current = token().value_or(QString());
-    const qint64 orderId = currentOrder_.id;
-    beginOperation();
-    std::exception_ptr failure;
-    try {
-        if (!provider)
-            throw std::runtime_error("no order holder");
-        co_await provider->deliverOrderOnCredit(current, orderId, promisedDate, std::move(note));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (!failure) {
-        co_await self->refreshOrder();
-        if (!self)
-            co_return;
-        self->showMessage(self->l_(QStringLiteral("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay.")),
-                          false);
-    } else {
-        self->showMessage(self->failureText(failure), true);
-    }
-    self->endOperation();
+    return runOperation(
+        [promisedDate, note](OrderProvider &provider, QString current, qint64 orderId) {
+            return provider.deliverOrderOnCredit(std::move(current), orderId, promisedDate, note);
+        },
+        QStringLiteral("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay."));
 }

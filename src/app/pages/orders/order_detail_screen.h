@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppChoiceField;
@@ -64,6 +65,10 @@ public:
 
     // Reads the order again; a failure changes nothing and shows nothing.
     QCoro::Task<> refreshOrder();
+    // One money operation of the order at a time: `operation` with the session token and the order's
+    // id, then the order read again and `doneText` (a source text) or the failure shown.
+    using OrderOperation = std::function<QCoro::Task<>(OrderProvider &, QString token, qint64 orderId)>;
+    QCoro::Task<> runOperation(OrderOperation operation, QString doneText);
     QCoro::Task<> updateStatus(QString status);
     QCoro::Task<> confirmCancelOrder();
     void openReceipt();
