@@ -39,13 +39,6 @@ PickedImage ImagePicker::preparedPick(const QString &path, const ImagePickOption
     return copy ? PickedImage::picked(std::move(*copy)) : PickedImage::unreadable();
 }
 
-QCoro::Task<std::optional<QString>> ImagePicker::pickImage(ImagePickOptions options) {
-    const PickedImage image = co_await pick(options);
-    if (image.outcome != PickedImage::Outcome::Picked)
-        co_return std::nullopt;
-    co_return image.path;
-}
-
 QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         co_return PickedImage::cancelled();

@@ -35,8 +35,6 @@ public:
     static const char *facilityName() { return "image-picker"; }
     virtual ~ImagePicker() = default;
     virtual QCoro::Task<PickedImage> pick(ImagePickOptions options) = 0;
-    // The path of the copy; nothing when the user chose nothing or the file could not be read.
-    QCoro::Task<std::optional<QString>> pickImage(ImagePickOptions options);
 
     // The JPEG copy of the image file at `path` as the options ask; nothing when it cannot be read.
     static std::optional<QString> preparedCopy(const QString &path, const ImagePickOptions &options);

@@ -593,39 +593,33 @@ void BatchOrdersScreen::openReceipt(int index) {
 
 QPushButton *BatchOrdersScreen::saveButton() const { return save_; }
 
-QWidget *BatchOrdersScreen::card(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->frame : nullptr;
+namespace {
+// A part of the card at `index`; nothing when there is no such card.
+template <typename Part, typename Card>
+Part *batchCardPart(const QList<Card *> &cards, int index, Part *Card::*part) {
+    Card *card = cards.value(index);
+    return card ? card->*part : nullptr;
 }
+} // namespace
 
+QWidget *BatchOrdersScreen::card(int index) const { return batchCardPart(cards_, index, &EntryCard::frame); }
 QLabel *BatchOrdersScreen::statusLine(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->status : nullptr;
+    return batchCardPart(cards_, index, &EntryCard::status);
 }
-
 QLabel *BatchOrdersScreen::draftLine(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->draft : nullptr;
+    return batchCardPart(cards_, index, &EntryCard::draft);
 }
-
 QLabel *BatchOrdersScreen::errorLine(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->error : nullptr;
+    return batchCardPart(cards_, index, &EntryCard::error);
 }
-
 QPushButton *BatchOrdersScreen::editButton(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->edit : nullptr;
+    return batchCardPart(cards_, index, &EntryCard::edit);
 }
-
 QPushButton *BatchOrdersScreen::receiptButton(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->receipt : nullptr;
+    return batchCardPart(cards_, index, &EntryCard::receipt);
 }
-
 QPushButton *BatchOrdersScreen::removeButton(int index) const {
-    EntryCard *card = cards_.value(index);
-    return card ? card->remove : nullptr;
+    return batchCardPart(cards_, index, &EntryCard::remove);
 }
 
 // One card per entry; cards are rebuilt when entries come or go, and updated by refresh.

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -35,6 +36,28 @@ QLabel *orderDialogTitle(QWidget *parent) {
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setWordWrap(true);
     return title;
+}
+
+// The dialog's button row: "cancel" (answers once, through `onCancel`) and "confirm" at the right.
+QHBoxLayout *moneyDialogButtons(QWidget *dialog, QPushButton **cancel, QPushButton **confirm, bool *answered,
+                                std::function<void()> onCancel, std::function<void()> onConfirm) {
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    *cancel = kit::textButton(QString(), {}, dialog);
+    (*cancel)->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(*cancel, &QPushButton::clicked, dialog, [answered, onCancel = std::move(onCancel)] {
+        if (*answered)
+            return;
+        *answered = true;
+        onCancel();
+    });
+    buttons->addWidget(*cancel);
+    *confirm = new QPushButton(dialog);
+    (*confirm)->setObjectName(QStringLiteral("confirmButton"));
+    (*confirm)->setCursor(Qt::PointingHandCursor);
+    QObject::connect(*confirm, &QPushButton::clicked, dialog, std::move(onConfirm));
+    buttons->addWidget(*confirm);
+    return buttons;
 }
 
 } // namespace
@@ -63,23 +86,8 @@ OrderPaymentDialog::OrderPaymentDialog(qint64 branchId, QWidget *parent)
     noAccounts_->setObjectName(QStringLiteral("order-payment-no-accounts"));
     noAccounts_->setWordWrap(true);
     layout->addWidget(noAccounts_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = kit::textButton(QString(), {}, this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (answered_)
-            return;
-        answered_ = true;
-        emit cancelled();
-    });
-    buttons->addWidget(cancel_);
-    confirm_ = new QPushButton(this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setCursor(Qt::PointingHandCursor);
-    connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
-    buttons->addWidget(confirm_);
-    layout->addLayout(buttons);
+    layout->addLayout(moneyDialogButtons(
+        this, &cancel_, &confirm_, &answered_, [this] { emit cancelled(); }, [this] { confirm(); }));
 
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
@@ -165,23 +173,8 @@ CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
     const int lineHeight = note_->fontMetrics().lineSpacing();
     note_->setFixedHeight(2 * lineHeight + 24);
     layout->addWidget(note_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = kit::textButton(QString(), {}, this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (answered_)
-            return;
-        answered_ = true;
-        emit cancelled();
-    });
-    buttons->addWidget(cancel_);
-    confirm_ = new QPushButton(this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setCursor(Qt::PointingHandCursor);
-    connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
-    buttons->addWidget(confirm_);
-    layout->addLayout(buttons);
+    layout->addLayout(moneyDialogButtons(
+        this, &cancel_, &confirm_, &answered_, [this] { emit cancelled(); }, [this] { confirm(); }));
     kit::bindTheme(this, [this] { refresh(); });
 }
 
