@@ -18,4 +18,4 @@ while [ $# -gt 0 ]; do
   shift
 done
 cmake -S . -B "$dir" -G Ninja -Wno-dev "${configure[@]}" >/dev/null
-cmake --build "$dir" "${build[@]}" -- -j"$(nproc)"
+cmake --build "$dir" "${build[@]}" -- -j"${QUORVANE_JOBS:-$(nproc)}"
