@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <exception>
+
 namespace fake {
 
 namespace {
@@ -71,6 +73,13 @@ void RouteTable::insert(Route route) {
     routes_.push_back(std::move(route));
 }
 
+std::vector<std::pair<QByteArray, QString>> RouteTable::list() const {
+    std::vector<std::pair<QByteArray, QString>> all;
+    for (const Route &route : routes_)
+        all.emplace_back(route.method, route.segments.join(u'/'));
+    return all;
+}
+
 Response RouteTable::answer(const Request &request, const std::optional<Caller> &caller) const {
     const QStringList path = request.path.split(u'/');
     const Route *chosen = nullptr;
@@ -93,11 +102,17 @@ Response RouteTable::answer(const Request &request, const std::optional<Caller> 
     }
     if (!chosen)
         return knownPath && pathWantsCaller && !caller ? unauthenticated() : notFound();
-    if (chosen->publicHandler)
-        return chosen->publicHandler(request, chosenCaptures);
-    if (!caller)
+    if (!chosen->publicHandler && !caller)
         return unauthenticated();
-    return chosen->handler(request, chosenCaptures, *caller);
+    // A route that meets stored data or a body of a kind it does not expect answers as a server would,
+    // with a 500 and a message, instead of taking the whole demo service down.
+    try {
+        return chosen->publicHandler ? chosen->publicHandler(request, chosenCaptures)
+                                     : chosen->handler(request, chosenCaptures, *caller);
+    } catch (const std::exception &error) {
+        qWarning("fake route %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
+        return Response::json(500, Json{{"message", "Server Error"}});
+    }
 }
 
 } // namespace fake

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The seeded demo workshop's routes: a method and a path pattern lead to a handler. A pattern is a
@@ -45,6 +46,9 @@ public:
     // programming error.
     void add(const QByteArray &method, const QString &pattern, Handler handler);
     void addPublic(const QByteArray &method, const QString &pattern, PublicHandler handler);
+
+    // Every route's method and pattern, in the order they were added.
+    std::vector<std::pair<QByteArray, QString>> list() const;
 
     // The answer to `request`, whose bearer token belongs to `caller` (none without a valid token).
     Response answer(const Request &request, const std::optional<Caller> &caller) const;

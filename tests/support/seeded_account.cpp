@@ -85,6 +85,15 @@ void seedAccounts(DemoState &state) {
     Json manager = owner(9, "252610000009", "Maxamed Cumar", "active", businessIn(8, "active", nullptr));
     manager["role"] = "branch_manager";
     state.users.insert(S::unverifiedManagerPhone(), manager);
+    state.users.insert(S::branchManagerPhone(), Json{{"id", 15},
+                                                     {"role", "branch_manager"},
+                                                     {"status", "active"},
+                                                     {"full_name", "Cabdiraxmaan Xuseen"},
+                                                     {"username", S::branchManagerPhone().toStdString()},
+                                                     {"phone", S::branchManagerPhone().toStdString()},
+                                                     {"business_id", 3},
+                                                     {"branch_id", 11},
+                                                     {"business", business()}});
 
     state.branches = Json::array({Json{{"id", 11},
                                        {"business_id", 3},
@@ -303,7 +312,9 @@ Response completeProfile(DemoState &state, const Request &request, const QString
     if (!errors.empty())
         return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
     Json &user = state.users[phone];
-    user["name"] = fields["owner_name"]; // the owner's own name is the account's name
+    // The owner's own name is the account's name.
+    user["name"] = fields["owner_name"];
+    user["full_name"] = fields["owner_name"];
     if (!user["business"].is_object())
         user["business"] = Json{{"id", user.value("business_id", 0)}};
     Json &business = user["business"];

@@ -7,6 +7,10 @@
 #include <QDate>
 #include <QUuid>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
 namespace fake {
 
 namespace {
@@ -31,12 +35,35 @@ Json refusal(const Json &errors) {
     return Json{{"message", message}, {"errors", errors}};
 }
 
+std::string money(double amount) { return QString::number(amount, 'f', 2).toStdString(); }
+
 double numberOf(const Json &value) {
     if (value.is_number())
         return value.get<double>();
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>()).toDouble();
     return 0;
+}
+
+// The materials a garment uses as the service answers them, from the "inventory_usage" lines sent.
+Json materialsUsed(const DemoState &state, const Json &sent) {
+    Json used = Json::array();
+    if (!sent.is_array())
+        return used;
+    for (const Json &line : sent) {
+        if (!line.is_object())
+            continue;
+        const Json itemId = line.value("inventory_item_id", Json());
+        Json entry{{"inventory_item_id", itemId}, {"quantity_used", money(numberOf(line.value("quantity_used", Json())))}};
+        for (const Json &item : state.inventoryItems)
+            if (item.value("id", Json()) == itemId) {
+                entry["unit_cost"] = item.value("unit_cost", Json());
+                entry["inventory_item"] = Json{{"id", itemId}, {"name", item.value("name", Json())},
+                                               {"unit", item.value("unit", Json())}};
+            }
+        used.push_back(std::move(entry));
+    }
+    return used;
 }
 
 // The order the form's fields describe, onto `order` (a new one or the stored one being updated);
@@ -63,10 +90,17 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
         subtotal = 0;
     const double paid = partText(request, "paid").toDouble();
     const double discount = partText(request, "discount").toDouble();
-    const double total = subtotal - discount;
+    // The tax is worked out on the garments' sum, before the discount, as the order form shows it.
+    const Json taxRateId = optionalPartText(request, "tax_rate_id");
+    double vat = 0;
+    if (!taxRateId.is_null() && !free)
+        for (const Json &rate : demoTaxRates())
+            if (QString::number(rate["id"].get<qint64>()) == QString::fromStdString(taxRateId.get<std::string>()))
+                vat = std::round(subtotal * numberOf(rate["rate"])) / 100;
+    const double total = subtotal + vat - discount;
     if (free && paid > 0)
         errors["paid"] = Json::array({"The paid amount must be 0 for a free order."});
-    else if (paid > total + 1e-9)
+    else if (paid > total + 0.005)
         errors["paid"] = Json::array({"The paid amount may not be greater than total."});
     if (!errors.empty())
         return refusal(errors);
@@ -78,11 +112,11 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
             order["customer"] = Json{{"id", customerId}, {"name", customer.value("name", Json())},
                                      {"phone", customer.value("phone", Json())}};
     order["branch_id"] = branchId;
-    order["subtotal"] = QString::number(subtotal, 'f', 2).toStdString();
-    order["discount"] = QString::number(discount, 'f', 2).toStdString();
-    order["total_price"] = QString::number(total, 'f', 2).toStdString();
-    order["paid"] = QString::number(paid, 'f', 2).toStdString();
-    order["due"] = QString::number(total - paid, 'f', 2).toStdString();
+    order["subtotal"] = money(subtotal);
+    order["discount"] = money(discount);
+    order["vat_amount"] = money(vat);
+    order["total_price"] = money(total);
+    order["paid"] = paid;
     order["status"] = partText(request, "status").toStdString();
     order["order_type"] = type.toStdString();
     order["is_free_benefit"] = free && type == u"staff";
@@ -97,13 +131,27 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
         order[key] =
             text.is_null() ? Json() : Json(QString::fromStdString(text.get<std::string>()).toLongLong());
     }
+    if (!order.contains("payments"))
+        order["payments"] = Json::array();
+    settleOrderMoney(order);
+    // The garments as the service answers them: a garment that was already stored keeps its photos; the
+    // materials sent as "inventory_usage" come back as "inventory_usages" with the material they use.
+    const Json previous = order.value("dalab_items", Json::array());
     Json lines = Json::array();
     qint64 lineId = order["id"].get<qint64>() * 100;
     for (const Json &line : *items) {
-        Json stored = line;
-        if (!stored.contains("id"))
-            stored["id"] = ++lineId;
+        Json stored = line.is_object() ? line : Json::object();
+        const Json sentUsage = stored.value("inventory_usage", Json::array());
+        stored.erase("inventory_usage");
         stored["photos"] = Json::array();
+        if (stored.contains("id")) {
+            for (const Json &old : previous)
+                if (old.is_object() && old.value("id", Json()) == stored["id"])
+                    stored["photos"] = old.value("photos", Json::array());
+        } else {
+            stored["id"] = ++lineId;
+        }
+        stored["inventory_usages"] = materialsUsed(state, sentUsage);
         for (const Json &product : state.products)
             if (product.value("id", qint64(-1)) == line.value("product_id", qint64(0)))
                 stored["product"] = product;
@@ -111,6 +159,33 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
     }
     order["dalab_items"] = std::move(lines);
     return std::nullopt;
+}
+
+// The photo parts of the form ("photos[<line>][<kind>]") kept with their garments as the service stores
+// them; returns the parts as they arrived ("name", "file_name", "content_type", "size").
+Json keepPhotoParts(const Request &request, Json &order) {
+    Json received = Json::array();
+    for (const Part &part : request.parts) {
+        if (!part.isFile())
+            continue;
+        received.push_back(Json{{"name", part.name.toStdString()},
+                                {"file_name", part.fileName.toStdString()},
+                                {"content_type", part.contentType.toStdString()},
+                                {"size", part.data.size()}});
+        const QString name = part.name;
+        const qsizetype open = name.indexOf(u'[');
+        const qsizetype close = name.indexOf(u']');
+        if (open < 0 || close < open || close + 2 > name.size())
+            continue;
+        const qsizetype line = name.mid(open + 1, close - open - 1).toLongLong();
+        const std::string kind = name.mid(close + 2, name.size() - close - 3).toStdString();
+        if (line >= 0 && line < static_cast<qsizetype>(order["dalab_items"].size()))
+            order["dalab_items"][static_cast<std::size_t>(line)]["photos"].push_back(
+                Json{{"photo_type", kind},
+                     {"photo_path",
+                      "orders/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ".jpg"}});
+    }
+    return received;
 }
 
 } // namespace
@@ -124,27 +199,7 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
             if (const std::optional<Json> refused = applyForm(state, request, order))
                 return Response::json(422, *refused);
             ++state.lastEnteredOrderId;
-            // The photo parts as they arrived, kept with their garment as the service stores them.
-            Json received = Json::array();
-            for (const Part &part : request.parts) {
-                if (!part.isFile())
-                    continue;
-                received.push_back(Json{{"name", part.name.toStdString()},
-                                        {"file_name", part.fileName.toStdString()},
-                                        {"content_type", part.contentType.toStdString()},
-                                        {"size", part.data.size()}});
-                const QString name = part.name;
-                const qsizetype open = name.indexOf(u'[');
-                const qsizetype close = name.indexOf(u']');
-                const qsizetype line = name.mid(open + 1, close - open - 1).toLongLong();
-                const std::string kind = name.mid(close + 2, name.size() - close - 3).toStdString();
-                if (line >= 0 && line < static_cast<qsizetype>(order["dalab_items"].size()))
-                    order["dalab_items"][static_cast<std::size_t>(line)]["photos"].push_back(
-                        Json{{"photo_type", kind},
-                             {"photo_path",
-                              "orders/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() +
-                                  ".jpg"}});
-            }
+            const Json received = keepPhotoParts(request, order);
             state.enteredOrders.push_back(order);
             state.receivedOrderPhotos.insert(order["id"].get<qint64>(), received);
             return Response::json(201, Json{{"message", "Order created successfully"}, {"order", order}});
@@ -163,6 +218,7 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
                        Json order = stored;
                        if (const std::optional<Json> refused = applyForm(state, request, order))
                            return Response::json(422, *refused);
+                       keepPhotoParts(request, order);
                        stored = order;
                        return Response::json(
                            200, Json{{"message", "Order updated successfully"}, {"order", order}});

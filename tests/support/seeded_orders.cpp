@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace fake {
 
@@ -27,6 +28,15 @@ const char *const statuses[] = {"Diyaar u ah Jarjarid", "Gacanta lagu hayaa", "D
 std::string orderMoney(double amount) { return QString::number(amount, 'f', 2).toStdString(); }
 
 double roundedCents(double amount) { return std::round(amount * 100) / 100; }
+
+// A stored amount, whether it was kept as a number or as a text ("12.50"); 0 for anything else.
+double storedAmount(const Json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>()).toDouble();
+    return 0;
+}
 
 QDate today() { return QDate::currentDate(); }
 
@@ -71,29 +81,20 @@ Json branchRef(const DemoState &state, qint64 branchId) {
 
 // Days a payment promised on credit, or an order promised for a day, is late.
 qint64 daysLate(const Json &order) {
-    const std::string status = order.value("status", std::string());
-    const Json &promised = order["payment_due_date"];
+    const Json status = order.value("status", Json());
+    const Json promised = order.value("payment_due_date", Json());
     if (promised.is_string()) {
-        const QDate day = QDate::fromString(QString::fromStdString(promised.get<std::string>()), Qt::ISODate);
-        return std::max<qint64>(0, day.daysTo(today()));
+        const QDate day = QDate::fromString(QString::fromStdString(promised.get<std::string>()).left(10), Qt::ISODate);
+        return day.isValid() ? std::max<qint64>(0, day.daysTo(today())) : 0;
     }
     if (status == "Dhamaaday" || status == "La Joojiyay")
         return 0;
-    const QDate needed = QDate::fromString(
-        QString::fromStdString(order.value("needed_date", std::string()).substr(0, 10)), Qt::ISODate);
+    const Json neededText = order.value("needed_date", Json());
+    const QDate needed = neededText.is_string()
+                             ? QDate::fromString(QString::fromStdString(neededText.get<std::string>()).left(10),
+                                                 Qt::ISODate)
+                             : QDate();
     return needed.isValid() ? std::max<qint64>(0, needed.daysTo(today())) : 0;
-}
-
-// Sets the money still owing from the total and what was paid.
-void settleMoney(Json &order) {
-    const double total = std::stod(order["total_price"].is_string() ? order["total_price"].get<std::string>()
-                                                                    : order["total_price"].dump());
-    const double paid = order["paid"].is_string() ? std::stod(order["paid"].get<std::string>())
-                                                  : order["paid"].get<double>();
-    const double due = roundedCents(std::max(0.0, total - paid));
-    order["due"] = due;
-    order["due_amount"] = orderMoney(due);
-    order["days_overdue"] = daysLate(order);
 }
 
 struct OrderSeed {
@@ -109,7 +110,15 @@ struct OrderSeed {
     std::optional<int> paymentDueIn{}; // handed over on credit: the promised day
 };
 
-Json itemRecord(qint64 itemId, int index, int line, bool customerFabric) {
+// One of the first four fabrics of a branch's stock, as seeded_inventory.cpp seeds them (every third
+// material of a branch is a fabric, ids counting on from 1001 in branch 11 and from 1041 in branch 12).
+Json seededFabric(qint64 branchId, int which) {
+    static const char *const names[] = {"Maro Cad 1", "Maro Madow 4", "Maro Buluug 7", "Cudbi 10"};
+    const qint64 id = (branchId == 11 ? 1001 : 1041) + which * 3;
+    return Json{{"id", id}, {"name", names[which]}, {"unit", "yard"}};
+}
+
+Json itemRecord(qint64 itemId, qint64 branchId, int index, int line, bool customerFabric) {
     const Json product = productRecord(index + line);
     const double price = 15 + ((index * 13 + line * 7) % 12) * 5;
     const int quantity = 1 + (index + line) % 3;
@@ -131,30 +140,38 @@ Json itemRecord(qint64 itemId, int index, int line, bool customerFabric) {
                                       {"photo_type", "fabric"},
                                       {"photo_path", "orders/photos/" + std::to_string(itemId) + "_fabric.jpg"},
                                       {"uploaded_at", dayText(today().addDays(-10)) + " 10:00:00"}});
-    if (!customerFabric)
-        item["inventory_usages"].push_back(Json{{"inventory_item_id", 30 + (index + line) % 4},
+    if (!customerFabric) {
+        const Json fabric = seededFabric(branchId, (index + line) % 4);
+        item["inventory_usages"].push_back(Json{{"inventory_item_id", fabric["id"]},
                                                 {"quantity_used", orderMoney(1.5 + line)},
                                                 {"unit_cost", "3.00"},
-                                                {"inventory_item",
-                                                 {{"id", 30 + (index + line) % 4},
-                                                  {"name", (index + line) % 2 ? "Maro cad" : "Maro madow"},
-                                                  {"unit", "yard"}}}});
+                                                {"inventory_item", fabric}});
+    }
     return item;
 }
 
-Json orderRecord(const DemoState &state, const OrderSeed &seed, int index, const Json &fixedTotal = Json()) {
+// `pieces`: for an order with a fixed total, the quantity of each of its garments (item ids from the
+// order's id times ten plus one), which share the total at one price a piece.
+Json orderRecord(const DemoState &state, const OrderSeed &seed, int index, const Json &fixedTotal = Json(),
+                 const std::vector<int> &pieces = {}) {
     const bool freeOfCharge = std::string(seed.type) == "sadaqo" || seed.free;
     const bool fixed = !fixedTotal.is_null();
     Json items = Json::array();
     double subtotal = 0;
-    const int lines = fixed ? 1 : 1 + index % 3;
+    const int lines = fixed ? static_cast<int>(pieces.size()) : 1 + index % 3;
+    int allPieces = 0;
+    for (const int count : pieces)
+        allPieces += count;
     for (int line = 0; line < lines; ++line) {
-        Json item = itemRecord(seed.id * 10 + line, index, line, (index + line) % 5 == 2);
-        if (fixed) { // one garment at the whole price
-            item["price"] = fixedTotal.is_string() ? fixedTotal.get<std::string>() : orderMoney(fixedTotal.get<double>());
-            item["quantity"] = 1;
+        Json item = itemRecord(seed.id * 10 + line + (fixed ? 1 : 0), seed.branchId, index, line, (index + line) % 5 == 2);
+        if (fixed) {
+            const int count = pieces[static_cast<std::size_t>(line)];
+            item["price"] = fixedTotal.is_string() && allPieces == 1
+                                ? fixedTotal.get<std::string>()
+                                : orderMoney(storedAmount(fixedTotal) / allPieces);
+            item["quantity"] = count;
         }
-        subtotal += std::stod(item["price"].get<std::string>()) * item["quantity"].get<int>();
+        subtotal += storedAmount(item["price"]) * item["quantity"].get<int>();
         items.push_back(std::move(item));
     }
     const double discount = freeOfCharge || fixed ? 0 : (index % 4 == 0 ? 5 : 0);
@@ -193,23 +210,26 @@ Json orderRecord(const DemoState &state, const OrderSeed &seed, int index, const
     if (seed.customerId)
         if (const Json *customer = customerOf(state, seed.customerId))
             order["customer"] = *customer;
-    settleMoney(order);
+    settleOrderMoney(order);
     return order;
 }
 
-// The orders the home shows as coming due, with the numbers and amounts it has always shown.
+// The orders the home shows as coming due, with the numbers and amounts it has always shown, and the
+// pieces of each of their garments: the garments whose production the demo seeds (items 5411, 5412,
+// 6121 and 6151, seeded_production.cpp) belong to these orders.
 struct FixedOrder {
     OrderSeed seed;
     Json total;
+    std::vector<int> pieces;
 };
 
 const FixedOrder *fixedOrder(qint64 number) {
     static const FixedOrder fixed[] = {
-        {{541, 1041, 11, 201, "Gacanta lagu hayaa", -3, 40.0 / 85.5}, 85.5},
-        {{538, 1038, 11, 202, "Dhamaaday", -2, 1}, 60.0},
-        {{545, 1045, 11, 203, "Diyaar u ah Qaadasho", 1, 70.0 / 120}, "120"},
-        {{612, 2012, 12, 204, "Diyaar u ah Jarjarid", 0, 10.0 / 45}, 45.0},
-        {{615, 2015, 12, 0, "Gacanta lagu hayaa", 2, 100.0 / 150.25}, 150.25},
+        {{541, 1041, 11, 201, "Gacanta lagu hayaa", -3, 40.0 / 85.5}, 85.5, {2, 1}},
+        {{538, 1038, 11, 202, "Dhamaaday", -2, 1}, 60.0, {1}},
+        {{545, 1045, 11, 203, "Diyaar u ah Qaadasho", 1, 70.0 / 120}, "120", {1}},
+        {{612, 2012, 12, 204, "Diyaar u ah Jarjarid", 0, 10.0 / 45}, 45.0, {3}},
+        {{615, 2015, 12, 0, "Gacanta lagu hayaa", 2, 100.0 / 150.25}, 150.25, {1}},
     };
     for (const FixedOrder &entry : fixed)
         if (entry.seed.number == number)
@@ -225,7 +245,7 @@ void seedOrders(DemoState &state) {
         for (qint64 number = first; number <= last; ++number) {
             const int index = static_cast<int>(number - first);
             if (const FixedOrder *entry = fixedOrder(number)) {
-                state.orders.push_back(orderRecord(state, entry->seed, index, entry->total));
+                state.orders.push_back(orderRecord(state, entry->seed, index, entry->total, entry->pieces));
                 continue;
             }
             OrderSeed seed{number - (branch == 11 ? 500 : 1400), number, branch, 0, statuses[index % 5], 0, 1};
@@ -365,7 +385,7 @@ Response changeStatus(DemoState &state, const Request &request, const Captures &
                      [&](const char *known) { return status == QLatin1String(known); }))
         return orderValidation("status", "The selected status is invalid.");
     (*order)["status"] = status.toStdString();
-    settleMoney(*order);
+    settleOrderMoney(*order);
     return Response::json(200, Json{{"message", "Order status updated"}, {"order", *order}});
 }
 
@@ -376,7 +396,7 @@ Response cancelOrder(DemoState &state, const Captures &captures, const Json &use
     if (!order)
         return notFound();
     (*order)["status"] = "La Joojiyay";
-    settleMoney(*order);
+    settleOrderMoney(*order);
     return Response::json(200, Json{{"message", "Order cancelled"}});
 }
 
@@ -396,11 +416,9 @@ Response addOrderPayment(DemoState &state, const Request &request, const Capture
         return orderValidation("amount", "The amount must be a number greater than 0.");
     if (!body.contains("financial_account_id") || !body["financial_account_id"].is_number_integer())
         return orderValidation("financial_account_id", "The financial account id field is required.");
-    if (amount > (*order)["due"].get<double>() + 0.005)
+    if (amount > storedAmount((*order)["due"]) + 0.005)
         return orderValidation("amount", "The paid amount may not be greater than total due.");
-    const double paid =
-        roundedCents(((*order)["paid"].is_string() ? std::stod((*order)["paid"].get<std::string>())
-                                                   : (*order)["paid"].get<double>()) + amount);
+    const double paid = roundedCents(storedAmount((*order)["paid"]) + amount);
     (*order)["paid"] = paid;
     (*order)["payments"].push_back(Json{{"id", static_cast<qint64>((*order)["payments"].size()) + 1},
                                         {"amount", orderMoney(amount)},
@@ -408,7 +426,7 @@ Response addOrderPayment(DemoState &state, const Request &request, const Capture
                                         {"financial_account_id", body["financial_account_id"]},
                                         {"note", body.value("note", Json())},
                                         {"created_at", dayText(today()) + " 12:00:00"}});
-    settleMoney(*order);
+    settleOrderMoney(*order);
     return Response::json(200, Json{{"message", "Payment added"}, {"order", *order}});
 }
 
@@ -423,7 +441,7 @@ Response deliverOnCredit(DemoState &state, const Request &request, const Capture
         return orderValidation("promised_date", "The promised date field is required.");
     (*order)["status"] = "Dhamaaday";
     (*order)["payment_due_date"] = dayText(promised);
-    settleMoney(*order);
+    settleOrderMoney(*order);
     return Response::json(200, Json{{"message", "Order delivered on credit"}, {"order", *order}});
 }
 
@@ -439,7 +457,7 @@ Response debtorsList(const DemoState &state, const Request &request, const Json 
     for (const Json &order : state.orders) {
         if (branch && order["branch_id"] != *branch)
             continue;
-        if (order["status"] == "La Joojiyay" || order["due"].get<double>() <= 0)
+        if (order["status"] == "La Joojiyay" || storedAmount(order["due"]) <= 0)
             continue;
         const Json customer = order.contains("customer") && order["customer"].is_object() ? order["customer"] : Json::object();
         if (!phone.isEmpty() && !holdsText(customer.value("phone", Json()), phone))
@@ -457,7 +475,7 @@ Response debtorsList(const DemoState &state, const Request &request, const Json 
     Json rows = Json::array();
     double total = 0;
     for (const Json *order : owing) {
-        total += (*order)["due"].get<double>();
+        total += storedAmount((*order)["due"]);
         rows.push_back(*order);
     }
     return Response::json(200, Json{{"debtors", pagedReply(rows, request, debtorsPerPage)},
@@ -468,6 +486,15 @@ Response debtorsList(const DemoState &state, const Request &request, const Json 
 }
 
 } // namespace
+
+void settleOrderMoney(Json &order) {
+    const double paid = roundedCents(storedAmount(order.value("paid", Json())));
+    const double due = roundedCents(std::max(0.0, storedAmount(order.value("total_price", Json())) - paid));
+    order["paid"] = paid;
+    order["due"] = due;
+    order["due_amount"] = orderMoney(due);
+    order["days_overdue"] = daysLate(order);
+}
 
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page) {
     std::vector<const Json *> coming;

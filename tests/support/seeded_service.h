@@ -23,8 +23,13 @@ void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.c
 // Page `page` of the orders of a branch (none: every branch) coming due, as GET "/dashboard" sends
 // them: "upcoming_due_date_orders" and "upcoming_orders_pagination" (seeded_orders.cpp).
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
+// Sets an order's "due", "due_amount" (what is still owing, never below 0) and "days_overdue" from its
+// "total_price" and "paid", whichever kind they are stored as (seeded_orders.cpp).
+void settleOrderMoney(Json &order);
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
+// Every tax rate of the demo workshop, as GET "/tax-rates" lists them (seeded_finance.cpp).
+Json demoTaxRates();
 void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
 void addInventoryRoutes(RouteTable &routes, DemoState &state); // seeded_inventory.cpp
 
@@ -53,6 +58,8 @@ public:
     static QString noSignboardPhone() { return QStringLiteral("252610000008"); }
     static QString unverifiedManagerPhone() { return QStringLiteral("252610000009"); }
     static QString failedTwicePhone() { return QStringLiteral("252610000010"); }
+    // The branch manager of the owner's verified workshop, in its first branch.
+    static QString branchManagerPhone() { return QStringLiteral("252610000015"); }
     // A new number whose sign-up succeeds and whose account the service suspends a few seconds later
     // (while its code page is open).
     static QString suspendedSignUpPhone() { return QStringLiteral("252619999999"); }
@@ -60,6 +67,8 @@ public:
     void setSignUpSuspensionSeconds(int seconds) { state_.signUpSuspensionSeconds = seconds; }
 
     const Json &userByPhone(const QString &phone) const;
+    const RouteTable &routes() const { return routes_; }
+    const DemoState &state() const { return state_; }
 
 private:
     FakeService &service_;

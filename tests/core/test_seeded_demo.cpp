@@ -1,0 +1,255 @@
+// The seeded demo workshop holds up as a service would: its seeded records refer to one another, an
+// edited order reads back in the shape the program reads, and no body of an unexpected kind takes the
+// service down.
+#include "test_main.h"
+#include "core/api_client.h"
+#include "core/api_errors.h"
+#include "data/account/auth_service.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+using fake::Json;
+using testing::run;
+
+namespace {
+
+QString signIn(const QString &phone) {
+    AuthService service;
+    const auto reply = run(service.login(phone, fake::SeededService::demoPassword));
+    if (!reply.value)
+        qFatal("the demo account %s does not sign in", qPrintable(phone));
+    return json::text(*reply.value, "access_token");
+}
+
+// The pattern's placeholders ("{id}") replaced by `id`.
+QString pathFor(const QString &pattern, const QString &id) {
+    QStringList segments = pattern.split(u'/');
+    for (QString &segment : segments)
+        if (segment.startsWith(u'{') && segment.endsWith(u'}'))
+            segment = id;
+    return segments.join(u'/');
+}
+
+// Whether the call was answered by the service at all (any status), not lost on the way.
+template <typename T>
+bool answered(const testing::Outcome<T> &outcome) {
+    return !outcome.template errorAs<NetworkFailure>();
+}
+
+QCoro::Task<Json> send(QByteArray method, QString path, QString token, Json body) {
+    if (method == "POST")
+        co_return co_await ApiClient::authPost(path, token, body);
+    if (method == "PUT")
+        co_return co_await ApiClient::authPut(path, token, body);
+    if (method == "PATCH")
+        co_return co_await ApiClient::authPatch(path, token, body);
+    co_return co_await ApiClient::authDelete(path, token);
+}
+
+// The order edit the order form sends: garments with a material, the first keeping its stored id.
+FormFields orderEdit(const Json &stored, const QString &paid, const QString &taxRateId) {
+    const Json first = stored["dalab_items"][0];
+    const Json items = Json::array(
+        {Json{{"id", first["id"]}, {"product_id", 1}, {"price", "28.50"}, {"quantity", 2},
+              {"inventory_usage", Json::array({Json{{"inventory_item_id", 1004}, {"quantity_used", 2.5}}})}},
+         Json{{"product_id", 2}, {"price", 28.5}, {"quantity", 1}, {"inventory_usage", Json::array()}}});
+    return FormFields{{"_method", "PUT"},
+                      {"customer_id", "201"},
+                      {"branch_id", "11"},
+                      {"order_type", "customer"},
+                      {"status", "Gacanta lagu hayaa"},
+                      {"paid", paid},
+                      {"discount", "0"},
+                      {"tax_rate_id", taxRateId},
+                      {"items", QString::fromStdString(items.dump())}};
+}
+
+} // namespace
+
+class TestSeededDemo : public QObject {
+    Q_OBJECT
+private slots:
+    void seededReferencesResolve() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        const fake::DemoState &state = seeded.state();
+        QSet<qint64> customers, branches, materials, staff, items;
+        for (const Json &customer : state.customers)
+            customers.insert(customer["id"].get<qint64>());
+        for (const Json &branch : state.branches)
+            branches.insert(branch["id"].get<qint64>());
+        for (const Json &material : state.inventoryItems)
+            materials.insert(material["id"].get<qint64>());
+        for (const Json &member : state.staff)
+            staff.insert(member["id"].get<qint64>());
+        for (const Json &order : state.orders) {
+            const QString which = QStringLiteral("order %1").arg(order["id"].get<qint64>());
+            QVERIFY2(branches.contains(order["branch_id"].get<qint64>()), qPrintable(which));
+            if (!order["customer_id"].is_null())
+                QVERIFY2(customers.contains(order["customer_id"].get<qint64>()), qPrintable(which));
+            for (const Json &item : order["dalab_items"]) {
+                items.insert(item["id"].get<qint64>());
+                for (const Json &usage : item["inventory_usages"]) {
+                    const qint64 material = usage["inventory_item_id"].get<qint64>();
+                    QVERIFY2(materials.contains(material), qPrintable(which));
+                    for (const Json &stock : state.inventoryItems)
+                        if (stock["id"] == material) {
+                            QCOMPARE(usage["inventory_item"]["name"], stock["name"]);
+                            QCOMPARE(stock["branch_id"], order["branch_id"]);
+                        }
+                }
+            }
+        }
+        QVERIFY(!state.productionHistories.isEmpty());
+        for (auto it = state.productionHistories.cbegin(); it != state.productionHistories.cend(); ++it) {
+            QVERIFY2(items.contains(it.key()), qPrintable(QString::number(it.key())));
+            for (const Json &row : it.value())
+                if (!row["assigned_to_user_id"].is_null())
+                    QVERIFY(staff.contains(row["assigned_to_user_id"].get<qint64>()));
+        }
+    }
+
+    // The garments with a production history have pieces left to assign, so assigning can be tried.
+    void seededGarmentsHaveWorkToAssign() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        for (const Json &order : seeded.state().orders)
+            for (const Json &item : order["dalab_items"]) {
+                const qint64 id = item["id"].get<qint64>();
+                if (!seeded.state().productionHistories.contains(id))
+                    continue;
+                qint64 cutting = 0;
+                for (const Json &row : seeded.state().productionHistories.value(id))
+                    if (row["task_type"] == "Jarjarid" || row["task_type"] == "Tolmo")
+                        cutting = std::max(cutting, row["quantity"].get<qint64>());
+                QVERIFY2(item["quantity"].get<qint64>() >= cutting, qPrintable(QString::number(id)));
+            }
+        const Json order541 = [&] {
+            for (const Json &order : seeded.state().orders)
+                if (order["id"] == 541)
+                    return order;
+            return Json();
+        }();
+        QCOMPARE(order541["dalab_items"].size(), std::size_t(2));
+        QCOMPARE(order541["total_price"], Json(85.5));
+    }
+
+    void anEditedOrderReadsBackAsTheServiceSendsIt() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        const QString token = signIn(fake::SeededService::ownerPhone());
+        const auto before = run(ApiClient::authGet("/orders/541", token));
+        QVERIFY(before.value);
+        const Json storedPhotos = (*before.value)["dalab_items"][0]["photos"];
+
+        // 85.50 of garments at 7.5 % is 91.91: paying exactly that is taken and nothing is owed.
+        const auto edited =
+            run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(*before.value, "91.91", "4")));
+        QVERIFY(edited.value);
+        const auto after = run(ApiClient::authGet("/orders/541", token));
+        QVERIFY(after.value);
+        const Json &order = *after.value;
+        QCOMPARE(order["total_price"], Json("91.91"));
+        QCOMPARE(order["vat_amount"], Json("6.41"));
+        QCOMPARE(order["due_amount"], Json("0.00"));
+        QVERIFY(order["paid"].is_number() && order["due"].is_number());
+        const Json &first = order["dalab_items"][0];
+        QCOMPARE(first["photos"], storedPhotos);
+        QVERIFY(!first.contains("inventory_usage"));
+        QCOMPARE(first["inventory_usages"].size(), std::size_t(1));
+        QCOMPARE(first["inventory_usages"][0]["inventory_item"]["name"], Json("Maro Madow 4"));
+        QCOMPARE(first["inventory_usages"][0]["quantity_used"], Json("2.50"));
+        QVERIFY(order["dalab_items"][1]["inventory_usages"].empty());
+
+        // A cent more than the total is refused; an order left owing shows among the debtors.
+        QVERIFY(run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "91.92", "4")))
+                    .errorAs<AuthException>());
+        QVERIFY(run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "10", "4"))).value);
+        const auto debtors = run(ApiClient::authGet("/debtors-list", token));
+        QVERIFY(debtors.value);
+        bool listed = false;
+        for (const Json &row : (*debtors.value)["debtors"]["data"])
+            listed = listed || row["id"] == 541;
+        QVERIFY(listed);
+    }
+
+    void completingTheProfileNamesTheAccount() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        const QString token = signIn(fake::SeededService::incompletePhone());
+        const FormFields fields{
+            {"business_name", "Tolmo Cusub"}, {"owner_name", "Ayaan Cali"}, {"gender_focus", "women"}};
+        QTemporaryFile photo;
+        QVERIFY(photo.open());
+        photo.write("\xff\xd8\xff\xe0 picture");
+        photo.close();
+        QVERIFY(run(ApiClient::authMultipartPost("/profile/complete", token,
+                                                 {{"signboard_image", photo.fileName()}}, fields))
+                    .value);
+        const auto profile = run(ApiClient::authGet("/profile", token));
+        QVERIFY(profile.value);
+        const Json user = profile.value->contains("user") ? (*profile.value)["user"] : *profile.value;
+        QCOMPARE(user["full_name"], Json("Ayaan Cali"));
+    }
+
+    void theBranchManagerSignsInToTheVerifiedWorkshop() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        const Json &manager = seeded.userByPhone(fake::SeededService::branchManagerPhone());
+        QCOMPARE(manager["role"], Json("branch_manager"));
+        QCOMPARE(manager["business"]["status"], Json("active"));
+        const QString token = signIn(fake::SeededService::branchManagerPhone());
+        const auto orders = run(ApiClient::authGet("/orders", token));
+        QVERIFY(orders.value);
+        for (const Json &order : (*orders.value)["data"])
+            QCOMPARE(order["branch_id"], Json(11));
+    }
+
+    // Each write route takes a body of every JSON kind (and an edited order), and afterwards every read
+    // route still answers: nothing a client sends takes the demo service down.
+    void noBodyTakesTheServiceDown() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        const QString token = signIn(fake::SeededService::ownerPhone());
+        const QList<Json> bodies{
+            Json(),
+            Json(true),
+            Json(7),
+            Json(2.5),
+            Json("text"),
+            Json::array(),
+            Json::array({Json::object(), 1, "a", nullptr}),
+            Json::object(),
+            Json{{"amount", Json::array()}, {"status", Json::object()}, {"name", 5}, {"paid", Json::object()},
+                 {"financial_account_id", "x"}, {"items", 3}, {"quantity", "many"}, {"phone", Json::array()},
+                 {"promised_date", 12}, {"branch_id", "eleven"}, {"task_ids", "all"}, {"values", 1}},
+        };
+        const QStringList ids{QStringLiteral("541"), QStringLiteral("201"), QStringLiteral("11")};
+        const auto routes = seeded.routes().list();
+        for (const auto &[method, pattern] : routes) {
+            if (method == "GET" || pattern.contains(QLatin1String("logout")))
+                continue;
+            for (const QString &id : ids)
+                for (const Json &body : bodies)
+                    QVERIFY2(answered(run(send(method, pathFor(pattern, id), token, body))),
+                             qPrintable(method + ' ' + pattern));
+        }
+        QVERIFY(answered(run(ApiClient::authMultipartPost(
+            "/orders/541", token, {},
+            FormFields{{"_method", "PUT"}, {"paid", "3"}, {"items", R"([{"price":"x","quantity":"2"}])"}}))));
+        for (const auto &[method, pattern] : routes) {
+            if (method != "GET")
+                continue;
+            for (const QString &id : ids)
+                QVERIFY2(answered(run(ApiClient::authGet(pathFor(pattern, id), token))), qPrintable(pattern));
+        }
+    }
+};
+
+QUORVANE_TEST(TestSeededDemo)
+#include "test_seeded_demo.moc"
