@@ -99,8 +99,8 @@ private slots:
                     QVERIFY2(materials.contains(material), qPrintable(which));
                     for (const Json &stock : state.inventoryItems)
                         if (stock["id"] == material) {
-                            QCOMPARE(usage["inventory_item"]["name"], stock["name"]);
-                            QCOMPARE(stock["branch_id"], order["branch_id"]);
+                            QVERIFY(usage["inventory_item"]["name"] == stock["name"]);
+                            QVERIFY(stock["branch_id"] == order["branch_id"]);
                         }
                 }
             }
@@ -136,7 +136,7 @@ private slots:
             return Json();
         }();
         QCOMPARE(order541["dalab_items"].size(), std::size_t(2));
-        QCOMPARE(order541["total_price"], Json(85.5));
+        QVERIFY(order541["total_price"] == Json(85.5));
     }
 
     void anEditedOrderReadsBackAsTheServiceSendsIt() {
@@ -154,23 +154,24 @@ private slots:
         const auto after = run(ApiClient::authGet("/orders/541", token));
         QVERIFY(after.value);
         const Json &order = *after.value;
-        QCOMPARE(order["total_price"], Json("91.91"));
-        QCOMPARE(order["vat_amount"], Json("6.41"));
-        QCOMPARE(order["due_amount"], Json("0.00"));
+        QVERIFY(order["total_price"] == Json("91.91"));
+        QVERIFY(order["vat_amount"] == Json("6.41"));
+        QVERIFY(order["due_amount"] == Json("0.00"));
         QVERIFY(order["paid"].is_number() && order["due"].is_number());
         const Json &first = order["dalab_items"][0];
-        QCOMPARE(first["photos"], storedPhotos);
+        QVERIFY(first["photos"] == storedPhotos);
         QVERIFY(!first.contains("inventory_usage"));
         QCOMPARE(first["inventory_usages"].size(), std::size_t(1));
-        QCOMPARE(first["inventory_usages"][0]["inventory_item"]["name"], Json("Maro Madow 4"));
-        QCOMPARE(first["inventory_usages"][0]["quantity_used"], Json("2.50"));
+        QVERIFY(first["inventory_usages"][0]["inventory_item"]["name"] == Json("Maro Madow 4"));
+        QVERIFY(first["inventory_usages"][0]["quantity_used"] == Json("2.50"));
         QVERIFY(order["dalab_items"][1]["inventory_usages"].empty());
 
         // A cent more than the total is refused; an order left owing shows among the debtors.
         QVERIFY(run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "91.92", "4")))
                     .errorAs<AuthException>());
         QVERIFY(run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "10", "4"))).value);
-        const auto debtors = run(ApiClient::authGet("/debtors-list", token));
+        const QString phone = QString::fromStdString(order["customer"]["phone"].get<std::string>());
+        const auto debtors = run(ApiClient::authGet("/debtors-list?search_phone=" + phone, token));
         QVERIFY(debtors.value);
         bool listed = false;
         for (const Json &row : (*debtors.value)["debtors"]["data"])
@@ -194,28 +195,40 @@ private slots:
         const auto profile = run(ApiClient::authGet("/profile", token));
         QVERIFY(profile.value);
         const Json user = profile.value->contains("user") ? (*profile.value)["user"] : *profile.value;
-        QCOMPARE(user["full_name"], Json("Ayaan Cali"));
+        QVERIFY(user["full_name"] == Json("Ayaan Cali"));
     }
 
     void theBranchManagerSignsInToTheVerifiedWorkshop() {
         testing::SessionFixture fixture;
         fake::SeededService seeded(fixture.service);
         const Json &manager = seeded.userByPhone(fake::SeededService::branchManagerPhone());
-        QCOMPARE(manager["role"], Json("branch_manager"));
-        QCOMPARE(manager["business"]["status"], Json("active"));
+        QVERIFY(manager["role"] == Json("branch_manager"));
+        QVERIFY(manager["business"]["status"] == Json("active"));
         const QString token = signIn(fake::SeededService::branchManagerPhone());
         const auto orders = run(ApiClient::authGet("/orders", token));
         QVERIFY(orders.value);
         for (const Json &order : (*orders.value)["data"])
-            QCOMPARE(order["branch_id"], Json(11));
+            QVERIFY(order["branch_id"] == Json(11));
     }
 
-    // Each write route takes a body of every JSON kind (and an edited order), and afterwards every read
-    // route still answers: nothing a client sends takes the demo service down.
+    // Each write route takes a body of every JSON kind (and an edited order with odd values), and
+    // afterwards every read route still answers as a service would: nothing a client sends takes the
+    // demo service down. The requests go straight to the route table, as the loopback server hands
+    // them over, so that the sweep stays quick.
     void noBodyTakesTheServiceDown() {
         testing::SessionFixture fixture;
         fake::SeededService seeded(fixture.service);
         const QString token = signIn(fake::SeededService::ownerPhone());
+        const auto answer = [&](const QByteArray &method, const QString &path, const Json &body) {
+            fake::Request request;
+            request.method = method;
+            request.path = path;
+            request.fullPath = QStringLiteral("/api") + path;
+            request.headers = {{"Authorization", "Bearer " + token.toUtf8()},
+                               {"Content-Type", "application/json"}};
+            request.body = body.is_discarded() ? QByteArray() : QByteArray::fromStdString(body.dump());
+            return seeded.routes().answer(request, seeded.state().callerOf(request));
+        };
         const QList<Json> bodies{
             Json(),
             Json(true),
@@ -235,19 +248,24 @@ private slots:
             if (method == "GET" || pattern.contains(QLatin1String("logout")))
                 continue;
             for (const QString &id : ids)
-                for (const Json &body : bodies)
-                    QVERIFY2(answered(run(send(method, pathFor(pattern, id), token, body))),
-                             qPrintable(method + ' ' + pattern));
+                for (const Json &body : bodies) {
+                    const fake::Response response = answer(method, pathFor(pattern, id), body);
+                    QVERIFY2(response.status >= 200 && response.status < 600, qPrintable(method + ' ' + pattern));
+                }
         }
+        // An order edited with a price that is no number and a quantity as text.
         QVERIFY(answered(run(ApiClient::authMultipartPost(
             "/orders/541", token, {},
             FormFields{{"_method", "PUT"}, {"paid", "3"}, {"items", R"([{"price":"x","quantity":"2"}])"}}))));
         for (const auto &[method, pattern] : routes) {
             if (method != "GET")
                 continue;
-            for (const QString &id : ids)
-                QVERIFY2(answered(run(ApiClient::authGet(pathFor(pattern, id), token))), qPrintable(pattern));
+            for (const QString &id : ids) {
+                const fake::Response response = answer(method, pathFor(pattern, id), Json(Json::value_t::discarded));
+                QVERIFY2(response.status < 500, qPrintable(pattern + ' ' + id + ' ' + response.body));
+            }
         }
+        QVERIFY(answered(run(ApiClient::authGet("/debtors-list", token))));
     }
 };
 
