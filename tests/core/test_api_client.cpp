@@ -590,8 +590,10 @@ private slots:
 
         service().on("GET", "/drop", Response::dropped());
         QVERIFY(run(ApiClient::authGet("/drop", "t")).failedWith(ApiClient::connectionText));
+        // A request that went out and lost its answer may have been applied: see TestHttpTransport.
         service().on("POST", "/drop", Response::dropped());
-        QVERIFY(run(ApiClient::authPost("/drop", "t", Json{{"a", 1}})).failedWith(ApiClient::connectionText));
+        QVERIFY(run(ApiClient::authPost("/drop", "t", Json{{"a", 1}}))
+                    .failedWith(ApiClient::outcomeUnknownText));
 
         service().on("GET", "/hang", Response::hanging());
         QElapsedTimer clock;

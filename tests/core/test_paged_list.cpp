@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 using fake::Json;
 using fake::Response;
 
@@ -121,6 +123,19 @@ private slots:
         QTest::newRow("a reply the list cannot read")
             << QList<Response>{Response::json(200, Json{{"data", Json::array({Json{{"id", "x"}}})}})} << "R"
             << QList<int>{1} << QList<qint64>{} << true << 1 << 1 << PagedListBase::defaultFailureText;
+        // Paging numbers past an int are clamped: no overflow, no wrap-around to a small number.
+        const int largest = std::numeric_limits<int>::max();
+        QTest::newRow("the largest current page with a next page url")
+            << QList<Response>{page({1}, largest, -1, "http://x/rows?page=2")} << "R" << QList<int>{1}
+            << QList<qint64>{1} << true << 2 << largest << "";
+        QTest::newRow("a 64-bit last page")
+            << QList<Response>{Response::json(
+                   200, Json{{"data", rows({1})}, {"current_page", 1}, {"last_page", 1099511627776LL}})}
+            << "R" << QList<int>{1} << QList<qint64>{1} << true << 2 << service::maxPagingNumber << "";
+        QTest::newRow("a negative last page")
+            << QList<Response>{Response::json(
+                   200, Json{{"data", rows({1})}, {"current_page", 1}, {"last_page", -3}})}
+            << "RM" << QList<int>{1} << QList<qint64>{1} << false << 2 << 0 << "";
         QTest::newRow("a reload starts again from page 1")
             << QList<Response>{page({1}, 1, 2), page({2}, 2, 2), page({9}, 1, 2)} << "RMR"
             << QList<int>{1, 2, 1} << QList<qint64>{9} << true << 2 << 2 << "";

@@ -67,6 +67,14 @@ private slots:
         const auto bare = service::page<Row>(*json::parse(R"([{"id":5}])"), 3);
         QCOMPARE(bare.currentPage, 3); // the page asked for
         QVERIFY(!bare.lastPage);
+        // 64-bit and negative paging numbers are clamped, never cut down to another int.
+        const auto huge = service::page<Row>(
+            *json::parse(R"({"data":[],"current_page":9223372036854775807,"last_page":4294967297,)"
+                         R"("total":-4})"),
+            1);
+        QCOMPARE(huge.currentPage, service::maxPagingNumber);
+        QCOMPARE(huge.lastPage, std::optional<int>(service::maxPagingNumber));
+        QCOMPARE(huge.total, std::optional<int>(0));
     }
 
     void objectsMustBeMaps() {

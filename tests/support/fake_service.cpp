@@ -148,6 +148,12 @@ Response Response::dropped() {
     return r;
 }
 
+Response Response::closed() {
+    Response r;
+    r.close = true;
+    return r;
+}
+
 Response Response::withDelay(int ms) const {
     Response r = *this;
     r.delayMs = ms;
@@ -186,6 +192,9 @@ FakeService::~FakeService() {
     for (auto &connection : connections_)
         if (connection->socket)
             connection->socket->abort();
+    if (requireIdempotencyKeys_ && !withoutKey_.isEmpty())
+        qFatal("Requests without an Idempotency-Key reached the fake service: %s",
+               qPrintable(withoutKey_.join(QStringLiteral(", "))));
 }
 
 bool FakeService::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
@@ -334,6 +343,9 @@ void FakeService::dispatch(Connection *connection, Request request) {
     } else {
         response = Response::json(404, Json{{"message", "Not found"}});
     }
+    const bool safe = request.method == "GET" || request.method == "HEAD";
+    if (!safe && !request.hasHeader("Idempotency-Key") && !request.path.startsWith(QStringLiteral("/demo/")))
+        withoutKey_ << QString::fromLatin1(request.method) + u' ' + request.fullPath;
     requests_.append(std::move(request));
     const int index = static_cast<int>(requests_.size()) - 1;
     connection->pendingIndex = index;
@@ -348,6 +360,10 @@ void FakeService::dispatch(Connection *connection, Request request) {
         connection->pendingIndex = -1;
         if (response.drop) {
             socket->abort();
+            return;
+        }
+        if (response.close) {
+            socket->disconnectFromHost();
             return;
         }
         answer(socket, response, keepAlive);

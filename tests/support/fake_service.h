@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUrlQuery>
 
@@ -59,7 +60,8 @@ struct Response {
     QByteArray body;
     int delayMs = 0;
     bool hang = false; // never answer
-    bool drop = false; // close the connection without an answer
+    bool drop = false; // reset the connection without an answer, once the whole request was read
+    bool close = false; // close the connection quietly without an answer, once the whole request was read
     bool unsized = false; // no Content-Length: the body ends when the connection closes
     bool endless = false; // an unsized body of blanks that never ends, until the client goes away
 
@@ -68,6 +70,7 @@ struct Response {
     static Response empty(int status);
     static Response hanging();
     static Response dropped();
+    static Response closed();
     static Response endlessBody(int status = 200, const QByteArray &contentType = "application/json");
     Response withDelay(int ms) const;
     Response withoutLength() const;
@@ -98,6 +101,12 @@ public:
     int count(const QString &path) const { return static_cast<int>(requestsTo(path).size()); }
     const Request &last() const { return requests_.back(); }
 
+    // Every request other than GET and HEAD must carry an "Idempotency-Key" (the demo's own control
+    // paths under "/demo/" aside): the fake ends the test program when one arrived without it, as it
+    // is destroyed. The fake run as the demo server turns this off.
+    void setRequireIdempotencyKeys(bool require) { requireIdempotencyKeys_ = require; }
+    const QStringList &requestsWithoutIdempotencyKey() const { return withoutKey_; }
+
     // Spin the event loop until `n` requests have arrived / request `index` was dropped by its client.
     bool waitForRequests(int n, int timeoutMs = 5000);
     bool waitForClientClose(int index, int timeoutMs = 5000);
@@ -118,6 +127,8 @@ private:
     QHash<QString, Response> lasting_;
     Handler fallback_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    bool requireIdempotencyKeys_ = true;
+    QStringList withoutKey_;
 };
 
 } // namespace fake

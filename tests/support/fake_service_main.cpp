@@ -19,6 +19,7 @@ int main(int argc, char *argv[]) {
     parser.process(application);
 
     fake::FakeService service;
+    service.setRequireIdempotencyKeys(false); // the demo server keeps serving whatever arrives
     fake::SeededService seeded(service);
     if (!service.listen(static_cast<quint16>(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "fake_service: cannot listen on port %s\n", qPrintable(parser.value(portOption)));

@@ -20,9 +20,45 @@ SeededService::SeededService(FakeService &service) : service_(service) {
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);
-    service_.setFallback([this](const Request &request) {
-        return routes_.answer(request, state_.callerOf(request));
-    });
+    const auto planFaults = [this](const Request &request, const Captures &) {
+        const Json body = request.json();
+        if (!body.is_object() || !body.value("method", Json()).is_string() ||
+            !body.value("path", Json()).is_string())
+            return Response::json(422, Json{{"message", "Expected {method, path, faults}."}});
+        QStringList plan;
+        for (const Json &word : body.value("faults", Json::array()))
+            if (word.is_string())
+                plan << QString::fromStdString(word.get<std::string>());
+        const QString key = QString::fromStdString(body["method"].get<std::string>()).toUpper() + u' ' +
+                            QString::fromStdString(body["path"].get<std::string>());
+        answerFaults_[key] = plan;
+        return Response::json(200, body);
+    };
+    routes_.addPublic("POST", QStringLiteral("/demo/answer-faults"), planFaults);
+    service_.setFallback([this](const Request &request) { return answer(request); });
+}
+
+Response SeededService::answer(const Request &request) {
+    const QString route = QString::fromLatin1(request.method.toUpper()) + u' ' + request.path;
+    const QByteArray key = request.header("Idempotency-Key");
+    const bool safe = request.method == "GET" || request.method == "HEAD";
+    const QString replayKey = route + u'|' + QString::fromLatin1(key);
+    Response response;
+    if (!safe && !key.isEmpty() && replays_.contains(replayKey)) {
+        response = replays_.value(replayKey);
+    } else {
+        response = routes_.answer(request, state_.callerOf(request));
+        if (!safe && !key.isEmpty() && response.status >= 200 && response.status < 300)
+            replays_.insert(replayKey, response);
+    }
+    const auto plan = answerFaults_.find(route);
+    const QString fault =
+        plan == answerFaults_.end() || plan->isEmpty() ? QStringLiteral("ok") : plan->takeFirst();
+    if (fault == u"drop")
+        return Response::dropped();
+    if (fault == u"timeout")
+        return Response::hanging();
+    return response;
 }
 
 const Json &SeededService::userByPhone(const QString &phone) const {

@@ -4,7 +4,9 @@
 #include "route_table.h"
 #include "seeded_state.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The stateful demo workshop that the run script and end-to-end page tests talk to. It grows with
 // each part of the program, one route file per subsystem (see route_table.h); paths it does not know
@@ -71,9 +73,18 @@ public:
     const DemoState &state() const { return state_; }
 
 private:
+    Response answer(const Request &request);
+
     FakeService &service_;
     DemoState state_;
     RouteTable routes_;
+    // Demo faults: POST "/demo/answer-faults" (public) with {"method", "path", "faults": ["drop" |
+    // "timeout" | "ok", ...]} plans how the next answers to that method and exact path go wrong; the
+    // request itself is applied first, as a service whose answer is lost on the way would.
+    QHash<QString, QStringList> answerFaults_;
+    // The answers already given to requests other than GET, by method, path and "Idempotency-Key": a
+    // repeat of one action is answered again without being applied twice.
+    QHash<QString, Response> replays_;
 };
 
 } // namespace fake

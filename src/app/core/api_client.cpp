@@ -13,6 +13,8 @@ const QString ApiClient::connectionText =
     QStringLiteral("Internet-kaaga hubi. Ku xidh network ka dibna dib u isku day.");
 const QString ApiClient::timeoutText = QStringLiteral("No respond. Fadlan dib u isku day.");
 const QString ApiClient::unexpectedText = QStringLiteral("Qalad lama filaan ah. Fadlan dib u isku day.");
+const QString ApiClient::outcomeUnknownText =
+    QStringLiteral("Jawaab lama helin: codsigu waxaa laga yaabaa inuu dhacay. Hubi intaadan ku celin.");
 
 namespace {
 
@@ -173,6 +175,11 @@ Json handleResponse(int status, const Json &body, const std::optional<QByteArray
 }
 
 AuthException networkError(const NetworkFailure &failure) {
+    if (failure.outcomeUnknown) {
+        AuthException unknown(ApiClient::outcomeUnknownText);
+        unknown.outcomeUnknown = true;
+        return unknown;
+    }
     switch (failure.kind) {
     case NetworkFailure::Kind::Connection:
         return AuthException(ApiClient::connectionText);
@@ -294,8 +301,10 @@ QCoro::Task<Json> ApiClient::get(QString path) {
     co_return co_await execute(jsonRequest("GET", path, publicHeaders(), std::nullopt));
 }
 
-QCoro::Task<Json> ApiClient::post(QString path, Json body) {
-    co_return co_await execute(jsonRequest("POST", path, publicHeaders(), body));
+QCoro::Task<Json> ApiClient::post(QString path, Json body, QString idempotencyKey) {
+    HttpRequest request = jsonRequest("POST", path, publicHeaders(), body);
+    request.idempotencyKey = std::move(idempotencyKey);
+    co_return co_await execute(std::move(request));
 }
 
 QCoro::Task<Json> ApiClient::authGet(QString path, QString token, GetOptions options) {
@@ -307,29 +316,39 @@ QCoro::Task<Json> ApiClient::authGet(QString path, QString token, GetOptions opt
     co_return co_await execute(std::move(request));
 }
 
-QCoro::Task<Json> ApiClient::authPost(QString path, QString token, std::optional<Json> body) {
-    co_return co_await execute(jsonRequest("POST", path, authHeaders(token), body));
+QCoro::Task<Json> ApiClient::authPost(QString path, QString token, std::optional<Json> body,
+                                      QString idempotencyKey) {
+    HttpRequest request = jsonRequest("POST", path, authHeaders(token), body);
+    request.idempotencyKey = std::move(idempotencyKey);
+    co_return co_await execute(std::move(request));
 }
 
-QCoro::Task<Json> ApiClient::authPut(QString path, QString token, Json body) {
-    co_return co_await execute(jsonRequest("PUT", path, authHeaders(token), body));
+QCoro::Task<Json> ApiClient::authPut(QString path, QString token, Json body, QString idempotencyKey) {
+    HttpRequest request = jsonRequest("PUT", path, authHeaders(token), body);
+    request.idempotencyKey = std::move(idempotencyKey);
+    co_return co_await execute(std::move(request));
 }
 
-QCoro::Task<Json> ApiClient::authPatch(QString path, QString token, Json body) {
-    co_return co_await execute(jsonRequest("PATCH", path, authHeaders(token), body));
+QCoro::Task<Json> ApiClient::authPatch(QString path, QString token, Json body, QString idempotencyKey) {
+    HttpRequest request = jsonRequest("PATCH", path, authHeaders(token), body);
+    request.idempotencyKey = std::move(idempotencyKey);
+    co_return co_await execute(std::move(request));
 }
 
 QCoro::Task<Json> ApiClient::authDelete(QString path, QString token,
-                                        std::optional<std::chrono::milliseconds> timeout) {
+                                        std::optional<std::chrono::milliseconds> timeout,
+                                        QString idempotencyKey) {
     HttpRequest request = jsonRequest("DELETE", path, authHeaders(token), std::nullopt);
     request.timeout = timeout.value_or(defaultTimeout);
+    request.idempotencyKey = std::move(idempotencyKey);
     co_return co_await execute(std::move(request), true);
 }
 
 QCoro::Task<Json> ApiClient::authMultipartPost(QString path, QString token, FormFields files,
-                                               FormFields fields) {
+                                               FormFields fields, QString idempotencyKey) {
     HttpRequest request;
     request.method = "POST";
+    request.idempotencyKey = std::move(idempotencyKey);
     request.url = serviceUrl(AppConfig::apiBase(), path);
     request.headers = multipartHeaders(token);
     request.timeout = defaultTimeout;

@@ -37,18 +37,23 @@ public:
         std::optional<std::chrono::milliseconds> timeout;
     };
 
+    // The calls other than GET send `idempotencyKey` as "Idempotency-Key": the caller's key of one user
+    // action, kept for the user's own repeat of it; empty: a fresh key. A failure after such a request
+    // went out with no answer is an AuthException with `outcomeUnknown` and outcomeUnknownText.
     static QCoro::Task<Json> get(QString path);
-    static QCoro::Task<Json> post(QString path, Json body);
+    static QCoro::Task<Json> post(QString path, Json body, QString idempotencyKey = {});
     static QCoro::Task<Json> authGet(QString path, QString token, GetOptions options = {});
-    static QCoro::Task<Json> authPost(QString path, QString token, std::optional<Json> body = std::nullopt);
-    static QCoro::Task<Json> authPut(QString path, QString token, Json body);
-    static QCoro::Task<Json> authPatch(QString path, QString token, Json body);
+    static QCoro::Task<Json> authPost(QString path, QString token, std::optional<Json> body = std::nullopt,
+                                      QString idempotencyKey = {});
+    static QCoro::Task<Json> authPut(QString path, QString token, Json body, QString idempotencyKey = {});
+    static QCoro::Task<Json> authPatch(QString path, QString token, Json body, QString idempotencyKey = {});
     // A 204 reply yields a null value without its body being read.
     static QCoro::Task<Json> authDelete(QString path, QString token,
-                                        std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                                        std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                        QString idempotencyKey = {});
     // files: part name -> local file path; each file part carries the file's own name.
     static QCoro::Task<Json> authMultipartPost(QString path, QString token, FormFields files,
-                                               FormFields fields = {});
+                                               FormFields fields = {}, QString idempotencyKey = {});
 
     // The header lists, in the order they are sent.
     static HttpHeaders publicHeaders();
@@ -64,4 +69,5 @@ public:
     static const QString connectionText;
     static const QString timeoutText;
     static const QString unexpectedText;
+    static const QString outcomeUnknownText;
 };

@@ -28,8 +28,9 @@ QString AuthException::toString() const {
     return lines.join(u'\n');
 }
 
-NetworkFailure::NetworkFailure(QString message, Kind kind)
-    : message(std::move(message)), kind(kind), text_(this->message.toUtf8()) {}
+NetworkFailure::NetworkFailure(QString message, Kind kind, bool outcomeUnknown)
+    : message(std::move(message)), kind(kind), outcomeUnknown(outcomeUnknown),
+      text_(this->message.toUtf8()) {}
 
 void ApiCancellation::cancel() {
     if (cancelled_)

@@ -25,6 +25,10 @@ public:
     const std::optional<Json> errors;
     const std::optional<QString> errorCode;
     const bool sessionRevoked;
+    // The request may have reached the service and been applied: it went out and no answer came back
+    // (a drop, a time-out, a refused resend). Callers read the record again and never offer a plain
+    // retry.
+    bool outcomeUnknown = false;
 
     // The message, then one line per field error (a list written as its items joined with ", ").
     QString toString() const;
@@ -43,13 +47,15 @@ public:
 // A transport failure: the connection failed or broke, the time-out ran out, the reply's body passed
 // the size limit, or the request could not be made at all. ApiClient turns it into its texts; the
 // workflow operations pass it on (an oversized reply becomes their failure for a reply they cannot
-// read), and their callers count the outcome as unconfirmed.
+// read), and their callers count the outcome as unconfirmed. `outcomeUnknown`: a request other than
+// GET or HEAD went out whole and no readable answer came back, so the service may have applied it.
 class NetworkFailure : public std::exception {
 public:
     enum class Kind { Connection, Timeout, TooLarge, Other };
-    NetworkFailure(QString message, Kind kind);
+    NetworkFailure(QString message, Kind kind, bool outcomeUnknown = false);
     const QString message;
     const Kind kind;
+    const bool outcomeUnknown;
     bool timedOut() const { return kind == Kind::Timeout; }
     const char *what() const noexcept override { return text_.constData(); }
 

@@ -1,13 +1,20 @@
 #include "core/http_transport.h"
 
+#include "core/workflow_service.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 // Owns the network managers of the requests in flight. Managers are never coroutine locals: one
@@ -21,6 +28,13 @@ QObject *networkOwner() {
     return owner;
 }
 } // namespace
+
+bool isSafeMethod(const QByteArray &method) {
+    const QByteArray upper = method.toUpper();
+    return upper == "GET" || upper == "HEAD";
+}
+
+QString newIdempotencyKey() { return workflowId(); }
 
 QUrl serviceUrl(const QString &base, const QString &path, const FormFields &query) {
     QUrl url(base + path, QUrl::TolerantMode);
@@ -50,30 +64,72 @@ struct ReplyDeleter {
 };
 using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts) {
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto &spec : parts) {
-        QHttpPart part;
-        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(spec.name);
-        if (spec.isFile()) {
-            disposition += QStringLiteral("; filename=\"%1\"").arg(spec.fileName);
-            auto *file = new QFile(spec.filePath, multipart);
-            if (!file->open(QIODevice::ReadOnly)) {
-                delete multipart;
-                throw NetworkFailure(
-                    QStringLiteral("Cannot open file %1").arg(QFileInfo(spec.filePath).fileName()),
-                    NetworkFailure::Kind::Other);
-            }
-            part.setBodyDevice(file);
-        } else {
-            part.setBody(spec.value.toUtf8());
-        }
-        part.setRawHeader("Content-Disposition", disposition.toUtf8());
-        if (!spec.contentType.isEmpty())
-            part.setRawHeader("Content-Type", spec.contentType);
-        multipart->append(part);
+// The body of a request that must go out once: read from the start, never rewound. Qt's HTTP layer
+// rewinds the body before it sends a request again by itself; with this device the rewind fails and
+// the resend ends in QNetworkReply::ContentReSendError.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), data_(std::move(data)) {
+        open(QIODevice::ReadOnly);
     }
-    return multipart;
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 size() const override { return data_.size(); }
+    qint64 bytesAvailable() const override { return data_.size() - offset_ + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override {
+        if (offset_ >= data_.size())
+            return -1;
+        const qint64 count = std::min(max, data_.size() - offset_);
+        std::memcpy(out, data_.constData() + offset_, static_cast<size_t>(count));
+        offset_ += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 offset_ = 0;
+};
+
+QByteArray readPartFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw NetworkFailure(QStringLiteral("Cannot open file %1").arg(QFileInfo(path).fileName()),
+                             NetworkFailure::Kind::Other);
+    return file.readAll();
+}
+
+// A multipart/form-data body as QHttpMultiPart writes it: each part's Content-Disposition, then its
+// Content-Type when it has one.
+QByteArray multipartBody(const QList<MultipartPart> &parts, const QByteArray &boundary) {
+    QByteArray body;
+    for (const auto &spec : parts) {
+        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(spec.name);
+        if (spec.isFile())
+            disposition += QStringLiteral("; filename=\"%1\"").arg(spec.fileName);
+        body += "--" + boundary + "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n";
+        if (!spec.contentType.isEmpty())
+            body += "Content-Type: " + spec.contentType + "\r\n";
+        body += "\r\n";
+        body += spec.isFile() ? readPartFile(spec.filePath) : spec.value.toUtf8();
+        body += "\r\n";
+    }
+    return body + "--" + boundary + "--\r\n";
+}
+
+QByteArray multipartBoundary() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return "boundary_.oOo._" + QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+bool hasHeader(const HttpHeaders &headers, const QByteArray &name) {
+    return std::any_of(headers.begin(), headers.end(), [&name](const auto &header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 QNetworkReply *start(const HttpRequest &spec) {
@@ -82,21 +138,41 @@ QNetworkReply *start(const HttpRequest &spec) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : spec.headers)
         request.setRawHeader(name, value);
-    if (spec.multipart) {
-        QHttpMultiPart *multipart = buildMultipart(*spec.multipart);
+    if (isSafeMethod(spec.method)) {
         auto *manager = new QNetworkAccessManager(networkOwner());
-        QNetworkReply *reply = manager->sendCustomRequest(request, spec.method, multipart);
-        multipart->setParent(reply);
-        return reply;
+        if (spec.body)
+            return manager->sendCustomRequest(request, spec.method, *spec.body);
+        return manager->sendCustomRequest(request, spec.method);
     }
+
+    if (!hasHeader(spec.headers, "Idempotency-Key")) {
+        const QString key = spec.idempotencyKey.isEmpty() ? newIdempotencyKey() : spec.idempotencyKey;
+        request.setRawHeader("Idempotency-Key", key.toUtf8());
+    }
+    QByteArray body = spec.body.value_or(QByteArray());
+    if (spec.multipart) {
+        const QByteArray boundary = multipartBoundary();
+        body = multipartBody(*spec.multipart, boundary);
+        request.setRawHeader("MIME-Version", "1.0");
+        request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
+    }
+    // Sent once: a body that cannot be rewound turns Qt's own resend into an error. HTTP/2 streams are
+    // resent by Qt's HTTP/2 handler without rewinding the body, and pipelined requests are put back in
+    // the queue when their connection closes: both are off for these requests.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     auto *manager = new QNetworkAccessManager(networkOwner());
-    if (spec.body)
-        return manager->sendCustomRequest(request, spec.method, *spec.body);
-    return manager->sendCustomRequest(request, spec.method);
+    auto *device = new OneShotBody(std::move(body), nullptr);
+    QNetworkReply *reply = manager->sendCustomRequest(request, spec.method, device);
+    device->setParent(reply);
+    return reply;
 }
 
-NetworkFailure tooLargeFailure() {
-    return NetworkFailure(QStringLiteral("The reply passed the size limit"), NetworkFailure::Kind::TooLarge);
+NetworkFailure tooLargeFailure(bool outcomeUnknown) {
+    return NetworkFailure(QStringLiteral("The reply passed the size limit"), NetworkFailure::Kind::TooLarge,
+                          outcomeUnknown);
 }
 
 bool isTransportError(QNetworkReply::NetworkError error) {
@@ -104,15 +180,15 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-NetworkFailure transportFailure(const QNetworkReply &reply) {
+NetworkFailure transportFailure(const QNetworkReply &reply, bool outcomeUnknown) {
     switch (reply.error()) {
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Timeout);
+        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Timeout, outcomeUnknown);
     case QNetworkReply::SslHandshakeFailedError:
-        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Other);
+        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Other, outcomeUnknown);
     default:
-        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Connection);
+        return NetworkFailure(reply.errorString(), NetworkFailure::Kind::Connection, outcomeUnknown);
     }
 }
 
@@ -124,7 +200,9 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
     ReplyHandle reply(start(spec));
     // The body is taken as it arrives, so that a reply over the cap is stopped before it is held.
     reply->setReadBufferSize(1 << 20);
+    const bool safe = isSafeMethod(spec.method);
 
+    bool sent = false; // the request went out whole at least once
     bool timedOut = false;
     bool cancelled = false;
     bool tooLarge = false;
@@ -153,6 +231,7 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
         timedOut = true;
         latch.fire();
     });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &latch, [&] { sent = true; });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &latch, takeBody);
     QObject::connect(reply.get(), &QNetworkReply::finished, &latch, [&] { latch.fire(); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &latch, [&] {
@@ -180,21 +259,31 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
 
     if (cancelled || (spec.cancellation && spec.cancellation->isCancelled()))
         throw ApiRequestCancelled();
+    // A request other than GET or HEAD that went out whole and got no readable answer may have been
+    // applied. A refused resend means it went out before.
+    // (A 307 or 308 answer makes Qt rewind the body too, to follow it: that one is an answer.)
+    const bool refusedResend = watched && reply->error() == QNetworkReply::ContentReSendError &&
+                               !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool unknown = !safe && (sent || !watched || refusedResend);
     if (tooLarge)
-        throw tooLargeFailure();
+        throw tooLargeFailure(unknown);
     if (timedOut)
-        throw NetworkFailure(QStringLiteral("The request timed out"), NetworkFailure::Kind::Timeout);
+        throw NetworkFailure(QStringLiteral("The request timed out"), NetworkFailure::Kind::Timeout,
+                             unknown);
     if (!watched)
-        throw NetworkFailure(QStringLiteral("The request was dropped"), NetworkFailure::Kind::Other);
+        throw NetworkFailure(QStringLiteral("The request was dropped"), NetworkFailure::Kind::Other,
+                             unknown);
+    if (refusedResend)
+        throw NetworkFailure(reply->errorString(), NetworkFailure::Kind::Connection, unknown);
     if (isTransportError(reply->error()))
-        throw transportFailure(*reply);
+        throw transportFailure(*reply, unknown);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw NetworkFailure(reply->errorString(), NetworkFailure::Kind::Other);
+        throw NetworkFailure(reply->errorString(), NetworkFailure::Kind::Other, unknown);
     takeBody(); // whatever arrived with the end of the reply
     if (tooLarge)
-        throw tooLargeFailure();
+        throw tooLargeFailure(unknown);
     HttpReply result;
     result.status = status.toInt();
     result.contentType = reply->rawHeader("content-type");

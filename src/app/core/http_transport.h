@@ -36,6 +36,9 @@ struct HttpRequest {
     // When set the time-out covers only the sending and the reply's head; the body may take longer.
     bool timeoutCoversHeadOnly = false;
     std::shared_ptr<ApiCancellation> cancellation; // aborts the request at the transport
+    // Sent as "Idempotency-Key" with every request other than GET and HEAD (unless the headers carry
+    // one): the same key for the user's own repeat of one action. Empty: a fresh key for this request.
+    QString idempotencyKey;
 };
 
 struct HttpReply {
@@ -53,7 +56,18 @@ inline constexpr qsizetype maxReplyBytes = 32 * 1024 * 1024;
 // never followed: a 3xx reply is returned like any other. Throws NetworkFailure for transport
 // failures, time-outs and bodies over maxReplyBytes (the request is aborted) and ApiRequestCancelled
 // when the token is cancelled (likewise).
+//
+// A request other than GET or HEAD is sent exactly once: Qt's HTTP layer would send it again by itself
+// when the connection closes before an answer, so its body (multipart included) goes out through a
+// device that cannot be rewound, over HTTP/1.1 without pipelining, and such a resend fails instead.
+// A failure after it went out whole carries NetworkFailure::outcomeUnknown.
 QCoro::Task<HttpReply> sendHttp(HttpRequest request);
+
+// GET and HEAD: the methods the transport may send again and that carry no Idempotency-Key.
+bool isSafeMethod(const QByteArray &method);
+
+// A fresh Idempotency-Key (a random version-4 UUID).
+QString newIdempotencyKey();
 
 // "base" + "path" unchanged; with a non-empty query map, the map replaces the path's own query.
 QUrl serviceUrl(const QString &base, const QString &path, const FormFields &query = {});

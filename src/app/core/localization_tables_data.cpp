@@ -654,6 +654,15 @@ const TextEntry englishEntries[] = {
      u"Usage: {units}/{limit} | {encoding} | {parts} SMS/person"},
     {u"Jarjare (Cutter)", u"Cutter"},
     {u"Jarjarid", u"Cutting"},
+    {u"Jawaab lama helin: codsigu waxaa laga yaabaa inuu dhacay. Hubi intaadan ku celin.",
+     u"No answer came: the request may have gone through. Check before repeating it."},
+    {u"Jawaab lama helin: lacag-bixintu waxaa laga yaabaa inay dhacday. "
+     u"Macmiilka dib ayaa loo akhriyay; hubi intaadan ku celin.",
+     u"No answer came: the payment may have gone through. The customer was read again; check before "
+     u"repeating it."},
+    {u"Jawaab lama helin: waxaa laga yaabaa inay dhacday. "
+     u"Dalabka dib ayaa loo akhriyay; hubi intaadan ku celin.",
+     u"No answer came: it may have gone through. The order was read again; check it before repeating it."},
     {u"Jawaab sugaysa · ku celi isla codsiga", u"Awaiting confirmation · retry the same request"},
     {u"Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu kaydsamay. "
      u"Hubi liiska dalabyada intaadan mar kale keydin.",

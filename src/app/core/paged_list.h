@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -142,7 +143,9 @@ public:
     static int lastPageOf(const Page<T> &page) {
         if (page.lastPage)
             return *page.lastPage;
-        return json::has(page.reply, "next_page_url") ? page.currentPage + 1 : page.currentPage;
+        const bool more =
+            json::has(page.reply, "next_page_url") && page.currentPage < std::numeric_limits<int>::max();
+        return more ? page.currentPage + 1 : page.currentPage;
     }
 
     // Loads page 1 afresh; completes when the load has ended, however it ended. Never throws.

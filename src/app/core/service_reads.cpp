@@ -1,6 +1,15 @@
 #include "core/service_reads.h"
 
+#include <algorithm>
+
 namespace service {
+
+std::optional<int> pagingNumber(const Json &value) {
+    const std::optional<qint64> number = json::optInteger(value);
+    if (!number)
+        return std::nullopt;
+    return static_cast<int>(std::clamp<qint64>(*number, 0, maxPagingNumber));
+}
 
 const Json &listOf(const Json &reply) {
     if (reply.is_array())

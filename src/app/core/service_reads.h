@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -48,18 +49,22 @@ QList<T> list(const Json &reply) {
     return records;
 }
 
+// The largest paging number a reply is read with: one more still fits an int.
+inline constexpr int maxPagingNumber = std::numeric_limits<int>::max() - 1;
+
+// A paging number of a reply ("current_page", "last_page", "total"): a whole number, or numeric text,
+// clamped to 0..maxPagingNumber; none for anything else.
+std::optional<int> pagingNumber(const Json &value);
+
 // A page: the rows of "data", "current_page" (the asked page when absent), "last_page" and "total"
-// when they are numbers.
+// when they are numbers (see pagingNumber).
 template <typename T>
 Page<T> page(const Json &reply, int askedPage) {
     Page<T> read;
     read.items = list<T>(reply);
-    read.currentPage =
-        static_cast<int>(json::optInteger(json::field(reply, "current_page")).value_or(askedPage));
-    if (const auto last = json::optInteger(json::field(reply, "last_page")))
-        read.lastPage = static_cast<int>(*last);
-    if (const auto total = json::optInteger(json::field(reply, "total")))
-        read.total = static_cast<int>(*total);
+    read.currentPage = pagingNumber(json::field(reply, "current_page")).value_or(askedPage);
+    read.lastPage = pagingNumber(json::field(reply, "last_page"));
+    read.total = pagingNumber(json::field(reply, "total"));
     if (reply.is_object())
         read.reply = reply;
     return read;

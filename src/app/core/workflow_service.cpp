@@ -97,6 +97,8 @@ QCoro::Task<Json> postOperation(QString path, QString token, Json body) {
                        {"Content-Type", "application/json; charset=utf-8"},
                        {"Authorization", "Bearer " + token.toUtf8()}};
     request.body = json::dump(body);
+    // The operation id is the key: the same operation sent again is the same action.
+    request.idempotencyKey = json::text(json::field(body, "operation_id"));
     request.timeout = WorkflowService::operationTimeout;
     const OperationReply reply = co_await sendOperation(std::move(request));
     if (!reply.object)
@@ -182,6 +184,7 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
     request.url = serviceUrl(AppConfig::apiBase(), QStringLiteral("/workflow/orders"));
     request.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer " + token.toUtf8()}};
     request.multipart = std::move(parts);
+    request.idempotencyKey = operationId;
     request.timeout = operationTimeout;
     request.timeoutCoversHeadOnly = true;
     const OperationReply reply = co_await sendOperation(std::move(request));

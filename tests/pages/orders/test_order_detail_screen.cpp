@@ -5,6 +5,7 @@
 #include "test_main.h"
 #include "app_fixture.h"
 #include "test_support.h"
+#include "workflow_demo.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/order.h"
@@ -168,6 +169,8 @@ private slots:
     void creditDeliveryRecordsThePromisedDay();
     void cancellationClosesThePageBeforeItsToast();
     void failedCancellationKeepsThePage();
+    void lostAnswerSaysToCheckAndShowsTheOrderAgain_data();
+    void lostAnswerSaysToCheckAndShowsTheOrderAgain();
     void editOpensTheWizardAndReadsAgain();
     void rendersInBothLanguages();
 };
@@ -543,6 +546,72 @@ void TestOrderDetailScreen::failedCancellationKeepsThePage() {
     QVERIFY2(!frame.toast().contains("Exception:"), qPrintable(frame.toast()));
     QVERIFY(frame.toast().contains("Order has payments locked"));
     QVERIFY(frame.shown("order-status"));
+}
+
+// The service applies the change and its answer is lost on the way. The change went out once, the
+// page reads the order again and says it may have gone through; the very same change repeated carries
+// the same Idempotency-Key, so the service does not apply it twice.
+void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("payment") << "payments";
+    QTest::newRow("status") << "update-status";
+    QTest::newRow("cancellation") << "cancel";
+}
+
+void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
+    QFETCH(QString, operation);
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    frame.open(owingOrderId);
+    const double dueBefore = frame.page->currentOrder().due;
+    const QString path = QStringLiteral("/orders/541/") + operation;
+    const QByteArray method = operation == u"update-status" ? "PATCH" : "POST";
+    const Json plan{{"method", method.toStdString()}, {"path", path.toStdString()},
+                    {"faults", {"drop"}}};
+    QVERIFY(testing::workflowDemoCall(fx.service, "POST", QStringLiteral("/demo/answer-faults"), plan)
+                .is_object());
+    const int readsBefore = fx.service.count("/orders/541");
+    const auto act = [&] {
+        if (operation == u"payments") {
+            frame.page->addPayment("10", 1);
+        } else if (operation == u"update-status") {
+            frame.page->updateStatus(QStringLiteral("Dhamaaday"));
+        } else {
+            frame.page->cancelAction()->trigger();
+            fx.settle();
+            QTest::mouseClick(fx.navigator->topPage()->findChild<QPushButton *>("confirmButton"),
+                              Qt::LeftButton);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return frame.posts(operation) > 0 && !frame.page->isLoading(); }));
+        fx.settle();
+    };
+    act();
+    QTest::qWait(100); // Qt's own resend would have come by now
+    QCOMPARE(fx.service.count(path), 1);
+    QCOMPARE(fx.navigator->topPage(), frame.page.data());
+    QCOMPARE(frame.toast(), OrderDetailScreen::outcomeUnknownText);
+    QVERIFY(fx.service.count("/orders/541") > readsBefore);
+    // The re-read shows what the service holds: the change went through.
+    if (operation == u"payments") {
+        QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
+        QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
+    } else if (operation == u"update-status") {
+        QCOMPARE(frame.page->currentOrder().status, QString("Dhamaaday"));
+    }
+    if (operation != u"payments")
+        return;
+    // The user pays the same again: the same key goes out and the service answers without a second
+    // payment; a different payment is a new action with a new key.
+    act();
+    QCOMPARE(fx.service.count(path), 2);
+    const auto sent = fx.service.requestsTo(path);
+    QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+    QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    QCOMPARE(frame.toast(), QString("Lacagta waa la diiwaangeliyey."));
+    QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
+    frame.page->addPayment("10", 1);
+    QVERIFY(QTest::qWaitFor([&] { return frame.posts(operation) == 3 && !frame.page->isLoading(); }));
+    QVERIFY(fx.service.requestsTo(path)[2].header("Idempotency-Key") != sent[0].header("Idempotency-Key"));
 }
 
 void TestOrderDetailScreen::editOpensTheWizardAndReadsAgain() {

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
@@ -147,6 +149,22 @@ private slots:
                                                                   pendingRow("Tolmo", "Lama Xilsaarin", 4),
                                                                   pendingRow("Jarjarid", "Lama Xilsaarin", 1)}))
                                                   << qint64(1);
+        // Quantities that would overflow a signed sum, or are no count of pieces, are left out.
+        const auto free = [](const Json &quantity) {
+            return pendingRow("Jarjarid", "Lama Xilsaarin", quantity);
+        };
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("largest then one")
+            << productionJsonText(Json::array({free(largest), free(1)})) << qint64(1);
+        QTest::newRow("largest as text then one")
+            << productionJsonText(Json::array({free("9223372036854775807"), free("1")})) << qint64(1);
+        QTest::newRow("unsigned beyond the largest")
+            << productionJsonText(Json::array({free(std::numeric_limits<quint64>::max()), free(2)})) << qint64(2);
+        QTest::newRow("negative") << productionJsonText(Json::array({free(-5), free(3)})) << qint64(3);
+        QTest::newRow("most rows allowed add up to the cap")
+            << productionJsonText(Json::array({free(ProductionItemCard::maxRowQuantity),
+                                               free(ProductionItemCard::maxRowQuantity), free(1)}))
+            << ProductionItemCard::maxRowQuantity;
     }
     void freeQuantityCountsWholeNumbers() {
         QFETCH(QByteArray, history);

@@ -105,9 +105,16 @@ QCoro::Task<bool> CustomerProvider::saveCustomer(QString token, Customer custome
     beginWrite(true);
     std::exception_ptr failure;
     try {
-        if (createIn)
-            co_await service_.createCustomer(token, customer, *createIn);
-        else
+        if (createIn) {
+            const Json body = customer.toJson();
+            const QString action = QStringLiteral("create|%1|%2").arg(*createIn).arg(json::dumpText(body));
+            CustomerService *service = &service_;
+            const qint64 branchId = *createIn;
+            QCoro::Task<Customer> sent = sendAction<Customer>(keys_, action, [=](QString key) {
+                return service->createCustomer(token, customer, branchId, std::move(key));
+            });
+            co_await std::move(sent);
+        } else
             co_await service_.updateCustomer(token, customer);
     } catch (...) {
         failure = std::current_exception();
@@ -217,10 +224,20 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
     beginWrite(false);
+    paymentOutcomeUnknown_ = false;
     std::exception_ptr failure;
     try {
-        co_await service_.addPayment(token, customerId, amount, std::move(paymentDate), financialAccountId,
-                                     std::move(note));
+        const QString action = QStringLiteral("payment|%1|%2|%3|%4|%5")
+                                   .arg(customerId)
+                                   .arg(QString::number(amount, 'f', 2), paymentDate)
+                                   .arg(financialAccountId)
+                                   .arg(note);
+        CustomerService *service = &service_;
+        QCoro::Task<void> sent = sendAction<void>(keys_, action, [=](QString key) {
+            return service->addPayment(token, customerId, amount, paymentDate, financialAccountId, note,
+                                       std::move(key));
+        });
+        co_await std::move(sent);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -228,6 +245,13 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
         co_return false;
     if (failure) {
         list_.setError(errorTextOf(failure).remove(QStringLiteral("Exception: ")), false);
+        if (ActionKeys::isOutcomeUnknown(failure)) {
+            // It may have been recorded: the statement shows what the service holds.
+            paymentOutcomeUnknown_ = true;
+            co_await fetchStatement(token, customerId);
+            if (!self || disposed_ || accountEpoch() != epoch)
+                co_return false;
+        }
         endWrite();
         co_return false;
     }
@@ -266,6 +290,8 @@ bool CustomerProvider::clearAccountData() {
     bool held = list_.clear();
     held = held || !fieldErrors_.isEmpty() || statement_ || writes_ > 0;
     service_.cancelPendingCustomerReads();
+    keys_->clear();
+    paymentOutcomeUnknown_ = false;
     fieldErrors_.clear();
     statement_.reset();
     statementCustomerId_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/json.h"
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
@@ -12,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 // The customers of one branch as the customer pages show them: the list, loaded page by page for a
@@ -76,8 +78,11 @@ public:
     // Forgets the held statement (a customer page opens), so that no page shows another customer's.
     void clearStatement();
     // Records a payment of the opening debt, then re-reads the statement; true when recorded.
+    // A payment whose answer was lost leaves `paymentOutcomeUnknown()` set (it may have been recorded)
+    // and the statement read again; the very same payment repeated then carries the same key.
     QCoro::Task<bool> makePayment(QString token, qint64 customerId, double amount, QString paymentDate,
                                   qint64 financialAccountId, QString note);
+    bool paymentOutcomeUnknown() const { return paymentOutcomeUnknown_; }
 
     void clearErrors();
     void clearError(const QString &field);
@@ -97,6 +102,9 @@ private:
     void endWrite();
 
     CustomerService service_;
+    // The Idempotency-Keys of new customers and payments, kept while their outcome is unknown.
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
+    bool paymentOutcomeUnknown_ = false;
     PagedList<Customer> list_;
     QMap<QString, QString> fieldErrors_;
     std::optional<Json> statement_;

@@ -1,5 +1,7 @@
 #include "data/customers/customer_service.h"
 
+#include "core/service_reads.h"
+
 namespace {
 
 QString customerPath(qint64 id) { return QStringLiteral("/customers/%1").arg(id); }
@@ -11,7 +13,7 @@ std::optional<int> pagingNumber(const Json &reply, const char *key) {
         return std::nullopt;
     if (!value.is_number())
         throw ReplyShapeError(std::string("customers: \"") + key + "\" is not a number");
-    return static_cast<int>(json::integer(value));
+    return service::pagingNumber(value).value_or(0);
 }
 
 Customer dataRecord(const Json &reply) {
@@ -84,11 +86,12 @@ QCoro::Task<Page<Customer>> CustomerService::getCustomers(QString token, std::op
     co_return read;
 }
 
-QCoro::Task<Customer> CustomerService::createCustomer(QString token, Customer customer, qint64 branchId) {
+QCoro::Task<Customer> CustomerService::createCustomer(QString token, Customer customer, qint64 branchId,
+                                                     QString idempotencyKey) {
     std::optional<Json> body = customer.toJson();
     (*body)["branch_id"] = branchId;
-    const Json reply =
-        co_await ApiClient::authPost(QStringLiteral("/customers"), std::move(token), std::move(body));
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/customers"), std::move(token),
+                                                    std::move(body), std::move(idempotencyKey));
     co_return dataRecord(reply);
 }
 
@@ -118,11 +121,13 @@ QCoro::Task<Json> CustomerService::getStatement(QString token, qint64 customerId
 }
 
 QCoro::Task<> CustomerService::addPayment(QString token, qint64 customerId, double amount,
-                                          QString paymentDate, qint64 financialAccountId, QString note) {
+                                          QString paymentDate, qint64 financialAccountId, QString note,
+                                          QString idempotencyKey) {
     std::optional<Json> body = Json{{"amount", amount},
                                     {"payment_date", json::toStd(paymentDate)},
                                     {"financial_account_id", financialAccountId},
                                     {"note", json::toStd(note)}};
     QString path = customerPath(customerId) + QStringLiteral("/payment");
-    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+                                 std::move(idempotencyKey));
 }

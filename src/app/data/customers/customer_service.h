@@ -40,7 +40,9 @@ public:
 
     // POST "/customers" with the record's contact data, the branch given and the opening balance;
     // the created customer from the reply's "data".
-    QCoro::Task<Customer> createCustomer(QString token, Customer customer, qint64 branchId);
+    // The calls that change data send `idempotencyKey` (see ApiClient), a fresh one when empty.
+    QCoro::Task<Customer> createCustomer(QString token, Customer customer, qint64 branchId,
+                                         QString idempotencyKey = {});
     // PUT "/customers/{id}" with the three contact fields only; the customer from the reply's "data".
     QCoro::Task<Customer> updateCustomer(QString token, Customer customer);
     QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
@@ -48,7 +50,7 @@ public:
     QCoro::Task<Json> getStatement(QString token, qint64 customerId);
     // POST "/customers/{id}/payment": a payment of the customer's opening debt.
     QCoro::Task<> addPayment(QString token, qint64 customerId, double amount, QString paymentDate,
-                             qint64 financialAccountId, QString note);
+                             qint64 financialAccountId, QString note, QString idempotencyKey = {});
 
 private:
     // The slot of the pending read's token. Shared with the reads themselves, so that a read that

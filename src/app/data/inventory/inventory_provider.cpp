@@ -1,5 +1,7 @@
 #include "data/inventory/inventory_provider.h"
 
+#include "core/service_reads.h"
+
 #include <QDebug>
 
 QCoro::Task<Page<InventoryItem>>
@@ -21,8 +23,8 @@ InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branc
         if (rows.is_array())
             for (const Json &row : rows)
                 read.items.append(InventoryItem::fromJson(row));
-        read.currentPage = static_cast<int>(json::optInteger(json::field(reply, "current_page")).value_or(1));
-        read.lastPage = static_cast<int>(json::optInteger(json::field(reply, "last_page")).value_or(1));
+        read.currentPage = service::pagingNumber(json::field(reply, "current_page")).value_or(1);
+        read.lastPage = service::pagingNumber(json::field(reply, "last_page")).value_or(1);
         if (reply.is_object())
             read.reply = reply;
         co_return read;

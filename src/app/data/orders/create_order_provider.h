@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/json.h"
 #include "data/account/account_scoped.h"
 #include "data/orders/order.h"
@@ -111,4 +112,6 @@ private:
     quint64 lastLineId_ = 0;
     bool saving_ = false;
     std::shared_ptr<ApiCancellation> saveCancellation_;
+    // The Idempotency-Keys of saves whose outcome is unknown, by what they send.
+    std::shared_ptr<ActionKeys> saveKeys_ = std::make_shared<ActionKeys>();
 };

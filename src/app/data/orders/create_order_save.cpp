@@ -2,6 +2,7 @@
 // photos prepared on this machine, and every refusal or failure of the reply as one message.
 #include "data/orders/create_order_provider.h"
 
+#include "core/action_keys.h"
 #include "core/api_errors.h"
 #include "core/app_config.h"
 #include "core/error_translator.h"
@@ -188,6 +189,14 @@ QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder(QString token) {
     const bool creating = !order.editingOrderId;
 
     QList<MultipartPart> parts = formFields(order);
+    // The save is named by what it sends: pressing save again on the very same order after an unknown
+    // outcome carries the same Idempotency-Key.
+    QString action = order.editingOrderId ? QString::number(*order.editingOrderId) : QStringLiteral("new");
+    for (const MultipartPart &part : parts)
+        action += u'|' + part.name + u'=' + part.value;
+    for (const NewOrderItem &line : order.items)
+        action += u'|' + line.fabricImage.value_or(QString()) + u'|' + line.designImage.value_or(QString());
+    const std::shared_ptr<ActionKeys> keys = saveKeys_;
     // Every photo the user chose goes with a new order, prepared on this machine into a folder of this
     // save's own, removed when the save ends.
     QTemporaryDir photoFolder;
@@ -238,6 +247,7 @@ QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder(QString token) {
     request.url = serviceUrl(AppConfig::apiBase(), path);
     request.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer " + token.toUtf8()}};
     request.multipart = std::move(parts);
+    request.idempotencyKey = keys->keyFor(action);
     request.timeout = saveTimeout();
     saveCancellation_ = ApiCancellation::create();
     request.cancellation = saveCancellation_;
@@ -245,19 +255,22 @@ QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder(QString token) {
     HttpReply reply;
     QString failure;
     bool cancelled = false;
+    bool unknown = false;
     try {
         reply = co_await sendHttp(std::move(request));
     } catch (const ApiRequestCancelled &) {
         cancelled = true;
     } catch (const NetworkFailure &error) {
-        failure =
-            error.timedOut()
-                ? QStringLiteral("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu kaydsamay. "
-                                 "Hubi liiska dalabyada intaadan mar kale keydin.")
-                : QStringLiteral("Cilad Internet: ") + error.message;
+        // A time-out, or a drop once the order went out: it may have been saved.
+        unknown = error.timedOut() || error.outcomeUnknown;
+        failure = unknown ? QStringLiteral("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu "
+                                           "kaydsamay. Hubi liiska dalabyada intaadan mar kale keydin.")
+                          : QStringLiteral("Cilad Internet: ") + error.message;
     } catch (const std::exception &error) {
         failure = QStringLiteral("Cilad Internet: ") + QString::fromUtf8(error.what());
     }
+    if (!unknown)
+        keys->settle(action, nullptr);
     if (cancelled || !self || self->accountEpoch() != epoch) {
         if (self)
             self->saving_ = false;

@@ -1,6 +1,8 @@
 #include "data/orders/order_provider.h"
 
+#include "core/action_keys.h"
 #include "core/error_text.h"
+#include "core/service_reads.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -35,8 +37,8 @@ QCoro::Task<Page<OrderGroup>> readOrdersPage(OrderService *service, QString toke
         throw ReplyShapeError("orders: \"last_page\" is not an integer");
     Page<OrderGroup> rows;
     rows.items = std::move(read.orders);
-    rows.currentPage = static_cast<int>(json::integer(read.currentPage));
-    rows.lastPage = static_cast<int>(json::integer(read.lastPage));
+    rows.currentPage = service::pagingNumber(read.currentPage).value_or(page);
+    rows.lastPage = service::pagingNumber(read.lastPage);
     co_return rows;
 }
 
@@ -121,7 +123,12 @@ QCoro::Task<> OrderProvider::updateOrderStatus(QString token, qint64 orderId, QS
     const quint64 epoch = accountEpoch();
     Json reply;
     try {
-        reply = co_await service_.updateOrderStatus(token, orderId, std::move(status));
+        const QString action = QStringLiteral("status|%1|%2").arg(orderId).arg(status);
+        OrderService *service = &service_;
+        QCoro::Task<Json> sent = sendAction<Json>(keys_, action, [=](QString key) {
+            return service->updateOrderStatus(token, orderId, status, std::move(key));
+        });
+        reply = co_await std::move(sent);
     } catch (const ReplyShapeError &) {
         // Accepted (a 2xx answer) but not a map: the order is read again below.
     }
@@ -135,7 +142,12 @@ QCoro::Task<bool> OrderProvider::cancelOrder(QString token, qint64 orderId) {
         co_return false;
     const QPointer<OrderProvider> self(this);
     const quint64 epoch = accountEpoch();
-    co_await service_.cancelOrder(std::move(token), orderId);
+    OrderService *service = &service_;
+    const QString action = QStringLiteral("cancel|%1").arg(orderId);
+    QCoro::Task<bool> sent = sendAction<bool>(keys_, action, [=](QString key) {
+        return service->cancelOrder(token, orderId, std::move(key));
+    });
+    co_await std::move(sent);
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return true;
     if (self->list_.removeAll(orderId) == 0)
@@ -149,8 +161,13 @@ QCoro::Task<> OrderProvider::addPaymentToOrder(QString token, qint64 orderId, QS
         co_return;
     const QPointer<OrderProvider> self(this);
     const quint64 epoch = accountEpoch();
-    const Json reply =
-        co_await service_.addPayment(token, orderId, std::move(amountText), financialAccountId);
+    const QString action =
+        QStringLiteral("payment|%1|%2|%3").arg(orderId).arg(financialAccountId).arg(amountText);
+    OrderService *service = &service_;
+    QCoro::Task<Json> sent = sendAction<Json>(keys_, action, [=](QString key) {
+        return service->addPayment(token, orderId, amountText, financialAccountId, std::move(key));
+    });
+    const Json reply = co_await std::move(sent);
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return;
     co_await self->applyChangedOrder(std::move(token), orderId, reply);
@@ -161,7 +178,13 @@ QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId,
     if (disposed_)
         co_return;
     const QPointer<OrderProvider> self(this);
-    co_await service_.deliverOnCredit(std::move(token), orderId, promisedDate, std::move(note));
+    const QString action =
+        QStringLiteral("credit|%1|%2|%3").arg(orderId).arg(promisedDate.toString(Qt::ISODate), note);
+    OrderService *service = &service_;
+    QCoro::Task<Json> sent = sendAction<Json>(keys_, action, [=](QString key) {
+        return service->deliverOnCredit(token, orderId, promisedDate, note, std::move(key));
+    });
+    co_await std::move(sent);
     if (self)
         self->notifyListeners();
 }
@@ -196,6 +219,7 @@ bool OrderProvider::clearAccountData() {
     if (disposed_)
         return false;
     const bool held = list_.clear();
+    keys_->clear();
     token_.clear();
     search_.clear();
     status_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/json.h"
 #include "core/paged_list.h"
 #include "data/orders/order.h"
@@ -87,6 +88,8 @@ private:
     QCoro::Task<> applyChangedOrder(QString token, qint64 orderId, Json reply);
 
     OrderService service_;
+    // The Idempotency-Keys of the order page's changes, kept while their outcome is unknown.
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     PagedList<OrderGroup> list_;
     QString token_;
     QString search_;

@@ -58,29 +58,34 @@ QCoro::Task<Json> OrderService::getOrderDetails(QString token, qint64 orderId) {
     co_return reply;
 }
 
-QCoro::Task<Json> OrderService::updateOrderStatus(QString token, qint64 orderId, QString status) {
+QCoro::Task<Json> OrderService::updateOrderStatus(QString token, qint64 orderId, QString status,
+                                                  QString idempotencyKey) {
     Json body = Json::object();
     body["status"] = json::toStd(status);
     QString path = orderPath(orderId) + QStringLiteral("/update-status");
-    const Json reply = co_await ApiClient::authPatch(std::move(path), std::move(token), std::move(body));
+    const Json reply = co_await ApiClient::authPatch(std::move(path), std::move(token), std::move(body),
+                                                     std::move(idempotencyKey));
     replyMap(reply, "order status");
     co_return reply;
 }
 
-QCoro::Task<bool> OrderService::cancelOrder(QString token, qint64 orderId) {
+QCoro::Task<bool> OrderService::cancelOrder(QString token, qint64 orderId, QString idempotencyKey) {
     QString path = orderPath(orderId) + QStringLiteral("/cancel");
-    co_await ApiClient::authPost(std::move(path), std::move(token));
+    std::optional<Json> none;
+    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(none),
+                                 std::move(idempotencyKey));
     co_return true;
 }
 
 QCoro::Task<Json> OrderService::addPayment(QString token, qint64 orderId, QString amountText,
-                                           qint64 financialAccountId) {
+                                           qint64 financialAccountId, QString idempotencyKey) {
     std::optional<Json> body = Json::object();
     (*body)["amount"] = json::toStd(amountText);
     (*body)["financial_account_id"] = financialAccountId;
     (*body)["note"] = nullptr;
     QString path = orderPath(orderId) + QStringLiteral("/payments");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+                                                    std::move(idempotencyKey));
     if (reply.is_object())
         co_return reply;
     Json wrapped = Json::object();
@@ -90,12 +95,13 @@ QCoro::Task<Json> OrderService::addPayment(QString token, qint64 orderId, QStrin
 }
 
 QCoro::Task<Json> OrderService::deliverOnCredit(QString token, qint64 orderId, QDate promisedDate,
-                                                QString note) {
+                                                QString note, QString idempotencyKey) {
     std::optional<Json> body = Json::object();
     (*body)["promised_date"] = json::toStd(isoDay(promisedDate));
     (*body)["note"] = json::toStd(note);
     QString path = orderPath(orderId) + QStringLiteral("/deliver-credit");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+                                                    std::move(idempotencyKey));
     replyMap(reply, "credit delivery");
     co_return reply;
 }

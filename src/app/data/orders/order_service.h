@@ -40,16 +40,19 @@ public:
     // GET "/orders/{id}": the order map at the top of the reply.
     QCoro::Task<Json> getOrderDetails(QString token, qint64 orderId);
     // PATCH "/orders/{id}/update-status" with {"status"}: the reply map.
-    QCoro::Task<Json> updateOrderStatus(QString token, qint64 orderId, QString status);
+    // The changes below send `idempotencyKey` (see ApiClient), a fresh one when empty.
+    QCoro::Task<Json> updateOrderStatus(QString token, qint64 orderId, QString status,
+                                        QString idempotencyKey = {});
     // POST "/orders/{id}/cancel" without a body; true once the service has accepted it.
-    QCoro::Task<bool> cancelOrder(QString token, qint64 orderId);
+    QCoro::Task<bool> cancelOrder(QString token, qint64 orderId, QString idempotencyKey = {});
     // POST "/orders/{id}/payments" with {"amount": the text as typed, "financial_account_id": the id,
     // "note": null}. A reply that is no map comes back as {"message": "Lacagta waa la
     // diiwaangeliyey", "data": reply}.
     QCoro::Task<Json> addPayment(QString token, qint64 orderId, QString amountText,
-                                 qint64 financialAccountId);
+                                 qint64 financialAccountId, QString idempotencyKey = {});
     // POST "/orders/{id}/deliver-credit" with {"promised_date": yyyy-MM-dd, "note"}: the reply map.
-    QCoro::Task<Json> deliverOnCredit(QString token, qint64 orderId, QDate promisedDate, QString note);
+    QCoro::Task<Json> deliverOnCredit(QString token, qint64 orderId, QDate promisedDate, QString note,
+                                      QString idempotencyKey = {});
     // GET "/debtors-list": page `page` of the orders with money owing, found by the phone text (sent
     // only when not empty), between the dates (each sent when given, as yyyy-MM-dd) and in the branch
     // (when given). The reply map, unread.

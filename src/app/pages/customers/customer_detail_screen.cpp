@@ -893,6 +893,20 @@ QCoro::Task<> CustomerPaymentDialog::runSubmit(double amount, qint64 accountId, 
         }
         co_return;
     }
+    if (page && provider && provider->paymentOutcomeUnknown()) {
+        // The payment may have been recorded: the page shows what the service holds now, and the
+        // user checks it before paying again.
+        showGlobalSnackBar(appText(page, QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
+                                                        "inay dhacday. Macmiilka dib ayaa loo akhriyay; hubi "
+                                                        "intaadan ku celin.")),
+                           true);
+        page->loadAllData();
+        if (self) {
+            submitting_ = false;
+            emit closeRequested();
+        }
+        co_return;
+    }
     if (page) {
         const std::optional<QString> error = provider ? provider->error() : std::nullopt;
         showGlobalSnackBar(error.value_or(appText(page, QStringLiteral("Cilad ayaa dhacday"))), true);

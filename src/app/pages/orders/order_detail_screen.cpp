@@ -1,5 +1,6 @@
 #include "pages/orders/order_detail_screen.h"
 
+#include "core/action_keys.h"
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
@@ -42,6 +43,9 @@
 #include <QVBoxLayout>
 
 const QDate OrderDetailScreen::lastPromisedDate(2101, 1, 1);
+const QString OrderDetailScreen::outcomeUnknownText =
+    QStringLiteral("Jawaab lama helin: waxaa laga yaabaa inay dhacday. "
+                   "Dalabka dib ayaa loo akhriyay; hubi intaadan ku celin.");
 
 namespace {
 
@@ -631,10 +635,23 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
         if (!self)
             co_return;
         self->showMessage(self->l_(doneText), false);
+    } else if (ActionKeys::isOutcomeUnknown(failure)) {
+        co_await self->showOutcomeUnknown();
+        if (!self)
+            co_return;
     } else {
         self->showMessage(self->failureText(failure), true);
     }
     self->endOperation();
+}
+
+QCoro::Task<> OrderDetailScreen::showOutcomeUnknown() {
+    // The change may have been applied: the order is read again and the user checks it before
+    // doing it again.
+    const QPointer<OrderDetailScreen> self(this);
+    co_await refreshOrder();
+    if (self)
+        self->showMessage(self->l_(outcomeUnknownText), true);
 }
 
 QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
@@ -700,7 +717,13 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
         showGlobalSnackBar(done);
         co_return;
     }
-    self->showMessage(self->failureText(failure, true), true);
+    if (ActionKeys::isOutcomeUnknown(failure)) {
+        co_await self->showOutcomeUnknown();
+        if (!self)
+            co_return;
+    } else {
+        self->showMessage(self->failureText(failure, true), true);
+    }
     self->endOperation();
 }
 

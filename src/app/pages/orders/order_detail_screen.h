@@ -41,6 +41,9 @@ class OrderDetailScreen : public QWidget {
 public:
     // The latest day the promised payment date of a delivery on credit may take.
     static const QDate lastPromisedDate;
+    // Said after a change whose answer was lost (it may have been applied), once the order was read
+    // again.
+    static const QString outcomeUnknownText;
 
     explicit OrderDetailScreen(OrderGroup order, QWidget *parent = nullptr);
     ~OrderDetailScreen() override;
@@ -69,6 +72,7 @@ public:
     // id, then the order read again and `doneText` (a source text) or the failure shown.
     using OrderOperation = std::function<QCoro::Task<>(OrderProvider &, QString token, qint64 orderId)>;
     QCoro::Task<> runOperation(OrderOperation operation, QString doneText);
+    QCoro::Task<> showOutcomeUnknown();
     QCoro::Task<> updateStatus(QString status);
     QCoro::Task<> confirmCancelOrder();
     void openReceipt();

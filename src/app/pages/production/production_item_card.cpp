@@ -90,9 +90,15 @@ ProductionItemCard::RoleAction ProductionItemCard::roleAction(const QString &rol
 qint64 ProductionItemCard::freeQuantity(const Json &history, const QString &taskType) {
     qint64 free = 0;
     for (const Json &row : json::list(history)) {
-        if (json::text(row, "task_type") == taskType &&
-            json::text(row, "worker_name") == production_task::unassignedWorker)
-            free += productionWholeNumber(json::field(row, "quantity"));
+        if (json::text(row, "task_type") != taskType ||
+            json::text(row, "worker_name") != production_task::unassignedWorker)
+            continue;
+        // A negative or absurd quantity is not work anyone can take.
+        const qint64 quantity = productionWholeNumber(json::field(row, "quantity"));
+        if (quantity <= 0 || quantity > maxRowQuantity)
+            continue;
+        if (__builtin_add_overflow(free, quantity, &free) || free > maxRowQuantity)
+            return maxRowQuantity;
     }
     return free;
 }

@@ -41,8 +41,11 @@ public:
     // completes it; any other worker sees the disabled "not assigned to you".
     enum class RoleAction { manage, complete, notAssigned };
     static RoleAction roleAction(const QString &role, const QString &fullName, const Json &history);
+    // The most pieces one task row (or the free quantity of a task type) is taken to hold.
+    static constexpr qint64 maxRowQuantity = 1'000'000;
     // The unassigned quantity of a task type: the whole-number quantities of its "Lama Xilsaarin"
-    // rows (a quantity that is no whole number counts 0).
+    // rows (a quantity that is no whole number, below 1 or above maxRowQuantity counts 0), at most
+    // maxRowQuantity in all.
     static qint64 freeQuantity(const Json &history, const QString &taskType);
     // A completed row's pay: "cost", else "amount", read as a number; 0 when neither is.
     static double rowPay(const Json &row);
