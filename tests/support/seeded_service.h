@@ -25,6 +25,8 @@ void addOrderRoutes(RouteTable &routes, DemoState &state);    // seeded_orders.c
 Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, int page);
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
+// Every tax rate of the demo, as GET "/tax-rates" lists them without a branch (seeded_finance.cpp).
+Json seededTaxRates();
 void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
 void addInventoryRoutes(RouteTable &routes, DemoState &state); // seeded_inventory.cpp
 
