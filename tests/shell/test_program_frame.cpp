@@ -554,7 +554,7 @@ private slots:
             QCOMPARE(fixture.service.requestsTo(QStringLiteral("/tax-rates")).last().query.queryItemValue(
                          QStringLiteral("branch_id")),
                      QStringLiteral("11"));
-            QCOMPARE(wizard->taxRates().size(), std::size_t(2));
+            QCOMPARE(wizard->taxRates().size(), std::size_t(3));
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

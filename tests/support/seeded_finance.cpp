@@ -1,7 +1,8 @@
 // The seeded demo's financial accounts: a global cash box, a mobile-money wallet in each branch and a
 // closed bank account, as GET "/finance/accounts" lists them; and the tax rates of each branch (VAT 5 %
-// in the first, a service tax of 10 % and a tourism tax of 7.5 % in the second, a 2.5 % city levy in both),
-// as GET "/tax-rates" lists them for the "branch_id" asked (every rate without one).
+// and a 7.5 % regional tax, whose id the service sends as text, in the first, a service tax of 10 % in
+// the second, a 2.5 % city levy in both), as GET "/tax-rates" lists them for the "branch_id" asked
+// (every rate without one).
 #include "route_table.h"
 #include "seeded_replies.h"
 #include "seeded_state.h"
@@ -25,7 +26,7 @@ Json financeAccount(qint64 id, const Json &branchId, const std::string &name, co
                 {"is_active", active ? 1 : 0}};
 }
 
-Json financeTaxRate(qint64 id, const std::string &name, const Json &rate, const Json &branchId) {
+Json financeTaxRate(const Json &id, const std::string &name, const Json &rate, const Json &branchId) {
     return Json{{"id", id},
                 {"business_id", financeBusinessId},
                 {"name", name},
@@ -35,10 +36,10 @@ Json financeTaxRate(qint64 id, const std::string &name, const Json &rate, const 
 
 } // namespace
 
-Json demoTaxRates() {
+Json seededTaxRates() {
     return Json::array({financeTaxRate(1, "VAT", 5, 11), financeTaxRate(2, "Canshuurta Adeegga", 10, 12),
                         financeTaxRate(3, "Canshuurta Degmada", "2.5", nullptr),
-                        financeTaxRate(4, "Canshuurta Dalxiiska", "7.50", 12)});
+                        financeTaxRate("4", "Canshuurta Gobolka", "7.5", 11)});
 }
 
 void addFinanceRoutes(RouteTable &routes, DemoState &) {
@@ -60,7 +61,7 @@ void addFinanceRoutes(RouteTable &routes, DemoState &) {
         return Response::json(200, some);
     });
     routes.add("GET", "/tax-rates", [](const Request &request, const Captures &, const Caller &) {
-        const Json all = demoTaxRates();
+        const Json all = seededTaxRates();
         if (!request.query.hasQueryItem(QStringLiteral("branch_id")))
             return Response::json(200, all);
         const qint64 branch = request.query.queryItemValue(QStringLiteral("branch_id")).toLongLong();

@@ -1,6 +1,7 @@
 // Orders entered in the demo workshop: the multipart create (POST /orders) and update (POST
-// /orders/{id} with "_method" PUT) of the order form, with the service's validation (a payment above
-// the total is refused with a field error) and the photo parts kept with each order as they arrived.
+// /orders/{id} with "_method" PUT) of the order form, with the service's reckoning (the tax of the
+// chosen rate on the subtotal, in cents) and validation (a payment above the total is refused with a
+// field error), and the photo parts kept with each order as they arrived.
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
@@ -66,6 +67,22 @@ Json materialsUsed(const DemoState &state, const Json &sent) {
     return used;
 }
 
+// Whole cents of an amount, as the service's decimal columns hold it.
+qint64 centsOf(double amount) { return std::llround(amount * 100); }
+QString centsText(qint64 cents) { return QString::number(static_cast<double>(cents) / 100, 'f', 2); }
+
+// The percentage of the tax rate with that id (its id as a number or as text), 0 for none.
+double taxPercent(const QString &id) {
+    if (id.isEmpty())
+        return 0;
+    for (const Json &rate : seededTaxRates()) {
+        const Json &rateId = rate["id"];
+        if (QString::fromStdString(rateId.is_string() ? rateId.get<std::string>() : rateId.dump()) == id)
+            return numberOf(rate["rate"]);
+    }
+    return 0;
+}
+
 // The order the form's fields describe, onto `order` (a new one or the stored one being updated);
 // a 422 body when the service refuses it.
 std::optional<Json> applyForm(const DemoState &state, const Request &request, Json &order) {
@@ -82,25 +99,21 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
         errors["branch_id"] = Json::array({"The branch id field is required."});
     const QString type = partText(request, "order_type");
     const bool free = type == u"sadaqo" || (type == u"staff" && partText(request, "is_free_benefit") == u"1");
-    double subtotal = 0;
+    qint64 subtotal = 0;
     if (items && items->is_array())
         for (const Json &line : *items)
-            subtotal += numberOf(line.value("price", Json(0))) * numberOf(line.value("quantity", Json(0)));
+            subtotal +=
+                centsOf(numberOf(line.value("price", Json(0))) * numberOf(line.value("quantity", Json(0))));
     if (free)
         subtotal = 0;
-    const double paid = partText(request, "paid").toDouble();
-    const double discount = partText(request, "discount").toDouble();
-    // The tax is worked out on the garments' sum, before the discount, as the order form shows it.
-    const Json taxRateId = optionalPartText(request, "tax_rate_id");
-    double vat = 0;
-    if (!taxRateId.is_null() && !free)
-        for (const Json &rate : demoTaxRates())
-            if (QString::number(rate["id"].get<qint64>()) == QString::fromStdString(taxRateId.get<std::string>()))
-                vat = std::round(subtotal * numberOf(rate["rate"])) / 100;
-    const double total = subtotal + vat - discount;
+    const qint64 paid = centsOf(partText(request, "paid").toDouble());
+    const qint64 discount = centsOf(partText(request, "discount").toDouble());
+    const double percent = taxPercent(partText(request, "tax_rate_id"));
+    const qint64 vat = std::llround(static_cast<double>(subtotal) * percent / 100);
+    const qint64 total = subtotal + vat - discount;
     if (free && paid > 0)
         errors["paid"] = Json::array({"The paid amount must be 0 for a free order."});
-    else if (paid > total + 0.005)
+    else if (paid > total)
         errors["paid"] = Json::array({"The paid amount may not be greater than total."});
     if (!errors.empty())
         return refusal(errors);
@@ -112,11 +125,11 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
             order["customer"] = Json{{"id", customerId}, {"name", customer.value("name", Json())},
                                      {"phone", customer.value("phone", Json())}};
     order["branch_id"] = branchId;
-    order["subtotal"] = money(subtotal);
-    order["discount"] = money(discount);
-    order["vat_amount"] = money(vat);
-    order["total_price"] = money(total);
-    order["paid"] = paid;
+    order["subtotal"] = centsText(subtotal).toStdString();
+    order["discount"] = centsText(discount).toStdString();
+    order["vat_amount"] = centsText(vat).toStdString();
+    order["total_price"] = centsText(total).toStdString();
+    order["paid"] = static_cast<double>(paid) / 100;
     order["status"] = partText(request, "status").toStdString();
     order["order_type"] = type.toStdString();
     order["is_free_benefit"] = free && type == u"staff";

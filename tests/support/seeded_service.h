@@ -30,8 +30,8 @@ Json upcomingOrderPage(const DemoState &state, std::optional<qint64> branchId, i
 void settleOrderMoney(Json &order);
 void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts.cpp
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
-// Every tax rate of the demo workshop, as GET "/tax-rates" lists them (seeded_finance.cpp).
-Json demoTaxRates();
+// Every tax rate of the demo, as GET "/tax-rates" lists them without a branch (seeded_finance.cpp).
+Json seededTaxRates();
 void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
 void addInventoryRoutes(RouteTable &routes, DemoState &state); // seeded_inventory.cpp
 

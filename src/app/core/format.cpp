@@ -1,5 +1,6 @@
 #include "core/format.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -14,13 +15,24 @@ std::optional<double> amount(const Json &value) {
     return number;
 }
 
-QString money(double amount) {
-    if (!std::isfinite(amount) || std::fabs(amount) > maxAmount)
-        amount = 0;
-    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+QString money(Money amount) { return QStringLiteral("$") + amount.text(); }
+
+QString money(double amount) { return money(Money::fromNumber(amount).value_or(Money())); }
+
+QString money(const Json &value) { return money(Money::fromJson(value).value_or(Money())); }
+
+QString plainNumber(double value) {
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-QString money(const Json &value) { return money(amount(value).value_or(0.0)); }
+QString decimalNumber(double value) {
+    QString text = plainNumber(value);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
 
 QString figure(const Json &value) {
     if (value.is_null())

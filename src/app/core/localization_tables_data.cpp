@@ -813,6 +813,8 @@ const TextEntry englishEntries[] = {
     {u"Laanta Macmiilka", u"Customer branch"},
     {u"Laanta isticmaalaha lama helin.", u"The user's branch was not found."},
     {u"Laanta si guul leh ayaa loo tirtiray", u"Branch deleted successfully"},
+    {u"Laanta waa la beddelay: agabka baqaarka ee dharka waa laga saaray. Ka dooro baqaarka laantan.",
+     u"Branch changed: the garments' stock materials were removed. Choose them from this branch's stock."},
     {u"Laanta: Laantaada (Default)", u"Branch: your branch (default)"},
     {u"Laanta: {name} ({lat}, {lng})", u"Branch: {name} ({lat}, {lng})"},
     {u"Laanta: {v0}", u"Branch: {v0}"},

@@ -2,6 +2,7 @@
 // choice, lines kept by their line id, an order loaded for editing with its fallbacks, and the draft
 // written out and read back (what a failing key keeps).
 #include "test_main.h"
+#include "core/format.h"
 #include "data/orders/create_order_provider.h"
 
 #include <QSignalSpy>
@@ -98,11 +99,11 @@ private slots:
         provider.setDiscount(QStringLiteral("2.50"));
         provider.setPaid(QStringLiteral(" 5 "));
         provider.setFinancialAccount(7);
-        QTEST(provider.subtotal(), "subtotal");
-        QTEST(provider.taxAmount(), "tax");
-        QTEST(provider.total(), "total");
-        QTEST(provider.paid(), "paid");
-        QTEST(provider.due(), "due");
+        QTEST(provider.subtotal().toDouble(), "subtotal");
+        QTEST(provider.taxAmount().toDouble(), "tax");
+        QTEST(provider.total().toDouble(), "total");
+        QTEST(provider.paid().toDouble(), "paid");
+        QTEST(provider.due().toDouble(), "due");
         QCOMPARE(provider.financialAccountId().has_value(), !provider.isFreeOrder());
     }
 
@@ -115,29 +116,29 @@ private slots:
         provider.setFinancialAccount(7);
 
         provider.setOrderType(QStringLiteral("staff"));
-        QCOMPARE(provider.paid(), 5.0);
-        QCOMPARE(provider.discount(), 1.0);
+        QCOMPARE(provider.paid().toDouble(), 5.0);
+        QCOMPARE(provider.discount().toDouble(), 1.0);
         QCOMPARE(provider.financialAccountId(), std::optional<qint64>(7));
         provider.setIsFreeBenefit(true);
-        QCOMPARE(provider.paid(), 0.0);
-        QCOMPARE(provider.discount(), 0.0);
+        QCOMPARE(provider.paid().toDouble(), 0.0);
+        QCOMPARE(provider.discount().toDouble(), 0.0);
         QVERIFY(!provider.financialAccountId());
         provider.setIsFreeBenefit(false);
-        QCOMPARE(provider.paid(), 0.0);
+        QCOMPARE(provider.paid().toDouble(), 0.0);
         QVERIFY(!provider.financialAccountId());
 
         provider.setPaid(QStringLiteral("3"));
         provider.setIsFreeBenefit(true);
         provider.setOrderType(QStringLiteral("customer"));
         QVERIFY(!provider.isFreeBenefit());
-        QCOMPARE(provider.paid(), 0.0);
+        QCOMPARE(provider.paid().toDouble(), 0.0);
 
         provider.setPaid(QStringLiteral("4"));
         provider.setOrderType(QStringLiteral("sadaqo"));
-        QCOMPARE(provider.paid(), 0.0);
+        QCOMPARE(provider.paid().toDouble(), 0.0);
         provider.setOrderType(QStringLiteral("customer"));
-        QCOMPARE(provider.paid(), 0.0);
-        QCOMPARE(provider.total(), 27.5);
+        QCOMPARE(provider.paid().toDouble(), 0.0);
+        QCOMPARE(provider.total().toDouble(), 27.5);
     }
 
     void numbersAndTaxRates_data() {
@@ -158,9 +159,91 @@ private slots:
         provider.setTax(4, entryTaxRates);
         provider.setPaid(paidText);
         provider.setTax(taxId ? std::optional<qint64>(taxId) : std::nullopt, entryTaxRates);
-        QTEST(provider.paid(), "paid");
+        QTEST(provider.paid().toDouble(), "paid");
         QTEST(provider.taxRate(), "rate");
         QCOMPARE(provider.taxRateId(), taxId ? std::optional<qint64>(taxId) : std::nullopt);
+    }
+
+    // The money rules in cents: paying exactly the total shown leaves nothing due (not "-0.00"), and
+    // a cent more is more than the total.
+    void exactPaymentsLeaveNothingDue_data() {
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("1.10 + 6.60") << QList<double>{1.10, 6.60} << "0" << "7.70";
+        QTest::newRow("19.99 at 5 %") << QList<double>{19.99} << "5" << "20.99";
+        QTest::newRow("45.00 at 7.5 %") << QList<double>{45.00} << "7.5" << "48.38";
+        QTest::newRow("3 x 0.10 + 0.20") << QList<double>{0.10, 0.10, 0.10, 0.20} << "0" << "0.50";
+    }
+    void exactPaymentsLeaveNothingDue() {
+        QFETCH(QList<double>, prices);
+        QFETCH(QString, rate);
+        QFETCH(QString, total);
+        CreateOrderProvider provider;
+        for (double price : prices)
+            provider.addItem(garment(4, price, 1));
+        provider.setTax(9, Json::array({Json{{"id", 9}, {"name", "Tax"}, {"rate", json::toStd(rate)}}}));
+        provider.setPaid(total);
+        QCOMPARE(format::money(provider.total()), QStringLiteral("$") + total);
+        QCOMPARE(provider.paid(), provider.total());
+        QVERIFY(provider.due().isZero());
+        QCOMPARE(format::money(provider.due()), QStringLiteral("$0.00"));
+        QVERIFY(provider.exportDraft()["summary_due"] == Json(0.0));
+        QVERIFY(provider.exportDraft()["summary_total"] == Json(total.toDouble()));
+        provider.setPaid(QString::number(provider.total().cents() + 1) + QStringLiteral("e-2"));
+        QVERIFY(provider.paid() > provider.total());
+        QCOMPARE(format::money(provider.due()), QStringLiteral("$-0.01"));
+    }
+
+    // One rule for a tax rate's id, for the drop-down (taxRateIdOf) and for setTax alike.
+    void taxRateIdsFollowOneRule_data() {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<bool>("isId");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("number") << QByteArray("4") << true << qint64(4);
+        QTest::newRow("numeric text") << QByteArray("\"4\"") << true << qint64(4);
+        QTest::newRow("numeric text, blanks") << QByteArray("\" 4 \"") << true << qint64(4);
+        QTest::newRow("whole decimal") << QByteArray("4.0") << true << qint64(4);
+        QTest::newRow("fraction") << QByteArray("4.5") << false << qint64(0);
+        QTest::newRow("text") << QByteArray("\"four\"") << false << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << false << qint64(0);
+    }
+    void taxRateIdsFollowOneRule() {
+        QFETCH(QByteArray, id);
+        QFETCH(bool, isId);
+        QFETCH(qint64, value);
+        const Json rate{{"id", *json::parse(id)}, {"name", "Gobolka"}, {"rate", "7.5"}};
+        const std::optional<qint64> read = CreateOrderProvider::taxRateIdOf(rate);
+        QCOMPARE(read.has_value(), isId);
+        CreateOrderProvider provider;
+        provider.setTax(4, Json::array({rate}));
+        QCOMPARE(provider.taxRate(), isId && value == 4 ? 7.5 : 0.0);
+        if (isId)
+            QCOMPARE(*read, value);
+    }
+
+    // Materials come from a branch's stock: another branch drops them from every line (and says how
+    // many lines lost some); the same branch again keeps them.
+    void anotherBranchDropsTheLinesMaterials() {
+        CreateOrderProvider provider;
+        provider.setBranch(11);
+        NewOrderItem shirt = garment(4, 10, 1);
+        NewOrderInventoryUsage cloth;
+        cloth.item.id = 31;
+        cloth.quantityUsed = 2.5;
+        shirt.inventoryUsage = {cloth};
+        provider.addItem(shirt);
+        provider.addItem(garment(5, 7, 1));
+        provider.addItem(shirt);
+        QCOMPARE(provider.setBranch(11), 0);
+        QCOMPARE(provider.items().at(0).inventoryUsage.size(), 1);
+        QSignalSpy changed(&provider, &CreateOrderProvider::changed);
+        QCOMPARE(provider.setBranch(12), 2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(provider.branchId(), std::optional<qint64>(12));
+        for (const NewOrderItem &line : provider.items())
+            QVERIFY(line.inventoryUsage.isEmpty());
+        QCOMPARE(provider.items().size(), 3);
     }
 
     // Lines are told apart by their line id, never by their values; a replaced line keeps its id.
@@ -200,8 +283,8 @@ private slots:
         QCOMPARE(provider.customer()->branchId, std::optional<qint64>(11));
         QCOMPARE(provider.customer()->phone, QString());
         QCOMPARE(provider.branchId(), std::optional<qint64>(11));
-        QCOMPARE(provider.paid(), 40.0);
-        QCOMPARE(provider.discount(), 5.0);
+        QCOMPARE(provider.paid().toDouble(), 40.0);
+        QCOMPARE(provider.discount().toDouble(), 5.0);
         QCOMPARE(provider.taxRateId(), std::optional<qint64>(2));
         QCOMPARE(provider.taxRate(), 5.0);
         QCOMPARE(provider.status(), std::optional<QString>("Gacanta lagu hayaa"));
@@ -279,7 +362,7 @@ private slots:
                             R"("branch_id":11})"));
         QVERIFY(draft["is_free_benefit"] == Json(false));
         QVERIFY(draft["items"][0]["id"] == Json(9001));
-        QVERIFY(draft["summary_total"] == Json(provider.total()));
+        QVERIFY(draft["summary_total"] == Json(provider.total().toDouble()));
 
         // Through JSON text, as the draft is stored.
         const OrderDraft stored = *json::parse(json::dump(draft));
@@ -291,13 +374,13 @@ private slots:
         QVERIFY(!restored.customer()->address);
         QCOMPARE(restored.customer()->openingBalance, 0.0);
         QCOMPARE(restored.branchId(), provider.branchId());
-        QCOMPARE(restored.paid(), 40.0);
-        QCOMPARE(restored.discount(), 5.0);
+        QCOMPARE(restored.paid().toDouble(), 40.0);
+        QCOMPARE(restored.discount().toDouble(), 5.0);
         QCOMPARE(restored.taxRate(), 5.0);
         QCOMPARE(restored.orderType(), QString("staff"));
         QCOMPARE(restored.neededDate(), provider.neededDate());
         QCOMPARE(restored.createdAt(), provider.createdAt());
-        QCOMPARE(restored.total(), provider.total());
+        QCOMPARE(restored.total().toDouble(), provider.total().toDouble());
         QCOMPARE(restored.items().size(), 2);
         for (int i = 0; i < 2; ++i) {
             NewOrderItem expected = provider.items().at(i);
@@ -330,11 +413,11 @@ private slots:
         QCOMPARE(first.inventoryUsage.at(0).quantityUsed, 2.0);
         QVERIFY(provider.items().at(1).isCustomerFabric);
         QCOMPARE(provider.orderType(), QString("customer"));
-        QCOMPARE(provider.paid(), 0.0);
+        QCOMPARE(provider.paid().toDouble(), 0.0);
 
         provider.restoreDraft(entryJson(R"({"customer": {"id": 9}, "paid": 3})"));
         QVERIFY(provider.items().isEmpty());
-        QCOMPARE(provider.paid(), 3.0);
+        QCOMPARE(provider.paid().toDouble(), 3.0);
     }
 
     // A value of the wrong kind stops the read at its key; what was read before it stays.
@@ -375,7 +458,7 @@ private slots:
         }
         QCOMPARE(changed.count(), 1);
         QTEST(provider.customer().has_value(), "hasCustomer");
-        QTEST(provider.paid(), "paid");
+        QTEST(provider.paid().toDouble(), "paid");
         QTEST(static_cast<int>(provider.items().size()), "lines");
     }
 

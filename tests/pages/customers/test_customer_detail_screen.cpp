@@ -106,6 +106,7 @@ private slots:
     void paymentButtonFollowsTheUnpaidDebt();
     void failedOrdersReadOffersARetry();
     void paymentIsCheckedThenSentOnce();
+    void largeBalancesShowWithoutExponent();
 };
 
 void TestCustomerDetailScreen::opensWithTheCustomersOwnFigures() {
@@ -172,6 +173,8 @@ void TestCustomerDetailScreen::paymentButtonFollowsTheUnpaidDebt_data() {
     QTest::addColumn<bool>("payable");
     QTest::addColumn<QString>("card");
     QTest::newRow("exactly a cent") << R"("0.01")" << false << "$0.01";
+    // Counted in cents: what shows as one cent is one cent.
+    QTest::newRow("a hair above a cent") << "0.010000001" << false << "$0.01";
     QTest::newRow("two cents") << R"("0.02")" << true << "$0.02";
     QTest::newRow("numeric text") << R"("12.5")" << true << "$12.50";
     QTest::newRow("a number") << "40" << true << "$40.00";
@@ -262,6 +265,25 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$130.00"));
     QCOMPARE(frame.text("opening-debt-paid"), QString("$20.00"));
     fx.grab("customer_detail_after_payment");
+}
+
+// An account balance of 100,000 or more is written out, never as "1e+05".
+void TestCustomerDetailScreen::largeBalancesShowWithoutExponent() {
+    testing::AppFixture fx;
+    fx.service.on("GET", "/finance/accounts",
+                  Response::json(200, Json::array({Json{{"id", 2},
+                                                        {"business_id", 3},
+                                                        {"branch_id", 11},
+                                                        {"account_name", "EVC Plus"},
+                                                        {"account_type", "Mobile Money"},
+                                                        {"current_balance", "250000"},
+                                                        {"is_active", 1}}})));
+    CustomerPageFrame frame(fx);
+    frame.open(debtorCustomer());
+    CustomerPaymentDialog *dialog = frame.openPayment();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitFor([dialog] { return dialog->accountBox()->count() == 1; }));
+    QCOMPARE(dialog->accountBox()->itemText(0), QString("EVC Plus ($250000)"));
 }
 
 QUORVANE_TEST(TestCustomerDetailScreen)

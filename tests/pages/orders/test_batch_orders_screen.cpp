@@ -339,12 +339,19 @@ private slots:
         QCOMPARE(order_photos::decodedFile(prepared).format, QByteArray("jpeg"));
         QVERIFY(QFile::exists(original));
         QCOMPARE(page->statusLine(0)->text(), QStringLiteral("Qabyo diyaar ah"));
-        QCOMPARE(page->draftLine(0)->text(), QStringLiteral("1 shay · Laan 11 · Wadar $25.0 · Haraa $15.0"));
+        QCOMPARE(page->draftLine(0)->text(),
+                 QStringLiteral("1 shay · Laan 11 · Wadar $25.00 · Haraa $15.00"));
         QVERIFY(stored(page->key())->entries == page->entries());
+        // Stored totals show as money, whatever binary remainder a stored number carries.
+        Json summed = batchDraft(202);
+        summed["summary_total"] = 1.1 + 6.6;
+        summed["summary_due"] = (1.1 + 6.6) - 7.7;
+        QVERIFY(enter(page, 1, summed));
+        QCOMPARE(page->draftLine(1)->text(), QStringLiteral("1 shay · Laan 11 · Wadar $7.70 · Haraa $0.00"));
         // Entered again: the wizard gets the stored draft; closing it changes nothing.
         standIns.drafts.push_back(std::nullopt);
         QTest::mouseClick(page->editButton(0), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([this] { return standIns.wizardCalls.size() == 3; }));
+        QVERIFY(QTest::qWaitFor([this] { return standIns.wizardCalls.size() == 4; }));
         fx->settle();
         QVERIFY(standIns.wizardCalls.last().draft ==
                 std::optional<Json>(json::field(page->entries().at(0), "draft")));

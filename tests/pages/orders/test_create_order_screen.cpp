@@ -4,11 +4,13 @@
 // edit that closes the page. The garment line page is a stand-in that answers at once.
 #include "test_main.h"
 #include "app_fixture.h"
+#include "core/format.h"
 #include "data/orders/create_order_provider.h"
 #include "pages/orders/create_order_screen.h"
 #include "pages/orders/select_customer_screen.h"
 #include "order_photo_fixtures.h"
 #include "pages/receipts/receipt_preview_screen.h"
+#include "ui/app_toast.h"
 #include "ui/app_workflow.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -234,9 +236,8 @@ private slots:
                              << "Abuur Dalab Cusub";
         QTest::newRow("customer preset") << "customer" << qint64(201) << qint64(11) << "0" << "0" << 0.0 << ""
                                          << false << "Abuur Dalab Cusub";
-        // The stored amount shows with two decimals; the holder keeps it exactly, since the fields
-        // start feeding it only after they were filled.
-        QTest::newRow("edit") << "edit" << qint64(204) << qint64(12) << "12.35" << "2.00" << 12.345
+        // The stored amount shows with two decimals, and the holder keeps it to the cent.
+        QTest::newRow("edit") << "edit" << qint64(204) << qint64(12) << "12.35" << "2.00" << 12.35
                               << "Xariir"
                               << true << "Beddel Dalabka #77";
         QTest::newRow("draft") << "draft" << qint64(201) << qint64(12) << "5.0" << "0.0" << 5.0 << "Hal xabbo"
@@ -262,7 +263,7 @@ private slots:
             OrderEntry entry;
             entry.customer = createOrderCustomer();
             entry.branchId = 12;
-            entry.paid = 5;
+            entry.paid = Money::fromCents(500);
             entry.orderNotes = QStringLiteral("Hal xabbo");
             entry.items = {createOrderLine(QStringLiteral("Khamiis"), 40, 1)};
             CreateOrderArgs batch;
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(holder->branchId().value_or(0), branchId);
         QCOMPARE(wizard.page->paidController()->text(), paidText);
         QCOMPARE(wizard.page->discountController()->text(), discountText);
-        QCOMPARE(holder->paid(), heldPaid);
+        QCOMPARE(holder->paid().toDouble(), heldPaid);
         QCOMPARE(wizard.page->notesController()->text(), notes);
         QCOMPARE(wizard.page->appBar()->params().title, title);
         auto *choose = wizard.page->findChild<QPushButton *>("choose-order-customer");
@@ -291,7 +292,7 @@ private slots:
         // Typing feeds the holder from now on.
         if (opening != u"edit") {
             wizard.page->paidController()->setText(QStringLiteral("3"));
-            QCOMPARE(holder->paid(), 3.0);
+            QCOMPARE(holder->paid().toDouble(), 3.0);
         }
     }
 
@@ -462,7 +463,8 @@ private slots:
                               QStringLiteral("EVC Plus (Lacagta telefoonka)")}));
         QCOMPARE(wizard.choiceTexts(page->taxField()),
                  QStringList({QStringLiteral("Canshuur La'aan (0%)"), QStringLiteral("VAT (5%)"),
-                              QStringLiteral("Canshuurta Degmada (2.5%)")}));
+                              QStringLiteral("Canshuurta Degmada (2.5%)"),
+                              QStringLiteral("Canshuurta Gobolka (7.5%)")}));
         wizard.choose(page->taxField(), 1);
         QCOMPARE(wizard.holder()->taxRate(), 5.0);
         QVERIFY(page->findChild<QWidget *>("taxRow"));
@@ -537,6 +539,113 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return holder->taxRateId() == 3; }));
         QCOMPARE(holder->taxRate(), 2.5);
         QCOMPARE(holder->financialAccountId(), std::optional<qint64>(1));
+    }
+
+    // Paying exactly the total the wizard shows is accepted, leaves nothing due and is saved as such
+    // at the service; a cent more is refused on the form. The 7.5 % rate is the one whose id the
+    // service sends as text: it counts like any other.
+    void theExactTotalIsPaid_data() {
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<qint64>("taxId"); // 0: none
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("over");
+        QTest::newRow("1.10 + 6.60") << QList<double>{1.10, 6.60} << qint64(0) << "7.70" << "7.71";
+        QTest::newRow("19.99 at 5 %") << QList<double>{19.99} << qint64(1) << "20.99" << "21.00";
+        QTest::newRow("45.00 at 7.5 %") << QList<double>{45.00} << qint64(4) << "48.38" << "48.39";
+    }
+    void theExactTotalIsPaid() {
+        QFETCH(QList<double>, prices);
+        QFETCH(qint64, taxId);
+        QFETCH(QString, total);
+        QFETCH(QString, over);
+        testing::AppFixture fx;
+        CreateOrderFrame wizard(fx, PageArgs());
+        QVERIFY(wizard.ready());
+        CreateOrderScreen *page = wizard.page;
+        CreateOrderProvider *holder = wizard.holder();
+        holder->setCustomer(createOrderCustomer());
+        holder->setNeededDate(QDate::currentDate().addDays(3).toString(Qt::ISODate));
+        for (double price : prices)
+            holder->addItem(createOrderLine(QStringLiteral("Khamiis"), price, 1));
+        page->workflow()->goTo(3);
+        fx.settle();
+        const auto shown = [page](const char *row) {
+            const QWidget *found = page->findChild<QWidget *>(QString::fromLatin1(row));
+            const QLabel *value = found ? found->findChild<QLabel *>(QStringLiteral("value")) : nullptr;
+            return value ? value->text() : QString();
+        };
+
+        wizard.typeInto(page->paidField(), over);
+        fx.settle();
+        if (taxId)
+            wizard.choose(page->taxField(), taxId);
+        wizard.choose(page->accountField(), 2);
+        fx.settle();
+        QCOMPARE(shown("totalRow"), QStringLiteral("$") + total);
+        QCOMPARE(shown("dueRow"), QStringLiteral("$-0.01"));
+        wizard.pressSave();
+        fx.settle();
+        QCOMPARE(wizard.shownError(), QStringLiteral("Fadlan sax ciladaha ku jira foomka."));
+        QCOMPARE(page->paidField()->errorText(), QStringLiteral("Badan"));
+        QCOMPARE(wizard.creates(), 0);
+        wizard.closeDialog();
+
+        wizard.typeInto(page->paidField(), total);
+        fx.settle();
+        QCOMPARE(shown("dueRow"), QStringLiteral("$0.00"));
+        wizard.pressSave();
+        QVERIFY(wizard.waitForSavedDialog());
+        QCOMPARE(wizard.creates(), 1);
+        const fake::Request create = fx.service.requestsTo(QStringLiteral("/orders")).constFirst();
+        const fake::Part *paid = create.part(QStringLiteral("paid"));
+        QVERIFY(paid);
+        QCOMPARE(QString::fromUtf8(paid->data), QString::fromStdString(Json(total.toDouble()).dump()));
+        const fake::Part *rate = create.part(QStringLiteral("tax_rate_id"));
+        QCOMPARE(rate ? QString::fromUtf8(rate->data) : QString(),
+                 taxId ? QString::number(taxId) : QString());
+        // The service took the payment in full: nothing is owed on the saved order.
+        QTest::mouseClick(fx.navigator->topPage()->findChild<QPushButton *>("orderSavedWhatsApp"),
+                          Qt::LeftButton);
+        fx.settle();
+        auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx.navigator->topPage());
+        QVERIFY(preview);
+        QCOMPARE(preview->receipt().due, 0.0);
+        QCOMPARE(format::money(preview->receipt().totalPrice), QStringLiteral("$") + total);
+    }
+
+    // Materials come from the chosen branch's stock: choosing another branch drops them from the
+    // lines and says so, so that no order takes another branch's stock unseen.
+    void anotherBranchDropsTheLinesMaterials() {
+        testing::AppFixture fx;
+        CreateOrderFrame wizard(fx, PageArgs());
+        QVERIFY(wizard.ready());
+        wizard.complete();
+        CreateOrderScreen *page = wizard.page;
+        CreateOrderProvider *holder = wizard.holder();
+        NewOrderItem shirt = createOrderLine(QStringLiteral("Khamiis"), 40, 1);
+        NewOrderInventoryUsage cloth;
+        cloth.item.id = 31;
+        cloth.item.name = QStringLiteral("Maro cudbi");
+        cloth.quantityUsed = 2.5;
+        shirt.inventoryUsage = {cloth};
+        holder->addItem(shirt);
+        page->workflow()->goTo(1);
+        fx.settle();
+        wizard.choose(page->branchField(), 12);
+        QCOMPARE(holder->branchId(), std::optional<qint64>(12));
+        QCOMPARE(holder->items().size(), 2);
+        QVERIFY(holder->items().at(1).inventoryUsage.isEmpty());
+        QVERIFY(AppToast::current());
+        QCOMPARE(AppToast::current()->message(),
+                 QStringLiteral("Laanta waa la beddelay: agabka baqaarka ee dharka waa laga saaray. Ka dooro "
+                                "baqaarka laantan."));
+        // The line page offers the new branch's stock.
+        createOrderItemPage().answer.reset();
+        page->workflow()->goTo(2);
+        fx.settle();
+        QTest::mouseClick(page->findChildren<QPushButton *>("orderItemEdit").constLast(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return !createOrderItemPage().opened.isEmpty(); }));
+        QCOMPARE(createOrderItemPage().opened.last().branchId, std::optional<qint64>(12));
     }
 
     void aDoubleSaveSendsOneOrder() {
@@ -772,7 +881,7 @@ private slots:
         fx.settle();
         wizard.choose(page->accountField(), 2);
         wizard.choose(page->taxField(), 1);
-        QCOMPARE(wizard.holder()->total(), 105.0);
+        QCOMPARE(wizard.holder()->total().toDouble(), 105.0);
         QTest::mouseClick(workflow->nextButton(), Qt::LeftButton); // Save on the last step
         QVERIFY(wizard.waitForSavedDialog());
         QCOMPARE(wizard.creates(), 1);

@@ -331,7 +331,7 @@ private slots:
         QVERIFY(page->primaryButton()->isEnabled());
         QCOMPARE(page->selected().first(), (std::pair<qint64, int>(1, 1)));
         // Half of task 1 (10 for 2) and all of task 3 (10 for 2).
-        QCOMPARE(page->totalPay(), 15.0);
+        QCOMPARE(page->totalPay(), Money::fromCents(1500));
 
         // Assigning asks for a worker first.
         QTest::mouseClick(page->primaryButton(), Qt::LeftButton);
@@ -361,7 +361,39 @@ private slots:
         QVERIFY(rested(page));
         QVERIFY(page->setTicked(0, true));
         QVERIFY(page->setTicked(1, true));
-        QCOMPARE(page->totalPay(), 0.0);
+        QVERIFY(page->totalPay().isZero());
+    }
+
+    // A task that moved onto the next page while the list was read shows twice; the confirmation
+    // counts its pay once, as the request sends it once.
+    void aTaskListedOnTwoPagesIsPaidOnce() {
+        QuickWorkScreen *page = open();
+        QVERIFY(rested(page));
+        fx->service.once("GET", quickTasksPath,
+                         Response::json(200, quickTaskPage(Json::array({quickTask(1, 11, "Tolmo", 2, "10"),
+                                                                        quickTask(2, 11, "Tolmo", 3, "10")}),
+                                                           1, 2)));
+        fx->service.once("GET", quickTasksPath,
+                         Response::json(200, quickTaskPage(Json::array({quickTask(2, 11, "Tolmo", 3, "10"),
+                                                                        quickTask(5, 11, "Tolmo", 1, "4.5")}),
+                                                           2, 2)));
+        QTest::mouseClick(page->modeButton(QStringLiteral("assigned")), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QVERIFY(page->setTicked(0, true));
+        QVERIFY(page->setTicked(1, true));
+        QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QCOMPARE(page->currentPage(), 2);
+        QVERIFY(page->setTicked(3, true));
+        QCOMPARE(page->selected().size(), 3);
+        QCOMPARE(page->totalPay(), Money::fromCents(2450));
+        QTest::mouseClick(page->secondaryButton(), Qt::LeftButton);
+        fx->settle();
+        auto *message = fx->window->findChild<QLabel *>(QStringLiteral("dialogMessage"));
+        QVERIFY(message);
+        QVERIFY2(message->text().startsWith(QStringLiteral("3 shaqo · $24.50\n")),
+                 qPrintable(message->text()));
+        QVERIFY(answerDialog(false));
     }
 
     void assigningSendsTheChosenWorkerOfTheBranchAndTaskType() {

@@ -50,9 +50,19 @@ void CreateOrderProvider::setCustomer(std::optional<Customer> customer) {
     notifyListeners();
 }
 
-void CreateOrderProvider::setBranch(std::optional<qint64> branchId) {
+int CreateOrderProvider::setBranch(std::optional<qint64> branchId) {
+    int dropped = 0;
+    if (entry_.branchId != branchId) {
+        for (NewOrderItem &line : entry_.items) {
+            if (line.inventoryUsage.isEmpty())
+                continue;
+            line.inventoryUsage.clear();
+            ++dropped;
+        }
+    }
     entry_.branchId = branchId;
     notifyListeners();
+    return dropped;
 }
 
 void CreateOrderProvider::setOrderType(const QString &type) {
@@ -61,8 +71,8 @@ void CreateOrderProvider::setOrderType(const QString &type) {
         entry_.isFreeBenefit = false;
     } else if (type == u"sadaqo") {
         entry_.isFreeBenefit = false;
-        entry_.paid = 0;
-        entry_.discount = 0;
+        entry_.paid = Money();
+        entry_.discount = Money();
         entry_.financialAccountId.reset();
     }
     notifyListeners();
@@ -71,8 +81,8 @@ void CreateOrderProvider::setOrderType(const QString &type) {
 void CreateOrderProvider::setIsFreeBenefit(bool flag) {
     entry_.isFreeBenefit = flag;
     if (flag) {
-        entry_.paid = 0;
-        entry_.discount = 0;
+        entry_.paid = Money();
+        entry_.discount = Money();
         entry_.financialAccountId.reset();
     }
     notifyListeners();
@@ -94,12 +104,12 @@ void CreateOrderProvider::setOrderNotes(std::optional<QString> notes) {
 }
 
 void CreateOrderProvider::setPaid(const QString &text) {
-    entry_.paid = isFreeOrder() ? 0 : create_order_fields::decimalText(text).value_or(0);
+    entry_.paid = isFreeOrder() ? Money() : Money::parse(text).value_or(Money());
     notifyListeners();
 }
 
 void CreateOrderProvider::setDiscount(const QString &text) {
-    entry_.discount = isFreeOrder() ? 0 : create_order_fields::decimalText(text).value_or(0);
+    entry_.discount = isFreeOrder() ? Money() : Money::parse(text).value_or(Money());
     notifyListeners();
 }
 
@@ -108,8 +118,7 @@ void CreateOrderProvider::setTax(std::optional<qint64> id, const Json &rates) {
     entry_.taxRate = 0;
     if (id && rates.is_array()) {
         for (const Json &rate : rates) {
-            const Json &rateId = json::field(rate, "id");
-            if (!rateId.is_number() || rateId.get<double>() != static_cast<double>(*id))
+            if (taxRateIdOf(rate) != id)
                 continue;
             const std::optional<QString> text = json::optText(json::field(rate, "rate"));
             entry_.taxRate = text ? create_order_fields::decimalText(*text).value_or(0) : 0;
@@ -117,6 +126,23 @@ void CreateOrderProvider::setTax(std::optional<qint64> id, const Json &rates) {
         }
     }
     notifyListeners();
+}
+
+std::optional<qint64> CreateOrderProvider::taxRateIdOf(const Json &rate) {
+    const Json &id = json::field(rate, "id");
+    if (id.is_number_integer())
+        return json::optInteger(id);
+    if (id.is_number_float()) {
+        const double number = id.get<double>();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15)
+            return static_cast<qint64>(number);
+        return std::nullopt;
+    }
+    if (!id.is_string())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = json::toQString(id.get_ref<const std::string &>()).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 void CreateOrderProvider::setFinancialAccount(std::optional<qint64> id) {
@@ -161,8 +187,8 @@ void CreateOrderProvider::loadOrderForEdit(const OrderGroup &order) {
         entry.customer = customer;
     }
     entry.branchId = order.branchId;
-    entry.paid = order.paid;
-    entry.discount = order.discount;
+    entry.paid = Money::fromNumber(order.paid).value_or(Money());
+    entry.discount = Money::fromNumber(order.discount).value_or(Money());
     entry.taxRateId = order.taxRateId;
     entry.orderNotes = order.orderNotes;
     entry.status = order.status;

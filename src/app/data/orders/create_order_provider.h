@@ -33,8 +33,8 @@ public:
     const std::optional<Customer> &customer() const { return entry_.customer; }
     std::optional<qint64> branchId() const { return entry_.branchId; }
     const QList<NewOrderItem> &items() const { return entry_.items; }
-    double paid() const { return entry_.paid; }
-    double discount() const { return entry_.discount; }
+    Money paid() const { return entry_.paid; }
+    Money discount() const { return entry_.discount; }
     std::optional<qint64> taxRateId() const { return entry_.taxRateId; }
     double taxRate() const { return entry_.taxRate; }
     const std::optional<QString> &neededDate() const { return entry_.neededDate; }
@@ -46,13 +46,15 @@ public:
     bool isFreeBenefit() const { return entry_.isFreeBenefit; }
 
     bool isFreeOrder() const { return entry_.isFreeOrder(); }
-    double subtotal() const { return entry_.subtotal(); }
-    double taxAmount() const { return entry_.taxAmount(); }
-    double total() const { return entry_.total(); }
-    double due() const { return entry_.due(); }
+    Money subtotal() const { return entry_.subtotal(); }
+    Money taxAmount() const { return entry_.taxAmount(); }
+    Money total() const { return entry_.total(); }
+    Money due() const { return entry_.due(); }
 
     void setCustomer(std::optional<Customer> customer);
-    void setBranch(std::optional<qint64> branchId);
+    // Materials come from a branch's stock: a change of branch drops the materials of every line, so
+    // that no order takes another branch's stock unseen. The number of lines that lost materials.
+    int setBranch(std::optional<qint64> branchId);
     // "customer" clears the free benefit; "sadaqo" also zeroes payment and discount and drops the
     // account; "staff" changes nothing else.
     void setOrderType(const QString &type);
@@ -61,12 +63,16 @@ public:
     void setNeededDate(std::optional<QString> date);
     void setOrderDate(std::optional<QString> date);
     void setOrderNotes(std::optional<QString> notes);
-    // The text as a decimal number (blanks around it allowed), 0 when it is none or the order is free.
+    // The text as an amount (Money::parse: to the cent, blanks around it allowed), 0 when it is none
+    // or the order is free.
     void setPaid(const QString &text);
     void setDiscount(const QString &text);
-    // The rate of the first of `rates` ({"id", "name", "rate"} maps) whose "id" is `id`; 0 without
-    // an id, for an id no map holds, or for a rate that is no number.
+    // The rate of the first of `rates` ({"id", "name", "rate"} maps) whose id (taxRateIdOf) is `id`;
+    // 0 without an id, for an id no map holds, or for a rate that is no number.
     void setTax(std::optional<qint64> id, const Json &rates);
+    // The id of a tax-rate map, as the rate drop-down offers it and setTax finds it: a whole number,
+    // or the text of one ("7"); none for anything else.
+    static std::optional<qint64> taxRateIdOf(const Json &rate);
     // None whatever is given for a free order.
     void setFinancialAccount(std::optional<qint64> id);
 

@@ -74,8 +74,8 @@ QList<MultipartPart> formFields(const OrderEntry &entry) {
     parts.append(
         textPart(QStringLiteral("customer_id"), QString::number(entry.customer ? entry.customer->id : 0)));
     parts.append(textPart(QStringLiteral("branch_id"), QString::number(entry.branchId.value_or(0))));
-    parts.append(textPart(QStringLiteral("paid"), decimalText(entry.paid)));
-    parts.append(textPart(QStringLiteral("discount"), decimalText(entry.discount)));
+    parts.append(textPart(QStringLiteral("paid"), decimalText(entry.paid.toDouble())));
+    parts.append(textPart(QStringLiteral("discount"), decimalText(entry.discount.toDouble())));
     parts.append(
         textPart(QStringLiteral("status"), entry.status.value_or(QString::fromLatin1(defaultStatus))));
     parts.append(textPart(QStringLiteral("order_type"), entry.orderType));
@@ -103,7 +103,7 @@ std::optional<QString> localRefusal(const OrderEntry &entry) {
         return QStringLiteral("Fadlan ku dar shay.");
     if (!entry.branchId)
         return QStringLiteral("Laanta lama helin.");
-    if (!entry.editingOrderId && entry.paid > 0 && !entry.financialAccountId)
+    if (!entry.editingOrderId && entry.paid > Money() && !entry.financialAccountId)
         return QStringLiteral("Fadlan dooro Account-ka lacagta lagu shubay (EVC, Cash...).");
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "data/orders/order.h"
 
+#include "core/money.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -221,7 +223,9 @@ OrderGroup OrderGroup::fromJson(const Json &map) {
     order.totalPrice = doubleOf(json::field(map, "total_price"));
     order.paid = doubleOf(json::field(map, "paid"));
     const Json &due = json::field(map, "due");
-    order.due = due.is_null() ? order.totalPrice - order.paid : doubleOf(due);
+    // Worked out in cents, so that 7.70 less 7.70 paid is 0 and not a binary remainder.
+    order.due = due.is_null() ? (Money::of(order.totalPrice) - Money::of(order.paid)).toDouble()
+                              : doubleOf(due);
 
     order.status =
         textOf(json::field(map, "status"), record, "status").value_or(order_status::awaitingDetails);

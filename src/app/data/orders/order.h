@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/money.h"
 #include "data/customers/customer.h"
 #include "data/inventory/product.h"
 
@@ -109,5 +110,7 @@ struct OrderGroup {
     QString displayId() const;
 
     static OrderGroup fromJson(const Json &map);
+    // Something is still owed: `due` is at least a cent.
+    bool hasDue() const { return Money::of(due) > Money(); }
     bool operator==(const OrderGroup &other) const = default;
 };

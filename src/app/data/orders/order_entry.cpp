@@ -24,6 +24,11 @@ double readNumber(const Json &draft, const char *key) {
     return value.get<double>();
 }
 
+// An amount of the draft: a number, to the cent; 0 when it is none or out of bounds.
+Money readMoney(const Json &draft, const char *key) {
+    return Money::fromNumber(readNumber(draft, key)).value_or(Money());
+}
+
 std::optional<QString> readText(const Json &draft, const char *key) {
     const Json &value = json::field(draft, key);
     if (value.is_null())
@@ -44,25 +49,24 @@ bool OrderEntry::isFreeOrder() const {
     return false;
 }
 
-double OrderEntry::subtotal() const {
+Money OrderEntry::subtotal() const {
     if (isFreeOrder())
-        return 0;
-    double sum = 0;
+        return {};
+    Money sum;
     for (const NewOrderItem &line : items)
-        sum += line.price * static_cast<double>(line.quantity);
+        sum += Money::of(line.price) * line.quantity;
     return sum;
 }
 
-double OrderEntry::taxAmount() const { return subtotal() * (taxRate / 100); }
+Money OrderEntry::taxAmount() const { return subtotal().percent(taxRate); }
 
-double OrderEntry::total() const {
+Money OrderEntry::total() const {
     if (isFreeOrder())
-        return 0;
-    const double sum = subtotal();
-    return sum + sum * (taxRate / 100) - discount;
+        return {};
+    return subtotal() + taxAmount() - discount;
 }
 
-double OrderEntry::due() const { return total() - paid; }
+Money OrderEntry::due() const { return total() - paid; }
 
 OrderDraft OrderEntry::toDraft() const {
     using namespace order_entry_fields;
@@ -76,10 +80,10 @@ OrderDraft OrderEntry::toDraft() const {
     else
         draft["customer"] = nullptr;
     draft["branch_id"] = optionalInteger(branchId);
-    draft["paid"] = paid;
-    draft["discount"] = discount;
-    draft["summary_total"] = total();
-    draft["summary_due"] = due();
+    draft["paid"] = paid.toDouble();
+    draft["discount"] = discount.toDouble();
+    draft["summary_total"] = total().toDouble();
+    draft["summary_due"] = due().toDouble();
     draft["tax_rate_id"] = optionalInteger(taxRateId);
     draft["tax_rate_value"] = taxRate;
     draft["needed_date"] = optionalString(neededDate);
@@ -105,8 +109,8 @@ void OrderEntry::readDraft(const OrderDraft &draft) {
         throw OrderDraftError("customer");
     }
     branchId = readInteger(draft, "branch_id");
-    paid = readNumber(draft, "paid");
-    discount = readNumber(draft, "discount");
+    paid = readMoney(draft, "paid");
+    discount = readMoney(draft, "discount");
     taxRateId = readInteger(draft, "tax_rate_id");
     taxRate = readNumber(draft, "tax_rate_value");
     neededDate = readText(draft, "needed_date");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/money.h"
 #include "data/customers/customer.h"
 #include "data/orders/new_order_item.h"
 
@@ -14,7 +15,8 @@
 using OrderDraft = Json;
 
 // The order being entered or edited, as the order entry holder keeps it, with the totals worked out
-// from it on every read. Nothing is rounded or bounded here.
+// from it on every read. Money is held in whole cents: the tax is rounded to the cent (half away from
+// zero) once, and every other figure is an exact sum of cents.
 struct OrderEntry {
     // The outcome of the last failed save: "general" with the message.
     std::optional<QMap<QString, QString>> errors;
@@ -22,8 +24,8 @@ struct OrderEntry {
     std::optional<Customer> customer;
     std::optional<qint64> branchId;
     QList<NewOrderItem> items; // in entry order
-    double paid = 0;           // paid now, US dollars
-    double discount = 0;       // US dollars
+    Money paid;                // paid now
+    Money discount;
     std::optional<qint64> taxRateId;
     double taxRate = 0;                // percent of the subtotal
     std::optional<QString> neededDate; // yyyy-MM-dd
@@ -36,13 +38,13 @@ struct OrderEntry {
 
     // A charity order, or a staff order given free.
     bool isFreeOrder() const;
-    // 0 for a free order, else price times quantity summed over the lines in order.
-    double subtotal() const;
-    // Reckoned on the subtotal before the discount.
-    double taxAmount() const;
+    // 0 for a free order, else unit price (to the cent) times quantity summed over the lines.
+    Money subtotal() const;
+    // `taxRate` percent of the subtotal before the discount, to the cent.
+    Money taxAmount() const;
     // 0 for a free order, else subtotal plus tax minus discount (negative when the discount is larger).
-    double total() const;
-    double due() const;
+    Money total() const;
+    Money due() const;
 
     // The draft: "customer" (id, business_id, name, phone, branch_id; null without a customer),
     // "branch_id", "paid", "discount", "summary_total", "summary_due", "tax_rate_id", "tax_rate_value",

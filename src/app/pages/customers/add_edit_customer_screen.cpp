@@ -1,5 +1,6 @@
 #include "pages/customers/add_edit_customer_screen.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/settings_form_page.h"
 #include "ui/navigator.h"
 
-#include <QLocale>
 
 #include <QPointer>
 #include <QTimer>
@@ -33,13 +33,7 @@ AuthProvider *authOf(const QWidget *page) {
 }
 } // namespace
 
-QString AddEditCustomerScreen::balanceText(double balance) {
-    QString text = QString::number(balance, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
-        !text.contains(QLatin1Char('n')))
-        text += QStringLiteral(".0");
-    return text;
-}
+QString AddEditCustomerScreen::balanceText(double balance) { return format::decimalNumber(balance); }
 
 double AddEditCustomerScreen::balanceOf(const QString &text) {
     bool ok = false;

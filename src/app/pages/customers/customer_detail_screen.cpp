@@ -44,14 +44,10 @@ namespace {
 constexpr int customerDetailPadding = 16;
 const QColor customerDetailGreen(0x2E, 0x7D, 0x32);
 
-// A statement value as the card counts with it: its text form read as a decimal, 0 when it is none.
-double customerStatementNumber(const Json &summary, const char *key) {
-    const std::optional<QString> text = json::optText(json::field(summary, key));
-    if (!text)
-        return 0;
-    bool ok = false;
-    const double value = text->trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+// A statement value as the card counts with it: a number or a decimal text to the cent, 0 when it is
+// none.
+Money customerStatementNumber(const Json &summary, const char *key) {
+    return Money::fromJson(json::field(summary, key)).value_or(Money());
 }
 
 // A statement value as the service sent it, after "$"; "$0" when it is missing.
@@ -80,8 +76,8 @@ OpeningDebtFigures OpeningDebtFigures::of(const Customer &customer, const std::o
         figures.total = customerStatementNumber(summary, "total_debit");
         return figures;
     }
-    figures.unpaid = customer.openingBalance;
-    figures.total = customer.openingBalance;
+    figures.unpaid = Money::fromNumber(customer.openingBalance).value_or(Money());
+    figures.total = figures.unpaid;
     return figures;
 }
 
@@ -512,7 +508,7 @@ QWidget *CustomerDetailScreen::orderCard(const OrderGroup &order) {
     auto *due = kit::plainLabel(card);
     due->setObjectName(QStringLiteral("orderDue"));
     due->setAlignment(Qt::AlignRight);
-    if (order.due > 0) {
+    if (order.hasDue()) {
         due->setText(tr_(QStringLiteral("Haray (Due)")) + QStringLiteral(": ") + format::money(order.due));
         kit::styleLabel(due, c.error, kit::fontOfSize(12));
     } else {
@@ -829,8 +825,7 @@ void CustomerPaymentDialog::refresh() {
     for (const FinancialAccount &account : usable)
         accounts_->addItem(QIcon(order_icons::wallet()),
                            QStringLiteral("%1 ($%2)")
-                               .arg(account.accountName, QString::number(account.currentBalance, 'g',
-                                                                         QLocale::FloatingPointShortest)),
+                               .arg(account.accountName, format::plainNumber(account.currentBalance)),
                            account.id);
     const int chosen = accountId_ ? accounts_->findData(*accountId_) : -1;
     accounts_->setCurrentIndex(chosen);
@@ -850,10 +845,8 @@ void CustomerPaymentDialog::refresh() {
 void CustomerPaymentDialog::submit() {
     if (submitting_)
         return;
-    bool ok = false;
-    const QString typed = amount_->text().trimmed();
-    const double amount = typed.toDouble(&ok);
-    if (typed.isEmpty() || !ok || !std::isfinite(amount)) {
+    const std::optional<Money> amount = Money::parse(amount_->text());
+    if (!amount) {
         showGlobalSnackBar(appText(this, QStringLiteral("Fadlan geli lacag sax ah.")));
         return;
     }
@@ -863,7 +856,7 @@ void CustomerPaymentDialog::submit() {
     }
     submitting_ = true;
     refresh();
-    runSubmit(amount, *accountId_, note_->text());
+    runSubmit(amount->toDouble(), *accountId_, note_->text());
 }
 
 QCoro::Task<> CustomerPaymentDialog::runSubmit(double amount, qint64 accountId, QString note) {

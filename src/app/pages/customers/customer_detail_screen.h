@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/money.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
 #include "ui/watch.h"
@@ -30,9 +31,9 @@ class SettingsAppBar;
 // The three figures of a customer's opening debt: from the statement's "summary" when this
 // customer's statement is held and has one, else from the customer record (nothing paid).
 struct OpeningDebtFigures {
-    double unpaid = 0;
-    double paid = 0;
-    double total = 0;
+    Money unpaid;
+    Money paid;
+    Money total;
 
     static OpeningDebtFigures of(const Customer &customer, const std::optional<Json> &statement);
 };
@@ -45,7 +46,8 @@ struct OpeningDebtFigures {
 class CustomerDetailScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double payableDebt = 0.01; // the payment is offered above this unpaid debt
+    // The payment is offered above this unpaid debt.
+    static constexpr Money payableDebt = Money::fromCents(1);
 
     explicit CustomerDetailScreen(Customer customer, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "pages/orders/add_order_item_screen.h"
 
 #include "core/app_config.h"
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -93,13 +93,7 @@ const QIcon &saveCheckIcon() {
 }
 
 // A decimal with at least one decimal place (25 gives 25.0, 2.5 stays 2.5).
-QString orderItemDecimal(double value) {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
-        !text.contains(QLatin1Char('n')))
-        text += QStringLiteral(".0");
-    return text;
-}
+QString orderItemDecimal(double value) { return format::decimalNumber(value); }
 
 AuthProvider *orderItemAuth(const QWidget *page) {
     Registry *registry = Registry::of(page);

@@ -1,6 +1,7 @@
 #include "pages/orders/batch_orders_screen.h"
 
 #include "core/localization.h"
+#include "core/money.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 const QString BatchOrdersScreen::uncertainText =
@@ -77,6 +79,12 @@ QString batchNumberText(const Json &value) {
     if (value.is_null())
         return QStringLiteral("—");
     return value.is_string() ? json::text(value) : json::dumpText(value);
+}
+
+// A stored amount with two decimals, after the table's "$" ("7.70"; "—" when absent or no amount).
+QString batchMoneyText(const Json &value) {
+    const std::optional<Money> amount = Money::fromJson(value);
+    return amount ? amount->text() : QStringLiteral("—");
 }
 
 Json batchCustomerMap(const Customer &customer) {
@@ -740,8 +748,8 @@ void BatchOrdersScreen::refresh() {
                     {{QStringLiteral("v0"), QString::number(json::list(json::field(draft, "items")).size())},
                      {QStringLiteral("v1"), batchNumberText(json::field(draft, "branch_id"))}}) +
                 appText(this, QStringLiteral("Wadar ${v0} · Haraa ${v1}"),
-                        {{QStringLiteral("v0"), batchNumberText(json::field(draft, "summary_total"))},
-                         {QStringLiteral("v1"), batchNumberText(json::field(draft, "summary_due"))}}));
+                        {{QStringLiteral("v0"), batchMoneyText(json::field(draft, "summary_total"))},
+                         {QStringLiteral("v1"), batchMoneyText(json::field(draft, "summary_due"))}}));
         card->error->setVisible(json::has(entry, "error"));
         kit::styleLabel(card->error, c.error, kit::font(TextStyle::bodyMedium));
         card->error->setText(appText(this, json::text(json::field(entry, "error"))));

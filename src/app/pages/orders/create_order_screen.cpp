@@ -3,12 +3,14 @@
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
+#include "core/money.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "pages/orders/create_order_icons.h"
 #include "pages/orders/order_icons.h"
+#include "ui/app_toast.h"
 #include "ui/app_workflow.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_validation.h"
@@ -103,13 +105,7 @@ QList<FinancialAccount> CreateOrderScreen::openAccounts(std::optional<qint64> br
     return open;
 }
 
-QString CreateOrderScreen::decimalText(double amount) {
-    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
-        !text.contains(QLatin1Char('n')))
-        text += QStringLiteral(".0");
-    return text;
-}
+QString CreateOrderScreen::decimalText(double amount) { return format::decimalNumber(amount); }
 
 // ---- opening ------------------------------------------------------------------------------------
 
@@ -146,13 +142,13 @@ QCoro::Task<> CreateOrderScreen::initializeOrder() {
                 order->setBranch(auth->selectedBranchId());
         } else if (!args_.draft) {
             order->loadOrderForEdit(*args_.order);
-            paid_->setText(QString::number(order->paid(), 'f', 2));
-            discount_->setText(QString::number(order->discount(), 'f', 2));
+            paid_->setText(order->paid().text());
+            discount_->setText(order->discount().text());
             notes_->setText(order->orderNotes().value_or(QString()));
         } else {
             order->restoreDraft(*args_.draft);
-            paid_->setText(decimalText(order->paid()));
-            discount_->setText(decimalText(order->discount()));
+            paid_->setText(decimalText(order->paid().toDouble()));
+            discount_->setText(decimalText(order->discount().toDouble()));
             notes_->setText(order->orderNotes().value_or(QString()));
         }
     } catch (...) {
@@ -237,7 +233,7 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
     CreateOrderProvider *order = order_.get();
     if (order && keptRate) {
         for (const Json &rate : taxRates_) {
-            if (json::optInteger(json::field(rate, "id")) == keptRate) {
+            if (CreateOrderProvider::taxRateIdOf(rate) == keptRate) {
                 order->setTax(keptRate, taxRates_);
                 break;
             }
@@ -254,7 +250,11 @@ void CreateOrderScreen::chooseBranch(qint64 branchId) {
     // so that an order never goes out with another branch's account or rate.
     const std::optional<qint64> account = order->financialAccountId();
     const std::optional<qint64> rate = order->taxRateId();
-    order->setBranch(branchId);
+    if (order->setBranch(branchId) > 0) {
+        static const QString dropped = QStringLiteral(
+            "Laanta waa la beddelay: agabka baqaarka ee dharka waa laga saaray. Ka dooro baqaarka laantan.");
+        showGlobalSnackBar(dropped);
+    }
     if (account) {
         bool offered = false;
         for (const FinancialAccount &usable : openAccounts(branchId))
@@ -275,8 +275,8 @@ void CreateOrderScreen::syncPaymentInputs() {
     CreateOrderProvider *order = order_.get();
     if (!order)
         return;
-    paid_->setText(decimalText(order->paid()));
-    discount_->setText(decimalText(order->discount()));
+    paid_->setText(decimalText(order->paid().toDouble()));
+    discount_->setText(decimalText(order->discount().toDouble()));
 }
 
 bool CreateOrderScreen::eventFilter(QObject *watched, QEvent *event) {
@@ -381,11 +381,10 @@ QString CreateOrderScreen::paidError() const {
     const QString text = paid_->text().trimmed();
     if (text.isEmpty())
         return QStringLiteral("Fadlan geli lacag");
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const std::optional<Money> value = Money::parse(text);
+    if (!value || *value < Money())
         return QStringLiteral("Khalad");
-    if (!isEditMode() && order && value > order->total())
+    if (!isEditMode() && order && *value > order->total())
         return QStringLiteral("Badan");
     return {};
 }
@@ -394,16 +393,16 @@ QString CreateOrderScreen::discountError() const {
     if (isEditMode())
         return {};
     const CreateOrderProvider *order = order_.get();
-    bool ok = false;
-    const double value = discount_->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0 || (order && value > order->subtotal()))
+    const std::optional<Money> value = Money::parse(discount_->text());
+    if (!value || *value < Money() || (order && *value > order->subtotal()))
         return QStringLiteral("Qiimo-dhimistu ha u dhexeyso 0 iyo wadarta dharka.");
     return {};
 }
 
 QString CreateOrderScreen::accountError() const {
     const CreateOrderProvider *order = order_.get();
-    if (!order || isEditMode() || order->isFreeOrder() || order->paid() <= 0 || order->financialAccountId())
+    if (!order || isEditMode() || order->isFreeOrder() || order->paid() <= Money() ||
+        order->financialAccountId())
         return {};
     // Without a usable account there is no drop-down to check: the save stops at its own check.
     if (!openAccounts(order->branchId()).isEmpty())

@@ -5,6 +5,7 @@
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
+#include "core/money.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
@@ -598,7 +599,7 @@ void CreateOrderScreen::refreshItems() {
         }
         auto *amount = createOrderLabel(card, "orderItemAmount");
         amount->setText(free ? appText(this, QStringLiteral("Bilaash"))
-                             : format::money(item.price * static_cast<double>(item.quantity)));
+                             : format::money(Money::of(item.price) * item.quantity));
         kit::styleLabel(amount, c.primary, kit::font(TextStyle::labelLarge));
         texts->addWidget(amount);
         if (item.isCustomerFabric) {
@@ -701,7 +702,7 @@ void CreateOrderScreen::refreshAccounts() {
     FinanceProvider *finance = finance_.get();
     if (!order || !workflow_)
         return;
-    const bool shown = !isEditMode() && !order->isFreeOrder() && order->paid() > 0;
+    const bool shown = !isEditMode() && !order->isFreeOrder() && order->paid() > Money();
     accountArea_->setVisible(shown);
     if (!shown)
         return;
@@ -727,7 +728,7 @@ void CreateOrderScreen::refreshAccounts() {
     tax.hint = appText(this, QStringLiteral("Dooro Canshuurta"));
     tax.choices.append({noTaxRateChoice, appText(this, QStringLiteral("Canshuur La'aan (0%)"))});
     for (const Json &rate : taxRates_) {
-        const std::optional<qint64> id = json::optInteger(json::field(rate, "id"));
+        const std::optional<qint64> id = CreateOrderProvider::taxRateIdOf(rate);
         if (!id)
             continue;
         tax.choices.append({*id, json::text(rate, "name") + QStringLiteral(" (") + json::text(rate, "rate") +
@@ -772,7 +773,7 @@ void CreateOrderScreen::refreshTotals() {
     } else {
         addRow("subtotalRow", appText(this, QStringLiteral("Subtotal:")), format::money(order->subtotal()),
                c.onSurface, body);
-        if (order->taxAmount() > 0)
+        if (order->taxAmount() > Money())
             addRow("taxRow", appText(this, QStringLiteral("Canshuur:")),
                    QStringLiteral("+") + format::money(order->taxAmount()), create_order_icons::orange(),
                    body);
@@ -788,7 +789,7 @@ void CreateOrderScreen::refreshTotals() {
     if (!free)
         addRow("paidRow", appText(this, QStringLiteral("Paid:")), format::money(order->paid()), c.onSurface,
                body);
-    const QColor dueColour = order->total() - order->paid() > 0 ? c.error : create_order_icons::green();
+    const QColor dueColour = order->due() > Money() ? c.error : create_order_icons::green();
     addRow("dueRow", appText(this, QStringLiteral("Due:")), format::money(order->due()), dueColour,
            kit::font(TextStyle::bodyMedium, 700));
 }

@@ -4,6 +4,7 @@
 
 #include "core/error_text.h"
 #include "core/localization.h"
+#include "core/money.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/receipts/receipt_business_name.h"
@@ -55,7 +56,7 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
     CreateOrderProvider *order = order_.get();
     if (!order)
         co_return;
-    if (!isEditMode() && !order->isFreeOrder() && order->paid() > 0 && !order->financialAccountId()) {
+    if (!isEditMode() && !order->isFreeOrder() && order->paid() > Money() && !order->financialAccountId()) {
         workflow_->goTo(3);
         showErrorDialog(
             QStringLiteral("Fadlan dooro Account-ka lacagta lagu shubayo (Tus: EVC ama Khasnadda)."));

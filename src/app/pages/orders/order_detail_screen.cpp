@@ -315,7 +315,7 @@ void OrderDetailScreen::rebuildDetails() {
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(16);
     column->addWidget(buildHeader(tab));
-    if (isManager() && currentOrder_.due > 0)
+    if (isManager() && currentOrder_.hasDue())
         column->addWidget(buildDebtCard(tab));
     column->addWidget(buildCustomerCard(tab));
     auto *items = kit::plainLabel(l_(QStringLiteral("Alaabta (Items)")), tab);
@@ -535,7 +535,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
         layout->addWidget(row(card, QStringLiteral("La Bixiyay (Paid)"), format::money(order.paid),
                               orderDetailGreen, true));
         layout->addWidget(row(card, QStringLiteral("Haray (Due)"), format::money(order.due),
-                              order.due > 0 ? orderDetailRed : orderDetailGrey, true));
+                              order.hasDue() ? orderDetailRed : orderDetailGrey, true));
     }
     return card;
 }
@@ -763,7 +763,7 @@ QCoro::Task<> OrderDetailScreen::openEdit() {
 // ---- payment and delivery on credit -------------------------------------------------------------
 
 void OrderDetailScreen::showAddPaymentDialog() {
-    if (loading_ || !isManager() || currentOrder_.due <= 0)
+    if (loading_ || !isManager() || !currentOrder_.hasDue())
         return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
@@ -798,7 +798,8 @@ QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId
 }
 
 void OrderDetailScreen::showDeliverCreditDialog() {
-    if (loading_ || !isManager() || currentOrder_.due <= 0 || currentOrder_.status == order_status::completed)
+    if (loading_ || !isManager() || !currentOrder_.hasDue() ||
+        currentOrder_.status == order_status::completed)
         return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)

@@ -1,5 +1,6 @@
 #include "pages/orders/order_money_dialogs.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "data/finance/finance_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -112,8 +113,7 @@ void OrderPaymentDialog::refresh() {
             if (account.isActive)
                 choices.append({account.id, QStringLiteral("%1 ($%2)")
                                                 .arg(account.accountName,
-                                                     QString::number(account.currentBalance, 'g',
-                                                                     QLocale::FloatingPointShortest))});
+                                                     format::plainNumber(account.currentBalance))});
     // The account chosen stays chosen only while it is still offered.
     if (accountId_ &&
         std::none_of(choices.begin(), choices.end(),

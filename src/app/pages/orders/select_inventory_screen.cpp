@@ -1,6 +1,7 @@
 #include "pages/orders/select_inventory_screen.h"
 
 #include "core/error_text.h"
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -44,12 +44,7 @@ const QIcon &inventoryCheckIcon() {
 }
 
 // A decimal as the stock figures show it: at least one decimal place (12.0, 2.5).
-QString inventoryDecimal(double value) {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
-}
+QString inventoryDecimal(double value) { return format::decimalNumber(value); }
 
 } // namespace
 
@@ -92,7 +87,7 @@ QLineEdit *InventoryItemRow::quantityEdit() const { return field_->lineEdit(); }
 QString InventoryItemRow::quantityText(double quantity) {
     if (!(quantity > 0) || !std::isfinite(quantity))
         return QString();
-    return QString::number(quantity, 'g', QLocale::FloatingPointShortest);
+    return format::plainNumber(quantity);
 }
 
 double InventoryItemRow::quantityOf(const QString &text) {

@@ -324,19 +324,18 @@ bool QuickWorkScreen::hasInvalidQuantity() const {
     return false;
 }
 
-double QuickWorkScreen::totalPay() const {
-    double total = 0;
-    for (const Json &task : tasks_) {
-        const auto id = json::optInteger(json::field(task, "id"));
-        const int ticked = id ? selectedQuantity(*id) : -1;
-        if (ticked < 0)
+Money QuickWorkScreen::totalPay() const {
+    Money total;
+    for (const auto &[taskId, ticked] : selected_) {
+        const Json *task = taskById(taskId);
+        if (!task || ticked < 0)
             continue;
-        const double whole = json::number(json::field(task, "cost_amount"), 0);
-        const qint64 open = json::integer(json::field(task, "quantity"), 0);
+        const Money whole = Money::fromJson(json::field(*task, "cost_amount")).value_or(Money());
+        const qint64 open = json::integer(json::field(*task, "quantity"), 0);
         // A task without an open quantity pays nothing rather than dividing by zero.
         if (open <= 0)
             continue;
-        total += whole * ticked / static_cast<double>(open);
+        total += whole.scaled(ticked, open);
     }
     return total;
 }
@@ -471,7 +470,7 @@ QCoro::Task<> QuickWorkScreen::act(QString action) {
         showGlobalSnackBar(QStringLiteral("Dooro shaqaalaha."), true);
         co_return;
     }
-    const double total = totalPay();
+    const Money total = totalPay();
     const QString title = action == u"assign" ? QStringLiteral("Xilsaar shaqooyinka?")
                                               : QStringLiteral("Dhammee oo wallet-ka xisaabi?");
     const QString note = action == u"assign"
@@ -480,7 +479,7 @@ QCoro::Task<> QuickWorkScreen::act(QString action) {
     // Each part is looked up on its own, so that both lines follow the language.
     const QString message = appText(this, QStringLiteral("{v0} shaqo · ${v1}\n"),
                                     {{QStringLiteral("v0"), QString::number(selected_.size())},
-                                     {QStringLiteral("v1"), QString::number(total, 'f', 2)}}) +
+                                     {QStringLiteral("v1"), total.text()}}) +
                             appText(this, note);
     QPointer<QuickWorkScreen> self(this);
     const bool confirmed = co_await AppDialog::confirm(this, appText(this, title), message,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/money.h"
 #include "core/workflow_service.h"
 #include "ui/watch.h"
 
@@ -59,8 +60,9 @@ public:
     bool isBusy() const { return sending_ || pending_.has_value() || unreadable_; }
     int currentPage() const { return currentPage_; }
     int lastPage() const { return lastPage_; }
-    // The total pay of the ticked tasks, as the confirmation shows it.
-    double totalPay() const;
+    // The total pay of the ticked tasks, as the confirmation shows it: each task counted once, as
+    // the request sends it, even when a task came on two pages.
+    Money totalPay() const;
 
     SettingsAppBar *appBar() const { return bar_; }
     QToolButton *refreshButton() const { return refresh_; }

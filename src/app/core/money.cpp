@@ -1,0 +1,176 @@
+#include "core/money.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace money_digits {
+namespace {
+
+// A decimal number as sign, digits (no leading zeros; empty for zero) and a power of ten.
+struct Decimal {
+    bool negative = false;
+    QString digits;
+    qint64 exponent = 0;
+};
+
+std::optional<Decimal> decimalOf(const QString &text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    Decimal decimal;
+    decimal.negative = match.captured(1) == u"-";
+    qint64 exponent = 0;
+    const QString power = match.captured(4);
+    if (!power.isEmpty()) {
+        // Beyond a few hundred digits either way every amount is zero or out of bounds alike.
+        const QString magnitude = power.mid(power.startsWith(u'+') || power.startsWith(u'-') ? 1 : 0);
+        bool ok = false;
+        exponent = magnitude.size() > 6 ? 1'000'000 : magnitude.toLongLong(&ok);
+        if (power.startsWith(u'-'))
+            exponent = -exponent;
+    }
+    QString digits = whole + fraction;
+    qsizetype leading = 0;
+    while (leading < digits.size() && digits.at(leading) == u'0')
+        ++leading;
+    decimal.digits = digits.mid(leading);
+    decimal.exponent = exponent - fraction.size();
+    return decimal;
+}
+
+// The decimal times 10^places, rounded half away from zero; nullopt when its magnitude passes
+// `limit`.
+std::optional<qint64> scaledInteger(const Decimal &decimal, int places, qint64 limit) {
+    if (decimal.digits.isEmpty())
+        return 0;
+    const qint64 shift = decimal.exponent + places;
+    qint64 magnitude = 0;
+    if (shift >= 0) {
+        if (decimal.digits.size() + shift > 18)
+            return std::nullopt;
+        magnitude = (decimal.digits + QString(shift, u'0')).toLongLong();
+    } else {
+        const qint64 dropped = -shift;
+        if (dropped > decimal.digits.size())
+            return 0;
+        const QString kept = decimal.digits.left(decimal.digits.size() - dropped);
+        if (kept.size() > 18)
+            return std::nullopt;
+        magnitude = kept.isEmpty() ? 0 : kept.toLongLong();
+        if (decimal.digits.at(kept.size()) >= u'5')
+            ++magnitude;
+    }
+    if (magnitude > limit)
+        return std::nullopt;
+    return decimal.negative ? -magnitude : magnitude;
+}
+
+// The shortest decimal text that reads back to the same double.
+QString shortestText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+qint64 clamped(__int128 value) {
+    if (value > std::numeric_limits<qint64>::max())
+        return std::numeric_limits<qint64>::max();
+    if (value < std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
+
+constexpr qint64 maxCentsOfAmount = Money::maxDollars * 100;
+constexpr int ratePlaces = 9;
+constexpr qint64 maxRate = 1'000'000; // percent
+
+} // namespace
+} // namespace money_digits
+
+std::optional<Money> Money::fromNumber(double dollars) {
+    if (!std::isfinite(dollars) || std::fabs(dollars) > static_cast<double>(maxDollars))
+        return std::nullopt;
+    return parse(money_digits::shortestText(dollars));
+}
+
+std::optional<Money> Money::parse(const QString &text) {
+    const auto decimal = money_digits::decimalOf(text);
+    if (!decimal)
+        return std::nullopt;
+    const auto cents = money_digits::scaledInteger(*decimal, 2, money_digits::maxCentsOfAmount);
+    if (!cents)
+        return std::nullopt;
+    return Money(*cents);
+}
+
+std::optional<Money> Money::fromJson(const Json &value) {
+    if (value.is_number_unsigned()) {
+        const auto dollars = value.get<std::uint64_t>();
+        if (dollars > static_cast<std::uint64_t>(maxDollars))
+            return std::nullopt;
+        return Money(static_cast<qint64>(dollars) * 100);
+    }
+    if (value.is_number_integer()) {
+        const auto dollars = value.get<qint64>();
+        if (dollars > maxDollars || dollars < -maxDollars)
+            return std::nullopt;
+        return Money(dollars * 100);
+    }
+    if (value.is_number())
+        return fromNumber(value.get<double>());
+    if (value.is_string())
+        return parse(json::toQString(value.get_ref<const std::string &>()));
+    return std::nullopt;
+}
+
+QString Money::text() const {
+    const bool negative = cents_ < 0;
+    // The magnitude in unsigned arithmetic: the most negative amount has no positive twin.
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(cents_) : static_cast<quint64>(cents_);
+    const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u'.' + fraction;
+}
+
+Money Money::scaled(qint64 numerator, qint64 denominator) const {
+    if (denominator == 0)
+        return Money();
+    __int128 product = static_cast<__int128>(cents_) * numerator;
+    __int128 divisor = denominator;
+    const bool negative = (product < 0) != (divisor < 0);
+    if (product < 0)
+        product = -product;
+    if (divisor < 0)
+        divisor = -divisor;
+    const __int128 magnitude = (2 * product + divisor) / (2 * divisor);
+    return Money(money_digits::clamped(negative ? -magnitude : magnitude));
+}
+
+Money Money::percent(double percent) const {
+    if (!std::isfinite(percent))
+        return Money();
+    const auto decimal = money_digits::decimalOf(money_digits::shortestText(percent));
+    if (!decimal)
+        return Money();
+    qint64 rateScale = 1;
+    for (int place = 0; place < money_digits::ratePlaces; ++place)
+        rateScale *= 10;
+    const auto rate =
+        money_digits::scaledInteger(*decimal, money_digits::ratePlaces, money_digits::maxRate * rateScale);
+    if (!rate)
+        return Money();
+    return scaled(*rate, 100 * rateScale);
+}
+
+Money Money::operator+(Money other) const {
+    return Money(money_digits::clamped(static_cast<__int128>(cents_) + other.cents_));
+}
+
+Money Money::operator*(qint64 times) const {
+    return Money(money_digits::clamped(static_cast<__int128>(cents_) * times));
+}

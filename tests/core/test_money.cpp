@@ -1,0 +1,169 @@
+// Money in whole cents: reading typed texts, service values and doubles to the cent (half away from
+// zero), tax and shares rounded once, sums that never wrap, and the shared ways of writing money and
+// plain numbers (two decimals, never "-0.00", never an exponent).
+#include "test_main.h"
+#include "core/format.h"
+#include "core/money.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+class TestMoney : public QObject {
+    Q_OBJECT
+private slots:
+    // What a person types into an amount field; -1 as cents stands for "refused" in the column
+    // `accepted`.
+    void typedTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("whole") << "12" << true << qint64(1200);
+        QTest::newRow("blanks around") << " 12.5 " << true << qint64(1250);
+        QTest::newRow("no leading digit") << ".25" << true << qint64(25);
+        QTest::newRow("trailing point") << "12." << true << qint64(1200);
+        QTest::newRow("cents") << "7.70" << true << qint64(770);
+        QTest::newRow("half a cent up") << "1.005" << true << qint64(101);
+        QTest::newRow("half a cent away from zero") << "-1.005" << true << qint64(-101);
+        QTest::newRow("below half a cent") << "0.0049" << true << qint64(0);
+        QTest::newRow("minus zero") << "-0" << true << qint64(0);
+        QTest::newRow("exponent") << "1e3" << true << qint64(100000);
+        QTest::newRow("large") << "250000" << true << qint64(25000000);
+        QTest::newRow("thousands comma") << "1,500" << false << qint64(0);
+        QTest::newRow("dollar sign") << "$200" << false << qint64(0);
+        QTest::newRow("decimal comma") << "12,5" << false << qint64(0);
+        QTest::newRow("two points") << "1.2.3" << false << qint64(0);
+        QTest::newRow("letters") << "12abc" << false << qint64(0);
+        QTest::newRow("empty") << "" << false << qint64(0);
+        QTest::newRow("infinity") << "inf" << false << qint64(0);
+        QTest::newRow("not a number") << "nan" << false << qint64(0);
+        QTest::newRow("beyond any amount") << "1e16" << false << qint64(0);
+        QTest::newRow("huge exponent") << "1e99999999999" << false << qint64(0);
+        QTest::newRow("tiny exponent") << "1e-99999999999" << true << qint64(0);
+    }
+    void typedTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(qint64, cents);
+        const std::optional<Money> money = Money::parse(text);
+        QCOMPARE(money.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(money->cents(), cents);
+    }
+
+    // Doubles and service values are read in their shortest decimal form: what was meant, not the
+    // binary fraction a hair beside it.
+    void numbersAndServiceValues_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("integer") << QByteArray("12") << true << qint64(1200);
+        QTest::newRow("decimal") << QByteArray("7.7") << true << qint64(770);
+        QTest::newRow("a sum of doubles") << QByteArray("7.699999999999999") << true << qint64(770);
+        QTest::newRow("0.1 + 0.2") << QByteArray("0.30000000000000004") << true << qint64(30);
+        QTest::newRow("stored 2.675") << QByteArray("2.675") << true << qint64(268);
+        QTest::newRow("a minus hair") << QByteArray("-0.001") << true << qint64(0);
+        QTest::newRow("text") << QByteArray("\" 150.50 \"") << true << qint64(15050);
+        QTest::newRow("text not a number") << QByteArray("\"abc\"") << false << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << false << qint64(0);
+        QTest::newRow("boolean") << QByteArray("true") << false << qint64(0);
+        QTest::newRow("huge integer") << QByteArray("18446744073709551615") << false << qint64(0);
+        QTest::newRow("huge decimal") << QByteArray("1e300") << false << qint64(0);
+    }
+    void numbersAndServiceValues() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        QFETCH(qint64, cents);
+        const std::optional<Money> money = Money::fromJson(*json::parse(json));
+        QCOMPARE(money.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(money->cents(), cents);
+        QVERIFY(!Money::fromNumber(std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY(!Money::fromNumber(std::numeric_limits<double>::infinity()));
+        QCOMPARE(Money::fromNumber(1.1 + 6.6)->cents(), qint64(770));
+    }
+
+    // Tax and shares are rounded once, half away from zero.
+    void percentagesAndShares_data() {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<qint64>("tax");
+        QTest::newRow("7.5 % of 45.00") << qint64(4500) << 7.5 << qint64(338);
+        QTest::newRow("5 % of 19.99") << qint64(1999) << 5.0 << qint64(100);
+        QTest::newRow("10 % of 25.00") << qint64(2500) << 10.0 << qint64(250);
+        QTest::newRow("0.1 % of 1000.00") << qint64(100000) << 0.1 << qint64(100);
+        QTest::newRow("half a cent up") << qint64(1) << 50.0 << qint64(1);
+        QTest::newRow("half a cent away from zero") << qint64(-1) << 50.0 << qint64(-1);
+        QTest::newRow("no rate") << qint64(4500) << 0.0 << qint64(0);
+        QTest::newRow("rate not a number") << qint64(4500) << std::nan("") << qint64(0);
+    }
+    void percentagesAndShares() {
+        QFETCH(qint64, cents);
+        QFETCH(double, percent);
+        QFETCH(qint64, tax);
+        QCOMPARE(Money::fromCents(cents).percent(percent).cents(), tax);
+        QCOMPARE(Money::fromCents(1000).scaled(1, 3).cents(), qint64(333));
+        QCOMPARE(Money::fromCents(2000).scaled(1, 3).cents(), qint64(667));
+        QCOMPARE(Money::fromCents(-2000).scaled(1, 3).cents(), qint64(-667));
+        QCOMPARE(Money::fromCents(2000).scaled(1, 0).cents(), qint64(0));
+    }
+
+    void sumsSaturateInsteadOfWrapping() {
+        const Money most = Money::fromCents(std::numeric_limits<qint64>::max());
+        QCOMPARE((most + Money::fromCents(1)).cents(), std::numeric_limits<qint64>::max());
+        QCOMPARE((Money::fromCents(100) * std::numeric_limits<qint64>::max()).cents(),
+                 std::numeric_limits<qint64>::max());
+        QCOMPARE((Money::fromCents(-100) * std::numeric_limits<qint64>::max()).cents(),
+                 std::numeric_limits<qint64>::min());
+        QCOMPARE(Money::fromCents(std::numeric_limits<qint64>::min()).text().left(1), QStringLiteral("-"));
+    }
+
+    void moneyIsWrittenWithTwoDecimals_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sum of doubles") << 1.1 + 6.6 << "$7.70";
+        QTest::newRow("due a hair below zero") << (1.1 + 6.6) - 7.7 << "$0.00";
+        QTest::newRow("minus a tenth of a cent") << -0.001 << "$0.00";
+        QTest::newRow("minus a cent") << -0.01 << "$-0.01";
+        QTest::newRow("half a cent") << 1.005 << "$1.01";
+        QTest::newRow("large") << 250000.0 << "$250000.00";
+        QTest::newRow("not a number") << std::nan("") << "$0.00";
+        QTest::newRow("beyond any amount") << 1e300 << "$0.00";
+    }
+    void moneyIsWrittenWithTwoDecimals() {
+        QFETCH(double, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(format::money(amount), shown);
+        QCOMPARE(format::money(Json(amount)), shown);
+        QCOMPARE(format::money(Money::of(amount)), shown);
+    }
+
+    // Plain numbers (balances, quantities, typed amounts shown back) are never written with an
+    // exponent.
+    void plainNumbersHaveNoExponent_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("hundred thousand") << 100000.0 << "100000" << "100000.0";
+        QTest::newRow("a million and a half") << 1500000.5 << "1500000.5" << "1500000.5";
+        QTest::newRow("half") << 2.5 << "2.5" << "2.5";
+        QTest::newRow("tenth") << 0.1 << "0.1" << "0.1";
+        QTest::newRow("whole") << 25.0 << "25" << "25.0";
+        QTest::newRow("negative") << -3.0 << "-3" << "-3.0";
+        QTest::newRow("tiny") << 1e-7 << "0.0000001" << "0.0000001";
+        QTest::newRow("huge") << 1e20 << "100000000000000000000" << "100000000000000000000.0";
+        QTest::newRow("minus zero") << -0.0 << "0" << "0.0";
+        QTest::newRow("not a number") << std::nan("") << "0" << "0.0";
+    }
+    void plainNumbersHaveNoExponent() {
+        QFETCH(double, value);
+        QFETCH(QString, plain);
+        QFETCH(QString, decimal);
+        QCOMPARE(format::plainNumber(value), plain);
+        QCOMPARE(format::decimalNumber(value), decimal);
+    }
+};
+
+QUORVANE_TEST(TestMoney)
+#include "test_money.moc"
