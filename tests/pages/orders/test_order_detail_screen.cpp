@@ -5,6 +5,7 @@
 #include "test_main.h"
 #include "app_fixture.h"
 #include "test_support.h"
+#include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/order.h"
@@ -165,6 +166,7 @@ private slots:
     void paymentWithoutOrderInReplyReadsTheOrder_data();
     void paymentWithoutOrderInReplyReadsTheOrder();
     void oneMoneyOperationAtATime();
+    void aLateReadDoesNotUndoAPayment();
     void creditDeliveryRecordsThePromisedDay();
     void cancellationClosesThePageBeforeItsToast();
     void failedCancellationKeepsThePage();
@@ -447,6 +449,44 @@ void TestOrderDetailScreen::oneMoneyOperationAtATime() {
     QCOMPARE(frame.posts("cancel"), 0);
     QVERIFY(frame.page->cancelAction()->isEnabled());
     QVERIFY(frame.shown("order-status"));
+}
+
+// The page's first read of the order is slow and the whole due is paid meanwhile: when that read's
+// answer comes, the order as it was before the payment shows neither on the page nor in the list.
+void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    const QString token = *fx.auth->token();
+    auto *provider = fx.registry->read<OrderProvider>();
+    QVERIFY(testing::run(provider->fetchOrders(token, std::nullopt, true, "1041", std::nullopt)).value);
+    const auto listed = [provider]() -> std::optional<OrderGroup> {
+        for (const OrderGroup &order : provider->orders())
+            if (order.id == owingOrderId)
+                return order;
+        return std::nullopt;
+    };
+    QVERIFY(listed());
+    const Json unpaid =
+        testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), token)).value.value();
+    const OrderGroup before = OrderGroup::fromJson(unpaid);
+    QCOMPARE(before.due, 45.5);
+    constexpr int lateMs = 500;
+    fx.service.once("GET", "/orders/541", Response::json(200, unpaid).withDelay(lateMs));
+    frame.open(before); // returns once the first read has been asked for
+    testing::run(frame.page->addPayment("45.50", 1));
+    frame.rested();
+    QCOMPARE(frame.posts("payments"), 1);
+    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    // An answer delayed longer, asked for now, comes after the late one.
+    fx.service.once("GET", "/orders/999999",
+                    Response::json(404, Json{{"message", "marker"}}).withDelay(lateMs));
+    (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), token));
+    frame.rested();
+    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));
+    QVERIFY(!frame.shown("order-debt-card"));
+    QVERIFY(listed());
+    QCOMPARE(listed()->due, 0.0);
 }
 
 void TestOrderDetailScreen::creditDeliveryRecordsThePromisedDay() {

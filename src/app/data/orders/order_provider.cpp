@@ -81,6 +81,7 @@ QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(QString token
         co_return std::nullopt;
     const QPointer<OrderProvider> self(this);
     const quint64 epoch = accountEpoch();
+    const quint64 generation = nextOrderGeneration(orderId);
     std::optional<OrderGroup> order;
     try {
         const Json reply = co_await service_.getOrderDetails(std::move(token), orderId);
@@ -93,8 +94,20 @@ QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(QString token
     // An order of the account signed in before is no answer for this one.
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return std::nullopt;
-    self->list_.replaceFirst(*order);
+    // A read started before a newer read or an accepted change would put back an older order.
+    if (self->isLatestOfOrder(orderId, generation))
+        self->list_.replaceFirst(*order);
     co_return order;
+}
+
+quint64 OrderProvider::nextOrderGeneration(qint64 orderId) {
+    const quint64 generation = ++orderGeneration_;
+    orderGenerations_.insert(orderId, generation);
+    return generation;
+}
+
+bool OrderProvider::isLatestOfOrder(qint64 orderId, quint64 generation) const {
+    return orderGenerations_.value(orderId) == generation;
 }
 
 QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Json reply) {
@@ -107,6 +120,8 @@ QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Js
         }
     }
     if (order) {
+        // The changed order is the newest: reads still on their way no longer land in the list.
+        nextOrderGeneration(orderId);
         list_.replaceFirst(*order);
         co_return;
     }
@@ -162,8 +177,11 @@ QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId,
         co_return;
     const QPointer<OrderProvider> self(this);
     co_await service_.deliverOnCredit(std::move(token), orderId, promisedDate, std::move(note));
-    if (self)
-        self->notifyListeners();
+    if (!self)
+        co_return;
+    // A read started before the delivery no longer lands in the list.
+    self->nextOrderGeneration(orderId);
+    self->notifyListeners();
 }
 
 QCoro::Task<Json> OrderProvider::fetchDebtors(QString token, int page, QString phone,
@@ -196,6 +214,7 @@ bool OrderProvider::clearAccountData() {
     if (disposed_)
         return false;
     const bool held = list_.clear();
+    orderGenerations_.clear();
     token_.clear();
     search_.clear();
     status_.reset();
