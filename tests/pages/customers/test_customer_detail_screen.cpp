@@ -18,6 +18,7 @@
 #include "ui/page_catalogue.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,10 +109,10 @@ Customer otherCustomer() {
 }
 
 // Returns once an answer the fake delays by `delayMs` from now has come back: every answer the fake
-// was told to give earlier with a shorter delay has then been sent and read.
-void waitPastAnswersDelayedBy(testing::AppFixture &fx, int delayMs) {
+// is due to give before then has been sent and read.
+void waitPastAnswersDelayedBy(testing::AppFixture &fx, qint64 delayMs) {
     fx.service.once("GET", "/customers/201",
-                    Response::json(404, Json{{"message", "marker"}}).withDelay(delayMs));
+                    Response::json(404, Json{{"message", "marker"}}).withDelay(static_cast<int>(delayMs)));
     (void)testing::run(ApiClient::authGet(QStringLiteral("/customers/201"), *fx.auth->token()));
     fx.settle();
 }
@@ -195,7 +196,7 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
     testing::AppFixture fx;
     CustomerPageFrame frame(fx);
     auto *provider = fx.registry->read<CustomerProvider>();
-    constexpr int lateMs = 500;
+    constexpr int lateMs = 1500;
     fx.service.once("GET", "/customers/202/statement",
                     statementReply(Json{{"opening_balance", "150.00"}, {"total_paid", "0.00"},
                                         {"total_debit", "150.00"}, {"total_invoiced", "0"}})
@@ -204,6 +205,8 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
         PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), QStringLiteral("x"), otherCustomer());
     fx.navigator->push(left);
     QVERIFY(QTest::qWaitFor([&] { return fx.service.count("/customers/202/statement") == 1; }));
+    QElapsedTimer asked;
+    asked.start();
     fx.navigator->pop();
     fx.settle();
     QVERIFY(!left);
@@ -213,7 +216,8 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
     frame.open(debtorCustomer());
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$0.00"));
     QVERIFY(!frame.payButton()->isEnabled());
-    waitPastAnswersDelayedBy(fx, lateMs + 300);
+    QVERIFY2(asked.elapsed() < lateMs, "the late answer came before the page was checked");
+    waitPastAnswersDelayedBy(fx, lateMs - asked.elapsed() + 200);
     QCOMPARE(provider->statementCustomerId(), std::optional<qint64>(201));
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$0.00"));
     QCOMPARE(frame.text("opening-debt-paid"), QString("$150.00"));

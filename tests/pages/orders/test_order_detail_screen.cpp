@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -470,16 +471,20 @@ void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
         testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), token)).value.value();
     const OrderGroup before = OrderGroup::fromJson(unpaid);
     QCOMPARE(before.due, 45.5);
-    constexpr int lateMs = 500;
+    constexpr int lateMs = 1500;
     fx.service.once("GET", "/orders/541", Response::json(200, unpaid).withDelay(lateMs));
     frame.open(before); // returns once the first read has been asked for
+    QElapsedTimer asked;
+    asked.start();
     testing::run(frame.page->addPayment("45.50", 1));
     frame.rested();
     QCOMPARE(frame.posts("payments"), 1);
     QCOMPARE(frame.page->currentOrder().due, 0.0);
-    // An answer delayed longer, asked for now, comes after the late one.
+    QVERIFY2(asked.elapsed() < lateMs, "the late answer came before the payment");
+    // An answer asked for now and due after the late one comes after it.
+    const int pastLate = static_cast<int>(lateMs - asked.elapsed()) + 200;
     fx.service.once("GET", "/orders/999999",
-                    Response::json(404, Json{{"message", "marker"}}).withDelay(lateMs));
+                    Response::json(404, Json{{"message", "marker"}}).withDelay(pastLate));
     (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), token));
     frame.rested();
     QCOMPARE(frame.page->currentOrder().due, 0.0);
