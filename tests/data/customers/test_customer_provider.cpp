@@ -340,6 +340,33 @@ private slots:
         QVERIFY(!provider.statement());
     }
 
+    // Only the statement asked for last lands: a slower answer for the customer asked for before, or
+    // one overtaken by a clearing, is dropped.
+    void onlyTheStatementAskedForLastLands() {
+        CustomerProvider provider;
+        service().once("GET", "/customers/202/statement",
+                       Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})
+                           .withDelay(300));
+        service().once("GET", "/customers/201/statement",
+                       Response::json(200, Json{{"summary", {{"opening_balance", "0.00"}}}}));
+        QCoro::Task<> left = provider.fetchStatement("t", 202);
+        QVERIFY(testing::run(provider.fetchStatement("t", 201)).value);
+        QSignalSpy changed(&provider, &CustomerProvider::changed);
+        QVERIFY(testing::run(std::move(left)).value);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider.statementCustomerId(), std::optional<qint64>(201));
+        QCOMPARE((*provider.statement())["summary"]["opening_balance"].dump(), std::string(R"("0.00")"));
+
+        service().once("GET", "/customers/202/statement",
+                       Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})
+                           .withDelay(200));
+        QCoro::Task<> cleared = provider.fetchStatement("t", 202);
+        provider.clearStatement();
+        QVERIFY(testing::run(std::move(cleared)).value);
+        QVERIFY(!provider.statement());
+        QVERIFY(!provider.statementCustomerId());
+    }
+
     // Whoever signs in next never sees the previous account's customers, nor an answer meant for it.
     void aChangeOfAccountEmptiesTheList() {
         fake::SeededService demo(service());

@@ -295,6 +295,32 @@ private slots:
         QVERIFY(!provider.customerMeasurementsFailed());
     }
 
+    // A save leaves no values from before it in the customer slot: neither those held nor those of a
+    // load that was on its way and answers after the save.
+    void aSaveDropsTheValuesFromBeforeIt() {
+        MeasurementProvider provider;
+        const Json before = Json::array(
+            {Json{{"id", 1}, {"customer_id", 201}, {"measurement_type_id", 11}, {"value", "43"}}});
+        service().once("GET", "/customers/201/measurements", Response::json(200, before));
+        QVERIFY(testing::run(provider.fetchCustomerMeasurements("t", 201)).value);
+        QCOMPARE(provider.customerMeasurements().dump(), before.dump());
+        service().once("POST", "/customers/201/measurements",
+                       Response::json(200, Json{{"message", "Measurements saved successfully"}}));
+        const Json body{{"measurements", Json::array({Json{{"type_id", 11}, {"value", "44"}}})}};
+        QVERIFY(testing::run(provider.saveMeasurements(201, body, "t")).value.value_or(false));
+        QVERIFY(provider.customerMeasurements().empty());
+
+        service().once("GET", "/customers/201/measurements", Response::json(200, before).withDelay(200));
+        QCoro::Task<> late = provider.fetchCustomerMeasurements("t", 201);
+        service().once("POST", "/customers/201/measurements",
+                       Response::json(200, Json{{"message", "Measurements saved successfully"}}));
+        QVERIFY(testing::run(provider.saveMeasurements(201, body, "t")).value.value_or(false));
+        QVERIFY(testing::run(std::move(late)).value);
+        QVERIFY(provider.customerMeasurements().empty());
+        QVERIFY(!provider.isLoadingCustomerMeasurements());
+        QVERIFY(!provider.customerMeasurementsFailed());
+    }
+
     // Whoever signs in next sees none of the previous account's measurements, nor an answer meant for
     // it.
     void aChangeOfAccountEmptiesEverySlice() {

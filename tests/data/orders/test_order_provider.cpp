@@ -202,6 +202,33 @@ private slots:
         QVERIFY(missing.value && !*missing.value);
     }
 
+    // Only the newest read or accepted change of an order lands in the list: the slow answer of an
+    // earlier read is handed to its caller but leaves the row alone.
+    void aLateReadOfAnOrderLeavesTheListAlone() {
+        OrderProvider provider;
+        loadFirst(provider);
+        service().once("GET", "/orders/1",
+                       Response::json(200, providerOrderJson(1, "Gacanta lagu hayaa")).withDelay(300));
+        service().once("GET", "/orders/1", Response::json(200, providerOrderJson(1, "Dhamaaday")));
+        QCoro::Task<std::optional<OrderGroup>> slow = provider.refreshOrder("t", 1);
+        QVERIFY(testing::run(provider.refreshOrder("t", 1)).value);
+        QCOMPARE(provider.orders().first().status, QString("Dhamaaday"));
+        const auto late = testing::run(std::move(slow));
+        QVERIFY(late.value && *late.value);
+        QCOMPARE((*late.value)->status, QString("Gacanta lagu hayaa"));
+        QCOMPARE(provider.orders().first().status, QString("Dhamaaday"));
+
+        // A change the service accepted is newer than a read started before it.
+        service().once("GET", "/orders/1",
+                       Response::json(200, providerOrderJson(1, "Gacanta lagu hayaa")).withDelay(300));
+        service().once("PATCH", "/orders/1/update-status",
+                       Response::json(200, Json{{"order", providerOrderJson(1, "La Keenay")}}));
+        QCoro::Task<std::optional<OrderGroup>> before = provider.refreshOrder("t", 1);
+        QVERIFY(testing::run(provider.updateOrderStatus("t", 1, "La Keenay")).value);
+        QVERIFY(testing::run(std::move(before)).value);
+        QCOMPARE(provider.orders().first().status, QString("La Keenay"));
+    }
+
     // A customer's orders: none is a list, a failure is no list at all (never "no orders").
     void searchingACustomersOrders() {
         OrderProvider provider;

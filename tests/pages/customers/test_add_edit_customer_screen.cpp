@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(fx.service.requestsTo("/customers").last().query.queryItemValue("branch_id"), QString("12"));
     }
 
-    // A worker sees no branch field; the customer goes to the worker's branch. A balance that is no
-    // number is sent as 0.
+    // A worker sees no branch field; the customer goes to the worker's branch. No balance typed is
+    // a balance of 0.
     void aWorkerSavesInTheirOwnBranch() {
         testing::AppFixture fx;
         FormFrame frame(fx, std::nullopt, SeededService::workerPhone());
@@ -139,12 +139,83 @@ private slots:
         QVERIFY(!frame.form()->choiceField("branch_id")->isVisible());
         frame.set("name", "Muna Rooble");
         frame.set("phone", "252615557778");
-        frame.set("opening_balance", "abc");
         frame.save();
         QTRY_VERIFY(frame.closed());
         const Json body = frame.posts().last().json();
         QCOMPARE(body["branch_id"].dump(), Json(12).dump());
         QCOMPARE(body["opening_balance"].dump(), Json(0.0).dump());
+    }
+
+    // A typed balance that is no plain number is refused under its field and nothing is sent; a
+    // plain number goes out as that number.
+    void aBalanceThatIsNoNumberIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("grouped") << "1,500" << true << 0.0;
+        QTest::newRow("currency sign") << "$200" << true << 0.0;
+        QTest::newRow("words") << "abc" << true << 0.0;
+        QTest::newRow("negative") << "-5" << true << 0.0;
+        QTest::newRow("exponent") << "1e3" << true << 0.0;
+        QTest::newRow("two points") << "12.5.1" << true << 0.0;
+        QTest::newRow("a point alone") << "." << true << 0.0;
+        QTest::newRow("not a number") << "nan" << true << 0.0;
+        QTest::newRow("whole") << "1500" << false << 1500.0;
+        QTest::newRow("cents, blanks around") << " 200.75 " << false << 200.75;
+    }
+    void aBalanceThatIsNoNumberIsRefused() {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(double, sent);
+        testing::AppFixture fx({900, 820});
+        FormFrame frame(fx, std::nullopt);
+        frame.set("name", "Nasra Guuleed");
+        frame.set("phone", "252615557777");
+        frame.set("opening_balance", typed);
+        frame.save();
+        if (refused) {
+            fx.settle();
+            QCOMPARE(frame.form()->textField("opening_balance")->errorText(),
+                     QString("Fadlan geli lacag sax ah oo aan tabanayn."));
+            QVERIFY(frame.form()->textField("opening_balance")->lineEdit()->hasFocus());
+            QVERIFY(!frame.closed());
+            QCOMPARE(frame.posts().size(), 0);
+            return;
+        }
+        QTRY_VERIFY(frame.closed());
+        QCOMPARE(frame.posts().size(), 1);
+        QCOMPARE(frame.posts().last().json()["opening_balance"].dump(), Json(sent).dump());
+    }
+
+    // The update sends the contact data only: the owner sees the customer's branch but cannot change
+    // it, and a customer without a branch can still be updated.
+    void theBranchIsReadOnlyWhenEditing_data() {
+        QTest::addColumn<bool>("hasBranch");
+        QTest::newRow("in a branch") << true;
+        QTest::newRow("without a branch") << false;
+    }
+    void theBranchIsReadOnlyWhenEditing() {
+        QFETCH(bool, hasBranch);
+        testing::AppFixture fx({900, 820});
+        Customer customer = demoCustomer(0);
+        if (!hasBranch)
+            customer.branchId.reset();
+        FormFrame frame(fx, customer);
+        AppChoiceField *branch = frame.form()->choiceField("branch_id");
+        QVERIFY(branch->isVisible());
+        QVERIFY(!branch->comboBox()->isEnabled());
+        if (hasBranch)
+            QCOMPARE(branch->comboBox()->currentText(), QString("Laanta Waaberi"));
+        fx.grab(hasBranch ? "customer_form_edit_branch_so" : "customer_form_edit_no_branch_so");
+        frame.set("name", "Xaliimo C. Cabdi");
+        frame.save();
+        QTRY_VERIFY(frame.closed());
+        QVERIFY(frame.closedWithTrue());
+        const QList<fake::Request> puts = fx.service.requestsTo("/customers/201");
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().method, QByteArray("PUT"));
+        QVERIFY(!puts.first().json().contains("branch_id"));
+        QCOMPARE(AppToast::current()->message(), QString("Xogta macmiilka waa la cusbooneysiiyay."));
     }
 
     // Editing shows the opening balance only while one is owed, read-only with its help line.

@@ -5,6 +5,7 @@
 #include "test_main.h"
 #include "app_fixture.h"
 #include "test_support.h"
+#include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_provider.h"
@@ -17,6 +18,7 @@
 #include "ui/page_catalogue.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +97,26 @@ Response statementReply(const Json &summary) {
     return Response::json(200, Json{{"summary", summary}, {"recent_payments", Json::array()}});
 }
 
+// The seeded customer 202 ("Cabdiraxmaan Nuur", branch 11), who owed nothing from before.
+Customer otherCustomer() {
+    Customer customer = debtorCustomer();
+    customer.id = 202;
+    customer.name = QStringLiteral("Cabdiraxmaan Nuur");
+    customer.phone = QStringLiteral("252615550102");
+    customer.address.reset();
+    customer.openingBalance = 0;
+    return customer;
+}
+
+// Returns once an answer the fake delays by `delayMs` from now has come back: every answer the fake
+// is due to give before then has been sent and read.
+void waitPastAnswersDelayedBy(testing::AppFixture &fx, qint64 delayMs) {
+    fx.service.once("GET", "/customers/201",
+                    Response::json(404, Json{{"message", "marker"}}).withDelay(static_cast<int>(delayMs)));
+    (void)testing::run(ApiClient::authGet(QStringLiteral("/customers/201"), *fx.auth->token()));
+    fx.settle();
+}
+
 } // namespace
 
 class TestCustomerDetailScreen : public QObject {
@@ -102,6 +124,7 @@ class TestCustomerDetailScreen : public QObject {
 private slots:
     void opensWithTheCustomersOwnFigures();
     void neverShowsAnotherCustomersStatement();
+    void aLateStatementOfTheCustomerLeftIsDropped();
     void paymentButtonFollowsTheUnpaidDebt_data();
     void paymentButtonFollowsTheUnpaidDebt();
     void failedOrdersReadOffersARetry();
@@ -166,6 +189,41 @@ void TestCustomerDetailScreen::neverShowsAnotherCustomersStatement() {
     QWidget *dialog = fx.navigator->topPage();
     QCOMPARE(dialog->objectName(), QString("customer-statement-dialog"));
     QCOMPARE(dialog->findChild<QLabel *>("opening_balance")->text(), QString("$0"));
+}
+
+// Customer 202's statement is slow; the user goes back and opens 201, whose debt is paid up. When
+// 202's answer comes, 201's card keeps its own figures and offers no payment.
+void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    auto *provider = fx.registry->read<CustomerProvider>();
+    constexpr int lateMs = 1500;
+    fx.service.once("GET", "/customers/202/statement",
+                    statementReply(Json{{"opening_balance", "150.00"}, {"total_paid", "0.00"},
+                                        {"total_debit", "150.00"}, {"total_invoiced", "0"}})
+                        .withDelay(lateMs));
+    QPointer<QWidget> left =
+        PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), QStringLiteral("x"), otherCustomer());
+    fx.navigator->push(left);
+    QVERIFY(QTest::qWaitFor([&] { return fx.service.count("/customers/202/statement") == 1; }));
+    QElapsedTimer asked;
+    asked.start();
+    fx.navigator->pop();
+    fx.settle();
+    QVERIFY(!left);
+    fx.service.once("GET", "/customers/201/statement",
+                    statementReply(Json{{"opening_balance", "0.00"}, {"total_paid", "150.00"},
+                                        {"total_debit", "150.00"}, {"total_invoiced", "85.50"}}));
+    frame.open(debtorCustomer());
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$0.00"));
+    QVERIFY(!frame.payButton()->isEnabled());
+    QVERIFY2(asked.elapsed() < lateMs, "the late answer came before the page was checked");
+    waitPastAnswersDelayedBy(fx, lateMs - asked.elapsed() + 200);
+    QCOMPARE(provider->statementCustomerId(), std::optional<qint64>(201));
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$0.00"));
+    QCOMPARE(frame.text("opening-debt-paid"), QString("$150.00"));
+    QVERIFY(!frame.payButton()->isEnabled());
+    QCOMPARE(frame.payButton()->text(), QString("MA JIRTO DAYN HORE"));
 }
 
 void TestCustomerDetailScreen::paymentButtonFollowsTheUnpaidDebt_data() {

@@ -34,6 +34,9 @@ namespace {
 constexpr qint64 shirtSet = 1;
 constexpr qint64 trousersSet = 2;
 constexpr qint64 emptySet = 4;
+// The robe set "Khamiis" (3) and its first type "Laabta" (10); no demo customer has robe values.
+constexpr qint64 robeSet = 3;
+constexpr qint64 robeChest = 10;
 
 Customer measuredCustomer(qint64 id, const QString &name) {
     Customer customer;
@@ -274,6 +277,71 @@ private slots:
         QVERIFY(!frame.page->saveButton()->params().onPressed);
         QVERIFY(frame.rested());
         QVERIFY(!frame.page->loadingIndicator()->isVisible());
+    }
+
+    // Saved, then opened again at once from the customer page: the page shows what the service now
+    // holds (a first value as well as a changed one), and saving there sends those values.
+    void aSavedValueShowsWhenThePageOpensAgainAtOnce() {
+        testing::AppFixture fx({900, 820});
+        QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
+        fx.navigator->push(new QWidget);
+        auto *customerPage = qobject_cast<CustomerDetailScreen *>(PageCatalogue::make(
+            "CustomerDetailScreen", "Xaliimo Cabdi", measuredCustomer(201, "Xaliimo Cabdi")));
+        fx.navigator->push(customerPage);
+        QTRY_VERIFY(!customerPage->isLoading());
+        MeasurementProvider *provider = fx.registry->read<MeasurementProvider>();
+        const auto posts = [&fx] {
+            QList<fake::Request> sent;
+            for (const fake::Request &request : fx.service.requestsTo("/customers/201/measurements"))
+                if (request.method == "POST")
+                    sent.append(request);
+            return sent;
+        };
+        const auto openRobe = [&]() -> QPointer<CustomerMeasurementScreen> {
+            QTest::mouseClick(customerPage->findChild<QAbstractButton *>("customer-measurements"),
+                              Qt::LeftButton);
+            fx.settle();
+            auto *page = qobject_cast<CustomerMeasurementScreen *>(fx.navigator->topPage());
+            if (!page || !QTest::qWaitFor([&] { return !provider->isLoading(); }))
+                return nullptr;
+            QComboBox *box = page->setPicker()->comboBox();
+            emit box->activated(box->findData(robeSet));
+            if (!QTest::qWaitFor([&] {
+                    return !provider->isLoadingTypes() && !provider->isLoadingCustomerMeasurements();
+                }))
+                return nullptr;
+            fx.settle();
+            return page;
+        };
+        const auto typeAndSave = [&](CustomerMeasurementScreen *page, const QString &text) {
+            QLineEdit *line = page->valueInput(robeChest)->lineEdit();
+            line->setFocus();
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        };
+
+        QPointer<CustomerMeasurementScreen> page = openRobe();
+        QVERIFY(page);
+        QCOMPARE(page->valueInput(robeChest)->text(), QString());
+        typeAndSave(page, "43");
+        QTRY_COMPARE(fx.navigator->topPage(), customerPage);
+        QCOMPARE(posts().size(), 1);
+
+        page = openRobe(); // a first value
+        QVERIFY(page);
+        QCOMPARE(page->valueInput(robeChest)->text(), QString("43"));
+        typeAndSave(page, "44");
+        QTRY_COMPARE(fx.navigator->topPage(), customerPage);
+        QCOMPARE(posts().size(), 2);
+
+        page = openRobe(); // a changed value
+        QVERIFY(page);
+        QCOMPARE(page->valueInput(robeChest)->text(), QString("44"));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(posts().size(), 3);
+        QCOMPARE(posts().last().json().dump(),
+                 std::string(R"({"measurements":[{"type_id":10,"value":"44"}]})"));
     }
 
     // The customer page's "Cabbirada" leads to the measurements of its customer; the back action

@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "test_support.h"
 #include "workflow_demo.h"
+#include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/order.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -166,6 +168,7 @@ private slots:
     void paymentWithoutOrderInReplyReadsTheOrder_data();
     void paymentWithoutOrderInReplyReadsTheOrder();
     void oneMoneyOperationAtATime();
+    void aLateReadDoesNotUndoAPayment();
     void creditDeliveryRecordsThePromisedDay();
     void cancellationClosesThePageBeforeItsToast();
     void failedCancellationKeepsThePage();
@@ -450,6 +453,48 @@ void TestOrderDetailScreen::oneMoneyOperationAtATime() {
     QCOMPARE(frame.posts("cancel"), 0);
     QVERIFY(frame.page->cancelAction()->isEnabled());
     QVERIFY(frame.shown("order-status"));
+}
+
+// The page's first read of the order is slow and the whole due is paid meanwhile: when that read's
+// answer comes, the order as it was before the payment shows neither on the page nor in the list.
+void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    const QString token = *fx.auth->token();
+    auto *provider = fx.registry->read<OrderProvider>();
+    QVERIFY(testing::run(provider->fetchOrders(token, std::nullopt, true, "1041", std::nullopt)).value);
+    const auto listed = [provider]() -> std::optional<OrderGroup> {
+        for (const OrderGroup &order : provider->orders())
+            if (order.id == owingOrderId)
+                return order;
+        return std::nullopt;
+    };
+    QVERIFY(listed());
+    const Json unpaid =
+        testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), token)).value.value();
+    const OrderGroup before = OrderGroup::fromJson(unpaid);
+    QCOMPARE(before.due, 45.5);
+    constexpr int lateMs = 1500;
+    fx.service.once("GET", "/orders/541", Response::json(200, unpaid).withDelay(lateMs));
+    frame.open(before); // returns once the first read has been asked for
+    QElapsedTimer asked;
+    asked.start();
+    testing::run(frame.page->addPayment("45.50", 1));
+    frame.rested();
+    QCOMPARE(frame.posts("payments"), 1);
+    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QVERIFY2(asked.elapsed() < lateMs, "the late answer came before the payment");
+    // An answer asked for now and due after the late one comes after it.
+    const int pastLate = static_cast<int>(lateMs - asked.elapsed()) + 200;
+    fx.service.once("GET", "/orders/999999",
+                    Response::json(404, Json{{"message", "marker"}}).withDelay(pastLate));
+    (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), token));
+    frame.rested();
+    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));
+    QVERIFY(!frame.shown("order-debt-card"));
+    QVERIFY(listed());
+    QCOMPARE(listed()->due, 0.0);
 }
 
 void TestOrderDetailScreen::creditDeliveryRecordsThePromisedDay() {

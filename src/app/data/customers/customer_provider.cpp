@@ -195,6 +195,7 @@ QCoro::Task<> CustomerProvider::fetchStatement(QString token, qint64 customerId)
         co_return;
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
+    const quint64 generation = ++statementGeneration_;
     std::optional<Json> statement;
     try {
         statement = co_await service_.getStatement(std::move(token), customerId);
@@ -203,12 +204,16 @@ QCoro::Task<> CustomerProvider::fetchStatement(QString token, qint64 customerId)
     }
     if (!statement || !self || disposed_ || accountEpoch() != epoch)
         co_return;
+    // A newer read (of this customer or another) or a clearing owns the slot now.
+    if (generation != statementGeneration_)
+        co_return;
     statement_ = std::move(statement);
     statementCustomerId_ = customerId;
     notifyListeners();
 }
 
 void CustomerProvider::clearStatement() {
+    ++statementGeneration_;
     if (!statement_ && !statementCustomerId_)
         return;
     statement_.reset();
@@ -267,6 +272,7 @@ void CustomerProvider::clearErrors() {
     fieldErrors_.clear();
     statement_.reset();
     statementCustomerId_.reset();
+    ++statementGeneration_;
     notifyListeners();
 }
 
@@ -295,6 +301,7 @@ bool CustomerProvider::clearAccountData() {
     fieldErrors_.clear();
     statement_.reset();
     statementCustomerId_.reset();
+    ++statementGeneration_;
     loadedBranchId_.reset();
     loadedToken_.reset();
     searchQuery_.clear();

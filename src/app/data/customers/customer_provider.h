@@ -73,9 +73,12 @@ public:
     QCoro::Task<bool> updateCustomer(QString token, Customer customer);
     // Deletes the customer and its rows; the page reads `error()` to learn the outcome.
     QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
-    // Reads the statement into `statement()`; a failure keeps the previous one.
+    // Reads the statement into `statement()`; a failure keeps the previous one. Only the answer of the
+    // read asked for last may land: a late answer of an earlier read (another customer's, or an older
+    // one of the same customer) is dropped.
     QCoro::Task<> fetchStatement(QString token, qint64 customerId);
-    // Forgets the held statement (a customer page opens), so that no page shows another customer's.
+    // Forgets the held statement (a customer page opens), so that no page shows another customer's;
+    // an answer still on its way is dropped as well.
     void clearStatement();
     // Records a payment of the opening debt, then re-reads the statement; true when recorded.
     // A payment whose answer was lost leaves `paymentOutcomeUnknown()` set (it may have been recorded)
@@ -109,6 +112,7 @@ private:
     QMap<QString, QString> fieldErrors_;
     std::optional<Json> statement_;
     std::optional<qint64> statementCustomerId_;
+    quint64 statementGeneration_ = 0; // counts statement reads and clearings up
     std::optional<qint64> loadedBranchId_;
     std::optional<QString> loadedToken_;
     QString searchQuery_;

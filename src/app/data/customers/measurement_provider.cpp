@@ -263,7 +263,9 @@ QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, Json 
     std::function<QCoro::Task<Json>()> request = [this, customerId, body, token] {
         return service_.saveCustomerMeasurements(customerId, body, token);
     };
-    std::function<void(Json)> apply = [](Json) {};
+    // The values held (and any load of them still on its way) are from before the save: the slot is
+    // emptied so that nobody shows or sends them again.
+    std::function<void(Json)> apply = [this](Json) { clearCustomerMeasurements(); };
     co_return co_await write(Side::General, std::move(request), std::move(apply));
 }
 

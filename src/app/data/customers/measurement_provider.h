@@ -79,7 +79,8 @@ public:
 
     // The customer's values of every set. A failure leaves the slot empty without an error text.
     QCoro::Task<> fetchCustomerMeasurements(QString token, qint64 customerId);
-    // Sends the body the page built ({"measurements": [...]}); true when saved.
+    // Sends the body the page built ({"measurements": [...]}); true when saved. A save empties the
+    // customer slot and drops any load of it still on its way: they hold the values from before.
     QCoro::Task<bool> saveMeasurements(qint64 customerId, Json body, QString token);
     // Drops the customer slot and any load of it still on its way. Does not notify.
     void clearCustomerMeasurements();

@@ -83,6 +83,7 @@ QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(QString token
         co_return std::nullopt;
     const QPointer<OrderProvider> self(this);
     const quint64 epoch = accountEpoch();
+    const quint64 generation = nextOrderGeneration(orderId);
     std::optional<OrderGroup> order;
     try {
         const Json reply = co_await service_.getOrderDetails(std::move(token), orderId);
@@ -95,8 +96,20 @@ QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(QString token
     // An order of the account signed in before is no answer for this one.
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return std::nullopt;
-    self->list_.replaceFirst(*order);
+    // A read started before a newer read or an accepted change would put back an older order.
+    if (self->isLatestOfOrder(orderId, generation))
+        self->list_.replaceFirst(*order);
     co_return order;
+}
+
+quint64 OrderProvider::nextOrderGeneration(qint64 orderId) {
+    const quint64 generation = ++orderGeneration_;
+    orderGenerations_.insert(orderId, generation);
+    return generation;
+}
+
+bool OrderProvider::isLatestOfOrder(qint64 orderId, quint64 generation) const {
+    return orderGenerations_.value(orderId) == generation;
 }
 
 QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Json reply) {
@@ -109,6 +122,8 @@ QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Js
         }
     }
     if (order) {
+        // The changed order is the newest: reads still on their way no longer land in the list.
+        nextOrderGeneration(orderId);
         list_.replaceFirst(*order);
         co_return;
     }
@@ -185,8 +200,11 @@ QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId,
         return service->deliverOnCredit(token, orderId, promisedDate, note, std::move(key));
     });
     co_await std::move(sent);
-    if (self)
-        self->notifyListeners();
+    if (!self)
+        co_return;
+    // A read started before the delivery no longer lands in the list.
+    self->nextOrderGeneration(orderId);
+    self->notifyListeners();
 }
 
 QCoro::Task<Json> OrderProvider::fetchDebtors(QString token, int page, QString phone,
@@ -220,6 +238,7 @@ bool OrderProvider::clearAccountData() {
         return false;
     const bool held = list_.clear();
     keys_->clear();
+    orderGenerations_.clear();
     token_.clear();
     search_.clear();
     status_.reset();

@@ -9,6 +9,7 @@
 #include "data/account/account_scoped.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -55,7 +56,9 @@ public:
                               std::optional<QString> status);
 
     // Reads the order again; the first held row with its id takes the new record (observers are told
-    // only then). None on any failure.
+    // only then), unless a newer read of the order or a change of it accepted by the service came in
+    // between: only the newest of them lands in the list. The record read is returned all the same
+    // (the caller keeps its own count of its reads). None on any failure.
     QCoro::Task<std::optional<OrderGroup>> refreshOrder(QString token, qint64 orderId);
     // The changes of the order page. Failures reach the caller; the rows change only after the
     // service has accepted the change. A status or payment reply without a readable "order" map is
@@ -86,6 +89,10 @@ protected:
 
 private:
     QCoro::Task<> applyChangedOrder(QString token, qint64 orderId, Json reply);
+    // Counts the reads and accepted changes of one order: an answer whose count is no longer the
+    // order's latest is not written into the list.
+    quint64 nextOrderGeneration(qint64 orderId);
+    bool isLatestOfOrder(qint64 orderId, quint64 generation) const;
 
     OrderService service_;
     // The Idempotency-Keys of the order page's changes, kept while their outcome is unknown.
@@ -95,5 +102,7 @@ private:
     QString search_;
     std::optional<QString> status_;
     std::optional<qint64> branchId_;
+    QHash<qint64, quint64> orderGenerations_; // per order: the count of its latest read or change
+    quint64 orderGeneration_ = 0;
     bool disposed_ = false;
 };

@@ -8,6 +8,7 @@
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
 #include "ui/app_toast.h"
+#include "ui/forms/choice_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_form_page.h"
@@ -15,6 +16,7 @@
 
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -39,6 +41,18 @@ double AddEditCustomerScreen::balanceOf(const QString &text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0;
+}
+
+bool AddEditCustomerScreen::isBalanceText(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    static const QRegularExpression digitsAndPoint(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    if (!digitsAndPoint.match(trimmed).hasMatch())
+        return false;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, QWidget *parent)
@@ -92,15 +106,29 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     if (editing_) {
         balance.readOnly = true;
         balance.helper = QStringLiteral("Lagama badali karo halkan. Isticmaal \"Bixinta Daynta\".");
+    } else {
+        // "1,500" or "$200" would otherwise go out as 0: what is not a number is refused here.
+        balance.rule = [](const QString &text) -> std::optional<QString> {
+            if (isBalanceText(text))
+                return std::nullopt;
+            return QStringLiteral("Fadlan geli lacag sax ah oo aan tabanayn.");
+        };
     }
     form_->bind(balanceField, balance, editing_ ? balanceText(record.openingBalance) : QString(),
                 [](Customer &edited, const QString &text) { edited.openingBalance = balanceOf(text); });
     form_->setFieldShown(balanceField, !editing_ || record.openingBalance > 0);
-    form_->bindChoice(branchField,
-                      {.label = QStringLiteral("Laanta Macmiilka"),
-                       .icon = kitIcon(KitIcon::store),
-                       .required = chooseBranchText},
-                      {}, &Customer::branchId);
+    // An update sends the contact data only: the branch of a customer being edited shows but does not
+    // change.
+    AppChoiceField *branch = form_->bindChoice(branchField,
+                                               {.label = QStringLiteral("Laanta Macmiilka"),
+                                                .icon = kitIcon(KitIcon::store),
+                                                .required = editing_ ? QString() : chooseBranchText},
+                                               {}, &Customer::branchId);
+    if (editing_) {
+        AppChoiceField::Params fixed = branch->params();
+        fixed.enabled = false;
+        branch->setParams(fixed);
+    }
     form_->setFieldShown(branchField, false); // the owner's only; known once the page is in its frame
     form_->setSubmit(editing_ ? QStringLiteral("Cusbooneysii") : QStringLiteral("Keydi Macmiilka"),
                      [this] { save(); });
@@ -175,14 +203,15 @@ QCoro::Task<> AddEditCustomerScreen::save() {
         co_return;
     const QString token = *auth->token();
     const std::optional<qint64> chosen = form_->choice(branchField);
-    if (isOwner() && !chosen) {
+    if (!editing_ && isOwner() && !chosen) {
         showGlobalSnackBar(chooseBranchText, true);
         co_return;
     }
     const Json &user = auth->user();
     const qint64 branchId = chosen ? *chosen : json::optInteger(json::field(user, "branch_id")).value_or(0);
     Customer customer = form_->record();
-    customer.branchId = branchId;
+    // An update keeps the customer's branch: the field shows it but cannot change it.
+    customer.branchId = editing_ ? form_->original().branchId : std::optional<qint64>(branchId);
     bool saved = false;
     if (editing_) {
         saved = co_await provider->updateCustomer(token, customer);

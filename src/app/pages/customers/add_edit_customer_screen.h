@@ -16,8 +16,10 @@ class SettingsFormPage;
 
 // The one form on which a customer is created (no customer given) or edited (a copy of the one
 // given): name, phone, address, the opening balance (when creating, or read-only when the customer
-// still owes one) and, for the owner, the customer's branch. Saves through CustomerProvider and
-// closes with the result true when saved; the service's field errors show under their fields.
+// still owes one) and, for the owner, the customer's branch (read-only when editing: an update
+// changes the contact data only). Saves through CustomerProvider and closes with the result true when
+// saved; the service's field errors show under their fields, and a typed balance that is not a
+// number is refused under its field before anything is sent.
 class AddEditCustomerScreen : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     static QString balanceText(double balance);
     // The typed balance: a decimal number, blanks around it allowed; 0 for anything else.
     static double balanceOf(const QString &text);
+    // Whether the form takes a typed balance: nothing (no balance), or a decimal number of digits and
+    // at most one point, blanks around it allowed. No sign, grouping, currency sign or exponent.
+    static bool isBalanceText(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -168,8 +168,11 @@ void CustomerMeasurementScreen::refresh() {
     MeasurementProvider *provider = measurements_;
     if (!provider)
         return;
+    // Types and values left in the holder by anyone else's loads count as not loaded here.
+    const bool typesOwned = ownsTypes(*provider);
+    const bool valuesOwned = ownsValues(*provider);
     const bool loadingValues = provider->isLoadingTypes() || provider->isLoadingCustomerMeasurements();
-    const bool valuesFailed = provider->customerMeasurementsFailed();
+    const bool valuesFailed = valuesOwned && provider->customerMeasurementsFailed();
 
     AppChoiceField::Params picker = picker_->params();
     picker.choices.clear();
@@ -188,11 +191,12 @@ void CustomerMeasurementScreen::refresh() {
     picker.requiredMessage = appText(this, QStringLiteral("Fadlan dooro qaybta"));
     picker_->setParams(picker);
 
-    if (!loadingValues && !valuesFailed)
+    if (!loadingValues && !valuesFailed && typesOwned && valuesOwned)
         prepareInputs(*provider);
 
     QList<qint64> typeOrder;
-    for (const Json &entry : provider->measurementTypes()) {
+    const Json noTypes = Json::array();
+    for (const Json &entry : typesOwned ? provider->measurementTypes() : noTypes) {
         try {
             typeOrder.append(MeasurementType::fromJson(entry).id);
         } catch (const ReplyShapeError &) {
@@ -213,7 +217,7 @@ void CustomerMeasurementScreen::refresh() {
         message = appText(this, QStringLiteral("Fadlan dooro qaybta cabbirka si aad u bilowdo."));
     } else if (valuesFailed) {
         area = Area::ValuesFailed;
-    } else if (provider->measurementTypes().empty()) {
+    } else if (typeOrder.isEmpty()) {
         area = Area::Message;
         message = appText(this, QStringLiteral("Qaybtan wax noocyo cabbir ah laguma qeexin."));
     }
@@ -249,7 +253,8 @@ void CustomerMeasurementScreen::refresh() {
     generalError_->setText(general);
     generalError_->setVisible(!general.isEmpty());
 
-    const bool blocked = provider->isLoading() || loadingValues || valuesFailed;
+    const bool notLoadedHere = chosenSetId_ && (!typesOwned || !valuesOwned);
+    const bool blocked = provider->isLoading() || loadingValues || valuesFailed || notLoadedHere;
     save_->setParams({.label = appText(this, QStringLiteral("Keydi Cabbirada")),
                       .onPressed = blocked ? std::function<void()>() : [this] { save(); },
                       .loading = provider->isLoading()});
@@ -334,13 +339,33 @@ void CustomerMeasurementScreen::chooseSet(qint64 setId) {
     }
     chosenSetId_ = setId;
     refresh();
+    // Each load counts its generation up at once (before its first wait): the page remembers them.
+    const QPointer<MeasurementProvider> holder(provider);
     provider->fetchMeasurementTypes(*token_, setId);
+    if (!holder)
+        return;
+    typesAsked_ = holder->typesGeneration();
     provider->fetchCustomerMeasurements(*token_, customerId_);
+    if (holder)
+        valuesAsked_ = holder->customerGeneration();
 }
 
 void CustomerMeasurementScreen::retryValues() {
-    if (MeasurementProvider *provider = measurements_; provider && token_)
-        provider->fetchCustomerMeasurements(*token_, customerId_);
+    MeasurementProvider *provider = measurements_;
+    if (!provider || !token_)
+        return;
+    const QPointer<MeasurementProvider> holder(provider);
+    provider->fetchCustomerMeasurements(*token_, customerId_);
+    if (holder)
+        valuesAsked_ = holder->customerGeneration();
+}
+
+bool CustomerMeasurementScreen::ownsTypes(const MeasurementProvider &provider) const {
+    return typesAsked_ == provider.typesGeneration();
+}
+
+bool CustomerMeasurementScreen::ownsValues(const MeasurementProvider &provider) const {
+    return valuesAsked_ == provider.customerGeneration();
 }
 
 QCoro::Task<> CustomerMeasurementScreen::save() {
@@ -350,6 +375,9 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
         provider->isLoadingCustomerMeasurements() || provider->customerMeasurementsFailed())
         co_return;
     if (!picker_->validate())
+        co_return;
+    // Only values this page loaded (or the user typed over them) are ever sent.
+    if (!ownsTypes(*provider) || !ownsValues(*provider))
         co_return;
     if (!token_)
         co_return;
@@ -374,6 +402,8 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
     if (!self || !saved)
         co_return;
     showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo keydiyay cabbirada!"));
+    // Closing after a save leaves the holder as the back action does.
+    self->leave();
     if (Navigator *navigator = Navigator::of(self))
         navigator->pop();
 }

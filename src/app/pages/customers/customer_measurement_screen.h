@@ -30,7 +30,9 @@ class SettingsAppBar;
 // stored value never overwrites it. The service's field errors ("measurements.<i>.value") show under
 // the input whose value was sent at position i. While the customer's stored values could not be read,
 // the page says so with a retry and keeps its save back, so that a save never replaces the stored
-// values with a partial set.
+// values with a partial set. The holder's types and values fill inputs only when they answer this
+// page's own loads: what another page (one closed a moment ago, say) left in the holder never shows
+// here and is never sent.
 class CustomerMeasurementScreen : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +68,9 @@ private:
     void chooseSet(qint64 setId);
     void retryValues();
     QCoro::Task<> save();
+    // The holder's types / customer values are those of this page's latest load of them.
+    bool ownsTypes(const MeasurementProvider &provider) const;
+    bool ownsValues(const MeasurementProvider &provider) const;
 
     qint64 customerId_;
     QString customerName_;
@@ -74,6 +79,8 @@ private:
     QList<QPair<qint64, AppTextField *>> inputs_; // in the order they were made
     QHash<qint64, QString> keptTexts_;            // the texts of inputs of another set
     QList<qint64> lastSentTypeIds_;
+    std::optional<int> typesAsked_;  // the holder's types generation of this page's latest types load
+    std::optional<int> valuesAsked_; // the same for the customer values
     bool started_ = false;
     bool guarded_ = false;
 

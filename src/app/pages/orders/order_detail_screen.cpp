@@ -567,6 +567,8 @@ QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QSt
 bool OrderDetailScreen::beginOperation() {
     if (loading_)
         return false;
+    // A read started before the operation would show the order as it was before it.
+    ++readGeneration_;
     loading_ = true;
     refresh();
     return true;
@@ -596,9 +598,10 @@ QCoro::Task<> OrderDetailScreen::refreshOrder() {
     const std::optional<QString> current = token();
     if (!current || !provider)
         co_return;
+    const quint64 generation = ++readGeneration_;
     QCoro::Task<std::optional<OrderGroup>> read = provider->refreshOrder(*current, currentOrder_.id);
     const std::optional<OrderGroup> order = co_await std::move(read);
-    if (!self || !order)
+    if (!self || !order || generation != self->readGeneration_)
         co_return;
     const bool garmentsChanged =
         order->items != self->currentOrder_.items || order->branchId != self->currentOrder_.branchId;

@@ -66,7 +66,8 @@ public:
     QWidget *productionTab() const { return production_; }
     AppChoiceField *statusField() const { return statusField_; }
 
-    // Reads the order again; a failure changes nothing and shows nothing.
+    // Reads the order again; a failure changes nothing and shows nothing. Only the newest read lands:
+    // the answer of a read overtaken by a newer read or by an operation of the page is dropped.
     QCoro::Task<> refreshOrder();
     // One money operation of the order at a time: `operation` with the session token and the order's
     // id, then the order read again and `doneText` (a source text) or the failure shown.
@@ -107,6 +108,7 @@ private:
     QString l_(const QString &text) const;
 
     OrderGroup currentOrder_;
+    quint64 readGeneration_ = 0; // counts the page's reads and operations up
     bool loading_ = false;
     bool started_ = false;
     bool closing_ = false;
