@@ -5,6 +5,7 @@
 #include <platform/local_auth.h>
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>
+#include <platform/private_files.h>
 #include <platform/secure_store.h>
 
 #include <QApplication>
@@ -34,7 +35,9 @@ int main(int argc, char *argv[]) {
     }
 
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataFolder);
+    // The data folder holds customers' names and phone numbers: its owner's only.
+    private_files::makeFolder(dataFolder);
+    private_files::restrictFolder(dataFolder);
     PlatformRegistry::registerFacility<PreferenceStore>(
         std::make_shared<SettingsPreferenceStore>(dataFolder + QStringLiteral("/preferences.ini")));
     PlatformRegistry::registerFacility<SecureStore>(std::make_shared<KeychainSecureStore>());

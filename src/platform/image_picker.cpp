@@ -1,14 +1,18 @@
 #include <platform/image_picker.h>
 
 #include <platform/platform_registry.h>
+#include <platform/private_files.h>
 
 #include "file_dialog_watch.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -23,13 +27,17 @@ std::optional<QString> ImagePicker::preparedCopy(const QString &path, const Imag
     if (options.maxSize.isValid() &&
         (image.width() > options.maxSize.width() || image.height() > options.maxSize.height()))
         image = image.scaled(options.maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QDir().mkpath(folder);
+    const QString folder = copyFolder();
+    if (!private_files::makeFolder(folder))
+        return std::nullopt;
     const QString copy = QDir(folder).filePath(
         QStringLiteral("picked-%1.jpg").arg(QUuid::createUuid().toString(QUuid::Id128)));
-    QImageWriter writer(copy, "jpg");
+    QSaveFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || !private_files::restrictOpenFile(file))
+        return std::nullopt;
+    QImageWriter writer(&file, "jpg");
     writer.setQuality(std::clamp(options.quality, 1, 100));
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.commit())
         return std::nullopt;
     return copy;
 }
@@ -38,6 +46,26 @@ PickedImage ImagePicker::preparedPick(const QString &path, const ImagePickOption
     std::optional<QString> copy = preparedCopy(path, options);
     return copy ? PickedImage::picked(std::move(*copy)) : PickedImage::unreadable();
 }
+
+QString ImagePicker::copyFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/picked");
+}
+
+bool ImagePicker::isCopy(const QString &path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    return QDir::cleanPath(file.absolutePath()) ==
+               QDir::cleanPath(QFileInfo(copyFolder()).absoluteFilePath()) &&
+           file.fileName().startsWith(u"picked-") && file.fileName().endsWith(u".jpg");
+}
+
+void ImagePicker::removeCopy(const QString &path) {
+    if (isCopy(path))
+        QFile::remove(path);
+}
+
+void ImagePicker::removeAllCopies() { QDir(copyFolder()).removeRecursively(); }
 
 QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

@@ -29,7 +29,9 @@ struct PickedImage {
 
 // Lets the user choose one image from the computer's pictures (there is no camera here). The image
 // is turned upright by its EXIF orientation, scaled down to the asked size and written as a JPEG copy
-// in the temporary folder; its path is handed back.
+// in the program's own cache folder (copyFolder(), mode 0700; the copy 0600); its path is handed back.
+// The copy belongs to the caller, who removes it (removeCopy) once nothing needs it; copies left over
+// are removed at start and when the account changes (removeAllCopies).
 class ImagePicker {
 public:
     static const char *facilityName() { return "image-picker"; }
@@ -40,6 +42,15 @@ public:
     static std::optional<QString> preparedCopy(const QString &path, const ImagePickOptions &options);
     // The copy as a pick's outcome (unreadable when there is none).
     static PickedImage preparedPick(const QString &path, const ImagePickOptions &options);
+
+    // The folder of the picked copies: "picked" in the program's cache folder.
+    static QString copyFolder();
+    // True for a path of a picked copy (a "picked-*.jpg" file directly in the copies' folder).
+    static bool isCopy(const QString &path);
+    // Deletes the file when it is a picked copy; any other path is left alone.
+    static void removeCopy(const QString &path);
+    // Deletes every picked copy.
+    static void removeAllCopies();
 };
 
 // A file dialog of the toolkit (never the native one: it must not run an event loop of its own),

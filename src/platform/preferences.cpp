@@ -1,7 +1,10 @@
 #include <platform/preferences.h>
 
 #include <platform/platform_registry.h>
+#include <platform/private_files.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 std::optional<QString> PreferenceStore::text(const QString &key) const {
@@ -26,7 +29,9 @@ std::optional<qint64> PreferenceStore::integer(const QString &key) const {
 }
 
 namespace {
-// Stored form: a kind letter, a colon and the value ("s:so", "b:true", "i:3", "d:1.5", "l:[...]").
+// Stored form: a kind letter, a colon and the value ("s:so", "b:true", "i:3", "d:1.5", "L:a\nb\n").
+// Lists are written as "L:": each item with "\\" and "\n" escaped, followed by a newline. Lists written by
+// earlier versions ("l:", items joined by newlines, the same escapes) are still read.
 QString encode(const QVariant &value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -39,14 +44,51 @@ QString encode(const QVariant &value) {
     case QMetaType::Double:
         return QStringLiteral("d:") + QString::number(value.toDouble(), 'g', 17);
     case QMetaType::QStringList: {
-        QStringList escaped;
-        for (QString item : value.toStringList())
-            escaped << item.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
-        return QStringLiteral("l:") + escaped.join(u'\n');
+        // Each item escaped and ended by a newline, so that a list of one empty item differs from an
+        // empty list.
+        QString out = QStringLiteral("L:");
+        for (const QString &item : value.toStringList()) {
+            for (const QChar c : item) {
+                if (c == u'\\')
+                    out += QStringLiteral("\\\\");
+                else if (c == u'\n')
+                    out += QStringLiteral("\\n");
+                else
+                    out += c;
+            }
+            out += u'\n';
+        }
+        return out;
     }
     default:
         return QStringLiteral("s:") + value.toString();
     }
+}
+
+// The items of a stored list, its escapes undone in one pass from left to right (so that an escaped
+// backslash is never read again as the start of an escape). `terminated`: every item ends with a
+// newline ("L:"); otherwise newlines separate the items and an empty body is an empty list ("l:").
+QStringList decodeList(const QString &body, bool terminated) {
+    QStringList items;
+    if (body.isEmpty())
+        return items;
+    QString item;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c == u'\n') {
+            items << item;
+            item.clear();
+        } else if (c == u'\\' && i + 1 < body.size() && (body.at(i + 1) == u'n' || body.at(i + 1) == u'\\')) {
+            item += body.at(i + 1) == u'n' ? QChar(u'\n') : QChar(u'\\');
+            ++i;
+        } else {
+            item += c;
+        }
+    }
+    // The last item: always there in the old form; in the new form only when its newline is missing.
+    if (!terminated || !item.isEmpty())
+        items << item;
+    return items;
 }
 
 std::optional<QVariant> decode(const QString &stored) {
@@ -60,19 +102,29 @@ std::optional<QVariant> decode(const QString &stored) {
         return QVariant(body.toLongLong());
     if (kind == u"d:")
         return QVariant(body.toDouble());
-    if (kind == u"l:") {
-        QStringList items;
-        if (!body.isEmpty())
-            for (QString item : body.split(u'\n'))
-                items << item.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-                             .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-        return QVariant(items);
-    }
+    if (kind == u"L:")
+        return QVariant(decodeList(body, true));
+    if (kind == u"l:")
+        return QVariant(decodeList(body, false));
     return std::nullopt;
 }
 } // namespace
 
-SettingsPreferenceStore::SettingsPreferenceStore(QString filePath) : filePath_(std::move(filePath)) {}
+SettingsPreferenceStore::SettingsPreferenceStore(QString filePath) : filePath_(std::move(filePath)) {
+    // A file written by an earlier version may be readable by others.
+    private_files::restrictFile(filePath_);
+}
+
+void SettingsPreferenceStore::makeFilePrivate() const {
+    // QSettings keeps the mode of an existing file when it rewrites it, so the file is made first, with
+    // mode 0600, in a folder of mode 0700.
+    if (QFileInfo::exists(filePath_))
+        return;
+    if (!private_files::makeFolder(QFileInfo(filePath_).absolutePath()))
+        return;
+    QFile file(filePath_);
+    file.open(QIODevice::WriteOnly, private_files::fileMode);
+}
 
 QStringList SettingsPreferenceStore::keys() const {
     QSettings settings(filePath_, QSettings::IniFormat);
@@ -87,6 +139,7 @@ std::optional<QVariant> SettingsPreferenceStore::value(const QString &key) const
 }
 
 bool SettingsPreferenceStore::setValue(const QString &key, const QVariant &value) {
+    makeFilePrivate();
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(key, encode(value));
     settings.sync();
@@ -94,6 +147,7 @@ bool SettingsPreferenceStore::setValue(const QString &key, const QVariant &value
 }
 
 bool SettingsPreferenceStore::remove(const QString &key) {
+    makeFilePrivate();
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.remove(key);
     settings.sync();
@@ -101,6 +155,7 @@ bool SettingsPreferenceStore::remove(const QString &key) {
 }
 
 bool SettingsPreferenceStore::clear() {
+    makeFilePrivate();
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.clear();
     settings.sync();

@@ -29,7 +29,7 @@ public:
 };
 
 // Preferences in a QSettings file of the application's data folder. Each value is written with its
-// kind so that a flag never reads back as text.
+// kind so that a flag never reads back as text. The file is readable by its owner only (0600).
 class SettingsPreferenceStore : public PreferenceStore {
 public:
     explicit SettingsPreferenceStore(QString filePath);
@@ -41,6 +41,7 @@ public:
     QString filePath() const { return filePath_; }
 
 private:
+    void makeFilePrivate() const;
     QString filePath_;
 };
 

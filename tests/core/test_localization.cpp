@@ -30,9 +30,9 @@ private slots:
         // 21 texts of the home and the kit that had none, the four titles of the customer form, the
         // three messages of a shared receipt, the client's 422 text and the order save's time-out, the
         // unreadable pending request of quick work, the order wizard's title and tax row, the three texts
-        // of a request whose answer was lost, and the wizard's notice that a change of branch dropped the
-        // lines' materials.
-        QCOMPARE(table.size(), 1454 + 21 + 4 + 3 + 2 + 1 + 2 + 3 + 1);
+        // of a request whose answer was lost, the wizard's notice that a change of branch dropped the
+        // lines' materials, and the batch's refusal of an edit to an entry sent meanwhile.
+        QCOMPARE(table.size(), 1454 + 21 + 4 + 3 + 2 + 1 + 2 + 3 + 1 + 1);
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));
             QVERIFY2(placeholders(it.key()) == placeholders(it.value()), qPrintable(it.key()));

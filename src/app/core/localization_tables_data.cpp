@@ -211,6 +211,8 @@ const TextEntry englishEntries[] = {
      u"The order has been delivered and the debt recorded."},
     {u"Dalabkan waa bilaash (Free)", u"This order is free"},
     {u"Dalabkan waa bilaash, lacagta ka dhig 0.", u"This order is free; set the amount to 0."},
+    {u"Dalabkan waa la diray; isbeddelkii lama keydin.",
+     u"This order was already sent; the change was not kept."},
     {u"Dalabku si guul leh ayuu u keydsamay. Ma doonaysaa inaad rasiidka la wadaagto macaamiilka?",
      u"The order was saved successfully. Would you like to share the receipt with the customer?"},
     {u"Dalabyada", u"Orders"},

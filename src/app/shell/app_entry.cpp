@@ -4,6 +4,8 @@
 #include "ui/network_image.h"
 #include "ui/window_lifecycle.h"
 
+#include <platform/image_picker.h>
+
 #include <QMainWindow>
 #include <QStandardPaths>
 
@@ -16,5 +18,9 @@ extern "C" Q_DECL_EXPORT int quorvane_app_main(QMainWindow *window, const QStrin
     watchForegroundWindow(window);
     NetworkImageLoader::shared().setDiskFolder(
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images"));
+    // Held to its limit from the start (a folder filled by an earlier version may be larger).
+    NetworkImageLoader::shared().disk().trim();
+    // Copies picked in an earlier run that ended before they were removed.
+    ImagePicker::removeAllCopies();
     return 0;
 }

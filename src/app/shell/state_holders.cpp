@@ -28,6 +28,9 @@
 #include "data/settings/theme_provider.h"
 #include "data/settings/user_provider.h"
 #include "data/sms/sms_provider.h"
+#include "ui/network_image.h"
+
+#include <platform/image_picker.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -43,6 +46,24 @@ QCoro::Task<> syncNotificationLanguage(QString language) {
         qDebug("Could not update notification channel language: unknown error");
     }
 }
+// Pictures seen and photos picked under an account do not outlive it: the image caches (memory and
+// disk) and the picked copies go when the signed-in user signs out or another user's session
+// replaces it. A session restored at start, or a renewed token of the same user, keeps them.
+void forgetLocalFilesOnAccountChange(AuthProvider *auth) {
+    auto lastUser = std::make_shared<QString>(auth->token() ? auth->userId() : QString());
+    QObject::connect(auth, &AuthProvider::changed, auth, [auth, lastUser] {
+        const QString user = auth->token() ? auth->userId() : QString();
+        if (user == *lastUser)
+            return;
+        const bool someoneLeft = !lastUser->isEmpty();
+        *lastUser = user;
+        if (!someoneLeft)
+            return;
+        NetworkImageLoader::shared().clearAll();
+        ImagePicker::removeAllCopies();
+    });
+}
+
 // A holder of business data: made bound to the session holder, so that it empties with a change of
 // account.
 template <typename Holder>
@@ -59,6 +80,7 @@ void registerStateHolders(Registry &registry, UpdateService *updateService) {
     registry.addExisting<UpdateService>(updateService);
     registry.add<AuthProvider>([](Registry &r) {
         auto *auth = new AuthProvider;
+        forgetLocalFilesOnAccountChange(auth);
         // The report holder follows the session: rebuilt in the next turn of the event loop after each
         // notice, several notices of one turn giving one rebuild.
         auto pending = std::make_shared<bool>(false);

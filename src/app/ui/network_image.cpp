@@ -6,14 +6,10 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -75,23 +71,20 @@ QCoro::Task<std::optional<QImage>> NetworkImageLoader::load(QUrl url) {
     co_return pending->image;
 }
 
-QString NetworkImageLoader::diskPath(const QString &key) const {
-    if (diskFolder_.isEmpty())
-        return {};
-    const QByteArray name = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return diskFolder_ + u'/' + QString::fromLatin1(name);
+void NetworkImageLoader::clearAll() {
+    ++generation_;
+    memory_.clear();
+    pending_.clear();
+    disk_.clear();
 }
 
 QCoro::Task<> NetworkImageLoader::fetch(QUrl url, std::shared_ptr<Pending> pending) {
     QPointer<NetworkImageLoader> self(this);
     const QString key = cacheKey(url);
-    const QString path = diskPath(key);
+    const quint64 generation = generation_;
     QImage image;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            image = decode(file.readAll());
-    }
+    if (const std::optional<QByteArray> kept = disk_.read(key))
+        image = decode(*kept);
     const bool fromDisk = !image.isNull();
     QByteArray downloaded;
     if (!fromDisk) {
@@ -108,18 +101,15 @@ QCoro::Task<> NetworkImageLoader::fetch(QUrl url, std::shared_ptr<Pending> pendi
             // Unreachable, too slow or too large: the caller shows its placeholder.
         }
     }
-    if (self) {
+    // A load that began before the caches were cleared keeps nothing.
+    if (self && self->generation_ == generation) {
         if (self->pending_.value(key) == pending)
             self->pending_.remove(key);
         if (!image.isNull()) {
             const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
             self->memory_.insert(key, new QImage(image), cost);
-            const QString target = self->diskPath(key);
-            if (!downloaded.isEmpty() && !target.isEmpty() && QDir().mkpath(self->diskFolder_)) {
-                QSaveFile file(target);
-                if (file.open(QIODevice::WriteOnly) && file.write(downloaded) == downloaded.size())
-                    file.commit();
-            }
+            if (!downloaded.isEmpty())
+                self->disk_.write(key, downloaded);
         }
     }
     if (!image.isNull())

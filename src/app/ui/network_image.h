@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async_wait.h"
+#include "ui/image_disk_cache.h"
 
 #include <QCache>
 #include <QHash>
@@ -35,9 +36,13 @@ public:
     std::optional<QImage> cached(const QUrl &url) const;
 
     // Where downloaded files are kept; empty (the default) keeps nothing on disk.
-    void setDiskFolder(QString folder) { diskFolder_ = std::move(folder); }
-    QString diskFolder() const { return diskFolder_; }
+    void setDiskFolder(QString folder) { disk_.setFolder(std::move(folder)); }
+    QString diskFolder() const { return disk_.folder(); }
+    ImageDiskCache &disk() { return disk_; }
     void clearMemory() { memory_.clear(); }
+    // Forgets every picture, in memory and on disk (sign-out, another account); loads still running
+    // deliver their picture to their callers but keep nothing.
+    void clearAll();
 
 private:
     struct Pending {
@@ -45,11 +50,11 @@ private:
         Latch done;
     };
     QCoro::Task<> fetch(QUrl url, std::shared_ptr<Pending> pending);
-    QString diskPath(const QString &key) const;
 
     QCache<QString, QImage> memory_{static_cast<qsizetype>(memoryLimitBytes / 1024)}; // cost in KiB
     QHash<QString, std::shared_ptr<Pending>> pending_;
-    QString diskFolder_;
+    ImageDiskCache disk_;
+    quint64 generation_ = 0; // counts up with every clearAll
 };
 
 // A picture from the network, scaled to cover the widget and clipped to its rounded corners. Until it

@@ -109,6 +109,34 @@ private slots:
             QCOMPARE(*folder, QStringLiteral("/data/%1/%2/%3").arg(key, batch, operation));
     }
 
+    void onlyWholeIdsAreSafe_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("digits") << QStringLiteral("7") << true;
+        QTest::newRow("nineteen digits") << QStringLiteral("9223372036854775807") << true;
+        QTest::newRow("twenty digits") << QStringLiteral("12345678901234567890") << false;
+        QTest::newRow("uuid") << batchTestId << true;
+        QTest::newRow("uuid upper case") << batchTestId.toUpper() << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("trailing newline") << QStringLiteral("7\n") << false;
+        QTest::newRow("uuid and newline") << batchTestId + u'\n' << false;
+        QTest::newRow("leading newline") << QStringLiteral("\n7") << false;
+        QTest::newRow("carriage return") << QStringLiteral("7\r") << false;
+        QTest::newRow("two lines") << QStringLiteral("7\n8") << false;
+        QTest::newRow("space") << QStringLiteral("7 ") << false;
+        QTest::newRow("sign") << QStringLiteral("-7") << false;
+        QTest::newRow("uuid without dashes") << QString(batchTestId).remove(u'-') << false;
+        QTest::newRow("slash") << QStringLiteral("7/..") << false;
+    }
+    void onlyWholeIdsAreSafe() {
+        QFETCH(QString, id);
+        QFETCH(bool, safe);
+        QCOMPARE(OrderBatch::isSafeId(id), safe);
+        // A stored id with a newline never names a folder either.
+        const QString key = QStringLiteral("order_batch_3_7");
+        QCOMPARE(OrderBatch::photoFolder(QStringLiteral("/data"), key, batchTestId, id).has_value(), safe);
+    }
+
     void entryStates() {
         using State = OrderBatch::EntryState;
         const Json draft = Json::object();

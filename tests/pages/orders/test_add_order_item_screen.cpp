@@ -2,12 +2,12 @@
 // drop-down (the line's own product first and once, the catalogue read once), saving a new and a
 // changed line, photos only for a new line of a new order, existing photos from the network, and the
 // materials chosen through the material picker of the line's branch.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_config.h"
 #include "data/inventory/product_provider.h"
 #include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/select_inventory_screen.h"
+#include "test_main.h"
 #include "ui/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -16,8 +16,10 @@
 #include "ui/kit/settings_app_bar.h"
 #include "ui/network_image.h"
 #include "ui/page_catalogue.h"
-#include <platform/image_picker.h>
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <platform/image_picker.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -370,9 +372,12 @@ private slots:
         gallery->click();
         QTRY_VERIFY(line.page->fabricImage().has_value());
         QVERIFY(!line.page->designImage());
-        QVERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
-        QVERIFY(!picker->asked.constFirst().maxSize.isValid()); // the image as it was picked
+        QTRY_VERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
+        // Kept at the size the order's photos are sent at, in the program's own folder.
+        QCOMPARE(picker->asked.constFirst().maxSize, QSize(1600, 1600));
         const QString first = *line.page->fabricImage();
+        QVERIFY(ImagePicker::isCopy(first));
+        QVERIFY(!first.startsWith(QDir::tempPath()));
         picker->answer.reset();
         line.page->pickImage(true);
         fx.settle();
@@ -389,6 +394,70 @@ private slots:
         QCOMPARE(AppToast::current()->message(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
         QCOMPARE(*line.page->fabricImage(), first);
         AppToast::dismiss();
+        PlatformRegistry::unregisterFacility<ImagePicker>();
+    }
+
+    // Copies picked on the page live as long as something needs them: a replaced one and those of a
+    // page left without saving are deleted, those of a saved line stay. The tile picture is decoded
+    // once, not on every refresh of the page.
+    void pickedCopiesLastAsLongAsTheyAreNeeded() {
+        testing::AppFixture fx({900, 1000});
+        auto picker = std::make_shared<ScriptedImagePicker>();
+        PlatformRegistry::registerFacility<ImagePicker>(picker);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cloth.png"));
+        QImage image(2400, 1800, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(file));
+        picker->answer = file;
+        QStringList left;
+        {
+            GarmentLineFrame line(fx, AddOrderItemArgs{});
+            line.page->pickImage(true);
+            QTRY_VERIFY(line.page->fabricImage().has_value());
+            const QString first = *line.page->fabricImage();
+            QCOMPARE(QImageReader(first).size(), QSize(1600, 1200));
+            QTRY_VERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
+            // Spoilt on the disk, the copy is not read again when the page refreshes.
+            QFile spoilt(first);
+            QVERIFY(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            spoilt.close();
+            fx.theme->setLanguage(QStringLiteral("en"));
+            fx.settle();
+            QVERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
+
+            line.page->pickImage(true);
+            QTRY_VERIFY(line.page->fabricImage() != first);
+            QVERIFY(!QFile::exists(first));
+            line.page->pickImage(false);
+            QTRY_VERIFY(line.page->designImage().has_value());
+            left = {*line.page->fabricImage(), *line.page->designImage()};
+            QVERIFY(QFile::exists(left.at(0)) && QFile::exists(left.at(1)));
+            fx.navigator->pop();
+            QTRY_VERIFY(!line.page);
+        }
+        QVERIFY(!QFile::exists(left.at(0)));
+        QVERIFY(!QFile::exists(left.at(1)));
+
+        // Saved with the line: the copy goes with it.
+        QPointer<AddOrderItemScreen> page = qobject_cast<AddOrderItemScreen *>(PageCatalogue::make(
+            QStringLiteral("AddOrderItemScreen"), QStringLiteral("x"), AddOrderItemArgs{}));
+        auto result = std::make_shared<std::optional<Navigator::Result>>();
+        GarmentLineFrame::watch(fx.navigator->push(page), result);
+        fx.settle();
+        QTRY_VERIFY(!page->offered().isEmpty());
+        page->selectProduct(page->offered().constFirst());
+        QTest::keyClicks(page->priceField()->lineEdit(), QStringLiteral("25"));
+        page->pickImage(true);
+        QTRY_VERIFY(page->fabricImage().has_value());
+        const QString kept = *page->fabricImage();
+        page->saveItem();
+        QTRY_VERIFY(result->has_value());
+        QVERIFY(**result && (**result)->value<NewOrderItem>().fabricImage == kept);
+        QTRY_VERIFY(!page);
+        QVERIFY(QFile::exists(kept));
+        ImagePicker::removeCopy(kept);
+        QVERIFY(!QFile::exists(kept));
         PlatformRegistry::unregisterFacility<ImagePicker>();
     }
 

@@ -18,16 +18,22 @@
 #include "ui/page_catalogue.h"
 #include "workflow_demo.h"
 
+#include <platform/image_codec.h>
+#include <platform/image_picker.h>
+#include <platform/platform_registry.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include <deque>
+#include <utility>
 
 using fake::Json;
 using fake::SeededService;
@@ -36,15 +42,17 @@ namespace {
 
 const QString batchOrdersPath = QStringLiteral("/workflow/orders");
 
-// A page that leaves its route at once with a fixed result (or none).
+// A page that leaves its route at once with a fixed result (or none); a held one stays until the
+// test pops it.
 class BatchStandInPage : public QWidget {
 public:
-    explicit BatchStandInPage(std::optional<QVariant> result) : result_(std::move(result)) {}
+    explicit BatchStandInPage(std::optional<QVariant> result, bool held = false)
+        : result_(std::move(result)), held_(held) {}
 
 protected:
     void showEvent(QShowEvent *event) override {
         QWidget::showEvent(event);
-        if (done_)
+        if (done_ || held_)
             return;
         done_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -55,7 +63,21 @@ protected:
 
 private:
     std::optional<QVariant> result_;
+    bool held_;
     bool done_ = false;
+};
+
+// The built-in codec behind a gate: each photo waits until the test lets it through, so that a
+// preparation is as slow as the test wants (never more than ten seconds, should the test fail).
+class GatedImageCodec : public ImageCodec {
+public:
+    std::optional<QByteArray> encodeJpeg(const QByteArray &source, const JpegSteps &steps) const override {
+        entered.release();
+        (void)gate.tryAcquire(1, 10000);
+        return QtImageCodec().encodeJpeg(source, steps);
+    }
+    mutable QSemaphore entered;
+    mutable QSemaphore gate;
 };
 
 // What the stand-ins answer, in order, and what the wizard was opened with.
@@ -63,6 +85,7 @@ struct BatchStandIns {
     std::deque<QList<Customer>> picks;
     std::deque<std::optional<Json>> drafts;
     QList<CreateOrderArgs> wizardCalls;
+    bool holdWizard = false; // the next wizard stays open until the test pops it
 };
 BatchStandIns *batchStandIns = nullptr;
 
@@ -284,6 +307,8 @@ private slots:
         PageCatalogue::add(QStringLiteral("CreateOrderScreen"), [](const PageArgs &args) -> QWidget * {
             if (const auto *given = std::any_cast<CreateOrderArgs>(&args))
                 batchStandIns->wizardCalls << *given;
+            if (std::exchange(batchStandIns->holdWizard, false))
+                return new BatchStandInPage(std::nullopt, true);
             std::optional<QVariant> answer;
             if (!batchStandIns->drafts.empty()) {
                 if (batchStandIns->drafts.front())
@@ -601,6 +626,111 @@ private slots:
         fx->settle();
         QCOMPARE(fx->prefs->value(key), std::optional<QVariant>(text));
         shoot(QStringLiteral("batch_orders_unreadable_so"));
+    }
+
+    // A draft whose photos are still being prepared is not sent, edited or removed; the entry is sent
+    // once it holds the new draft, and every delivery of its operation carries that same draft.
+    void anEntryIsLockedWhileItsPhotosArePrepared() {
+        BatchOrdersScreen *page = openBatch();
+        QVERIFY(pick(page, {201}));
+        QVERIFY(enter(page, 0, batchDraft(201, newPhoto())));
+        const QString operation = batchEntryOperation(page->entries().at(0));
+        auto codec = std::make_shared<GatedImageCodec>();
+        PlatformRegistry::registerFacility<ImageCodec>(codec);
+        QVERIFY(testing::planWorkflowFaults(fx->service, Json::array({"drop"})));
+
+        Json changed = batchDraft(201, newPhoto());
+        changed["paid"] = 20.0;
+        changed["summary_due"] = 5.0;
+        standIns.drafts.push_back(changed);
+        QTest::mouseClick(page->editButton(0), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&codec] { return codec->entered.available() > 0; }));
+        fx->settle();
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(!page->editButton(0)->isEnabled());
+        QVERIFY(!page->removeButton(0)->isVisibleTo(page));
+        QVERIFY(page->isPreparing());
+        // Neither the button nor a direct call sends anything now.
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        const bool askedFromButton = answerDialog(true);
+        page->submit();
+        const bool askedDirectly = answerDialog(true);
+        QVERIFY(idle(page));
+        page->remove(0);
+        page->startNewBatch();
+        QCOMPARE(page->entries().size(), qsizetype(1));
+
+        codec->gate.release();
+        QVERIFY(QTest::qWaitFor([page] { return !page->isPreparing(); }));
+        fx->settle();
+        QVERIFY(!askedFromButton && !askedDirectly);
+        QCOMPARE(fx->service.count(batchOrdersPath), 0);
+        QVERIFY(json::field(json::field(page->entries().at(0), "draft"), "paid") == Json(20.0));
+        QVERIFY(page->editButton(0)->isEnabled());
+        QVERIFY(page->saveButton()->isEnabled());
+        PlatformRegistry::unregisterFacility<ImageCodec>();
+
+        // Sent: the first answer is lost, the second send confirms; both carry the draft kept.
+        QVERIFY(save(page));
+        QCOMPARE(page->statusLine(0)->text(), QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
+        QVERIFY(save(page));
+        QCOMPARE(page->savedCount(), 1);
+        const QList<fake::Request> deliveries = deliveriesOf(operation);
+        QVERIFY(deliveries.size() >= 2);
+        for (const fake::Request &delivery : deliveries) {
+            QVERIFY(sameParts(delivery, deliveries.first()));
+            QCOMPARE(delivery.part(QStringLiteral("paid"))->data, QByteArray("20.0"));
+        }
+        QVERIFY(eachAppliedOnce({operation}));
+    }
+
+    // An edit that began before the entry was sent never changes it: what was sent stays, with its
+    // unconfirmed line, and the next send repeats it unchanged.
+    void anEditBegunBeforeASendNeverChangesTheSentEntry() {
+        BatchOrdersScreen *page = openBatch();
+        QVERIFY(pick(page, {201}));
+        QVERIFY(enter(page, 0, batchDraft(201, newPhoto())));
+        const QString operation = batchEntryOperation(page->entries().at(0));
+        const Json sentDraft = json::field(page->entries().at(0), "draft");
+
+        // The wizard is open on the entry while the batch is sent and the answer is lost.
+        standIns.holdWizard = true;
+        const qsizetype opened = standIns.wizardCalls.size();
+        QTest::mouseClick(page->editButton(0), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this, opened] { return standIns.wizardCalls.size() == opened + 1; }));
+        fx->settle();
+        QWidget *wizard = fx->navigator->topPage();
+        QVERIFY(wizard != page);
+        QVERIFY(testing::planWorkflowFaults(fx->service, Json::array({"drop"})));
+        page->submit();
+        QVERIFY(answerDialog(true));
+        QVERIFY(idle(page));
+        QCOMPARE(fx->navigator->topPage(), wizard);
+        QVERIFY(json::field(page->entries().at(0), "attempted") == Json(true));
+
+        // The wizard comes back with a changed draft and a newly picked photo.
+        ImagePickOptions options;
+        const std::optional<QString> picked = ImagePicker::preparedCopy(newPhoto(), options);
+        QVERIFY(picked);
+        Json changed = batchDraft(201, *picked);
+        changed["paid"] = 20.0;
+        fx->navigator->pop(QVariant::fromValue(changed));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return toastText() == u"Dalabkan waa la diray; isbeddelkii lama keydin."; }));
+        fx->settle();
+        QVERIFY(json::field(page->entries().at(0), "draft") == sentDraft);
+        QCOMPARE(json::text(json::field(page->entries().at(0), "error")), BatchOrdersScreen::uncertainText);
+        QVERIFY(stored(page->key())->entries == page->entries());
+        QVERIFY(!QFile::exists(*picked));
+
+        QVERIFY(save(page));
+        QCOMPARE(page->savedCount(), 1);
+        const QList<fake::Request> deliveries = deliveriesOf(operation);
+        QVERIFY(deliveries.size() >= 2);
+        for (const fake::Request &delivery : deliveries)
+            QVERIFY(sameParts(delivery, deliveries.first()));
+        QCOMPARE(deliveries.first().part(QStringLiteral("paid"))->data, QByteArray("10.0"));
+        QVERIFY(eachAppliedOnce({operation}));
     }
 
     void aMissingPhotoIsMarkedForCorrectionAndNeverResentForEver() {

@@ -2,9 +2,12 @@
 
 #include "core/api_errors.h"
 
+#include <platform/image_picker.h>
+
 #include <QDateTime>
 
 #include <cmath>
+#include <utility>
 
 namespace create_order_fields {
 namespace {
@@ -150,7 +153,41 @@ void CreateOrderProvider::setFinancialAccount(std::optional<qint64> id) {
     notifyListeners();
 }
 
+void CreateOrderProvider::adoptCopies(const NewOrderItem &line) {
+    for (const std::optional<QString> &photo : {line.fabricImage, line.designImage})
+        if (photo && ImagePicker::isCopy(*photo))
+            pickedCopies_.insert(*photo);
+}
+
+void CreateOrderProvider::dropUnusedCopies() {
+    QSet<QString> used;
+    for (const NewOrderItem &line : entry_.items)
+        for (const std::optional<QString> &photo : {line.fabricImage, line.designImage})
+            if (photo)
+                used.insert(*photo);
+    for (auto it = pickedCopies_.begin(); it != pickedCopies_.end();) {
+        if (used.contains(*it)) {
+            ++it;
+            continue;
+        }
+        ImagePicker::removeCopy(*it);
+        it = pickedCopies_.erase(it);
+    }
+}
+
+void CreateOrderProvider::releasePickedCopies() {
+    for (const QString &copy : std::as_const(pickedCopies_))
+        ImagePicker::removeCopy(copy);
+    pickedCopies_.clear();
+}
+
+OrderDraft CreateOrderProvider::handOverDraft() {
+    pickedCopies_.clear();
+    return exportDraft();
+}
+
 void CreateOrderProvider::addItem(NewOrderItem line) {
+    adoptCopies(line);
     line.lineId = nextLineId();
     entry_.items.append(std::move(line));
     notifyListeners();
@@ -159,18 +196,22 @@ void CreateOrderProvider::addItem(NewOrderItem line) {
 void CreateOrderProvider::updateItem(int index, NewOrderItem line) {
     if (index < 0 || index >= entry_.items.size())
         return;
+    adoptCopies(line);
     line.lineId = entry_.items.at(index).lineId;
     entry_.items[index] = std::move(line);
+    dropUnusedCopies();
     notifyListeners();
 }
 
 void CreateOrderProvider::removeItem(quint64 lineId) {
     entry_.items.removeIf([lineId](const NewOrderItem &line) { return line.lineId == lineId; });
+    dropUnusedCopies();
     notifyListeners();
 }
 
 void CreateOrderProvider::clearCart() {
     entry_ = OrderEntry();
+    dropUnusedCopies();
     notifyListeners();
 }
 
@@ -228,6 +269,7 @@ void CreateOrderProvider::loadOrderForEdit(const OrderGroup &order) {
         entry.items.append(std::move(line));
     }
     entry_ = std::move(entry);
+    dropUnusedCopies();
     notifyListeners();
 }
 
@@ -235,6 +277,7 @@ OrderDraft CreateOrderProvider::exportDraft() const { return entry_.toDraft(); }
 
 void CreateOrderProvider::restoreDraft(const OrderDraft &draft) {
     entry_ = OrderEntry();
+    dropUnusedCopies();
     try {
         entry_.readDraft(draft);
     } catch (const OrderDraftError &) {
@@ -253,5 +296,6 @@ bool CreateOrderProvider::clearAccountData() {
         saveCancellation_->cancel();
     const bool held = !(entry_ == OrderEntry());
     entry_ = OrderEntry();
+    dropUnusedCopies();
     return held;
 }

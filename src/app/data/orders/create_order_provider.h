@@ -6,6 +6,7 @@
 #include "data/orders/order.h"
 #include "data/orders/order_entry.h"
 
+#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -89,6 +90,13 @@ public:
     // Fills the fields from an order of the service for editing.
     void loadOrderForEdit(const OrderGroup &order);
     OrderDraft exportDraft() const;
+    // exportDraft for a caller that keeps the draft: the picked photo copies it refers to are then
+    // the caller's, and this holder never deletes them.
+    OrderDraft handOverDraft();
+    // Deletes the picked photo copies the lines refer to (the page that entered them has closed).
+    // Picked copies of lines that are replaced or removed, or of a cart that is cleared, are deleted
+    // as they go.
+    void releasePickedCopies();
     // clearCart, then reads the draft; a draft that cannot be read throws OrderDraftError after the
     // observers were told of what was read before the failing key.
     void restoreDraft(const OrderDraft &draft);
@@ -113,6 +121,10 @@ private:
     void failSave(const QString &message, bool translated = false);
     // A line key not yet given.
     quint64 nextLineId() { return ++lastLineId_; }
+    // The picked copies of the line become this holder's.
+    void adoptCopies(const NewOrderItem &line);
+    // Deletes the holder's picked copies that no line refers to any more.
+    void dropUnusedCopies();
 
     OrderEntry entry_;
     quint64 lastLineId_ = 0;
@@ -120,4 +132,5 @@ private:
     std::shared_ptr<ApiCancellation> saveCancellation_;
     // The Idempotency-Keys of saves whose outcome is unknown, by what they send.
     std::shared_ptr<ActionKeys> saveKeys_ = std::make_shared<ActionKeys>();
+    QSet<QString> pickedCopies_;
 };

@@ -39,8 +39,9 @@ QString OrderBatch::storeKey(const Json &user) {
 }
 
 bool OrderBatch::isSafeId(const QString &id) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(?:[0-9]{1,19}|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})$"));
+    // Anchored on the whole text: "$" alone would also match before a final newline.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[0-9]{1,19}|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
     return pattern.match(id).hasMatch();
 }
 

@@ -3,6 +3,7 @@
 #include "core/workflow_service.h"
 
 #include <platform/image_codec.h>
+#include <platform/private_files.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ QString preparedWith(const std::shared_ptr<ImageCodec> &codec, const QString &so
     if (jpeg->size() > OrderDraftPhotos::largestFile)
         return QStringLiteral("Photo too large");
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*jpeg) != jpeg->size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !private_files::restrictOpenFile(out) ||
+        out.write(*jpeg) != jpeg->size() || !out.commit())
         return QStringLiteral("Cannot write the photo");
     return {};
 }
@@ -70,7 +72,7 @@ QCoro::Task<OrderDraft> OrderDraftPhotos::prepare(OrderDraft draft, QString fold
     // A deep copy through JSON text, as the draft is stored.
     const std::optional<Json> parsed = json::parse(json::dump(draft));
     Json copy = parsed ? *parsed : Json::object();
-    QDir().mkpath(folder);
+    private_files::makeFolder(folder);
     const QString folderPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 
     if (!copy.is_object() || !json::field(copy, "items").is_array())

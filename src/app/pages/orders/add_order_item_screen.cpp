@@ -38,8 +38,13 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoroFuture>
+
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -101,6 +106,20 @@ AuthProvider *orderItemAuth(const QWidget *page) {
 }
 
 // A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
+// The picture at `path`, upright, decoded at about the size that covers a `side` x `side` square
+// (never the whole picture); a null image when it cannot be read. Runs on any thread.
+QImage orderItemThumbnail(const QString &path, int side) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && std::min(full.width(), full.height()) > side) {
+        const double scale = double(side) / std::min(full.width(), full.height());
+        reader.setScaledSize(
+            QSize(std::max(1, qRound(full.width() * scale)), std::max(1, qRound(full.height() * scale))));
+    }
+    return reader.read();
+}
+
 class OrderPhotoTile : public QAbstractButton {
 public:
     explicit OrderPhotoTile(QWidget *parent) : QAbstractButton(parent) {
@@ -568,18 +587,14 @@ void AddOrderItemScreen::refresh() {
 
 void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label,
                                      const std::optional<QString> &image) {
+    // Each picture is decoded once, off the interface thread; the tile shows it once it is there.
     QPixmap picture;
     if (image) {
-        QImageReader reader(*image);
-        reader.setAutoTransform(true);
-        const QImage read = reader.read();
-        const qreal ratio = devicePixelRatioF();
-        const QSize size(qRound(orderItemTileSize * ratio), qRound(orderItemTileSize * ratio));
-        if (!read.isNull()) {
-            picture = QPixmap::fromImage(
-                read.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-            picture.setDevicePixelRatio(ratio);
-        }
+        const auto known = thumbnails_.constFind(*image);
+        if (known != thumbnails_.constEnd())
+            picture = *known;
+        else
+            loadThumbnail(*image);
     }
     static_cast<OrderPhotoTile *>(tile)->setPicture(picture);
     tile->setProperty("picked", !picture.isNull());
@@ -656,6 +671,10 @@ void AddOrderItemScreen::saveItem() {
     line.fabricNotes = customerFabric ? std::optional<QString>(fabricNotesText_->text()) : std::nullopt;
     line.fabricImage = fabricImage_;
     line.designImage = designImage_;
+    // The copies go with the line: whoever receives it keeps them.
+    for (const std::optional<QString> &photo : {fabricImage_, designImage_})
+        if (photo)
+            pickedCopies_.removeOne(*photo);
     line.inventoryUsage = usages_;
     if (Navigator *navigator = Navigator::of(this))
         navigator->pop(QVariant::fromValue(line));
@@ -710,11 +729,42 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
     co_await navigator->showBottomSheet(sheet, settings);
 }
 
+AddOrderItemScreen::~AddOrderItemScreen() {
+    // Copies picked here and not handed on with a saved line are needed by nobody.
+    for (const QString &copy : std::as_const(pickedCopies_))
+        ImagePicker::removeCopy(copy);
+}
+
+QCoro::Task<> AddOrderItemScreen::loadThumbnail(QString path) {
+    if (thumbnailsLoading_.contains(path))
+        co_return;
+    thumbnailsLoading_.insert(path);
+    const QPointer<AddOrderItemScreen> self(this);
+    const qreal ratio = devicePixelRatioF();
+    const int side = qRound(orderItemTileSize * ratio);
+    QFuture<QImage> decoding = QtConcurrent::run([path, side] { return orderItemThumbnail(path, side); });
+    const QImage read = co_await decoding;
+    if (!self)
+        co_return;
+    self->thumbnailsLoading_.remove(path);
+    QPixmap picture;
+    if (!read.isNull()) {
+        picture = QPixmap::fromImage(
+            read.scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        picture.setDevicePixelRatio(ratio);
+    }
+    // A picture that cannot be read is remembered as such, so that it is not read again.
+    self->thumbnails_.insert(path, picture);
+    self->refresh();
+}
+
 QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {
     const QPointer<AddOrderItemScreen> self(this);
+    // The copy is kept at the size and quality every later use needs: the order's photos are sent
+    // prepared to at most 1600 pixels on the longer side.
     ImagePickOptions options;
-    options.maxSize = QSize(); // the picked image as it is
-    options.quality = 100;
+    options.maxSize = QSize(1600, 1600);
+    options.quality = 95;
     std::optional<QString> picked;
     try {
         // A file that is no readable picture is refused with a toast here, before any save.
@@ -723,8 +773,19 @@ QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {
         qDebug().noquote() << "Cilad sawir qaadis: " << error.what();
         co_return;
     }
-    if (!self || !picked)
+    if (!picked)
         co_return;
-    (fabric ? self->fabricImage_ : self->designImage_) = picked;
+    if (!self) {
+        ImagePicker::removeCopy(*picked);
+        co_return;
+    }
+    std::optional<QString> &slot = fabric ? self->fabricImage_ : self->designImage_;
+    // A copy picked here before and now replaced is needed no more.
+    if (slot && self->pickedCopies_.removeOne(*slot)) {
+        ImagePicker::removeCopy(*slot);
+        self->thumbnails_.remove(*slot);
+    }
+    slot = picked;
+    self->pickedCopies_.append(*picked);
     self->refresh();
 }

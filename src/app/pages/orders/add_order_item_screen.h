@@ -5,9 +5,13 @@
 #include "pages/orders/order_page_args.h"
 #include "ui/watch.h"
 
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -34,11 +38,13 @@ class TextController;
 // design photo (only for a new line of a new order) and the materials taken from stock. It works on
 // its own copies and never changes the line it was given.
 //
-// Its route completes with the NewOrderItem saved, or with nothing when the user goes back.
+// Its route completes with the NewOrderItem saved, or with nothing when the user goes back. Photos it
+// picks are copies of its own, removed with the page unless they went with the saved line.
 class AddOrderItemScreen : public QWidget {
     Q_OBJECT
 public:
     explicit AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent = nullptr);
+    ~AddOrderItemScreen() override;
 
     // The garment line's checks; the message shown under the field, none when the text passes.
     static std::optional<QString> priceError(const QString &text);
@@ -93,6 +99,8 @@ private:
     void refresh();
     void refreshMaterials();
     void refreshTile(QAbstractButton *tile, const QString &label, const std::optional<QString> &image);
+    // Decodes the tile picture of `path` on a worker thread and keeps it.
+    QCoro::Task<> loadThumbnail(QString path);
     QWidget *buildGarmentSection();
     QWidget *buildFabricSection();
     QWidget *buildPhotosSection();
@@ -103,6 +111,11 @@ private:
     std::optional<QString> fabricImage_;
     std::optional<QString> designImage_;
     QList<NewOrderInventoryUsage> usages_;
+    // Copies picked on this page and not yet handed on with a saved line: removed with the page.
+    QStringList pickedCopies_;
+    // Tile pictures by path (a null picture for a file that cannot be read), and those being decoded.
+    QHash<QString, QPixmap> thumbnails_;
+    QSet<QString> thumbnailsLoading_;
     bool catalogueLoading_ = false;
     bool catalogueFailed_ = false;
     bool started_ = false;

@@ -20,6 +20,7 @@
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 
+#include <platform/image_picker.h>
 #include <platform/preferences.h>
 
 #include <QFrame>
@@ -98,6 +99,17 @@ Json batchCustomerMap(const Customer &customer) {
 }
 
 QString failureText(const std::exception &failure) { return QString::fromUtf8(failure.what()); }
+
+const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
+
+// Deletes the photo copies picked for a draft the wizard handed back, once the batch has its own
+// prepared files (or has refused the draft).
+void removePickedCopiesOf(const Json &draft) {
+    for (const Json &item : json::list(json::field(draft, "items")))
+        for (const char *key : {"fabric_image_path", "design_image_path"})
+            if (const Json &path = json::field(item, key); path.is_string())
+                ImagePicker::removeCopy(json::text(path));
+}
 
 } // namespace
 
@@ -310,13 +322,19 @@ QCoro::Task<> BatchOrdersScreen::choose() {
     }
 }
 
+bool BatchOrdersScreen::isEditable(int index) const {
+    if (index < 0 || index >= entries_.size())
+        return false;
+    const Json &entry = entries_.at(index);
+    const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
+    return state != OrderBatch::EntryState::Saved && state != OrderBatch::EntryState::Awaiting &&
+           !preparing_.contains(json::text(json::field(entry, "operation_id")));
+}
+
 QCoro::Task<> BatchOrdersScreen::edit(int index) {
-    if (sending_ || loading_ || loadError_ || index < 0 || index >= entries_.size())
+    if (sending_ || loading_ || loadError_ || !isEditable(index))
         co_return;
     const Json entry = entries_.at(index);
-    if (OrderBatch::stateOf(entry) == OrderBatch::EntryState::Saved ||
-        OrderBatch::stateOf(entry) == OrderBatch::EntryState::Awaiting)
-        co_return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -336,31 +354,53 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
     QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
                                           appText(this, QStringLiteral("Diyaari dalabka")), args);
     const Navigator::Result answer = co_await navigator->push(wizard);
-    if (!self || !answer || !answer->canConvert<OrderDraft>())
+    if (!answer || !answer->canConvert<OrderDraft>())
         co_return;
     const OrderDraft draft = answer->value<OrderDraft>();
-    if (!draft.is_object())
+    if (!self || !draft.is_object()) {
+        removePickedCopiesOf(draft);
         co_return;
+    }
     if (OrderBatch::customerIdOf(draft) != OrderBatch::customerIdOf(entry)) {
+        removePickedCopiesOf(draft);
         showGlobalSnackBar(appText(self, QStringLiteral("Macmiilka qabyadan lama beddeli karo.")), true);
         co_return;
     }
+    // The entry may have been sent, removed or taken by another edit while the wizard was open.
+    if (!self->isEditable(self->indexOf(operationId)) || self->sending_) {
+        removePickedCopiesOf(draft);
+        if (self->indexOf(operationId) >= 0)
+            showGlobalSnackBar(appText(self, sentMeanwhileText), true);
+        co_return;
+    }
+    // While its photos are prepared the entry is locked: it can be neither edited, removed nor sent.
+    self->preparing_.insert(operationId);
+    self->refresh();
     OrderDraft prepared;
+    bool ready = false;
     try {
         const std::optional<QString> folder = self->photoFolderOf(self->indexOf(operationId));
         if (!folder)
             throw BatchDraftFailure(batchStoreFailedText);
         prepared = co_await OrderDraftPhotos::prepare(draft, *folder);
+        ready = true;
     } catch (const std::exception &failure) {
         if (self)
             self->reportDraftFailure(failure);
-        co_return;
     }
+    removePickedCopiesOf(draft);
     if (!self)
         co_return;
+    self->preparing_.remove(operationId);
     const int now = self->indexOf(operationId);
-    if (now < 0)
+    // An entry attempted or saved since the edit began keeps what was sent.
+    const bool stillEditable = now >= 0 && self->isEditable(now);
+    if (ready && now >= 0 && !stillEditable)
+        showGlobalSnackBar(appText(self, sentMeanwhileText), true);
+    if (!ready || !stillEditable) {
+        self->refresh();
         co_return;
+    }
     Json &stored = self->entries_[now];
     stored["draft"] = std::move(prepared);
     stored.erase("error");
@@ -373,10 +413,7 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
 }
 
 void BatchOrdersScreen::remove(int index) {
-    if (sending_ || loadError_ || index < 0 || index >= entries_.size())
-        return;
-    if (OrderBatch::stateOf(entries_.at(index)) == OrderBatch::EntryState::Saved ||
-        OrderBatch::stateOf(entries_.at(index)) == OrderBatch::EntryState::Awaiting)
+    if (sending_ || loadError_ || !isEditable(index))
         return;
     entries_.removeAt(index);
     rebuildCards();
@@ -389,7 +426,7 @@ void BatchOrdersScreen::remove(int index) {
 }
 
 void BatchOrdersScreen::startNewBatch() {
-    if (sending_ || loadError_ || loading_)
+    if (sending_ || loadError_ || loading_ || !preparing_.isEmpty())
         return;
     entries_.clear();
     batch_ = workflowId();
@@ -403,7 +440,8 @@ void BatchOrdersScreen::startNewBatch() {
 }
 
 QCoro::Task<> BatchOrdersScreen::submit() {
-    if (sending_ || loading_ || loadError_)
+    // Nothing is sent while an entry's photos are being prepared: its draft is about to change.
+    if (sending_ || loading_ || loadError_ || !preparing_.isEmpty())
         co_return;
     int open = 0;
     for (const Json &entry : entries_) {
@@ -439,7 +477,7 @@ QCoro::Task<> BatchOrdersScreen::submit() {
     const QString yes = appText(this, QStringLiteral("Keydi"));
     const QString no = appText(this, QStringLiteral("Dib"));
     const bool confirmed = co_await AppDialog::confirm(this, title, message, yes, no);
-    if (!self || !confirmed || self->sending_)
+    if (!self || !confirmed || self->sending_ || !self->preparing_.isEmpty())
         co_return;
     self->sending_ = true;
     self->refresh();
@@ -687,7 +725,7 @@ void BatchOrdersScreen::refresh() {
     bar_->setParams({.title = appText(this, QStringLiteral("Dalabyo badan")), .actions = {newBatch_}});
     newBatch_->setToolTip(appText(this, QStringLiteral("Koox cusub")));
     newBatch_->setAccessibleName(newBatch_->toolTip());
-    newBatch_->setVisible(!sending_ && allSaved && !loadError_);
+    newBatch_->setVisible(!sending_ && allSaved && !loadError_ && preparing_.isEmpty());
 
     loadingIndicator_->setVisible(loading_);
     scroll_->setVisible(!loading_);
@@ -715,6 +753,7 @@ void BatchOrdersScreen::refresh() {
         const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
         const bool attempted = json::field(entry, "attempted") == Json(true);
         const bool hasReceipt = state == OrderBatch::EntryState::Saved;
+        const bool preparing = preparing_.contains(json::text(json::field(entry, "operation_id")));
         kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600));
         card->name->setText(json::text(json::field(json::field(entry, "customer"), "name")));
         QString status;
@@ -756,10 +795,10 @@ void BatchOrdersScreen::refresh() {
 
         card->edit->setVisible(!hasReceipt);
         card->edit->setText(appText(this, QStringLiteral("Diyaari dalabka")));
-        card->edit->setEnabled(!sending_ && !attempted);
+        card->edit->setEnabled(!sending_ && !attempted && !preparing);
         card->receipt->setVisible(hasReceipt);
         card->receipt->setText(appText(this, QStringLiteral("Arag / wadaag rasiidka")));
-        card->remove->setVisible(!sending_ && !attempted && !hasReceipt);
+        card->remove->setVisible(!sending_ && !attempted && !hasReceipt && !preparing);
         card->remove->setText(appText(this, QStringLiteral("Ka saar kooxdan")));
     }
 
@@ -770,7 +809,7 @@ void BatchOrdersScreen::refresh() {
                                            {{QStringLiteral("v0"), QString::number(saved)},
                                             {QStringLiteral("v1"), QString::number(total)}})});
     } else {
-        const bool enabled = !loading_ && total > 0 && !allSaved && !loadError_;
+        const bool enabled = !loading_ && total > 0 && !allSaved && !loadError_ && preparing_.isEmpty();
         save_->setParams(
             {.label = appText(this, QStringLiteral("Keydi dhammaan / dib u tijaabi")),
              .onPressed = enabled ? std::function<void()>([this] { submit(); }) : std::function<void()>()});

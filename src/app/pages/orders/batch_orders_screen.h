@@ -5,6 +5,7 @@
 #include "ui/watch.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +46,8 @@ public:
     const QString &key() const { return key_; }
     bool isLoading() const { return loading_; }
     bool isSending() const { return sending_; }
+    // True while the photos of an edited entry are being prepared (the entry is locked, nothing sent).
+    bool isPreparing() const { return !preparing_.isEmpty(); }
     const std::optional<QString> &loadError() const { return loadError_; }
     int savedCount() const;
     // The photo folder of the entry at `index`; nullopt when its ids cannot name a folder.
@@ -84,6 +87,9 @@ private:
     // Reports a failed write or preparation of an editing action.
     void reportDraftFailure(const std::exception &failure);
     int indexOf(const QString &operationId) const;
+    // True for an entry that may be edited or removed: neither saved, awaiting its answer, nor having
+    // its photos prepared.
+    bool isEditable(int index) const;
     void rebuildCards();
     void refresh();
 
@@ -95,6 +101,8 @@ private:
     bool loading_ = true;
     bool sending_ = false;
     std::optional<QString> loadError_;
+    // Operation ids of the entries whose edited draft is having its photos prepared.
+    QSet<QString> preparing_;
     bool started_ = false;
     bool guarded_ = false;
 

@@ -84,6 +84,10 @@ CreateOrderScreen::~CreateOrderScreen() {
     paid_->disconnect(this);
     discount_->disconnect(this);
     notes_->disconnect(this);
+    // The cart is entered anew each time the page opens: photos picked for it are needed no more,
+    // unless they went with a draft handed back.
+    if (CreateOrderProvider *order = order_.get())
+        order->releasePickedCopies();
 }
 
 QDate CreateOrderScreen::heldDate(const std::optional<QString> &text) {

@@ -66,7 +66,7 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
     if (args_.returnDraft) {
         // A batch entry: the caller keeps the order; nothing is sent.
         if (navigator && navigator->topPage() == this)
-            navigator->pop(QVariant::fromValue(order->exportDraft()));
+            navigator->pop(QVariant::fromValue(order->handOverDraft()));
         co_return;
     }
 
