@@ -144,6 +144,7 @@ private slots:
         QTRY_COMPARE(done, 2);
         QVERIFY(a && b);
         QCOMPARE(a->size(), QSize(64, 36)); // a WebP still, as the video service gives them
+        QCOMPARE(b->size(), QSize(64, 36));
         QCOMPARE(service().count(QStringLiteral("/stills/slow.webp")), 1);
     }
 
@@ -281,7 +282,6 @@ private slots:
         qint64 longestPause = 0;
         QTimer ticks;
         QObject::connect(&ticks, &QTimer::timeout, [&] {
-            if (clock.elapsed() - last > 100) qWarning() << "pause" << last << clock.elapsed();
             longestPause = std::max(longestPause, clock.elapsed() - last);
             last = clock.elapsed();
         });
@@ -300,6 +300,7 @@ private slots:
             QCOMPARE(images.at(i)->state(), NetworkImage::State::failed);
         QCOMPARE(images.at(6)->state(), NetworkImage::State::loaded);
         QCOMPARE(images.at(6)->image().size(), QSize(64, 64));
+        QCOMPARE(images.at(7)->state(), NetworkImage::State::loaded);
         QCOMPARE(images.at(7)->image().cacheKey(), images.at(6)->image().cacheKey()); // one copy
         QCOMPARE(fx.service.count(QStringLiteral("/photos/large.tiff")), 1);
 

@@ -128,7 +128,9 @@ QCoro::Task<std::optional<QImage>> NetworkImageLoader::load(QUrl url, int side) 
         fetch(url, side, pending);
     }
     co_await pending->done.wait();
-    co_return pending->image;
+    // A copy: `co_return` of a non-const lvalue moves from it, and every waiter takes this image.
+    const std::optional<QImage> image = pending->image;
+    co_return image;
 }
 
 QString NetworkImageLoader::diskPath(const QString &key) const {

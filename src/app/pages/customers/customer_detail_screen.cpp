@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,7 +90,7 @@ public:
 protected:
     void updateGeometries() override {
         RecordListView::updateGeometries();
-        const int height = contentsSize().height();
+        const int height = std::max(0, contentsSize().height());
         if (height != this->height())
             setFixedHeight(height);
     }
