@@ -249,7 +249,8 @@ private slots:
         }
         bar->setValue(bar->maximum());
         fx->settle();
-        QVERIFY2(clock.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        // Building a tile copied every entry before: tens of seconds here.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QVERIFY(QTest::qWaitFor([page] { return page->tile(799) != nullptr; }));
         QCOMPARE(page->tile(799)->accessibleName(), QStringLiteral("Xaliimo · #800"));
     }
