@@ -221,7 +221,10 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
     const auto takeBody = [&] {
         if (tooLarge)
             return;
-        const QByteArray chunk = reply->read(maxReplyBytes + 1 - body.size());
+        // What has arrived, at most one byte past the cap: QIODevice::read(n) sets n bytes aside
+        // first, and the cap is 32 MiB.
+        const qint64 room = maxReplyBytes + 1 - body.size();
+        const QByteArray chunk = reply->read(std::min(reply->bytesAvailable(), room));
         if (body.size() + chunk.size() > maxReplyBytes)
             refuse();
         else

@@ -15,6 +15,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/navigator.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/page_catalogue.h"
 
 #include <QComboBox>
@@ -76,11 +77,10 @@ struct CustomerPageFrame {
     QPushButton *payButton() const {
         return page->findChild<QPushButton *>(QStringLiteral("opening-debt-payment"));
     }
+    // The previous orders are painted cards of one list: its rows while it is shown.
     int orderCards() const {
-        int shown = 0;
-        for (QFrame *card : page->findChildren<QFrame *>(QStringLiteral("customer-order-card")))
-            shown += card->isVisibleTo(page) ? 1 : 0;
-        return shown;
+        RecordListView *list = page->findChild<RecordListView *>(QStringLiteral("customer-orders"));
+        return list && list->isVisibleTo(page) ? list->model()->rowCount() : 0;
     }
     CustomerPaymentDialog *openPayment() {
         QTest::mouseClick(payButton(), Qt::LeftButton);
@@ -128,6 +128,7 @@ private slots:
     void paymentButtonFollowsTheUnpaidDebt_data();
     void paymentButtonFollowsTheUnpaidDebt();
     void failedOrdersReadOffersARetry();
+    void tenThousandOrdersArePaintedNotBuilt();
     void paymentIsCheckedThenSentOnce();
     void largeBalancesShowWithoutExponent();
 };
@@ -279,6 +280,40 @@ void TestCustomerDetailScreen::failedOrdersReadOffersARetry() {
     QVERIFY(!frame.page->ordersFailed());
     QVERIFY(!failed->isVisibleTo(frame.page));
     QVERIFY(frame.orderCards() > 0);
+}
+
+// A customer of many years: every previous order is a painted card of one list, built as it comes
+// into view, so the page holds a screenful of widgets however many orders there are; a card opens
+// its order.
+void TestCustomerDetailScreen::tenThousandOrdersArePaintedNotBuilt() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    Json orders = Json::array();
+    for (int i = 1; i <= 10000; ++i)
+        orders.push_back(Json{{"id", 90000 + i},
+                              {"order_number", i},
+                              {"customer_id", 201},
+                              {"branch_id", 11},
+                              {"status", i % 3 == 0 ? "Dhamaystiran" : "Cusub"},
+                              {"total_price", "25.00"},
+                              {"paid", "10.00"},
+                              {"due", "15.00"},
+                              {"dalab_items", Json::array()}});
+    fx.service.on("GET", "/orders", Response::json(200, Json{{"data", orders}}));
+    frame.open(debtorCustomer());
+    QVERIFY(frame.rested());
+    QCOMPARE(frame.page->orders().size(), 10000);
+    QCOMPARE(frame.orderCards(), 10000);
+    QCOMPARE(frame.text("customer-orders-count"), QString("10000 Dalab"));
+    QVERIFY2(frame.page->findChildren<QWidget *>().size() < 400,
+             qPrintable(QString::number(frame.page->findChildren<QWidget *>().size())));
+    auto *list = frame.page->findChild<RecordListView *>(QStringLiteral("customer-orders"));
+    QTRY_VERIFY(list->height() > 10000 * 50); // as tall as its cards: the page scrolls through them
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QVERIFY(first.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QVERIFY(frame.rested());
+    QCOMPARE(fx.navigator->topPage()->objectName(), QString("orderDetailScreen"));
 }
 
 void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {

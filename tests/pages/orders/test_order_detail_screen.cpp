@@ -18,6 +18,7 @@
 #include "ui/date_pickers.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/settings_app_bar.h"
@@ -25,6 +26,7 @@
 #include "ui/page_catalogue.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -176,6 +178,7 @@ private slots:
     void lostAnswerSaysToCheckAndShowsTheOrderAgain();
     void editOpensTheWizardAndReadsAgain();
     void rendersInBothLanguages();
+    void longServiceTextsAreElidedOrBounded();
 };
 
 void TestOrderDetailScreen::offersFollowTheRole_data() {
@@ -730,6 +733,63 @@ void TestOrderDetailScreen::rendersInBothLanguages() {
     }
     fx.theme->setLanguage("so");
     QCOMPARE(frame.posts("payments") + frame.posts("deliver-credit") + frame.posts("cancel"), 0);
+}
+
+// Texts of ten thousand characters in several scripts from the service: one-line texts end with an
+// ellipsis (the text as tool tip), the wrapped customer name is bounded, and resizing the window
+// lays the page out at once.
+void TestOrderDetailScreen::longServiceTextsAreElidedOrBounded() {
+    testing::AppFixture fx;
+    OrderPageFrame frame(fx);
+    QString mixed;
+    const QString piece = QStringLiteral("Xaliimo \u0645\u062D\u0645\u062F \u041C\u0430\u0440\u0438\u044F "
+                                         "\u738B\u82B3 \u0926\u0947\u0935 \U0001F600 ");
+    while (mixed.size() < 10000)
+        mixed += piece;
+    mixed.truncate(10000);
+    const std::string text = mixed.toStdString();
+    Json order = scriptedOrder(7701);
+    order["status"] = text;
+    order["payment_method"] = text;
+    order["created_at"] = text;
+    order["branch"]["name"] = text;
+    order["customer"] = Json{{"id", 77}, {"name", text}, {"phone", text}};
+    fx.service.on("GET", "/orders/7701", Response::json(200, order));
+    frame.open(OrderGroup::fromJson(order));
+    QVERIFY(frame.rested());
+
+    for (const QString &label : {QStringLiteral("Laanta"), QStringLiteral("Habka Lacag qabashada"),
+                                 QStringLiteral("Ladiwan galiyay")}) {
+        QWidget *row = frame.find(QStringLiteral("row:") + label);
+        QVERIFY2(row, qPrintable(label));
+        auto *value = row->findChild<QLabel *>(QStringLiteral("value"));
+        QVERIFY(value->text().size() < 1000);
+        QVERIFY(value->text().endsWith(QChar(0x2026)));
+        QVERIFY(value->toolTip().startsWith(mixed.left(200)));
+        QVERIFY(row->width() <= frame.page->width());
+    }
+    for (const char *name : {"order-customer-name", "order-customer-phone"}) {
+        auto *label = frame.find<QLabel>(QString::fromLatin1(name));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->toolTip().startsWith(mixed.left(200)));
+    }
+    QWidget *status = frame.find(QStringLiteral("order-chip-status"));
+    auto *chip = status->findChild<QLabel *>(QStringLiteral("chipText"));
+    QVERIFY(chip->width() <= 240);
+    QVERIFY(chip->text().endsWith(QChar(0x2026)));
+    auto *header = frame.find<FormSection>(QStringLiteral("order-header"));
+    QVERIFY(header->params().subtitle.size() <= 301);
+    QVERIFY(header->params().subtitle.startsWith(mixed.left(200)));
+    QVERIFY(frame.page->width() <= fx.window->width());
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int width : {900, 600, 420, 1280}) {
+        fx.window->resize(width, 720);
+        fx.settle();
+        QVERIFY(frame.page->width() <= width);
+    }
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 }
 
 QUORVANE_TEST(TestOrderDetailScreen)

@@ -10,7 +10,9 @@
 #include "ui/page_catalogue.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -216,6 +218,41 @@ private slots:
                  QStringLiteral("Macmiil · #5"));
         QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveSubtitle")->text(), subtitle);
         QVERIFY(page->tile(1)->findChild<QLabel *>("receiptArchiveSubtitle")->text().endsWith(": 3f2a9c1e"));
+    }
+
+    // A long archive of full receipts: scrolling through it builds each tile at once (the entries
+    // shown are picked out once per page that arrives, not once per tile), and the last opens.
+    void aLongArchiveScrollsWithoutStalling() {
+        Json items = Json::array();
+        for (int i = 0; i < 60; ++i)
+            items.push_back(Json{{"id", i},
+                                 {"product", {{"id", i}, {"name", "Koofiyad"}}},
+                                 {"quantity", 1},
+                                 {"price", "25.00"},
+                                 {"notes", "Cabbir gaar ah"}});
+        Json entries = Json::array();
+        for (int id = 1; id <= 800; ++id) {
+            Json entry = archiveEntryJson(id);
+            entry["receipt"]["dalab_items"] = items;
+            entries.push_back(std::move(entry));
+        }
+        fx->service.once("GET", archivePath, Response::json(200, archivePage(entries, 1, 1)));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QCOMPARE(page->shownEntries().size(), 800);
+        QScrollBar *bar = page->list()->verticalScrollBar();
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 0; step < 12; ++step) {
+            bar->setValue(bar->value() + page->list()->viewport()->height());
+            fx->settle();
+        }
+        bar->setValue(bar->maximum());
+        fx->settle();
+        // Building a tile copied every entry before: tens of seconds here.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY(QTest::qWaitFor([page] { return page->tile(799) != nullptr; }));
+        QCOMPARE(page->tile(799)->accessibleName(), QStringLiteral("Xaliimo · #800"));
     }
 
     void anEntryOpensItsReceiptWithTheStoredBusinessName_data() {

@@ -18,6 +18,9 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
+#include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 
@@ -32,11 +35,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,6 +70,43 @@ QFrame *customerDivider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
     return line;
+}
+
+// The previous orders inside the page's scrolling body: a record list as tall as its cards, which
+// scrolls with the page rather than on its own. Only the cards in view are painted, so ten thousand
+// orders cost what a screenful costs.
+class PreviousOrdersView : public RecordListView {
+public:
+    explicit PreviousOrdersView(QWidget *parent) : RecordListView(parent) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(0);
+    }
+
+protected:
+    void updateGeometries() override {
+        RecordListView::updateGeometries();
+        const int height = std::max(0, contentsSize().height());
+        if (height != this->height())
+            setFixedHeight(height);
+    }
+    void resizeEvent(QResizeEvent *event) override {
+        RecordListView::resizeEvent(event);
+        // Badges wrap by the width: the cards' heights follow it.
+        if (event->size().width() != event->oldSize().width())
+            scheduleDelayedItemsLayout();
+    }
+    // The page scrolls, not the list.
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+};
+
+BusinessTone customerOrderTone(const QString &status) {
+    const QString lower = status.toLower();
+    if (lower == u"la bixiyay" || lower == u"dhamaystiran")
+        return BusinessTone::success;
+    if (lower == u"la joojiyay")
+        return BusinessTone::warning;
+    return BusinessTone::primary;
 }
 
 } // namespace
@@ -226,11 +270,61 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     ordersHeader->addWidget(ordersTitle_, 1);
     ordersHeader->addWidget(ordersCount_);
     column->addLayout(ordersHeader);
-    ordersBox_ = new QWidget(body);
-    ordersLayout_ = new QVBoxLayout(ordersBox_);
-    ordersLayout_->setContentsMargins(0, 0, 0, 0);
-    ordersLayout_->setSpacing(10);
-    column->addWidget(ordersBox_);
+    ordersModel_ = new RecordListModel<OrderGroup>(
+        [this](const OrderGroup &order) {
+            RecordCard card;
+            card.title = QStringLiteral("%1 %2").arg(tr_(QStringLiteral("Dalab")), order.displayId());
+            card.avatarIcon = kitIcon(KitIcon::receipt);
+            QString products;
+            if (order.items.isEmpty()) {
+                products = tr_(QStringLiteral("Dalab faaruq ah"));
+            } else {
+                const OrderItem &first = order.items.first();
+                products = first.product && !first.product->name.isEmpty() ? first.product->name
+                                                                           : tr_(QStringLiteral("Dharka"));
+                if (order.items.size() >= 2)
+                    products += QStringLiteral(" (+%1)").arg(order.items.size() - 1);
+            }
+            card.lines.append({QIcon(), products});
+            card.trailingText = format::money(order.totalPrice);
+            return card;
+        },
+        this);
+    ordersModel_->setLineCount([](const OrderGroup &) { return 1; });
+    ordersModel_->setBadges([this](const OrderGroup &order) {
+        QList<RecordCardBadge> badges;
+        badges.append({tr_(order.status), QIcon(), customerOrderTone(order.status)});
+        if (order.hasDue()) {
+            const QString due = tr_(QStringLiteral("Haray (Due)")) + QStringLiteral(": ");
+            badges.append({due + format::money(order.due), QIcon(), BusinessTone::warning});
+        } else {
+            badges.append({tr_(QStringLiteral("La Bixiyay")), QIcon(), BusinessTone::success});
+        }
+        return badges;
+    });
+    ordersList_ = new PreviousOrdersView(body);
+    ordersList_->setObjectName(QStringLiteral("customer-orders"));
+    ordersList_->setRecordModel(ordersModel_);
+    connect(ordersList_, &RecordListView::openRequested, this, [this](int row) {
+        if (row >= 0 && row < ordersModel_->rowCount())
+            openOrder(ordersModel_->idAt(row));
+    });
+    // The keyboard's current card is kept in view of the page.
+    connect(ordersList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!current.isValid() || !scroll_->widget())
+                    return;
+                const QRect card = ordersList_->visualRect(current);
+                const QPoint top = ordersList_->viewport()->mapTo(scroll_->widget(), card.topLeft());
+                scroll_->ensureVisible(top.x(), top.y() + card.height() / 2, 0, card.height() / 2 + 8);
+            });
+    // The cards keep margins of their own: the list reaches into the page's, so that they line up
+    // with the cards above.
+    auto *ordersRow = new QVBoxLayout;
+    ordersRow->setContentsMargins(-RecordCardDelegate::marginX, -RecordCardDelegate::marginY,
+                                  -RecordCardDelegate::marginX, 0);
+    ordersRow->addWidget(ordersList_);
+    column->addLayout(ordersRow);
     noOrders_ = kit::plainLabel(body);
     noOrders_->setObjectName(QStringLiteral("customer-no-orders"));
     noOrders_->setAlignment(Qt::AlignCenter);
@@ -425,7 +519,7 @@ void CustomerDetailScreen::refresh() {
     ordersTitle_->setText(tr_(QStringLiteral("Dalabyadii Hore")));
     kit::styleLabel(ordersCount_, c.onSurfaceVariant, kit::fontOfSize(13));
     ordersCount_->setText(QStringLiteral("%1 %2").arg(orders_.size()).arg(tr_(QStringLiteral("Dalab"))));
-    ordersBox_->setVisible(!orders_.isEmpty());
+    ordersList_->setVisible(!orders_.isEmpty());
     ordersError_->setVisible(orders_.isEmpty() && ordersFailed_);
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
     kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14));
@@ -442,91 +536,8 @@ void CustomerDetailScreen::refresh() {
 }
 
 void CustomerDetailScreen::rebuildOrders() {
-    while (QLayoutItem *item = ordersLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    for (const OrderGroup &order : orders_)
-        ordersLayout_->addWidget(orderCard(order));
-}
-
-QWidget *CustomerDetailScreen::orderCard(const OrderGroup &order) {
-    const ColorScheme &c = kit::colors(this);
-    auto *card = new QFrame(ordersBox_);
-    card->setObjectName(QStringLiteral("customer-order-card"));
-    card->setProperty("orderId", order.id);
-    card->installEventFilter(this);
-    card->setCursor(Qt::PointingHandCursor);
-    card->setMinimumHeight(76);
-    card->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
-                       " text-align: left; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant),
-                 kit::css(c.surfaceContainerLow)));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 10, 14, 10);
-    auto *left = new QVBoxLayout;
-    auto *title =
-        kit::plainLabel(QStringLiteral("%1 %2").arg(tr_(QStringLiteral("Dalab")), order.displayId()), card);
-    title->setObjectName(QStringLiteral("orderTitle"));
-    kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
-    left->addWidget(title);
-    QString products;
-    if (order.items.isEmpty()) {
-        products = tr_(QStringLiteral("Dalab faaruq ah"));
-    } else {
-        const OrderItem &first = order.items.first();
-        products = first.product && !first.product->name.isEmpty() ? first.product->name
-                                                                   : tr_(QStringLiteral("Dharka"));
-        if (order.items.size() >= 2)
-            products += QStringLiteral(" (+%1)").arg(order.items.size() - 1);
-    }
-    auto *items = kit::plainLabel(products, card);
-    items->setObjectName(QStringLiteral("orderProducts"));
-    kit::styleLabel(items, c.onSurfaceVariant, kit::fontOfSize(13));
-    left->addWidget(items);
-    const QString status = order.status.toLower();
-    const QColor tint = status == u"la bixiyay" || status == u"dhamaystiran" ? c.tertiary
-                        : status == u"la joojiyay"                           ? c.error
-                                                                             : c.primary;
-    auto *badge = kit::plainLabel(tr_(order.status), card);
-    badge->setObjectName(QStringLiteral("orderStatus"));
-    kit::styleLabel(badge, tint, kit::fontOfSize(11, 700));
-    badge->setStyleSheet(
-        badge->styleSheet() +
-        QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;").arg(kit::css(tint, 0.12)));
-    left->addWidget(badge, 0, Qt::AlignLeft);
-    row->addLayout(left, 1);
-    auto *right = new QVBoxLayout;
-    auto *total = kit::plainLabel(format::money(order.totalPrice), card);
-    total->setObjectName(QStringLiteral("orderTotal"));
-    total->setAlignment(Qt::AlignRight);
-    kit::styleLabel(total, c.onSurface, kit::fontOfSize(15, 700));
-    right->addWidget(total);
-    auto *due = kit::plainLabel(card);
-    due->setObjectName(QStringLiteral("orderDue"));
-    due->setAlignment(Qt::AlignRight);
-    if (order.hasDue()) {
-        due->setText(tr_(QStringLiteral("Haray (Due)")) + QStringLiteral(": ") + format::money(order.due));
-        kit::styleLabel(due, c.error, kit::fontOfSize(12));
-    } else {
-        due->setText(tr_(QStringLiteral("La Bixiyay")));
-        kit::styleLabel(due, customerDetailGreen, kit::fontOfSize(12, 700));
-    }
-    right->addWidget(due);
-    row->addLayout(right);
-    return card;
-}
-
-bool CustomerDetailScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"customer-order-card" &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        openOrder(watched->property("orderId").toLongLong());
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    ordersModel_->setRows(orders_);
+    ordersModel_->refreshCards();
 }
 
 void CustomerDetailScreen::openOrder(qint64 orderId) {

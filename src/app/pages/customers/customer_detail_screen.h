@@ -26,7 +26,10 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class RecordListView;
 class SettingsAppBar;
+template <typename T>
+class RecordListModel;
 
 // The three figures of a customer's opening debt: from the statement's "summary" when this
 // customer's statement is held and has one, else from the customer record (nothing paid).
@@ -54,6 +57,8 @@ public:
     const Customer &customer() const { return customer_; }
     bool isLoading() const { return loading_; }
     const QList<OrderGroup> &orders() const { return orders_; }
+    // The previous orders as painted cards, built as they come into view.
+    RecordListView *ordersList() const { return ordersList_; }
     bool ordersFailed() const { return ordersFailed_; }
     // The statement this page may show: the holder's, when it belongs to this customer.
     std::optional<Json> statement() const;
@@ -70,14 +75,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> fetchCustomerOrders(QString token);
     std::optional<QString> token() const;
     void refresh();
     void rebuildOrders();
-    QWidget *orderCard(const OrderGroup &order);
     QWidget *contactButton(const QIcon &icon, const QString &text, const char *name);
     QString tr_(const QString &text) const;
 
@@ -118,8 +121,8 @@ private:
     QToolButton *newOrder_;
     QLabel *ordersTitle_;
     QLabel *ordersCount_;
-    QWidget *ordersBox_;
-    QVBoxLayout *ordersLayout_;
+    RecordListModel<OrderGroup> *ordersModel_;
+    RecordListView *ordersList_;
     QLabel *noOrders_;
     BusinessEmptyState *ordersError_;
 };

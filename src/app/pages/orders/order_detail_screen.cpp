@@ -20,6 +20,7 @@
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
@@ -55,6 +56,9 @@ const QColor orderDetailOrange(0xEF, 0x6C, 0x00);
 const QColor orderDetailPurple(0x7B, 0x1F, 0xA2);
 const QColor orderDetailBlue(0x15, 0x65, 0xC0);
 const QColor orderDetailGrey(0x75, 0x75, 0x75);
+
+constexpr int chipTextWidth = 240;    // the widest text of a header chip
+constexpr int wrappedTextChars = 300; // of a service text shown wrapped
 
 const QIcon &orderShareIcon() {
     static const QIcon icon =
@@ -384,7 +388,9 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
         row->setContentsMargins(8, 4, 10, 4);
         row->setSpacing(6);
         row->addWidget(orderIconLabel(icon, 16, tint, parent));
-        auto *label = kit::plainLabel(text, box);
+        auto *label = new ElidedLabel(box);
+        label->setFullText(text);
+        label->setMaximumWidth(chipTextWidth);
         label->setObjectName(QStringLiteral("chipText"));
         kit::styleLabel(label, c.onSurface, kit::fontOfSize(13, 600));
         row->addWidget(label);
@@ -407,9 +413,11 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
                           currentOrder_.neededDate->section(QLatin1Char('T'), 0, 0)));
     FormSection::Params section;
     section.title = l_(QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
-    section.subtitle = currentOrder_.customer ? currentOrder_.customer->name
-                                              : l_(QStringLiteral("Macmiil")) + QStringLiteral(" #") +
-                                                    QString::number(currentOrder_.customerId);
+    // A wrapped text: bounded, so that a name of any length costs what a few lines cost.
+    section.subtitle = currentOrder_.customer
+                           ? ElidedLabel::bounded(currentOrder_.customer->name, wrappedTextChars)
+                           : l_(QStringLiteral("Macmiil")) + QStringLiteral(" #") +
+                                 QString::number(currentOrder_.customerId);
     section.icon = kitIcon(KitIcon::receipt);
     section.child = wrapRow(chips, 8, 8);
     auto *header = new FormSection(section, parent);
@@ -441,7 +449,8 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
         const QString day = orderDayText(*currentOrder_.paymentDueDate, [&english](QDate date) {
             return english.toString(date, QStringLiteral("dd-MM-yyyy"));
         });
-        auto *promised = kit::plainLabel(l_(QStringLiteral("Balan")) + QStringLiteral(": ") + day, card);
+        auto *promised = new ElidedLabel(card);
+        promised->setFullText(l_(QStringLiteral("Balan")) + QStringLiteral(": ") + day);
         promised->setObjectName(QStringLiteral("order-debt-promised"));
         kit::styleLabel(promised, c.onErrorContainer, kit::fontOfSize(14, 600));
         layout->addWidget(promised);
@@ -487,12 +496,13 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     const std::optional<Customer> &customer = currentOrder_.customer;
-    auto *name =
-        kit::plainLabel(customer ? customer->name : l_(QStringLiteral("Macmiil aan la aqoon")), card);
+    auto *name = new ElidedLabel(card);
+    name->setFullText(customer ? customer->name : l_(QStringLiteral("Macmiil aan la aqoon")));
     name->setObjectName(QStringLiteral("order-customer-name"));
     kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
     name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
-    auto *phone = kit::plainLabel(customer ? customer->phone : QString(), card);
+    auto *phone = new ElidedLabel(card);
+    phone->setFullText(customer ? customer->phone : QString());
     phone->setObjectName(QStringLiteral("order-customer-phone"));
     kit::styleLabel(phone, c.onSurfaceVariant, kit::fontOfSize(14));
     phone->setStyleSheet(phone->styleSheet() + QStringLiteral("border: none;"));
@@ -554,7 +564,9 @@ QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QSt
     QColor shown = c.onSurface;
     if (color)
         shown = *color == orderDetailRed ? c.error : c.dark ? c.primary : *color;
-    auto *text = kit::plainLabel(value, line);
+    // Values come from the service: one line, cut with an ellipsis when they do not fit.
+    auto *text = new ElidedLabel(line);
+    text->setFullText(value);
     text->setObjectName(QStringLiteral("value"));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kit::styleLabel(text, shown, kit::fontOfSize(size, isBold ? 700 : 400));

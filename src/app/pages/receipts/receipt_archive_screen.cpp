@@ -152,12 +152,17 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
     kit::bindTheme(this, [this] { refresh(); });
 }
 
-QList<ReceiptArchiveEntry> ReceiptArchiveScreen::shownEntries() const {
-    QList<ReceiptArchiveEntry> shown;
-    for (const ReceiptArchiveEntry &entry : entries_)
+void ReceiptArchiveScreen::clearEntries() {
+    entries_.clear();
+    shown_.clear();
+}
+
+// The entries of a new page, and those of them shown, each copied once as it arrives.
+void ReceiptArchiveScreen::appendEntries(const QList<ReceiptArchiveEntry> &more) {
+    entries_.append(more);
+    for (const ReceiptArchiveEntry &entry : more)
         if (entry.hasReceipt())
-            shown.append(entry);
-    return shown;
+            shown_.append(entry);
 }
 
 QWidget *ReceiptArchiveScreen::tile(int shownIndex) const {
@@ -183,7 +188,7 @@ QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
     loading_ = true;
     error_.reset();
     if (refresh) {
-        entries_.clear();
+        clearEntries();
         currentPage_ = 0;
     }
     this->refresh();
@@ -195,7 +200,7 @@ QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
         const ReceiptArchivePage page = co_await service_->page(token, branchId, currentPage_ + 1);
         if (!self)
             co_return;
-        entries_.append(page.entries);
+        appendEntries(page.entries);
         if (!page.currentPage || !page.lastPage)
             throw ReplyShapeError("the receipt archive's page numbers are not whole numbers");
         currentPage_ = *page.currentPage;
@@ -211,13 +216,12 @@ QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
 }
 
 void ReceiptArchiveScreen::openEntry(int shownIndex) {
-    const QList<ReceiptArchiveEntry> shown = shownEntries();
-    if (shownIndex < 0 || shownIndex >= shown.size())
+    if (shownIndex < 0 || shownIndex >= shown_.size())
         return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    const Json receipt = shown.at(shownIndex).receipt;
+    const Json receipt = shown_.at(shownIndex).receipt;
     AuthProvider *auth = auth_.get();
     const Json user = auth ? auth->user() : Json();
     OrderGroup order;
@@ -232,8 +236,7 @@ void ReceiptArchiveScreen::openEntry(int shownIndex) {
 }
 
 QWidget *ReceiptArchiveScreen::buildTile(int shownIndex) {
-    const QList<ReceiptArchiveEntry> shown = shownEntries();
-    auto *tile = new ReceiptArchiveTile(shown.at(shownIndex), nullptr);
+    auto *tile = new ReceiptArchiveTile(shown_.at(shownIndex), nullptr);
     connect(tile, &QAbstractButton::clicked, this, [this, shownIndex] { openEntry(shownIndex); });
     return archiveRow(tile, nullptr);
 }
@@ -268,6 +271,6 @@ void ReceiptArchiveScreen::refresh() {
     if (currentPage_ < lastPage_)
         trailing.append({loadMore_->parentWidget()});
     list_->setContent(
-        leading, static_cast<int>(shownEntries().size()), [this](int index) { return buildTile(index); },
+        leading, static_cast<int>(shown_.size()), [this](int index) { return buildTile(index); },
         trailing);
 }

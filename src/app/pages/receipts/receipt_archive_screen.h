@@ -30,7 +30,8 @@ public:
     explicit ReceiptArchiveScreen(QWidget *parent = nullptr);
 
     const QList<ReceiptArchiveEntry> &entries() const { return entries_; }
-    QList<ReceiptArchiveEntry> shownEntries() const; // the entries that hold a receipt
+    // The entries that hold a receipt, picked out once per change of the entries.
+    const QList<ReceiptArchiveEntry> &shownEntries() const { return shown_; }
     bool isLoading() const { return loading_; }
     int currentPage() const { return currentPage_; }
     int lastPage() const { return lastPage_; }
@@ -55,11 +56,14 @@ protected:
 
 private:
     void refresh();
+    void clearEntries();
+    void appendEntries(const QList<ReceiptArchiveEntry> &more);
     QWidget *buildTile(int shownIndex);
 
     Watched<AuthProvider> auth_;
     std::optional<ReceiptArchiveService> service_;
     QList<ReceiptArchiveEntry> entries_;
+    QList<ReceiptArchiveEntry> shown_;
     bool loading_ = true;
     int currentPage_ = 0;
     int lastPage_ = 1;

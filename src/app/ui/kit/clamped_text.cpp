@@ -1,5 +1,7 @@
 #include "ui/kit/clamped_text.h"
 
+#include "ui/kit/elided_label.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -14,7 +16,8 @@ void ClampedText::setText(const QString &text) {
     if (text == text_)
         return;
     text_ = text;
-    setAccessibleName(text);
+    laidOut_ = ElidedLabel::bounded(text, maxLines_ * charsPerLine);
+    setAccessibleName(laidOut_);
     updateGeometry();
     update();
 }
@@ -31,7 +34,9 @@ int ClampedText::heightForWidth(int width) const {
     return static_cast<int>(count) * fontMetrics().lineSpacing();
 }
 
-QSize ClampedText::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), heightForWidth(240)}; }
+QSize ClampedText::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(laidOut_), heightForWidth(240)};
+}
 
 QSize ClampedText::minimumSizeHint() const { return {0, fontMetrics().lineSpacing()}; }
 
@@ -49,9 +54,9 @@ void ClampedText::paintEvent(QPaintEvent *) {
 
 QStringList ClampedText::lines(int width) const {
     QStringList result;
-    if (text_.isEmpty() || width <= 0)
+    if (laidOut_.isEmpty() || width <= 0)
         return result;
-    QTextLayout layout(text_, font());
+    QTextLayout layout(laidOut_, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -62,11 +67,11 @@ QStringList ClampedText::lines(int width) const {
             break;
         line.setLineWidth(width);
         if (result.size() == maxLines_ - 1) {
-            const QString rest = text_.mid(line.textStart());
+            const QString rest = laidOut_.mid(line.textStart());
             result << fontMetrics().elidedText(rest.simplified(), Qt::ElideRight, width);
             break;
         }
-        result << text_.mid(line.textStart(), line.textLength()).trimmed();
+        result << laidOut_.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return result;

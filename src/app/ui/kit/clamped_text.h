@@ -6,10 +6,14 @@
 #include <QWidget>
 
 // Text laid out on at most `maxLines` lines, the last one cut with an ellipsis when the text goes on.
-// Its height follows its width; mouse events go to the widget beneath.
+// Its height follows its width; mouse events go to the widget beneath. Of a very long text only the
+// first `charsPerLine` characters per line are laid out, so a text of any length costs what a few
+// lines cost.
 class ClampedText : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int charsPerLine = 500;
+
     ClampedText(int maxLines, QWidget *parent = nullptr);
 
     void setText(const QString &text);
@@ -29,5 +33,6 @@ protected:
 private:
     int maxLines_;
     QString text_;
+    QString laidOut_; // text_, bounded
     QColor color_;
 };

@@ -4,6 +4,15 @@
 
 #include <algorithm>
 
+QString ElidedLabel::bounded(const QString &text, int maxChars) {
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype cut = std::max(0, maxChars);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -14,7 +23,8 @@ void ElidedLabel::setFullText(const QString &text) {
     if (text == full_ && !text.isEmpty())
         return;
     full_ = text;
-    setAccessibleName(text);
+    measured_ = bounded(text, measuredChars);
+    setAccessibleName(measured_);
     updateGeometry();
     elide();
 }
@@ -23,7 +33,8 @@ void ElidedLabel::setFullText(const QString &text) {
 // whole text.
 int ElidedLabel::wantedWidth() const {
     const QFontMetrics metrics = fontMetrics();
-    return QLabel::sizeHint().width() - metrics.horizontalAdvance(text()) + metrics.horizontalAdvance(full_);
+    return QLabel::sizeHint().width() - metrics.horizontalAdvance(text()) +
+           metrics.horizontalAdvance(measured_);
 }
 
 QSize ElidedLabel::sizeHint() const {
@@ -49,8 +60,9 @@ void ElidedLabel::elide() {
     const int extra = QLabel::sizeHint().width() - metrics.horizontalAdvance(text());
     const int room = std::max(1, width() - std::max(0, extra));
     // Given the width it asks for, the whole text shows.
-    const QString shown = width() >= wantedWidth() ? full_ : metrics.elidedText(full_, Qt::ElideRight, room);
+    const QString shown =
+        width() >= wantedWidth() ? measured_ : metrics.elidedText(measured_, Qt::ElideRight, room);
     if (shown != text())
         setText(shown);
-    setToolTip(shown == full_ ? QString() : full_);
+    setToolTip(shown == full_ ? QString() : measured_);
 }
