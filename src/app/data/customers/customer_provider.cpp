@@ -216,6 +216,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
         co_return false;
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
+    paymentRefusal_.reset();
     beginWrite(false);
     std::exception_ptr failure;
     try {
@@ -227,6 +228,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
     if (!self || disposed_ || accountEpoch() != epoch)
         co_return false;
     if (failure) {
+        paymentRefusal_ = refusalTextOf(failure);
         list_.setError(errorTextOf(failure).remove(QStringLiteral("Exception: ")), false);
         endWrite();
         co_return false;
@@ -267,6 +269,7 @@ bool CustomerProvider::clearAccountData() {
     held = held || !fieldErrors_.isEmpty() || statement_ || writes_ > 0;
     service_.cancelPendingCustomerReads();
     fieldErrors_.clear();
+    paymentRefusal_.reset();
     statement_.reset();
     statementCustomerId_.reset();
     loadedBranchId_.reset();

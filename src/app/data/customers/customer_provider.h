@@ -78,6 +78,9 @@ public:
     // Records a payment of the opening debt, then re-reads the statement; true when recorded.
     QCoro::Task<bool> makePayment(QString token, qint64 customerId, double amount, QString paymentDate,
                                   qint64 financialAccountId, QString note);
+    // When the service refused the last payment (an amount above the debt): its text. None after a
+    // recorded payment or a failure of another kind.
+    const std::optional<QString> &paymentRefusal() const { return paymentRefusal_; }
 
     void clearErrors();
     void clearError(const QString &field);
@@ -99,6 +102,7 @@ private:
     CustomerService service_;
     PagedList<Customer> list_;
     QMap<QString, QString> fieldErrors_;
+    std::optional<QString> paymentRefusal_;
     std::optional<Json> statement_;
     std::optional<qint64> statementCustomerId_;
     std::optional<qint64> loadedBranchId_;
