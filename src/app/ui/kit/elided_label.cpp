@@ -52,5 +52,8 @@ void ElidedLabel::elide() {
     const QString shown = width() >= wantedWidth() ? full_ : metrics.elidedText(full_, Qt::ElideRight, room);
     if (shown != text())
         setText(shown);
-    setToolTip(shown == full_ ? QString() : full_);
+    // A tool tip reads markup in any text that looks like it: the full text goes escaped.
+    const QString escaped =
+        QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(full_.toHtmlEscaped());
+    setToolTip(shown == full_ ? QString() : escaped);
 }
