@@ -279,6 +279,26 @@ private slots:
         QVERIFY(second->key() != firstKey);
     }
 
+    // A change of the session that keeps the landing (the same user and token, told anew) leaves the
+    // router ready again while the home is on screen, so that a tapped notification still opens.
+    void theLandingReArmsAfterASessionChangeThatKeepsIt() {
+        Frame frame;
+        frame.signIn(fake::SeededService::ownerPhone());
+        auto *landing = qobject_cast<NotificationLanding *>(frame.rootWrapper()->currentPage());
+        QVERIFY(landing);
+        QTRY_VERIFY(appNotificationRouter().isReady());
+        NotificationRouter &router = appNotificationRouter();
+        const auto userId = router.userId();
+        const auto role = router.role();
+        const auto token = router.accessToken();
+        QVERIFY(userId && token);
+        router.updateSession(userId, QStringLiteral("admin"), token);
+        router.updateSession(userId, role, token);
+        QVERIFY(!router.isReady());
+        QTRY_VERIFY(router.isReady());
+        QCOMPARE(qobject_cast<NotificationLanding *>(frame.rootWrapper()->currentPage()), landing);
+    }
+
     void signingOutWithADialogOpenResetsTheStack() {
         Frame frame;
         frame.signIn(fake::SeededService::ownerPhone());

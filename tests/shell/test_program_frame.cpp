@@ -27,6 +27,7 @@
 #include "core/app_lifecycle.h"
 #include "core/registry.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/settings_form_page.h"
@@ -301,6 +302,47 @@ private slots:
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());
+    }
+
+    // A dialog on the content navigator blocks the whole home window: a click on a drawer entry does
+    // nothing while it is open (an undismissable dialog is not left for the debtors page that way).
+    void aDialogOnTheContentBlocksTheDrawer() {
+        Program program;
+        QWidget *window = program.app.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(signInOn(window, SeededService::ownerPhone().mid(3)));
+        HomeScreen *home = shownPage<HomeScreen>(window);
+        QVERIFY(home->permanentDrawer());
+        // The invitation to the tutorials, on the root navigator, goes first.
+        QPushButton *later = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((later = window->findChild<QPushButton *>(QStringLiteral("laterButton"))) &&
+                                     later->isVisible(),
+                                 8000);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          later->mapTo(window, later->rect().center()));
+        QTRY_VERIFY(!window->findChild<QPushButton *>(QStringLiteral("laterButton")));
+
+        Navigator *content = home->contentNavigator();
+        QWidget *card = AppDialog::confirmCard(QStringLiteral("Dalabka Waa La Keydiyay!"),
+                                               QStringLiteral("."), QStringLiteral("Haa"),
+                                               QStringLiteral("Maya"), [](bool) {});
+        DialogSettings settings;
+        settings.barrierDismissible = false;
+        content->showDialog(card, settings);
+        QAbstractButton *debtors = home->permanentDrawer()->entryButton(QStringLiteral("debtors"));
+        QVERIFY(debtors && debtors->isVisible());
+        const QPoint at = debtors->mapTo(window, debtors->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(100);
+        QCOMPARE(content->topPage(), card);
+        QVERIFY(!shownPage<DebtorsListScreen>(window));
+        // The gutter beside the content column and the drawer's own buttons wait too.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, 300));
+        QCOMPARE(content->topPage(), card);
+
+        content->pop();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPage<DebtorsListScreen>(window), 8000);
     }
 
     // The order entry holder of the program's registry saves to the service with the session's token,

@@ -4,6 +4,7 @@
 #include "ui/date_pickers.h"
 #include "ui/somali_localizations.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +199,38 @@ private slots:
         card->confirmButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return result->done; }));
         QCOMPARE(result->value, std::optional<std::optional<QDate>>(QDate(2024, 2, 14)));
+    }
+
+    // Enter in the typed date: a date the language does not read (day first in an English picker,
+    // which reads the month first) shows why and keeps the picker open; a good one is confirmed.
+    void enterInTheTypedDateConfirmsOrSaysWhy() {
+        KitFrame frame;
+        QVERIFY(frame.showAndLoad());
+        frame.theme->setLanguage("en");
+        DatePickerOptions options;
+        options.initialDate = QDate(2026, 1, 5);
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2030, 12, 31);
+        auto result = kit_testing::awaitTask(pickDate(frame.home, options));
+        kit_testing::settle();
+        auto *card = frame.window->findChild<DatePickerCard *>();
+        QVERIFY(card);
+        QCOMPARE(QApplication::focusWidget(), card->input());
+        card->input()->selectAll();
+        QTest::keyClicks(card->input(), "30/12/2026");
+        QTest::keyClick(frame.window->windowHandle(), Qt::Key_Return);
+        QTest::qWait(200);
+        kit_testing::settle();
+        QVERIFY(!result->done);
+        QVERIFY(card->isVisible());
+        QVERIFY(card->errorLabel()->isVisible());
+        QCOMPARE(card->errorLabel()->text(), QStringLiteral("Invalid format."));
+
+        card->input()->selectAll();
+        QTest::keyClicks(card->input(), "12/30/2026");
+        QTest::keyClick(frame.window->windowHandle(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return result->done; }));
+        QCOMPARE(result->value, std::optional<std::optional<QDate>>(QDate(2026, 12, 30)));
     }
 
     void datePickerCancelsAndClampsItsStart() {

@@ -1,5 +1,6 @@
 // The page navigator: route results, stack operations, observers, guards, dialog and sheet routes,
-// system back across nested navigators, lifetimes and keys.
+// system back across nested navigators, dialogs that block the whole window, Enter and the focus in
+// dialogs, lifetimes and keys.
 #include "test_main.h"
 #include "core/async_wait.h"
 #include "ui/navigator.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QImage>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -753,6 +756,149 @@ private slots:
         QCOMPARE(old->overlay(), nullptr);
         QCOMPARE(navigatorKey()->navigator(), nullptr);
         QCOMPARE(scaffoldMessengerKey()->navigator(), nullptr);
+    }
+
+    // A dialog of the inner navigator blocks the whole window: beside the navigator (where a drawer
+    // stands) the page is dimmed and a click there presses nothing (it is a click on the scrim, which
+    // closes a dismissible dialog); focus sent there comes back to the card. Once the dialog is gone,
+    // the button beside works again.
+    void aNestedDialogBlocksTheWholeWindow_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::newRow("barrier dismisses") << true;
+        QTest::newRow("barrier does not dismiss") << false;
+    }
+    void aNestedDialogBlocksTheWholeWindow() {
+        QFETCH(bool, dismissible);
+        NestedFrame frame;
+        QVERIFY(frame.show());
+        int besideClicks = 0;
+        connect(frame.beside, &QPushButton::clicked, this, [&besideClicks] { ++besideClicks; });
+        const QPoint besideAt = centreIn(frame.window, frame.beside);
+        const QColor undimmed = frame.window.grab().toImage().pixelColor(besideAt + QPoint(0, 20));
+
+        QWidget *card = page("card");
+        auto *cardLayout = new QVBoxLayout(card);
+        cardLayout->addWidget(new QPushButton(QStringLiteral("ok")));
+        DialogSettings settings;
+        settings.barrierDismissible = dismissible;
+        auto awaited = awaitRoute(frame.inner->showDialog(card, settings));
+        QVERIFY(card->isAncestorOf(QApplication::focusWidget()));
+        const QColor dimmed = frame.window.grab().toImage().pixelColor(besideAt + QPoint(0, 20));
+        QVERIFY2(dimmed.lightness() < undimmed.lightness(), qPrintable(dimmed.name()));
+
+        frame.beside->setFocus();
+        QVERIFY(card->isAncestorOf(QApplication::focusWidget()));
+        QTest::mouseClick(frame.window.windowHandle(), Qt::LeftButton, {}, besideAt);
+        QCOMPARE(besideClicks, 0);
+        QCOMPARE(frame.inner->routeCount(), dismissible ? 2 : 3);
+        QCOMPARE(frame.outer->routeCount(), 2);
+        if (!dismissible) {
+            // A second dialog over the first moves the shield on; closing both frees the window.
+            QWidget *second = page("second");
+            new QPushButton(QStringLiteral("two"), second);
+            frame.inner->showDialog(second);
+            QTest::mouseClick(frame.window.windowHandle(), Qt::LeftButton, {}, besideAt);
+            QCOMPARE(besideClicks, 0);
+            QCOMPARE(frame.inner->routeCount(), 3); // the second one went
+            frame.inner->pop();
+        }
+        QTRY_VERIFY(awaited->done);
+        settleEvents();
+        QCOMPARE(frame.window.findChildren<navigator_detail::ModalShield *>().size(), 0);
+        QTest::mouseClick(frame.window.windowHandle(), Qt::LeftButton, {}, besideAt);
+        QCOMPARE(besideClicks, 1);
+    }
+
+    // The shield follows the window's size, and leaves the navigator's own area to its scrim.
+    void theShieldFollowsTheLayout() {
+        NestedFrame frame;
+        QVERIFY(frame.show());
+        frame.inner->showDialog(page("card"));
+        auto *shield = frame.window.findChild<navigator_detail::ModalShield *>();
+        QVERIFY(shield);
+        QCOMPARE(shield->parentWidget(), frame.outerPage.data());
+        frame.window.resize(1000, 700);
+        QTRY_COMPARE(shield->geometry(), frame.outerPage->rect());
+        const QRect innerArea(frame.inner->mapTo(frame.outerPage, QPoint(0, 0)), frame.inner->size());
+        QVERIFY(!shield->mask().intersects(innerArea));
+        QVERIFY(shield->mask().contains(centreIn(*frame.outerPage, frame.beside)));
+        // A page pushed on the outer navigator hides the shield with the page it covers.
+        frame.outer->push(page("over"));
+        QVERIFY(!shield->isVisible());
+    }
+
+    // Enter in a card: a focused push or tool button is pressed (Space is not the only key), a line
+    // edit's Enter presses the card's default button, and a disabled default button does nothing.
+    void enterPressesTheFocusedOrTheDefaultButton() {
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.push(page("home"));
+        navigator.show();
+        navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        QWidget *card = page("card");
+        auto *layout = new QVBoxLayout(card);
+        auto *field = new QLineEdit;
+        auto *other = new QPushButton(QStringLiteral("other"));
+        auto *tool = new QToolButton;
+        auto *save = new QPushButton(QStringLiteral("save"));
+        save->setDefault(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{field, other, tool, save})
+            layout->addWidget(w);
+        QStringList pressed;
+        connect(other, &QPushButton::clicked, this, [&pressed] { pressed << "other"; });
+        connect(tool, &QToolButton::clicked, this, [&pressed] { pressed << "tool"; });
+        connect(save, &QPushButton::clicked, this, [&pressed] { pressed << "save"; });
+        navigator.showDialog(card);
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(pressed, QStringList{"save"});
+        other->setFocus();
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(pressed, (QStringList{"save", "other"}));
+        tool->setFocus();
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(pressed, (QStringList{"save", "other", "tool"}));
+        save->setEnabled(false);
+        field->setFocus();
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Return);
+        QTest::qWait(150);
+        QCOMPARE(pressed.size(), 3);
+        QCOMPARE(navigator.routeCount(), 2);
+    }
+
+    // When a dialog goes, the focus returns to the control that opened it, even one a click does not
+    // focus (a tool button in a bar) while the focus sat somewhere else.
+    void focusReturnsToTheOpener() {
+        NestedFrame frame;
+        QVERIFY(frame.show());
+        QWidget *innerPage = frame.inner->topPage();
+        auto *opener = new QToolButton(innerPage);
+        opener->setGeometry(200, 10, 40, 40);
+        opener->show();
+        QCOMPARE(opener->focusPolicy(), Qt::TabFocus);
+        connect(opener, &QToolButton::clicked, frame.inner.data(), [&frame] {
+            QWidget *card = page("card");
+            new QLineEdit(card);
+            frame.inner->showDialog(card);
+        });
+        frame.beside->setFocus(); // where the focus sits before (a drawer's button)
+        QTest::mouseClick(frame.window.windowHandle(), Qt::LeftButton, {}, centreIn(frame.window, opener));
+        QCOMPARE(frame.inner->routeCount(), 3);
+        QVERIFY(frame.inner->topPage()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(frame.window.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(frame.inner->routeCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), opener);
+
+        // Opened from the keyboard: the focused field gets it back.
+        frame.innerField->setFocus();
+        QTest::keyClick(frame.window.windowHandle(), Qt::Key_A);
+        QWidget *card = page("card2");
+        new QLineEdit(card);
+        frame.inner->showDialog(card);
+        QTest::keyClick(frame.window.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), frame.innerField);
     }
 
     void overlayStaysOnTopAndLetsClicksThrough() {

@@ -4,10 +4,14 @@
 #include "core/async_wait.h"
 #include "ui/kit/ui_kit.h"
 #include "core/localization.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/elided_label.h"
+#include "ui/somali_qt_translator.h"
 #include "ui_kit_fixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -476,6 +480,85 @@ private slots:
         QCOMPARE(shown.has_value(), present);
         if (present)
             QCOMPARE(*shown, expected);
+    }
+
+    // Enter in the text field of a one-field form sends it, as the submit button does (never while it
+    // saves); in a form of two text fields Enter sends nothing.
+    void enterSendsAOneFieldForm_data() {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("one field") << 1 << false << 1;
+        QTest::newRow("one field, saving") << 1 << true << 0;
+        QTest::newRow("two fields") << 2 << false << 0;
+    }
+    void enterSendsAOneFieldForm() {
+        QFETCH(int, fields);
+        QFETCH(bool, saving);
+        QFETCH(int, sent);
+        KitFrame frame;
+        QVERIFY(frame.showAndLoad());
+        int submits = 0;
+        auto *name = new AppTextField({.decoration = {.label = QStringLiteral("Magaca qaybta cabbirka")}});
+        QList<QWidget *> shown{name};
+        if (fields == 2)
+            shown << new AppTextField({.decoration = {.label = QStringLiteral("Goobta")}});
+        auto *page = new SettingsFormPage({.title = QStringLiteral("Qayb cabbir cusub"),
+                                           .fields = shown,
+                                           .onSubmit = [&submits] { ++submits; },
+                                           .saving = saving,
+                                           .submitLabel = QStringLiteral("Keydi")});
+        frame.navigator->push(page);
+        settle();
+        name->lineEdit()->setFocus();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Shaati"));
+        QTest::keyClick(frame.window->windowHandle(), Qt::Key_Return);
+        settle();
+        QCOMPARE(submits, sent);
+    }
+
+    // Texts from the service or the user show as they are: markup in a choice field's label or error
+    // is text, and so is the full text an elided label offers as its tool tip.
+    void serviceTextsShowAsPlainText() {
+        KitFrame frame;
+        QVERIFY(frame.showAndLoad());
+        const QString markup = QStringLiteral("<b>Laan</b> <a href=\"https://x.example\">fur</a>");
+        auto *field = new AppChoiceField({.label = markup, .errorText = markup}, frame.home);
+        frame.home->layout()->addWidget(field);
+        settle();
+        QVERIFY(field->errorLabel()->isVisible());
+        for (QLabel *label : field->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        QCOMPARE(field->errorLabel()->text(), markup);
+        QVERIFY(field->errorLabel()->sizeHint().width() >
+                field->errorLabel()->fontMetrics().horizontalAdvance(QStringLiteral("Laan fur")) + 10);
+
+        auto *elided = new ElidedLabel(frame.home);
+        elided->setFixedWidth(60);
+        elided->setFullText(markup);
+        settle();
+        QVERIFY(!elided->toolTip().isEmpty());
+        QVERIFY(elided->toolTip().contains(QStringLiteral("&lt;b&gt;Laan&lt;/b&gt;")));
+    }
+
+    // Qt's own file dialog speaks Somali in the Somali interface, through the program's translator.
+    void qtFileDialogSpeaksSomali() {
+        applyQtLanguage(QStringLiteral("so"));
+        {
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+            auto *fileName = dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+            QVERIFY(lookIn && fileName);
+            QCOMPARE(lookIn->text(), QStringLiteral("Ka eeg:"));
+            QCOMPARE(fileName->text(), QStringLiteral("Magaca faylka:"));
+        }
+        applyQtLanguage(QStringLiteral("en"));
+        QFileDialog english;
+        english.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(english.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Look in:"));
     }
 
     void accountSurfaceMenusFollowTheLanguage() {

@@ -12,6 +12,7 @@
 #include "shell/wrapper.h"
 #include "ui/app_theme.h"
 #include "ui/force_logout.h"
+#include "ui/kit/kit_style.h"
 #include "ui/navigator.h"
 #include "ui/somali_qt_translator.h"
 
@@ -52,6 +53,7 @@ MyApp::MyApp(QWidget *parent)
     root_->push(new SplashScreen);
 
     connect(theme_, &ThemeProvider::changed, this, &MyApp::applyTheme);
+    kit::roundPopupCorners();
     applyTheme();
 }
 
@@ -67,8 +69,11 @@ void MyApp::applyTheme() {
     const AppTheme &theme = AppTheme::forMode(theme_->isDarkMode());
     // Qt hands a parent's palette to none of the children of a widget with a style sheet: the palette
     // goes to the whole application.
-    QApplication::setPalette(theme.palette);
-    qApp->setStyleSheet(theme.styleSheet);
+    // A change of language alone restyles nothing.
+    if (QApplication::palette() != theme.palette)
+        QApplication::setPalette(theme.palette);
+    if (qApp->styleSheet() != theme.styleSheet)
+        qApp->setStyleSheet(theme.styleSheet);
     QLocale::setDefault(QLocale(theme_->language() == u"en" ? QLocale::English : QLocale::Somali));
     applyQtLanguage(theme_->language());
 }

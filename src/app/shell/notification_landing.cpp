@@ -13,13 +13,31 @@ NotificationLanding::NotificationLanding(QWidget *child, QString key, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child_);
+    // A change of the session that keeps this landing (the same user and token told again, a role
+    // read anew) leaves the router waiting: while the landing is on screen it is ready again.
+    connect(&appNotificationRouter(), &NotificationRouter::changed, this, [this] {
+        if (!appNotificationRouter().isReady() && isVisible())
+            arm();
+    });
 }
 
-NotificationLanding::~NotificationLanding() { appNotificationRouter().setReady(false); }
+NotificationLanding::~NotificationLanding() {
+    disconnect(&appNotificationRouter(), nullptr, this, nullptr);
+    appNotificationRouter().setReady(false);
+}
 
 void NotificationLanding::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    arm();
+}
+
+// At the next turn of the event loop, once the frame is up: the router may open taps.
+void NotificationLanding::arm() {
+    if (armed_)
+        return;
+    armed_ = true;
     QTimer::singleShot(0, this, [this] {
+        armed_ = false;
         if (isVisible() && navigatorKey()->navigator())
             appNotificationRouter().setReady(true);
     });

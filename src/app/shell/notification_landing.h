@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // Wraps the signed-in home (business home or customer shell) and tells the notification router when it
-// is on screen. The key (user id ":" token) names the session it belongs to: a new key is a new landing.
+// is on screen, again after every change of the session that keeps it on screen. The key (user id ":"
+// token) names the session it belongs to: a new key is a new landing.
 class NotificationLanding : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void arm();
+
     QWidget *child_;
     QString key_;
+    bool armed_ = false;
 };

@@ -33,6 +33,13 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
              " background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 10px 12px;"
              " min-height: 28px; }\n")
              .arg(c.surfaceContainerLowest.name(), c.onSurface.name(), c.outlineVariant.name());
+    // A drop-down's arrow sits inside its rounded field, on no box of its own.
+    s += QStringLiteral("QComboBox { padding-right: 36px; }\n"
+                        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                        " width: 36px; border: none; background: transparent; }\n"
+                        "QComboBox::down-arrow { image: url(:/assets/images/controls/drop_down_arrow_%1.svg);"
+                        " width: 20px; height: 20px; }\n")
+             .arg(c.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus,"
                         " QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %1; }\n")
              .arg(c.primary.name());
@@ -57,6 +64,9 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
     s += QStringLiteral("QMenu, QComboBox QAbstractItemView { background: %1; color: %2; border-radius: 16px;"
                         " padding: 6px; }\n")
              .arg(c.surfaceContainer.name(), c.onSurface.name());
+    // The window around a drop-down's list: no frame of its own (its corners are cut to the list's).
+    s += QStringLiteral("QComboBoxPrivateContainer { background: %1; border: none; }\n")
+             .arg(c.surfaceContainer.name());
     s += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(rgba(c.onSurface, 0.38));
     s += QStringLiteral("QMenu::item:selected, QListView::item:selected { background: %1; color: %2; }\n")
              .arg(c.secondaryContainer.name(), c.onSecondaryContainer.name());

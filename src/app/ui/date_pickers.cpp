@@ -256,6 +256,7 @@ DatePickerCard::DatePickerCard(DatePickerOptions options, std::function<void(std
     error_->setObjectName(QStringLiteral("dateInputError"));
     cancel_->setObjectName(QStringLiteral("datePickerCancel"));
     confirm_->setObjectName(QStringLiteral("datePickerConfirm"));
+    confirm_->setDefault(true); // Enter in a typed date confirms it, or shows why it cannot
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(8);
@@ -277,7 +278,6 @@ DatePickerCard::DatePickerCard(DatePickerOptions options, std::function<void(std
     calendar_->showMonth(selected_);
     connect(calendar_, &MonthCalendar::dayPicked, this, [this](QDate day) { select(day); });
     connect(input_, &QLineEdit::textEdited, this, [this] { readInput(); });
-    connect(input_, &QLineEdit::returnPressed, this, [this] { confirm(); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (answer_)
             answer_(std::nullopt);
@@ -357,6 +357,7 @@ DateRangePickerCard::DateRangePickerCard(DateRangePickerOptions options,
     error_->setObjectName(QStringLiteral("dateInputError"));
     cancel_->setObjectName(QStringLiteral("datePickerCancel"));
     confirm_->setObjectName(QStringLiteral("datePickerConfirm"));
+    confirm_->setDefault(true); // Enter in a typed date confirms it, or shows why it cannot
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(8);

@@ -79,6 +79,10 @@ public:
         }
     }
 
+    // The widget the user last pressed a mouse button on or typed into: the control that opens a
+    // route, which gets the focus back when the route goes.
+    static QWidget *lastInputTarget() { return instance_ ? instance_->lastTarget_.data() : nullptr; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
@@ -89,6 +93,19 @@ protected:
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         QWidget *window = widget->window();
+        // Only the first receiver: a press or key declined there travels on to the parents.
+        if (type == QEvent::KeyPress && widget == QApplication::focusWidget()) {
+            lastTarget_ = widget;
+        } else if (press) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const bool travelled = lastPressed_.receiver && widget->isAncestorOf(lastPressed_.receiver) &&
+                                   lastPressed_.timestamp == mouse->timestamp() &&
+                                   lastPressed_.global == mouse->globalPosition();
+            if (!travelled) {
+                lastPressed_ = {widget, type, mouse->timestamp(), mouse->globalPosition()};
+                lastTarget_ = widget;
+            }
+        }
         QWidget *start = nullptr;
         if (type == QEvent::KeyPress) {
             // Keys: once the event has travelled up to the window unhandled, so that a widget using
@@ -124,6 +141,8 @@ private:
         QPointF global;
     };
     Declined declined_;
+    Declined lastPressed_;
+    QPointer<QWidget> lastTarget_;
 
     static inline BackDispatcher *instance_ = nullptr;
     static inline int users_ = 0;
@@ -176,6 +195,8 @@ Navigator::~Navigator() {
     }
     for (auto it = routes.rbegin(); it != routes.rend(); ++it)
         delete (*it)->host.data();
+    for (const auto &shield : std::exchange(shields_, {}))
+        delete shield.data();
     const auto observers = std::exchange(observers_, {});
     for (NavigatorObserver *observer : observers)
         observer->navigators_.removeAll(this);
@@ -400,9 +421,37 @@ void Navigator::settle(Focus focus, bool focusWasInside) {
     overlay_->setGeometry(area);
     overlay_->raise();
     updateGeometry();
+    updateShields();
     // A new route takes the focus; a route coming back on top takes it only from the one that left.
     if (focus == Focus::IntoTop || focusWasInside)
         focusTop();
+}
+
+// While a dialog or sheet is on top, every enclosing route gets a shield over its part outside this
+// navigator (made anew at each change of the stack, gone when the top is a page).
+void Navigator::updateShields() {
+    for (const auto &shield : std::exchange(shields_, {})) {
+        if (shield) {
+            shield->hide();
+            shield->deleteLater(); // it may be the one whose click closed the dialog
+        }
+    }
+    if (destroying_ || routes_.empty() || routes_.back()->kind == RouteKind::Page)
+        return;
+    auto *modal = qobject_cast<ModalRouteHost *>(routes_.back()->host.data());
+    if (!modal)
+        return;
+    const quint64 id = routes_.back()->id;
+    QWidget *inner = this;
+    for (Navigator *outer = of(this); outer; inner = outer, outer = of(outer)) {
+        QWidget *route = outer->topHost();
+        if (!route || !route->isAncestorOf(inner))
+            break;
+        auto *shield = new navigator_detail::ModalShield(inner, modal->barrierColor(), route);
+        connect(shield, &navigator_detail::ModalShield::barrierClicked, this,
+                [this, id] { onBarrierClicked(id); });
+        shields_.emplace_back(shield);
+    }
 }
 
 void Navigator::finish(const std::vector<Notice> &notices) {
@@ -442,12 +491,24 @@ bool Navigator::focusInside() const {
     return !focus || isAncestorOf(focus);
 }
 
+// Remembers the control that opens the new route: the widget last clicked or typed into when it lies
+// in the top route and can hold the focus (or its nearest such parent), else the focus widget there.
 void Navigator::rememberFocus() {
     if (routes_.empty())
         return;
     Route &top = *routes_.back();
+    if (!top.host)
+        return;
+    for (QWidget *w = BackDispatcher::lastInputTarget(); w && w != top.host; w = w->parentWidget()) {
+        if (!top.host->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+            top.lastFocus = w;
+            return;
+        }
+    }
     QWidget *focus = window()->focusWidget();
-    if (focus && top.host && top.host->isAncestorOf(focus))
+    if (focus && top.host->isAncestorOf(focus))
         top.lastFocus = focus;
 }
 

@@ -18,6 +18,7 @@
 class Navigator;
 namespace navigator_detail {
 class BackDispatcher;
+class ModalShield;
 }
 
 enum class RouteKind { Page, Dialog, BottomSheet };
@@ -133,9 +134,14 @@ private:
 // any navigator, does the routing.
 //
 // Focus: a new route takes the keyboard focus (the first focusable widget of a dialog or sheet card),
-// a route coming back on top gets back the widget that had it; while a dialog or sheet is on top the
-// focus stays in its card (Tab cycles there). A navigator that is hidden, disabled or under another
-// navigator's scrim never takes the focus.
+// a route coming back on top gets back the control that opened the new one (the one last clicked or
+// typed into, else the one that had the focus); while a dialog or sheet is on top the focus stays in
+// its card (Tab cycles there; Enter presses the focused button or the card's default button). A
+// navigator that is hidden, disabled or under another navigator's scrim never takes the focus.
+//
+// A dialog or sheet blocks the whole window: when the navigator lies inside another navigator's route
+// (the content column of a page with a drawer), the rest of that route is dimmed and takes no pointer
+// input until the dialog goes, and so on up to the outermost navigator.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -224,6 +230,7 @@ private:
     void onFocusChanged(QWidget *now);
     void onBarrierClicked(quint64 id);
     void rememberFocus();
+    void updateShields();
     bool focusInside() const;
     void focusTop();
     bool isReachable() const;
@@ -239,6 +246,7 @@ private:
     std::function<bool()> backInterceptor_;
     std::function<bool(const RouteInfo &)> popBlocker_;
     QWidget *overlay_;
+    std::vector<QPointer<navigator_detail::ModalShield>> shields_;
     bool destroying_ = false;
 };
 

@@ -1,9 +1,12 @@
 #include "ui/navigator_routes.h"
 
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -134,6 +137,39 @@ bool ModalRouteHost::focusNextPrevChild(bool next) {
     return true;
 }
 
+QPushButton *ModalRouteHost::defaultButton() const {
+    QPushButton *marked = nullptr;
+    const auto buttons = frame_->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->isDefault() && button->isVisibleTo(frame_))
+            marked = button;
+    }
+    return marked;
+}
+
+// Enter and Return that no widget of the card used (a line edit passes them on): a focused push or
+// tool button is pressed, otherwise the card's default button. A button that is disabled (its action
+// running) does nothing, and the key stays in the card.
+void ModalRouteHost::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A card already gone (a line edit's own Enter closed it) passes the key on.
+    if (!enter || modifiers != Qt::NoModifier || !frame_ || !isVisible()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    QWidget *focus = focusWidget();
+    auto *focused = qobject_cast<QAbstractButton *>(focus);
+    const bool pressable = focused && frame_->isAncestorOf(focused) && !focused->isCheckable() &&
+                           (qobject_cast<QPushButton *>(focused) || qobject_cast<QToolButton *>(focused));
+    QAbstractButton *target = pressable ? focused : defaultButton();
+    if (target && target->isEnabled() && target->isVisible())
+        target->animateClick();
+}
+
 bool ModalRouteHost::event(QEvent *event) {
     // The card's size hint changed: place it again.
     if (event->type() == QEvent::LayoutRequest)
@@ -199,6 +235,88 @@ void ModalRouteHost::mouseDoubleClickEvent(QMouseEvent *event) {
 void ModalRouteHost::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
 
 void ModalRouteHost::wheelEvent(QWheelEvent *event) { event->accept(); }
+
+ModalShield::ModalShield(QWidget *hole, QColor color, QWidget *parent)
+    : QWidget(parent), hole_(hole), color_(color) {
+    setObjectName(QStringLiteral("navigatorShield"));
+    setFocusPolicy(Qt::NoFocus);
+    // The hole may move within the parent whenever a widget between them moves or is resized.
+    for (QWidget *w = hole; w && w != parent; w = w->parentWidget())
+        w->installEventFilter(this);
+    parent->installEventFilter(this);
+    place();
+}
+
+void ModalShield::place() {
+    QWidget *parent = parentWidget();
+    // Without its navigator on show, there is no dialog to wait for.
+    if (!parent || !hole_ || !hole_->isVisibleTo(parent)) {
+        hide();
+        return;
+    }
+    setGeometry(parent->rect());
+    setMask(QRegion(rect()) - QRegion(QRect(hole_->mapTo(parent, QPoint(0, 0)), hole_->size())));
+    raise();
+    show();
+}
+
+bool ModalShield::eventFilter(QObject *, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ChildAdded: // a widget added to the parent must not lie above the shield
+        place();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ModalShield::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), color_);
+}
+
+void ModalShield::mousePressEvent(QMouseEvent *event) {
+    if (isNavigationButton(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        pressed_ = true;
+}
+
+void ModalShield::mouseReleaseEvent(QMouseEvent *event) {
+    if (isNavigationButton(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click)
+        emit barrierClicked();
+}
+
+void ModalShield::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (isNavigationButton(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        pressed_ = true;
+}
+
+void ModalShield::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
+
+void ModalShield::wheelEvent(QWheelEvent *event) { event->accept(); }
 
 NavigatorOverlay::NavigatorOverlay(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("navigatorOverlay"));
@@ -303,14 +421,23 @@ void Navigator::onBarrierClicked(quint64 id) {
 }
 
 // While a dialog or sheet is on top, the focus stays in its card: a focus that lands on a page below
-// (a programmatic setFocus, a shortcut) is brought back.
+// or anywhere else in the window (a drawer beside this navigator; a programmatic setFocus, a shortcut)
+// is brought back. Toasts keep theirs, and so does the card of another navigator's dialog.
 void Navigator::onFocusChanged(QWidget *now) {
     if (destroying_ || !now || routes_.empty())
         return;
     const Route &top = *routes_.back();
-    if (top.kind == RouteKind::Page || !top.host)
+    if (top.kind == RouteKind::Page || !top.host || top.host->isAncestorOf(now))
         return;
-    if (!isAncestorOf(now) || top.host->isAncestorOf(now) || overlay_->isAncestorOf(now))
+    if (!isAncestorOf(now)) {
+        if (now->window() != window() || !isReachable())
+            return;
+        for (QWidget *w = now; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            if (qobject_cast<ModalRouteHost *>(w) || qobject_cast<navigator_detail::NavigatorOverlay *>(w))
+                return;
+        }
+    } else if (overlay_->isAncestorOf(now)) {
         return;
+    }
     static_cast<ModalRouteHost *>(top.host.data())->focusContent();
 }

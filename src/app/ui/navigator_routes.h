@@ -14,6 +14,8 @@
 
 #include <QCoroTask>
 
+class QPushButton;
+
 #include <optional>
 
 namespace navigator_detail {
@@ -84,6 +86,10 @@ public:
     void relayout();
     // Gives the keyboard focus to the first focusable widget of the card (the frame when none).
     void focusContent(bool last = false);
+    QColor barrierColor() const { return layout_.barrierColor; }
+    // The button Enter presses when the focus is on no button: the card's default button (the last
+    // one marked so with QPushButton::setDefault), none when the card marks none.
+    QPushButton *defaultButton() const;
 
 signals:
     // A left click that started and ended on the scrim, outside the card.
@@ -91,6 +97,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -108,6 +115,37 @@ private:
     ModalFrame *frame_;
     Layout layout_;
     bool pressedOnBarrier_ = false;
+};
+
+// While a dialog or sheet is on top of a navigator that lies inside another navigator's route, the
+// rest of that route (a drawer beside the navigator, an app bar above it, the gutters around it) lies
+// under this shield: dimmed as the scrim is, and taking every pointer event, so that the whole window
+// waits for the dialog. The navigator's own area is left out (its scrim covers it). A click on the
+// shield counts as a click on the scrim.
+class ModalShield : public QWidget {
+    Q_OBJECT
+public:
+    // `hole`: the navigator (or the enclosing navigator holding it) within `parent`, left uncovered.
+    ModalShield(QWidget *hole, QColor color, QWidget *parent);
+    // Covers the parent again, leaves out the hole where it now lies, and goes above its siblings.
+    void place();
+
+signals:
+    void barrierClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QPointer<QWidget> hole_;
+    QColor color_;
+    bool pressed_ = false;
 };
 
 // The layer above every route. Transparent to the pointer except where its children lie (its mask is

@@ -1,6 +1,6 @@
 // The signboard page of an owner without a photo on record, against the seeded demo service: no
 // upload without a photo, a second photo replaces the first and a cancelled picker keeps it, a refusal
-// keeps the photo, a sent photo moves the account on, and signing out sends nothing.
+// keeps the photo, a sent photo moves the account on, and signing out ends the session on the service.
 #include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/re_verification_screen.h"
@@ -95,20 +95,21 @@ private slots:
         QVERIFY(upload.part("signboard_image"));
     }
 
-    // Signing out here ends the session on this machine without a request.
-    void signingOutSendsNothing() {
+    // Signing out here ends the session on the service too: its token is of no further use.
+    void signingOutEndsTheSessionOnTheService() {
         testing::AppFixture fx({900, 900});
         QVERIFY(fx.signIn(SeededService::noSignboardPhone()));
         auto *page = new ReVerificationScreen;
         fx.navigator->push(page);
         QVERIFY(fx.show());
         fx.settle();
-        const int before = static_cast<int>(fx.service.requests().size());
+        const QString token = *fx.auth->token();
         QTest::mouseClick(page->signOutButton(), Qt::LeftButton);
+        QTRY_COMPARE(fx.service.count("/logout"), 1);
         QTRY_VERIFY(!fx.auth->token());
-        fx.settle();
-        QCOMPARE(fx.service.count("/logout"), 0);
-        QCOMPARE(static_cast<int>(fx.service.requests().size()), before);
+        const fake::Request logout = fx.service.requestsTo("/logout").first();
+        QCOMPARE(logout.method, QByteArray("POST"));
+        QCOMPARE(logout.header("Authorization"), "Bearer " + token.toUtf8());
     }
 };
 

@@ -131,6 +131,7 @@ private slots:
     void tenThousandOrdersArePaintedNotBuilt();
     void paymentIsCheckedThenSentOnce();
     void largeBalancesShowWithoutExponent();
+    void refusedPaymentKeepsTheDialogAndTheAmount();
 };
 
 void TestCustomerDetailScreen::opensWithTheCustomersOwnFigures() {
@@ -377,6 +378,35 @@ void TestCustomerDetailScreen::largeBalancesShowWithoutExponent() {
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitFor([dialog] { return dialog->accountBox()->count() == 1; }));
     QCOMPARE(dialog->accountBox()->itemText(0), QString("EVC Plus ($250000)"));
+}
+
+// The service refuses an amount above the debt: the dialog stays with the amount as typed and the
+// reason under it, and the changed amount goes through from the same dialog.
+void TestCustomerDetailScreen::refusedPaymentKeepsTheDialogAndTheAmount() {
+    testing::AppFixture fx;
+    CustomerPageFrame frame(fx);
+    frame.open(debtorCustomer());
+    CustomerPaymentDialog *dialog = frame.openPayment();
+    QVERIFY(dialog);
+    dialog->amountField()->lineEdit()->setText("500");
+    emit dialog->accountBox()->activated(dialog->accountBox()->findData(2));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !dialog->isSubmitting(); }));
+    QVERIFY(frame.rested());
+    QCOMPARE(frame.payments(201), 1);
+    QCOMPARE(fx.navigator->topPage(), static_cast<QWidget *>(dialog));
+    QCOMPARE(dialog->amountField()->text(), QString("500"));
+    QVERIFY2(dialog->amountField()->errorText().contains("The amount may not be greater than the debt."),
+             qPrintable(dialog->amountField()->errorText()));
+    QCOMPARE(frame.toast(), QString());
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$150.00"));
+
+    dialog->amountField()->lineEdit()->setText("20");
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    QVERIFY(frame.rested());
+    QCOMPARE(frame.payments(201), 2);
+    QCOMPARE(frame.text("opening-debt-unpaid"), QString("$130.00"));
 }
 
 QUORVANE_TEST(TestCustomerDetailScreen)

@@ -14,6 +14,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
 #include "ui/kit/settings_form_page.h"
 #include "ui/lists/floating_action_button.h"
@@ -21,6 +22,7 @@
 #include "ui/placeholder_page.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +262,9 @@ private slots:
         QTRY_VERIFY((confirm = fx.window->findChild<QPushButton *>("confirmButton")) != nullptr);
         fx.grab("customer_delete_dialog");
         QCOMPARE(confirm->text(), QString("Haa, Tirtir"));
+        // A deletion is confirmed with a red button.
+        const QColor fill = confirm->grab().toImage().pixelColor(14, confirm->height() / 2);
+        QCOMPARE(fill.name(), kit::colors(confirm).error.name());
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
                      QString("Macmiilka si guul leh ayaa loo tirtiray. ✅"));

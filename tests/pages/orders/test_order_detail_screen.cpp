@@ -383,7 +383,14 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     dialog->amountField()->lineEdit()->setText(amount);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); // a second click sends nothing more
-    QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+    // The dialog stays, busy, while the payment runs; back does not close it.
+    QVERIFY(dialog->isSending());
+    QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+    QCOMPARE(frame.top<OrderPaymentDialog>(), dialog);
+    const QPointer<OrderPaymentDialog> shown(dialog);
+    QVERIFY(QTest::qWaitFor([&] { return !shown || !shown->isSending(); }));
+    if (accepted)
+        QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
     QVERIFY(frame.rested(0));
     QCOMPARE(frame.posts("payments"), 1);
     const Json body = fx.service.requestsTo("/orders/541/payments").first().json();
@@ -394,8 +401,21 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
         QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
         QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
     } else {
-        QVERIFY2(frame.toast().startsWith("Cilad: "), qPrintable(frame.toast()));
+        // A refusal keeps the dialog and the amount, with the service's reason under the amount.
+        QCOMPARE(frame.top<OrderPaymentDialog>(), dialog);
+        QCOMPARE(dialog->amountField()->text(), amount);
+        QVERIFY2(dialog->amountField()->errorText().contains("amount"),
+                 qPrintable(dialog->amountField()->errorText()));
+        QVERIFY(dialog->confirmButton()->isEnabled());
+        QCOMPARE(frame.toast(), QString());
         QCOMPARE(frame.page->currentOrder().due, dueBefore);
+        // Changed and sent again, a good amount goes through and closes the dialog.
+        dialog->amountField()->lineEdit()->setText("10");
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
+        QVERIFY(frame.rested(0));
+        QCOMPARE(frame.posts("payments"), 2);
+        QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
     }
 }
 

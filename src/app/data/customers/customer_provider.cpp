@@ -228,6 +228,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
         co_return false;
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
+    paymentRefusal_.reset();
     beginWrite(false);
     paymentOutcomeUnknown_ = false;
     std::exception_ptr failure;
@@ -249,6 +250,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
     if (!self || disposed_ || accountEpoch() != epoch)
         co_return false;
     if (failure) {
+        paymentRefusal_ = refusalTextOf(failure);
         list_.setError(errorTextOf(failure).remove(QStringLiteral("Exception: ")), false);
         if (ActionKeys::isOutcomeUnknown(failure)) {
             // It may have been recorded: the statement shows what the service holds.
@@ -299,6 +301,7 @@ bool CustomerProvider::clearAccountData() {
     keys_->clear();
     paymentOutcomeUnknown_ = false;
     fieldErrors_.clear();
+    paymentRefusal_.reset();
     statement_.reset();
     statementCustomerId_.reset();
     ++statementGeneration_;

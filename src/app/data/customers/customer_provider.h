@@ -86,6 +86,9 @@ public:
     QCoro::Task<bool> makePayment(QString token, qint64 customerId, double amount, QString paymentDate,
                                   qint64 financialAccountId, QString note);
     bool paymentOutcomeUnknown() const { return paymentOutcomeUnknown_; }
+    // When the service refused the last payment (an amount above the debt): its text. None after a
+    // recorded payment or a failure of another kind.
+    const std::optional<QString> &paymentRefusal() const { return paymentRefusal_; }
 
     void clearErrors();
     void clearError(const QString &field);
@@ -110,6 +113,7 @@ private:
     bool paymentOutcomeUnknown_ = false;
     PagedList<Customer> list_;
     QMap<QString, QString> fieldErrors_;
+    std::optional<QString> paymentRefusal_;
     std::optional<Json> statement_;
     std::optional<qint64> statementCustomerId_;
     quint64 statementGeneration_ = 0; // counts statement reads and clearings up

@@ -89,6 +89,7 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
         layout->addSpacing(24);
         button = new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card);
         button->setObjectName(QStringLiteral("dialogButton"));
+        button->setDefault(true);
         layout->addWidget(button);
     }
     kit::bindTheme(card, [card, titleLabel, textLabel, titlePixels] {

@@ -330,6 +330,7 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     text->setWordWrap(true);
     QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
     signIn->setObjectName(QStringLiteral("signInNowButton"));
+    signIn->setDefault(true);
     layout->addWidget(title);
     layout->addWidget(text);
     layout->addWidget(signIn, 0, Qt::AlignRight);

@@ -35,10 +35,10 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(0);
     signOut_ = kit::iconButton(account::signOutIcon(), QString());
     signOut_->setObjectName(QStringLiteral("signOutButton"));
-    // The session ends on this machine only; nothing is sent.
+    // The session ends here and on the service, so that its token is of no further use.
     connect(signOut_, &QToolButton::clicked, this, [this] {
         if (AuthProvider *auth = auth_)
-            auth->forceLogout();
+            auth->logout();
     });
     bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true},
                               this);

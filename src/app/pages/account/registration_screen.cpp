@@ -212,6 +212,7 @@ QWidget *confirmationCard(const QObject *context, const QString &phone, std::fun
     edit->setObjectName(QStringLiteral("editNumberButton"));
     auto *yes = new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card);
     yes->setObjectName(QStringLiteral("confirmNumberButton"));
+    yes->setDefault(true);
     yes->setCursor(Qt::PointingHandCursor);
     for (QPushButton *button : {edit, yes}) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -30,6 +30,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -704,6 +705,7 @@ void CustomerDetailScreen::showStatementSummary() {
     }
     QPushButton *close = kit::textButton(tr_(QStringLiteral("Xir")), {}, card);
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setDefault(true);
     layout->addWidget(close, 0, Qt::AlignRight);
     const QPointer<Navigator> shownIn(navigator);
     const QPointer<QWidget> dialog(card);
@@ -794,6 +796,7 @@ CustomerPaymentDialog::CustomerPaymentDialog(CustomerDetailScreen *page, Custome
     buttons->addWidget(saving_);
     save_ = new QPushButton(this);
     save_->setObjectName(QStringLiteral("confirmButton"));
+    save_->setDefault(true);
     save_->setFixedHeight(40);
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
     buttons->addWidget(save_);
@@ -812,6 +815,7 @@ void CustomerPaymentDialog::refresh() {
     amount.decoration.label = tr("Lacagta (Amount)");
     amount.decoration.prefixIcon = customer_icons::money();
     amount.enabled = !submitting_;
+    amount.decoration.errorText = refusal_;
     amount.inputHints = Qt::ImhFormattedNumbersOnly;
     amount_->setParams(amount);
     AppTextField::Params note = note_->params();
@@ -847,10 +851,11 @@ void CustomerPaymentDialog::refresh() {
     save_->setVisible(!submitting_);
     save_->setEnabled(!submitting_);
     save_->setText(tr("Keydi"));
-    save_->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                       " padding: 8px 20px; font-weight: 600; }")
-            .arg(kit::css(c.primary), kit::css(c.onPrimary)));
+    // As high as "Ka Noqo" beside it (the application's buttons are taller).
+    kit::setStyleSheetOnce(
+        save_, QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
+                              " min-height: 40px; max-height: 40px; padding: 0 20px; font-weight: 600; }")
+                   .arg(kit::css(c.primary), kit::css(c.onPrimary)));
 }
 
 void CustomerPaymentDialog::submit() {
@@ -866,6 +871,7 @@ void CustomerPaymentDialog::submit() {
         return;
     }
     submitting_ = true;
+    refusal_.clear();
     refresh();
     runSubmit(amount->toDouble(), *accountId_, note_->text());
 }
@@ -911,12 +917,17 @@ QCoro::Task<> CustomerPaymentDialog::runSubmit(double amount, qint64 accountId, 
         }
         co_return;
     }
-    if (page) {
+    // A refusal (an amount above the debt) shows under the amount, which stays for the user to change.
+    const std::optional<QString> refusal = provider ? provider->paymentRefusal() : std::nullopt;
+    if (page && !refusal) {
         const std::optional<QString> error = provider ? provider->error() : std::nullopt;
         showGlobalSnackBar(error.value_or(appText(page, QStringLiteral("Cilad ayaa dhacday"))), true);
     }
     if (page && self) {
         submitting_ = false;
+        refusal_ = refusal.value_or(QString());
         refresh();
+        if (refusal)
+            amount_->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -157,6 +157,7 @@ private:
     Customer customer_;
     std::optional<qint64> accountId_;
     bool submitting_ = false;
+    QString refusal_; // the service's refusal of the last payment, under the amount
 
     Watched<FinanceProvider> finance_;
     QLabel *title_;

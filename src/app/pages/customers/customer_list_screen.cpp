@@ -184,7 +184,7 @@ QCoro::Task<> CustomerListScreen::confirmDelete(std::optional<QString> token, qi
         appText(this,
                 QStringLiteral(
                     "Ma hubtaa inaad tirtirto macmiilkaan? Tani waxay tirtiri kartaa dhammaan xogtiisa.")),
-        appText(this, QStringLiteral("Haa, Tirtir")), appText(this, QStringLiteral("Maya")));
+        appText(this, QStringLiteral("Haa, Tirtir")), appText(this, QStringLiteral("Maya")), true);
     if (!confirmed || !token || !self)
         co_return;
     CustomerProvider *provider = self->customers_;

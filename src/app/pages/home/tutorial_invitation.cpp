@@ -62,12 +62,14 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     titleRow->addWidget(icon, 0, Qt::AlignTop);
     auto *title = new QLabel(content);
     title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
     layout->addSpacing(16);
     auto *message = new QLabel(content);
     message->setObjectName(QStringLiteral("dialogMessage"));
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     layout->addWidget(message);
     layout->addSpacing(24);
@@ -79,6 +81,7 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     later->setObjectName(QStringLiteral("laterButton"));
     auto *watch = new QPushButton(content);
     watch->setObjectName(QStringLiteral("watchNowButton"));
+    watch->setDefault(true);
     watch->setCursor(Qt::PointingHandCursor);
     actions->addWidget(later);
     actions->addWidget(watch);

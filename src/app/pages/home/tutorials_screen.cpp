@@ -157,6 +157,7 @@ public:
         texts->addSpacing(10);
         title_ = new QLabel(appText(this, tutorial.title), this);
         title_->setObjectName(QStringLiteral("tutorialTitle"));
+        title_->setTextFormat(Qt::PlainText);
         title_->setWordWrap(true);
         title_->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title_);

@@ -344,6 +344,7 @@ QWidget *AddOrderItemScreen::buildFabricSection() {
 
     customerFabric_ = new QCheckBox(box);
     customerFabric_->setObjectName(QStringLiteral("customerFabricSwitch"));
+    kit::styleControlFont(customerFabric_, kit::font(TextStyle::titleSmall));
     customerFabric_->setChecked(args_.item && args_.item->isCustomerFabric);
     customerFabricSubtitle_ = kit::plainLabel(box);
     customerFabricSubtitle_->setWordWrap(true);
@@ -559,7 +560,6 @@ void AddOrderItemScreen::refresh() {
     const ColorScheme &colors = kit::colors(this);
     const bool customerFabric = customerFabric_->isChecked();
     customerFabric_->setText(appText(this, QStringLiteral("Macmiilka ayaa dharka wata (Tolmo Bis)")));
-    customerFabric_->setFont(kit::font(TextStyle::titleSmall));
     customerFabricSubtitle_->setText(
         appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
                                      : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));

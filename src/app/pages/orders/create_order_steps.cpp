@@ -215,6 +215,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     benefitLayout->setSpacing(2);
     freeBenefit_ = new QCheckBox(freeBenefitRow_);
     freeBenefit_->setObjectName(QStringLiteral("orderFreeBenefit"));
+    kit::styleControlFont(freeBenefit_, kit::font(TextStyle::bodyMedium));
     connect(freeBenefit_, &QCheckBox::clicked, this, [this](bool checked) {
         CreateOrderProvider *order = order_.get();
         if (!order || isEditMode())

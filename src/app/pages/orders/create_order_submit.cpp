@@ -148,6 +148,7 @@ void CreateOrderScreen::showErrorDialog(const QString &message) {
     layout->addWidget(scroll);
     QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card, &ColorScheme::error);
     ok->setObjectName(QStringLiteral("orderErrorOk"));
+    ok->setDefault(true);
     layout->addWidget(ok, 0, Qt::AlignRight);
     const QPointer<Navigator> shownIn(navigator);
     const QPointer<QWidget> dialog(card);
@@ -195,6 +196,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
         new QPushButton(create_order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
     whatsApp->setObjectName(QStringLiteral("orderSavedWhatsApp"));
     whatsApp->setProperty("filled", true);
+    whatsApp->setDefault(true);
     whatsApp->setMinimumHeight(40);
     whatsApp->setCursor(Qt::PointingHandCursor);
     whatsApp->setStyleSheet(

@@ -627,7 +627,8 @@ QCoro::Task<> OrderDetailScreen::refreshOrder() {
         self->rebuildProduction();
 }
 
-QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString doneText) {
+QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString doneText,
+                                              FailureTaker takeFailure) {
     if (loading_)
         co_return;
     const QPointer<OrderDetailScreen> self(this);
@@ -654,7 +655,7 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
         co_await self->showOutcomeUnknown();
         if (!self)
             co_return;
-    } else {
+    } else if (!(takeFailure && takeFailure(failure))) {
         self->showMessage(self->failureText(failure), true);
     }
     self->endOperation();
@@ -794,14 +795,42 @@ void OrderDetailScreen::showAddPaymentDialog() {
     connect(dialog, &OrderPaymentDialog::cancelled, dialog, [shownIn, shown] { popPageOf(shownIn, shown); });
     connect(dialog, &OrderPaymentDialog::confirmed, dialog,
             [shownIn, shown, self](const QString &amountText, qint64 accountId) {
-                popPageOf(shownIn, shown);
                 if (self)
-                    self->addPayment(amountText, accountId);
+                    self->addPaymentFromDialog(shownIn, shown, amountText, accountId);
             });
     DialogSettings settings;
     settings.name = QStringLiteral("orderPayment");
     settings.maxWidth = 460;
+    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSending(); });
     navigator->showDialog(dialog, settings);
+}
+
+// A refusal of the service (an amount above what is due) shows under the amount, and the dialog stays
+// with what was typed; any other ending closes the dialog and the page tells how it went.
+QCoro::Task<> OrderDetailScreen::addPaymentFromDialog(QPointer<Navigator> shownIn,
+                                                      QPointer<OrderPaymentDialog> dialog, QString amountText,
+                                                      qint64 accountId) {
+    if (!dialog)
+        co_return;
+    dialog->setSending(true);
+    auto refusal = std::make_shared<std::optional<QString>>();
+    QCoro::Task<> running = runOperation(
+        [amountText, accountId](OrderProvider &provider, QString current, qint64 orderId) {
+            return provider.addPaymentToOrder(std::move(current), orderId, amountText, accountId);
+        },
+        QStringLiteral("Lacagta waa la diiwaangeliyey."),
+        [refusal](std::exception_ptr failure) {
+            *refusal = refusalTextOf(std::move(failure));
+            return refusal->has_value();
+        });
+    co_await std::move(running);
+    if (!dialog)
+        co_return;
+    dialog->setSending(false);
+    if (*refusal)
+        dialog->showRefusal(**refusal);
+    else
+        popPageOf(shownIn, dialog);
 }
 
 QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId) {

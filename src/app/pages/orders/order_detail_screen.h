@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -18,6 +19,8 @@ class AppChoiceField;
 class AppLoading;
 class AuthProvider;
 class FormNotice;
+class Navigator;
+class OrderPaymentDialog;
 class OrderProvider;
 class QAction;
 class QMenu;
@@ -70,9 +73,11 @@ public:
     // the answer of a read overtaken by a newer read or by an operation of the page is dropped.
     QCoro::Task<> refreshOrder();
     // One money operation of the order at a time: `operation` with the session token and the order's
-    // id, then the order read again and `doneText` (a source text) or the failure shown.
+    // id, then the order read again and `doneText` (a source text) or the failure shown. A failure
+    // that `takeFailure` answers true for is the caller's to show (a dialog shows a refusal itself).
     using OrderOperation = std::function<QCoro::Task<>(OrderProvider &, QString token, qint64 orderId)>;
-    QCoro::Task<> runOperation(OrderOperation operation, QString doneText);
+    using FailureTaker = std::function<bool(std::exception_ptr)>;
+    QCoro::Task<> runOperation(OrderOperation operation, QString doneText, FailureTaker takeFailure = {});
     QCoro::Task<> showOutcomeUnknown();
     QCoro::Task<> updateStatus(QString status);
     QCoro::Task<> confirmCancelOrder();
@@ -81,6 +86,9 @@ public:
     void showAddPaymentDialog();
     void showDeliverCreditDialog();
     QCoro::Task<> addPayment(QString amountText, qint64 accountId);
+    // The payment of the open dialog, which stays open (busy) while it runs and after a refusal.
+    QCoro::Task<> addPaymentFromDialog(QPointer<Navigator> shownIn, QPointer<OrderPaymentDialog> dialog,
+                                       QString amountText, qint64 accountId);
     QCoro::Task<> processCreditDelivery(QDate promisedDate, QString note);
 
 protected:

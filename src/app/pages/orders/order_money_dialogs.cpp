@@ -56,6 +56,7 @@ QHBoxLayout *moneyDialogButtons(QWidget *dialog, QPushButton **cancel, QPushButt
     *confirm = new QPushButton(dialog);
     (*confirm)->setObjectName(QStringLiteral("confirmButton"));
     (*confirm)->setCursor(Qt::PointingHandCursor);
+    (*confirm)->setDefault(true);
     QObject::connect(*confirm, &QPushButton::clicked, dialog, std::move(onConfirm));
     buttons->addWidget(*confirm);
     return buttons;
@@ -102,7 +103,9 @@ void OrderPaymentDialog::refresh() {
     AppTextField::Params amount = amount_->params();
     amount.decoration.label = tr("Qadarka (USD)");
     amount.decoration.prefixIcon = customer_icons::money();
+    amount.decoration.errorText = refusal_;
     amount.inputHints = Qt::ImhFormattedNumbersOnly;
+    amount.enabled = !sending_;
     amount_->setParams(amount);
 
     FinanceProvider *finance = finance_;
@@ -125,6 +128,7 @@ void OrderPaymentDialog::refresh() {
     field.choices = choices;
     field.value = accountId_;
     field.loading = loading;
+    field.enabled = !sending_;
     accounts_->setParams(field);
     accounts_->setVisible(loading || !choices.isEmpty());
     noAccounts_->setVisible(!loading && choices.isEmpty());
@@ -132,16 +136,31 @@ void OrderPaymentDialog::refresh() {
     noAccounts_->setText(tr("Fadlan ku soo dar Account (Finance) settings-ka."));
 
     cancel_->setText(tr("Ka Noqo"));
+    cancel_->setEnabled(!sending_);
     confirm_->setText(tr("Xaqiiji"));
+    confirm_->setEnabled(!sending_);
     confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
 
 void OrderPaymentDialog::confirm() {
     const QString typed = amount_->text();
-    if (answered_ || typed.isEmpty() || !accountId_)
+    if (answered_ || sending_ || typed.isEmpty() || !accountId_)
         return;
     answered_ = true;
+    refusal_.clear();
     emit confirmed(typed, *accountId_);
+}
+
+void OrderPaymentDialog::setSending(bool sending) {
+    sending_ = sending;
+    refresh();
+}
+
+void OrderPaymentDialog::showRefusal(const QString &text) {
+    refusal_ = text;
+    answered_ = false;
+    refresh();
+    amount_->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- the delivery on credit ---------------------------------------------------------------------

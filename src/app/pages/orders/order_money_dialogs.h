@@ -34,6 +34,11 @@ public:
     std::optional<qint64> chosenAccount() const { return accountId_; }
 
     void confirm();
+    // While the payment runs: everything disabled, "Xaqiiji" busy, the dialog not to be closed.
+    void setSending(bool sending);
+    bool isSending() const { return sending_; }
+    // The service refused the payment: its text under the amount, the dialog answering again.
+    void showRefusal(const QString &text);
 
 signals:
     void confirmed(const QString &amountText, qint64 accountId);
@@ -45,6 +50,8 @@ private:
     qint64 branchId_;
     std::optional<qint64> accountId_;
     bool answered_ = false;
+    bool sending_ = false;
+    QString refusal_;
 
     Watched<FinanceProvider> finance_;
     QLabel *title_;

@@ -18,6 +18,9 @@ AppChoiceField::AppChoiceField(Params params, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     label_->setObjectName(QStringLiteral("fieldLabel"));
+    // The label and the service's validation message are shown as they are, never as markup.
+    label_->setTextFormat(Qt::PlainText);
+    error_->setTextFormat(Qt::PlainText);
     box_->setObjectName(QStringLiteral("fieldChoice"));
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     kit::keepWheelForScrolling(box_);
@@ -102,16 +105,16 @@ void AppChoiceField::refresh() {
     filling_ = false;
     box_->setVisible(!params_.loading);
     progress_->setVisible(params_.loading);
-    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
-                                            "QProgressBar::chunk { background: %2; }")
-                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
+    kit::setStyleSheetOnce(progress_, QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                                     "QProgressBar::chunk { background: %2; }")
+                                          .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
 
     const QString error = errorText();
     kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
     error_->setText(error);
     error_->setVisible(!error.isEmpty());
-    QString boxStyle = QStringLiteral("QComboBox::drop-down { border: none; width: 36px; }");
-    if (!error.isEmpty())
-        boxStyle += QStringLiteral("QComboBox { border: 1px solid %1; }").arg(kit::css(c.error));
-    box_->setStyleSheet(boxStyle);
+    // The arrow's area is drawn by the application's style sheet; an error only colours the border.
+    kit::setStyleSheetOnce(box_, error.isEmpty() ? QString()
+                                                 : QStringLiteral("QComboBox { border: 1px solid %1; }")
+                                                       .arg(kit::css(c.error)));
 }

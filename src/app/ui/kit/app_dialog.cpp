@@ -38,6 +38,7 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
     auto *confirm = new QPushButton(confirmLabel, card);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setCursor(Qt::PointingHandCursor);
+    confirm->setDefault(true); // Enter answers yes
     actions->addWidget(cancel);
     actions->addWidget(confirm);
     layout->addLayout(actions);

@@ -64,5 +64,8 @@ void ElidedLabel::elide() {
         width() >= wantedWidth() ? measured_ : metrics.elidedText(measured_, Qt::ElideRight, room);
     if (shown != text())
         setText(shown);
-    setToolTip(shown == full_ ? QString() : measured_);
+    // A tool tip reads markup in any text that looks like it: the full text goes escaped.
+    const QString escaped =
+        QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(measured_.toHtmlEscaped());
+    setToolTip(shown == full_ ? QString() : escaped);
 }

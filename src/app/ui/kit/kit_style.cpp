@@ -5,10 +5,14 @@
 #include "data/settings/theme_provider.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -133,8 +137,57 @@ QString css(const QColor &color, double opacity) {
 }
 
 void styleLabel(QLabel *label, const QColor &color, const QFont &font) {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
-    label->setFont(font);
+    setStyleSheetOnce(label, QStringLiteral("color: %1; background: transparent;").arg(css(color)));
+    if (!label->testAttribute(Qt::WA_SetFont) || label->font() != font)
+        label->setFont(font);
+}
+
+void setStyleSheetOnce(QWidget *widget, const QString &sheet) {
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
+void styleControlFont(QWidget *widget, const QFont &font) {
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    setStyleSheetOnce(widget, QStringLiteral("%1 { font-size: %2px; font-weight: %3; }")
+                                  .arg(QString::fromLatin1(widget->metaObject()->className()))
+                                  .arg(pixels)
+                                  .arg(font.weight()));
+    if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != font)
+        widget->setFont(font);
+}
+
+namespace {
+
+// Cuts menus and drop-down lists to the rounded shape of their style sheet (16 pixels).
+class PopupRounder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const bool popup = widget->isWindow() && widget->windowType() == Qt::Popup &&
+                               (widget->inherits("QMenu") || widget->inherits("QComboBoxPrivateContainer"));
+            if (popup) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(widget->rect()), 16, 16);
+                widget->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void roundPopupCorners() {
+    static PopupRounder *rounder = nullptr;
+    if (rounder || !qApp)
+        return;
+    rounder = new PopupRounder(qApp);
+    qApp->installEventFilter(rounder);
 }
 
 QLabel *plainLabel(QWidget *parent) {

@@ -62,8 +62,17 @@ QString css(const QColor &color, double opacity = 1.0);
 void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors);
 
 // A label's text colour and font. The application style sheet colours every widget, so a label's
-// own colour must come from its own style sheet.
+// own colour must come from its own style sheet. Setting what the label already has changes nothing
+// (no new polish of its style on every refresh of a page).
 void styleLabel(QLabel *label, const QColor &color, const QFont &font);
+// A widget's own style sheet, set only when it differs from the one it has.
+void setStyleSheetOnce(QWidget *widget, const QString &sheet);
+// A control's font as part of its own style sheet (a check box's label), so that no new polish of the
+// style brings back the font of its parent.
+void styleControlFont(QWidget *widget, const QFont &font);
+// The popup windows of the application (menus, the lists of drop-downs) get the rounded corners their
+// style sheet draws: their square window is cut to the same shape. Installed once.
+void roundPopupCorners();
 // A label that shows its text as written: texts of the service or the user may hold markup, which is
 // never interpreted. (setLabelText switches a label to rich text for its own escaped layout.)
 QLabel *plainLabel(QWidget *parent = nullptr);

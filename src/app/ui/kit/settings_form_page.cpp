@@ -11,9 +11,13 @@
 #include "ui/navigator.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SettingsFormPage::SettingsFormPage(Params params, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsFormPage"));
@@ -126,6 +130,28 @@ void SettingsFormPage::installGuard() {
 void SettingsFormPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     installGuard();
+}
+
+// A line edit passes Enter on to its parents: in a form with a single text field it sends the form.
+void SettingsFormPage::keyPressEvent(QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto *edit = qobject_cast<QLineEdit *>(focusWidget());
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !edit ||
+        !form_->isAncestorOf(edit)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto edits = form_->findChildren<QLineEdit *>();
+    const auto typed = std::count_if(edits.begin(), edits.end(), [this](const QLineEdit *line) {
+        return line->isVisibleTo(form_) && !line->isReadOnly();
+    });
+    if (typed != 1) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && !params_.saving && submit_->isEnabled() && submit_->isVisible())
+        submit_->click();
 }
 
 std::optional<QString> settingsFieldError(const QObject *context, const std::optional<Json> &errors,
