@@ -2,7 +2,7 @@
 // injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
 #include "test_main.h"
 #include "data/account/auth_provider.h"
-#include "data/customers/customer_provider.h"
+#include "core/api_client.h"
 #include "data/home/dashboard_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "pages/account/complete_profile_screen.h"
@@ -332,12 +332,11 @@ private slots:
 
         QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("customers")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(shownPage<CustomerListScreen>(&app) != nullptr, 8000);
+        // Sent through the program's own client, as the customer form sends it.
         AuthProvider *auth = app.registry().read<AuthProvider>();
-        Customer added;
-        added.name = QStringLiteral("Maryan Cusub");
-        added.phone = QStringLiteral("252615559999");
-        QVERIFY(QCoro::waitFor(app.registry().read<CustomerProvider>()->createCustomer(
-            *auth->token(), added, auth->selectedBranchId().value_or(11))));
+        const Json body{{"name", "Maryan Cusub"}, {"phone", "252615559999"},
+                        {"branch_id", auth->selectedBranchId().value_or(11)}};
+        QVERIFY(testing::run(ApiClient::authPost(QStringLiteral("/customers"), *auth->token(), body)).value);
         QCOMPARE(program.fixture.service.count(QStringLiteral("/dashboard")), reads);
 
         QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("dashboard")), Qt::LeftButton);
