@@ -2,9 +2,13 @@
 // injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
 #include "test_main.h"
 #include "data/account/auth_provider.h"
+#include "core/api_client.h"
+#include "data/home/dashboard_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "pages/account/complete_profile_screen.h"
 #include "pages/account/login_screen.h"
+#include "pages/home/dashboard_cards.h"
+#include "pages/home/dashboard_page.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
 #include "pages/customers/customer_detail_screen.h"
@@ -20,6 +24,7 @@
 #include "pages/production/quick_work_screen.h"
 #include "data/orders/order_batch.h"
 #include "ui/navigator.h"
+#include "home_support.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/my_app.h"
@@ -345,6 +350,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownPage<DebtorsListScreen>(window), 8000);
     }
 
+    // The home's counters follow the changes the program itself sends: a customer added elsewhere
+    // shows in the count when the home is shown again, without a manual refresh.
+    void theHomeShowsNewFiguresAfterAChange() {
+        Program program;
+        MyApp &app = *program.app;
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
+        HomeScreen *home = shownPage<HomeScreen>(&app);
+        if (Navigator *root = Navigator::of(home);
+            QTest::qWaitFor([root] { return testing::showsTutorialInvitation(root); }, 3000))
+            QVERIFY(testing::closeTutorialInvitation(root));
+        const auto customersFigure = [home] {
+            for (StatCard *card : home->dashboardPage()->findChildren<StatCard *>())
+                if (card->isVisible() && card->label() == QStringLiteral("Wadar Macaamiil"))
+                    return card->value();
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(customersFigure(), QString("42"), 8000);
+        QTRY_VERIFY(!app.registry().read<DashboardProvider>()->isLoading());
+        QTest::qWait(200);
+        const int reads = program.fixture.service.count(QStringLiteral("/dashboard"));
+
+        QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("customers")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPage<CustomerListScreen>(&app) != nullptr, 8000);
+        // Sent through the program's own client, as the customer form sends it.
+        AuthProvider *auth = app.registry().read<AuthProvider>();
+        const Json body{{"name", "Maryan Cusub"}, {"phone", "252615559999"},
+                        {"branch_id", auth->selectedBranchId().value_or(11)}};
+        QVERIFY(testing::run(ApiClient::authPost(QStringLiteral("/customers"), *auth->token(), body)).value);
+        QCOMPARE(program.fixture.service.count(QStringLiteral("/dashboard")), reads);
+
+        QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("dashboard")), Qt::LeftButton);
+        QTRY_VERIFY(home->dashboardPage()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(customersFigure(), QString("43"), 8000);
+        QCOMPARE(program.fixture.service.count(QStringLiteral("/dashboard")), reads + 1);
+
+        // Shown again with nothing changed: no new read.
+        QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("customers")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPage<CustomerListScreen>(&app) != nullptr, 8000);
+        QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("dashboard")), Qt::LeftButton);
+        QTRY_VERIFY(home->dashboardPage()->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(program.fixture.service.count(QStringLiteral("/dashboard")), reads + 1);
+    }
+
     // The order entry holder of the program's registry saves to the service with the session's token,
     // and a sign-out empties an order left unsaved.
     void theOrderEntryHolderFollowsTheSession() {
@@ -587,7 +637,7 @@ private slots:
             QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("orders")), Qt::LeftButton);
             OrderListScreen *orders = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<OrderListScreen>(&app)) != nullptr, 8000);
-            QTest::mouseClick(orders->shell()->addButton(), Qt::LeftButton);
+            QTest::mouseClick(orders->newOrderButton(), Qt::LeftButton);
             CreateOrderScreen *wizard = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((wizard = shownPage<CreateOrderScreen>(&app)) != nullptr, 8000);
             QTRY_VERIFY_WITH_TIMEOUT(wizard->isReady(), 8000);

@@ -64,6 +64,8 @@ void seedCustomers(DemoState &state) {
         }
     }
     state.lastCustomerId = id;
+    for (const Json &customer : state.customers)
+        ++state.seededBranchCustomers[customer["branch_id"].get<qint64>()];
 }
 
 Json *customerById(DemoState &state, const QString &idText) {

@@ -3,6 +3,8 @@
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
+#include <algorithm>
+
 namespace fake {
 
 namespace {
@@ -14,11 +16,15 @@ struct BranchFigures {
     double due;
 };
 
-// The demo workshop's two branches.
-BranchFigures branchFigures(int branchId) {
-    if (branchId == 11)
-        return {7, 3, 42, 315.5};
-    return {4, 1, 18, 96.25};
+// The demo workshop's two branches; the customer count follows the customers added and removed.
+BranchFigures branchFigures(const DemoState &state, int branchId) {
+    BranchFigures figures = branchId == 11 ? BranchFigures{7, 3, 42, 315.5} : BranchFigures{4, 1, 18, 96.25};
+    int now = 0;
+    for (const Json &customer : state.customers)
+        if (customer.value("branch_id", Json()) == branchId)
+            ++now;
+    figures.customers += now - state.seededBranchCustomers.value(branchId);
+    return figures;
 }
 
 // The page of orders coming due that the request asks for ("upcoming_page", 1 when missing).
@@ -40,22 +46,26 @@ Json dashboardReply(const DemoState &state, const BranchFigures &figures, std::o
 // worker's own tasks and earnings.
 Response dashboard(const DemoState &state, const Request &request, const Json &user) {
     const std::string role = user.value("role", std::string());
-    if (role == "tailor" || role == "cutter" || role == "finisher")
+    if (role == "tailor" || role == "cutter" || role == "finisher") {
+        const Json &id = user.value("id", Json());
+        const int done = id.is_number_integer() ? state.completedTasksByWorker.value(id.get<qint64>()) : 0;
         return Response::json(200, Json{{"stats",
-                                         {{"pending_tasks_count", 5},
-                                          {"completed_tasks_count", 23},
+                                         {{"pending_tasks_count", std::max(0, 5 - done)},
+                                          {"completed_tasks_count", 23 + done},
                                           {"total_earned", 184.5}}}});
+    }
     if (role == "global_customer")
         return forbidden();
     if (request.query.hasQueryItem(QStringLiteral("branch_id"))) {
         const QString branch = request.query.queryItemValue(QStringLiteral("branch_id"));
         if (branch != u"11" && branch != u"12")
             return Response::json(404, Json{{"message", "Laantan lama helin."}});
-        return Response::json(200, dashboardReply(state, branchFigures(branch.toInt()), branch.toLongLong(),
+        const BranchFigures figures = branchFigures(state, branch.toInt());
+        return Response::json(200, dashboardReply(state, figures, branch.toLongLong(),
                                                   request));
     }
-    BranchFigures all = branchFigures(11);
-    const BranchFigures other = branchFigures(12);
+    BranchFigures all = branchFigures(state, 11);
+    const BranchFigures other = branchFigures(state, 12);
     all.inProgress += other.inProgress;
     all.ready += other.ready;
     all.customers += other.customers;

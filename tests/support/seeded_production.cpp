@@ -195,6 +195,8 @@ Response complete(DemoState &state, const Request &request, const Json &user) {
         row["status"] = "completed";
         const double cost = ratePerPiece(QString::fromStdString(taskType)) * row["quantity"].get<qint64>();
         row["cost"] = QString::number(cost, 'f', 2).toStdString();
+        if (const Json &doer = row.value("assigned_to_user_id", Json()); doer.is_number_integer())
+            ++state.completedTasksByWorker[doer.get<qint64>()];
         ++done;
     }
     if (done == 0)

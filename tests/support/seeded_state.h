@@ -33,6 +33,10 @@ struct DemoState {
     // payments of their opening debts by customer id.
     Json customers = Json::array();
     qint64 lastCustomerId = 0;
+    // The dashboard's figures follow the data (seeded_home.cpp): the customers seeded in each branch,
+    // and the tasks each worker has completed since.
+    QHash<qint64, int> seededBranchCustomers;
+    QHash<qint64, int> completedTasksByWorker;
     QHash<qint64, Json> customerPayments;
     QHash<qint64, double> openingDebts; // the opening debt in all, by customer id
     // Orders entered through the order form (seeded_order_entry.cpp): the orders as the service sends

@@ -221,6 +221,9 @@ Response applyProduction(DemoState &state, const Json &body, const Json &user) {
             const double pay = workflowRate(type) * quantity;
             credit += pay;
             Json *paid = worker ? worker : staffById(state, task["worker_id"].get<qint64>());
+            const Json doer = worker ? (*worker)["id"] : task["worker_id"];
+            if (doer.is_number_integer())
+                ++state.completedTasksByWorker[doer.get<qint64>()];
             if (paid) {
                 const double balance = QString::fromStdString((*paid).value("balance", "0")).toDouble();
                 (*paid)["balance"] = workflowMoney(balance + pay);

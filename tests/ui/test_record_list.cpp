@@ -295,7 +295,7 @@ private slots:
         QTest::addColumn<bool>("loadingMore");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("body"); // cards, spinner or empty
+        QTest::addColumn<QString>("body"); // cards, spinner, error or empty
         QTest::addColumn<bool>("progress");
         QTest::addColumn<bool>("notice");
         QTest::addColumn<bool>("more");
@@ -304,7 +304,9 @@ private slots:
         QTest::newRow("empty") << 0 << false << false << true << ""
                                << "empty" << false << false << false;
         QTest::newRow("failed first page") << 0 << false << false << false << "boom"
-                                           << "empty" << false << false << false;
+                                           << "error" << false << false << false;
+        QTest::newRow("failed search, nothing held") << 0 << false << false << true << "boom"
+                                                     << "error" << false << false << false;
         QTest::newRow("cards") << 5 << false << false << true << ""
                                << "cards" << false << false << false;
         QTest::newRow("refresh over cards") << 5 << true << false << true << ""
@@ -334,14 +336,23 @@ private slots:
         QCOMPARE(frame.shell->view()->isVisible(), body == "cards");
         QCOMPARE(frame.shell->loadingIndicator()->isVisible(), body == "spinner");
         QCOMPARE(frame.shell->emptyState()->isVisible(), body == "empty");
+        QCOMPARE(frame.shell->errorState()->isVisible(), body == "error");
         QCOMPARE(frame.shell->progressBar()->isVisible(), progress);
         QCOMPARE(frame.shell->noticeBox()->isVisible(), notice);
         QCOMPARE(frame.shell->moreIndicator()->isVisible(), more);
-        QCOMPARE(frame.shell->errorRow()->isVisible(), !error.isEmpty());
-        if (!error.isEmpty()) {
-            // A raw failure text is never shown as it is.
-            QCOMPARE(frame.shell->errorLabel()->text(),
-                     QString("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
+        // The error is said once: in the row over the cards, or as the state in their place.
+        QCOMPARE(frame.shell->errorRow()->isVisible(), !error.isEmpty() && body == "cards");
+        // A raw failure text is never shown as it is.
+        const QString shownError("Xogta lama soo rari karin. Fadlan dib u tijaabi.");
+        if (body == "error") {
+            BusinessEmptyState *state = frame.shell->errorState();
+            QCOMPARE(state->titleLabel()->text(), QString("Xogta lama soo helin."));
+            QCOMPARE(state->messageLabel()->text(), shownError);
+            QCOMPARE(state->actionButton()->text(), QString("Dib u tijaabi"));
+            QTest::mouseClick(state->actionButton(), Qt::LeftButton);
+            QCOMPARE(frame.retries, 1);
+        } else if (!error.isEmpty()) {
+            QCOMPARE(frame.shell->errorLabel()->text(), shownError);
             QTest::mouseClick(frame.shell->retryButton(), Qt::LeftButton);
             QCOMPARE(frame.retries, 1);
         }
@@ -427,10 +438,81 @@ private slots:
         if (rows < 40)
             return;
         QScrollBar *bar = frame.shell->view()->verticalScrollBar();
-        bar->setValue(bar->maximum() - ListPageShell::loadMoreDistance - 50);
+        bar->setValue(bar->maximum() - frame.shell->loadMoreDistance() - 50);
         QCOMPARE(frame.loadMores, 0);
-        bar->setValue(bar->maximum() - ListPageShell::loadMoreDistance + 10);
+        bar->setValue(bar->maximum() - frame.shell->loadMoreDistance() + 10);
         QCOMPARE(frame.loadMores, 1);
+    }
+
+    // After a failed load, scrolling to the end loads nothing until the user retries; the retry
+    // clears the error and scrolling loads again.
+    void aFailureStopsLoadingByScrolling() {
+        ShellFrame frame;
+        frame.model->setRows(items(1, 40));
+        frame.shell->setState({.hasMore = true, .error = QStringLiteral("boom")});
+        frame.settle();
+        QScrollBar *bar = frame.shell->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        bar->setValue(bar->maximum() - 5);
+        frame.settle();
+        QCOMPARE(frame.loadMores, 0);
+        QTest::mouseClick(frame.shell->retryButton(), Qt::LeftButton);
+        QCOMPARE(frame.retries, 1);
+        frame.shell->setState({.hasMore = true});
+        bar->setValue(bar->maximum());
+        QCOMPARE(frame.loadMores, 1);
+    }
+
+    // A page with a load-more label: the footer offers the next page, shows its spinner while it
+    // loads, and after a failure the error with the retry (the row over the list stays hidden).
+    void theFooterOffersTheNextPageAndTheRetry_data() {
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<bool>("loadingMore");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("footer"); // none, spinner, more or retry
+        QTest::newRow("a further page") << true << false << "" << "more";
+        QTest::newRow("the last page") << false << false << "" << "none";
+        QTest::newRow("next page loading") << true << true << "" << "spinner";
+        QTest::newRow("failed next page") << true << false << "boom" << "retry";
+        QTest::newRow("failed, no page left") << false << false << "boom" << "retry";
+    }
+    void theFooterOffersTheNextPageAndTheRetry() {
+        QFETCH(bool, hasMore);
+        QFETCH(bool, loadingMore);
+        QFETCH(QString, error);
+        QFETCH(QString, footer);
+        kit_testing::KitFrame kit({480, 640});
+        auto *model = new RecordListModel<Item>(&cardOf, kit.home);
+        int loadMores = 0;
+        int retries = 0;
+        ListPageShell::Params params;
+        params.retryLabel = QStringLiteral("Isku day mar kale");
+        params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
+        params.onLoadMore = [&] { ++loadMores; };
+        params.onRetry = [&] { ++retries; };
+        auto *shell = new ListPageShell(params, model);
+        kit.place(shell, 1);
+        QVERIFY(kit.showAndLoad());
+        model->setRows(items(1, 40));
+        shell->setState({.loadingMore = loadingMore, .hasMore = hasMore, .error = error});
+        QCoreApplication::processEvents();
+        QCOMPARE(shell->footer()->isVisible(), footer != "none");
+        QCOMPARE(shell->moreIndicator()->isVisible(), footer == "spinner");
+        QCOMPARE(shell->footerButton()->isVisible(), footer == "more" || footer == "retry");
+        QCOMPARE(shell->footerError()->isVisible(), footer == "retry");
+        QVERIFY(!shell->errorRow()->isVisible());
+        if (footer == "more") {
+            QCOMPARE(shell->footerButton()->text(), QString("Soo rar bogga xiga"));
+            QTest::mouseClick(shell->footerButton(), Qt::LeftButton);
+            QCOMPARE(loadMores, 1);
+        } else if (footer == "retry") {
+            QCOMPARE(shell->footerError()->text(),
+                     QString("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
+            QCOMPARE(shell->footerButton()->text(), QString("Isku day mar kale"));
+            QTest::mouseClick(shell->footerButton(), Qt::LeftButton);
+            QCOMPARE(retries, 1);
+            QCOMPARE(loadMores, 0);
+        }
     }
 
     void textsFollowTheLanguage() {

@@ -1,6 +1,7 @@
 #include "core/http_transport.h"
 
 #include "core/workflow_service.h"
+#include "core/data_changes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <optional>
 
 namespace {
 // Owns the network managers of the requests in flight. Managers are never coroutine locals: one
@@ -194,7 +197,9 @@ NetworkFailure transportFailure(const QNetworkReply &reply, bool outcomeUnknown)
 
 } // namespace
 
-QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
+namespace {
+
+QCoro::Task<HttpReply> exchange(HttpRequest spec) {
     if (spec.cancellation)
         spec.cancellation->throwIfCancelled();
     ReplyHandle reply(start(spec));
@@ -292,4 +297,27 @@ QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
     result.contentType = reply->rawHeader("content-type");
     result.body = std::move(body);
     co_return result;
+}
+
+} // namespace
+
+QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
+    const bool write = spec.method != "GET" && spec.method != "HEAD";
+    if (!write) {
+        QCoro::Task<HttpReply> read = exchange(std::move(spec));
+        co_return co_await std::move(read);
+    }
+    // A write is noted once it has ended: answered, failed, or abandoned after it may have gone out.
+    std::optional<HttpReply> reply;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<HttpReply> sent = exchange(std::move(spec));
+        reply.emplace(co_await std::move(sent));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    DataChanges::noteWrite(reply ? reply->status : 0);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*reply);
 }

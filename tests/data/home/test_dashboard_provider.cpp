@@ -1,5 +1,6 @@
 // The dashboard figures holder and its service call, over real HTTP against the scripted fake.
 #include "test_main.h"
+#include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
 #include "seeded_service.h"
@@ -66,6 +67,48 @@ private slots:
         QCOMPARE(inProgressOf(provider), 4);
         QVERIFY(!provider.isLoading());
         QVERIFY(!provider.errorMessage());
+    }
+
+    // A change the program sends marks the figures stale, whatever became of it, unless the service
+    // refused it; reads mark nothing, and the next load clears the mark.
+    void writesMarkTheFiguresStale_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status"); // 0: the connection is dropped
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("a saved change") << QByteArray("POST") << 201 << true;
+        QTest::newRow("a deletion") << QByteArray("DELETE") << 204 << true;
+        QTest::newRow("an unknown outcome") << QByteArray("PUT") << 0 << true;
+        QTest::newRow("a server failure") << QByteArray("PATCH") << 500 << true;
+        QTest::newRow("a refusal") << QByteArray("POST") << 422 << false;
+        QTest::newRow("a read") << QByteArray("GET") << 200 << false;
+    }
+    void writesMarkTheFiguresStale() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(bool, stale);
+        DashboardProvider provider;
+        loadFirst(provider);
+        QVERIFY(!provider.isStale());
+        service().on(method, "/customers",
+                     status == 0     ? Response::dropped()
+                     : status == 204 ? Response::empty(204)
+                                     : Response::json(status, Json{{"message", "x"}}));
+        const QString token = QStringLiteral("t");
+        const auto send = [&]() -> QCoro::Task<Json> {
+            if (method == "GET")
+                return ApiClient::authGet(QStringLiteral("/customers"), token);
+            if (method == "DELETE")
+                return ApiClient::authDelete(QStringLiteral("/customers"), token);
+            if (method == "PUT")
+                return ApiClient::authPut(QStringLiteral("/customers"), token, Json::object());
+            if (method == "PATCH")
+                return ApiClient::authPatch(QStringLiteral("/customers"), token, Json::object());
+            return ApiClient::authPost(QStringLiteral("/customers"), token, Json::object());
+        };
+        testing::run(send());
+        QCOMPARE(provider.isStale(), stale);
+        loadFirst(provider);
+        QVERIFY(!provider.isStale());
     }
 
     // The newest load wins: the older request is abandoned on the wire, the figures of before stay on

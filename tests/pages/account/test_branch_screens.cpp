@@ -9,6 +9,7 @@
 #include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/settings_app_bar.h"
 #include "ui/kit/settings_form_page.h"
@@ -137,12 +138,51 @@ private slots:
         QCOMPARE(frame.card(list, 21)->params().subtitle, QString("Goob aan la cayimin"));
         QCOMPARE(frame.card(list, 22)->params().subtitle, QString());
 
-        // A failed reading leaves the list as it was, with no message.
+        // A failed reading leaves the branches as they were, the failure and its retry above them.
+        QVERIFY(!list->errorRow()->isVisible());
         fx.service.once("GET", "/branches", Response::json(500, Json{{"message", "Server Error"}}));
         list->refreshButton()->click();
         QTRY_VERIFY(!list->isRefreshing());
         QCOMPARE(frame.titles(list), (QStringList{"Laanta Koodbuur", "Laanta Sha'ab"}));
         QCOMPARE(frame.toast(), QString());
+        QVERIFY(list->errorRow()->isVisible());
+        QVERIFY(!list->errorLabel()->text().isEmpty());
+        QVERIFY(!list->errorState()->isVisible());
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!list->errorRow()->isVisible());
+        QCOMPARE(frame.titles(list), (QStringList{"Laanta Waaberi", "Laanta Jigjiga Yar"}));
+    }
+
+    // A failed first reading (a 500, a dropped connection) is no empty list: "Xogta lama soo helin."
+    // with the failure and "Isku day mar kale" take the list's place, and the retry reads again.
+    void aFailedReadIsNoEmptyList_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("500") << false;
+        QTest::newRow("dropped connection") << true;
+    }
+    void aFailedReadIsNoEmptyList() {
+        QFETCH(bool, dropped);
+        testing::AppFixture fx({900, 760});
+        BranchFrame frame(fx);
+        QVERIFY(frame.provider()->branches().isEmpty());
+        // The HTTP layer may send a GET once more after a drop: both attempts are dropped.
+        for (int attempt = 0; attempt < (dropped ? 2 : 1); ++attempt)
+            fx.service.once("GET", "/branches",
+                            dropped ? Response::dropped()
+                                    : Response::json(500, Json{{"message", "Server Error"}}));
+        fx.navigator->push(new BranchListScreen);
+        auto *list = frame.top<BranchListScreen>();
+        QTRY_VERIFY(frame.provider()->loadError().has_value());
+        fx.settle();
+        QVERIFY(list->cards().isEmpty());
+        QVERIFY(list->errorState()->isVisible());
+        QVERIFY(!list->errorRow()->isVisible());
+        QCOMPARE(list->errorState()->titleLabel()->text(), QString("Xogta lama soo helin."));
+        QVERIFY(!list->errorState()->messageLabel()->text().isEmpty());
+        QCOMPARE(list->errorState()->actionButton()->text(), QString("Isku day mar kale"));
+        QTest::mouseClick(list->errorState()->actionButton(), Qt::LeftButton);
+        QTRY_COMPARE(frame.titles(list), (QStringList{"Laanta Waaberi", "Laanta Jigjiga Yar"}));
+        QVERIFY(!list->errorState()->isVisible());
     }
 
     // A new branch is sent exactly as typed (blanks kept, an empty location as an empty text, no
@@ -367,6 +407,7 @@ private slots:
         QVERIFY(!frame.toast().contains("Exception: "));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(frame.titles(list), (QStringList{"Laanta Waaberi"}));
+        QVERIFY(!list->errorRow()->isVisible()); // a refused deletion is no failed reading
     }
 };
 

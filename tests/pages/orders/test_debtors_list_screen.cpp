@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "pages/orders/debtors_list_screen.h"
 #include "ui/app_toast.h"
+#include "ui/date_pickers.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
@@ -12,8 +13,10 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/placeholder_page.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -184,6 +187,124 @@ private slots:
         QCOMPARE(frame.rows(), 1);
         QVERIFY(!frame.page->shell()->state().error.isEmpty());
         QVERIFY(!frame.page->summaryTile()->isVisible());
+    }
+
+    // A failed first load (a 500, a dropped connection) is no "nobody owes money": the crossed-out
+    // cloud with "Xogta lama soo helin." and the failure take the list's place, and the retry loads
+    // afresh.
+    void aFailedLoadIsNoEmptyList_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("500") << false;
+        QTest::newRow("dropped connection") << true;
+    }
+    void aFailedLoadIsNoEmptyList() {
+        QFETCH(bool, dropped);
+        testing::AppFixture fx({900, 800});
+        // The HTTP layer may send a GET once more after a drop: both attempts are dropped.
+        for (int attempt = 0; attempt < (dropped ? 2 : 1); ++attempt)
+            fx.service.once("GET", "/debtors-list",
+                            dropped ? Response::dropped() : Response::json(500, Json{{"message", "boom"}}));
+        fx.service.once("GET", "/debtors-list", debtorsReply({1, 2}, 1, 1));
+        DebtorsFrame frame(fx);
+        QVERIFY(frame.settled());
+        ListPageShell *shell = frame.page->shell();
+        QVERIFY(!shell->state().error.isEmpty());
+        QCOMPARE(frame.rows(), 0);
+        QVERIFY(!shell->emptyState()->isVisible());
+        QVERIFY(shell->errorState()->isVisible());
+        QCOMPARE(shell->errorState()->titleLabel()->text(), QString("Xogta lama soo helin."));
+        QVERIFY(!shell->errorState()->messageLabel()->text().isEmpty());
+        QCOMPARE(shell->errorState()->actionButton()->text(), QString("Isku day mar kale"));
+        const qsizetype failed = frame.reads().size();
+        QTest::mouseClick(shell->errorState()->actionButton(), Qt::LeftButton);
+        QTRY_COMPARE(frame.rows(), 2);
+        QCOMPARE(frame.reads().size(), failed + 1);
+        QCOMPARE(frame.reads().last().query.queryItemValue("page"), QString("1"));
+        QVERIFY(!shell->errorState()->isVisible());
+
+        // An empty answer is the empty state, with its tick.
+        fx.service.once("GET", "/debtors-list", debtorsReply({}, 1, 1));
+        QVERIFY(testing::run(frame.page->fetchDebtors()).value);
+        fx.settle();
+        QVERIFY(shell->emptyState()->isVisible());
+        QCOMPARE(shell->emptyState()->titleLabel()->text(), QString("Lama helin wax deyn ah."));
+        QVERIFY(!shell->errorState()->isVisible());
+    }
+
+    // The footer under the cards: "Soo rar bogga xiga" loads the next page; after a failed next page
+    // it offers "Isku day mar kale" (the rows stay), and scrolling loads nothing until then.
+    void theFooterLoadsTheNextPageAndRetries() {
+        testing::AppFixture fx({900, 700});
+        std::initializer_list<qint64> first = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                               11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        fx.service.once("GET", "/debtors-list", debtorsReply(first, 1, 3));
+        fx.service.once("GET", "/debtors-list", Response::json(500, Json{{"message", "boom"}}));
+        fx.service.once("GET", "/debtors-list", debtorsReply({21}, 2, 3));
+        DebtorsFrame frame(fx);
+        QVERIFY(frame.settled());
+        ListPageShell *shell = frame.page->shell();
+        QCOMPARE(frame.rows(), 20);
+        QCOMPARE(frame.reads().size(), 1);
+        QCOMPARE(shell->loadMoreDistance(), 180);
+        QVERIFY(shell->footerButton()->isVisible());
+        QCOMPARE(shell->footerButton()->text(), QString("Soo rar bogga xiga"));
+        QTest::mouseClick(shell->footerButton(), Qt::LeftButton);
+        QVERIFY(frame.settled());
+        QCOMPARE(frame.reads().size(), 2);
+        QCOMPARE(frame.reads().last().query.queryItemValue("page"), QString("2"));
+        QCOMPARE(frame.rows(), 20);
+        QVERIFY(shell->footerButton()->isVisible());
+        QCOMPARE(shell->footerButton()->text(), QString("Isku day mar kale"));
+        QVERIFY(shell->footerError()->isVisible());
+
+        QScrollBar *bar = shell->view()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() - 40);
+        bar->setValue(bar->maximum());
+        QTest::qWait(100);
+        QCOMPARE(frame.reads().size(), 2);
+
+        bar->setValue(0); // the page that arrives then does not reach the end of the view
+        QTest::mouseClick(shell->footerButton(), Qt::LeftButton);
+        QVERIFY(frame.settled());
+        QTRY_COMPARE(frame.rows(), 21);
+        QCOMPARE(frame.reads().last().query.queryItemValue("page"), QString("2"));
+        QCOMPARE(shell->footerButton()->text(), QString("Soo rar bogga xiga"));
+    }
+
+    // "Dooro Taariikh" opens the program's range picker (Sunday first, the Somali day letters, the
+    // page's texts); a saved range becomes the filter, a cancelled one changes nothing.
+    void theDateButtonOpensTheRangePicker() {
+        testing::AppFixture fx({900, 800});
+        DebtorsFrame frame(fx);
+        QVERIFY(frame.settled());
+        auto *button = frame.page->findChild<QPushButton *>(QStringLiteral("debtors-date"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        DateRangePickerCard *card = nullptr;
+        QTRY_VERIFY((card = fx.window->findChild<DateRangePickerCard *>()) != nullptr);
+        fx.settle();
+        QVERIFY(fx.window->findChildren<QDateEdit *>().isEmpty());
+        QCOMPARE(card->calendar()->headerLetters(), QStringList({"A", "I", "T", "A", "K", "J", "S"}));
+        QCOMPARE(card->cancelButton()->text(), QString("Jooji"));
+        QCOMPARE(card->confirmButton()->text(), QString("Keydi"));
+        card->cancelButton()->click();
+        QTRY_VERIFY(!fx.window->findChild<DateRangePickerCard *>());
+        QVERIFY(!frame.page->dateRange());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY((card = fx.window->findChild<DateRangePickerCard *>()) != nullptr);
+        fx.settle();
+        card->startInput()->clear();
+        QTest::keyClicks(card->startInput(), "05/03/2024");
+        card->endInput()->clear();
+        QTest::keyClicks(card->endInput(), "20/03/2024");
+        card->confirmButton()->click();
+        QVERIFY(frame.settled());
+        QTRY_VERIFY(frame.page->dateRange().has_value());
+        QCOMPARE(*frame.page->dateRange(), (DateRange{QDate(2024, 3, 5), QDate(2024, 3, 20)}));
+        QCOMPARE(frame.reads().last().query.queryItemValue("start_date"), QString("2024-03-05"));
+        QCOMPARE(frame.reads().last().query.queryItemValue("end_date"), QString("2024-03-20"));
     }
 
     // A card reads its order afresh; the order page opens titled with its display id; a missing order

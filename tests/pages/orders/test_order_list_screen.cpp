@@ -10,12 +10,14 @@
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/settings_app_bar.h"
+#include "ui/lists/floating_action_button.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 
 using fake::SeededService;
 
@@ -203,6 +205,32 @@ private slots:
         fx.settle();
         QCOMPARE(list.page->shell()->appBar()->titleLabel()->text(), QString("Orders"));
         fx.grab("order_list_en");
+    }
+
+    // The new order is the title bar's action (no floating button) and opens the order wizard; the
+    // next page is asked for within 180 pixels of the end, not from farther away.
+    void theNewOrderActionAndTheLoadDistance() {
+        testing::AppFixture fx({900, 760});
+        OrderListFrame list(fx);
+        QVERIFY(list.settled());
+        QVERIFY(!list.page->shell()->addButton());
+        QToolButton *add = list.page->newOrderButton();
+        QVERIFY(add);
+        QVERIFY(add->isVisible());
+        QVERIFY(list.page->shell()->appBar()->isAncestorOf(add));
+        QCOMPARE(add->toolTip(), QString("Dalab cusub"));
+
+        QScrollBar *bar = list.page->shell()->view()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 400);
+        bar->setValue(bar->maximum() - 190);
+        QTest::qWait(50);
+        QCOMPARE(list.reads().size(), 1);
+        bar->setValue(bar->maximum() - 170);
+        QTRY_COMPARE(list.reads().size(), 2);
+        QVERIFY(list.settled());
+
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(fx.navigator->topPage()->objectName(), QString("CreateOrderScreen"));
     }
 
     // A production worker: the page titled as their own work, no branch filter, no branch sent.

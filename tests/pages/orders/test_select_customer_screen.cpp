@@ -5,12 +5,14 @@
 #include "app_fixture.h"
 #include "pages/orders/select_customer_screen.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/page_catalogue.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using fake::Json;
 using fake::Response;
@@ -162,27 +164,85 @@ private slots:
         QCOMPARE(picker.reads().size(), 2);
     }
 
-    // A failure keeps the rows, says the page's own words, and the retry asks for the same page.
+    // A failed next page (a 500, a dropped connection) keeps the rows and says the page's own words
+    // in the footer; scrolling to the end then asks nothing until "Dib u tijaabi", which asks for the
+    // same page. While a further page exists the footer offers "Soo rar kuwo kale".
+    void failureShowsItsLineAndRetriesTheSamePage_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("500") << false;
+        QTest::newRow("dropped connection") << true;
+    }
     void failureShowsItsLineAndRetriesTheSamePage() {
+        QFETCH(bool, dropped);
+        const QString failure = QStringLiteral("Macaamiisha lama soo rari karin. Dib u tijaabi.");
+        testing::AppFixture fx({900, 600});
+        Json rows = Json::array();
+        for (int id = 1; id <= 30; ++id)
+            rows.push_back(pickedCustomerJson(id, QStringLiteral("Macmiil %1").arg(id)));
+        fx.service.once("GET", "/customers",
+                        Response::json(200, Json{{"data", rows}, {"current_page", 1}, {"last_page", 3}}));
+        // The HTTP layer may send a GET once more after a drop: both attempts are dropped.
+        for (int attempt = 0; attempt < (dropped ? 2 : 1); ++attempt)
+            fx.service.once("GET", "/customers",
+                            dropped ? Response::dropped()
+                                    : Response::json(500, Json{{"message", "SQLSTATE[HY000]"}}));
+        fx.service.once("GET", "/customers",
+                        Response::json(200, customerPickerPage({pickedCustomerJson(40, "Dahir")}, 2, 3)));
+        CustomerPickerFrame picker(fx, false);
+        QVERIFY(QTest::qWaitFor([&] { return picker.page->model()->rowCount() == 30; }));
+        QVERIFY(picker.rested());
+        ListPageShell *shell = picker.page->shell();
+        QCOMPARE(picker.reads().size(), 1);
+        QVERIFY(shell->footerButton()->isVisible());
+        QCOMPARE(shell->footerButton()->text(), QStringLiteral("Soo rar kuwo kale"));
+
+        QScrollBar *bar = shell->view()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(QTest::qWaitFor([&] { return picker.page->customers().error().has_value(); }));
+        fx.settle();
+        QCOMPARE(*picker.page->customers().error(), failure);
+        QCOMPARE(shell->footerError()->text(), failure);
+        QVERIFY(shell->footerError()->isVisible());
+        QCOMPARE(shell->footerButton()->text(), QStringLiteral("Dib u tijaabi"));
+        QVERIFY(!shell->errorRow()->isVisible());
+        QCOMPARE(picker.page->model()->rowCount(), 30);
+        const qsizetype failedReads = picker.reads().size();
+
+        // Scrolling near the end again asks nothing while the error is shown.
+        bar->setValue(bar->maximum() - 40);
+        bar->setValue(bar->maximum());
+        QTest::qWait(100);
+        fx.settle();
+        QCOMPARE(picker.reads().size(), failedReads);
+
+        QTest::mouseClick(shell->footerButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return picker.page->model()->rowCount() == 31; }));
+        QCOMPARE(picker.reads().size(), failedReads + 1);
+        QCOMPARE(picker.reads().last().query.queryItemValue("page"), QStringLiteral("2"));
+        QVERIFY(!picker.page->customers().error());
+    }
+
+    // A failed first load is no "no matching customer": the failure and its retry take the list's
+    // place, and the retry reads the first page again.
+    void aFailedFirstLoadIsNoEmptyList() {
         testing::AppFixture fx;
+        fx.service.once("GET", "/customers", Response::json(500, Json{{"message", "boom"}}));
         fx.service.once("GET", "/customers",
-                        Response::json(200, customerPickerPage({pickedCustomerJson(1, "Axmed")}, 1, 3)));
-        fx.service.once("GET", "/customers", Response::json(500, Json{{"message", "SQLSTATE[HY000]"}}));
-        fx.service.once("GET", "/customers",
-                        Response::json(200, customerPickerPage({pickedCustomerJson(4, "Dahir")}, 2, 2)));
+                        Response::json(200, customerPickerPage({pickedCustomerJson(1, "Axmed")}, 1, 1)));
         CustomerPickerFrame picker(fx, false);
         QVERIFY(QTest::qWaitFor([&] { return picker.page->customers().error().has_value(); }));
         fx.settle();
-        QCOMPARE(*picker.page->customers().error(),
+        ListPageShell *shell = picker.page->shell();
+        QVERIFY(!shell->emptyState()->isVisible());
+        QVERIFY(shell->errorState()->isVisible());
+        QCOMPARE(shell->errorState()->titleLabel()->text(),
                  QStringLiteral("Macaamiisha lama soo rari karin. Dib u tijaabi."));
-        QCOMPARE(picker.page->shell()->errorLabel()->text(),
-                 QStringLiteral("Macaamiisha lama soo rari karin. Dib u tijaabi."));
-        QCOMPARE(picker.page->model()->rowCount(), 1);
-        QCOMPARE(picker.reads().size(), 2);
-        QTest::mouseClick(picker.page->shell()->retryButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return picker.page->model()->rowCount() == 2; }));
-        QCOMPARE(picker.reads().at(2).query.queryItemValue("page"), QStringLiteral("2"));
-        QVERIFY(!picker.page->customers().error());
+        QCOMPARE(shell->errorState()->actionButton()->text(), QStringLiteral("Dib u tijaabi"));
+        QTest::mouseClick(shell->errorState()->actionButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return picker.page->model()->rowCount() == 1; }));
+        QCOMPARE(picker.reads().last().query.queryItemValue("page"), QStringLiteral("1"));
+        QVERIFY(!shell->errorState()->isVisible());
     }
 
     // An answer for an older search arrives after the newer search started: it is dropped.

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using fake::Json;
@@ -191,6 +193,56 @@ private slots:
         QCOMPARE(toastText(), QStringLiteral("Waa la keydiyay · Wallet: $20.00"));
         QCOMPARE(fx->service.count(quickTasksPath), loads + 1);
         QVERIFY(again->checkBox(0)->isEnabled());
+    }
+
+    // Over a long list the worker choice stays in view wherever the list is scrolled (it serves the
+    // buttons of the bottom bar), and so does the panel of a request awaiting confirmation.
+    void theWorkerChoiceAndThePendingPanelStayInView() {
+        fx->window->resize(800, 640);
+        Json many = Json::array();
+        for (int id = 1; id <= 30; ++id)
+            many.push_back(quickTask(id, 11));
+        fx->service.on("GET", quickTasksPath, Response::json(200, quickTaskPage(many)));
+        fx->service.on("POST", quickProductionPath, Response::dropped());
+        QuickWorkScreen *page = open();
+        QVERIFY(rested(page));
+        auto *scroll = page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const auto inView = [page](QWidget *widget) {
+            const QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
+            return widget->isVisible() && page->rect().contains(shown) &&
+                   widget->visibleRegion().boundingRect() == widget->rect();
+        };
+
+        // At the top: the first task ticked, the worker choice in view; "Xilsaar dhammaan" without a
+        // worker points at it.
+        bar->setValue(0);
+        QTest::mouseClick(page->checkBox(0), Qt::LeftButton);
+        fx->settle();
+        QVERIFY(inView(page->workerButton()));
+        QTest::mouseClick(page->primaryButton(), Qt::LeftButton);
+        QCOMPARE(toastText(), QStringLiteral("Dooro shaqaalaha."));
+        QVERIFY(inView(page->workerButton()));
+        // At the bottom too.
+        bar->setValue(bar->maximum());
+        fx->settle();
+        QVERIFY(inView(page->workerButton()));
+
+        // A lost answer with the list scrolled to its end: the panel is in view at once.
+        QTest::mouseClick(page->modeButton(QStringLiteral("assigned")), Qt::LeftButton);
+        QVERIFY(rested(page));
+        bar->setValue(bar->maximum());
+        fx->settle();
+        QTest::mouseClick(page->checkBox(29), Qt::LeftButton);
+        QTest::mouseClick(page->secondaryButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(true));
+        QVERIFY(rested(page));
+        QVERIFY(page->pending());
+        QVERIFY(bar->value() > bar->maximum() / 2); // the list still shows its end
+        QVERIFY(inView(page->pendingPanel()));
+        QVERIFY(inView(page->retryButton()));
     }
 
     void anAnswerLostWhileThePageClosesIsPendingAtTheNextOpening() {

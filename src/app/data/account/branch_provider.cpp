@@ -18,10 +18,13 @@ QCoro::Task<> BranchProvider::fetchBranches(QString token) {
     }
     if (!self || self->accountEpoch() != epoch)
         co_return;
-    if (failure)
+    if (failure) {
         error_ = errorTextOf(failure);
-    else
+        loadError_ = error_;
+    } else {
         branches_ = std::move(loaded);
+        loadError_.reset();
+    }
     isLoading_ = false;
     notifyListeners();
 }
@@ -92,9 +95,10 @@ QCoro::Task<> BranchProvider::deleteBranch(QString token, qint64 id) {
 }
 
 bool BranchProvider::clearAccountData() {
-    const bool hadState = !branches_.isEmpty() || error_ || isLoading_;
+    const bool hadState = !branches_.isEmpty() || error_ || loadError_ || isLoading_;
     branches_.clear();
     error_.reset();
+    loadError_.reset();
     isLoading_ = false;
     return hadState;
 }

@@ -18,6 +18,9 @@ public:
     const QList<Branch> &branches() const { return branches_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &error() const { return error_; }
+    // The failure of the last read of the list (none once a read succeeds); a failed change sets
+    // `error` only, so that the list pages do not take it for a failed read.
+    const std::optional<QString> &loadError() const { return loadError_; }
 
     QCoro::Task<> fetchBranches(QString token);
     QCoro::Task<bool> createBranch(QString token, Json body);
@@ -34,4 +37,5 @@ private:
     QList<Branch> branches_;
     bool isLoading_ = false;
     std::optional<QString> error_;
+    std::optional<QString> loadError_;
 };

@@ -1,9 +1,13 @@
 #include "data/home/dashboard_provider.h"
 
+#include "core/data_changes.h"
+
 const QString DashboardProvider::loadFailedText =
     QStringLiteral("Dashboard-ka lama soo rari karin. Dib u tijaabi.");
 
-DashboardProvider::DashboardProvider(QObject *parent) : AccountScopedHolder(parent) {}
+DashboardProvider::DashboardProvider(QObject *parent) : AccountScopedHolder(parent) {
+    connect(&DataChanges::instance(), &DataChanges::written, this, &DashboardProvider::markStale);
+}
 
 DashboardProvider::~DashboardProvider() { dispose(); }
 
@@ -25,6 +29,7 @@ QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token
         setData(std::nullopt);
     lastToken_ = token;
     lastBranchId_ = branchId;
+    stale_ = false; // a change sent from now on marks it again
     isLoading_ = true;
     errorMessage_.reset();
     notifyListeners();
@@ -87,5 +92,6 @@ bool DashboardProvider::clearAccountData() {
     isLoading_ = false;
     lastToken_.reset();
     lastBranchId_.reset();
+    stale_ = false;
     return hadState;
 }

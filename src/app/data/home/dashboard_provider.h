@@ -33,6 +33,10 @@ public:
     const std::optional<QString> &requestedToken() const { return lastToken_; }
     std::optional<qint64> requestedBranchId() const { return lastBranchId_; }
     bool isDisposed() const { return disposed_; }
+    // The program has sent a change to the service since the figures were last asked for: they may be
+    // out of date, and the home reads them again when it is next shown.
+    bool isStale() const { return stale_; }
+    void markStale() { stale_ = true; }
 
     // Loads the figures for this token and branch (none: every branch the caller may see); completes
     // when the load has ended, however it ended; never fails. Figures of another token or branch are
@@ -61,5 +65,6 @@ private:
     std::optional<qint64> lastBranchId_;
     quint64 requestNumber_ = 0;
     bool disposed_ = false;
+    bool stale_ = false;
     std::shared_ptr<ApiCancellation> running_;
 };

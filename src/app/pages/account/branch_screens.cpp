@@ -10,6 +10,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -21,7 +22,9 @@
 
 #include <platform/position_source.h>
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -108,6 +111,27 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
     loading_->setObjectName(QStringLiteral("branches-loading"));
     layout->addWidget(loading_, 1, Qt::AlignCenter);
 
+    // A failed read is never shown as an empty list: with no branches held the failure takes the
+    // list's place; over the branches still held it stands above them.
+    errorState_ = new BusinessEmptyState({}, this);
+    errorState_->setObjectName(QStringLiteral("branches-error"));
+    layout->addWidget(errorState_, 1, Qt::AlignVCenter);
+    errorRow_ = new QWidget(this);
+    errorRow_->setObjectName(QStringLiteral("branches-error-row"));
+    auto *errorLayout = new QHBoxLayout(errorRow_);
+    errorLayout->setContentsMargins(20, 8, 12, 0);
+    errorLayout->setSpacing(8);
+    errorLabel_ = new QLabel(errorRow_);
+    errorLabel_->setObjectName(QStringLiteral("branches-error-text"));
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setTextFormat(Qt::PlainText);
+    errorLayout->addWidget(errorLabel_, 1);
+    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorRow_);
+    retry_->setObjectName(QStringLiteral("branches-retry"));
+    connect(retry_, &QPushButton::clicked, this, [this] { reload(); });
+    errorLayout->addWidget(retry_);
+    layout->addWidget(errorRow_);
+
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("branches"));
     scroll_->setWidgetResizable(true);
@@ -183,8 +207,21 @@ void BranchListScreen::redraw() {
     const BranchProvider *provider = branches_;
     const QList<Branch> branches = provider ? provider->branches() : QList<Branch>();
     const bool waiting = provider && provider->isLoading() && branches.isEmpty();
+    const std::optional<QString> failure = provider && !waiting ? provider->loadError() : std::nullopt;
+    const QString error = failure ? appErrorText(this, *failure) : QString();
+    const bool errorInPlace = failure && branches.isEmpty();
     loading_->setVisible(waiting);
-    scroll_->setVisible(!waiting);
+    scroll_->setVisible(!waiting && !errorInPlace);
+    errorState_->setVisible(errorInPlace);
+    const QString retryText = appText(this, QStringLiteral("Isku day mar kale"));
+    if (errorInPlace)
+        errorState_->setParams({appText(this, QStringLiteral("Xogta lama soo helin.")), error,
+                                kitIcon(KitIcon::cloudOff), retryText, [this] { reload(); }});
+    errorRow_->setVisible(failure && !errorInPlace);
+    kit::styleLabel(errorLabel_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
+    errorLabel_->setText(error);
+    errorLabel_->setAccessibleName(error);
+    retry_->setText(retryText);
     for (SettingsRecordCard *card : std::as_const(cards_))
         card->deleteLater();
     cards_.clear();

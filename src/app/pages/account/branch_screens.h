@@ -14,9 +14,11 @@
 class AppLoading;
 class AuthProvider;
 class BranchProvider;
+class BusinessEmptyState;
 class FloatingActionButton;
 class FormController;
 class FormNotice;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -37,6 +39,11 @@ public:
     FloatingActionButton *addButton() const { return add_; }
     QToolButton *refreshButton() const { return refreshButton_; }
     AppLoading *loadingIndicator() const { return loading_; }
+    // A failed read: in place of the list when no branch is held, else above the branches.
+    BusinessEmptyState *errorState() const { return errorState_; }
+    QWidget *errorRow() const { return errorRow_; }
+    QLabel *errorLabel() const { return errorLabel_; }
+    QPushButton *retryButton() const { return retry_; }
     QList<SettingsRecordCard *> cards() const { return cards_; }
     bool isRefreshing() const { return refreshing_; }
 
@@ -58,6 +65,10 @@ private:
     QScrollArea *scroll_;
     QVBoxLayout *column_;
     AppLoading *loading_;
+    BusinessEmptyState *errorState_;
+    QWidget *errorRow_;
+    QLabel *errorLabel_;
+    QPushButton *retry_;
     FloatingActionButton *add_;
     QList<SettingsRecordCard *> cards_;
     bool refreshing_ = false;

@@ -211,6 +211,11 @@ void DashboardPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     refresh();
     refreshShortcut_->setEnabled(true);
+    // Back on the home after the program changed data elsewhere: the figures are read again. Before
+    // the first load the home's own first load does it.
+    const DashboardProvider *figures = figures_;
+    if (figures && figures->isStale() && figures->requestedToken() && !figures->isLoading())
+        runLoad();
 }
 
 void DashboardPage::hideEvent(QHideEvent *event) {

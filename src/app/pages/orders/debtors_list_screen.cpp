@@ -10,6 +10,7 @@
 #include "pages/orders/order_icons.h"
 #include "ui/app_theme.h"
 #include "ui/app_toast.h"
+#include "ui/date_pickers.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
@@ -19,7 +20,6 @@
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,54 +46,6 @@ int debtorPageNumber(const Json &value) {
     bool ok = false;
     const int number = debtorTextOf(value).trimmed().toInt(&ok);
     return ok ? number : 1;
-}
-
-// The card of the range picker: the two days of the range, each between 1 January 2023 and
-// 1 January 2101, the cancel and save buttons. Answers the pair of days, or nothing.
-QWidget *debtorsRangeCard(QWidget *context, std::optional<DebtorsListScreen::DateRange> current,
-                          std::function<void(std::optional<DebtorsListScreen::DateRange>)> answer) {
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("debtorsRangePicker"));
-    card->setProperty("role", QStringLiteral("dialogCard"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(12);
-    QLabel *help = kit::plainLabel(appText(context, QStringLiteral("Dooro Taariikh")), card);
-    kit::styleLabel(help, kit::colors(context).onSurface, kit::font(TextStyle::titleMedium, 600));
-    layout->addWidget(help);
-    const QDate first(2023, 1, 1);
-    const QDate last(2101, 1, 1);
-    const QDate today = QDate::currentDate();
-    auto makeDay = [&](const char *name, QDate day) {
-        auto *edit = new QDateEdit(card);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        edit->setDateRange(first, last);
-        edit->setDate(day);
-        layout->addWidget(edit);
-        return edit;
-    };
-    QDateEdit *start = makeDay("debtorsRangeStart", current ? current->first : today.addDays(-30));
-    QDateEdit *end = makeDay("debtorsRangeEnd", current ? current->second : today);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton *cancel = kit::textButton(appText(context, QStringLiteral("Jooji")), {}, card);
-    cancel->setObjectName(QStringLiteral("debtorsRangeCancel"));
-    QPushButton *save = kit::textButton(appText(context, QStringLiteral("Keydi")), {}, card);
-    save->setObjectName(QStringLiteral("debtorsRangeSave"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, card, [answer] { answer(std::nullopt); });
-    QObject::connect(save, &QPushButton::clicked, card, [answer, start, end] {
-        QDate from = start->date();
-        QDate to = end->date();
-        if (to < from)
-            std::swap(from, to);
-        answer(DebtorsListScreen::DateRange{from, to});
-    });
-    return card;
 }
 
 } // namespace
@@ -202,6 +154,8 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent) : QWidget(parent) {
     params.emptyText = QStringLiteral("Lama helin wax deyn ah.");
     params.emptyIcon = order_icons::tick();
     params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
+    params.loadMoreDistance = 180;
     params.searchWhileTyping = false;
     params.onSearch = [this](const QString &) { fetchDebtors(); };
     params.onRefresh = [this] { return fetchDebtors(); };
@@ -306,7 +260,7 @@ void DebtorsListScreen::refresh() {
     if (range_) {
         const QString format = QStringLiteral("dd/MM/yyyy");
         rangeBadge_->setParams(
-            {range_->first.toString(format) + QStringLiteral(" – ") + range_->second.toString(format),
+            {range_->start.toString(format) + QStringLiteral(" – ") + range_->end.toString(format),
              QIcon(), BusinessTone::neutral});
     }
     summaryTile_->setVisible(summary_.has_value());
@@ -359,8 +313,8 @@ QCoro::Task<> DebtorsListScreen::fetchDebtors(bool more) {
     const QPointer<DebtorsListScreen> self(this);
     const int page = more ? currentPage_ + 1 : 1;
     const QString phone = shell_->searchText().trimmed();
-    const std::optional<QDate> from = range_ ? std::optional<QDate>(range_->first) : std::nullopt;
-    const std::optional<QDate> to = range_ ? std::optional<QDate>(range_->second) : std::nullopt;
+    const std::optional<QDate> from = range_ ? std::optional<QDate>(range_->start) : std::nullopt;
+    const std::optional<QDate> to = range_ ? std::optional<QDate>(range_->end) : std::nullopt;
     const std::optional<qint64> branch = isOwner() ? branchId_ : std::nullopt;
     try {
         const Json reply = co_await provider->fetchDebtors(*auth->token(), page, phone, from, to, branch);
@@ -393,24 +347,19 @@ QCoro::Task<> DebtorsListScreen::fetchDebtors(bool more) {
 }
 
 QCoro::Task<> DebtorsListScreen::pickDateRange() {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
     const QPointer<DebtorsListScreen> self(this);
-    QPointer<Navigator> shownOn(navigator);
-    QWidget *card = debtorsRangeCard(this, range_, [shownOn](std::optional<DateRange> range) {
-        if (!shownOn)
-            return;
-        shownOn->pop(range ? Navigator::Result(QVariant::fromValue(*range))
-                           : Navigator::Result(std::nullopt));
-    });
-    DialogSettings settings;
-    settings.name = QStringLiteral("debtorsRangePicker");
-    settings.maxWidth = 360;
-    const Navigator::Result result = co_await navigator->showDialog(card, settings);
-    if (!self || !result || !result->canConvert<DateRange>())
+    DateRangePickerOptions options;
+    options.initialRange = range_;
+    options.firstDate = QDate(2023, 1, 1);
+    options.lastDate = QDate(2101, 1, 1);
+    options.helpText = QStringLiteral("Dooro Taariikh");
+    options.cancelText = QStringLiteral("Jooji");
+    options.confirmText = QStringLiteral("Xaqiiji");
+    options.saveText = QStringLiteral("Keydi");
+    const std::optional<DateRange> range = co_await ::pickDateRange(this, std::move(options));
+    if (!self || !range)
         co_return;
-    self->setDateRange(result->value<DateRange>());
+    self->setDateRange(*range);
 }
 
 QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {

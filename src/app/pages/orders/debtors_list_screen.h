@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "ui/date_pickers.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/watch.h"
@@ -11,7 +12,6 @@
 #include <QCoroTask>
 
 #include <optional>
-#include <utility>
 
 class AppChoiceField;
 class AuthProvider;
@@ -31,7 +31,7 @@ class QToolButton;
 class DebtorsListScreen : public QWidget {
     Q_OBJECT
 public:
-    using DateRange = std::pair<QDate, QDate>;
+    using DateRange = ::DateRange;
 
     explicit DebtorsListScreen(QWidget *parent = nullptr);
     ~DebtorsListScreen() override;

@@ -9,9 +9,11 @@
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "ui/forms/choice_field.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/settings_app_bar.h"
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -111,11 +114,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.searchHint = QStringLiteral("Raadi Order #, Magac, Tel...");
     params.emptyText = QStringLiteral("Lama helin wax dalabyo ah.");
     params.emptyIcon = kitIcon(KitIcon::receipt);
-    params.addLabel = QStringLiteral("Dalab cusub");
-    params.addIcon = kitIcon(KitIcon::add);
-    params.onAdd = [this] {
-        openPage(PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab cusub")));
-    };
+    params.loadMoreDistance = 180;
     params.retryLabel = QStringLiteral("Isku day mar kale");
     params.searchWhileTyping = false;
     params.onSearch = [this](const QString &text) { search(text); };
@@ -131,6 +130,19 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.filters = filters_;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("orders-search"));
+    // The new order is an action of the title bar, beside the refresh.
+    newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
+    newOrder_->setObjectName(QStringLiteral("orders-new"));
+    connect(newOrder_, &QToolButton::clicked, this, [this] {
+        openPage(PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab cusub")));
+    });
+    kit::bindTheme(newOrder_, [this] {
+        newOrder_->setToolTip(appText(this, QStringLiteral("Dalab cusub")));
+        newOrder_->setAccessibleName(newOrder_->toolTip());
+    });
+    SettingsAppBar::Params bar = shell_->appBar()->params();
+    bar.actions.append(newOrder_);
+    shell_->appBar()->setParams(bar);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);

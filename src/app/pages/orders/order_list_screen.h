@@ -18,6 +18,7 @@ class AuthProvider;
 class BranchProvider;
 class OrderProvider;
 class QBoxLayout;
+class QToolButton;
 
 // The workshop's orders, page by page: searched on submit (order number, name, phone), filtered by
 // status and, for an owner, by branch; each card opens the order page. A production worker sees the
@@ -37,6 +38,8 @@ public:
     RecordListModel<OrderGroup> *model() const { return model_; }
     AppChoiceField *statusFilter() const { return statusFilter_; }
     AppChoiceField *branchFilter() const { return branchFilter_; }
+    // The title bar's new-order action.
+    QToolButton *newOrderButton() const { return newOrder_; }
     const QString &searchText() const { return search_; }
 
     // The tone of the status badge on a card: "La Joojiyay" warning, "Dhamaaday" success,
@@ -74,6 +77,7 @@ private:
     QBoxLayout *filterLayout_;
     AppChoiceField *statusFilter_;
     AppChoiceField *branchFilter_;
+    QToolButton *newOrder_;
     QString search_;
     std::optional<QString> status_;
     std::optional<qint64> branchId_;

@@ -74,6 +74,10 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
         customers_->prepare();
         refresh();
     };
+    // A failure is said in the footer under the customers with its retry, or in place of the list
+    // when none is held; the footer also offers the next page.
+    params.errorTitle = QString();
+    params.loadMoreLabel = QStringLiteral("Soo rar kuwo kale");
     params.onSearch = [this](const QString &) { fetch(true); };
     params.onRefresh = [this] { return fetch(true); };
     params.onRetry = [this] { fetch(false); };

@@ -102,6 +102,24 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
+    // The request awaiting confirmation is pinned over the list, so that it is seen wherever the
+    // list is scrolled when an answer is lost.
+    auto *pendingFrame = quickWorkBlock(this, "quickWorkPending");
+    pendingPanel_ = pendingFrame;
+    auto *pendingColumn = new QVBoxLayout(pendingFrame);
+    pendingColumn->setContentsMargins(12, 12, 12, 12);
+    pendingTitle_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
+    pendingText_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
+    retry_ = new AppButton({}, pendingFrame);
+    retry_->setObjectName(QStringLiteral("quickWorkRetry"));
+    pendingColumn->addWidget(pendingTitle_);
+    pendingColumn->addWidget(pendingText_);
+    pendingColumn->addWidget(retry_);
+    auto *pendingRow = new QHBoxLayout;
+    pendingRow->setContentsMargins(16, 8, 16, 0);
+    pendingRow->addWidget(pendingFrame);
+    layout->addLayout(pendingRow);
+
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -123,19 +141,6 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     notice_ = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
     noticeRow->addWidget(notice_, 1);
     column->addWidget(noticeFrame);
-
-    auto *pendingFrame = quickWorkBlock(body, "quickWorkPending");
-    pendingPanel_ = pendingFrame;
-    auto *pendingColumn = new QVBoxLayout(pendingFrame);
-    pendingColumn->setContentsMargins(12, 12, 12, 12);
-    pendingTitle_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
-    pendingText_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
-    retry_ = new AppButton({}, pendingFrame);
-    retry_->setObjectName(QStringLiteral("quickWorkRetry"));
-    pendingColumn->addWidget(pendingTitle_);
-    pendingColumn->addWidget(pendingText_);
-    pendingColumn->addWidget(retry_);
-    column->addWidget(pendingFrame);
 
     modeSwitch_ = new QWidget(body);
     modeSwitch_->setObjectName(QStringLiteral("quickWorkModeSwitch"));
@@ -181,19 +186,24 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     loadMore_->setObjectName(QStringLiteral("quickWorkLoadMore"));
     connect(loadMore_, &QPushButton::clicked, this, [this] { load(true); });
     column->addWidget(loadMore_);
-    typeNotice_ = kit::wrappedLabel(body, "quickWorkTypeNotice");
-    column->addWidget(typeNotice_);
-    worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), body);
-    worker_->setObjectName(QStringLiteral("quickWorkWorker"));
-    connect(worker_, &QPushButton::clicked, this, [this] { chooseWorker(); });
-    column->addWidget(worker_);
     column->addStretch(1);
 
+    // The worker choice stands in the bottom bar over the buttons it serves, in view however long
+    // the list is.
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("quickWorkBottomBar"));
-    auto *bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(16, 8, 16, 16);
+    auto *bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(16, 8, 16, 16);
+    bottomColumn->setSpacing(8);
+    typeNotice_ = kit::wrappedLabel(bottom, "quickWorkTypeNotice");
+    bottomColumn->addWidget(typeNotice_);
+    worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom);
+    worker_->setObjectName(QStringLiteral("quickWorkWorker"));
+    connect(worker_, &QPushButton::clicked, this, [this] { chooseWorker(); });
+    bottomColumn->addWidget(worker_);
+    auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(12);
+    bottomColumn->addLayout(bottomRow);
     primary_ = kit::outlinedButton(QString(), {}, bottom);
     primary_->setObjectName(QStringLiteral("quickWorkAssign"));
     connect(primary_, &QPushButton::clicked, this, [this] { act(QStringLiteral("assign")); });

@@ -146,21 +146,45 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     loading_->setObjectName(QStringLiteral("listLoading"));
     loadingLayout->addWidget(loading_, 0, Qt::AlignCenter);
     stack_->addWidget(loadingBox);
+    auto stateBox = [this](BusinessEmptyState *state) {
+        auto *box = new QWidget(stack_);
+        auto *boxLayout = new QVBoxLayout(box);
+        boxLayout->addStretch(1);
+        state->setParent(box);
+        boxLayout->addWidget(state);
+        boxLayout->addStretch(2);
+        stack_->addWidget(box);
+    };
     empty_ = new BusinessEmptyState({}, stack_);
     empty_->setObjectName(QStringLiteral("listEmpty"));
-    auto *emptyBox = new QWidget(stack_);
-    auto *emptyLayout = new QVBoxLayout(emptyBox);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(empty_);
-    emptyLayout->addStretch(2);
-    stack_->addWidget(emptyBox);
+    stateBox(empty_);
+    errorState_ = new BusinessEmptyState({}, stack_);
+    errorState_->setObjectName(QStringLiteral("listErrorState"));
+    stateBox(errorState_);
     layout->addWidget(stack_, 1);
 
     moreRow_ = new QWidget(this);
     moreRow_->setObjectName(QStringLiteral("listMore"));
     auto *moreLayout = new QVBoxLayout(moreRow_);
-    moreLayout->setContentsMargins(0, 8, 0, 8);
-    moreLayout->addWidget(new AppLoading(20, moreRow_), 0, Qt::AlignCenter);
+    moreLayout->setContentsMargins(16, 8, 16, 8);
+    moreLayout->setSpacing(4);
+    moreSpinner_ = new AppLoading(20, moreRow_);
+    moreSpinner_->setObjectName(QStringLiteral("listMoreSpinner"));
+    moreLayout->addWidget(moreSpinner_, 0, Qt::AlignCenter);
+    footerError_ = new QLabel(moreRow_);
+    footerError_->setObjectName(QStringLiteral("listFooterError"));
+    footerError_->setWordWrap(true);
+    footerError_->setTextFormat(Qt::PlainText);
+    footerError_->setAlignment(Qt::AlignCenter);
+    moreLayout->addWidget(footerError_);
+    footerButton_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), moreRow_);
+    footerButton_->setObjectName(QStringLiteral("listFooterButton"));
+    moreLayout->addWidget(footerButton_, 0, Qt::AlignCenter);
+    connect(footerButton_, &QPushButton::clicked, this, [this] {
+        const auto action = state_.error.isEmpty() ? params_.onLoadMore : params_.onRetry;
+        if (action)
+            action();
+    });
     layout->addWidget(moreRow_);
 
     if (!params_.addLabel.isEmpty()) {
@@ -259,6 +283,7 @@ void ListPageShell::retranslate() {
     notice_->setParams({appText(this, params_.previousResultsNotice), kitIcon(KitIcon::info)});
     retry_->setText(appText(this, params_.retryLabel));
     kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(footerError_, c.error, kit::font(TextStyle::bodyMedium));
     empty_->setParams({appText(this, params_.emptyText), QString(), params_.emptyIcon, QString(), nullptr});
     if (add_)
         add_->setContent(appText(this, params_.addLabel), params_.addIcon);
@@ -286,18 +311,46 @@ void ListPageShell::applyState() {
     progress_->setVisible(state_.loading && rows > 0);
     notice_->parentWidget()->setVisible(rows > 0 && (!state_.confirmed || state_.loading));
     const QString error = state_.error.isEmpty() ? QString() : appErrorText(this, state_.error);
+    const bool footerMode = !params_.loadMoreLabel.isEmpty();
+    // A failed load is never drawn as "nothing here": with no cards the error state takes the
+    // empty state's place.
+    const bool errorInPlace = rows == 0 && !state_.loading && !error.isEmpty();
     errorLabel_->setText(error);
     errorLabel_->setAccessibleName(error);
-    errorRow_->setVisible(!error.isEmpty());
-    QWidget *shown = rows > 0 ? static_cast<QWidget *>(view_)
-                              : (state_.loading ? loading_->parentWidget() : empty_->parentWidget());
+    errorRow_->setVisible(!error.isEmpty() && !errorInPlace && !footerMode);
+    if (errorInPlace) {
+        const bool titled = !params_.errorTitle.isEmpty();
+        const QString retryText = appText(this, params_.retryLabel);
+        const QString title = titled ? appText(this, params_.errorTitle) : error;
+        errorState_->setParams({title, titled ? error : QString(), kitIcon(KitIcon::cloudOff), retryText,
+                                [this] {
+                                    if (params_.onRetry) {
+                                        const auto retry = params_.onRetry;
+                                        retry();
+                                    }
+                                }});
+        errorState_->setAccessibleName(error);
+    }
+    QWidget *shown = rows > 0          ? static_cast<QWidget *>(view_)
+                     : state_.loading ? loading_->parentWidget()
+                     : errorInPlace   ? errorState_->parentWidget()
+                                      : empty_->parentWidget();
     if (stack_->currentWidget() != shown) {
         const bool hadFocus = view_->hasFocus();
         stack_->setCurrentWidget(shown);
         if (hadFocus && shown != view_)
             search_->setFocus();
     }
-    moreRow_->setVisible(state_.loadingMore && rows > 0);
+    const bool loadingMore = state_.loadingMore && rows > 0;
+    const bool offersMore = !state_.loading && !state_.loadingMore && state_.confirmed && state_.hasMore;
+    const bool footerButton = footerMode && rows > 0 && !state_.loading && !loadingMore &&
+                              (!error.isEmpty() || offersMore);
+    moreSpinner_->setVisible(loadingMore);
+    footerError_->setVisible(footerButton && !error.isEmpty());
+    footerError_->setText(error);
+    footerButton_->setVisible(footerButton);
+    footerButton_->setText(appText(this, error.isEmpty() ? params_.loadMoreLabel : params_.retryLabel));
+    moreRow_->setVisible(loadingMore || footerButton);
     refreshButton_->setEnabled(rows > 0 && !refreshing_);
     scheduleFillCheck();
 }
@@ -316,16 +369,17 @@ void ListPageShell::scheduleFillCheck() {
 }
 
 void ListPageShell::checkNearEnd(bool fromScroll) {
-    if (!params_.onLoadMore || rowCount() == 0)
+    // After a failure nothing loads until the user retries.
+    if (!params_.onLoadMore || rowCount() == 0 || !state_.error.isEmpty())
         return;
     view_->layoutNow(); // rows just added must count before the distance to the end is measured
     const QScrollBar *bar = view_->verticalScrollBar();
-    if (bar->value() < bar->maximum() - loadMoreDistance)
+    if (bar->value() < bar->maximum() - params_.loadMoreDistance)
         return;
-    // A scroll asks the page whatever the state (it ignores what it cannot do); the check after a
-    // change only pulls more rows into a view they do not fill.
+    // A scroll asks the page whatever else the state is (it ignores what it cannot do); the check
+    // after a change only pulls more rows into a view they do not fill.
     if (!fromScroll && (!state_.hasMore || !state_.confirmed || state_.loading || state_.loadingMore ||
-                        !state_.error.isEmpty() || !view_->isVisible()))
+                        !view_->isVisible()))
         return;
     const auto loadMore = params_.onLoadMore;
     loadMore();

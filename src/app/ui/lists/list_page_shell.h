@@ -31,8 +31,10 @@ class SettingsAppBar;
 // search field, a thin progress bar while a load runs over rows already shown, the notice that the
 // rows shown are the previous results while a new search is unconfirmed, the error row with its
 // retry, and the list itself: the record cards of the model (RecordListView), or a spinner while the
-// first page loads, or the empty state; a small spinner under the cards while the next page loads;
-// the floating add button over it all.
+// first page loads, or the error state (a failed load with no cards: crossed-out cloud, the error and
+// the retry; never the empty state), or the empty state; a small spinner under the cards while the
+// next page loads, or, on a page that asks for it, the footer that offers the next page; the floating
+// add button over it all.
 //
 // The page owns the data and the requests; the shell shows the state it is given and calls the
 // page back. A page built on it:
@@ -66,6 +68,11 @@ class SettingsAppBar;
 // - Next page: onLoadMore whenever the list is scrolled to within `loadMoreDistance` of its end, and
 //   after each change when the cards do not reach that far (a first page that does not fill the
 //   view), unless a load runs, no page is left, the first page is unconfirmed or an error is shown.
+//   While an error is shown nothing loads by itself, scrolled or not: only the retry loads again.
+// - Footer (a page that gives `loadMoreLabel`): under the cards, while a next page loads, its
+//   spinner; else, after a failed load, the error and a button `retryLabel` (onRetry); else, while a
+//   further page exists, a button `loadMoreLabel` (onLoadMore). The error row above the list is then
+//   not shown: the footer says it.
 // - Rows: a click or Enter on a card calls onOpen; its menu button, a right click, the Menu key or
 //   Shift+F10 open a menu of rowActions. Both are ignored while the list is not interactive (the
 //   first page unconfirmed or a load running), so that rows of an unconfirmed search cannot be
@@ -73,6 +80,7 @@ class SettingsAppBar;
 class ListPageShell : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int defaultLoadMoreDistance = 200;
     struct RowAction {
         QString text{}; // source text
         QIcon icon{};
@@ -103,6 +111,13 @@ public:
         QString previousResultsNotice =
             QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.");
         QString retryLabel = QStringLiteral("Dib u tijaabi");
+        // The title of the error state (a failed load with no cards), the error under it; empty: the
+        // error itself is the title.
+        QString errorTitle = QStringLiteral("Xogta lama soo helin.");
+        // Non-empty: the footer under the cards (see above) with this label on its button.
+        QString loadMoreLabel{};
+        // How near the end of the list a scroll asks for the next page, in pixels.
+        int loadMoreDistance = defaultLoadMoreDistance;
     };
     struct State {
         bool loading = false;     // the first page (or a prepared search) is loading
@@ -111,7 +126,6 @@ public:
         bool hasMore = false;     // a further page exists
         QString error{};          // empty: none
     };
-    static constexpr int loadMoreDistance = 200;
 
     ListPageShell(Params params, RecordListModelBase *model, QWidget *parent = nullptr);
     ~ListPageShell() override;
@@ -140,7 +154,14 @@ public:
     QPushButton *retryButton() const { return retry_; }
     AppLoading *loadingIndicator() const { return loading_; }
     BusinessEmptyState *emptyState() const { return empty_; }
-    QWidget *moreIndicator() const { return moreRow_; }
+    // The error state: shown in place of the empty state when a load failed with no cards.
+    BusinessEmptyState *errorState() const { return errorState_; }
+    QWidget *moreIndicator() const { return moreSpinner_; }
+    // The footer under the cards (pages with a load-more label), its error line and its button.
+    QWidget *footer() const { return moreRow_; }
+    QLabel *footerError() const { return footerError_; }
+    QPushButton *footerButton() const { return footerButton_; }
+    int loadMoreDistance() const { return params_.loadMoreDistance; }
     FloatingActionButton *addButton() const { return add_; }
     QToolButton *refreshButton() const { return refreshButton_; }
     QMenu *openMenu() const; // the row menu on screen, if any
@@ -170,7 +191,11 @@ private:
     RecordListView *view_;
     AppLoading *loading_;
     BusinessEmptyState *empty_;
+    BusinessEmptyState *errorState_;
     QWidget *moreRow_;
+    QWidget *moreSpinner_;
+    QLabel *footerError_;
+    QPushButton *footerButton_;
     QAction *clearAction_ = nullptr;
     FloatingActionButton *add_ = nullptr;
     QWidget *refreshDisc_;
