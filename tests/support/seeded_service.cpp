@@ -48,7 +48,8 @@ Response SeededService::answer(const Request &request) {
         response = replays_.value(replayKey);
     } else {
         response = routes_.answer(request, state_.callerOf(request));
-        if (!safe && !key.isEmpty() && response.status >= 200 && response.status < 300)
+        const bool answered = !response.drop && !response.close && !response.hang;
+        if (!safe && !key.isEmpty() && answered && response.status >= 200 && response.status < 300)
             replays_.insert(replayKey, response);
     }
     const auto plan = answerFaults_.find(route);

@@ -72,7 +72,6 @@ struct DemoState {
     QHash<QString, Response> workflowOutcomes;
     Json workflowOperations = Json::array();
     QHash<QString, QStringList> workflowFaults;
-    QHash<QString, qint64> workflowDropUntil;
     // Product catalogue and stock (seeded_inventory.cpp): the business's products and the materials
     // of every branch, as the service sends them.
     Json products = Json::array();

@@ -10,8 +10,7 @@
 //   "reject"      422 with a message, nothing applied
 //   "reject_code" 409 with "error_code" "WORKFLOW_REJECTED", nothing applied
 //   "fail"        500 with a message, nothing applied
-//   "drop"        handled, then the connection is closed without an answer; a resend of the same
-//                 operation arriving within two seconds (the HTTP stack's own retry) is dropped too
+//   "drop"        handled, then the connection is closed without an answer
 //   "timeout"     handled, then never answered
 // GET "/demo/workflow-operations" (public) lists every operation id that arrived: "path",
 // "operation_id", "deliveries" and "applied" (how many times it was applied: 0 or 1).
@@ -30,7 +29,6 @@ namespace {
 
 constexpr int workflowTasksPerPage = 20;
 constexpr int workflowMaxEntries = 100;
-constexpr qint64 workflowDropWindowMs = 2000;
 
 double workflowRate(const std::string &taskType) {
     if (taskType == "Jarjarid")
@@ -360,12 +358,6 @@ Response deliver(DemoState &state, const QString &path, const QString &operation
     }
     (*record)["deliveries"] = (*record)["deliveries"].get<int>() + 1;
 
-    const auto dropUntil = state.workflowDropUntil.constFind(key);
-    if (dropUntil != state.workflowDropUntil.constEnd() &&
-        QDateTime::currentMSecsSinceEpoch() <= *dropUntil) {
-        state.workflowDropUntil.remove(key);
-        return Response::dropped();
-    }
     QStringList &plan = state.workflowFaults[path];
     const QString fault = plan.isEmpty() ? QStringLiteral("ok") : plan.takeFirst();
     if (fault == u"reject")
@@ -389,10 +381,8 @@ Response deliver(DemoState &state, const QString &path, const QString &operation
             (*record)["applied"] = 1;
         }
     }
-    if (fault == u"drop") {
-        state.workflowDropUntil.insert(key, QDateTime::currentMSecsSinceEpoch() + workflowDropWindowMs);
+    if (fault == u"drop")
         return Response::dropped();
-    }
     if (fault == u"timeout")
         return Response::hanging();
     return result;

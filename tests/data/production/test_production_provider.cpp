@@ -9,6 +9,7 @@
 #include "session_fixture.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using fake::Json;
 using fake::Response;
@@ -135,13 +136,24 @@ private slots:
         QCOMPARE(provider.workerStats().has_value(), false);
     }
 
+    // A refused connection is a plain connection failure; an assignment whose answer was lost may
+    // have been applied and says so.
     void aNetworkFailureGivesTheClientsMessage() {
         ProductionProvider provider;
         service().on("POST", "/production/assign", Response::dropped());
         QVERIFY(!*testing::run(provider.assignTask("t", 5, "Jarjarid", 9, 1)).value);
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->contains("Exception"));
-        QCOMPARE(*provider.errorMessage(), ApiClient::connectionText);
+        QCOMPARE(*provider.errorMessage(), ApiClient::outcomeUnknownText);
+        QCOMPARE(service().count("/production/assign"), 1);
+
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+        QVERIFY(!*testing::run(provider.assignTask("t", 5, "Jarjarid", 9, 1)).value);
+        QCOMPARE(provider.errorMessage().value_or("<none>"), ApiClient::connectionText);
     }
 
     // lastHistory is the reply's list or none; only an assignment also takes it as `history`; a

@@ -93,7 +93,7 @@ private slots:
         if (const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR"); !dir.isEmpty())
             fx->grab(dir + QStringLiteral("/quick_work_seeded_so"));
 
-        // The answer of the first delivery is lost (and so is the HTTP stack's own retry).
+        // The answer of the first delivery is lost; the HTTP layer never sends it again by itself.
         QVERIFY(testing::planWorkflowFaults(fx->service, Json::array(), Json::array({"drop"})));
         QTest::mouseClick(page->secondaryButton(), Qt::LeftButton); // assign and complete
         QVERIFY(confirmDialog());
