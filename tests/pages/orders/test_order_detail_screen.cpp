@@ -785,13 +785,13 @@ void TestOrderDetailScreen::longServiceTextsAreElidedOrBounded() {
         auto *value = row->findChild<QLabel *>(QStringLiteral("value"));
         QVERIFY(value->text().size() < 1000);
         QVERIFY(value->text().endsWith(QChar(0x2026)));
-        QVERIFY(value->toolTip().startsWith(mixed.left(200)));
+        QVERIFY(value->toolTip().contains(mixed.left(200).toHtmlEscaped()));
         QVERIFY(row->width() <= frame.page->width());
     }
     for (const char *name : {"order-customer-name", "order-customer-phone"}) {
         auto *label = frame.find<QLabel>(QString::fromLatin1(name));
         QVERIFY(label->text().endsWith(QChar(0x2026)));
-        QVERIFY(label->toolTip().startsWith(mixed.left(200)));
+        QVERIFY(label->toolTip().contains(mixed.left(200).toHtmlEscaped()));
     }
     QWidget *status = frame.find(QStringLiteral("order-chip-status"));
     auto *chip = status->findChild<QLabel *>(QStringLiteral("chipText"));
