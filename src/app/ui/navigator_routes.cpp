@@ -148,8 +148,8 @@ QPushButton *ModalRouteHost::defaultButton() const {
 }
 
 // Enter and Return that no widget of the card used (a line edit passes them on): a push or tool
-// button that got the key is pressed, otherwise the card's default button. A button that is disabled (its action
-// running) does nothing, and the key stays in the card.
+// button that got the key is pressed, otherwise the card's default button. A button that is disabled
+// (its action running) does nothing, and the key stays in the card.
 void ModalRouteHost::keyPressEvent(QKeyEvent *event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
