@@ -558,7 +558,8 @@ private slots:
         applyQtLanguage(QStringLiteral("en"));
         QFileDialog english;
         english.setOption(QFileDialog::DontUseNativeDialog);
-        QCOMPARE(english.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Look in:"));
+        QCOMPARE(english.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(),
+                 QStringLiteral("Look in:"));
     }
 
     void accountSurfaceMenusFollowTheLanguage() {

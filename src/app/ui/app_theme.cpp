@@ -35,8 +35,9 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
              .arg(c.surfaceContainerLowest.name(), c.onSurface.name(), c.outlineVariant.name());
     // A drop-down's arrow sits inside its rounded field, on no box of its own.
     s += QStringLiteral("QComboBox { padding-right: 36px; }\n"
-                        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
-                        " width: 36px; border: none; background: transparent; }\n"
+                        "QComboBox::drop-down { subcontrol-origin: padding;"
+                        " subcontrol-position: center right; width: 36px; border: none;"
+                        " background: transparent; }\n"
                         "QComboBox::down-arrow { image: url(:/assets/images/controls/drop_down_arrow_%1.svg);"
                         " width: 20px; height: 20px; }\n")
              .arg(c.dark ? QStringLiteral("dark") : QStringLiteral("light"));

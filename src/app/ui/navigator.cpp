@@ -82,6 +82,12 @@ public:
     // The widget the user last pressed a mouse button on or typed into: the control that opens a
     // route, which gets the focus back when the route goes.
     static QWidget *lastInputTarget() { return instance_ ? instance_->lastTarget_.data() : nullptr; }
+    // The widget a key press was first delivered to (before it travelled up to the parents).
+    static QWidget *keyOrigin(const QKeyEvent *event) {
+        if (!instance_ || instance_->keyEvent_ != event || instance_->keyTimestamp_ != event->timestamp())
+            return nullptr;
+        return instance_->keyOrigin_;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -94,8 +100,16 @@ protected:
         auto *widget = static_cast<QWidget *>(watched);
         QWidget *window = widget->window();
         // Only the first receiver: a press or key declined there travels on to the parents.
-        if (type == QEvent::KeyPress && widget == QApplication::focusWidget()) {
-            lastTarget_ = widget;
+        if (type == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (keyEvent_ != key || keyTimestamp_ != key->timestamp() || !keyOrigin_ ||
+                !widget->isAncestorOf(keyOrigin_)) {
+                keyEvent_ = key;
+                keyTimestamp_ = key->timestamp();
+                keyOrigin_ = widget;
+            }
+            if (widget == QApplication::focusWidget())
+                lastTarget_ = widget;
         } else if (press) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const bool travelled = lastPressed_.receiver && widget->isAncestorOf(lastPressed_.receiver) &&
@@ -143,6 +157,9 @@ private:
     Declined declined_;
     Declined lastPressed_;
     QPointer<QWidget> lastTarget_;
+    const QKeyEvent *keyEvent_ = nullptr; // only compared, never read
+    quint64 keyTimestamp_ = 0;
+    QPointer<QWidget> keyOrigin_;
 
     static inline BackDispatcher *instance_ = nullptr;
     static inline int users_ = 0;
@@ -151,6 +168,10 @@ private:
 } // namespace navigator_detail
 
 using navigator_detail::BackDispatcher;
+
+QWidget *navigator_detail::keyPressOrigin(const QKeyEvent *event) {
+    return BackDispatcher::keyOrigin(event);
+}
 
 // ---- observers ----
 

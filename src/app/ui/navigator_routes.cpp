@@ -147,9 +147,9 @@ QPushButton *ModalRouteHost::defaultButton() const {
     return marked;
 }
 
-// Enter and Return that no widget of the card used (a line edit passes them on): a focused push or
-// tool button is pressed, otherwise the card's default button. A button that is disabled (its action
-// running) does nothing, and the key stays in the card.
+// Enter and Return that no widget of the card used (a line edit passes them on): a push or tool
+// button that got the key is pressed, otherwise the card's default button. A button that is disabled
+// (its action running) does nothing, and the key stays in the card.
 void ModalRouteHost::keyPressEvent(QKeyEvent *event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -161,8 +161,8 @@ void ModalRouteHost::keyPressEvent(QKeyEvent *event) {
     event->accept();
     if (event->isAutoRepeat())
         return;
-    QWidget *focus = focusWidget();
-    auto *focused = qobject_cast<QAbstractButton *>(focus);
+    QWidget *origin = keyPressOrigin(event);
+    auto *focused = qobject_cast<QAbstractButton *>(origin ? origin : focusWidget());
     const bool pressable = focused && frame_->isAncestorOf(focused) && !focused->isCheckable() &&
                            (qobject_cast<QPushButton *>(focused) || qobject_cast<QToolButton *>(focused));
     QAbstractButton *target = pressable ? focused : defaultButton();

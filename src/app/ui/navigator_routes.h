@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 
+class QKeyEvent;
 class QPushButton;
 
 #include <optional>
@@ -38,6 +39,9 @@ private:
     bool completed_ = false;
     std::optional<QVariant> result_;
 };
+
+// The widget a key press now travelling up the widgets was first delivered to; null when unknown.
+QWidget *keyPressOrigin(const QKeyEvent *event);
 
 // Waits for the completion and hands back its result; deletes the completion afterwards.
 QCoro::Task<std::optional<QVariant>> awaitCompletion(QPointer<RouteCompletion> completion);
