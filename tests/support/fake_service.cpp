@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace fake {
 
 namespace {
@@ -158,6 +160,19 @@ Response Response::withDelay(int ms) const {
     Response r = *this;
     r.delayMs = ms;
     return r;
+}
+
+Response Response::heldBy(std::shared_ptr<AnswerGate> held) const {
+    Response r = *this;
+    r.gate = std::move(held);
+    return r;
+}
+
+void AnswerGate::release() {
+    released_ = true;
+    const auto held = std::exchange(held_, {});
+    for (const auto &send : held)
+        send();
 }
 
 Response Response::endlessBody(int status, const QByteArray &contentType) {
@@ -368,10 +383,19 @@ void FakeService::dispatch(Connection *connection, Request request) {
         }
         answer(socket, response, keepAlive);
     };
-    if (response.delayMs > 0)
-        QTimer::singleShot(response.delayMs, this, send);
+    const QPointer<FakeService> self(this);
+    auto sendInTime = [self, send, delayMs = response.delayMs] {
+        if (!self)
+            return;
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, self, send);
+        else
+            send();
+    };
+    if (response.gate && !response.gate->isReleased())
+        response.gate->held_.push_back(std::move(sendInTime));
     else
-        send();
+        sendInTime();
 }
 
 void FakeService::answer(QTcpSocket *socket, const Response &response, bool keepAlive) {

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 
@@ -54,6 +55,21 @@ struct Request {
     const Part *part(const QString &name) const;
 };
 
+// Holds answers back until the test releases them, so that a late answer comes exactly where the
+// test wants it, whatever the speed of the machine. Shared between the test and the answers it holds.
+class AnswerGate {
+public:
+    // Sends every answer held (each after its own delay), and any later one at once.
+    void release();
+    bool isReleased() const { return released_; }
+    int heldCount() const { return static_cast<int>(held_.size()); }
+
+private:
+    friend class FakeService;
+    std::vector<std::function<void()>> held_;
+    bool released_ = false;
+};
+
 struct Response {
     int status = 200;
     Headers headers;
@@ -64,6 +80,7 @@ struct Response {
     bool close = false; // close the connection quietly without an answer, once the whole request was read
     bool unsized = false; // no Content-Length: the body ends when the connection closes
     bool endless = false; // an unsized body of blanks that never ends, until the client goes away
+    std::shared_ptr<AnswerGate> gate; // when set, the answer waits for the gate's release
 
     static Response json(int status, const Json &body);
     static Response text(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
@@ -73,6 +90,7 @@ struct Response {
     static Response closed();
     static Response endlessBody(int status = 200, const QByteArray &contentType = "application/json");
     Response withDelay(int ms) const;
+    Response heldBy(std::shared_ptr<AnswerGate> gate) const;
     Response withoutLength() const;
     Response withHeader(const QByteArray &name, const QByteArray &value) const;
 };

@@ -19,11 +19,12 @@
 #include "ui/page_catalogue.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 using fake::Json;
 using fake::Response;
@@ -108,11 +109,10 @@ Customer otherCustomer() {
     return customer;
 }
 
-// Returns once an answer the fake delays by `delayMs` from now has come back: every answer the fake
-// is due to give before then has been sent and read.
-void waitPastAnswersDelayedBy(testing::AppFixture &fx, qint64 delayMs) {
-    fx.service.once("GET", "/customers/201",
-                    Response::json(404, Json{{"message", "marker"}}).withDelay(static_cast<int>(delayMs)));
+// Returns once the answers the fake has sent so far have been read: a request asked for now is
+// answered only after them.
+void waitPastAnswersSent(testing::AppFixture &fx) {
+    fx.service.once("GET", "/customers/201", Response::json(404, Json{{"message", "marker"}}));
     (void)testing::run(ApiClient::authGet(QStringLiteral("/customers/201"), *fx.auth->token()));
     fx.settle();
 }
@@ -199,17 +199,15 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
     testing::AppFixture fx;
     CustomerPageFrame frame(fx);
     auto *provider = fx.registry->read<CustomerProvider>();
-    constexpr int lateMs = 1500;
+    const auto late = std::make_shared<fake::AnswerGate>();
     fx.service.once("GET", "/customers/202/statement",
                     statementReply(Json{{"opening_balance", "150.00"}, {"total_paid", "0.00"},
                                         {"total_debit", "150.00"}, {"total_invoiced", "0"}})
-                        .withDelay(lateMs));
+                        .heldBy(late));
     QPointer<QWidget> left =
         PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), QStringLiteral("x"), otherCustomer());
     fx.navigator->push(left);
     QVERIFY(QTest::qWaitFor([&] { return fx.service.count("/customers/202/statement") == 1; }));
-    QElapsedTimer asked;
-    asked.start();
     fx.navigator->pop();
     fx.settle();
     QVERIFY(!left);
@@ -219,8 +217,8 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
     frame.open(debtorCustomer());
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$0.00"));
     QVERIFY(!frame.payButton()->isEnabled());
-    QVERIFY2(asked.elapsed() < lateMs, "the late answer came before the page was checked");
-    waitPastAnswersDelayedBy(fx, lateMs - asked.elapsed() + 200);
+    late->release();
+    waitPastAnswersSent(fx);
     QCOMPARE(provider->statementCustomerId(), std::optional<qint64>(201));
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$0.00"));
     QCOMPARE(frame.text("opening-debt-paid"), QString("$150.00"));

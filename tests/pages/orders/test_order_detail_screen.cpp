@@ -28,7 +28,6 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +36,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <memory>
 
 using fake::Json;
 using fake::Response;
@@ -497,20 +498,17 @@ void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
         testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), token)).value.value();
     const OrderGroup before = OrderGroup::fromJson(unpaid);
     QCOMPARE(before.due, 45.5);
-    constexpr int lateMs = 1500;
-    fx.service.once("GET", "/orders/541", Response::json(200, unpaid).withDelay(lateMs));
+    const auto late = std::make_shared<fake::AnswerGate>();
+    fx.service.once("GET", "/orders/541", Response::json(200, unpaid).heldBy(late));
     frame.open(before); // returns once the first read has been asked for
-    QElapsedTimer asked;
-    asked.start();
     testing::run(frame.page->addPayment("45.50", 1));
     frame.rested();
     QCOMPARE(frame.posts("payments"), 1);
     QCOMPARE(frame.page->currentOrder().due, 0.0);
-    QVERIFY2(asked.elapsed() < lateMs, "the late answer came before the payment");
-    // An answer asked for now and due after the late one comes after it.
-    const int pastLate = static_cast<int>(lateMs - asked.elapsed()) + 200;
-    fx.service.once("GET", "/orders/999999",
-                    Response::json(404, Json{{"message", "marker"}}).withDelay(pastLate));
+    QCOMPARE(late->heldCount(), 1);
+    late->release();
+    // A request asked for now is answered after the late one.
+    fx.service.once("GET", "/orders/999999", Response::json(404, Json{{"message", "marker"}}));
     (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), token));
     frame.rested();
     QCOMPARE(frame.page->currentOrder().due, 0.0);
