@@ -800,14 +800,30 @@ void TestOrderDetailScreen::longServiceTextsAreElidedOrBounded() {
     QVERIFY(header->params().subtitle.startsWith(mixed.left(200)));
     QVERIFY(frame.page->width() <= fx.window->width());
 
-    QElapsedTimer clock;
-    clock.start();
-    for (int width : {900, 600, 420, 1280}) {
-        fx.window->resize(width, 720);
-        fx.settle();
-        QVERIFY(frame.page->width() <= width);
-    }
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    // Resizing costs about what it costs with short texts (the same page measured in this run).
+    const auto resizing = [&fx, &frame] {
+        QElapsedTimer clock;
+        clock.start();
+        for (int width : {900, 600, 420, 1280}) {
+            fx.window->resize(width, 720);
+            fx.settle();
+            if (frame.page->width() > width)
+                return qint64(-1);
+        }
+        return clock.elapsed();
+    };
+    const qint64 withLongTexts = resizing();
+    QVERIFY(withLongTexts >= 0);
+    fx.navigator->pop();
+    fx.settle();
+    fx.service.on("GET", "/orders/7702", Response::json(200, scriptedOrder(7702)));
+    frame.open(OrderGroup::fromJson(scriptedOrder(7702)));
+    QVERIFY(frame.rested());
+    const qint64 withShortTexts = resizing();
+    QVERIFY(withShortTexts >= 0);
+    const QString times =
+        QStringLiteral("%1 ms, %2 ms with short texts").arg(withLongTexts).arg(withShortTexts);
+    QVERIFY2(withLongTexts < 3 * withShortTexts + 1000, qPrintable(times));
 }
 
 QUORVANE_TEST(TestOrderDetailScreen)
