@@ -3,6 +3,9 @@
 #include "test_main.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMap>
 #include <QTest>
 
@@ -23,6 +26,12 @@ bool registerTestClass(const char *name, TestFactory factory) {
 } // namespace testing
 
 int main(int argc, char *argv[]) {
+    // Each test program keeps its files (the standard folders of QStandardPaths' test mode live under
+    // the home folder) in a home of its own, so that programs run side by side never clear or read
+    // one another's cache, picked copies or stores.
+    QTemporaryDir home(QDir::currentPath() + QStringLiteral("/test-home-XXXXXX"));
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
     const auto &classes = testing::classes();

@@ -211,6 +211,8 @@ private slots:
                        Response::json(200, providerOrderJson(1, "Gacanta lagu hayaa")).withDelay(300));
         service().once("GET", "/orders/1", Response::json(200, providerOrderJson(1, "Dhamaaday")));
         QCoro::Task<std::optional<OrderGroup>> slow = provider.refreshOrder("t", 1);
+        // The slow read takes the first answer: the newer read goes out once it has arrived.
+        QTRY_COMPARE(service().count(QStringLiteral("/orders/1")), 1);
         QVERIFY(testing::run(provider.refreshOrder("t", 1)).value);
         QCOMPARE(provider.orders().first().status, QString("Dhamaaday"));
         const auto late = testing::run(std::move(slow));

@@ -823,7 +823,8 @@ void TestOrderDetailScreen::longServiceTextsAreElidedOrBounded() {
     QVERIFY(withShortTexts >= 0);
     const QString times =
         QStringLiteral("%1 ms, %2 ms with short texts").arg(withLongTexts).arg(withShortTexts);
-    QVERIFY2(withLongTexts < 3 * withShortTexts + 1000, qPrintable(times));
+    // The bound leaves room for a loaded machine; unshortened texts took 13 s and more.
+    QVERIFY2(withLongTexts < 8 * withShortTexts + 4000, qPrintable(times));
 }
 
 QUORVANE_TEST(TestOrderDetailScreen)
