@@ -39,6 +39,9 @@ T object(const Json &reply) {
 // The list of a reply: the reply itself when it is a list, else its "data" list. ReplyShapeError
 // when neither is a list.
 const Json &listOf(const Json &reply);
+// The reply's map without its "data" rows (the keys beside them), or null when it is no map: what a
+// Page keeps, so that a page's rows are not held twice.
+Json besideRows(const Json &reply);
 
 template <typename T>
 QList<T> list(const Json &reply) {
@@ -60,8 +63,7 @@ Page<T> page(const Json &reply, int askedPage) {
         read.lastPage = static_cast<int>(*last);
     if (const auto total = json::optInteger(json::field(reply, "total")))
         read.total = static_cast<int>(*total);
-    if (reply.is_object())
-        read.reply = reply;
+    read.reply = besideRows(reply);
     return read;
 }
 
