@@ -1,8 +1,8 @@
 // Reading replies: the program's parse (ordered keys with a hash index, value and depth limits) beside
 // a plain nlohmann::json parse (std::map objects) of the same text, for wide objects and long lists;
 // then how long the interface thread's event loop waits while a large reply is read the way the
-// client reads it (a 1 ms timer's longest gap). Median of several runs, in ms; parse includes
-// freeing the value.
+// client reads it (a 1 ms timer's longest gap, wall clock). Parse figures: median of several runs
+// of the thread's processor time, in ms, freeing the value included.
 //
 //     bench_json_parse [runs]
 #include "bench_support.h"
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,11 +46,22 @@ QByteArray smallValues(int count) {
     return text + ']';
 }
 
+// The calling thread's processor time: on a shared machine the wall clock also counts the time other
+// programs held the processor, which swamps a comparison of two parses.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 template <typename Parse>
 double medianParse(const QByteArray &text, int runs, Parse parse) {
     std::vector<double> samples;
-    for (int run = 0; run < runs; ++run)
-        samples.push_back(bench::timeMs([&] { parse(text); }));
+    for (int run = 0; run < runs; ++run) {
+        const double start = threadCpuMs();
+        parse(text);
+        samples.push_back(threadCpuMs() - start);
+    }
     return bench::median(samples);
 }
 
@@ -90,7 +102,7 @@ QCoro::Task<std::optional<Json>> readLikeTheClient(QByteArray text) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const int runs = bench::countArgument(app.arguments(), 1, 5);
+    const int runs = bench::countArgument(app.arguments(), 1, 7);
 
     struct Case {
         const char *name;
@@ -126,8 +138,8 @@ int main(int argc, char **argv) {
                 "", "", ordered);
     std::printf("every size within 2x of the plain parse: %s\n\n", within ? "yes" : "NO");
 
-    std::printf("%-24s %16s %16s %14s\n", "interface thread", "on the thread ms", "client read ms",
-                "freeing it ms");
+    std::printf("%-24s %16s %16s %14s %14s\n", "interface thread", "on the thread ms", "client read ms",
+                "freeing it ms", "(processor ms)");
     LoopProbe probe;
     bool responsive = true;
     for (const Case &c : {cases[2], cases[3]}) {
@@ -137,18 +149,22 @@ int main(int argc, char **argv) {
         // As the client reads a reply: parsed on a worker, moved back, read and then dropped here.
         std::vector<double> gaps;
         std::vector<double> frees;
+        std::vector<double> freeCpu;
         for (int run = 0; run < runs; ++run) {
             probe.start();
             std::optional<Json> value = QCoro::waitFor(readLikeTheClient(c.text));
             gaps.push_back(probe.stopMs());
             if (!value)
                 std::abort();
+            const double cpuStart = threadCpuMs();
             frees.push_back(bench::timeMs([&] { value.reset(); }));
+            freeCpu.push_back(threadCpuMs() - cpuStart);
         }
         const double gap = *std::max_element(gaps.begin(), gaps.end());
         const double freed = *std::max_element(frees.begin(), frees.end());
         responsive = responsive && gap <= 50 && freed <= 50;
-        std::printf("%-24s %16.1f %16.1f %14.1f\n", c.name, blocked, gap, freed);
+        std::printf("%-24s %16.1f %16.1f %14.1f %14.1f\n", c.name, blocked, gap, freed,
+                    *std::max_element(freeCpu.begin(), freeCpu.end()));
     }
     std::printf("longest wait of the interface thread on a client read (worst of %d) within 50 ms: %s\n", runs,
                 responsive ? "yes" : "NO");

@@ -46,7 +46,7 @@ public:
 
     // Adds entry `position` (the last; its key, of hash `hash`, is not in the index yet).
     void add(std::size_t position, std::uint32_t hash) {
-        if ((position + 1) * 2 > slots_.size()) {
+        if ((position + 1) * 4 > slots_.size() * 3) {
             // Grows from the hashes kept in the slots: no key is read or hashed again.
             std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacityFor(position + 1)));
             for (const Slot &slot : old)
@@ -71,10 +71,11 @@ private:
         std::uint32_t hash = 0;
     };
 
-    // At most half the slots in use, so that probe runs stay short.
+    // At most three quarters of the slots in use: probe runs stay short (and within a cache line or
+    // two), and the table small enough to stay in the caches for longer.
     static std::size_t capacityFor(std::size_t count) {
         std::size_t capacity = 32;
-        while (capacity < count * 2)
+        while (capacity * 3 < count * 4)
             capacity *= 2;
         return capacity;
     }
@@ -93,7 +94,7 @@ private:
 // Throws std::out_of_range, as the standard maps' at() does.
 [[noreturn]] inline void throwJsonKeyNotFound() { throw std::out_of_range("key not found"); }
 
-// The entries of a JsonObjectMap, in chunks of 8, 16, 32, ... entries: an entry never moves once
+// The entries of a JsonObjectMap, in chunks of 8, 16, 32, ..., 2048 entries: an entry never moves once
 // built, so growing an object copies nothing (a vector would copy every entry, values and all, on
 // each growth: its entries' keys are const) and a small object allocates one small chunk.
 template <class V>
@@ -146,7 +147,7 @@ public:
         const auto [chunk, offset] = locate(size_);
         if (chunk == chunks_.size()) {
             chunks_.reserve(chunk + 1);
-            chunks_.push_back(static_cast<V *>(::operator new(sizeof(V) * (firstChunk << chunk))));
+            chunks_.push_back(static_cast<V *>(::operator new(sizeof(V) * chunkSize(chunk))));
         }
         new (chunks_[chunk] + offset) V(std::forward<Args>(args)...);
         ++size_;
@@ -172,10 +173,23 @@ public:
     const_iterator end() const noexcept { return {this, size_}; }
 
 private:
+    // Chunks grow from 8 to 2048 entries (about 100 KB: taken from and given back to the allocator's
+    // heap, not mapped afresh from the system each time), then stay at 2048.
     static constexpr std::size_t firstChunk = 8;
+    static constexpr std::size_t lastGrowing = 8; // chunk 8 holds 8 << 8 = 2048 entries
+    static constexpr std::size_t growingEntries = firstChunk * ((std::size_t(2) << lastGrowing) - 1);
+    static constexpr std::size_t fullChunk = firstChunk << lastGrowing;
 
-    // Chunk k holds firstChunk << k entries and starts at firstChunk * (2^k - 1).
+    static std::size_t chunkSize(std::size_t chunk) noexcept {
+        return chunk <= lastGrowing ? firstChunk << chunk : fullChunk;
+    }
+
+    // Growing chunk k starts at firstChunk * (2^k - 1); full chunks follow them.
     static std::pair<std::size_t, std::size_t> locate(std::size_t position) noexcept {
+        if (position >= growingEntries) {
+            const std::size_t past = position - growingEntries;
+            return {lastGrowing + 1 + past / fullChunk, past % fullChunk};
+        }
         const std::size_t chunk = static_cast<std::size_t>(std::bit_width(position / firstChunk + 1)) - 1;
         return {chunk, position - firstChunk * ((std::size_t(1) << chunk) - 1)};
     }
