@@ -477,10 +477,9 @@ private slots:
         // JSON up to a NUL byte, then something else.
         QTest::newRow("NUL byte after the value")
             << Response::text(200, QByteArray("{\"id\":1}\0<html></html>", 22), js) << false;
-        QByteArray tooMany = "[0";
-        for (qint64 i = 0; i < json::maxValues; ++i)
-            tooMany += ",0";
-        QTest::newRow("more values than the limit") << Response::text(200, tooMany + ']', js) << false;
+        // A list and its values: one past the limit.
+        const QByteArray tooMany = "[0" + QByteArray(",0").repeated(json::maxValues) + ']';
+        QTest::newRow("more values than the limit") << Response::text(200, tooMany, js) << false;
         // Parsed off the interface thread, in linear time (a scan per key took minutes).
         QByteArray wide = "{";
         for (int i = 0; i < 160000; ++i)

@@ -19,16 +19,6 @@ QByteArray wideObject(int keys) {
     return text + "}";
 }
 
-// A list holding `values` values in all: itself and values - 1 zeros.
-QByteArray listOfValues(qint64 values) {
-    QByteArray text;
-    text.reserve(values * 2 + 2);
-    text += '[';
-    for (qint64 i = 1; i < values; ++i)
-        text += i == 1 ? "0" : ",0";
-    return text + ']';
-}
-
 } // namespace
 
 class TestJsonReaders : public QObject {
@@ -111,18 +101,28 @@ private slots:
             QCOMPARE(parsed->at(0).get<std::string>(), std::string("a\0b", 3));
     }
 
-    // Every value counts, at any depth (keys do not): the limit is exact, and a text past it is
-    // refused as a whole.
-    void valuesPastTheLimitAreRefused() {
-        QVERIFY(json::parse(listOfValues(json::maxValues)));
-        QVERIFY(!json::parse(listOfValues(json::maxValues + 1)));
-        QVERIFY(json::parse(wideObject(1000)));
+    // Every value counts, at any depth (keys do not), and the limit is exact: a text past it is
+    // refused as a whole. (The real limit is tried over the fake, in the client's tests.)
+    void valuesPastTheLimitAreRefused_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("values");
+        QTest::newRow("flat list") << QByteArray("[1,2]") << 3;
+        QTest::newRow("nested, keys not counted") << QByteArray(R"({"a":[1,{"b":null}],"c":"x"})") << 6;
+        QTest::newRow("empty map") << QByteArray("{}") << 1;
+        QTest::newRow("lone number") << QByteArray("7") << 1;
     }
 
-    // A wide object reads in linear time (a scan per key would take minutes here), keeps its order,
-    // and finds every key.
+    void valuesPastTheLimitAreRefused() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, values);
+        QVERIFY(json::parse(text, values));
+        QVERIFY(!json::parse(text, values - 1));
+    }
+
+    // A wide object reads in linear time (a scan per key takes most of a minute here under the
+    // sanitizers), keeps its order, and finds every key.
     void wideObjectsKeepOrderAndFindEveryKey() {
-        const int keys = 160000;
+        const int keys = 40000;
         const std::optional<Json> parsed = json::parse(wideObject(keys));
         QVERIFY(parsed);
         QCOMPARE(parsed->size(), std::size_t(keys));

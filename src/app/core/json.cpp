@@ -22,7 +22,7 @@ class LimitedBuilder {
 public:
     using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
-    explicit LimitedBuilder(Json &result) : dom_(result, false) {}
+    LimitedBuilder(Json &result, qint64 valueLimit) : dom_(result, false), valueLimit_(valueLimit) {}
 
     bool null() { return counted() && dom_.null(); }
     bool boolean(bool value) { return counted() && dom_.boolean(value); }
@@ -49,23 +49,24 @@ public:
     }
 
 private:
-    bool counted() { return ++values_ <= maxValues; }
+    bool counted() { return ++values_ <= valueLimit_; }
     bool deeper() { return ++depth_ <= maxDepth; }
 
     Dom dom_;
+    const qint64 valueLimit_;
     qint64 values_ = 0;
     int depth_ = 0;
 };
 
 } // namespace
 
-std::optional<Json> parse(const QByteArray &text) {
+std::optional<Json> parse(const QByteArray &text, qint64 valueLimit) {
     // nlohmann's reader takes a NUL byte for the end of the text: `{"id":1}\0<html>` would read as
     // {"id":1}. A NUL byte is never part of JSON text (inside a string it must be written \u0000).
     if (text.contains('\0'))
         return std::nullopt;
     Json value;
-    LimitedBuilder builder(value);
+    LimitedBuilder builder(value, valueLimit);
     if (!Json::sax_parse(text.constBegin(), text.constEnd(), &builder))
         return std::nullopt;
     return value;

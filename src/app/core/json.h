@@ -42,8 +42,8 @@ inline constexpr int maxDepth = 256;
 inline constexpr qint64 maxValues = 2'000'000;
 
 // Parses UTF-8 JSON text; nullopt when the text is not valid JSON, holds a NUL byte, nests deeper
-// than maxDepth or holds more than maxValues values. Linear time in the text's length.
-std::optional<Json> parse(const QByteArray &text);
+// than maxDepth or holds more than valueLimit values. Linear time in the text's length.
+std::optional<Json> parse(const QByteArray &text, qint64 valueLimit = maxValues);
 // Compact JSON text (UTF-8), as the service expects it in bodies.
 QByteArray dump(const Json &value);
 QString dumpText(const Json &value);
