@@ -127,12 +127,13 @@ int main(int argc, char **argv) {
         });
         const double ratio = ours / plain;
         within = within && ratio <= 2.0;
-        std::printf("%-24s %9lld %12.1f %14.1f %6.2fx\n", c.name, static_cast<long long>(c.text.size() / 1024),
+        const auto kilobytes = static_cast<long long>(c.text.size() / 1024);
+        std::printf("%-24s %9lld %12.1f %14.1f %6.2fx\n", c.name, kilobytes,
                     ours, plain, ratio);
     }
     // The former reader, a key scan per key, for scale (larger sizes take seconds to minutes).
     const double ordered = medianParse(cases[0].text, 1, [](const QByteArray &text) {
-        const nlohmann::ordered_json value = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd());
+        const auto value = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd());
     });
     std::printf("%-24s %9s %12s %14.1f   (nlohmann::ordered_json, the former reader)\n", "object, 10k keys",
                 "", "", ordered);
@@ -166,7 +167,8 @@ int main(int argc, char **argv) {
         std::printf("%-24s %16.1f %16.1f %14.1f %14.1f\n", c.name, blocked, gap, freed,
                     *std::max_element(freeCpu.begin(), freeCpu.end()));
     }
-    std::printf("longest wait of the interface thread on a client read (worst of %d) within 50 ms: %s\n", runs,
+    std::printf("longest wait of the interface thread on a client read (worst of %d) within 50 ms: %s\n",
+                runs,
                 responsive ? "yes" : "NO");
     return 0;
 }

@@ -182,8 +182,8 @@ private slots:
                     }
                 }
                 QCOMPARE(map.size(), model.size());
-                const bool present =
-                    std::any_of(model.begin(), model.end(), [&](const auto &entry) { return entry.first == key; });
+                const bool present = std::any_of(model.begin(), model.end(),
+                                                 [&](const auto &entry) { return entry.first == key; });
                 QCOMPARE(map.contains(key), present);
             }
             std::size_t i = 0;

@@ -390,18 +390,23 @@ public:
     friend bool operator==(const JsonObjectMap &a, const JsonObjectMap &b) {
         if (a.size() != b.size())
             return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (a.entries_[i].first != b.entries_[i].first || !(a.entries_[i].second == b.entries_[i].second))
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const value_type &left = a.entries_[i];
+            const value_type &right = b.entries_[i];
+            if (left.first != right.first || !(left.second == right.second))
                 return false;
+        }
         return true;
     }
     // In entry order, keys before values, then the shorter first (as a list of pairs compares).
     friend std::partial_ordering operator<=>(const JsonObjectMap &a, const JsonObjectMap &b) {
         for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-            if (const auto order = a.entries_[i].first <=> b.entries_[i].first; order != 0)
-                return order;
-            if (const std::partial_ordering order = a.entries_[i].second <=> b.entries_[i].second; order != 0)
-                return order;
+            const value_type &left = a.entries_[i];
+            const value_type &right = b.entries_[i];
+            if (const auto keyOrder = left.first <=> right.first; keyOrder != 0)
+                return keyOrder;
+            if (const std::partial_ordering valueOrder = left.second <=> right.second; valueOrder != 0)
+                return valueOrder;
         }
         return a.size() <=> b.size();
     }
