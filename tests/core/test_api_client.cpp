@@ -474,6 +474,17 @@ private slots:
         QTest::newRow("length at the limit")
             << Response::text(200, QByteArray(maxReplyBytes - 1, ' ') + '1', js).withoutLength() << true;
         QTest::newRow("endless body") << Response::endlessBody() << false;
+        // JSON up to a NUL byte, then something else.
+        QTest::newRow("NUL byte after the value")
+            << Response::text(200, QByteArray("{\"id\":1}\0<html></html>", 22), js) << false;
+        // A list and its values: one past the limit.
+        const QByteArray tooMany = "[0" + QByteArray(",0").repeated(json::maxValues) + ']';
+        QTest::newRow("more values than the limit") << Response::text(200, tooMany, js) << false;
+        // Parsed off the interface thread, in linear time (a scan per key took minutes).
+        QByteArray wide = "{";
+        for (int i = 0; i < 160000; ++i)
+            wide += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        QTest::newRow("160,000 keys") << Response::text(200, wide + '}', js) << true;
     }
 
     void hostileRepliesEndInTheUnusualAnswer() {

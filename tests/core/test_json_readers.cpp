@@ -2,7 +2,24 @@
 #include "test_main.h"
 #include "core/json.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QByteArray wideObject(int keys) {
+    QByteArray text = "{";
+    for (int i = 0; i < keys; ++i)
+        text += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    return text + "}";
+}
+
+} // namespace
 
 class TestJsonReaders : public QObject {
     Q_OBJECT
@@ -58,6 +75,124 @@ private slots:
         QVERIFY(!json::parse(""));
         const Json v = *json::parse(R"({"z":1,"a":2.0,"m":"ḥ"})");
         QCOMPARE(json::dump(v), QByteArray(R"({"z":1,"a":2.0,"m":"ḥ"})"));
+        // A repeated key keeps its first place and its last value, as before.
+        QCOMPARE(json::dump(*json::parse(R"({"b":1,"a":2,"b":3})")), QByteArray(R"({"b":3,"a":2})"));
+    }
+
+    // The reader takes a NUL byte for the end of the text: whatever follows it must not be dropped
+    // silently, and the text is refused.
+    void textsWithANulByteAreRefused_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        using namespace Qt::StringLiterals;
+        QTest::newRow("object, NUL, page") << "{\"id\":1}\0<html>"_ba << false;
+        QTest::newRow("NUL alone after a value") << "[1]\0"_ba << false;
+        QTest::newRow("NUL inside a text") << "[\"a\0b\"]"_ba << false;
+        QTest::newRow("NUL first") << "\0{}"_ba << false;
+        QTest::newRow("escaped NUL inside a text") << R"(["a\u0000b"])"_ba << true;
+    }
+
+    void textsWithANulByteAreRefused() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        const std::optional<Json> parsed = json::parse(text);
+        QCOMPARE(parsed.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(parsed->at(0).get<std::string>(), std::string("a\0b", 3));
+    }
+
+    // Every value counts, at any depth (keys do not), and the limit is exact: a text past it is
+    // refused as a whole. (The real limit is tried over the fake, in the client's tests.)
+    void valuesPastTheLimitAreRefused_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("values");
+        QTest::newRow("flat list") << QByteArray("[1,2]") << 3;
+        QTest::newRow("nested, keys not counted") << QByteArray(R"({"a":[1,{"b":null}],"c":"x"})") << 6;
+        QTest::newRow("empty map") << QByteArray("{}") << 1;
+        QTest::newRow("lone number") << QByteArray("7") << 1;
+    }
+
+    void valuesPastTheLimitAreRefused() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, values);
+        QVERIFY(json::parse(text, values));
+        QVERIFY(!json::parse(text, values - 1));
+    }
+
+    // A wide object reads in linear time (a scan per key takes most of a minute here under the
+    // sanitizers), keeps its order, and finds every key.
+    void wideObjectsKeepOrderAndFindEveryKey() {
+        const int keys = 40000;
+        const std::optional<Json> parsed = json::parse(wideObject(keys));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->size(), std::size_t(keys));
+        int expected = 0;
+        for (auto entry = parsed->begin(); entry != parsed->end(); ++entry, ++expected)
+            QCOMPARE(entry.key(), "k" + std::to_string(expected));
+        for (const int key : {0, 1, 12, 13, 4095, keys / 2, keys - 1})
+            QCOMPARE(json::integer(*parsed, "k" + std::to_string(key), -1), qint64(key));
+        QVERIFY(!parsed->contains("k" + std::to_string(keys)));
+        QCOMPARE(json::dump(Json(*parsed)), json::dump(*parsed)); // copies keep order and index
+    }
+
+    // The object map against a plain list of pairs, through random additions, removals, look-ups,
+    // copies and moves, across the size where the hash index starts.
+    void objectMapMatchesAPlainList() {
+        QRandomGenerator random(7);
+        for (int round = 0; round < 40; ++round) {
+            Json map = Json::object();
+            std::vector<std::pair<std::string, int>> model;
+            const int span = 4 + static_cast<int>(random.bounded(60));
+            for (int step = 0; step < 400; ++step) {
+                const std::string key = "k" + std::to_string(random.bounded(span));
+                const int value = static_cast<int>(random.bounded(1000));
+                auto inModel = std::find_if(model.begin(), model.end(),
+                                            [&](const auto &entry) { return entry.first == key; });
+                switch (random.bounded(6)) {
+                case 0:
+                case 1:
+                    map[key] = value;
+                    if (inModel == model.end())
+                        model.emplace_back(key, value);
+                    else
+                        inModel->second = value;
+                    break;
+                case 2:
+                    QCOMPARE(map.erase(key), std::size_t(inModel == model.end() ? 0 : 1));
+                    if (inModel != model.end())
+                        model.erase(inModel);
+                    break;
+                case 3:
+                    map.emplace(key, value); // a present key keeps its value
+                    if (inModel == model.end())
+                        model.emplace_back(key, value);
+                    break;
+                case 4: {
+                    Json copy = map;
+                    map = std::move(copy);
+                    break;
+                }
+                default:
+                    if (!model.empty()) {
+                        // Removes the first entries through iterators.
+                        const std::size_t count = random.bounded(3);
+                        const std::size_t removed = std::min(count, model.size());
+                        map.erase(map.begin(), std::next(map.begin(), static_cast<std::ptrdiff_t>(removed)));
+                        model.erase(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(removed));
+                    }
+                }
+                QCOMPARE(map.size(), model.size());
+                const bool present = std::any_of(model.begin(), model.end(),
+                                                 [&](const auto &entry) { return entry.first == key; });
+                QCOMPARE(map.contains(key), present);
+            }
+            std::size_t i = 0;
+            for (auto entry = map.begin(); entry != map.end(); ++entry, ++i) {
+                QCOMPARE(entry.key(), model[i].first);
+                QCOMPARE(entry.value().get<int>(), model[i].second);
+                QCOMPARE(json::integer(map, model[i].first, -1), qint64(model[i].second));
+            }
+        }
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json_object_map.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -25,7 +27,7 @@ class QTcpSocket;
 // answers per method and path and read back every request that arrived.
 namespace fake {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<JsonObjectMap>; // the program's own JSON type
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 struct Part {

@@ -1,6 +1,7 @@
 #include "core/api_client.h"
 
 #include "core/app_config.h"
+#include "core/json_reply.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -52,17 +53,18 @@ bool isBotChallenge(const HttpReply &reply) {
     return false;
 }
 
-Json safeJsonDecode(const HttpReply &reply) {
+// A large body is parsed on a worker thread; the value is moved back to this one.
+QCoro::Task<Json> safeJsonDecode(HttpReply reply) {
     if (!isJsonReply(reply)) {
         if (isBotChallenge(reply))
             throw BotChallenge{};
         if (reply.body.trimmed().startsWith("<!"))
             throw AuthException(ApiClient::busyText);
     }
-    auto decoded = json::parse(reply.body);
+    std::optional<Json> decoded = co_await json::parseInBackground(std::move(reply.body));
     if (!decoded)
         throw AuthException(ApiClient::unusualAnswerText);
-    return std::move(*decoded);
+    co_return std::move(*decoded);
 }
 
 // The body's text under `key`: absent when missing or null, MalformedReply when not text.
@@ -100,7 +102,8 @@ void callHook(const ApiClient::Hook &hook) {
     }
 }
 
-Json handleResponse(int status, const Json &body, const std::optional<QByteArray> &authorization) {
+// Takes the body by value: a successful reply's body is moved through, never copied.
+Json handleResponse(int status, Json body, const std::optional<QByteArray> &authorization) {
     switch (status) {
     case 200:
     case 201:
@@ -232,8 +235,10 @@ QCoro::Task<Json> execute(HttpRequest request, bool deleteCall = false) {
                 token->throwIfCancelled();
             if (deleteCall && reply.status == 204)
                 co_return Json();
-            const Json body = safeJsonDecode(reply);
-            co_return handleResponse(reply.status, body, authorization);
+            Json body = co_await safeJsonDecode(reply);
+            if (token)
+                token->throwIfCancelled();
+            co_return handleResponse(reply.status, std::move(body), authorization);
         } catch (const ApiRequestCancelled &) {
             throw;
         } catch (const AuthException &) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace json {
 
@@ -12,41 +13,62 @@ QString toQString(const std::string &text) {
 std::string toStd(const QString &text) { return text.toStdString(); }
 
 namespace {
-// True when arrays and objects nest deeper than maxDepth anywhere in the text. Brackets inside
-// strings do not count. Text that is not JSON may be judged wrongly only after the point where the
-// parser rejects it anyway.
-bool nestsTooDeep(const QByteArray &text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth)
-                return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
+
+// Builds the value as nlohmann's own parser does, counting values and nesting on the way: it stops
+// at the first value past the limit, so that a hostile reply costs no more memory and time than the
+// limit allows. Copying, writing and comparing values recurse once per level: deep nesting from
+// outside would run the stack out.
+class LimitedBuilder {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    LimitedBuilder(Json &result, qint64 valueLimit) : dom_(result, false), valueLimit_(valueLimit) {}
+
+    bool null() { return counted() && dom_.null(); }
+    bool boolean(bool value) { return counted() && dom_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return counted() && dom_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return counted() && dom_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const std::string &text) {
+        return counted() && dom_.number_float(value, text);
     }
-    return false;
-}
+    bool string(std::string &value) { return counted() && dom_.string(value); }
+    bool binary(Json::binary_t &value) { return counted() && dom_.binary(value); }
+    bool start_object(std::size_t size) { return counted() && deeper() && dom_.start_object(size); }
+    bool key(std::string &value) { return dom_.key(value); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) { return counted() && deeper() && dom_.start_array(size); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string &token,
+                     const nlohmann::detail::exception &error) {
+        return dom_.parse_error(position, token, error);
+    }
+
+private:
+    bool counted() { return ++values_ <= valueLimit_; }
+    bool deeper() { return ++depth_ <= maxDepth; }
+
+    Dom dom_;
+    const qint64 valueLimit_;
+    qint64 values_ = 0;
+    int depth_ = 0;
+};
+
 } // namespace
 
-std::optional<Json> parse(const QByteArray &text) {
-    // Copying, writing and comparing values recurse once per level: deep nesting from outside would
-    // run the stack out.
-    if (nestsTooDeep(text))
+std::optional<Json> parse(const QByteArray &text, qint64 valueLimit) {
+    // nlohmann's reader takes a NUL byte for the end of the text: `{"id":1}\0<html>` would read as
+    // {"id":1}. A NUL byte is never part of JSON text (inside a string it must be written \u0000).
+    if (text.contains('\0'))
         return std::nullopt;
-    Json value = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-    if (value.is_discarded())
+    Json value;
+    LimitedBuilder builder(value, valueLimit);
+    if (!Json::sax_parse(text.constBegin(), text.constEnd(), &builder))
         return std::nullopt;
     return value;
 }
@@ -132,6 +154,15 @@ std::optional<bool> optBoolean(const Json &value) {
 }
 
 bool boolean(const Json &value, bool fallback) { return optBoolean(value).value_or(fallback); }
+
+Json takeList(Json &map, std::string_view key) {
+    if (!map.is_object())
+        return Json::array();
+    const auto found = map.find(key);
+    if (found == map.end() || !found->is_array())
+        return Json::array();
+    return std::exchange(*found, Json());
+}
 
 Json list(const Json &value) { return value.is_array() ? value : Json::array(); }
 

@@ -4,13 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/json_object_map.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>
 
-// The service's JSON. Ordered, so that key order survives, and integer vs decimal is kept.
-using Json = nlohmann::ordered_json;
+// The service's JSON: key order survives (bodies are sent and receipts shown in the order built or
+// read), integer vs decimal is kept (12 vs 12.0), and a key is found through a hash index once an
+// object is large, so that reading a wide object costs linear time.
+using Json = nlohmann::basic_json<JsonObjectMap>;
 
 #include <stdexcept>
 
@@ -31,9 +35,15 @@ std::string toStd(const QString &text);
 
 // The deepest nesting of arrays and objects that parse accepts.
 inline constexpr int maxDepth = 256;
+// The most values (numbers, texts, lists, maps, ... at any depth) that parse accepts in one text.
+// The largest real replies (a customer's whole order history, a year of report rows) hold a few
+// hundred thousand; two million values built in memory take up to about 150 MB, where a 32 MiB
+// reply of tiny values would otherwise take about 600 MB and twenty seconds.
+inline constexpr qint64 maxValues = 2'000'000;
 
-// Parses UTF-8 JSON text; nullopt when the text is not valid JSON or nests deeper than maxDepth.
-std::optional<Json> parse(const QByteArray &text);
+// Parses UTF-8 JSON text; nullopt when the text is not valid JSON, holds a NUL byte, nests deeper
+// than maxDepth or holds more than valueLimit values. Linear time in the text's length.
+std::optional<Json> parse(const QByteArray &text, qint64 valueLimit = maxValues);
 // Compact JSON text (UTF-8), as the service expects it in bodies.
 QByteArray dump(const Json &value);
 QString dumpText(const Json &value);
@@ -58,6 +68,9 @@ bool boolean(const Json &value, bool fallback = false);
 
 // The value when it is an array / object, else an empty one.
 Json list(const Json &value);
+// The list under `key`, moved out of `map` (a null stays in its place); an empty list when `map`
+// holds no list there. Reads a large reply's rows without copying them.
+Json takeList(Json &map, std::string_view key);
 Json object(const Json &value);
 QStringList textList(const Json &value);
 

@@ -20,6 +20,16 @@ const Json &listOf(const Json &reply) {
     throw ReplyShapeError("the reply holds no list");
 }
 
+Json besideRows(const Json &reply) {
+    if (!reply.is_object())
+        return Json();
+    Json kept = Json::object();
+    for (auto entry = reply.begin(); entry != reply.end(); ++entry)
+        if (entry.key() != "data")
+            kept[entry.key()] = entry.value();
+    return kept;
+}
+
 QCoro::Task<Json> get(QString path, QString token, FormFields query,
                       std::shared_ptr<ApiCancellation> cancellation,
                       std::optional<std::chrono::milliseconds> timeout) {

@@ -40,6 +40,9 @@ T object(const Json &reply) {
 // The list of a reply: the reply itself when it is a list, else its "data" list. ReplyShapeError
 // when neither is a list.
 const Json &listOf(const Json &reply);
+// The reply's map without its "data" rows (the keys beside them), or null when it is no map: what a
+// Page keeps, so that a page's rows are not held twice.
+Json besideRows(const Json &reply);
 
 template <typename T>
 QList<T> list(const Json &reply) {
@@ -65,8 +68,7 @@ Page<T> page(const Json &reply, int askedPage) {
     read.currentPage = pagingNumber(json::field(reply, "current_page")).value_or(askedPage);
     read.lastPage = pagingNumber(json::field(reply, "last_page"));
     read.total = pagingNumber(json::field(reply, "total"));
-    if (reply.is_object())
-        read.reply = reply;
+    read.reply = besideRows(reply);
     return read;
 }
 

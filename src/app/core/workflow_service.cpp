@@ -110,7 +110,7 @@ QCoro::Task<Json> postOperation(QString path, QString token, Json body) {
 
 // A plain read through ApiClient whose reply must be a map.
 QCoro::Task<Json> readMap(QString path, QString token, FormFields query) {
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query));
+    Json reply = co_await service::get(std::move(path), std::move(token), std::move(query));
     if (!reply.is_object())
         throw AuthException(ApiClient::unusualAnswerText);
     co_return reply;

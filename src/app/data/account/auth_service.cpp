@@ -131,7 +131,7 @@ QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QStri
     FormFields query;
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    const Json reply =
+    Json reply =
         co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
     if (!reply.is_array())
         throw ReplyShapeError("The tax-rate list is not a list");

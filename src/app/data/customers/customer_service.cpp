@@ -82,7 +82,7 @@ QCoro::Task<Page<Customer>> CustomerService::getCustomers(QString token, std::op
     read.items.reserve(static_cast<qsizetype>(data.size()));
     for (const Json &entry : data)
         read.items.append(Customer::fromJson(entry));
-    read.reply = reply;
+    read.reply = service::besideRows(reply);
     co_return read;
 }
 
@@ -113,7 +113,7 @@ QCoro::Task<Json> CustomerService::getStatement(QString token, qint64 customerId
     std::shared_ptr<ApiCancellation> uncancelled;
     std::optional<std::chrono::milliseconds> timeout = statementTimeout;
     QString path = customerPath(customerId) + QStringLiteral("/statement");
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(none),
+    Json reply = co_await service::get(std::move(path), std::move(token), std::move(none),
                                              std::move(uncancelled), timeout);
     if (!reply.is_object())
         throw ReplyShapeError("customer statement: the reply is not a map");

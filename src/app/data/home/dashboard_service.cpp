@@ -7,7 +7,7 @@ QCoro::Task<Json> DashboardService::getDashboardData(QString token, std::optiona
     FormFields query;
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    const Json reply = co_await service::get(QStringLiteral("/dashboard"), std::move(token), std::move(query),
+    Json reply = co_await service::get(QStringLiteral("/dashboard"), std::move(token), std::move(query),
                                              std::move(cancellation));
     if (!reply.is_object())
         throw ReplyShapeError("the dashboard reply is not an object");

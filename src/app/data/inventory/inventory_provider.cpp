@@ -25,8 +25,7 @@ InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branc
                 read.items.append(InventoryItem::fromJson(row));
         read.currentPage = service::pagingNumber(json::field(reply, "current_page")).value_or(1);
         read.lastPage = service::pagingNumber(json::field(reply, "last_page")).value_or(1);
-        if (reply.is_object())
-            read.reply = reply;
+        read.reply = service::besideRows(reply);
         co_return read;
     } catch (const ApiRequestCancelled &) {
         throw;

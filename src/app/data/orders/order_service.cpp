@@ -53,7 +53,7 @@ QCoro::Task<OrderListPage> OrderService::getOrders(QString token, int page, QStr
 QCoro::Task<Json> OrderService::getOrderDetails(QString token, qint64 orderId) {
     FormFields none;
     QString path = orderPath(orderId);
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(none));
+    Json reply = co_await service::get(std::move(path), std::move(token), std::move(none));
     replyMap(reply, "order");
     co_return reply;
 }
@@ -63,7 +63,7 @@ QCoro::Task<Json> OrderService::updateOrderStatus(QString token, qint64 orderId,
     Json body = Json::object();
     body["status"] = json::toStd(status);
     QString path = orderPath(orderId) + QStringLiteral("/update-status");
-    const Json reply = co_await ApiClient::authPatch(std::move(path), std::move(token), std::move(body),
+    Json reply = co_await ApiClient::authPatch(std::move(path), std::move(token), std::move(body),
                                                      std::move(idempotencyKey));
     replyMap(reply, "order status");
     co_return reply;
@@ -84,7 +84,7 @@ QCoro::Task<Json> OrderService::addPayment(QString token, qint64 orderId, QStrin
     (*body)["financial_account_id"] = financialAccountId;
     (*body)["note"] = nullptr;
     QString path = orderPath(orderId) + QStringLiteral("/payments");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
                                                     std::move(idempotencyKey));
     if (reply.is_object())
         co_return reply;
@@ -100,7 +100,7 @@ QCoro::Task<Json> OrderService::deliverOnCredit(QString token, qint64 orderId, Q
     (*body)["promised_date"] = json::toStd(isoDay(promisedDate));
     (*body)["note"] = json::toStd(note);
     QString path = orderPath(orderId) + QStringLiteral("/deliver-credit");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
                                                     std::move(idempotencyKey));
     replyMap(reply, "credit delivery");
     co_return reply;
@@ -127,7 +127,7 @@ QCoro::Task<Json> OrderService::getDebtorsList(QString token, int page, QString 
                                                std::shared_ptr<ApiCancellation> cancellation) {
     FormFields query = debtorsQuery(page, phone, startDate, endDate, branchId);
     QString path = QStringLiteral("/debtors-list");
-    const Json reply =
+    Json reply =
         co_await service::get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
     replyMap(reply, "debtors");
     co_return reply;

@@ -31,7 +31,7 @@ QString taskTypeOfRole(const QString &role) {
 
 namespace {
 
-Json productionReplyMap(const Json &reply, const char *what) {
+Json productionReplyMap(Json reply, const char *what) {
     if (!reply.is_object())
         throw ReplyShapeError(std::string("production: the reply of ") + what + " is not a map");
     return reply;
@@ -47,8 +47,8 @@ QCoro::Task<Json> ProductionService::assignTask(QString token, qint64 itemId, QS
     body["task_type"] = json::toStd(taskType);
     body["assigned_qty"] = quantity;
     QString path = QStringLiteral("/production/assign");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
-    co_return productionReplyMap(reply, "assign");
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    co_return productionReplyMap(std::move(reply), "assign");
 }
 
 QCoro::Task<Json> ProductionService::completeTask(QString token, qint64 itemId, QString taskType) {
@@ -56,8 +56,8 @@ QCoro::Task<Json> ProductionService::completeTask(QString token, qint64 itemId, 
     body["dalab_id"] = itemId;
     body["task_type"] = json::toStd(taskType);
     QString path = QStringLiteral("/production/complete");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
-    co_return productionReplyMap(reply, "complete");
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    co_return productionReplyMap(std::move(reply), "complete");
 }
 
 QCoro::Task<bool> ProductionService::revertTaskCompletion(QString token, qint64 itemId, QString taskType) {
@@ -73,7 +73,7 @@ QCoro::Task<Json> ProductionService::getProductionHistory(QString token, qint64 
     QString path = QStringLiteral("/production/history/%1").arg(itemId);
     FormFields query;
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
-    const Json reply =
+    Json reply =
         co_await service::get(std::move(path), std::move(token), std::move(query), nullptr, timeout);
     if (!reply.is_array())
         throw ReplyShapeError("production: the history is not a list");
@@ -88,7 +88,7 @@ QCoro::Task<Json> ProductionService::getWorkerDailyStats(QString token, qint64 u
     query.append({QStringLiteral("start_date"), startDate});
     query.append({QStringLiteral("end_date"), endDate});
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
-    const Json reply =
+    Json reply =
         co_await service::get(std::move(path), std::move(token), std::move(query), nullptr, timeout);
     if (!reply.is_object())
         throw ReplyShapeError("production: the worker figures are not a map");

@@ -376,12 +376,13 @@ QCoro::Task<> QuickWorkScreen::load(bool more) {
     QPointer<QuickWorkScreen> self(this);
     std::optional<QString> failure;
     try {
-        const Json answer = co_await service_->tasks(token, branchId, mode, page, search);
+        Json answer = co_await service_->tasks(token, branchId, mode, page, search);
         if (!self || generation != generation_)
             co_return;
-        const Json data = json::list(json::field(answer, "data"));
-        for (const Json &task : data)
-            tasks_.append(task);
+        Json data = json::takeList(answer, "data");
+        tasks_.reserve(tasks_.size() + static_cast<qsizetype>(data.size()));
+        for (Json &task : data)
+            tasks_.append(std::move(task));
         currentPage_ = static_cast<int>(json::integer(json::field(answer, "current_page"), page));
         lastPage_ = static_cast<int>(json::integer(json::field(answer, "last_page"), currentPage_));
         rebuildCards();
