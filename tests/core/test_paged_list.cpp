@@ -1,6 +1,7 @@
 // The paged list every long list holds: pages, generations, cancellation of the read in flight,
 // merging by id, the last-page rule and failures, over real HTTP against the scripted fake.
 #include "test_main.h"
+#include "core/latest_request.h"
 #include "core/paged_list.h"
 #include "test_support.h"
 
@@ -165,6 +166,32 @@ private slots:
         QVERIFY(!list.isLoading());
         QVERIFY(!list.isLoadingMore());
         QVERIFY(!list.pendingRead());
+    }
+
+    // A one-shot read whose newest request wins: the older read is abandoned on the wire and its
+    // caller gets ApiRequestCancelled even when its answer comes after the newer one's.
+    void theLatestOneShotReadWins() {
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        service().once("GET", "/figures/1", Response::json(200, Json{{"n", 1}}).heldBy(gate));
+        service().once("GET", "/figures/2", Response::json(200, Json{{"n", 2}}));
+        auto read = [](int which) {
+            return [which](std::shared_ptr<ApiCancellation> cancellation) {
+                ApiClient::GetOptions options;
+                options.cancellation = std::move(cancellation);
+                return ApiClient::authGet(QStringLiteral("/figures/%1").arg(which), QStringLiteral("t"),
+                                          std::move(options));
+            };
+        };
+        LatestRequest<::Json> latest;
+        QCoro::Task<::Json> older = latest.run(read(1));
+        QVERIFY(service().waitForRequests(1));
+        QCoro::Task<::Json> newer = latest.run(read(2));
+        const auto newest = testing::run(std::move(newer));
+        QVERIFY(newest.value && json::integer(*newest.value, "n") == 2);
+        gate->release();
+        const auto late = testing::run(std::move(older));
+        QVERIFY(!late.value);
+        QVERIFY(late.errorAs<ApiRequestCancelled>());
     }
 
     // A newer load abandons the older read on the wire; the older answer changes nothing and emits
