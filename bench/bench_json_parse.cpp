@@ -117,8 +117,9 @@ int main(int argc, char **argv) {
     std::printf("%-24s %9s %12s %14s %7s\n", "text", "size KB", "program ms", "nlohmann ms", "ratio");
     bool within = true;
     for (const Case &c : cases) {
+        // Above the program's value limit too: the parse itself must stay linear.
         const double ours = medianParse(c.text, runs, [](const QByteArray &text) {
-            const std::optional<Json> value = json::parse(text);
+            const std::optional<Json> value = json::parse(text, 4 * json::maxValues);
             if (!value)
                 std::abort();
         });
@@ -143,7 +144,9 @@ int main(int argc, char **argv) {
                 "freeing it ms", "(processor ms)");
     LoopProbe probe;
     bool responsive = true;
-    for (const Case &c : {cases[2], cases[3]}) {
+    // The largest object above, and a list at the program's value limit (a larger reply is refused).
+    const Case atLimit{"list, at the value limit", smallValues(static_cast<int>(json::maxValues - 1))};
+    for (const Case &c : {cases[2], atLimit}) {
         // Baseline: the same parse on the interface thread blocks it throughout.
         const double blocked = bench::timeMs([&] { const std::optional<Json> value = json::parse(c.text); });
 

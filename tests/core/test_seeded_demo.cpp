@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 
 using fake::Json;
 using testing::run;
@@ -39,16 +40,6 @@ QString pathFor(const QString &pattern, const QString &id) {
 template <typename T>
 bool answered(const testing::Outcome<T> &outcome) {
     return !outcome.template errorAs<NetworkFailure>();
-}
-
-QCoro::Task<Json> send(QByteArray method, QString path, QString token, Json body) {
-    if (method == "POST")
-        co_return co_await ApiClient::authPost(path, token, body);
-    if (method == "PUT")
-        co_return co_await ApiClient::authPut(path, token, body);
-    if (method == "PATCH")
-        co_return co_await ApiClient::authPatch(path, token, body);
-    co_return co_await ApiClient::authDelete(path, token);
 }
 
 // The order edit the order form sends: garments with a material, the first keeping its stored id.
@@ -177,6 +168,50 @@ private slots:
         for (const Json &row : (*debtors.value)["debtors"]["data"])
             listed = listed || row["id"] == 541;
         QVERIFY(listed);
+    }
+
+    // A new order joins the workshop's orders: the customer's orders and its own page show it. Every
+    // seeded order reckons tax on the subtotal before the discount, as the order form does, so an
+    // edit that changes nothing keeps its total.
+    void aNewOrderIsListedAndSeededTotalsFollowTheFormsRule() {
+        testing::SessionFixture fixture;
+        fake::SeededService seeded(fixture.service);
+        const QString token = signIn(fake::SeededService::ownerPhone());
+        const Json items = Json::array({Json{{"product_id", 1}, {"price", "20.00"}, {"quantity", 1}}});
+        const FormFields form{{"customer_id", "201"}, {"branch_id", "11"}, {"order_type", "customer"},
+                              {"status", "Diyaar u ah Jarjarid"}, {"paid", "0"}, {"discount", "0"},
+                              {"items", QString::fromStdString(items.dump())}};
+        const auto created = run(ApiClient::authMultipartPost("/orders", token, {}, form));
+        QVERIFY(created.value);
+        const Json id = (*created.value)["order"]["id"];
+        const auto mine = run(ApiClient::authGet("/orders?customer_id=201&branch_id=11", token));
+        QVERIFY(mine.value);
+        bool listed = false;
+        for (const Json &row : (*mine.value)["data"])
+            listed = listed || row["id"] == id;
+        QVERIFY(listed);
+        const auto page = run(ApiClient::authGet("/orders/" + QString::fromStdString(id.dump()), token));
+        QVERIFY(page.value);
+        QVERIFY((*page.value)["branch"]["name"] == Json("Laanta Waaberi"));
+
+        int taxedWithDiscount = 0;
+        for (int p = 1; p < 20; ++p) {
+            const auto list = run(ApiClient::authGet(QStringLiteral("/orders?page=%1").arg(p), token));
+            QVERIFY(list.value);
+            if ((*list.value)["data"].empty())
+                break;
+            for (const Json &order : (*list.value)["data"]) {
+                const auto cents = [&order](const char *key) {
+                    return std::llround(QString::fromStdString(order[key].get<std::string>()).toDouble() * 100);
+                };
+                if (order["tax_rate_id"].is_null() || cents("discount") == 0)
+                    continue;
+                ++taxedWithDiscount;
+                QCOMPARE(cents("vat_amount"), std::llround(cents("subtotal") * 0.05));
+                QCOMPARE(cents("total_price"), cents("subtotal") + cents("vat_amount") - cents("discount"));
+            }
+        }
+        QVERIFY(taxedWithDiscount > 0);
     }
 
     void completingTheProfileNamesTheAccount() {

@@ -125,6 +125,9 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
             order["customer"] = Json{{"id", customerId}, {"name", customer.value("name", Json())},
                                      {"phone", customer.value("phone", Json())}};
     order["branch_id"] = branchId;
+    for (const Json &branch : state.branches)
+        if (branch.value("id", qint64(0)) == branchId)
+            order["branch"] = Json{{"id", branchId}, {"name", branch.value("name", Json())}};
     order["subtotal"] = centsText(subtotal).toStdString();
     order["discount"] = centsText(discount).toStdString();
     order["vat_amount"] = centsText(vat).toStdString();
@@ -213,7 +216,9 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
                 return Response::json(422, *refused);
             ++state.lastEnteredOrderId;
             const Json received = keepPhotoParts(request, order);
-            state.enteredOrders.push_back(order);
+            // A new order joins the workshop's orders: lists, the customer's orders and the order's own
+            // page show it, as the service's do.
+            state.orders.push_back(order);
             state.receivedOrderPhotos.insert(order["id"].get<qint64>(), received);
             return Response::json(201, Json{{"message", "Order created successfully"}, {"order", order}});
         });
@@ -223,9 +228,7 @@ void addOrderEntryRoutes(RouteTable &routes, DemoState &state) {
                        return Response::json(
                            405, Json{{"message", "The POST method is not supported for this route."}});
                    const qint64 id = captures.value(QStringLiteral("id")).toLongLong();
-                   // Orders entered here and the demo workshop's own orders can both be edited.
-                   for (Json *list : {&state.enteredOrders, &state.orders})
-                   for (Json &stored : *list) {
+                   for (Json &stored : state.orders) {
                        if (stored.value("id", qint64(0)) != id)
                            continue;
                        Json order = stored;

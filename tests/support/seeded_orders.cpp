@@ -176,7 +176,8 @@ Json orderRecord(const DemoState &state, const OrderSeed &seed, int index, const
     }
     const double discount = freeOfCharge || fixed ? 0 : (index % 4 == 0 ? 5 : 0);
     const bool taxed = !freeOfCharge && !fixed && index % 3 == 0;
-    const double vat = taxed ? roundedCents((subtotal - discount) * 0.05) : 0;
+    // Tax is reckoned on the subtotal before the discount, as the order form and the service do.
+    const double vat = taxed ? roundedCents(subtotal * 0.05) : 0;
     const double total = freeOfCharge ? 0 : subtotal - discount + vat;
     const double paid = seed.paidShare >= 1 ? total : roundedCents(total * seed.paidShare);
     const QDate needed = today().addDays(seed.neededIn);

@@ -42,7 +42,6 @@ struct DemoState {
     // Orders entered through the order form (seeded_order_entry.cpp): the orders as the service sends
     // them, oldest first, and the photo parts each create carried ("name", "file_name",
     // "content_type", "size"), by order id.
-    Json enteredOrders = Json::array();
     qint64 lastEnteredOrderId = 7000;
     QHash<qint64, Json> receivedOrderPhotos;
     // Production (seeded_production.cpp): the history rows of each order item by item id, and the

@@ -36,10 +36,11 @@ std::string toStd(const QString &text);
 // The deepest nesting of arrays and objects that parse accepts.
 inline constexpr int maxDepth = 256;
 // The most values (numbers, texts, lists, maps, ... at any depth) that parse accepts in one text.
-// The largest real replies (a customer's whole order history, a year of report rows) hold a few
-// hundred thousand; two million values built in memory take up to about 150 MB, where a 32 MiB
-// reply of tiny values would otherwise take about 600 MB and twenty seconds.
-inline constexpr qint64 maxValues = 2'000'000;
+// The largest real replies (a customer's whole order history, a year of report rows) hold tens of
+// thousands. A reply is read into records and dropped on the interface thread: half a million values
+// are freed there within about 40 ms, where a 32 MiB reply of tiny values would take about 600 MB,
+// seconds to parse and a visible stall to free.
+inline constexpr qint64 maxValues = 500'000;
 
 // Parses UTF-8 JSON text; nullopt when the text is not valid JSON, holds a NUL byte, nests deeper
 // than maxDepth or holds more than valueLimit values. Linear time in the text's length.

@@ -56,8 +56,11 @@ QPushButton *textButton(const QString &text, const QIcon &icon, QWidget *parent,
     button->setCursor(Qt::PointingHandCursor);
     bindTheme(button, [button, role] {
         const ColorScheme &c = colors(button);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                             " border-radius: 20px; min-height: 40px; padding: 0 12px; }"
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                             // The focus ring's room is kept when unfocused, so that
+                                             // the text is never clipped when the ring shows.
+                                             " border: 2px solid transparent;"
+                                             " border-radius: 20px; min-height: 36px; padding: 0 10px; }"
                                              "QPushButton:hover { background: %2; }"
                                              "QPushButton:focus { border: 2px solid %1; outline: none; }"
                                              "QPushButton:disabled { color: %3; }")
@@ -76,7 +79,7 @@ QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *par
                                              " border: 1px solid %2; border-radius: 20px; min-height: 40px;"
                                              " padding: 0 20px; }"
                                              "QPushButton:hover { background: %3; }"
-                                             "QPushButton:focus { border: 2px solid %1; outline: none; }"
+                                             "QPushButton:focus { border: 2px solid %1; padding: 0 19px; outline: none; }"
                                              // A checkable one (a segment) shows which one is chosen.
                                              "QPushButton:checked { background: %6; color: %7; }"
                                              "QPushButton:disabled { color: %4; border-color: %5; }")
