@@ -37,13 +37,9 @@ namespace {
 
 // What a failing status says: the field errors as JSON text, else the message, else the default.
 WorkflowFailure failureFor(int status, const Json &body, const QString &fallback) {
-    QString message = fallback;
-    const Json &errors = json::field(body, "errors");
-    const Json &text = json::field(body, "message");
-    if (!errors.is_null())
-        message = json::dumpText(errors);
-    else if (!text.is_null())
-        message = text.is_string() ? json::text(text) : json::dumpText(text);
+    QString message = PendingOperations::messageOf(body);
+    if (message.isEmpty())
+        message = fallback;
     const bool rejected = status == 422 || json::field(body, "error_code") == Json("WORKFLOW_REJECTED");
     return WorkflowFailure(message, rejected);
 }
