@@ -301,6 +301,10 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
 
 } // namespace
 
+QByteArray multipartFormBody(const QList<MultipartPart> &parts, const QByteArray &boundary) {
+    return multipartBody(parts, boundary);
+}
+
 QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {
     const bool write = spec.method != "GET" && spec.method != "HEAD";
     if (!write) {

@@ -63,6 +63,10 @@ inline constexpr qsizetype maxReplyBytes = 32 * 1024 * 1024;
 // A failure after it went out whole carries NetworkFailure::outcomeUnknown.
 QCoro::Task<HttpReply> sendHttp(HttpRequest request);
 
+// A multipart/form-data body under `boundary`, as the transport writes one for `multipart`: file parts
+// are read now. Throws NetworkFailure when a file cannot be read.
+QByteArray multipartFormBody(const QList<MultipartPart> &parts, const QByteArray &boundary);
+
 // GET and HEAD: the methods the transport may send again and that carry no Idempotency-Key.
 bool isSafeMethod(const QByteArray &method);
 

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_config.h"
 #include "core/http_transport.h"
+#include "core/pending_operations.h"
 #include "core/service_reads.h"
 
 #include <QFileInfo>
@@ -27,6 +28,8 @@ QString workflowId() {
     return id;
 }
 
+const QString WorkflowService::photoMissingText = QStringLiteral("Sawirkii lama helin. Fadlan dib ugu dar.");
+
 WorkflowFailure::WorkflowFailure(QString message, bool rejected)
     : message(std::move(message)), rejected(rejected), text_(this->message.toUtf8()) {}
 
@@ -34,13 +37,9 @@ namespace {
 
 // What a failing status says: the field errors as JSON text, else the message, else the default.
 WorkflowFailure failureFor(int status, const Json &body, const QString &fallback) {
-    QString message = fallback;
-    const Json &errors = json::field(body, "errors");
-    const Json &text = json::field(body, "message");
-    if (!errors.is_null())
-        message = json::dumpText(errors);
-    else if (!text.is_null())
-        message = text.is_string() ? json::text(text) : json::dumpText(text);
+    QString message = PendingOperations::messageOf(body);
+    if (message.isEmpty())
+        message = fallback;
     const bool rejected = status == 422 || json::field(body, "error_code") == Json("WORKFLOW_REJECTED");
     return WorkflowFailure(message, rejected);
 }
@@ -127,8 +126,10 @@ QCoro::Task<Json> WorkflowService::production(QString token, Json body) {
                                      std::move(body));
 }
 
-QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QString operationId,
-                                             Json draft) {
+namespace {
+
+// The form fields and photos of an order save; throws WorkflowFailure when a photo is gone.
+QList<MultipartPart> orderParts(const QString &batchId, const QString &operationId, const Json &draft) {
     QList<MultipartPart> parts;
     auto addField = [&parts](const QString &name, const QString &value) {
         parts.append(MultipartPart{name, value, {}, {}, {}});
@@ -169,7 +170,7 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
             if (!pathValue.is_string() || path.isEmpty())
                 continue;
             if (!QFileInfo(path).isFile())
-                throw WorkflowFailure(QStringLiteral("Sawirkii lama helin. Fadlan dib ugu dar."), false);
+                throw WorkflowFailure(WorkflowService::photoMissingText, false);
             parts.append(MultipartPart{QStringLiteral("photos[%1][%2]").arg(index).arg(QLatin1String(kind)),
                                        {},
                                        path,
@@ -179,6 +180,14 @@ QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QSt
         ++index;
     }
 
+    return parts;
+}
+
+} // namespace
+
+QCoro::Task<Json> WorkflowService::saveOrder(QString token, QString batchId, QString operationId,
+                                             Json draft) {
+    QList<MultipartPart> parts = orderParts(batchId, operationId, draft);
     HttpRequest request;
     request.method = "POST";
     request.url = serviceUrl(AppConfig::apiBase(), QStringLiteral("/workflow/orders"));
@@ -215,4 +224,23 @@ QCoro::Task<Json> WorkflowService::receipts(QString token, std::optional<qint64>
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
     co_return co_await readMap(QStringLiteral("/workflow/receipts"), std::move(token), std::move(query));
+}
+
+PendingOperation WorkflowService::orderOperation(const QString &batchId, const QString &operationId,
+                                                 const Json &draft) {
+    const QList<MultipartPart> parts = orderParts(batchId, operationId, draft);
+    // The boundary follows from the operation id, so that the same draft gives the same bytes again.
+    const QByteArray boundary = "quorvane-operation-" + operationId.toUtf8();
+    PendingOperation operation;
+    operation.id = operationId;
+    operation.path = QStringLiteral("/workflow/orders");
+    operation.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
+    try {
+        operation.body = multipartFormBody(parts, boundary);
+    } catch (const NetworkFailure &) {
+        throw WorkflowFailure(photoMissingText, false);
+    }
+    operation.timeout = operationTimeout;
+    operation.timeoutCoversHeadOnly = true;
+    return operation;
 }

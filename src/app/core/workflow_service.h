@@ -11,6 +11,8 @@
 #include <exception>
 #include <optional>
 
+struct PendingOperation;
+
 // A random version-4 UUID from the system's cryptographically secure source: the id of an operation
 // that must not be applied twice, and of batches, stock lines, draft photos and the notification device.
 QString workflowId();
@@ -34,10 +36,15 @@ private:
 class WorkflowService {
 public:
     static constexpr std::chrono::milliseconds operationTimeout{90000};
+    static const QString photoMissingText; // a photo of an order is no longer on the disk
 
     QCoro::Task<Json> stock(QString token, Json body);
     QCoro::Task<Json> production(QString token, Json body);
     QCoro::Task<Json> saveOrder(QString token, QString batchId, QString operationId, Json draft);
+    // The order save as an operation of the store-before-send queue: the same draft (with its photos
+    // unchanged on the disk) always gives the same bytes. Throws WorkflowFailure when a photo is gone.
+    static PendingOperation orderOperation(const QString &batchId, const QString &operationId,
+                                           const Json &draft);
     QCoro::Task<Json> tasks(QString token, std::optional<qint64> branchId, QString mode, int page,
                             QString search);
     QCoro::Task<Json> receipts(QString token, std::optional<qint64> branchId, int page);

@@ -137,6 +137,62 @@ private slots:
         QCOMPARE(OrderBatch::photoFolder(QStringLiteral("/data"), key, batchTestId, id).has_value(), safe);
     }
 
+    // How each end of a send is kept with the entry, and whether the batch goes on.
+    void outcomesAreKeptWithTheEntry_data() {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<bool>("attempted");
+        QTest::addColumn<QString>("error");
+        const int applied = int(OperationOutcome::Applied);
+        const int rejected = int(OperationOutcome::Rejected);
+        const int unconfirmed = int(OperationOutcome::Unconfirmed);
+        const int notSent = int(OperationOutcome::NotSent);
+        QTest::newRow("saved") << applied << 201 << QByteArray(R"({"order":{"id":9}})") << "" << true << true
+                               << "";
+        QTest::newRow("saved without an order")
+            << applied << 201 << QByteArray(R"({"ok":true})") << "" << false << true
+            << "Dalabka lama xaqiijin. Ku celi isla codsiga.";
+        QTest::newRow("refused") << rejected << 422 << QByteArray(R"({"message":"x"})") << "Stock" << true
+                                 << false << "Stock";
+        QTest::newRow("refused silently")
+            << rejected << 422 << QByteArray("{}") << "" << true << false << "Dalabka lama keydin.";
+        QTest::newRow("failing status")
+            << unconfirmed << 500 << QByteArray("{}") << "db down" << false << true << "db down";
+        QTest::newRow("unreadable answer") << unconfirmed << 200 << QByteArray() << "" << false << true
+                                           << "Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga.";
+        QTest::newRow("lost answer") << unconfirmed << 0 << QByteArray() << "" << false << true
+                                     << OrderBatch::uncertainText;
+        QTest::newRow("not sent") << notSent << 0 << QByteArray() << "" << false << true
+                                  << OrderBatch::uncertainText;
+    }
+    void outcomesAreKeptWithTheEntry() {
+        QFETCH(int, outcome);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        QFETCH(bool, goOn);
+        QFETCH(bool, attempted);
+        QFETCH(QString, error);
+        Json entry{{"operation_id", batchTestOperation.toStdString()}, {"customer", Json{{"id", 201}}}};
+        OrderBatch::markAttempted(entry);
+        OperationResult result;
+        result.outcome = OperationOutcome(outcome);
+        result.status = status;
+        if (!reply.isEmpty())
+            result.reply = json::parse(reply);
+        result.message = message;
+        QCOMPARE(OrderBatch::recordOutcome(entry, result), goOn);
+        QCOMPARE(OrderBatch::isAttempted(entry), attempted);
+        const OrderBatchEntry read = OrderBatchEntry::fromJson(entry);
+        QCOMPARE(read.error.value_or(QString()), error);
+        QCOMPARE(read.hasReceipt, outcome == int(OperationOutcome::Applied) && goOn);
+        if (read.hasReceipt)
+            QCOMPARE(read.receiptId, QStringLiteral("9"));
+    }
+
     void entryStates() {
         using State = OrderBatch::EntryState;
         const Json draft = Json::object();

@@ -773,6 +773,27 @@ private slots:
         QCOMPARE(sendOrder(), (QStringList{first, second}));
         QVERIFY(eachAppliedOnce({first, second}));
     }
+
+    // An order whose answer was lost goes out again as the very same bytes, photos and form boundary
+    // included, under the same key.
+    void anUnconfirmedOrderIsResentAsTheSameBytes() {
+        BatchOrdersScreen *page = openBatch();
+        QVERIFY(pick(page, {201}));
+        QVERIFY(enter(page, 0, batchDraft(201, newPhoto())));
+        const QString operation = batchEntryOperation(page->entries().at(0));
+        QVERIFY(testing::planWorkflowFaults(fx->service, Json::array({"drop"})));
+        QVERIFY(save(page));
+        QCOMPARE(json::text(json::field(page->entries().at(0), "error")), BatchOrdersScreen::uncertainText);
+        QVERIFY(save(page));
+        QCOMPARE(page->savedCount(), 1);
+        const QList<fake::Request> deliveries = deliveriesOf(operation);
+        QVERIFY(deliveries.size() >= 2);
+        for (const fake::Request &delivery : deliveries) {
+            QCOMPARE(delivery.body, deliveries.first().body);
+            QCOMPARE(delivery.header("Idempotency-Key"), operation.toUtf8());
+        }
+        QVERIFY(eachAppliedOnce({operation}));
+    }
 };
 
 QUORVANE_TEST(TestBatchOrdersScreen)

@@ -62,8 +62,8 @@ class TestQuickWorkSeeded : public QObject {
     }
     QList<qint64> taskIds(const QuickWorkScreen *page) const {
         QList<qint64> ids;
-        for (const Json &task : page->tasks())
-            ids << json::integer(json::field(task, "id"));
+        for (const QuickWorkTask &task : page->tasks())
+            ids << task.id.value_or(0);
         return ids;
     }
 
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(!page->emptyLabel()->isVisibleTo(page));
         QVERIFY(page->tasks().size() >= 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(json::text(json::field(page->tasks().at(i), "task_type")), QStringLiteral("Tolmo"));
+            QCOMPARE(page->tasks().at(i).taskType, QStringLiteral("Tolmo"));
             QVERIFY(page->setTicked(i, true));
         }
         const QList<qint64> before = taskIds(page);

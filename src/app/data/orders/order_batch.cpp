@@ -1,10 +1,17 @@
 #include "data/orders/order_batch.h"
 
+#include "core/money.h"
 #include "core/preference_keys.h"
 #include "core/workflow_service.h"
+#include "data/customers/customer.h"
+
+#include <platform/image_picker.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+const QString OrderBatch::uncertainText =
+    QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla dalabka; xogtiisa ha beddelin.");
 
 namespace {
 
@@ -117,4 +124,119 @@ QStringList OrderBatch::missingPhotos(const Json &draft) {
                 missing.append(path);
         }
     return missing;
+}
+
+bool OrderBatch::recordOutcome(Json &entry, const OperationResult &result) {
+    const QString refused = QStringLiteral("Dalabka lama keydin.");
+    switch (result.outcome) {
+    case OperationOutcome::Applied: {
+        const Json &order = json::field(*result.reply, "order");
+        if (order.is_object() && json::has(order, "id")) {
+            entry["receipt"] = order;
+            entry.erase("error");
+            return true;
+        }
+        entry["error"] = json::toStd(QStringLiteral("Dalabka lama xaqiijin. Ku celi isla codsiga."));
+        return false;
+    }
+    case OperationOutcome::Rejected:
+        entry["error"] = json::toStd(result.message.isEmpty() ? refused : result.message);
+        entry["attempted"] = false;
+        return true;
+    case OperationOutcome::Unconfirmed:
+        if (result.reply)
+            entry["error"] = json::toStd(result.message.isEmpty() ? refused : result.message);
+        else if (result.status != 0)
+            entry["error"] =
+                json::toStd(QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."));
+        else
+            entry["error"] = json::toStd(uncertainText);
+        return false;
+    case OperationOutcome::NotSent:
+        entry["error"] = json::toStd(result.message.isEmpty() ? uncertainText : result.message);
+        return false;
+    }
+    return false;
+}
+
+OrderBatchEntry OrderBatchEntry::fromJson(const Json &entry) {
+    OrderBatchEntry read;
+    read.operationId = OrderBatch::operationIdOf(entry);
+    read.customerName = json::text(json::field(json::field(entry, "customer"), "name"));
+    read.attempted = OrderBatch::isAttempted(entry);
+    read.hasDraft = json::has(entry, "draft");
+    read.hasReceipt = json::has(entry, "receipt");
+    read.receiptId = json::text(json::field(json::field(entry, "receipt"), "id"));
+    if (json::has(entry, "error"))
+        read.error = json::text(json::field(entry, "error"));
+    const Json &draft = json::field(entry, "draft");
+    const Json &items = json::field(draft, "items");
+    read.itemCount = items.is_array() ? static_cast<int>(items.size()) : 0;
+    const Json &branch = json::field(draft, "branch_id");
+    if (branch.is_null())
+        read.branchText = QStringLiteral("—");
+    else
+        read.branchText = branch.is_string() ? json::text(branch) : json::dumpText(branch);
+    const auto moneyText = [](const Json &value) {
+        const std::optional<Money> amount = Money::fromJson(value);
+        return amount ? amount->text() : QStringLiteral("—");
+    };
+    read.totalText = moneyText(json::field(draft, "summary_total"));
+    read.dueText = moneyText(json::field(draft, "summary_due"));
+    return read;
+}
+
+Json OrderBatch::newEntry(const Customer &customer) {
+    Json map = Json::object();
+    map["id"] = customer.id;
+    map["business_id"] = customer.businessId;
+    map["name"] = json::toStd(customer.name);
+    map["phone"] = json::toStd(customer.phone);
+    map["branch_id"] = customer.branchId ? Json(*customer.branchId) : Json();
+    Json entry = Json::object();
+    entry["operation_id"] = json::toStd(workflowId());
+    entry["customer"] = std::move(map);
+    entry["attempted"] = false;
+    return entry;
+}
+
+QString OrderBatch::operationIdOf(const Json &entry) {
+    return json::text(json::field(entry, "operation_id"));
+}
+
+Customer OrderBatch::customerOf(const Json &entry) {
+    return Customer::fromJson(json::field(entry, "customer"));
+}
+
+bool OrderBatch::isAttempted(const Json &entry) { return json::field(entry, "attempted") == Json(true); }
+
+const Json &OrderBatch::draftOf(const Json &entry) { return json::field(entry, "draft"); }
+
+const Json &OrderBatch::receiptOf(const Json &entry) { return json::field(entry, "receipt"); }
+
+void OrderBatch::setDraft(Json &entry, Json draft) {
+    entry["draft"] = std::move(draft);
+    entry.erase("error");
+}
+
+void OrderBatch::setError(Json &entry, const QString &message) { entry["error"] = json::toStd(message); }
+
+void OrderBatch::markAttempted(Json &entry) {
+    entry["attempted"] = true;
+    entry.erase("error");
+}
+
+void OrderBatch::release(Json &entry, const QString &message) {
+    entry["attempted"] = false;
+    entry["error"] = json::toStd(message);
+}
+
+void OrderBatch::removePickedCopies(const Json &draft) {
+    const Json &items = json::field(draft, "items");
+    if (!items.is_array())
+        return;
+    for (const Json &item : items)
+        for (const char *key : {"fabric_image_path", "design_image_path"})
+            if (const Json &path = json::field(item, key); path.is_string())
+                ImagePicker::removeCopy(json::text(path));
 }

@@ -1,11 +1,33 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/pending_operations.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+struct Customer;
+
+// One entry of a batch as the batch page shows it, read from its stored map (never throws).
+struct OrderBatchEntry {
+    QString operationId;
+    QString customerName;
+    bool attempted = false;
+    bool hasDraft = false;
+    bool hasReceipt = false;
+    QString receiptId;            // the saved order's "id" as text
+    std::optional<QString> error; // the text kept with the entry
+    // The draft's summary: its item count, its branch as stored ("—" when none), and its total and
+    // amount due with two decimals ("—" when none).
+    int itemCount = 0;
+    QString branchText;
+    QString totalText;
+    QString dueText;
+
+    static OrderBatchEntry fromJson(const Json &entry);
+};
 
 // The batch of orders kept on this machine while several customers' orders are entered and saved one
 // by one: its id and its entries (JSON objects, see the batch orders page), stored as JSON text in the
@@ -36,6 +58,35 @@ struct OrderBatch {
     // never leads outside the batch's folder.
     static std::optional<QString> photoFolder(const QString &root, const QString &key, const QString &batchId,
                                               const QString &operationId);
+
+    // The error of an entry whose send was not confirmed.
+    static const QString uncertainText;
+    // Records in `entry` how its send ended: a confirmed order becomes its "receipt"; a definite
+    // refusal releases the entry for correction ("attempted" false) with the service's words; any other
+    // end keeps it locked with the reason, to be sent again unchanged. True when the batch may go on
+    // with its next entry.
+    static bool recordOutcome(Json &entry, const OperationResult &result);
+
+    // A new entry for `customer`, not yet attempted, under a new operation id.
+    static Json newEntry(const Customer &customer);
+    static QString operationIdOf(const Json &entry);
+    // The entry's customer; throws ReplyShapeError for a stored customer of the wrong shape.
+    static Customer customerOf(const Json &entry);
+    static bool isAttempted(const Json &entry);
+    // The entry's draft; null when it has none.
+    static const Json &draftOf(const Json &entry);
+    // The saved order the service confirmed; null before that.
+    static const Json &receiptOf(const Json &entry);
+    // Gives the entry a (corrected) draft; its old error goes.
+    static void setDraft(Json &entry, Json draft);
+    // Keeps `message` with the entry; it stays as attempted as it was.
+    static void setError(Json &entry, const QString &message);
+    // Marks the entry as sent (before it is sent); its old error goes.
+    static void markAttempted(Json &entry);
+    // Releases the entry for correction with `message`: it is no longer attempted.
+    static void release(Json &entry, const QString &message);
+    // Deletes the picked photo copies (fabric and design) a draft from the order wizard refers to.
+    static void removePickedCopies(const Json &draft);
 
     // The customer "id" of an entry or a draft as text (empty when missing).
     static QString customerIdOf(const Json &map);

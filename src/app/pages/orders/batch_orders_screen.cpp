@@ -1,7 +1,7 @@
 #include "pages/orders/batch_orders_screen.h"
 
 #include "core/localization.h"
-#include "core/money.h"
+#include "core/pending_operations.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
@@ -20,7 +20,6 @@
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 
-#include <platform/image_picker.h>
 #include <platform/preferences.h>
 
 #include <QFrame>
@@ -37,8 +36,7 @@
 #include <optional>
 #include <stdexcept>
 
-const QString BatchOrdersScreen::uncertainText =
-    QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla dalabka; xogtiisa ha beddelin.");
+const QString BatchOrdersScreen::uncertainText = OrderBatch::uncertainText;
 
 namespace {
 
@@ -75,40 +73,39 @@ void styleBatchBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
             .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
 }
 
-// A stored number shown as it was stored ("—" when absent).
-QString batchNumberText(const Json &value) {
-    if (value.is_null())
-        return QStringLiteral("—");
-    return value.is_string() ? json::text(value) : json::dumpText(value);
-}
-
-// A stored amount with two decimals, after the table's "$" ("7.70"; "—" when absent or no amount).
-QString batchMoneyText(const Json &value) {
-    const std::optional<Money> amount = Money::fromJson(value);
-    return amount ? amount->text() : QStringLiteral("—");
-}
-
-Json batchCustomerMap(const Customer &customer) {
-    Json map = Json::object();
-    map["id"] = customer.id;
-    map["business_id"] = customer.businessId;
-    map["name"] = json::toStd(customer.name);
-    map["phone"] = json::toStd(customer.phone);
-    map["branch_id"] = customer.branchId ? Json(*customer.branchId) : Json();
-    return map;
-}
-
 QString failureText(const std::exception &failure) { return QString::fromUtf8(failure.what()); }
 
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
 
-// Deletes the photo copies picked for a draft the wizard handed back, once the batch has its own
-// prepared files (or has refused the draft).
-void removePickedCopiesOf(const Json &draft) {
-    for (const Json &item : json::list(json::field(draft, "items")))
-        for (const char *key : {"fabric_image_path", "design_image_path"})
-            if (const Json &path = json::field(item, key); path.is_string())
-                ImagePicker::removeCopy(json::text(path));
+// The draft the wizard hands back; nullopt for none. When the page has closed meanwhile, the draft's
+// picked photo copies are deleted here, as nothing else will take them.
+QCoro::Task<std::optional<OrderDraft>> wizardDraft(QCoro::Task<Navigator::Result> pushed,
+                                                   std::shared_ptr<ApiCancellation> page) {
+    const Navigator::Result answer = co_await std::move(pushed);
+    if (!answer || !answer->canConvert<OrderDraft>())
+        co_return std::nullopt;
+    const OrderDraft draft = answer->value<OrderDraft>();
+    if (page->isCancelled() || !draft.is_object()) {
+        OrderBatch::removePickedCopies(draft);
+        co_return std::nullopt;
+    }
+    co_return draft;
+}
+
+// The draft with its photos prepared into `folder`; the picked copies are deleted once that is done,
+// whether or not the page is still open.
+QCoro::Task<OrderDraft> preparedDraft(OrderDraft draft, QString folder) {
+    std::exception_ptr failure;
+    OrderDraft prepared;
+    try {
+        prepared = co_await OrderDraftPhotos::prepare(draft, folder);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    OrderBatch::removePickedCopies(draft);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return prepared;
 }
 
 } // namespace
@@ -162,7 +159,7 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     sectionText_ = kit::wrappedLabel(section_, "batchSectionText");
     choose_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_);
     choose_->setObjectName(QStringLiteral("batchChoose"));
-    connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
+    connect(choose_, &QPushButton::clicked, this, [this] { scope_.launch(choose()); });
     sectionColumn->addWidget(sectionTitle_);
     sectionColumn->addWidget(sectionText_);
     sectionColumn->addWidget(choose_);
@@ -261,14 +258,14 @@ void BatchOrdersScreen::reportDraftFailure(const std::exception &failure) {
 int BatchOrdersScreen::savedCount() const {
     int saved = 0;
     for (const Json &entry : entries_)
-        if (json::has(entry, "receipt"))
+        if (OrderBatch::stateOf(entry) == OrderBatch::EntryState::Saved)
             ++saved;
     return saved;
 }
 
 int BatchOrdersScreen::indexOf(const QString &operationId) const {
     for (int index = 0; index < entries_.size(); ++index)
-        if (json::text(json::field(entries_.at(index), "operation_id")) == operationId)
+        if (OrderBatch::operationIdOf(entries_.at(index)) == operationId)
             return index;
     return -1;
 }
@@ -276,8 +273,7 @@ int BatchOrdersScreen::indexOf(const QString &operationId) const {
 std::optional<QString> BatchOrdersScreen::photoFolderOf(int index) const {
     if (index < 0 || index >= entries_.size())
         return std::nullopt;
-    return OrderBatch::photoFolder(photoRoot(), key_, batch_,
-                                   json::text(json::field(entries_.at(index), "operation_id")));
+    return OrderBatch::photoFolder(photoRoot(), key_, batch_, OrderBatch::operationIdOf(entries_.at(index)));
 }
 
 QCoro::Task<> BatchOrdersScreen::choose() {
@@ -286,12 +282,11 @@ QCoro::Task<> BatchOrdersScreen::choose() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<BatchOrdersScreen> self(this);
     const bool multiSelect = true;
     QWidget *picker = PageCatalogue::make(QStringLiteral("SelectCustomerScreen"),
                                           appText(this, QStringLiteral("Dooro macaamiisha")), multiSelect);
-    const Navigator::Result answer = co_await navigator->push(picker);
-    if (!self || !answer || !answer->canConvert<QList<Customer>>())
+    const Navigator::Result answer = co_await scope_(navigator->push(picker));
+    if (!answer || !answer->canConvert<QList<Customer>>())
         co_return;
     const QList<Customer> chosen = answer->value<QList<Customer>>();
     if (chosen.isEmpty())
@@ -300,25 +295,21 @@ QCoro::Task<> BatchOrdersScreen::choose() {
     for (const Customer &customer : chosen) {
         const QString id = QString::number(customer.id);
         bool known = false;
-        for (const Json &entry : self->entries_)
+        for (const Json &entry : entries_)
             known = known || OrderBatch::customerIdOf(entry) == id;
         if (known)
             continue;
-        Json entry = Json::object();
-        entry["operation_id"] = json::toStd(workflowId());
-        entry["customer"] = batchCustomerMap(customer);
-        entry["attempted"] = false;
-        self->entries_.append(std::move(entry));
+        entries_.append(OrderBatch::newEntry(customer));
         added = true;
     }
-    self->rebuildCards();
-    self->refresh();
+    rebuildCards();
+    refresh();
     if (!added)
         co_return;
     try {
-        self->persist();
+        persist();
     } catch (const std::exception &failure) {
-        self->reportDraftFailure(failure);
+        reportDraftFailure(failure);
     }
 }
 
@@ -328,7 +319,7 @@ bool BatchOrdersScreen::isEditable(int index) const {
     const Json &entry = entries_.at(index);
     const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
     return state != OrderBatch::EntryState::Saved && state != OrderBatch::EntryState::Awaiting &&
-           !preparing_.contains(json::text(json::field(entry, "operation_id")));
+           !preparing_.contains(OrderBatch::operationIdOf(entry));
 }
 
 QCoro::Task<> BatchOrdersScreen::edit(int index) {
@@ -338,77 +329,69 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QString operationId = json::text(json::field(entry, "operation_id"));
+    const QString operationId = OrderBatch::operationIdOf(entry);
     CreateOrderArgs args;
     try {
-        args.customer = Customer::fromJson(json::field(entry, "customer"));
+        args.customer = OrderBatch::customerOf(entry);
     } catch (const std::exception &failure) {
         reportDraftFailure(failure);
         co_return;
     }
-    if (json::has(entry, "draft"))
-        args.draft = json::field(entry, "draft");
+    if (const Json &draft = OrderBatch::draftOf(entry); !draft.is_null())
+        args.draft = draft;
     args.returnDraft = true;
     args.lockCustomer = true;
-    QPointer<BatchOrdersScreen> self(this);
     QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
                                           appText(this, QStringLiteral("Diyaari dalabka")), args);
-    const Navigator::Result answer = co_await navigator->push(wizard);
-    if (!answer || !answer->canConvert<OrderDraft>())
+    QCoro::Task<Navigator::Result> pushed = navigator->push(wizard);
+    const std::optional<OrderDraft> answer = co_await scope_(wizardDraft(std::move(pushed), scope_.token()));
+    if (!answer)
         co_return;
-    const OrderDraft draft = answer->value<OrderDraft>();
-    if (!self || !draft.is_object()) {
-        removePickedCopiesOf(draft);
-        co_return;
-    }
+    const OrderDraft draft = *answer;
     if (OrderBatch::customerIdOf(draft) != OrderBatch::customerIdOf(entry)) {
-        removePickedCopiesOf(draft);
-        showGlobalSnackBar(appText(self, QStringLiteral("Macmiilka qabyadan lama beddeli karo.")), true);
+        OrderBatch::removePickedCopies(draft);
+        showGlobalSnackBar(appText(this, QStringLiteral("Macmiilka qabyadan lama beddeli karo.")), true);
         co_return;
     }
     // The entry may have been sent, removed or taken by another edit while the wizard was open.
-    if (!self->isEditable(self->indexOf(operationId)) || self->sending_) {
-        removePickedCopiesOf(draft);
-        if (self->indexOf(operationId) >= 0)
-            showGlobalSnackBar(appText(self, sentMeanwhileText), true);
+    if (!isEditable(indexOf(operationId)) || sending_) {
+        OrderBatch::removePickedCopies(draft);
+        if (indexOf(operationId) >= 0)
+            showGlobalSnackBar(appText(this, sentMeanwhileText), true);
         co_return;
     }
     // While its photos are prepared the entry is locked: it can be neither edited, removed nor sent.
-    self->preparing_.insert(operationId);
-    self->refresh();
+    preparing_.insert(operationId);
+    refresh();
     OrderDraft prepared;
     bool ready = false;
     try {
-        const std::optional<QString> folder = self->photoFolderOf(self->indexOf(operationId));
-        if (!folder)
+        const std::optional<QString> folder = photoFolderOf(indexOf(operationId));
+        if (!folder) {
+            OrderBatch::removePickedCopies(draft);
             throw BatchDraftFailure(batchStoreFailedText);
-        prepared = co_await OrderDraftPhotos::prepare(draft, *folder);
+        }
+        prepared = co_await scope_(preparedDraft(draft, *folder));
         ready = true;
     } catch (const std::exception &failure) {
-        if (self)
-            self->reportDraftFailure(failure);
+        reportDraftFailure(failure);
     }
-    removePickedCopiesOf(draft);
-    if (!self)
-        co_return;
-    self->preparing_.remove(operationId);
-    const int now = self->indexOf(operationId);
+    preparing_.remove(operationId);
+    const int now = indexOf(operationId);
     // An entry attempted or saved since the edit began keeps what was sent.
-    const bool stillEditable = now >= 0 && self->isEditable(now);
+    const bool stillEditable = now >= 0 && isEditable(now);
     if (ready && now >= 0 && !stillEditable)
-        showGlobalSnackBar(appText(self, sentMeanwhileText), true);
+        showGlobalSnackBar(appText(this, sentMeanwhileText), true);
     if (!ready || !stillEditable) {
-        self->refresh();
+        refresh();
         co_return;
     }
-    Json &stored = self->entries_[now];
-    stored["draft"] = std::move(prepared);
-    stored.erase("error");
-    self->refresh();
+    OrderBatch::setDraft(entries_[now], std::move(prepared));
+    refresh();
     try {
-        self->persist();
+        persist();
     } catch (const std::exception &failure) {
-        self->reportDraftFailure(failure);
+        reportDraftFailure(failure);
     }
 }
 
@@ -445,15 +428,16 @@ QCoro::Task<> BatchOrdersScreen::submit() {
         co_return;
     int open = 0;
     for (const Json &entry : entries_) {
-        if (json::has(entry, "receipt"))
+        const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
+        if (state == OrderBatch::EntryState::Saved)
             continue;
         ++open;
-        if (!json::has(entry, "draft")) {
+        if (state == OrderBatch::EntryState::Empty) {
             showGlobalSnackBar(appText(this, QStringLiteral("Macmiil kasta marka hore dalabkiisa buuxi.")),
                                true);
             co_return;
         }
-        if (OrderBatch::customerIdOf(json::field(entry, "draft")) != OrderBatch::customerIdOf(entry)) {
+        if (OrderBatch::customerIdOf(OrderBatch::draftOf(entry)) != OrderBatch::customerIdOf(entry)) {
             showGlobalSnackBar(
                 appText(this, QStringLiteral("Macmiilka iyo qabyada dalabkiisu isma waafaqaan. Dib u sax.")),
                 true);
@@ -466,7 +450,6 @@ QCoro::Task<> BatchOrdersScreen::submit() {
     if (!auth || !auth->token())
         co_return;
     const QString token = *auth->token();
-    QPointer<BatchOrdersScreen> self(this);
     // Texts are made before the await: no temporaries inside the co_await expression.
     const QString title = appText(this, QStringLiteral("Keydi dalabyada?"));
     const QString message =
@@ -476,149 +459,129 @@ QCoro::Task<> BatchOrdersScreen::submit() {
                 {{QStringLiteral("v0"), QString::number(open)}});
     const QString yes = appText(this, QStringLiteral("Keydi"));
     const QString no = appText(this, QStringLiteral("Dib"));
-    const bool confirmed = co_await AppDialog::confirm(this, title, message, yes, no);
-    if (!self || !confirmed || self->sending_ || !self->preparing_.isEmpty())
+    const bool confirmed = co_await scope_(AppDialog::confirm(this, title, message, yes, no));
+    if (!confirmed || sending_ || !preparing_.isEmpty())
         co_return;
-    self->sending_ = true;
-    self->refresh();
-    if (!self->service_)
-        self->service_.emplace();
+    sending_ = true;
+    refresh();
 
     // The entries to send, in list order; nothing can add, remove or reorder entries while sending.
     QStringList queue;
-    for (const Json &entry : self->entries_)
-        if (!json::has(entry, "receipt"))
-            queue.append(json::text(json::field(entry, "operation_id")));
-    const QString batchId = self->batch_;
+    for (const Json &entry : entries_)
+        if (OrderBatch::stateOf(entry) != OrderBatch::EntryState::Saved)
+            queue.append(OrderBatch::operationIdOf(entry));
+    const QString batchId = batch_;
 
     for (const QString &operationId : queue) {
-        if (!self)
-            co_return;
-        int index = self->indexOf(operationId);
-        if (index < 0)
+        if (indexOf(operationId) < 0)
             continue;
-        OrderDraft draft;
+        std::optional<OrderDraft> draft;
         try {
-            Json &entry = self->entries_[index];
-            const bool attempted = json::field(entry, "attempted") == Json(true);
-            if (!attempted && OrderDraftPhotos::hasPhotos(json::field(entry, "draft"))) {
-                const std::optional<QString> folder = self->photoFolderOf(index);
-                if (!folder)
-                    throw BatchDraftFailure(batchStoreFailedText);
-                const OrderDraft stored = json::field(entry, "draft");
-                OrderDraft prepared;
-                try {
-                    prepared = co_await OrderDraftPhotos::prepare(stored, *folder);
-                } catch (const WorkflowFailure &failure) {
-                    if (!self)
-                        co_return;
-                    // A photo that is gone is the entry's own problem: it waits for correction.
-                    Json &failed = self->entries_[self->indexOf(operationId)];
-                    failed["error"] = json::toStd(failure.message);
-                    self->refresh();
-                    self->persist();
-                    throw;
-                }
-                if (!self)
-                    co_return;
-                index = self->indexOf(operationId);
-                self->entries_[index]["draft"] = std::move(prepared);
-            }
-            Json &ready = self->entries_[index];
-            // A prepared photo that has gone from the disk since: the same request can never be built
-            // again, so the entry is released for correction instead of being resent for ever. It keeps
-            // its operation id, so that a request the service did apply is never applied twice.
-            if (!OrderBatch::missingPhotos(json::field(ready, "draft")).isEmpty()) {
-                ready["attempted"] = false;
-                ready["error"] = json::toStd(OrderDraftPhotos::missingText);
-                self->refresh();
-                self->persist();
-                throw WorkflowFailure(OrderDraftPhotos::missingText, false);
-            }
-            // Nothing is sent unless the store holds the entry as attempted; when the write fails the
-            // entry is left unattempted, as it was never sent.
-            const Json unsent = ready;
-            ready["attempted"] = true;
-            ready.erase("error");
-            try {
-                self->persist();
-            } catch (const std::exception &) {
-                self->entries_[index] = unsent;
-                self->refresh();
-                throw;
-            }
-            self->refresh();
-            draft = json::field(ready, "draft");
+            draft = co_await scope_(readyToSend(operationId));
         } catch (const std::exception &failure) {
-            if (!self)
-                co_return;
             if (const auto *workflow = dynamic_cast<const WorkflowFailure *>(&failure))
-                showGlobalSnackBar(appText(self, workflow->message), true);
+                showGlobalSnackBar(appText(this, workflow->message), true);
             else
-                showGlobalSnackBar(appText(self, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                           {{QStringLiteral("v0"), appText(self, failureText(failure))}}),
+                showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
+                                           {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
                                    true);
             break;
         }
+        if (!draft)
+            continue;
 
-        enum class Outcome { Saved, Rejected, Kept, Unconfirmed };
-        Outcome outcome = Outcome::Unconfirmed;
-        Json receipt;
-        QString message;
+        // The entry is stored as attempted: its draft builds these same bytes on every send.
+        OperationResult result;
         try {
-            receipt = co_await self->service_->saveOrder(token, batchId, operationId, draft);
-            outcome = Outcome::Saved;
+            const PendingOperation operation = WorkflowService::orderOperation(batchId, operationId, *draft);
+            result = co_await scope_(PendingOperations::deliver(operation, token));
+        } catch (const PageClosed &) {
+            throw;
         } catch (const WorkflowFailure &failure) {
-            outcome = failure.rejected ? Outcome::Rejected : Outcome::Kept;
-            message = failure.message;
+            result.message = failure.message; // not sent: a photo went missing
         } catch (...) {
-            outcome = Outcome::Unconfirmed;
+            result.outcome = OperationOutcome::Unconfirmed;
         }
-        if (!self)
-            co_return;
-        index = self->indexOf(operationId);
+        const int index = indexOf(operationId);
         if (index < 0)
             break;
-        Json &sent = self->entries_[index];
-        switch (outcome) {
-        case Outcome::Saved:
-            sent["receipt"] = std::move(receipt);
-            break;
-        case Outcome::Unconfirmed:
-            sent["error"] = json::toStd(uncertainText);
-            break;
-        case Outcome::Rejected:
-            sent["error"] = json::toStd(message);
-            sent["attempted"] = false;
-            break;
-        case Outcome::Kept:
-            sent["error"] = json::toStd(message);
-            break;
-        }
-        bool written = true;
-        try {
-            self->persist();
-        } catch (const std::exception &failure) {
-            written = false;
-            showGlobalSnackBar(appText(self, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                       {{QStringLiteral("v0"), appText(self, failureText(failure))}}),
-                               true);
-        }
-        self->refresh();
-        if (!written || outcome == Outcome::Unconfirmed || outcome == Outcome::Kept)
+        const bool next = OrderBatch::recordOutcome(entries_[index], result);
+        const bool written = persistOrReport();
+        refresh();
+        if (!written || !next)
             break;
     }
-    if (!self)
-        co_return;
-    self->sending_ = false;
-    self->rebuildCards();
-    self->refresh();
+    sending_ = false;
+    rebuildCards();
+    refresh();
+}
+
+// Prepares the photos of an entry not yet attempted, then stores it as attempted: nothing is sent unless
+// the store holds it so. The draft to send; nullopt when the entry is gone. Throws WorkflowFailure for
+// a problem of the entry's own (it waits for correction) and other errors for a failed write.
+QCoro::Task<std::optional<OrderDraft>> BatchOrdersScreen::readyToSend(QString operationId) {
+    int index = indexOf(operationId);
+    if (index < 0)
+        co_return std::nullopt;
+    const Json &entry = entries_.at(index);
+    if (!OrderBatch::isAttempted(entry) && OrderDraftPhotos::hasPhotos(OrderBatch::draftOf(entry))) {
+        const std::optional<QString> folder = photoFolderOf(index);
+        if (!folder)
+            throw BatchDraftFailure(batchStoreFailedText);
+        const OrderDraft stored = OrderBatch::draftOf(entry);
+        OrderDraft prepared;
+        try {
+            prepared = co_await scope_(OrderDraftPhotos::prepare(stored, *folder));
+        } catch (const WorkflowFailure &failure) {
+            // A photo that is gone is the entry's own problem: it waits for correction.
+            OrderBatch::setError(entries_[indexOf(operationId)], failure.message);
+            refresh();
+            persist();
+            throw;
+        }
+        index = indexOf(operationId);
+        OrderBatch::setDraft(entries_[index], std::move(prepared));
+    }
+    Json &ready = entries_[index];
+    // A prepared photo that has gone from the disk since: the same request can never be built again, so
+    // the entry is released for correction instead of being resent for ever. It keeps its operation id,
+    // so that a request the service did apply is never applied twice.
+    if (!OrderBatch::missingPhotos(OrderBatch::draftOf(ready)).isEmpty()) {
+        OrderBatch::release(ready, OrderDraftPhotos::missingText);
+        refresh();
+        persist();
+        throw WorkflowFailure(OrderDraftPhotos::missingText, false);
+    }
+    // When the write fails the entry is left unattempted, as it was never sent.
+    const Json unsent = ready;
+    OrderBatch::markAttempted(ready);
+    try {
+        persist();
+    } catch (const std::exception &) {
+        entries_[index] = unsent;
+        refresh();
+        throw;
+    }
+    refresh();
+    co_return OrderDraft(OrderBatch::draftOf(ready));
+}
+
+bool BatchOrdersScreen::persistOrReport() {
+    try {
+        persist();
+        return true;
+    } catch (const std::exception &failure) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
+                                   {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
+                           true);
+        return false;
+    }
 }
 
 void BatchOrdersScreen::openReceipt(int index) {
     if (index < 0 || index >= entries_.size())
         return;
-    const Json receipt = json::field(entries_.at(index), "receipt");
+    const Json receipt = OrderBatch::receiptOf(entries_.at(index));
     if (!receipt.is_object())
         return;
     Navigator *navigator = Navigator::of(this);
@@ -705,8 +668,9 @@ void BatchOrdersScreen::rebuildCards() {
         buttons->addStretch(1);
         buttons->addWidget(card->remove);
         cardColumn->addLayout(buttons);
-        const QString operationId = json::text(json::field(entries_.at(index), "operation_id"));
-        connect(card->edit, &QPushButton::clicked, this, [this, operationId] { edit(indexOf(operationId)); });
+        const QString operationId = OrderBatch::operationIdOf(entries_.at(index));
+        connect(card->edit, &QPushButton::clicked, this,
+                [this, operationId] { scope_.launch(edit(indexOf(operationId))); });
         connect(card->receipt, &QPushButton::clicked, this,
                 [this, operationId] { openReceipt(indexOf(operationId)); });
         connect(card->remove, &QPushButton::clicked, this,
@@ -749,19 +713,19 @@ void BatchOrdersScreen::refresh() {
 
     for (int index = 0; index < cards_.size() && index < entries_.size(); ++index) {
         EntryCard *card = cards_.at(index);
-        const Json &entry = entries_.at(index);
-        const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
-        const bool attempted = json::field(entry, "attempted") == Json(true);
+        const Json &stored = entries_.at(index);
+        const OrderBatch::EntryState state = OrderBatch::stateOf(stored);
+        const OrderBatchEntry entry = OrderBatchEntry::fromJson(stored);
+        const bool attempted = entry.attempted;
         const bool hasReceipt = state == OrderBatch::EntryState::Saved;
-        const bool preparing = preparing_.contains(json::text(json::field(entry, "operation_id")));
+        const bool preparing = preparing_.contains(entry.operationId);
         kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-        card->name->setText(json::text(json::field(json::field(entry, "customer"), "name")));
+        card->name->setText(entry.customerName);
         QString status;
         switch (state) {
         case OrderBatch::EntryState::Saved:
-            status = appText(
-                this, QStringLiteral("Waa la keydiyay · #{v0}"),
-                {{QStringLiteral("v0"), json::text(json::field(json::field(entry, "receipt"), "id"))}});
+            status = appText(this, QStringLiteral("Waa la keydiyay · #{v0}"),
+                             {{QStringLiteral("v0"), entry.receiptId}});
             break;
         case OrderBatch::EntryState::Awaiting:
             status = appText(this, QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
@@ -777,21 +741,18 @@ void BatchOrdersScreen::refresh() {
                         kit::font(TextStyle::bodyMedium));
         card->status->setText(status);
 
-        const Json &draft = json::field(entry, "draft");
-        card->draft->setVisible(json::has(entry, "draft"));
+        card->draft->setVisible(entry.hasDraft);
         kit::styleLabel(card->draft, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-        if (json::has(entry, "draft"))
+        if (entry.hasDraft)
             card->draft->setText(
-                appText(
-                    this, QStringLiteral("{v0} shay · Laan {v1} · "),
-                    {{QStringLiteral("v0"), QString::number(json::list(json::field(draft, "items")).size())},
-                     {QStringLiteral("v1"), batchNumberText(json::field(draft, "branch_id"))}}) +
+                appText(this, QStringLiteral("{v0} shay · Laan {v1} · "),
+                        {{QStringLiteral("v0"), QString::number(entry.itemCount)},
+                         {QStringLiteral("v1"), entry.branchText}}) +
                 appText(this, QStringLiteral("Wadar ${v0} · Haraa ${v1}"),
-                        {{QStringLiteral("v0"), batchMoneyText(json::field(draft, "summary_total"))},
-                         {QStringLiteral("v1"), batchMoneyText(json::field(draft, "summary_due"))}}));
-        card->error->setVisible(json::has(entry, "error"));
+                        {{QStringLiteral("v0"), entry.totalText}, {QStringLiteral("v1"), entry.dueText}}));
+        card->error->setVisible(entry.error.has_value());
         kit::styleLabel(card->error, c.error, kit::font(TextStyle::bodyMedium));
-        card->error->setText(appText(this, json::text(json::field(entry, "error"))));
+        card->error->setText(appText(this, entry.error.value_or(QString())));
 
         card->edit->setVisible(!hasReceipt);
         card->edit->setText(appText(this, QStringLiteral("Diyaari dalabka")));
@@ -810,9 +771,9 @@ void BatchOrdersScreen::refresh() {
                                             {QStringLiteral("v1"), QString::number(total)}})});
     } else {
         const bool enabled = !loading_ && total > 0 && !allSaved && !loadError_ && preparing_.isEmpty();
-        save_->setParams(
-            {.label = appText(this, QStringLiteral("Keydi dhammaan / dib u tijaabi")),
-             .onPressed = enabled ? std::function<void()>([this] { submit(); }) : std::function<void()>()});
+        save_->setParams({.label = appText(this, QStringLiteral("Keydi dhammaan / dib u tijaabi")),
+                          .onPressed = enabled ? std::function<void()>([this] { scope_.launch(submit()); })
+                                               : std::function<void()>()});
         save_->setIcon(kit::tinted(batchUploadIcon(), 20, enabled ? c.onPrimary : c.onSurfaceVariant,
                                    devicePixelRatioF()));
     }

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/workflow_service.h"
+#include "ui/kit/page_scope.h"
 #include "ui/watch.h"
 
 #include <QList>
@@ -90,11 +91,13 @@ private:
     // True for an entry that may be edited or removed: neither saved, awaiting its answer, nor having
     // its photos prepared.
     bool isEditable(int index) const;
+    QCoro::Task<std::optional<Json>> readyToSend(QString operationId);
+    // Writes the batch; reports a failed write and returns false.
+    bool persistOrReport();
     void rebuildCards();
     void refresh();
 
     Watched<AuthProvider> auth_;
-    std::optional<WorkflowService> service_;
     QList<Json> entries_;
     QString batch_;
     QString key_;
@@ -121,4 +124,6 @@ private:
     QWidget *bottom_;
     AppLoading *sendingIndicator_;
     AppButton *save_;
+    // Last: the page's awaits end before any widget or state of the page is destroyed.
+    PageScope scope_;
 };

@@ -3,9 +3,10 @@
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
-#include "core/preference_keys.h"
+#include "core/pending_operations.h"
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
+#include "data/production/quick_work.h"
 #include "pages/home/menu_icons.h"
 #include "pages/production/staff_picker.h"
 #include "ui/app_toast.h"
@@ -59,12 +60,6 @@ QString quickWorkRoleOf(const QString &taskType) {
     return {};
 }
 
-QString quickWorkIdText(const Json &value) {
-    if (value.is_null())
-        return QStringLiteral("null");
-    return json::text(value);
-}
-
 // A framed block of the page (notice, pending panel, task card).
 QFrame *quickWorkBlock(QWidget *parent, const char *objectName) {
     auto *frame = new QFrame(parent);
@@ -98,7 +93,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(0);
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { load(false); });
+    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(false)); });
     bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
@@ -163,7 +158,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     search_->setObjectName(QStringLiteral("quickWorkSearch"));
     connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (!isBusy())
-            load(false);
+            scope_.launch(load(false));
     });
     column->addWidget(search_);
 
@@ -184,7 +179,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     column->addLayout(cardColumn_);
     loadMore_ = kit::textButton(QString(), {}, body);
     loadMore_->setObjectName(QStringLiteral("quickWorkLoadMore"));
-    connect(loadMore_, &QPushButton::clicked, this, [this] { load(true); });
+    connect(loadMore_, &QPushButton::clicked, this, [this] { scope_.launch(load(true)); });
     column->addWidget(loadMore_);
     column->addStretch(1);
 
@@ -199,14 +194,14 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     bottomColumn->addWidget(typeNotice_);
     worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom);
     worker_->setObjectName(QStringLiteral("quickWorkWorker"));
-    connect(worker_, &QPushButton::clicked, this, [this] { chooseWorker(); });
+    connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(chooseWorker()); });
     bottomColumn->addWidget(worker_);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(12);
     bottomColumn->addLayout(bottomRow);
     primary_ = kit::outlinedButton(QString(), {}, bottom);
     primary_->setObjectName(QStringLiteral("quickWorkAssign"));
-    connect(primary_, &QPushButton::clicked, this, [this] { act(QStringLiteral("assign")); });
+    connect(primary_, &QPushButton::clicked, this, [this] { scope_.launch(act(QStringLiteral("assign"))); });
     secondary_ = new AppButton({}, bottom);
     secondary_->setObjectName(QStringLiteral("quickWorkComplete"));
     bottomRow->addWidget(primary_, 1);
@@ -226,17 +221,14 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
 QuickWorkScreen::~QuickWorkScreen() { qDeleteAll(cards_); }
 
-QString QuickWorkScreen::pendingKey(const Json &user) {
-    return prefkeys::productionPendingPrefix + quickWorkIdText(json::field(user, "business_id")) + u'_' +
-           quickWorkIdText(json::field(user, "id"));
-}
+QString QuickWorkScreen::pendingKey(const Json &user) { return quick_work::pendingKey(user); }
 
 bool QuickWorkScreen::manager() const {
     AuthProvider *auth = auth_.get();
     if (!auth)
         return false;
-    const QString role = json::text(json::field(auth->user(), "role"));
-    return role == u"owner" || role == u"branch_manager" || role == u"admin";
+    const Role role = User::fromJson(auth->user()).role;
+    return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
 }
 
 void QuickWorkScreen::showEvent(QShowEvent *event) {
@@ -259,40 +251,38 @@ void QuickWorkScreen::init() {
     key_ = pendingKey(auth ? auth->user() : Json());
     if (!manager())
         mode_ = quickWorkAssigned;
-    const std::optional<QVariant> stored = preferenceStore()->value(key_);
-    if (stored) {
-        std::optional<Json> decoded;
-        if (stored->typeId() == QMetaType::QString)
-            decoded = json::parse(stored->toString().toUtf8());
-        if (!decoded || !decoded->is_object()) {
-            // The stored text stays where it is: it may be the only record of an operation.
-            unreadable_ = true;
-            loading_ = false;
-            error_ = QStringLiteral("Codsiga sugaya lama akhrin karo.");
-            refresh();
-            return;
-        }
-        pending_ = std::move(*decoded);
+    const PendingOperations::Stored stored =
+        PendingOperations(preferenceStore()).read(key_, quick_work::operationPath);
+    if (stored.unreadable()) {
+        // The stored text stays where it is: it may be the only record of an operation.
+        unreadable_ = true;
+        loading_ = false;
+        error_ = QStringLiteral("Codsiga sugaya lama akhrin karo.");
+        refresh();
+        return;
     }
-    load(false);
+    if (stored.operation)
+        holdPending(*stored.operation);
+    scope_.launch(load(false));
 }
 
-std::optional<qint64> QuickWorkScreen::taskBranch(const Json &task) const {
-    if (const auto branch = json::optInteger(json::field(task, "branch_id")))
-        return branch;
+std::optional<qint64> QuickWorkScreen::taskBranch(const QuickWorkTask &task) const {
+    if (task.branchId)
+        return task.branchId;
     AuthProvider *auth = auth_.get();
     if (!auth)
         return std::nullopt;
     if (const auto current = auth->selectedBranchId())
         return current;
-    if (json::text(json::field(auth->user(), "role")) == u"owner")
+    const User user = User::fromJson(auth->user());
+    if (user.isOwner())
         return std::nullopt;
-    return json::optInteger(json::field(auth->user(), "branch_id"));
+    return user.branchId;
 }
 
-const Json *QuickWorkScreen::taskById(qint64 taskId) const {
-    for (const Json &task : tasks_)
-        if (json::optInteger(json::field(task, "id")) == taskId)
+const QuickWorkTask *QuickWorkScreen::taskById(qint64 taskId) const {
+    for (const QuickWorkTask &task : tasks_)
+        if (task.id == taskId)
             return &task;
     return nullptr;
 }
@@ -300,7 +290,7 @@ const Json *QuickWorkScreen::taskById(qint64 taskId) const {
 QList<qint64> QuickWorkScreen::selectedBranches() const {
     QList<qint64> branches;
     for (const auto &[taskId, quantity] : selected_) {
-        const Json *task = taskById(taskId);
+        const QuickWorkTask *task = taskById(taskId);
         if (!task)
             continue;
         if (const auto branch = taskBranch(*task); branch && !branches.contains(*branch))
@@ -312,8 +302,8 @@ QList<qint64> QuickWorkScreen::selectedBranches() const {
 QStringList QuickWorkScreen::selectedTaskTypes() const {
     QStringList types;
     for (const auto &[taskId, quantity] : selected_) {
-        const Json *task = taskById(taskId);
-        const QString type = task ? json::text(json::field(*task, "task_type")) : QString();
+        const QuickWorkTask *task = taskById(taskId);
+        const QString type = task ? task->taskType : QString();
         if (!types.contains(type))
             types.append(type);
     }
@@ -337,11 +327,11 @@ bool QuickWorkScreen::hasInvalidQuantity() const {
 Money QuickWorkScreen::totalPay() const {
     Money total;
     for (const auto &[taskId, ticked] : selected_) {
-        const Json *task = taskById(taskId);
+        const QuickWorkTask *task = taskById(taskId);
         if (!task || ticked < 0)
             continue;
-        const Money whole = Money::fromJson(json::field(*task, "cost_amount")).value_or(Money());
-        const qint64 open = json::integer(json::field(*task, "quantity"), 0);
+        const Money whole = task->cost;
+        const qint64 open = task->quantity;
         // A task without an open quantity pays nothing rather than dividing by zero.
         if (open <= 0)
             continue;
@@ -351,7 +341,6 @@ Money QuickWorkScreen::totalPay() const {
 }
 
 QCoro::Task<> QuickWorkScreen::load(bool more) {
-    const quint64 generation = ++generation_;
     AuthProvider *auth = auth_.get();
     if (!auth || !auth->token())
         co_return;
@@ -368,29 +357,28 @@ QCoro::Task<> QuickWorkScreen::load(bool more) {
         rebuildCards();
     }
     refresh();
-    if (!service_)
-        service_.emplace();
     const int page = more ? currentPage_ + 1 : 1;
     const QString mode = mode_;
     const QString search = search_->text();
-    QPointer<QuickWorkScreen> self(this);
     std::optional<QString> failure;
     try {
-        Json answer = co_await service_->tasks(token, branchId, mode, page, search);
-        if (!self || generation != generation_)
-            co_return;
-        Json data = json::takeList(answer, "data");
-        tasks_.reserve(tasks_.size() + static_cast<qsizetype>(data.size()));
-        for (Json &task : data)
-            tasks_.append(std::move(task));
-        currentPage_ = static_cast<int>(json::integer(json::field(answer, "current_page"), page));
-        lastPage_ = static_cast<int>(json::integer(json::field(answer, "last_page"), currentPage_));
+        // A newer load abandons this one: its answer never lands.
+        const LatestRequest<QuickWorkTaskPage>::Read read = [=](const std::shared_ptr<ApiCancellation> &) {
+            return quick_work::tasks(token, branchId, mode, page, search);
+        };
+        QCoro::Task<QuickWorkTaskPage> latest = tasksRead_.run(read);
+        const QuickWorkTaskPage answer = co_await scope_(std::move(latest));
+        tasks_.append(answer.tasks);
+        currentPage_ = answer.currentPage;
+        lastPage_ = answer.lastPage;
         rebuildCards();
+    } catch (const PageClosed &) {
+        throw;
+    } catch (const ApiRequestCancelled &) {
+        co_return;
     } catch (...) {
         failure = errorTextOf(std::current_exception());
     }
-    if (!self || generation != generation_)
-        co_return;
     error_ = failure;
     loading_ = false;
     refresh();
@@ -399,8 +387,8 @@ QCoro::Task<> QuickWorkScreen::load(bool more) {
 bool QuickWorkScreen::setTicked(int index, bool ticked) {
     if (index < 0 || index >= tasks_.size() || isBusy())
         return false;
-    const Json &task = tasks_.at(index);
-    const auto id = json::optInteger(json::field(task, "id"));
+    const QuickWorkTask &task = tasks_.at(index);
+    const std::optional<qint64> id = task.id;
     if (!id)
         return false;
     const bool isTicked = selectedQuantity(*id) >= 0;
@@ -415,7 +403,7 @@ bool QuickWorkScreen::setTicked(int index, bool ticked) {
             refresh();
             return false;
         }
-        selected_.append({*id, static_cast<int>(json::integer(json::field(task, "quantity"), 0))});
+        selected_.append({*id, static_cast<int>(task.quantity)});
         if (TaskCard *card = cards_.value(index); card && card->quantity)
             card->quantity->lineEdit()->setText(QString::number(selected_.last().second));
     } else {
@@ -430,10 +418,10 @@ bool QuickWorkScreen::setTicked(int index, bool ticked) {
 void QuickWorkScreen::setQuantity(qint64 taskId, const QString &typed) {
     if (mode_ != quickWorkUnassigned)
         return;
-    const Json *task = taskById(taskId);
+    const QuickWorkTask *task = taskById(taskId);
     if (!task)
         return;
-    const qint64 open = json::integer(json::field(*task, "quantity"), 0);
+    const qint64 open = task->quantity;
     bool ok = false;
     const int value = typed.trimmed().toInt(&ok);
     for (auto &entry : selected_)
@@ -448,7 +436,7 @@ void QuickWorkScreen::setMode(const QString &mode) {
         return;
     }
     mode_ = mode;
-    load(false);
+    scope_.launch(load(false));
 }
 
 QCoro::Task<> QuickWorkScreen::chooseWorker() {
@@ -460,14 +448,13 @@ QCoro::Task<> QuickWorkScreen::chooseWorker() {
     const QList<qint64> branches = selectedBranches();
     const std::optional<qint64> branch =
         branches.size() == 1 ? std::optional<qint64>(branches.first()) : std::nullopt;
-    QPointer<QuickWorkScreen> self(this);
     const QString role = quickWorkRoleOf(types.first());
-    const std::optional<Json> member = co_await showStaffPicker(this, branch, role);
-    if (!self || !member)
+    const std::optional<Json> member = co_await scope_(showStaffPicker(this, branch, role));
+    if (!member)
         co_return;
-    self->workerId_ = json::optInteger(json::field(*member, "id"));
-    self->workerName_ = json::optText(json::field(*member, "full_name"));
-    self->refresh();
+    workerId_ = json::optInteger(json::field(*member, "id"));
+    workerName_ = json::optText(json::field(*member, "full_name"));
+    refresh();
 }
 
 QCoro::Task<> QuickWorkScreen::act(QString action) {
@@ -492,84 +479,71 @@ QCoro::Task<> QuickWorkScreen::act(QString action) {
                                     {{QStringLiteral("v0"), QString::number(selected_.size())},
                                      {QStringLiteral("v1"), total.text()}}) +
                             appText(this, note);
-    QPointer<QuickWorkScreen> self(this);
-    const bool confirmed = co_await AppDialog::confirm(this, appText(this, title), message,
-                                                       appText(this, QStringLiteral("Xaqiiji")),
-                                                       appText(this, QStringLiteral("Dib")));
-    if (!self || !confirmed || self->sending_ || self->pending_)
+    const QString titleText = appText(this, title);
+    const QString yes = appText(this, QStringLiteral("Xaqiiji"));
+    const QString no = appText(this, QStringLiteral("Dib"));
+    const bool confirmed = co_await scope_(AppDialog::confirm(this, titleText, message, yes, no));
+    if (!confirmed || sending_ || pending_)
         co_return;
-    Json request = Json::object();
-    request["operation_id"] = json::toStd(workflowId());
-    request["action"] = json::toStd(action);
-    if (self->workerId_)
-        request["worker_id"] = *self->workerId_;
-    Json entries = Json::array();
-    for (const auto &[taskId, quantity] : self->selected_)
-        entries.push_back(Json{{"id", taskId}, {"quantity", quantity}});
-    request["entries"] = std::move(entries);
-    self->pending_ = std::move(request);
-    co_await self->send();
+    holdPending(quick_work::request(action, workerId_, selected_));
+    co_await send();
+}
+
+void QuickWorkScreen::holdPending(const PendingOperation &operation) {
+    operation_ = operation;
+    pending_ = json::parse(operation.body);
 }
 
 QCoro::Task<> QuickWorkScreen::send() {
-    if (sending_ || !pending_)
+    if (sending_ || !operation_)
         co_return;
     AuthProvider *auth = auth_.get();
     if (!auth || !auth->token())
         co_return;
     const QString token = *auth->token();
     const QString key = key_;
-    const Json request = *pending_;
+    const PendingOperation operation = *operation_;
     sending_ = true;
     refresh();
-    if (!service_)
-        service_.emplace();
-    QPointer<QuickWorkScreen> self(this);
-    const std::shared_ptr<PreferenceStore> store = preferenceStore();
-    enum class Outcome { Confirmed, Rejected, Kept, Unconfirmed };
-    Outcome outcome = Outcome::Unconfirmed;
-    QString message;
-    Json reply;
-    // The request is stored before it leaves; when the store does not take it, it is not sent.
-    if (store->setValue(key, QString::fromUtf8(json::dump(request)))) {
-        try {
-            reply = co_await service_->production(token, request);
-            outcome = Outcome::Confirmed;
-        } catch (const WorkflowFailure &failure) {
-            outcome = failure.rejected ? Outcome::Rejected : Outcome::Kept;
-            message = failure.message;
-        } catch (...) {
-            outcome = Outcome::Unconfirmed;
-        }
+    // Stored before it leaves, and kept until the service applies or refuses it: a page closed meanwhile
+    // finds it again at its next opening.
+    PendingOperations queue(preferenceStore());
+    OperationResult result;
+    try {
+        result = co_await scope_(queue.send(key, operation, token));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        result.outcome = OperationOutcome::Unconfirmed;
     }
-    if (outcome == Outcome::Confirmed || outcome == Outcome::Rejected)
-        store->remove(key);
-    if (!self)
-        co_return;
-    switch (outcome) {
-    case Outcome::Confirmed:
+    sending_ = false;
+    switch (result.outcome) {
+    case OperationOutcome::Applied:
+        operation_.reset();
         pending_.reset();
-        showGlobalSnackBar(
-            appText(this, QStringLiteral("Waa la keydiyay · Wallet: ${v0}"),
-                    {{QStringLiteral("v0"), json::text(json::field(reply, "wallet_credit"))}}));
-        sending_ = false;
+        showGlobalSnackBar(appText(this, QStringLiteral("Waa la keydiyay · Wallet: ${v0}"),
+                                   {{QStringLiteral("v0"), quick_work::walletCredit(result)}}));
         refresh();
         co_await load(false);
-        break;
-    case Outcome::Rejected:
+        co_return;
+    case OperationOutcome::Rejected:
+        operation_.reset();
         pending_.reset();
-        showGlobalSnackBar(message, true);
+        showGlobalSnackBar(result.message.isEmpty() ? QStringLiteral("Shaqada lama keydin.") : result.message,
+                           true);
         break;
-    case Outcome::Kept:
-        showGlobalSnackBar(message, true);
+    case OperationOutcome::Unconfirmed:
+        // A failing status with the service's words says them; a lost or unreadable answer cannot.
+        if (result.reply)
+            showGlobalSnackBar(
+                result.message.isEmpty() ? QStringLiteral("Shaqada lama keydin.") : result.message, true);
+        else
+            showGlobalSnackBar(quickWorkUnconfirmedText, true);
         break;
-    case Outcome::Unconfirmed:
+    case OperationOutcome::NotSent:
         showGlobalSnackBar(quickWorkUnconfirmedText, true);
         break;
     }
-    if (!self)
-        co_return;
-    sending_ = false;
     refresh();
 }
 
@@ -602,7 +576,7 @@ void QuickWorkScreen::rebuildCards() {
     const ColorScheme &c = kit::colors(this);
     QWidget *body = scroll_->widget();
     for (int index = 0; index < tasks_.size(); ++index) {
-        const Json &task = tasks_.at(index);
+        const QuickWorkTask &task = tasks_.at(index);
         auto *card = new TaskCard;
         card->frame = quickWorkBlock(body, "quickWorkCard");
         styleQuickWorkBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
@@ -618,8 +592,8 @@ void QuickWorkScreen::rebuildCards() {
         texts->addWidget(card->title);
         texts->addWidget(card->subtitle);
         row->addLayout(texts, 1);
-        if (const auto id = json::optInteger(json::field(task, "id"))) {
-            card->taskId = *id;
+        if (task.id) {
+            card->taskId = *task.id;
             card->hasId = true;
         }
         if (mode_ == quickWorkUnassigned && card->hasId) {
@@ -663,7 +637,8 @@ void QuickWorkScreen::refresh() {
     pendingText_->setText(appText(this, quickWorkPendingText));
     static_cast<AppButton *>(retry_)->setParams(
         {.label = appText(this, QStringLiteral("Xaqiiji / dib u tijaabi")),
-         .onPressed = sending_ ? std::function<void()>() : std::function<void()>([this] { send(); }),
+         .onPressed =
+             sending_ ? std::function<void()>() : std::function<void()>([this] { scope_.launch(send()); }),
          .loading = sending_});
 
     modeSwitch_->setVisible(manager());
@@ -697,12 +672,12 @@ void QuickWorkScreen::refresh() {
 
     for (int index = 0; index < cards_.size() && index < tasks_.size(); ++index) {
         TaskCard *card = cards_.at(index);
-        const Json &task = tasks_.at(index);
+        const QuickWorkTask &task = tasks_.at(index);
         const int ticked = card->hasId ? selectedQuantity(card->taskId) : -1;
         card->check->setChecked(ticked >= 0);
         card->check->setEnabled(!busy && card->hasId);
-        const std::optional<QString> item = json::optText(json::field(task, "item"));
-        const QString type = json::text(json::field(task, "task_type"));
+        const std::optional<QString> &item = task.item;
+        const QString &type = task.taskType;
         kit::styleLabel(card->title, c.onSurface, kit::font(TextStyle::titleMedium, 600));
         card->title->setText(appText(this, (item ? *item : appText(this, QStringLiteral("Dhar"))) +
                                                QStringLiteral(" · ") + appText(this, type)));
@@ -710,19 +685,18 @@ void QuickWorkScreen::refresh() {
         kit::styleLabel(card->subtitle, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         card->subtitle->setText(
             appText(this, QStringLiteral("{v0} · Dalab #{v1} · Laan {v5}\n{v2} x · ${v3} {v4}"),
-                    {{QStringLiteral("v0"), json::text(json::field(task, "customer"))},
-                     {QStringLiteral("v1"), json::text(json::field(task, "order_id"))},
-                     {QStringLiteral("v2"), json::text(json::field(task, "quantity"))},
-                     {QStringLiteral("v3"), json::text(json::field(task, "cost_amount"))},
-                     {QStringLiteral("v4"), json::text(json::field(task, "worker_name"))},
+                    {{QStringLiteral("v0"), task.customer},
+                     {QStringLiteral("v1"), task.orderId},
+                     {QStringLiteral("v2"), task.quantityText},
+                     {QStringLiteral("v3"), task.costText},
+                     {QStringLiteral("v4"), task.workerName},
                      {QStringLiteral("v5"), branch ? QString::number(*branch) : QStringLiteral("—")}}));
         card->check->setAccessibleName(card->title->text());
         if (card->quantity) {
             card->quantity->setVisible(unassigned && ticked >= 0);
             card->quantity->setParams(
-                {.decoration = {.label = appText(
-                                    this, QStringLiteral("Tirada (ugu badnaan {v0})"),
-                                    {{QStringLiteral("v0"), json::text(json::field(task, "quantity"))}})},
+                {.decoration = {.label = appText(this, QStringLiteral("Tirada (ugu badnaan {v0})"),
+                                                 {{QStringLiteral("v0"), task.quantityText}})},
                  .enabled = !busy,
                  .inputHints = Qt::ImhDigitsOnly});
         }
@@ -753,7 +727,8 @@ void QuickWorkScreen::refresh() {
     static_cast<AppButton *>(secondary_)
         ->setParams({.label = appText(this, unassigned ? QStringLiteral("Xilsaar + dhammee")
                                                        : QStringLiteral("Dhammee → wallet")),
-                     .onPressed = secondaryEnabled ? std::function<void()>(
-                                                         [this, secondaryAction] { act(secondaryAction); })
+                     .onPressed = secondaryEnabled ? std::function<void()>([this, secondaryAction] {
+                         scope_.launch(act(secondaryAction));
+                     })
                                                    : std::function<void()>()});
 }

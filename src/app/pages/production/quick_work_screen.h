@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/latest_request.h"
 #include "core/money.h"
-#include "core/workflow_service.h"
+#include "core/pending_operations.h"
+#include "data/production/quick_work.h"
+#include "ui/kit/page_scope.h"
 #include "ui/watch.h"
 
 #include <QList>
@@ -44,7 +47,7 @@ public:
     // The preference key of the signed-in user's pending request.
     static QString pendingKey(const Json &user);
 
-    const QList<Json> &tasks() const { return tasks_; }
+    const QList<QuickWorkTask> &tasks() const { return tasks_; }
     // Ticked task ids with their quantities, in ticking order.
     const QList<std::pair<qint64, int>> &selected() const { return selected_; }
     const std::optional<Json> &pending() const { return pending_; }
@@ -101,26 +104,29 @@ private:
     struct TaskCard;
 
     bool manager() const;
-    std::optional<qint64> taskBranch(const Json &task) const;
+    std::optional<qint64> taskBranch(const QuickWorkTask &task) const;
     QList<qint64> selectedBranches() const;
     QStringList selectedTaskTypes() const;
     int selectedQuantity(qint64 taskId) const;
     bool hasInvalidQuantity() const;
-    const Json *taskById(qint64 taskId) const;
+    const QuickWorkTask *taskById(qint64 taskId) const;
     void init();
+    // Holds `operation` as the request awaiting confirmation.
+    void holdPending(const PendingOperation &operation);
     void rebuildCards();
     void refresh();
 
     Watched<AuthProvider> auth_;
-    std::optional<WorkflowService> service_;
-    QList<Json> tasks_;
+    QList<QuickWorkTask> tasks_;
     std::optional<QString> workerName_;
     QList<std::pair<qint64, int>> selected_;
     std::optional<Json> pending_;
+    // The pending request as it is stored and sent, byte for byte.
+    std::optional<PendingOperation> operation_;
+    LatestRequest<QuickWorkTaskPage> tasksRead_;
     QString mode_ = QStringLiteral("unassigned");
     int currentPage_ = 1;
     int lastPage_ = 1;
-    quint64 generation_ = 0;
     std::optional<qint64> workerId_;
     bool loading_ = true;
     bool sending_ = false;
@@ -152,4 +158,6 @@ private:
     QPushButton *worker_;
     QPushButton *primary_;
     QPushButton *secondary_;
+    // Last: the page's awaits end before any widget or state of the page is destroyed.
+    PageScope scope_;
 };
