@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QTest>
 
-using Page = WrapperChoice::Page;
+using Dest = WrapperChoice::Page;
 Q_DECLARE_METATYPE(AuthStatus)
 Q_DECLARE_METATYPE(WrapperChoice::Page)
 
@@ -103,7 +103,7 @@ private slots:
         QTest::addColumn<AuthStatus>("status");
         QTest::addColumn<fake::Json>("user");
         QTest::addColumn<bool>("revoked");
-        QTest::addColumn<Page>("page");
+        QTest::addColumn<Dest>("page");
         QTest::addColumn<QString>("text");
         const QString A = WrapperChoice::signboardPendingAskBusiness, B = WrapperChoice::businessBlocked,
                       C = WrapperChoice::signboardPendingAskManager, D = WrapperChoice::accountClosed;
@@ -112,75 +112,75 @@ private slots:
         auto rejectedWithReason = person("owner", businessOf("rejected"));
         rejectedWithReason["business"]["rejection_reason"] = "Boorku ma muuqdo";
 
-        QTest::newRow("signed out") << AuthStatus::Unauthenticated << fake::Json() << false << Page::Login
+        QTest::newRow("signed out") << AuthStatus::Unauthenticated << fake::Json() << false << Dest::Login
                                     << "";
         QTest::newRow("owner, profile incomplete")
             << OK << person("owner", businessOf("active"), "incomplete_profile") << false
-            << Page::CompleteProfile << "";
+            << Dest::CompleteProfile << "";
         QTest::newRow("owner, no business")
-            << OK << person("owner", nullptr) << false << Page::CompleteProfile << "";
+            << OK << person("owner", nullptr) << false << Dest::CompleteProfile << "";
         QTest::newRow("owner, business incomplete") << OK << person("owner", businessOf("incomplete_profile"))
-                                                    << false << Page::CompleteProfile << "";
+                                                    << false << Dest::CompleteProfile << "";
         QTest::newRow("owner, ocr rejected") << OK << person("owner", businessOf("ocr_rejected", false))
-                                             << false << Page::CompleteProfile << "";
+                                             << false << Dest::CompleteProfile << "";
         QTest::newRow("owner, active without signboard")
-            << OK << person("owner", businessOf("active", false)) << false << Page::ReVerification << "";
+            << OK << person("owner", businessOf("active", false)) << false << Dest::ReVerification << "";
         QTest::newRow("owner, failed twice without photo")
             << OK << person("owner", businessOf("ocr_failed_twice", false)) << false
-            << Page::VerificationRejected << "";
+            << Dest::VerificationRejected << "";
         QTest::newRow("owner, failed twice with photo")
-            << OK << person("owner", businessOf("ocr_failed_twice")) << false << Page::VerificationRejected
+            << OK << person("owner", businessOf("ocr_failed_twice")) << false << Dest::VerificationRejected
             << "";
         QTest::newRow("owner, verified")
-            << OK << person("owner", businessOf("active")) << false << Page::Home << "";
-        QTest::newRow("customer") << OK << person("global_customer", nullptr) << false << Page::CustomerMain
+            << OK << person("owner", businessOf("active")) << false << Dest::Home << "";
+        QTest::newRow("customer") << OK << person("global_customer", nullptr) << false << Dest::CustomerMain
                                   << "";
         QTest::newRow("manager, business not active")
-            << OK << person("branch_manager", businessOf("pending_verification")) << false << Page::Status
+            << OK << person("branch_manager", businessOf("pending_verification")) << false << Dest::Status
             << A;
         QTest::newRow("manager, no business")
-            << OK << person("tailor", nullptr) << false << Page::Status << A;
+            << OK << person("tailor", nullptr) << false << Dest::Status << A;
         QTest::newRow("manager, active without signboard")
-            << OK << person("branch_manager", businessOf("active", false)) << false << Page::Status << A;
+            << OK << person("branch_manager", businessOf("active", false)) << false << Dest::Status << A;
         QTest::newRow("manager, verified")
-            << OK << person("branch_manager", businessOf("active")) << false << Page::Home << "";
+            << OK << person("branch_manager", businessOf("active")) << false << Dest::Home << "";
         QTest::newRow("revoked session")
-            << S << person("owner", businessOf("active")) << true << Page::Status << B;
+            << S << person("owner", businessOf("active")) << true << Dest::Status << B;
         QTest::newRow("suspended manager, business suspended")
-            << S << person("cutter", businessOf("suspended")) << false << Page::Status << B;
+            << S << person("cutter", businessOf("suspended")) << false << Dest::Status << B;
         QTest::newRow("suspended manager, business active without signboard")
-            << S << person("branch_manager", businessOf("active", false)) << false << Page::Status << C;
+            << S << person("branch_manager", businessOf("active", false)) << false << Dest::Status << C;
         QTest::newRow("suspended manager, business pending")
-            << S << person("branch_manager", businessOf("pending_verification")) << false << Page::Status
+            << S << person("branch_manager", businessOf("pending_verification")) << false << Dest::Status
             << C;
         QTest::newRow("suspended manager, verified business")
-            << S << person("branch_manager", businessOf("active")) << false << Page::Status << D;
+            << S << person("branch_manager", businessOf("active")) << false << Dest::Status << D;
         QTest::newRow("suspended owner, business suspended")
-            << S << person("owner", businessOf("suspended")) << false << Page::Status << B;
+            << S << person("owner", businessOf("suspended")) << false << Dest::Status << B;
         QTest::newRow("suspended owner, business active")
-            << S << person("owner", businessOf("active")) << false << Page::Status << D;
+            << S << person("owner", businessOf("active")) << false << Dest::Status << D;
         QTest::newRow("suspended customer")
-            << S << person("global_customer", nullptr) << false << Page::Status << D;
+            << S << person("global_customer", nullptr) << false << Dest::Status << D;
         QTest::newRow("pending owner")
             << AuthStatus::PendingVerification << person("owner", businessOf("pending")) << false
-            << Page::VerificationPending << "";
+            << Dest::VerificationPending << "";
         QTest::newRow("pending manager") << AuthStatus::PendingVerification
-                                         << person("tailor", businessOf("x")) << false << Page::Status << C;
+                                         << person("tailor", businessOf("x")) << false << Dest::Status << C;
         QTest::newRow("rejected owner, reason") << AuthStatus::Rejected << rejectedWithReason << false
-                                                << Page::VerificationRejected << "Boorku ma muuqdo";
+                                                << Dest::VerificationRejected << "Boorku ma muuqdo";
         QTest::newRow("rejected owner, no reason")
             << AuthStatus::Rejected << person("owner", businessOf("rejected")) << false
-            << Page::VerificationRejected << "";
+            << Dest::VerificationRejected << "";
         QTest::newRow("rejected manager")
-            << AuthStatus::Rejected << person("admin", businessOf("rejected")) << false << Page::Status << C;
+            << AuthStatus::Rejected << person("admin", businessOf("rejected")) << false << Dest::Status << C;
         QTest::newRow("connection required")
-            << AuthStatus::ConnectionRequired << fake::Json() << false << Page::ConnectionRequired << "";
+            << AuthStatus::ConnectionRequired << fake::Json() << false << Dest::ConnectionRequired << "";
     }
     void routingTable() {
         QFETCH(AuthStatus, status);
         QFETCH(fake::Json, user);
         QFETCH(bool, revoked);
-        QFETCH(Page, page);
+        QFETCH(Dest, page);
         QFETCH(QString, text);
         const WrapperChoice choice = chooseWrapperPage(status, User::fromJson(user), revoked);
         QCOMPARE(choice.page, page);
@@ -190,25 +190,25 @@ private slots:
     // Every demo account lands on the page its role and state allow; only access pages block.
     void demoAccountsLandWhereTheyBelong_data() {
         QTest::addColumn<QString>("phone");
-        QTest::addColumn<Page>("page");
+        QTest::addColumn<Dest>("page");
         QTest::addColumn<bool>("blocked");
         using S = fake::SeededService;
-        QTest::newRow("owner") << S::ownerPhone() << Page::Home << false;
-        QTest::newRow("tailor") << S::workerPhone() << Page::Home << false;
-        QTest::newRow("customer") << S::customerPhone() << Page::CustomerMain << false;
-        QTest::newRow("pending owner") << S::pendingPhone() << Page::VerificationPending << true;
-        QTest::newRow("rejected owner") << S::rejectedPhone() << Page::VerificationRejected << true;
-        QTest::newRow("suspended owner") << S::suspendedPhone() << Page::Status << true;
-        QTest::newRow("incomplete owner") << S::incompletePhone() << Page::CompleteProfile << true;
-        QTest::newRow("owner without signboard") << S::noSignboardPhone() << Page::ReVerification << true;
-        QTest::newRow("manager without signboard") << S::unverifiedManagerPhone() << Page::Status << true;
+        QTest::newRow("owner") << S::ownerPhone() << Dest::Home << false;
+        QTest::newRow("tailor") << S::workerPhone() << Dest::Home << false;
+        QTest::newRow("customer") << S::customerPhone() << Dest::CustomerMain << false;
+        QTest::newRow("pending owner") << S::pendingPhone() << Dest::VerificationPending << true;
+        QTest::newRow("rejected owner") << S::rejectedPhone() << Dest::VerificationRejected << true;
+        QTest::newRow("suspended owner") << S::suspendedPhone() << Dest::Status << true;
+        QTest::newRow("incomplete owner") << S::incompletePhone() << Dest::CompleteProfile << true;
+        QTest::newRow("owner without signboard") << S::noSignboardPhone() << Dest::ReVerification << true;
+        QTest::newRow("manager without signboard") << S::unverifiedManagerPhone() << Dest::Status << true;
     }
     void demoAccountsLandWhereTheyBelong() {
         QFETCH(QString, phone);
-        QFETCH(Page, page);
+        QFETCH(Dest, page);
         QFETCH(bool, blocked);
         Frame frame;
-        QCOMPARE(frame.rootWrapper()->currentChoice().page, Page::Login);
+        QCOMPARE(frame.rootWrapper()->currentChoice().page, Dest::Login);
         Wrapper *before = frame.rootWrapper();
         frame.signIn(phone);
         QTRY_COMPARE(frame.gate()->blocked(), blocked);
@@ -311,7 +311,7 @@ private slots:
         QTRY_COMPARE(frame.root()->routeCount(), 1);
         QTRY_VERIFY(!frame.gate()->isResetting());
         QVERIFY(frame.rootWrapper());
-        QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Page::Login);
+        QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Dest::Login);
         QVERIFY(!frame.gate()->blocked());
     }
 
@@ -345,7 +345,7 @@ private slots:
         frame.pressBack();
         QCOMPARE(frame.root()->routeCount(), 2);
         QTRY_VERIFY(frame.overlayWrapper());
-        QCOMPARE(frame.overlayWrapper()->currentChoice().page, Page::ReVerification);
+        QCOMPARE(frame.overlayWrapper()->currentChoice().page, Dest::ReVerification);
         QCOMPARE(frame.gate()->overlayNavigator()->routeCount(), 1);
 
         // Open again: back works on the root stack.
@@ -373,7 +373,7 @@ private slots:
         settle();
         QVERIFY(!frame.auth->requiresAccessScreen());
         QVERIFY(frame.gate()->blocked());
-        QCOMPARE(frame.overlayWrapper()->currentChoice().page, Page::ReVerification);
+        QCOMPARE(frame.overlayWrapper()->currentChoice().page, Dest::ReVerification);
 
         QElapsedTimer clock;
         overlay->pop();
@@ -381,7 +381,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frame.gate()->blocked(), 3000);
         QVERIFY2(clock.elapsed() >= AccountAccessGate::releaseDelayMs - 20,
                  qPrintable(QString::number(clock.elapsed())));
-        QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Page::Home);
+        QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Dest::Home);
     }
 
     void suspensionClosesTheOverlaySheet() {
@@ -395,7 +395,7 @@ private slots:
         user["status"] = "suspended";
         frame.auth->updateUser(user);
         QTRY_COMPARE(overlay->routeCount(), 1);
-        QTRY_COMPARE(frame.overlayWrapper()->currentChoice().page, Page::Status);
+        QTRY_COMPARE(frame.overlayWrapper()->currentChoice().page, Dest::Status);
         QCOMPARE(frame.overlayWrapper()->currentChoice().text, WrapperChoice::accountClosed);
     }
 
@@ -430,7 +430,7 @@ private slots:
         settle();
         QCOMPARE(frame.auth->status(), AuthStatus::ConnectionRequired);
         QTRY_VERIFY(frame.overlayWrapper());
-        QCOMPARE(frame.overlayWrapper()->currentChoice().page, Page::ConnectionRequired);
+        QCOMPARE(frame.overlayWrapper()->currentChoice().page, Dest::ConnectionRequired);
         auto *body = frame.overlayWrapper()->findChild<AppStatusBody *>();
         QVERIFY(body);
         QCOMPARE(body->params().title, "Hubi internet-ka");
@@ -448,7 +448,7 @@ private slots:
         QTRY_VERIFY(recheck->params().loading);
         QTRY_COMPARE(frame.auth->status(), AuthStatus::Authenticated);
         QTRY_VERIFY(!frame.gate()->blocked());
-        QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Page::Home);
+        QTRY_COMPARE(frame.rootWrapper()->currentChoice().page, Dest::Home);
     }
 
     void disposingTheGatesBlocksTheRouter() {

@@ -93,11 +93,12 @@ private slots:
         QFETCH(double, amount);
         QFETCH(qint64, days);
         QFETCH(QString, date);
-        const Json map = Json::parse(row.toStdString());
-        QCOMPARE(DebtorsListScreen::rowId(map), id);
-        QCOMPARE(DebtorsListScreen::rowAmount(map), amount);
-        QCOMPARE(DebtorsListScreen::rowDaysOverdue(map), days);
-        QCOMPARE(DebtorsListScreen::rowDate(map), date == u"-" ? std::nullopt : std::optional<QString>(date));
+        const DebtorRow debtor = DebtorRow::fromJson(Json::parse(row.toStdString()));
+        QCOMPARE(debtor.id, id);
+        QCOMPARE(debtor.dueAmount.toDouble(), amount);
+        QCOMPARE(debtor.daysOverdue, days);
+        QCOMPARE(DebtorsListScreen::rowDate(debtor),
+                 date == u"-" ? std::nullopt : std::optional<QString>(date));
     }
 
     // The owner: the summary and the first page; the phone typed is read at the refresh; a date range
@@ -168,12 +169,48 @@ private slots:
         QTest::qWait(700); // the next page's answer arrives, and is dropped
         fx.settle();
         QCOMPARE(frame.rows(), 1);
-        QCOMPARE(DebtorsListScreen::rowId(frame.page->model()->at(0)), 7);
+        QCOMPARE(frame.page->model()->at(0).id, 7);
         QCOMPARE(frame.page->currentPage(), 1);
         QCOMPARE(frame.page->lastPage(), 1);
         const int reads = static_cast<int>(frame.reads().size());
         QVERIFY(testing::run(frame.page->fetchDebtors(true)).value);
         QCOMPARE(frame.reads().size(), reads); // no page after the last
+    }
+
+    // Two searches in a row: the older one is abandoned on the wire, and its answer, held back until
+    // the newer one has landed, changes neither the rows nor the summary.
+    void onlyTheNewestSearchLands() {
+        testing::AppFixture fx({900, 800});
+        fx.service.once("GET", "/debtors-list", debtorsReply({1, 2}, 1, 1));
+        DebtorsFrame frame(fx);
+        QVERIFY(frame.settled());
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        const Json rows = Json::array({Json{{"id", 11}}});
+        Json older{{"debtors", {{"data", rows}, {"current_page", 1}, {"last_page", 1}}},
+                   {"summary", {{"currency", "SOS"}, {"total_outstanding_debt", "99"}, {"count", 1}}}};
+        fx.service.once("GET", "/debtors-list", Response::json(200, older).heldBy(gate));
+        fx.service.once("GET", "/debtors-list", debtorsReply({22, 23}, 1, 1));
+        QLineEdit *edit = frame.page->shell()->searchField()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "111");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(frame.reads().size(), 2);
+        const int heldRead = frame.reads().last().index;
+        edit->clear();
+        QTest::keyClicks(edit, "222");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(fx.service.waitForClientClose(heldRead));
+        QVERIFY(frame.settled());
+        QCOMPARE(frame.reads().last().query.queryItemValue("search_phone"), QString("222"));
+        QCOMPARE(frame.rows(), 2);
+        gate->release();
+        QTest::qWait(100);
+        fx.settle();
+        QCOMPARE(frame.rows(), 2);
+        QCOMPARE(frame.page->model()->at(0).id, 22);
+        QCOMPARE(frame.page->model()->at(1).id, 23);
+        QVERIFY(frame.page->summaryTile()->valueLabel()->text().startsWith("USD "));
+        QVERIFY(frame.page->shell()->state().error.isEmpty());
     }
 
     // A reply without its summary fails the load, keeping the rows it brought.
@@ -300,8 +337,8 @@ private slots:
         card->endInput()->clear();
         QTest::keyClicks(card->endInput(), "20/03/2024");
         card->confirmButton()->click();
-        QVERIFY(frame.settled());
         QTRY_VERIFY(frame.page->dateRange().has_value());
+        QVERIFY(frame.settled());
         QCOMPARE(*frame.page->dateRange(), (DateRange{QDate(2024, 3, 5), QDate(2024, 3, 20)}));
         QCOMPARE(frame.reads().last().query.queryItemValue("start_date"), QString("2024-03-05"));
         QCOMPARE(frame.reads().last().query.queryItemValue("end_date"), QString("2024-03-20"));
@@ -313,7 +350,7 @@ private slots:
         testing::AppFixture fx({900, 800});
         DebtorsFrame frame(fx);
         QVERIFY(frame.settled());
-        const qint64 id = DebtorsListScreen::rowId(frame.page->model()->at(0));
+        const qint64 id = frame.page->model()->at(0).id;
         const int before = fx.service.count(QStringLiteral("/orders/%1").arg(id));
         emit frame.page->shell()->view()->openRequested(0);
         QTRY_VERIFY(fx.navigator->topPage() != frame.page);

@@ -350,6 +350,35 @@ private slots:
         QVERIFY(!picker.page->emptyLabel()->isVisible());
     }
 
+    // A new search abandons the load before it on the wire: its answer, held back until the newer
+    // one has landed, never shows.
+    void onlyTheNewestSearchLands() {
+        testing::AppFixture fx;
+        fx.service.once("GET", "/inventory-items",
+                        Response::json(200, materialPage({materialJson(1, "A")}, 1, 1)));
+        MaterialPickerFrame picker(fx, SelectInventoryArgs{});
+        QVERIFY(picker.rested());
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        fx.service.once("GET", "/inventory-items",
+                        Response::json(200, materialPage({materialJson(7, "Old")}, 1, 1)).heldBy(gate));
+        fx.service.once("GET", "/inventory-items",
+                        Response::json(200, materialPage({materialJson(8, "New")}, 1, 1)));
+        picker.search(QStringLiteral("Old"));
+        QVERIFY(QTest::qWaitFor([&] { return picker.reads().size() == 2; }));
+        const int held = picker.reads().constLast().index;
+        picker.search(QStringLiteral("New"));
+        QVERIFY(fx.service.waitForClientClose(held));
+        QVERIFY(picker.rested());
+        QCOMPARE(picker.reads().size(), 3);
+        QCOMPARE(picker.reads().constLast().query.queryItemValue("search"), QStringLiteral("New"));
+        QCOMPARE(picker.ids(), QList<qint64>{8});
+        gate->release();
+        QTest::qWait(100);
+        fx.settle();
+        QCOMPARE(picker.ids(), QList<qint64>{8});
+        QVERIFY(!picker.page->rowOf(7));
+    }
+
     // The page closes while its load runs: the late answer changes nothing.
     void answerAfterClosingIsDropped() {
         testing::AppFixture fx;

@@ -6,6 +6,8 @@
 #include "data/account/auth_provider.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "ui/kit/settings_app_bar.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/lists/record_list_view.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -57,7 +59,7 @@ private slots:
     void titlesOfRows() {
         QFETCH(QByteArray, row);
         QFETCH(QString, title);
-        QCOMPARE(UpcomingOrdersScreen::rowTitle(Json::parse(row.toStdString())), title);
+        QCOMPARE(UpcomingOrder::fromJson(Json::parse(row.toStdString())).title(), title);
     }
 
     // Page by page through the demo's orders coming due, in both languages.
@@ -104,11 +106,11 @@ private slots:
         QCOMPARE(frame.reads().size(), 2);
         QCOMPARE(frame.reads().last().query.queryItemValue("branch_id"), QString("12"));
         QCOMPARE(frame.page->currentPage(), 1);
-        for (const Json &row : frame.page->rows())
-            QVERIFY(row["branch_id"] == Json(12));
+        for (const UpcomingOrder &row : frame.page->rows())
+            QVERIFY(row.branchId == 12);
         QTest::qWait(900);
-        for (const Json &row : frame.page->rows())
-            QVERIFY(row["id"] != Json(99));
+        for (const UpcomingOrder &row : frame.page->rows())
+            QVERIFY(row.id != 99);
     }
 
     // Odd replies: without pagination, page 1 of 1 with the rows counted; without orders, the empty
@@ -151,6 +153,24 @@ private slots:
         frame.button("upcomingRetry")->click();
         QVERIFY(frame.settled());
         QCOMPARE(frame.reads().last().query.queryItemValue("upcoming_page"), QString("3"));
+    }
+
+    // A row opens its order's page; back on the list, the page shown is read again.
+    void aRowOpensItsOrder() {
+        testing::AppFixture fx({700, 800});
+        UpcomingFrame frame(fx);
+        frame.open();
+        QVERIFY(frame.settled());
+        QVERIFY(frame.page->model()->rowCount() > 0);
+        QCOMPARE(frame.page->model()->at(0).title(), frame.page->rows().at(0).title());
+        const qsizetype reads = frame.reads().size();
+        emit frame.page->view()->openRequested(0);
+        QTRY_VERIFY(fx.navigator->topPage() != frame.page);
+        QCOMPARE(fx.navigator->topPage()->objectName(), QString("orderDetailScreen"));
+        fx.navigator->pop();
+        QVERIFY(QTest::qWaitFor([&] { return frame.reads().size() == reads + 1; }));
+        QVERIFY(frame.settled());
+        QCOMPARE(frame.reads().last().query.queryItemValue("upcoming_page"), QString("1"));
     }
 
     // A sign-out empties the list without a request.

@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(read.query.queryItemValue("branch_id"), QString("11"));
         QVERIFY(picker->height() >= fx.navigator->height() * 3 / 4 - 1);
         fx.grab("production_picker_so");
-        const QString chosen = json::text(picker->staff().at(2), "full_name");
+        const QString chosen = json::text(picker->staff().at(2).map, "full_name");
         QListWidgetItem *row = picker->list()->item(2);
         QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {},
                           picker->list()->visualItemRect(row).center());

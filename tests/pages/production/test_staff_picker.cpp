@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(frame.reads(), before + 1);
         QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("search"), QString("Mar"));
         QVERIFY(!frame.picker()->staff().isEmpty());
-        for (const Json &member : frame.picker()->staff())
-            QVERIFY(json::text(member, "full_name").contains("mar", Qt::CaseInsensitive));
+        for (const StaffMember &member : frame.picker()->staff())
+            QVERIFY(json::text(member.map, "full_name").contains("mar", Qt::CaseInsensitive));
         fx.grab("staff_picker_search_so");
     }
 
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QTest::qWait(800);
         QCOMPARE(frame.picker()->staff().size(), 1);
-        QCOMPARE(json::text(frame.picker()->staff().first(), "id"), QString("7"));
+        QCOMPARE(json::text(frame.picker()->staff().first().map, "id"), QString("7"));
     }
 
     // Repeated ids are listed once; "load more" follows "next_page_url" without "last_page" and

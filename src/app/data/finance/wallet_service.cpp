@@ -97,3 +97,12 @@ QCoro::Task<Json> WalletService::getAssignableStaffPage(QString token, std::opti
     }
     co_return reply;
 }
+
+QCoro::Task<Page<StaffMember>>
+WalletService::getStaffPickerPage(QString token, std::optional<qint64> branchId,
+                                  std::shared_ptr<ApiCancellation> cancellation, int page, QString role,
+                                  QString search) {
+    const Json reply = co_await getAssignableStaffPage(std::move(token), branchId, std::move(cancellation),
+                                                       page, std::move(role), std::move(search));
+    co_return staffPageOf(reply, page);
+}

@@ -2,6 +2,8 @@
 
 #include "core/api_client.h"
 #include "core/json.h"
+#include "core/service_reads.h"
+#include "data/finance/staff_member.h"
 
 #include <QString>
 
@@ -30,6 +32,11 @@ public:
     QCoro::Task<Json> getAssignableStaffPage(QString token, std::optional<qint64> branchId,
                                              std::shared_ptr<ApiCancellation> cancellation, int page,
                                              QString role, QString search);
+
+    // The same page read into staff records (staffPageOf).
+    QCoro::Task<Page<StaffMember>> getStaffPickerPage(QString token, std::optional<qint64> branchId,
+                                                      std::shared_ptr<ApiCancellation> cancellation,
+                                                      int page, QString role, QString search);
 
     // Empties the picker cache and forgets the token it belonged to.
     static void clearAssignableStaffCache();

@@ -207,12 +207,19 @@ QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId,
     self->notifyListeners();
 }
 
-QCoro::Task<Json> OrderProvider::fetchDebtors(QString token, int page, QString phone,
-                                              std::optional<QDate> startDate, std::optional<QDate> endDate,
-                                              std::optional<qint64> branchId,
-                                              std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<DebtorsPage> OrderProvider::fetchDebtors(QString token, int page, QString phone,
+                                                     std::optional<QDate> startDate,
+                                                     std::optional<QDate> endDate,
+                                                     std::optional<qint64> branchId,
+                                                     std::shared_ptr<ApiCancellation> cancellation) {
     return service_.getDebtorsList(std::move(token), page, std::move(phone), startDate, endDate, branchId,
                                    std::move(cancellation));
+}
+
+QCoro::Task<UpcomingOrders>
+OrderProvider::fetchUpcomingOrders(QString token, int page, std::optional<qint64> branchId,
+                                   std::shared_ptr<ApiCancellation> cancellation) {
+    return service_.getUpcomingOrders(std::move(token), page, branchId, std::move(cancellation));
 }
 
 QCoro::Task<std::optional<QList<OrderGroup>>> OrderProvider::searchOrders(QString token, qint64 customerId) {

@@ -72,11 +72,14 @@ public:
     // Observers are told; the rows stay (the order page reads the order itself).
     QCoro::Task<> deliverOrderOnCredit(QString token, qint64 orderId, QDate promisedDate, QString note);
 
-    // A page of GET "/debtors-list" as the service sent it; keeps nothing and tells nobody. Failures
-    // reach the caller.
-    QCoro::Task<Json> fetchDebtors(QString token, int page, QString phone, std::optional<QDate> startDate,
-                                   std::optional<QDate> endDate, std::optional<qint64> branchId,
-                                   std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // A page of GET "/debtors-list"; keeps nothing and tells nobody. Failures reach the caller.
+    QCoro::Task<DebtorsPage> fetchDebtors(QString token, int page, QString phone,
+                                          std::optional<QDate> startDate, std::optional<QDate> endDate,
+                                          std::optional<qint64> branchId,
+                                          std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // A page of the orders coming due (OrderService::getUpcomingOrders); keeps nothing and tells nobody.
+    QCoro::Task<UpcomingOrders> fetchUpcomingOrders(QString token, int page, std::optional<qint64> branchId,
+                                                    std::shared_ptr<ApiCancellation> cancellation = nullptr);
     // The orders of one customer (the service's first page). None when the read failed, so that a
     // failure is never shown as a customer without orders.
     QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(QString token, qint64 customerId);

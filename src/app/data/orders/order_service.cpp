@@ -121,16 +121,30 @@ FormFields OrderService::debtorsQuery(int page, const QString &phone, std::optio
     return query;
 }
 
-QCoro::Task<Json> OrderService::getDebtorsList(QString token, int page, QString phone,
-                                               std::optional<QDate> startDate, std::optional<QDate> endDate,
-                                               std::optional<qint64> branchId,
-                                               std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<DebtorsPage> OrderService::getDebtorsList(QString token, int page, QString phone,
+                                                      std::optional<QDate> startDate,
+                                                      std::optional<QDate> endDate,
+                                                      std::optional<qint64> branchId,
+                                                      std::shared_ptr<ApiCancellation> cancellation) {
     FormFields query = debtorsQuery(page, phone, startDate, endDate, branchId);
     QString path = QStringLiteral("/debtors-list");
     Json reply =
         co_await service::get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
     replyMap(reply, "debtors");
-    co_return reply;
+    co_return DebtorsPage::fromJson(reply, page);
+}
+
+QCoro::Task<UpcomingOrders> OrderService::getUpcomingOrders(QString token, int page,
+                                                            std::optional<qint64> branchId,
+                                                            std::shared_ptr<ApiCancellation> cancellation) {
+    FormFields query;
+    query.append({QStringLiteral("upcoming_page"), QString::number(page)});
+    if (branchId)
+        query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
+    QString path = QStringLiteral("/dashboard");
+    const Json reply =
+        co_await service::get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    co_return UpcomingOrders::fromJson(reply);
 }
 
 QCoro::Task<QList<OrderGroup>> OrderService::getCustomerOrders(QString token, qint64 customerId) {

@@ -2,7 +2,9 @@
 
 #include "core/api_client.h"
 #include "core/json.h"
+#include "data/orders/debtor.h"
 #include "data/orders/order.h"
+#include "data/orders/upcoming_order.h"
 
 #include <QDate>
 #include <QList>
@@ -55,10 +57,16 @@ public:
                                       QString idempotencyKey = {});
     // GET "/debtors-list": page `page` of the orders with money owing, found by the phone text (sent
     // only when not empty), between the dates (each sent when given, as yyyy-MM-dd) and in the branch
-    // (when given). The reply map, unread.
-    QCoro::Task<Json> getDebtorsList(QString token, int page, QString phone, std::optional<QDate> startDate,
-                                     std::optional<QDate> endDate, std::optional<qint64> branchId,
-                                     std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // (when given). ReplyShapeError when the reply holds no "debtors" map.
+    QCoro::Task<DebtorsPage> getDebtorsList(QString token, int page, QString phone,
+                                            std::optional<QDate> startDate, std::optional<QDate> endDate,
+                                            std::optional<qint64> branchId,
+                                            std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // The orders of the branch (none: every branch the caller may see) coming due, page `page` of
+    // them: GET "/dashboard" with "upcoming_page" and "branch_id". ReplyShapeError as
+    // UpcomingOrders::fromJson says.
+    QCoro::Task<UpcomingOrders> getUpcomingOrders(QString token, int page, std::optional<qint64> branchId,
+                                                  std::shared_ptr<ApiCancellation> cancellation = nullptr);
     static FormFields debtorsQuery(int page, const QString &phone, std::optional<QDate> startDate,
                                    std::optional<QDate> endDate, std::optional<qint64> branchId);
     // GET "/orders" with only "customer_id": the orders of one customer (the service's first page), as

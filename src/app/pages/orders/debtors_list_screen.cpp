@@ -1,7 +1,9 @@
 #include "pages/orders/debtors_list_screen.h"
 
+#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/format.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
@@ -23,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -33,86 +34,53 @@ namespace {
 
 constexpr qint64 debtorsEveryBranch = 0;
 
-QString debtorTextOf(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return {};
-    return QString::fromStdString(value.dump());
-}
-
-// A paging number read through its text form; 1 when that fails.
-int debtorPageNumber(const Json &value) {
-    bool ok = false;
-    const int number = debtorTextOf(value).trimmed().toInt(&ok);
-    return ok ? number : 1;
-}
-
 } // namespace
 
-qint64 DebtorsListScreen::rowId(const Json &row) {
-    bool ok = false;
-    const qint64 id = debtorTextOf(json::field(row, "id")).trimmed().toLongLong(&ok);
-    return ok ? id : 0;
-}
-
-double DebtorsListScreen::rowAmount(const Json &row) {
-    bool ok = false;
-    const double amount = debtorTextOf(json::field(row, "due_amount")).trimmed().toDouble(&ok);
-    return ok ? amount : 0;
-}
-
-qint64 DebtorsListScreen::rowDaysOverdue(const Json &row) {
-    bool ok = false;
-    const qint64 days = debtorTextOf(json::field(row, "days_overdue")).trimmed().toLongLong(&ok);
-    return ok ? days : 0;
-}
-
-std::optional<QString> DebtorsListScreen::rowDate(const Json &row) {
-    const Json &value = json::field(row, "payment_due_date");
-    if (value.is_null())
+std::optional<QString> DebtorsListScreen::rowDate(const DebtorRow &row) {
+    if (!row.dueDate)
         return std::nullopt;
-    const QString text = debtorTextOf(value);
+    const QString &text = *row.dueDate;
     const QDate day = orderDayOf(text);
     if (day.isValid())
         return day.toString(Qt::ISODate);
     return text.section(QLatin1Char('T'), 0, 0);
 }
 
-RecordCard DebtorsListScreen::cardOf(const Json &row) const {
-    const Json &customer = json::field(row, "customer");
-    const QString name = customer.is_object() ? debtorTextOf(json::field(customer, "name")) : QString();
-    const QString phone = customer.is_object() ? debtorTextOf(json::field(customer, "phone")) : QString();
+RecordCard DebtorsListScreen::cardOf(const DebtorRow &row) const {
     RecordCard card;
-    card.title = name.isEmpty() ? QStringLiteral("N/A") : name;
+    card.title = row.customerName.isEmpty() ? QStringLiteral("N/A") : row.customerName;
     card.avatarIcon = order_icons::wallet();
-    card.lines.append({QIcon(), phone.isEmpty() ? QStringLiteral("N/A") : phone});
-    card.trailingText = opening_ == rowId(row) ? QStringLiteral("…") : format::money(rowAmount(row));
+    card.lines.append({QIcon(), row.customerPhone.isEmpty() ? QStringLiteral("N/A") : row.customerPhone});
+    card.trailingText = opening_ == row.id ? QStringLiteral("…") : format::money(row.dueAmount);
     return card;
 }
 
-QList<RecordCardBadge> DebtorsListScreen::badgesOf(const Json &row) const {
+QList<RecordCardBadge> DebtorsListScreen::badgesOf(const DebtorRow &row) const {
     const std::optional<QString> date = rowDate(row);
     QList<RecordCardBadge> badges;
     badges.append({appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") +
                        date.value_or(appText(this, QStringLiteral("Lama qaban"))),
                    order_icons::calendar(), BusinessTone::neutral});
-    const qint64 days = rowDaysOverdue(row);
-    if (days > 0)
+    if (row.daysOverdue > 0)
         badges.append({appText(this, QStringLiteral("Dhaaftay {v0} maalin"),
-                               {{QStringLiteral("v0"), QString::number(days)}}),
+                               {{QStringLiteral("v0"), QString::number(row.daysOverdue)}}),
                        order_icons::clock(), BusinessTone::warning});
     return badges;
 }
 
-DebtorsListScreen::DebtorsListScreen(QWidget *parent) : QWidget(parent) {
+DebtorsListScreen::DebtorsListScreen(QWidget *parent)
+    : QWidget(parent),
+      list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+          return readPage(page, std::move(cancellation));
+      }) {
     setObjectName(QStringLiteral("debtorsListScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    model_ = new RecordListModel<Json>([this](const Json &row) { return cardOf(row); },
-                                       &DebtorsListScreen::rowId, this);
-    model_->setLineCount([](const Json &) { return 1; });
-    model_->setBadges([this](const Json &row) { return badgesOf(row); });
+    list_.describeFailuresWith([](std::exception_ptr failure) { return errorTextOf(failure); });
+    connect(&list_, &PagedListBase::changed, this, &DebtorsListScreen::refresh);
+    model_ = new RecordListModel<DebtorRow>([this](const DebtorRow &row) { return cardOf(row); }, this);
+    model_->setLineCount([](const DebtorRow &) { return 1; });
+    model_->setBadges([this](const DebtorRow &row) { return badgesOf(row); });
 
     auto *filters = new QWidget;
     auto *filterLayout = new QVBoxLayout(filters);
@@ -123,13 +91,13 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent) : QWidget(parent) {
     filterLayout->addWidget(branchFilter_);
     connect(branchFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
         branchId_ = entry == debtorsEveryBranch ? std::nullopt : std::optional<qint64>(entry);
-        fetchDebtors();
+        scope_.launch(fetchDebtors());
     });
     auto *dateRow = new QHBoxLayout;
     dateRow->setSpacing(8);
     dateButton_ = kit::textButton(QString(), order_icons::calendar(), filters);
     dateButton_->setObjectName(QStringLiteral("debtors-date"));
-    connect(dateButton_, &QPushButton::clicked, this, [this] { pickDateRange(); });
+    connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDateRange()); });
     dateRow->addWidget(dateButton_);
     rangeRow_ = new QWidget(filters);
     auto *rangeLayout = new QHBoxLayout(rangeRow_);
@@ -157,16 +125,16 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent) : QWidget(parent) {
     params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
     params.loadMoreDistance = 180;
     params.searchWhileTyping = false;
-    params.onSearch = [this](const QString &) { fetchDebtors(); };
+    params.onSearch = [this](const QString &) { scope_.launch(fetchDebtors()); };
     params.onRefresh = [this] { return fetchDebtors(); };
-    params.onRetry = [this] { fetchDebtors(!rows_.isEmpty()); };
+    params.onRetry = [this] { scope_.launch(fetchDebtors(!list_.items().isEmpty())); };
     params.onLoadMore = [this] {
-        if (!loading_ && !loadingMore_ && !error_ && currentPage_ > 0 && currentPage_ < lastPage_)
-            fetchDebtors(true);
+        if (!list_.error() && !summaryError_ && currentPage() > 0 && list_.hasMore())
+            scope_.launch(fetchDebtors(true));
     };
     params.onOpen = [this](int row) {
         if (row >= 0 && row < model_->rowCount())
-            openOrder(rowId(model_->at(row)));
+            scope_.launch(openOrder(model_->at(row).id));
     };
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
@@ -198,22 +166,21 @@ void DebtorsListScreen::onSessionChanged() {
         return;
     sessionIdentity_ = identity;
     // Nothing of the previous session stays on screen, nor arrives later.
-    ++generation_;
-    rows_.clear();
+    list_.clear();
     summary_.reset();
-    error_.reset();
-    currentPage_ = 0;
-    lastPage_ = 1;
-    loading_ = false;
-    loadingMore_ = false;
+    summaryError_.reset();
     refresh();
     if (started_ && auth && auth->token())
-        fetchDebtors();
+        scope_.launch(fetchDebtors());
 }
 
 DebtorsListScreen::~DebtorsListScreen() {
     // Answers still on their way are dropped.
-    ++generation_;
+    list_.dispose();
+}
+
+int DebtorsListScreen::currentPage() const {
+    return list_.firstPageLoaded() ? list_.nextPage() - 1 : 0;
 }
 
 bool DebtorsListScreen::isOwner() const {
@@ -226,14 +193,11 @@ void DebtorsListScreen::showEvent(QShowEvent *event) {
     if (started_)
         return;
     started_ = true;
-    const QPointer<DebtorsListScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->fetchDebtors();
-        AuthProvider *auth = self->auth_;
-        BranchProvider *branches = self->branches_;
-        if (self->isOwner() && auth && auth->token() && branches)
+    QTimer::singleShot(0, this, [this] {
+        scope_.launch(fetchDebtors());
+        AuthProvider *auth = auth_;
+        BranchProvider *branches = branches_;
+        if (isOwner() && auth && auth->token() && branches)
             branches->fetchBranches(*auth->token());
     });
 }
@@ -265,89 +229,68 @@ void DebtorsListScreen::refresh() {
     }
     summaryTile_->setVisible(summary_.has_value());
     if (summary_) {
-        const Json &summary = *summary_;
-        summaryTile_->setParams(
-            {appText(this, QStringLiteral("Wadarta Guud ee Deynta Maqan")),
-             debtorTextOf(json::field(summary, "currency")) + QStringLiteral(" ") +
-                 debtorTextOf(json::field(summary, "total_outstanding_debt")),
-             appText(this, QStringLiteral("Tirada Dalabyada: {count}"),
-                     {{QStringLiteral("count"), debtorTextOf(json::field(summary, "count"))}}),
-             true});
+        summaryTile_->setParams({appText(this, QStringLiteral("Wadarta Guud ee Deynta Maqan")),
+                                 summary_->currency + QStringLiteral(" ") + summary_->totalOutstanding,
+                                 appText(this, QStringLiteral("Tirada Dalabyada: {count}"),
+                                         {{QStringLiteral("count"), summary_->count}}),
+                                 true});
     }
-    model_->setRows(rows_);
+    model_->setRows(list_.items());
     ListPageShell::State state;
-    state.loading = loading_;
-    state.loadingMore = loadingMore_;
-    state.hasMore = currentPage_ > 0 && currentPage_ < lastPage_;
-    state.error = error_.value_or(QString());
+    state.loading = list_.isLoading();
+    state.loadingMore = list_.isLoadingMore();
+    state.hasMore = currentPage() > 0 && list_.hasMore();
+    state.error = list_.error().value_or(summaryError_.value_or(QString()));
     shell_->setState(state);
 }
 
 void DebtorsListScreen::setDateRange(std::optional<DateRange> range) {
     range_ = std::move(range);
     refresh();
-    fetchDebtors();
+    scope_.launch(fetchDebtors());
 }
 
 QCoro::Task<> DebtorsListScreen::fetchDebtors(bool more) {
-    if (more && (loading_ || loadingMore_ || currentPage_ >= lastPage_))
+    const AuthProvider *auth = auth_;
+    const OrderProvider *provider = orders_;
+    if (!auth || !provider || !auth->token())
         co_return;
+    if (more && (list_.isLoading() || list_.isLoadingMore() || currentPage() == 0 || !list_.hasMore()))
+        co_return;
+    summaryError_.reset();
+    if (more) {
+        co_await list_.loadMore();
+    } else {
+        summary_.reset();
+        co_await list_.reload(PagedListBase::Reload::ClearRows);
+    }
+}
+
+QCoro::Task<Page<DebtorRow>> DebtorsListScreen::readPage(int page,
+                                                         std::shared_ptr<ApiCancellation> cancellation) {
     AuthProvider *auth = auth_;
     OrderProvider *provider = orders_;
     if (!auth || !provider || !auth->token())
-        co_return;
-    if (!more)
-        ++generation_;
-    const quint64 generation = generation_;
-    error_.reset();
-    if (more) {
-        loadingMore_ = true;
-    } else {
-        loading_ = true;
-        loadingMore_ = false;
-        rows_.clear();
-        summary_.reset();
-        currentPage_ = 0;
-    }
-    refresh();
-    const QPointer<DebtorsListScreen> self(this);
-    const int page = more ? currentPage_ + 1 : 1;
+        throw ApiRequestCancelled();
+    // The filters as they stand at every load: the phone typed, the dates, the owner's branch.
     const QString phone = shell_->searchText().trimmed();
     const std::optional<QDate> from = range_ ? std::optional<QDate>(range_->start) : std::nullopt;
     const std::optional<QDate> to = range_ ? std::optional<QDate>(range_->end) : std::nullopt;
     const std::optional<qint64> branch = isOwner() ? branchId_ : std::nullopt;
-    try {
-        const Json reply = co_await provider->fetchDebtors(*auth->token(), page, phone, from, to, branch);
-        if (!self || self->generation_ != generation)
-            co_return;
-        const Json &debtors = json::field(reply, "debtors");
-        if (!debtors.is_object())
-            throw ReplyShapeError("debtors: the reply holds no \"debtors\" map");
-        const Json &data = json::field(debtors, "data");
-        if (data.is_array()) {
-            for (const Json &row : data)
-                self->rows_.append(row);
-        }
-        self->currentPage_ = debtorPageNumber(json::field(debtors, "current_page"));
-        self->lastPage_ = debtorPageNumber(json::field(debtors, "last_page"));
-        const Json &summary = json::field(reply, "summary");
-        if (!summary.is_object())
-            throw ReplyShapeError("debtors: the reply holds no \"summary\" map");
-        self->summary_ = summary;
-    } catch (...) {
-        const QString text = errorTextOf(std::current_exception());
-        if (self && self->generation_ == generation)
-            self->error_ = text;
-    }
-    if (!self || self->generation_ != generation)
-        co_return;
-    self->loading_ = false;
-    self->loadingMore_ = false;
-    self->refresh();
+    const QString token = *auth->token();
+    QCoro::Task<DebtorsPage> reading =
+        provider->fetchDebtors(token, page, phone, from, to, branch, cancellation);
+    const DebtorsPage read = co_await scope_(std::move(reading));
+    if (cancellation->isCancelled())
+        throw ApiRequestCancelled(); // a newer load came first: its summary counts, not this one's
+    summary_ = read.summary;
+    if (!read.summary)
+        summaryError_ = errorTextOf(
+            std::make_exception_ptr(ReplyShapeError("debtors: the reply holds no \"summary\" map")));
+    co_return read.page;
 }
 
 QCoro::Task<> DebtorsListScreen::pickDateRange() {
-    const QPointer<DebtorsListScreen> self(this);
     DateRangePickerOptions options;
     options.initialRange = range_;
     options.firstDate = QDate(2023, 1, 1);
@@ -356,10 +299,10 @@ QCoro::Task<> DebtorsListScreen::pickDateRange() {
     options.cancelText = QStringLiteral("Jooji");
     options.confirmText = QStringLiteral("Xaqiiji");
     options.saveText = QStringLiteral("Keydi");
-    const std::optional<DateRange> range = co_await ::pickDateRange(this, std::move(options));
-    if (!self || !range)
-        co_return;
-    self->setDateRange(*range);
+    QCoro::Task<std::optional<DateRange>> picking = ::pickDateRange(this, std::move(options));
+    const std::optional<DateRange> range = co_await scope_(std::move(picking));
+    if (range)
+        setDateRange(*range);
 }
 
 QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
@@ -367,29 +310,27 @@ QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
     OrderProvider *provider = orders_;
     if (opening_ || !auth || !auth->token() || !provider)
         co_return;
-    const QPointer<DebtorsListScreen> self(this);
     opening_ = orderId;
     model_->refreshCards();
     try {
-        const std::optional<OrderGroup> order = co_await provider->refreshOrder(*auth->token(), orderId);
-        if (!self)
-            co_return;
+        const QString token = *auth->token();
+        QCoro::Task<std::optional<OrderGroup>> reading = provider->refreshOrder(token, orderId);
+        const std::optional<OrderGroup> order = co_await scope_(std::move(reading));
         if (!order) {
-            showGlobalSnackBar(appText(self, QStringLiteral("Xogta lama soo helin.")), true);
-        } else if (Navigator *navigator = Navigator::of(self)) {
-            co_await navigator->push(
-                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order->displayId(), *order));
-            if (self)
-                co_await self->fetchDebtors();
+            showGlobalSnackBar(appText(this, QStringLiteral("Xogta lama soo helin.")), true);
+        } else if (Navigator *navigator = Navigator::of(this)) {
+            QWidget *page =
+                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order->displayId(), *order);
+            co_await scope_(navigator->push(page));
+            co_await scope_(fetchDebtors());
         }
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
-        if (self)
-            showGlobalSnackBar(appText(self, QStringLiteral("Cilad: {v0}"),
-                                       {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
-                               true);
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"),
+                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                           true);
     }
-    if (!self)
-        co_return;
-    self->opening_.reset();
-    self->model_->refreshCards();
+    opening_.reset();
+    model_->refreshCards();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/paged_list.h"
+#include "data/orders/debtor.h"
 #include "ui/date_pickers.h"
+#include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/watch.h"
@@ -11,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class AppChoiceField;
@@ -24,10 +27,10 @@ class QToolButton;
 
 // The orders that still have money owing, with the total of the debt: searched by phone (read from
 // the field at every load), filtered by a date range and, for an owner, by branch, paged as the list
-// scrolls. A card reads its order afresh before the order page opens. The page keeps its own list;
-// every fresh load counts the generation up, and so does closing the page, so that older answers
-// are dropped. A change of the session's account or token empties it (and drops what is on its way)
-// and reads it again for the new session.
+// scrolls. A card reads its order afresh before the order page opens. The page keeps its own paged
+// list, so that only the newest load lands; closing the page abandons what is on its way. A change of
+// the session's account or token empties it (and drops what is on its way) and reads it again for
+// the new session.
 class DebtorsListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -37,24 +40,23 @@ public:
     ~DebtorsListScreen() override;
 
     ListPageShell *shell() const { return shell_; }
-    RecordListModel<Json> *model() const { return model_; }
+    RecordListModel<DebtorRow> *model() const { return model_; }
     BusinessSummary *summaryTile() const { return summaryTile_; }
     AppChoiceField *branchFilter() const { return branchFilter_; }
     const std::optional<DateRange> &dateRange() const { return range_; }
     // Sets the range (none: every date) and loads afresh, as the picker and the clear button do.
     void setDateRange(std::optional<DateRange> range);
-    int currentPage() const { return currentPage_; }
-    int lastPage() const { return lastPage_; }
-    quint64 generation() const { return generation_; }
+    // The page last read (0 before the first), and the last page there is.
+    int currentPage() const;
+    int lastPage() const { return list_.lastPage(); }
+    quint64 generation() const { return list_.generation(); }
     std::optional<qint64> openingOrder() const { return opening_; }
 
-    // The values a debtor card shows.
-    static qint64 rowId(const Json &row);
-    static double rowAmount(const Json &row);
-    static qint64 rowDaysOverdue(const Json &row);
-    // "payment_due_date" as yyyy-MM-dd, else the text before the first "T"; none when missing.
-    static std::optional<QString> rowDate(const Json &row);
+    // The due date a debtor card shows: yyyy-MM-dd, else the text before the first "T"; none when
+    // missing.
+    static std::optional<QString> rowDate(const DebtorRow &row);
 
+    // Loads page 1 afresh, or the next page; ends when the load has ended.
     QCoro::Task<> fetchDebtors(bool more = false);
 
 protected:
@@ -67,13 +69,14 @@ private:
     QCoro::Task<> pickDateRange();
     QCoro::Task<> openOrder(qint64 orderId);
     bool isOwner() const;
-    RecordCard cardOf(const Json &row) const;
-    QList<RecordCardBadge> badgesOf(const Json &row) const;
+    QCoro::Task<Page<DebtorRow>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
+    RecordCard cardOf(const DebtorRow &row) const;
+    QList<RecordCardBadge> badgesOf(const DebtorRow &row) const;
 
     Watched<OrderProvider> orders_;
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;
-    RecordListModel<Json> *model_;
+    RecordListModel<DebtorRow> *model_;
     ListPageShell *shell_;
     AppChoiceField *branchFilter_;
     QPushButton *dateButton_;
@@ -85,14 +88,11 @@ private:
     std::optional<DateRange> range_;
     std::optional<qint64> branchId_;
     std::optional<qint64> opening_;
-    int currentPage_ = 0;
-    int lastPage_ = 1;
-    quint64 generation_ = 0;
-    bool loading_ = false;
-    bool loadingMore_ = false;
-    QList<Json> rows_;
-    std::optional<Json> summary_;
-    std::optional<QString> error_;
+    std::optional<DebtorsSummary> summary_;
+    // The failure of a page that came without its summary (its rows are kept).
+    std::optional<QString> summaryError_;
     bool started_ = false;
     QString sessionIdentity_; // the session the rows were read for
+    PagedList<DebtorRow> list_;
+    PageScope scope_; // last: closed first, before the members the page's coroutines use
 };

@@ -148,7 +148,13 @@ void InventoryItemRow::paintEvent(QPaintEvent *) {
 // ---------------------------------------------------------------------------------------------------
 
 SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *parent)
-    : QWidget(parent), branchId_(args.branchId) {
+    : QWidget(parent),
+      branchId_(args.branchId),
+      list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+          return readPage(page, std::move(cancellation));
+      }) {
+    list_.describeFailuresWith([](std::exception_ptr failure) { return errorTextOf(failure); });
+    connect(&list_, &PagedListBase::changed, this, &SelectInventoryScreen::onListChanged);
     setObjectName(QStringLiteral("selectInventoryScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
@@ -240,13 +246,11 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
 }
 
 SelectInventoryScreen::~SelectInventoryScreen() {
-    ++generation_;
     debounce_->stop();
-    if (running_)
-        running_->cancel();
+    list_.dispose(); // the answer on its way is abandoned
 }
 
-bool SelectInventoryScreen::hasPendingSearch() const { return debounce_->isActive() || pendingSearch_; }
+bool SelectInventoryScreen::hasPendingSearch() const { return debounce_->isActive(); }
 
 void SelectInventoryScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
@@ -263,75 +267,60 @@ void SelectInventoryScreen::resizeEvent(QResizeEvent *event) {
 
 void SelectInventoryScreen::onSearchChanged(const QString &) { debounce_->start(); }
 
-QCoro::Task<> SelectInventoryScreen::fetchInventory(bool refresh, std::optional<QString> search) {
-    if (loading_) {
-        if (search)
-            pendingSearch_ = search;
-        co_return;
-    }
+void SelectInventoryScreen::fetchInventory(bool refresh, std::optional<QString> search) {
     if (search)
         query_ = *search;
-    if (refresh) {
-        page_ = 1;
-        hasMore_ = true;
-        if (!query_.isEmpty())
-            items_.clear();
+    if (!refresh) {
+        scope_.launch(list_.loadMore());
+        return;
     }
-    loading_ = true;
-    rebuildRows();
+    if (!query_.isEmpty())
+        items_.clear();
+    scope_.launch(list_.reload());
+}
 
-    const QPointer<SelectInventoryScreen> self(this);
-    const quint64 generation = ++generation_;
-    running_ = ApiCancellation::create();
-    std::shared_ptr<ApiCancellation> cancellation = running_;
+QCoro::Task<Page<InventoryItem>>
+SelectInventoryScreen::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
     const std::optional<QString> token = auth ? auth->token() : std::nullopt;
-    std::optional<Page<InventoryItem>> read;
-    std::optional<QString> failure;
-    bool cancelled = false;
-    try {
-        if (!token)
-            throw AuthException(QStringLiteral("Unauthenticated."), 401);
-        std::optional<qint64> branch = branchId_;
-        int page = page_;
-        QString query = query_;
-        QString bearer = *token;
-        read = co_await InventoryProvider::fetchInventoryItemsWithPagination(
-            branch, page, std::move(query), std::move(bearer), std::move(cancellation));
-    } catch (const ApiRequestCancelled &) {
-        cancelled = true;
-    } catch (...) {
-        failure = errorTextOf(std::current_exception());
+    if (!token)
+        throw AuthException(QStringLiteral("Unauthenticated."), 401);
+    const std::optional<qint64> branch = branchId_;
+    QString query = query_;
+    QString bearer = *token;
+    QCoro::Task<Page<InventoryItem>> reading = InventoryProvider::fetchInventoryItemsWithPagination(
+        branch, page, std::move(query), std::move(bearer), cancellation);
+    const Page<InventoryItem> read = co_await scope_(std::move(reading));
+    if (cancellation->isCancelled())
+        throw ApiRequestCancelled(); // a newer load came first
+    // The page's rows join the list, each material once, a copy already held replaced in place
+    // (fresh stock figures).
+    for (const InventoryItem &item : read.items) {
+        itemsById_.insert(item.id, item);
+        const auto held = std::find_if(items_.begin(), items_.end(),
+                                       [&](const InventoryItem &row) { return row.id == item.id; });
+        if (held != items_.end())
+            *held = item;
+        else
+            items_.append(item);
     }
-    // The page closed, or this answer belongs to a load that was given up: nothing changes.
-    if (!self || cancelled || generation != self->generation_)
-        co_return;
-    running_.reset();
-    loading_ = false;
-    if (read) {
-        for (const InventoryItem &item : read->items) {
-            itemsById_.insert(item.id, item);
-            const auto held = std::find_if(items_.begin(), items_.end(),
-                                           [&](const InventoryItem &row) { return row.id == item.id; });
-            if (held != items_.end())
-                *held = item;
-            else
-                items_.append(item);
-        }
-        ++page_;
-        if (read->lastPage.value_or(1) < page_)
-            hasMore_ = false;
-    }
+    co_return read;
+}
+
+void SelectInventoryScreen::onListChanged() {
+    const bool loading = isLoading();
+    const bool ended = wasLoading_ && !loading;
+    wasLoading_ = loading;
     rebuildRows();
-    if (failure)
+    if (!ended)
+        return;
+    // A load ended (its rows joined the list as they came): say why it failed, or see whether the
+    // rows fill the view.
+    if (const std::optional<QString> &failure = list_.error())
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), {{"v0", *failure}}));
-    if (pendingSearch_) {
-        const QString next = *std::exchange(pendingSearch_, std::nullopt);
-        fetchInventory(true, next);
-    } else if (read) {
+    else
         scheduleFillCheck();
-    }
 }
 
 void SelectInventoryScreen::setQuantity(qint64 id, double quantity) {
@@ -391,19 +380,21 @@ void SelectInventoryScreen::rebuildRows() {
             ++it;
         }
     }
-    const bool empty = items_.isEmpty() && !loading_;
+    const bool empty = items_.isEmpty() && !isLoading();
+    const bool more = list_.hasMore() && !empty;
     empty_->setVisible(empty);
     if (empty)
         listLayout_->addWidget(empty_, 1);
-    spinner_->setVisible(hasMore_ && !empty);
-    if (hasMore_ && !empty)
+    spinner_->setVisible(more);
+    if (more)
         listLayout_->addWidget(spinner_);
     listLayout_->addStretch(empty ? 0 : 1);
 }
 
 void SelectInventoryScreen::loadMoreIfNearEnd() {
     const QScrollBar *bar = scroll_->verticalScrollBar();
-    if (bar->value() >= bar->maximum() - inventoryLoadAhead && !loading_ && hasMore_ && isVisible())
+    const bool nearEnd = bar->value() >= bar->maximum() - inventoryLoadAhead;
+    if (nearEnd && !isLoading() && list_.hasMore() && isVisible())
         fetchInventory(false);
 }
 
@@ -413,12 +404,9 @@ void SelectInventoryScreen::scheduleFillCheck() {
     if (fillCheckScheduled_)
         return;
     fillCheckScheduled_ = true;
-    const QPointer<SelectInventoryScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->fillCheckScheduled_ = false;
-        if (self->started_)
-            self->loadMoreIfNearEnd();
+    QTimer::singleShot(0, this, [this] {
+        fillCheckScheduled_ = false;
+        if (started_)
+            loadMoreIfNearEnd();
     });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/api_errors.h"
+#include "core/paged_list.h"
 #include "data/inventory/inventory_item.h"
 #include "data/orders/new_order_item.h"
 #include "pages/orders/order_page_args.h"
+#include "ui/kit/page_scope.h"
 
 #include <QFrame>
 #include <QHash>
@@ -63,9 +65,10 @@ private:
 
 // The page on which a garment line's materials are chosen: the materials of the branch given by the
 // caller, page by page, searched 600 ms after the last key, each with a quantity field. The materials
-// given at the start stand at the top with their quantities. One load runs at a time; a search typed
-// meanwhile waits for it. More pages load when the list is scrolled near its end, and also when
-// what is loaded does not fill the view.
+// given at the start stand at the top with their quantities. Only the newest load lands: a search
+// abandons the load before it. More pages load when the list is scrolled near its end, and also when
+// what is loaded does not fill the view. The rows are widgets (not painted cards): each holds a
+// quantity field the user types in, which must survive every reload.
 //
 // Its route completes with the QList<NewOrderInventoryUsage> whose quantities are above zero, in the
 // order their quantities were first entered; with nothing when the user goes back.
@@ -79,9 +82,9 @@ public:
     // The ids with a quantity above zero, in the order their quantities were first entered.
     const QList<qint64> &quantityOrder() const { return quantityOrder_; }
     double quantityOf(qint64 id) const { return quantities_.value(id, 0); }
-    bool isLoading() const { return loading_; }
-    bool hasMore() const { return hasMore_; }
-    int nextPage() const { return page_; }
+    bool isLoading() const { return list_.isLoading() || list_.isLoadingMore(); }
+    bool hasMore() const { return list_.hasMore(); }
+    int nextPage() const { return list_.nextPage(); }
     const QString &query() const { return query_; }
     bool hasPendingSearch() const;
     std::optional<qint64> branchId() const { return branchId_; }
@@ -102,7 +105,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> fetchInventory(bool refresh, std::optional<QString> search = std::nullopt);
+    void fetchInventory(bool refresh, std::optional<QString> search = std::nullopt);
+    QCoro::Task<Page<InventoryItem>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
+    void onListChanged();
     void onSearchChanged(const QString &text);
     void setQuantity(qint64 id, double quantity);
     void rebuildRows();
@@ -114,13 +119,8 @@ private:
     QHash<qint64, InventoryItem> itemsById_;
     QHash<qint64, double> quantities_;
     QList<qint64> quantityOrder_;
-    std::optional<QString> pendingSearch_;
-    bool loading_ = false;
-    bool hasMore_ = true;
-    int page_ = 1;
     QString query_;
-    quint64 generation_ = 0;
-    std::shared_ptr<ApiCancellation> running_;
+    bool wasLoading_ = false;
     bool started_ = false;
     bool fillCheckScheduled_ = false;
 
@@ -133,4 +133,6 @@ private:
     QLabel *empty_;
     AppLoading *spinner_;
     QHash<qint64, QPointer<InventoryItemRow>> rows_;
+    PagedList<InventoryItem> list_;
+    PageScope scope_;
 };

@@ -1,28 +1,30 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/latest_request.h"
+#include "data/orders/upcoming_order.h"
+#include "ui/kit/page_scope.h"
+#include "ui/lists/record_list_model.h"
 #include "ui/watch.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 
-class ApiCancellation;
 class AuthProvider;
+class OrderProvider;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
+class RecordListView;
 class SettingsAppBar;
 
 // The orders of the current branch coming due, a page at a time, from the upcoming part of
 // GET "/dashboard". Follows the session: a change of token or current branch empties the list and
-// loads page 1 of the new scope; only one request is live (a new load cancels the previous one) and an
-// answer of an older load is dropped. Its texts are chosen by the interface language.
+// loads page 1 of the new scope; only one request is live (a new load abandons the previous one, whose
+// answer never lands). Its texts are chosen by the interface language.
 class UpcomingOrdersScreen : public QWidget {
     Q_OBJECT
 public:
@@ -34,38 +36,41 @@ public:
     int currentPage() const { return currentPage_; }
     int lastPage() const { return lastPage_; }
     int total() const { return total_; }
-    const Json &rows() const { return rows_; }
-    quint64 generation() const { return generation_; }
-
-    // The title of a row: "#", the order number (else the id), " · " and the customer's name.
-    static QString rowTitle(const Json &row);
+    const QList<UpcomingOrder> &rows() const { return rows_; }
+    RecordListModel<UpcomingOrder> *model() const { return model_; }
+    RecordListView *view() const { return view_; }
 
 private:
     void scopeChanged();
     QCoro::Task<> load(int page);
-    QCoro::Task<> openOrder(Json row);
+    QCoro::Task<> openOrder(UpcomingOrder row);
     void refresh();
     QString text(const char *english, const char *somali) const;
 
     Watched<AuthProvider> auth_;
+    Watched<OrderProvider> orders_;
     SettingsAppBar *appBar_;
     QStackedWidget *stack_;
     QWidget *loadingBody_;
     QPushButton *retry_;
-    QScrollArea *scroll_;
     QWidget *listBody_;
-    QVBoxLayout *listLayout_;
+    RecordListModel<UpcomingOrder> *model_;
+    RecordListView *view_;
+    QLabel *empty_;
+    QLabel *pageLine_;
+    QPushButton *previous_;
+    QPushButton *next_;
 
     std::optional<QString> scopeToken_;
     std::optional<qint64> scopeBranch_;
     bool scopeReady_ = false;
-    quint64 generation_ = 0;
     int currentPage_ = 1;
     int lastPage_ = 1;
     int total_ = 0;
     bool loading_ = true;
     bool failed_ = false;
     int requestedPage_ = 1;
-    Json rows_ = Json::array();
-    std::shared_ptr<ApiCancellation> cancellation_;
+    QList<UpcomingOrder> rows_;
+    LatestRequest<UpcomingOrders> upcoming_;
+    PageScope scope_;
 };

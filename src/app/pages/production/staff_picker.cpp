@@ -1,5 +1,6 @@
 #include "pages/production/staff_picker.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -19,15 +20,17 @@
 
 namespace {
 
-// The staff map's id as the picker compares them: its JSON text.
-QString staffPickerKey(const Json &member) { return json::dumpText(json::field(member, "id")); }
-
-// A paging number of the answer, truncated; none when absent or not a number.
-std::optional<int> staffPickerNumber(const Json &reply, const char *key) {
-    const Json &value = json::field(reply, key);
-    if (!value.is_number())
-        return std::nullopt;
-    return static_cast<int>(value.get<double>());
+// The text of a failed load: the service's refusal as it came, else the failure's own text.
+QString staffPickerFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return errorTextOf(failure);
+    }
 }
 
 // Pops the sheet while it is the navigator's top route.
@@ -39,8 +42,16 @@ void closeStaffSheet(const QPointer<Navigator> &navigator, QWidget *sheet) {
 } // namespace
 
 StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QString role, QWidget *parent)
-    : QWidget(parent), auth_(auth), branchId_(branchId), role_(std::move(role)) {
+    : QWidget(parent),
+      auth_(auth),
+      branchId_(branchId),
+      role_(std::move(role)),
+      staff_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+          return readPage(page, std::move(cancellation));
+      }) {
     setObjectName(QStringLiteral("staffPicker"));
+    staff_.describeFailuresWith(staffPickerFailure);
+    connect(&staff_, &PagedListBase::changed, this, &StaffPicker::refresh);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
     layout->setSpacing(10);
@@ -99,7 +110,8 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
         debounce_.stop();
         load();
     });
-    connect(retry_, &QPushButton::clicked, this, [this] { load(currentPage_ > 0); });
+    // After a failed first page the list loads afresh; after a later one it asks for that page again.
+    connect(retry_, &QPushButton::clicked, this, [this] { load(true); });
     connect(loadMore_, &QPushButton::clicked, this, [this] { load(true); });
     debounce_.setSingleShot(true);
     debounce_.setInterval(searchDelayMs);
@@ -116,84 +128,39 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     load();
 }
 
-StaffPicker::~StaffPicker() {
-    stopRunning();
-    ++generation_;
-}
+StaffPicker::~StaffPicker() { stopRunning(); }
+
+int StaffPicker::currentPage() const { return staff_.firstPageLoaded() ? staff_.nextPage() - 1 : 0; }
 
 void StaffPicker::stopRunning() {
     debounce_.stop();
-    if (cancellation_)
-        cancellation_->cancel();
+    staff_.cancel();
 }
 
-QCoro::Task<> StaffPicker::load(bool more) {
-    if (more && (loading_ || currentPage_ >= lastPage_))
-        co_return;
-    if (cancellation_)
-        cancellation_->cancel();
-    cancellation_ = ApiCancellation::create();
-    const std::shared_ptr<ApiCancellation> cancellation = cancellation_;
-    const quint64 generation = ++generation_;
-    const int page = more ? currentPage_ + 1 : 1;
-    loading_ = true;
-    error_.reset();
-    if (!more) {
-        staff_.clear();
-        currentPage_ = 0;
-    }
-    refresh();
+void StaffPicker::load(bool more) {
+    if (more)
+        scope_.launch(staff_.loadMore());
+    else
+        scope_.launch(staff_.reload(PagedListBase::Reload::ClearRows));
+}
 
-    const QPointer<StaffPicker> self(this);
-    Json reply;
-    std::optional<QString> failure;
-    try {
-        const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
-        if (!token)
-            throw std::runtime_error("Bad state: Not authenticated");
-        reply = co_await wallet_.getAssignableStaffPage(*token, branchId_, cancellation, page, role_,
-                                                        search_->lineEdit()->text());
-    } catch (const ApiRequestCancelled &) {
-        co_return;
-    } catch (const AuthException &e) {
-        failure = e.toString();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self || generation != generation_)
-        co_return;
-    if (failure) {
-        error_ = failure;
-    } else {
-        QSet<QString> seen;
-        for (const Json &member : staff_)
-            seen.insert(staffPickerKey(member));
-        for (const Json &member : json::list(json::field(reply, "data"))) {
-            const QString key = staffPickerKey(member);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            staff_.append(member);
-        }
-        currentPage_ = staffPickerNumber(reply, "current_page").value_or(page);
-        const std::optional<int> last = staffPickerNumber(reply, "last_page");
-        lastPage_ = last ? *last : (json::has(reply, "next_page_url") ? page + 1 : page);
-    }
-    loading_ = false;
-    refresh();
+QCoro::Task<Page<StaffMember>> StaffPicker::readPage(int page,
+                                                    std::shared_ptr<ApiCancellation> cancellation) {
+    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
+    if (!token)
+        throw std::runtime_error("Bad state: Not authenticated");
+    QCoro::Task<Page<StaffMember>> reading = wallet_.getStaffPickerPage(
+        *token, branchId_, std::move(cancellation), page, role_, search_->lineEdit()->text());
+    const Page<StaffMember> read = co_await scope_(std::move(reading));
+    co_return read;
 }
 
 void StaffPicker::searchChanged() {
+    // The rows of the old search go at once; the new one is sent after the pause.
     debounce_.stop();
-    if (cancellation_)
-        cancellation_->cancel();
-    ++generation_;
     staff_.clear();
-    currentPage_ = 0;
-    loading_ = true;
-    error_.reset();
+    staff_.prepare();
     debounce_.start();
-    refresh();
 }
 
 void StaffPicker::scopeChanged() {
@@ -206,15 +173,15 @@ void StaffPicker::scopeChanged() {
     selectedBranchId_ = auth_->selectedBranchId();
     userId_ = auth_->userId();
     stopRunning();
-    ++generation_;
     WalletService::clearAssignableStaffCache();
     emit dismissed();
 }
 
 void StaffPicker::choose(int row) {
-    if (loading_ || row < 0 || row >= staff_.size())
+    const QList<StaffMember> &staff = staff_.items();
+    if (isLoading() || row < 0 || row >= staff.size())
         return;
-    emit chosen(staff_.at(row));
+    emit chosen(staff.at(row).map);
 }
 
 void StaffPicker::refresh() {
@@ -227,31 +194,32 @@ void StaffPicker::refresh() {
     searchParams.decoration.label = appText(this, QStringLiteral("Raadi shaqaale"));
     search_->setParams(searchParams);
 
-    errorRow_->setVisible(error_.has_value());
-    if (error_)
-        errorText_->setText(appErrorText(this, *error_));
+    const std::optional<QString> &error = staff_.error();
+    const QList<StaffMember> &staff = staff_.items();
+    const bool loading = isLoading();
+    errorRow_->setVisible(error.has_value());
+    if (error)
+        errorText_->setText(appErrorText(this, *error));
     kit::styleLabel(errorText_, c.error, kit::font(TextStyle::bodyMedium));
     retry_->setText(appText(this, QStringLiteral("Dib u tijaabi")));
 
-    spinner_->setVisible(staff_.isEmpty() && loading_);
-    list_->setVisible(!spinner_->isVisibleTo(this) && (!staff_.isEmpty() || error_));
-    empty_->setVisible(!spinner_->isVisibleTo(this) && staff_.isEmpty() && !error_);
+    spinner_->setVisible(staff.isEmpty() && loading);
+    list_->setVisible(!spinner_->isVisibleTo(this) && (!staff.isEmpty() || error));
+    empty_->setVisible(!spinner_->isVisibleTo(this) && staff.isEmpty() && !error);
     empty_->setText(appText(this, QStringLiteral("Shaqaale lama helin.")));
     kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
 
     list_->clear();
-    for (const Json &member : std::as_const(staff_)) {
-        const QString name = json::text(member, "full_name");
-        const QString role = appText(this, json::text(member, "role"));
-        auto *item = new QListWidgetItem(name + u'\n' + role, list_);
+    for (const StaffMember &member : staff) {
+        auto *item = new QListWidgetItem(member.fullName + u'\n' + appText(this, member.role), list_);
         item->setIcon(kitIcon(KitIcon::person));
         item->setSizeHint(QSize(0, 56));
-        if (loading_)
+        if (loading)
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
-    moreSpinner_->setVisible(!staff_.isEmpty() && loading_);
+    moreSpinner_->setVisible(!staff.isEmpty() && loading);
     loadMore_->setText(appText(this, QStringLiteral("Soo rar kuwo kale")));
-    loadMore_->setVisible(!loading_ && currentPage_ > 0 && currentPage_ < lastPage_ && !error_);
+    loadMore_->setVisible(!loading && currentPage() > 0 && staff_.hasMore() && !error);
 }
 
 QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional<qint64> branchId,

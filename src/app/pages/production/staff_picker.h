@@ -2,7 +2,10 @@
 
 #include "core/api_errors.h"
 #include "core/json.h"
+#include "core/paged_list.h"
+#include "data/finance/staff_member.h"
 #include "data/finance/wallet_service.h"
+#include "ui/kit/page_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -30,8 +33,9 @@ class QToolButton;
 QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional<qint64> branchId,
                                                  QString role);
 
-// The sheet's content. Each load cancels the one before it and counts up the generation, so that a
-// late answer is dropped; a typed search waits 350 ms before it is sent.
+// The sheet's content: a paged list whose newest load wins (a load abandons the one before it, whose
+// late answer is dropped); a typed search empties the list at once and is sent 350 ms after the last
+// key. The rows are items of a plain list widget: a short list in a sheet.
 class StaffPicker : public QWidget {
     Q_OBJECT
 public:
@@ -40,12 +44,13 @@ public:
     StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QString role, QWidget *parent = nullptr);
     ~StaffPicker() override;
 
-    const QList<Json> &staff() const { return staff_; }
-    bool isLoading() const { return loading_; }
-    const std::optional<QString> &error() const { return error_; }
-    int currentPage() const { return currentPage_; }
-    int lastPage() const { return lastPage_; }
-    quint64 generation() const { return generation_; }
+    const QList<StaffMember> &staff() const { return staff_.items(); }
+    bool isLoading() const { return staff_.isLoading() || staff_.isLoadingMore(); }
+    const std::optional<QString> &error() const { return staff_.error(); }
+    // The page last read (0 before the first), and the last page there is.
+    int currentPage() const;
+    int lastPage() const { return staff_.lastPage(); }
+    quint64 generation() const { return staff_.generation(); }
 
     AppTextField *searchField() const { return search_; }
     QListWidget *list() const { return list_; }
@@ -61,7 +66,8 @@ signals:
     void dismissed();
 
 private:
-    QCoro::Task<> load(bool more = false);
+    void load(bool more = false);
+    QCoro::Task<Page<StaffMember>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
     void searchChanged();
     void scopeChanged();
     void stopRunning();
@@ -73,17 +79,10 @@ private:
     QString role_;
     WalletService wallet_;
 
-    QList<Json> staff_;
     QTimer debounce_;
-    std::shared_ptr<ApiCancellation> cancellation_;
     std::optional<QString> token_;
     std::optional<qint64> selectedBranchId_;
     QString userId_;
-    quint64 generation_ = 0;
-    int currentPage_ = 0;
-    int lastPage_ = 1;
-    bool loading_ = true;
-    std::optional<QString> error_;
 
     QLabel *title_;
     QToolButton *close_;
@@ -96,4 +95,6 @@ private:
     QLabel *empty_;
     AppLoading *moreSpinner_;
     QPushButton *loadMore_;
+    PagedList<StaffMember> staff_;
+    PageScope scope_;
 };
