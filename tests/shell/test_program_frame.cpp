@@ -20,6 +20,7 @@
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/order_money_dialogs.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "pages/production/quick_work_screen.h"
 #include "data/orders/order_batch.h"
@@ -603,8 +604,8 @@ private slots:
             auto *pay = page->findChild<QPushButton *>(QStringLiteral("record-order-payment"));
             QVERIFY(pay);
             QTest::mouseClick(pay, Qt::LeftButton);
-            OrderPaymentDialog *dialog = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((dialog = app.findChild<OrderPaymentDialog *>()) != nullptr, 8000);
+            AccountPaymentDialog *dialog = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((dialog = app.findChild<AccountPaymentDialog *>()) != nullptr, 8000);
             QTRY_VERIFY_WITH_TIMEOUT(dialog->accountField()->comboBox()->count() > 0, 8000);
             dialog->amountField()->lineEdit()->setText(QStringLiteral("1"));
             emit dialog->accountField()->comboBox()->activated(0);

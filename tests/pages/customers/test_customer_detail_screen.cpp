@@ -11,6 +11,8 @@
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
 #include "pages/customers/customer_detail_screen.h"
+#include "ui/dialogs/account_payment_dialog.h"
+#include "ui/forms/choice_field.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
@@ -83,10 +85,10 @@ struct CustomerPageFrame {
         RecordListView *list = page->findChild<RecordListView *>(QStringLiteral("customer-orders"));
         return list && list->isVisibleTo(page) ? list->model()->rowCount() : 0;
     }
-    CustomerPaymentDialog *openPayment() {
+    AccountPaymentDialog *openPayment() {
         QTest::mouseClick(payButton(), Qt::LeftButton);
         (void)rested();
-        return qobject_cast<CustomerPaymentDialog *>(fx.navigator->topPage());
+        return qobject_cast<AccountPaymentDialog *>(fx.navigator->topPage());
     }
     QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
     int payments(qint64 customerId) const {
@@ -161,7 +163,7 @@ void TestCustomerDetailScreen::opensWithTheCustomersOwnFigures() {
     fx.grab("customer_detail_history_en");
     fx.navigator->pop();
     frame.rested();
-    CustomerPaymentDialog *dialog = frame.openPayment();
+    AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
     fx.grab("customer_detail_payment_en");
     QCOMPARE(dialog->cancelButton()->text(), QString("Cancel"));
@@ -319,30 +321,30 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     testing::AppFixture fx;
     CustomerPageFrame frame(fx);
     frame.open(debtorCustomer());
-    CustomerPaymentDialog *dialog = frame.openPayment();
+    AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
     // Branch 11 is offered its own wallet and the global cash box, not branch 12's.
-    QCOMPARE(dialog->accountBox()->count(), 3);
-    QCOMPARE(dialog->accountBox()->itemText(0), QString("Khasnadda ($1250.5)"));
-    QVERIFY(dialog->accountBox()->findData(3) < 0);
+    QCOMPARE(dialog->accountField()->comboBox()->count(), 3);
+    QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("Khasnadda ($1250.5)"));
+    QVERIFY(dialog->accountField()->comboBox()->findData(3) < 0);
     const auto typeAmount = [dialog](const QString &text) {
         dialog->amountField()->lineEdit()->setText(text);
     };
     for (const QString &refused : {QString(), QString("12,5"), QString("abc")}) {
         typeAmount(refused);
-        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QCOMPARE(frame.toast(), QString("Fadlan geli lacag sax ah."));
     }
     typeAmount(" 20 ");
-    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QCOMPARE(frame.toast(), QString("Fadlan dooro Account."));
     QCOMPARE(frame.payments(201), 0);
-    emit dialog->accountBox()->activated(dialog->accountBox()->findData(2));
+    emit dialog->accountField()->comboBox()->activated(dialog->accountField()->comboBox()->findData(2));
     QCOMPARE(dialog->chosenAccount(), std::optional<qint64>(2));
-    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QVERIFY(dialog->isSubmitting());
-    QVERIFY(!dialog->saveButton()->isVisible());
-    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton); // a second click sends nothing more
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QVERIFY(dialog->isSending());
+    QVERIFY(!dialog->confirmButton()->isVisible());
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); // a second click sends nothing more
     // The back key does not close the dialog while the payment runs.
     QTest::keyClick(fx.window.get(), Qt::Key_Escape);
     QCOMPARE(fx.navigator->topPage(), static_cast<QWidget *>(dialog));
@@ -372,10 +374,10 @@ void TestCustomerDetailScreen::largeBalancesShowWithoutExponent() {
                                                         {"is_active", 1}}})));
     CustomerPageFrame frame(fx);
     frame.open(debtorCustomer());
-    CustomerPaymentDialog *dialog = frame.openPayment();
+    AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitFor([dialog] { return dialog->accountBox()->count() == 1; }));
-    QCOMPARE(dialog->accountBox()->itemText(0), QString("EVC Plus ($250000)"));
+    QVERIFY(QTest::qWaitFor([dialog] { return dialog->accountField()->comboBox()->count() == 1; }));
+    QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("EVC Plus ($250000)"));
 }
 
 // The service refuses an amount above the debt: the dialog stays with the amount as typed and the
@@ -384,12 +386,12 @@ void TestCustomerDetailScreen::refusedPaymentKeepsTheDialogAndTheAmount() {
     testing::AppFixture fx;
     CustomerPageFrame frame(fx);
     frame.open(debtorCustomer());
-    CustomerPaymentDialog *dialog = frame.openPayment();
+    AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
     dialog->amountField()->lineEdit()->setText("500");
-    emit dialog->accountBox()->activated(dialog->accountBox()->findData(2));
-    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !dialog->isSubmitting(); }));
+    emit dialog->accountField()->comboBox()->activated(dialog->accountField()->comboBox()->findData(2));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !dialog->isSending(); }));
     QVERIFY(frame.rested());
     QCOMPARE(frame.payments(201), 1);
     QCOMPARE(fx.navigator->topPage(), static_cast<QWidget *>(dialog));
@@ -400,7 +402,7 @@ void TestCustomerDetailScreen::refusedPaymentKeepsTheDialogAndTheAmount() {
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$150.00"));
 
     dialog->amountField()->lineEdit()->setText("20");
-    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
     QVERIFY(frame.rested());
     QCOMPARE(frame.payments(201), 2);

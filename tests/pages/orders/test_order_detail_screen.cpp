@@ -13,6 +13,7 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_money_dialogs.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/app_toast.h"
 #include "ui/date_pickers.h"
@@ -142,10 +143,10 @@ struct OrderPageFrame {
     Dialog *top() const {
         return qobject_cast<Dialog *>(fx.navigator->topPage());
     }
-    OrderPaymentDialog *openPayment() {
+    AccountPaymentDialog *openPayment() {
         click(QStringLiteral("record-order-payment"));
         (void)rested();
-        return top<OrderPaymentDialog>();
+        return top<AccountPaymentDialog>();
     }
     void choose(AppChoiceField *field, int index) const {
         field->comboBox()->setCurrentIndex(index);
@@ -363,7 +364,7 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     OrderPageFrame frame(fx);
     frame.open(owingOrderId);
     const double dueBefore = frame.page->currentOrder().due;
-    OrderPaymentDialog *dialog = frame.openPayment();
+    AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
     // Branch 11's wallet and the global cash box; neither branch 12's nor the closed bank account.
     QComboBox *accounts = dialog->accountField()->comboBox();
@@ -379,7 +380,7 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     QCOMPARE(dialog->chosenAccount(), std::optional<qint64>(2));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     fx.settle();
-    QCOMPARE(frame.top<OrderPaymentDialog>(), dialog);
+    QCOMPARE(frame.top<AccountPaymentDialog>(), dialog);
     QCOMPARE(frame.posts("payments"), 0);
     dialog->amountField()->lineEdit()->setText(amount);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
@@ -387,8 +388,8 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     // The dialog stays, busy, while the payment runs; back does not close it.
     QVERIFY(dialog->isSending());
     QTest::keyClick(fx.window.get(), Qt::Key_Escape);
-    QCOMPARE(frame.top<OrderPaymentDialog>(), dialog);
-    const QPointer<OrderPaymentDialog> shown(dialog);
+    QCOMPARE(frame.top<AccountPaymentDialog>(), dialog);
+    const QPointer<AccountPaymentDialog> shown(dialog);
     QVERIFY(QTest::qWaitFor([&] { return !shown || !shown->isSending(); }));
     if (accepted)
         QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
@@ -403,7 +404,7 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
         QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
     } else {
         // A refusal keeps the dialog and the amount, with the service's reason under the amount.
-        QCOMPARE(frame.top<OrderPaymentDialog>(), dialog);
+        QCOMPARE(frame.top<AccountPaymentDialog>(), dialog);
         QCOMPARE(dialog->amountField()->text(), amount);
         QVERIFY2(dialog->amountField()->errorText().contains("amount"),
                  qPrintable(dialog->amountField()->errorText()));
@@ -734,7 +735,7 @@ void TestOrderDetailScreen::rendersInBothLanguages() {
         fx.grab("order_detail_production_" + suffix);
         frame.page->tabController()->setIndex(0);
         fx.settle();
-        OrderPaymentDialog *payment = frame.openPayment();
+        AccountPaymentDialog *payment = frame.openPayment();
         QVERIFY(payment);
         fx.grab("order_detail_payment_" + suffix);
         QTest::mouseClick(payment->cancelButton(), Qt::LeftButton);

@@ -43,6 +43,17 @@ QCoro::Task<Json> AuthService::resendOtp(QString identifier) {
     co_return requireMap(co_await ApiClient::post(QStringLiteral("/resend-otp"), std::move(body)));
 }
 
+SuspensionCheck SuspensionCheck::fromJson(const Json &reply) {
+    const Json &suspended = json::field(reply, "is_suspended");
+    return SuspensionCheck{suspended.is_boolean() && suspended.get<bool>()};
+}
+
+QCoro::Task<SuspensionCheck> AuthService::checkSuspension(QString userName) {
+    Json body{{"username", s(userName)}};
+    const Json reply = co_await ApiClient::post(QStringLiteral("/check-account-status"), std::move(body));
+    co_return SuspensionCheck::fromJson(reply);
+}
+
 QCoro::Task<Json> AuthService::forgotPassword(QString identifier) {
     Json body{{"email", s(identifier)}};
     co_return requireMap(co_await ApiClient::post(QStringLiteral("/forgot-password"), std::move(body)));
@@ -131,8 +142,7 @@ QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QStri
     FormFields query;
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    Json reply =
-        co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
+    Json reply = co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
     if (!reply.is_array())
         throw ReplyShapeError("The tax-rate list is not a list");
     co_return reply;

@@ -6,6 +6,13 @@
 
 #include <optional>
 
+// The answer of the check, made while a sign-up waits for its code, whether the account was suspended.
+struct SuspensionCheck {
+    bool isSuspended = false; // only a JSON true counts; any other answer is no suspension
+
+    static SuspensionCheck fromJson(const Json &reply);
+};
+
 // The account's service calls, one method per endpoint, all through ApiClient. The one instance
 // belongs to the session holder; it remembers for the run that "/account-status" does not exist.
 class AuthService {
@@ -16,6 +23,8 @@ public:
     QCoro::Task<Json> registerCustomer(QString phone, QString password, QString passwordConfirmation);
     QCoro::Task<Json> verifyOtp(QString identifier, QString otp);
     QCoro::Task<Json> resendOtp(QString identifier);
+    // POST "/check-account-status" with the user name, without a session.
+    QCoro::Task<SuspensionCheck> checkSuspension(QString userName);
     QCoro::Task<Json> forgotPassword(QString identifier);
     QCoro::Task<Json> resetPassword(QString identifier, QString otp, QString password, QString confirmation);
 

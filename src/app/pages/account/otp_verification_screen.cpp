@@ -1,6 +1,5 @@
 #include "pages/account/otp_verification_screen.h"
 
-#include "core/api_client.h"
 #include "core/error_translator.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -20,7 +19,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -146,13 +144,13 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     connect(code_, &PinCodeInput::codeChanged, this, [this] { refresh(); });
     connect(code_, &PinCodeInput::completed, this, [this] {
         code_->clearFocus();
-        performVerification();
+        scope_.launch(performVerification());
     });
-    connect(resend_, &QPushButton::clicked, this, [this] { resendOtp(); });
+    connect(resend_, &QPushButton::clicked, this, [this] { scope_.launch(resendOtp()); });
     countdown_.setInterval(tickInterval);
     connect(&countdown_, &QTimer::timeout, this, &OtpVerificationScreen::tick);
     pollTimer_.setInterval(pollEvery);
-    connect(&pollTimer_, &QTimer::timeout, this, [this] { poll(); });
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { scope_.launch(poll()); });
 
     kit::bindTheme(this, [this] {
         restyle();
@@ -196,28 +194,27 @@ void OtpVerificationScreen::tick() {
 }
 
 QCoro::Task<> OtpVerificationScreen::poll() {
-    QPointer<OtpVerificationScreen> self(this);
-    const QString path = QStringLiteral("/check-account-status");
-    const Json body{{"username", userName_.toStdString()}};
-    Json reply;
+    AuthProvider *auth = auth_;
+    if (!auth)
+        co_return;
+    SuspensionCheck check;
     try {
-        reply = co_await ApiClient::post(path, body);
+        const SuspensionCheck answered = co_await scope_(auth->authService().checkSuspension(userName_));
+        check = answered;
     } catch (const std::exception &error) {
         qDebug().noquote() << "Polling error:" << error.what();
         co_return;
     }
-    // Answers that arrive after the page has gone or left change nothing.
-    if (!self || leaving_)
+    // Answers that arrive after the page has left change nothing.
+    if (leaving_)
         co_return;
-    const Json &suspended = json::field(reply, "is_suspended");
-    if (suspended.is_boolean() && suspended.get<bool>()) {
+    if (check.isSuspended) {
         pollTimer_.stop();
         leaveForSuspended();
     }
 }
 
 QCoro::Task<> OtpVerificationScreen::performVerification() {
-    QPointer<OtpVerificationScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth || code_->code().size() != 6 || verifying_ || leaving_)
         co_return;
@@ -227,12 +224,12 @@ QCoro::Task<> OtpVerificationScreen::performVerification() {
     const QString code = code_->code();
     std::exception_ptr failure;
     try {
-        co_await auth->verifyOtp(userName_, code);
+        co_await scope_(auth->verifyOtp(userName_, code));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
         leaveForRouter();
     } else {
@@ -243,14 +240,11 @@ QCoro::Task<> OtpVerificationScreen::performVerification() {
         }
         // Any other failure shows through the session holder's error map.
     }
-    if (!self)
-        co_return;
     verifying_ = false;
     refresh();
 }
 
 QCoro::Task<> OtpVerificationScreen::resendOtp() {
-    QPointer<OtpVerificationScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth || resending_ || waiting_ || leaving_)
         co_return;
@@ -261,12 +255,13 @@ QCoro::Task<> OtpVerificationScreen::resendOtp() {
     std::exception_ptr failure;
     QString message;
     try {
-        message = co_await auth->resendOtp(userName_);
+        const QString answered = co_await scope_(auth->resendOtp(userName_));
+        message = answered;
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
         startCountdown();
         showGlobalSnackBar(message, false);
@@ -280,8 +275,6 @@ QCoro::Task<> OtpVerificationScreen::resendOtp() {
             session && session->errors() ? account::entryText(*session->errors(), "general") : QString();
         showGlobalSnackBar(general.isEmpty() ? QStringLiteral("Cilad ayaa dhacday.") : general, true);
     }
-    if (!self)
-        co_return;
     resending_ = false;
     refresh();
 }
@@ -339,9 +332,10 @@ void OtpVerificationScreen::refresh() {
     error_->setVisible(!errorText.isEmpty());
 
     verify_->setParams({.label = appText(this, QStringLiteral("Xaqiijii Hadda")),
-                        .onPressed = code_->code().size() == 6
-                                         ? std::function<void()>([this] { performVerification(); })
-                                         : std::function<void()>(),
+                        .onPressed = code_->code().size() == 6 ? std::function<void()>([this] {
+                            scope_.launch(performVerification());
+                        })
+                                                               : std::function<void()>(),
                         .loading = verifying_});
 
     noCode_->setText(appText(this, QStringLiteral("Madan helin koodhka?")));

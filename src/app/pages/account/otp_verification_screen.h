@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/page_scope.h"
 #include "ui/watch.h"
 
 #include <QString>
@@ -87,4 +88,5 @@ private:
     AppLoading *resendProgress_;
     QFrame *attemptsBox_;
     QLabel *attemptsText_;
+    PageScope scope_;
 };

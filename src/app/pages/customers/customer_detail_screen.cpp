@@ -8,35 +8,31 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "pages/orders/order_icons.h"
 #include "ui/app_toast.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
-#include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/combo_wheel.h"
+#include "ui/kit/detail_page_frame.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigator.h"
 #include "ui/page_catalogue.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -49,7 +45,6 @@
 
 namespace {
 
-constexpr int customerDetailPadding = 16;
 const QColor customerDetailGreen(0x2E, 0x7D, 0x32);
 
 // A statement value as the card counts with it: a number or a decimal text to the cent, 0 when it is
@@ -136,33 +131,21 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     layout->setSpacing(0);
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("customer-refresh"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { loadAllData(); });
+    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(loadAllData()); });
     // F5 reloads as the refresh button does.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { loadAllData(); });
-    SettingsAppBar::Params bar;
-    bar.title = customer_.name;
-    bar.actions = {refresh_};
-    appBar_ = new SettingsAppBar(bar, this);
-    layout->addWidget(appBar_);
-
-    spinner_ = new AppLoading(28, this);
-    spinner_->setObjectName(QStringLiteral("customer-loading"));
-    layout->addWidget(spinner_, 1, Qt::AlignCenter);
-
-    scroll_ = new QScrollArea(this);
+    connect(reload, &QShortcut::activated, this, [this] { scope_.launch(loadAllData()); });
+    DetailPageFrame::Params frame;
+    frame.title = customer_.name;
+    frame.actions = {refresh_};
+    frame_ = new DetailPageFrame(frame, this);
+    layout->addWidget(frame_);
+    frame_->spinner()->setObjectName(QStringLiteral("customer-loading"));
+    scroll_ = frame_->scrollArea();
     scroll_->setObjectName(QStringLiteral("customer-body"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll_);
-    auto *body = new QWidget(scroll_);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(customerDetailPadding, customerDetailPadding, customerDetailPadding,
-                               customerDetailPadding);
-    column->setSpacing(16);
-    scroll_->setWidget(body);
-    layout->addWidget(scroll_, 1);
+    QWidget *body = frame_->content();
+    QVBoxLayout *column = frame_->column();
 
     // The opening-debt card.
     debtCard_ = new QFrame(body);
@@ -196,7 +179,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     debt->addLayout(columns);
     pay_ = new QPushButton(debtCard_);
     pay_->setObjectName(QStringLiteral("opening-debt-payment"));
-    pay_->setIcon(order_icons::wallet());
+    pay_->setIcon(kitIcon(KitIcon::wallet));
     pay_->setMinimumHeight(44);
     connect(pay_, &QPushButton::clicked, this, [this] { showPaymentDialog(); });
     debt->addWidget(pay_);
@@ -382,11 +365,7 @@ void CustomerDetailScreen::showEvent(QShowEvent *event) {
     if (CustomerProvider *provider = customers_)
         provider->clearStatement();
     refresh();
-    const QPointer<CustomerDetailScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->loadAllData();
-    });
+    QTimer::singleShot(0, this, [this] { scope_.launch(loadAllData()); });
 }
 
 QCoro::Task<> CustomerDetailScreen::loadAllData() {
@@ -396,36 +375,33 @@ QCoro::Task<> CustomerDetailScreen::loadAllData() {
         refresh();
         co_return;
     }
-    const QPointer<CustomerDetailScreen> self(this);
     const quint64 generation = ++loadGeneration_;
     loading_ = true;
     refresh();
     Registry *registry = Registry::of(this);
-    const QPointer<CustomerProvider> provider(registry ? registry->read<CustomerProvider>() : nullptr);
+    CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
     // Both reads run together; the spinner stays until both have ended.
     std::optional<QCoro::Task<>> statementRead;
     if (provider)
         statementRead.emplace(provider->fetchStatement(*current, customer_.id));
     QCoro::Task<> ordersRead = fetchCustomerOrders(*current);
     if (statementRead)
-        co_await std::move(*statementRead);
+        co_await scope_(std::move(*statementRead));
     co_await std::move(ordersRead);
-    if (!self || generation != loadGeneration_)
+    if (generation != loadGeneration_)
         co_return;
     loading_ = false;
     refresh();
 }
 
 QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders(QString token) {
-    const QPointer<CustomerDetailScreen> self(this);
     Registry *registry = Registry::of(this);
-    const QPointer<OrderProvider> provider(registry ? registry->read<OrderProvider>() : nullptr);
+    OrderProvider *provider = registry ? registry->read<OrderProvider>() : nullptr;
     if (!provider)
         co_return;
-    const std::optional<QList<OrderGroup>> read =
-        co_await provider->searchOrders(std::move(token), customer_.id);
-    if (!self)
-        co_return;
+    QCoro::Task<std::optional<QList<OrderGroup>>> reading =
+        provider->searchOrders(std::move(token), customer_.id);
+    const std::optional<QList<OrderGroup>> read = co_await scope_(std::move(reading));
     if (!read) {
         qDebug() << "Could not fetch customer orders: the read failed";
         ordersFailed_ = true;
@@ -439,8 +415,7 @@ QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders(QString token) {
 
 void CustomerDetailScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
-    spinner_->setVisible(loading_);
-    scroll_->setVisible(!loading_);
+    frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
     refresh_->setToolTip(tr_(QStringLiteral("Cusbooneysii")));
     refresh_->setAccessibleName(refresh_->toolTip());
 
@@ -525,14 +500,10 @@ void CustomerDetailScreen::refresh() {
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
     kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14));
     noOrders_->setText(tr_(QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
-    const QPointer<CustomerDetailScreen> self(this);
     BusinessEmptyState::Params failed;
     failed.message = tr_(QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
     failed.actionLabel = tr_(QStringLiteral("Isku day mar kale"));
-    failed.onAction = [self] {
-        if (self)
-            self->loadAllData();
-    };
+    failed.onAction = [this] { scope_.launch(loadAllData()); };
     ordersError_->setParams(failed);
 }
 
@@ -559,22 +530,17 @@ void CustomerDetailScreen::openMeasurements() {
                                             tr_(QStringLiteral("Cabbirada")), customer_));
 }
 
-void CustomerDetailScreen::openNewOrder() {
+void CustomerDetailScreen::openNewOrder() { scope_.launch(runNewOrder()); }
+
+QCoro::Task<> CustomerDetailScreen::runNewOrder() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
-        return;
-    const QPointer<CustomerDetailScreen> self(this);
-    auto opened = [](QPointer<CustomerDetailScreen> page, QPointer<Navigator> shownIn,
-                     Customer customer) -> QCoro::Task<> {
-        if (!shownIn)
-            co_return;
-        QWidget *wizard =
-            PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab Cusub"), customer);
-        co_await shownIn->push(wizard);
-        if (page)
-            page->loadAllData();
-    };
-    opened(self, QPointer<Navigator>(navigator), customer_);
+        co_return;
+    QWidget *wizard =
+        PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab Cusub"), customer_);
+    QCoro::Task<Navigator::Result> opened = navigator->push(wizard);
+    co_await scope_(std::move(opened));
+    co_await loadAllData();
 }
 
 // ---- the payment history and the statement summary -----------------------------------------------
@@ -722,212 +688,59 @@ void CustomerDetailScreen::showStatementSummary() {
 void CustomerDetailScreen::showPaymentDialog() {
     if (figures().unpaid <= payableDebt)
         return;
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
     if (const std::optional<QString> current = token()) {
         Registry *registry = Registry::of(this);
         if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
             finance->fetchAccounts(*current);
     }
-    auto *dialog = new CustomerPaymentDialog(this, customer_);
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<CustomerPaymentDialog> shown(dialog);
-    connect(dialog, &CustomerPaymentDialog::closeRequested, dialog, [shownIn, shown] {
-        if (shownIn && shown && shownIn->topPage() == shown.data())
-            shownIn->pop();
+    AccountPaymentDialog::Params params;
+    params.title = QStringLiteral("Diiwaangeli Lacag Bixin");
+    params.amountLabel = QStringLiteral("Lacagta (Amount)");
+    params.noAccountsText = QStringLiteral("Macmiilkan laantiisa ma lahan Account, fadlan ku dar.");
+    params.confirmText = QStringLiteral("Keydi");
+    params.noteLabel = QStringLiteral("Faahfaahin (Note)");
+    params.branchId = customer_.branchId;
+    params.inactiveAccounts = true;
+    params.checks = AccountPaymentDialog::Checks::told;
+    params.dismissible = false;
+    params.routeName = QStringLiteral("openingDebtPayment");
+    const QPointer<CustomerDetailScreen> page(this);
+    AccountPaymentDialog::open(this, params, [page](AccountPayment payment) {
+        return page ? page->payOpeningDebt(std::move(payment)) : AccountPaymentDialog::ended();
     });
-    DialogSettings settings;
-    settings.name = QStringLiteral("openingDebtPayment");
-    settings.barrierDismissible = false;
-    settings.maxWidth = 460;
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSubmitting(); });
-    navigator->showDialog(dialog, settings);
 }
 
-// ---- the payment dialog -------------------------------------------------------------------------
-
-CustomerPaymentDialog::CustomerPaymentDialog(CustomerDetailScreen *page, Customer customer, QWidget *parent)
-    : QWidget(parent), page_(page), customer_(std::move(customer)) {
-    setObjectName(QStringLiteral("openingDebtPaymentDialog"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(12);
-    title_ = kit::plainLabel(this);
-    title_->setObjectName(QStringLiteral("dialogTitle"));
-    title_->setWordWrap(true);
-    layout->addWidget(title_);
-    AppTextField::Params amount;
-    amount.inputHints = Qt::ImhFormattedNumbersOnly;
-    amount_ = new AppTextField(amount, this);
-    amount_->setObjectName(QStringLiteral("opening-debt-amount"));
-    layout->addWidget(amount_);
-    accountsLoading_ = new AppLoading(22, this);
-    layout->addWidget(accountsLoading_, 0, Qt::AlignHCenter);
-    noAccounts_ = kit::plainLabel(this);
-    noAccounts_->setObjectName(QStringLiteral("opening-debt-no-accounts"));
-    noAccounts_->setWordWrap(true);
-    layout->addWidget(noAccounts_);
-    accountsLabel_ = kit::plainLabel(this);
-    layout->addWidget(accountsLabel_);
-    accounts_ = new QComboBox(this);
-    kit::keepWheelForScrolling(accounts_);
-    accounts_->setObjectName(QStringLiteral("opening-debt-account"));
-    connect(accounts_, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = accounts_->itemData(index);
-        if (id.isValid())
-            accountId_ = id.toLongLong();
-    });
-    layout->addWidget(accounts_);
-    note_ = new AppTextField({}, this);
-    note_->setObjectName(QStringLiteral("opening-debt-note"));
-    layout->addWidget(note_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = kit::textButton(QString(), {}, this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (!submitting_)
-            emit closeRequested();
-    });
-    buttons->addWidget(cancel_);
-    saving_ = new AppLoading(20, this);
-    buttons->addWidget(saving_);
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("confirmButton"));
-    save_->setDefault(true);
-    save_->setFixedHeight(40);
-    connect(save_, &QPushButton::clicked, this, [this] { submit(); });
-    buttons->addWidget(save_);
-    layout->addLayout(buttons);
-
-    finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
-    kit::bindTheme(this, [this] { refresh(); });
-}
-
-void CustomerPaymentDialog::refresh() {
-    const ColorScheme &c = kit::colors(this);
-    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
-    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(tr("Diiwaangeli Lacag Bixin"));
-    AppTextField::Params amount = amount_->params();
-    amount.decoration.label = tr("Lacagta (Amount)");
-    amount.decoration.prefixIcon = customer_icons::money();
-    amount.enabled = !submitting_;
-    amount.decoration.errorText = refusal_;
-    amount.inputHints = Qt::ImhFormattedNumbersOnly;
-    amount_->setParams(amount);
-    AppTextField::Params note = note_->params();
-    note.decoration.label = tr("Faahfaahin (Note)");
-    note.enabled = !submitting_;
-    note_->setParams(note);
-
-    FinanceProvider *finance = finance_;
-    const bool loading = finance && finance->isLoading();
-    const QList<FinancialAccount> usable =
-        finance ? finance->getAccountsForBranch(customer_.branchId) : QList<FinancialAccount>();
-    accountsLoading_->setVisible(loading);
-    noAccounts_->setVisible(!loading && usable.isEmpty());
-    kit::styleLabel(noAccounts_, c.error, kit::fontOfSize(13));
-    noAccounts_->setText(tr("Macmiilkan laantiisa ma lahan Account, fadlan ku dar."));
-    accountsLabel_->setVisible(!loading && !usable.isEmpty());
-    kit::styleLabel(accountsLabel_, c.onSurfaceVariant, kit::fontOfSize(12));
-    accountsLabel_->setText(tr("Account-ka (EVC/Cash)"));
-    accounts_->setVisible(!loading && !usable.isEmpty());
-    accounts_->setEnabled(!submitting_);
-    accounts_->clear();
-    for (const FinancialAccount &account : usable)
-        accounts_->addItem(QIcon(order_icons::wallet()),
-                           QStringLiteral("%1 ($%2)")
-                               .arg(account.accountName, format::plainNumber(account.currentBalance)),
-                           account.id);
-    const int chosen = accountId_ ? accounts_->findData(*accountId_) : -1;
-    accounts_->setCurrentIndex(chosen);
-
-    cancel_->setText(tr("Ka Noqo"));
-    cancel_->setVisible(!submitting_);
-    saving_->setVisible(submitting_);
-    save_->setVisible(!submitting_);
-    save_->setEnabled(!submitting_);
-    save_->setText(tr("Keydi"));
-    // As high as "Ka Noqo" beside it (the application's buttons are taller).
-    kit::setStyleSheetOnce(
-        save_, QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                              " min-height: 40px; max-height: 40px; padding: 0 20px; font-weight: 600; }")
-                   .arg(kit::css(c.primary), kit::css(c.onPrimary)));
-}
-
-void CustomerPaymentDialog::submit() {
-    if (submitting_)
-        return;
-    const std::optional<Money> amount = Money::parse(amount_->text());
-    if (!amount) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan geli lacag sax ah.")));
-        return;
-    }
-    if (!accountId_) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account.")));
-        return;
-    }
-    submitting_ = true;
-    refusal_.clear();
-    refresh();
-    runSubmit(amount->toDouble(), *accountId_, note_->text());
-}
-
-QCoro::Task<> CustomerPaymentDialog::runSubmit(double amount, qint64 accountId, QString note) {
-    const QPointer<CustomerPaymentDialog> self(this);
-    const QPointer<CustomerDetailScreen> page(page_);
-    Registry *registry = page ? Registry::of(page) : nullptr;
+QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayment payment) {
+    Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
-    const QPointer<CustomerProvider> provider(registry ? registry->read<CustomerProvider>() : nullptr);
-    if (!token || !provider) {
-        submitting_ = false;
-        refresh();
-        co_return;
-    }
+    const std::optional<QString> current = auth ? auth->token() : std::nullopt;
+    CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
+    if (!current || !provider || !payment.amount)
+        co_return AccountPaymentEnd::stays();
     const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
-    const qint64 customerId = customer_.id;
-    const bool done =
-        co_await provider->makePayment(*token, customerId, amount, date, accountId, std::move(note));
+    QCoro::Task<bool> paying = provider->makePayment(*current, customer_.id, payment.amount->toDouble(), date,
+                                                     payment.accountId, payment.note);
+    const bool done = co_await scope_(std::move(paying));
     if (done) {
-        if (page) {
-            showGlobalSnackBar(appText(page, QStringLiteral("Lacagta Deynti Hore waa la diiwaangeliyay.")));
-            page->loadAllData();
-        }
-        if (page && self) {
-            submitting_ = false;
-            emit closeRequested();
-        }
-        co_return;
+        showGlobalSnackBar(tr_(QStringLiteral("Lacagta Deynti Hore waa la diiwaangeliyay.")));
+        scope_.launch(loadAllData());
+        co_return AccountPaymentEnd::closed();
     }
-    if (page && provider && provider->paymentOutcomeUnknown()) {
+    if (provider->paymentOutcomeUnknown()) {
         // The payment may have been recorded: the page shows what the service holds now, and the
         // user checks it before paying again.
-        showGlobalSnackBar(appText(page, QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
-                                                        "inay dhacday. Macmiilka dib ayaa loo akhriyay; hubi "
-                                                        "intaadan ku celin.")),
+        showGlobalSnackBar(tr_(QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
+                                              "inay dhacday. Macmiilka dib ayaa loo akhriyay; hubi "
+                                              "intaadan ku celin.")),
                            true);
-        page->loadAllData();
-        if (self) {
-            submitting_ = false;
-            emit closeRequested();
-        }
-        co_return;
+        scope_.launch(loadAllData());
+        co_return AccountPaymentEnd::closed();
     }
     // A refusal (an amount above the debt) shows under the amount, which stays for the user to change.
-    const std::optional<QString> refusal = provider ? provider->paymentRefusal() : std::nullopt;
-    if (page && !refusal) {
-        const std::optional<QString> error = provider ? provider->error() : std::nullopt;
-        showGlobalSnackBar(error.value_or(appText(page, QStringLiteral("Cilad ayaa dhacday"))), true);
+    const std::optional<QString> refusal = provider->paymentRefusal();
+    if (!refusal) {
+        const std::optional<QString> error = provider->error();
+        showGlobalSnackBar(error.value_or(tr_(QStringLiteral("Cilad ayaa dhacday"))), true);
     }
-    if (page && self) {
-        submitting_ = false;
-        refusal_ = refusal.value_or(QString());
-        refresh();
-        if (refusal)
-            amount_->lineEdit()->setFocus(Qt::OtherFocusReason);
-    }
+    co_return AccountPaymentEnd::stays(refusal.value_or(QString()));
 }

@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
+#include "ui/kit/page_scope.h"
 #include "ui/watch.h"
 
 #include <QList>
@@ -14,12 +15,12 @@
 
 #include <optional>
 
-class AppLoading;
-class AppTextField;
+class DetailPageFrame;
+struct AccountPayment;
+struct AccountPaymentEnd;
 class BusinessEmptyState;
 class CustomerProvider;
 class FinanceProvider;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -27,7 +28,6 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class RecordListView;
-class SettingsAppBar;
 template <typename T>
 class RecordListModel;
 
@@ -78,6 +78,9 @@ protected:
 
 private:
     QCoro::Task<> fetchCustomerOrders(QString token);
+    QCoro::Task<> runNewOrder();
+    // The payment of the open dialog: recorded, or refused with the service's reason under the amount.
+    QCoro::Task<AccountPaymentEnd> payOpeningDebt(AccountPayment payment);
     std::optional<QString> token() const;
     void refresh();
     void rebuildOrders();
@@ -92,9 +95,8 @@ private:
     QList<OrderGroup> orders_;
 
     Watched<CustomerProvider> customers_;
-    SettingsAppBar *appBar_;
+    DetailPageFrame *frame_;
     QToolButton *refresh_;
-    AppLoading *spinner_;
     QScrollArea *scroll_;
     QFrame *debtCard_;
     QLabel *debtTitle_;
@@ -125,49 +127,5 @@ private:
     RecordListView *ordersList_;
     QLabel *noOrders_;
     BusinessEmptyState *ordersError_;
-};
-
-// The undismissable dialog of a payment of the opening debt: amount, account of the customer's
-// branch (or a global one), note. "Keydi" checks the amount and the account, then records the
-// payment through CustomerProvider; while it runs the fields are disabled and the dialog stays.
-class CustomerPaymentDialog : public QWidget {
-    Q_OBJECT
-public:
-    CustomerPaymentDialog(CustomerDetailScreen *page, Customer customer, QWidget *parent = nullptr);
-
-    AppTextField *amountField() const { return amount_; }
-    AppTextField *noteField() const { return note_; }
-    QComboBox *accountBox() const { return accounts_; }
-    QLabel *noAccountsNotice() const { return noAccounts_; }
-    QPushButton *saveButton() const { return save_; }
-    QPushButton *cancelButton() const { return cancel_; }
-    std::optional<qint64> chosenAccount() const { return accountId_; }
-    bool isSubmitting() const { return submitting_; }
-
-    void submit();
-
-signals:
-    void closeRequested();
-
-private:
-    QCoro::Task<> runSubmit(double amount, qint64 accountId, QString note);
-    void refresh();
-
-    QPointer<CustomerDetailScreen> page_;
-    Customer customer_;
-    std::optional<qint64> accountId_;
-    bool submitting_ = false;
-    QString refusal_; // the service's refusal of the last payment, under the amount
-
-    Watched<FinanceProvider> finance_;
-    QLabel *title_;
-    AppTextField *amount_;
-    AppLoading *accountsLoading_;
-    QLabel *noAccounts_;
-    QLabel *accountsLabel_;
-    QComboBox *accounts_;
-    AppTextField *note_;
-    QPushButton *cancel_;
-    QPushButton *save_;
-    AppLoading *saving_;
+    PageScope scope_;
 };

@@ -25,9 +25,7 @@ const QIcon &people() {
 }
 
 const QIcon &money() {
-    static const QIcon icon =
-        outlineIcon(R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/>)"
-                    R"(<circle cx="12" cy="12" r="2.5"/><path d="M6 9.5v5M18 9.5v5"/>)");
+    static const QIcon icon = kitIcon(KitIcon::money);
     return icon;
 }
 

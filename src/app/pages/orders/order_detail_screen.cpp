@@ -15,11 +15,13 @@
 #include "pages/production/production_item_card.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/app_toast.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
+#include "ui/kit/detail_page_frame.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
@@ -156,7 +158,7 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     connect(share_, &QToolButton::clicked, this, [this] { openReceipt(); });
     edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), this);
     edit_->setObjectName(QStringLiteral("order-edit"));
-    connect(edit_, &QToolButton::clicked, this, [this] { openEdit(); });
+    connect(edit_, &QToolButton::clicked, this, [this] { scope_.launch(openEdit()); });
     menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
     menuButton_->setObjectName(QStringLiteral("order-menu"));
     menu_ = new QMenu(menuButton_);
@@ -164,13 +166,14 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     cancelAction_ = menu_->addAction(QString());
     cancelAction_->setObjectName(QStringLiteral("cancel"));
     cancelAction_->setData(QStringLiteral("cancel"));
-    connect(cancelAction_, &QAction::triggered, this, [this] { confirmCancelOrder(); });
+    connect(cancelAction_, &QAction::triggered, this, [this] { scope_.launch(confirmCancelOrder()); });
     menuButton_->setMenu(menu_);
     menuButton_->setPopupMode(QToolButton::InstantPopup);
-    SettingsAppBar::Params bar;
-    bar.actions = {share_, edit_, menuButton_};
-    appBar_ = new SettingsAppBar(bar, this);
-    layout->addWidget(appBar_);
+    DetailPageFrame::Params frame;
+    frame.actions = {share_, edit_, menuButton_};
+    frame_ = new DetailPageFrame(frame, this);
+    layout->addWidget(frame_);
+    appBar_ = frame_->appBar();
 
     AppSectionTabs::Params tabBar;
     tabBar.controller = tabs_;
@@ -178,11 +181,9 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     tabBar.icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()};
     tabBar_ = new AppSectionTabs(tabBar, this);
     tabBar_->setObjectName(QStringLiteral("order-tabs"));
-    layout->addWidget(tabBar_);
-
-    spinner_ = new AppLoading(32, this);
-    spinner_->setObjectName(QStringLiteral("order-loading"));
-    layout->addWidget(spinner_, 1, Qt::AlignCenter);
+    frame_->setHeader(tabBar_);
+    frame_->spinner()->setParams({32});
+    frame_->spinner()->setObjectName(QStringLiteral("order-loading"));
 
     body_ = new QStackedWidget(this);
     body_->setObjectName(QStringLiteral("order-body"));
@@ -197,7 +198,7 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     };
     detailsScroll_ = makeScroll("order-details-tab");
     productionScroll_ = makeScroll("order-production-tab");
-    layout->addWidget(body_, 1);
+    frame_->setBody(body_);
     connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
 
     rebuildProduction();
@@ -218,7 +219,7 @@ void OrderDetailScreen::showEvent(QShowEvent *event) {
     refresh();
     rebuildDetails();
     // The order is read again once the page has been drawn.
-    QTimer::singleShot(0, this, [this] { refreshOrder(); });
+    QTimer::singleShot(0, this, [this] { scope_.launch(refreshOrder()); });
 }
 
 AuthProvider *OrderDetailScreen::auth() const {
@@ -295,8 +296,7 @@ void OrderDetailScreen::refresh() {
             "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
         productionNotice_->setParams(notice);
     }
-    spinner_->setVisible(loading_);
-    body_->setVisible(!loading_);
+    frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
     body_->setCurrentIndex(tabs_->index());
 }
 
@@ -341,7 +341,7 @@ void OrderDetailScreen::rebuildDetails() {
     field->setObjectName(QStringLiteral("order-status"));
     connect(field, &AppChoiceField::chosen, this, [this, entries](qint64 index) {
         if (index >= 0 && index < entries.size())
-            updateStatus(entries.at(static_cast<int>(index)));
+            scope_.launch(updateStatus(entries.at(static_cast<int>(index))));
     });
     statusField_ = field;
     column->addWidget(field);
@@ -605,34 +605,32 @@ QString OrderDetailScreen::failureText(std::exception_ptr failure, bool dropExce
 }
 
 QCoro::Task<> OrderDetailScreen::refreshOrder() {
-    const QPointer<OrderDetailScreen> self(this);
-    const QPointer<OrderProvider> provider(orders());
+    OrderProvider *provider = orders();
     const std::optional<QString> current = token();
     if (!current || !provider)
         co_return;
     const quint64 generation = ++readGeneration_;
     QCoro::Task<std::optional<OrderGroup>> read = provider->refreshOrder(*current, currentOrder_.id);
-    const std::optional<OrderGroup> order = co_await std::move(read);
-    if (!self || !order || generation != self->readGeneration_)
+    const std::optional<OrderGroup> order = co_await scope_(std::move(read));
+    if (!order || generation != readGeneration_)
         co_return;
     const bool garmentsChanged =
-        order->items != self->currentOrder_.items || order->branchId != self->currentOrder_.branchId;
-    self->currentOrder_ = *order;
-    if (self->loading_)
+        order->items != currentOrder_.items || order->branchId != currentOrder_.branchId;
+    currentOrder_ = *order;
+    if (loading_)
         co_return; // the tabs are built anew when the operation ends
-    self->refresh();
-    self->rebuildDetails();
+    refresh();
+    rebuildDetails();
     // The production cards keep their histories unless their garments changed.
     if (garmentsChanged)
-        self->rebuildProduction();
+        rebuildProduction();
 }
 
 QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString doneText,
                                               FailureTaker takeFailure) {
     if (loading_)
         co_return;
-    const QPointer<OrderDetailScreen> self(this);
-    const QPointer<OrderProvider> provider(orders());
+    OrderProvider *provider = orders();
     const QString current = token().value_or(QString());
     const qint64 orderId = currentOrder_.id;
     beginOperation();
@@ -640,34 +638,28 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     try {
         if (!provider)
             throw std::runtime_error("no order holder");
-        co_await operation(*provider, current, orderId);
+        co_await scope_(operation(*provider, current, orderId));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
-        co_await self->refreshOrder();
-        if (!self)
-            co_return;
-        self->showMessage(self->l_(doneText), false);
+        co_await refreshOrder();
+        showMessage(l_(doneText), false);
     } else if (ActionKeys::isOutcomeUnknown(failure)) {
-        co_await self->showOutcomeUnknown();
-        if (!self)
-            co_return;
+        co_await showOutcomeUnknown();
     } else if (!(takeFailure && takeFailure(failure))) {
-        self->showMessage(self->failureText(failure), true);
+        showMessage(failureText(failure), true);
     }
-    self->endOperation();
+    endOperation();
 }
 
 QCoro::Task<> OrderDetailScreen::showOutcomeUnknown() {
     // The change may have been applied: the order is read again and the user checks it before
     // doing it again.
-    const QPointer<OrderDetailScreen> self(this);
     co_await refreshOrder();
-    if (self)
-        self->showMessage(self->l_(outcomeUnknownText), true);
+    showMessage(l_(outcomeUnknownText), true);
 }
 
 QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
@@ -684,7 +676,6 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     Navigator *found = Navigator::of(this);
     if (!found)
         co_return;
-    const QPointer<OrderDetailScreen> self(this);
     const QPointer<Navigator> navigator(found);
     auto shownCard = std::make_shared<QPointer<QWidget>>();
     QWidget *card = AppDialog::confirmCard(
@@ -708,39 +699,36 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     settings.name = QStringLiteral("orderCancelConfirm");
     settings.barrierLabel = l_(QStringLiteral("Ma hubtaa?"));
     QCoro::Task<Navigator::Result> shown = navigator->showDialog(card, settings);
-    const Navigator::Result answer = co_await std::move(shown);
+    const Navigator::Result answer = co_await scope_(std::move(shown));
     const bool yes = answer && answer->typeId() == QMetaType::Bool && answer->toBool();
-    if (!self || !yes || !self->beginOperation())
+    if (!yes || !beginOperation())
         co_return;
-    const QPointer<OrderProvider> provider(self->orders());
-    const QString current = self->token().value_or(QString());
-    const qint64 orderId = self->currentOrder_.id;
-    const QString done = self->l_(QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
+    OrderProvider *provider = orders();
+    const QString current = token().value_or(QString());
+    const qint64 orderId = currentOrder_.id;
+    const QString done = l_(QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
     std::exception_ptr failure;
     try {
         if (!provider)
             throw std::runtime_error("no order holder");
-        co_await provider->cancelOrder(current, orderId);
+        co_await scope_(provider->cancelOrder(current, orderId));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
-        self->closing_ = true;
-        self->closePage();
+        closing_ = true;
+        closePage();
         // Sent directly: the page is on its way out.
         showGlobalSnackBar(done);
         co_return;
     }
-    if (ActionKeys::isOutcomeUnknown(failure)) {
-        co_await self->showOutcomeUnknown();
-        if (!self)
-            co_return;
-    } else {
-        self->showMessage(self->failureText(failure, true), true);
-    }
-    self->endOperation();
+    if (ActionKeys::isOutcomeUnknown(failure))
+        co_await showOutcomeUnknown();
+    else
+        showMessage(failureText(failure, true), true);
+    endOperation();
 }
 
 void OrderDetailScreen::closePage() {
@@ -767,13 +755,11 @@ QCoro::Task<> OrderDetailScreen::openEdit() {
     Navigator *found = Navigator::of(this);
     if (!found || !isManager())
         co_return;
-    const QPointer<OrderDetailScreen> self(this);
     QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
                                           QStringLiteral("Wax ka beddel Dalabka (Edit)"), currentOrder_);
     QCoro::Task<Navigator::Result> opened = found->push(wizard);
-    co_await std::move(opened);
-    if (self)
-        co_await self->refreshOrder();
+    co_await scope_(std::move(opened));
+    co_await refreshOrder();
 }
 
 // ---- payment and delivery on credit -------------------------------------------------------------
@@ -781,39 +767,30 @@ QCoro::Task<> OrderDetailScreen::openEdit() {
 void OrderDetailScreen::showAddPaymentDialog() {
     if (loading_ || !isManager() || !currentOrder_.hasDue())
         return;
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
     Registry *registry = Registry::of(this);
     if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
         if (const std::optional<QString> current = token())
             finance->fetchAccounts(*current);
-    auto *dialog = new OrderPaymentDialog(currentOrder_.branchId);
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<OrderPaymentDialog> shown(dialog);
-    const QPointer<OrderDetailScreen> self(this);
-    connect(dialog, &OrderPaymentDialog::cancelled, dialog, [shownIn, shown] { popPageOf(shownIn, shown); });
-    connect(dialog, &OrderPaymentDialog::confirmed, dialog,
-            [shownIn, shown, self](const QString &amountText, qint64 accountId) {
-                if (self)
-                    self->addPaymentFromDialog(shownIn, shown, amountText, accountId);
-            });
-    DialogSettings settings;
-    settings.name = QStringLiteral("orderPayment");
-    settings.maxWidth = 460;
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSending(); });
-    navigator->showDialog(dialog, settings);
+    AccountPaymentDialog::Params params;
+    params.title = QStringLiteral("Ku Dar Lacag Bixin");
+    params.amountLabel = QStringLiteral("Qadarka (USD)");
+    params.noAccountsText = QStringLiteral("Fadlan ku soo dar Account (Finance) settings-ka.");
+    params.confirmText = QStringLiteral("Xaqiiji");
+    params.branchId = currentOrder_.branchId;
+    params.routeName = QStringLiteral("orderPayment");
+    const QPointer<OrderDetailScreen> page(this);
+    AccountPaymentDialog::open(this, params, [page](AccountPayment payment) {
+        return page ? page->payFromDialog(std::move(payment)) : AccountPaymentDialog::ended();
+    });
 }
 
 // A refusal of the service (an amount above what is due) shows under the amount, and the dialog stays
-// with what was typed; any other ending closes the dialog and the page tells how it went.
-QCoro::Task<> OrderDetailScreen::addPaymentFromDialog(QPointer<Navigator> shownIn,
-                                                      QPointer<OrderPaymentDialog> dialog, QString amountText,
-                                                      qint64 accountId) {
-    if (!dialog)
-        co_return;
-    dialog->setSending(true);
+// with what was typed; any other ending closes the dialog and the page tells how it went. The amount
+// goes to the service as typed: the service judges it.
+QCoro::Task<AccountPaymentEnd> OrderDetailScreen::payFromDialog(AccountPayment payment) {
     auto refusal = std::make_shared<std::optional<QString>>();
+    const QString amountText = payment.amountText;
+    const qint64 accountId = payment.accountId;
     QCoro::Task<> running = runOperation(
         [amountText, accountId](OrderProvider &provider, QString current, qint64 orderId) {
             return provider.addPaymentToOrder(std::move(current), orderId, amountText, accountId);
@@ -824,13 +801,9 @@ QCoro::Task<> OrderDetailScreen::addPaymentFromDialog(QPointer<Navigator> shownI
             return refusal->has_value();
         });
     co_await std::move(running);
-    if (!dialog)
-        co_return;
-    dialog->setSending(false);
     if (*refusal)
-        dialog->showRefusal(**refusal);
-    else
-        popPageOf(shownIn, dialog);
+        co_return AccountPaymentEnd::stays(**refusal);
+    co_return AccountPaymentEnd::closed();
 }
 
 QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId) {
@@ -851,14 +824,12 @@ void OrderDetailScreen::showDeliverCreditDialog() {
     auto *dialog = new CreditDeliveryDialog();
     const QPointer<Navigator> shownIn(navigator);
     const QPointer<CreditDeliveryDialog> shown(dialog);
-    const QPointer<OrderDetailScreen> self(this);
     connect(dialog, &CreditDeliveryDialog::cancelled, dialog,
             [shownIn, shown] { popPageOf(shownIn, shown); });
-    connect(dialog, &CreditDeliveryDialog::confirmed, dialog,
-            [shownIn, shown, self](QDate promisedDate, const QString &note) {
+    connect(dialog, &CreditDeliveryDialog::confirmed, this,
+            [this, shownIn, shown](QDate promisedDate, const QString &note) {
                 popPageOf(shownIn, shown);
-                if (self)
-                    self->processCreditDelivery(promisedDate, note);
+                scope_.launch(processCreditDelivery(promisedDate, note));
             });
     DialogSettings settings;
     settings.name = QStringLiteral("orderCreditDelivery");

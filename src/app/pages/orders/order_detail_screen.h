@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/orders/order.h"
+#include "ui/kit/page_scope.h"
 
 #include <QDate>
 #include <QList>
@@ -16,11 +17,12 @@
 #include <optional>
 
 class AppChoiceField;
-class AppLoading;
 class AuthProvider;
+class DetailPageFrame;
+struct AccountPayment;
+struct AccountPaymentEnd;
 class FormNotice;
 class Navigator;
-class OrderPaymentDialog;
 class OrderProvider;
 class QAction;
 class QMenu;
@@ -87,8 +89,7 @@ public:
     void showDeliverCreditDialog();
     QCoro::Task<> addPayment(QString amountText, qint64 accountId);
     // The payment of the open dialog, which stays open (busy) while it runs and after a refusal.
-    QCoro::Task<> addPaymentFromDialog(QPointer<Navigator> shownIn, QPointer<OrderPaymentDialog> dialog,
-                                       QString amountText, qint64 accountId);
+    QCoro::Task<AccountPaymentEnd> payFromDialog(AccountPayment payment);
     QCoro::Task<> processCreditDelivery(QDate promisedDate, QString note);
 
 protected:
@@ -122,6 +123,7 @@ private:
     bool closing_ = false;
 
     TabController *tabs_;
+    DetailPageFrame *frame_;
     SettingsAppBar *appBar_;
     QToolButton *share_;
     QToolButton *edit_;
@@ -129,7 +131,6 @@ private:
     QMenu *menu_;
     QAction *cancelAction_;
     QWidget *tabBar_;
-    AppLoading *spinner_;
     QStackedWidget *body_;
     QScrollArea *detailsScroll_;
     QScrollArea *productionScroll_;
@@ -137,4 +138,5 @@ private:
     QPointer<QWidget> production_;
     QPointer<AppChoiceField> statusField_;
     QPointer<FormNotice> productionNotice_;
+    PageScope scope_;
 };

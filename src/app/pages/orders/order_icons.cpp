@@ -16,9 +16,7 @@ const QIcon &calendar() {
 }
 
 const QIcon &wallet() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M4 7h14a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2H5a1 1 0 0 1-1-1z"/>)"
-                    R"(<path d="M4 7l11-3v3M16 13.5h1.5"/>)");
+    static const QIcon icon = kitIcon(KitIcon::wallet);
     return icon;
 }
 

@@ -1,28 +1,22 @@
 #include "pages/orders/order_money_dialogs.h"
 
-#include "core/format.h"
 #include "core/localization.h"
-#include "data/finance/finance_provider.h"
-#include "pages/customers/customer_icons.h"
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_icons.h"
 #include "ui/date_pickers.h"
-#include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -64,105 +58,6 @@ QHBoxLayout *moneyDialogButtons(QWidget *dialog, QPushButton **cancel, QPushButt
 
 } // namespace
 
-// ---- the payment dialog -------------------------------------------------------------------------
-
-OrderPaymentDialog::OrderPaymentDialog(qint64 branchId, QWidget *parent)
-    : QWidget(parent), branchId_(branchId) {
-    setObjectName(QStringLiteral("orderPaymentDialog"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(14);
-    title_ = orderDialogTitle(this);
-    layout->addWidget(title_);
-    AppTextField::Params amount;
-    amount.inputHints = Qt::ImhFormattedNumbersOnly;
-    amount_ = new AppTextField(amount, this);
-    amount_->setObjectName(QStringLiteral("order-payment-amount"));
-    layout->addWidget(amount_);
-    accounts_ = new AppChoiceField({}, this);
-    accounts_->setObjectName(QStringLiteral("order-payment-account"));
-    connect(accounts_, &AppChoiceField::chosen, this, [this](qint64 id) { accountId_ = id; });
-    layout->addWidget(accounts_);
-    noAccounts_ = kit::plainLabel(this);
-    noAccounts_->setObjectName(QStringLiteral("order-payment-no-accounts"));
-    noAccounts_->setWordWrap(true);
-    layout->addWidget(noAccounts_);
-    layout->addLayout(moneyDialogButtons(
-        this, &cancel_, &confirm_, &answered_, [this] { emit cancelled(); }, [this] { confirm(); }));
-
-    finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
-    kit::bindTheme(this, [this] { refresh(); });
-}
-
-void OrderPaymentDialog::refresh() {
-    const ColorScheme &c = kit::colors(this);
-    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
-    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(tr("Ku Dar Lacag Bixin"));
-    AppTextField::Params amount = amount_->params();
-    amount.decoration.label = tr("Qadarka (USD)");
-    amount.decoration.prefixIcon = customer_icons::money();
-    amount.decoration.errorText = refusal_;
-    amount.inputHints = Qt::ImhFormattedNumbersOnly;
-    amount.enabled = !sending_;
-    amount_->setParams(amount);
-
-    FinanceProvider *finance = finance_;
-    const bool loading = finance && finance->isLoading();
-    QList<AppChoiceField::Choice> choices;
-    if (finance)
-        for (const FinancialAccount &account : finance->getAccountsForBranch(branchId_))
-            if (account.isActive)
-                choices.append({account.id, QStringLiteral("%1 ($%2)")
-                                                .arg(account.accountName,
-                                                     format::plainNumber(account.currentBalance))});
-    // The account chosen stays chosen only while it is still offered.
-    if (accountId_ &&
-        std::none_of(choices.begin(), choices.end(),
-                     [this](const AppChoiceField::Choice &choice) { return choice.id == *accountId_; }))
-        accountId_.reset();
-    AppChoiceField::Params field = accounts_->params();
-    field.label = tr("Account-ka (EVC/Cash)");
-    field.icon = order_icons::wallet();
-    field.choices = choices;
-    field.value = accountId_;
-    field.loading = loading;
-    field.enabled = !sending_;
-    accounts_->setParams(field);
-    accounts_->setVisible(loading || !choices.isEmpty());
-    noAccounts_->setVisible(!loading && choices.isEmpty());
-    kit::styleLabel(noAccounts_, c.error, kit::fontOfSize(13));
-    noAccounts_->setText(tr("Fadlan ku soo dar Account (Finance) settings-ka."));
-
-    cancel_->setText(tr("Ka Noqo"));
-    cancel_->setEnabled(!sending_);
-    confirm_->setText(tr("Xaqiiji"));
-    confirm_->setEnabled(!sending_);
-    confirm_->setStyleSheet(orderDialogButtonStyle(c));
-}
-
-void OrderPaymentDialog::confirm() {
-    const QString typed = amount_->text();
-    if (answered_ || sending_ || typed.isEmpty() || !accountId_)
-        return;
-    answered_ = true;
-    refusal_.clear();
-    emit confirmed(typed, *accountId_);
-}
-
-void OrderPaymentDialog::setSending(bool sending) {
-    sending_ = sending;
-    refresh();
-}
-
-void OrderPaymentDialog::showRefusal(const QString &text) {
-    refusal_ = text;
-    answered_ = false;
-    refresh();
-    amount_->lineEdit()->setFocus(Qt::OtherFocusReason);
-}
-
 // ---- the delivery on credit ---------------------------------------------------------------------
 
 CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
@@ -181,7 +76,7 @@ CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
     date_->setObjectName(QStringLiteral("credit-promised-date"));
     date_->setCursor(Qt::PointingHandCursor);
     date_->setMinimumHeight(48);
-    connect(date_, &QPushButton::clicked, this, [this] { pickDate(); });
+    connect(date_, &QPushButton::clicked, this, [this] { scope_.launch(pickDate()); });
     layout->addWidget(date_);
     noteLabel_ = kit::plainLabel(this);
     layout->addWidget(noteLabel_);
@@ -226,17 +121,16 @@ void CreditDeliveryDialog::refresh() {
 }
 
 QCoro::Task<> CreditDeliveryDialog::pickDate() {
-    const QPointer<CreditDeliveryDialog> self(this);
     DatePickerOptions options;
     options.initialDate = promised_;
     options.firstDate = first_;
     // A first day beyond the far bound still offers that one day.
     options.lastDate = std::max(OrderDetailScreen::lastPromisedDate, first_);
-    const std::optional<QDate> picked = co_await ::pickDate(this, options);
-    if (!self || !picked || self->answered_)
+    const std::optional<QDate> picked = co_await scope_(::pickDate(this, options));
+    if (!picked || answered_)
         co_return;
-    self->promised_ = *picked;
-    self->refresh();
+    promised_ = *picked;
+    refresh();
 }
 
 void CreditDeliveryDialog::confirm() {

@@ -7,9 +7,68 @@
 #include <QLineEdit>
 #include <QScrollArea>
 
-FormController::FormController(SettingsFormPage *page) : QObject(page), page_(page) {
+namespace {
+
+// A settings form page as the host of its form.
+class SettingsPageHost : public FormHost {
+public:
+    explicit SettingsPageHost(SettingsFormPage *page) : page_(page) {}
+
+    QWidget *formWidget() override { return page_; }
+    void setFields(const QList<QWidget *> &fields) override {
+        if (!page_)
+            return;
+        SettingsFormPage::Params params = page_->params();
+        params.fields = fields;
+        page_->setParams(params);
+    }
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override {
+        if (!page_)
+            return;
+        SettingsFormPage::Params params = page_->params();
+        params.submitLabel = label;
+        params.onSubmit = std::move(onSubmit);
+        page_->setParams(params);
+    }
+    std::function<void()> submitAction() const override { return page_ ? page_->params().onSubmit : nullptr; }
+    void setSaving(bool saving) override {
+        if (!page_ || page_->params().saving == saving)
+            return;
+        SettingsFormPage::Params params = page_->params();
+        params.saving = saving;
+        page_->setParams(params);
+    }
+    bool isSaving() const override { return page_ && page_->params().saving; }
+    void setErrorText(const QString &text) override {
+        if (!page_ || page_->params().errorText == text)
+            return;
+        SettingsFormPage::Params params = page_->params();
+        params.errorText = text; // the page translates it
+        page_->setParams(params);
+    }
+    void reveal(QWidget *field) override {
+        if (page_ && page_->scrollArea())
+            page_->scrollArea()->ensureWidgetVisible(field);
+    }
+
+private:
+    QPointer<SettingsFormPage> page_;
+};
+
+} // namespace
+
+FormController::FormController(SettingsFormPage *page)
+    : QObject(page), ownedHost_(std::make_unique<SettingsPageHost>(page)), host_(ownedHost_.get()),
+      hostWidget_(page), page_(page) {
     kit::bindTheme(page, [this] { retranslate(); });
 }
+
+FormController::FormController(FormHost *host)
+    : QObject(host->formWidget()), host_(host), hostWidget_(host->formWidget()) {
+    kit::bindTheme(host->formWidget(), [this] { retranslate(); });
+}
+
+FormController::~FormController() = default;
 
 SettingsFormPage *FormController::page() const { return page_; }
 
@@ -70,13 +129,10 @@ void FormController::addWidget(QWidget *widget) {
 }
 
 void FormController::placeFields() {
-    if (!page_)
+    FormHost *shownIn = host();
+    if (!shownIn)
         return;
-    SettingsFormPage::Params params = page_->params();
-    params.fields.clear();
-    for (QWidget *widget : order_)
-        params.fields.append(widget);
-    page_->setParams(params);
+    shownIn->setFields(order_);
     for (const Field &entry : fields_)
         if (entry.widget)
             entry.widget->setVisible(entry.shown);
@@ -161,7 +217,7 @@ void FormController::setFieldErrors(const std::optional<Json> &errors) {
     if (errors && errors->is_object()) {
         for (auto it = errors->begin(); it != errors->end(); ++it) {
             const QString field = json::toQString(it.key());
-            if (const std::optional<QString> message = settingsFieldError(page_, errors, field))
+            if (const std::optional<QString> message = settingsFieldError(hostWidget_, errors, field))
                 shown.insert(field, *message);
         }
     }
@@ -171,11 +227,14 @@ void FormController::setFieldErrors(const std::optional<Json> &errors) {
 void FormController::retranslate() {
     for (Field &entry : fields_)
         retranslate(entry);
-    setSubmit(submitLabel_, page_ ? page_->params().onSubmit : nullptr);
+    FormHost *shownIn = host();
+    setSubmit(submitLabel_, shownIn ? shownIn->submitAction() : nullptr);
 }
 
 void FormController::retranslate(Field &entry) {
-    const auto tr = [this](const QString &text) { return text.isEmpty() ? text : appText(page_, text); };
+    const auto tr = [this](const QString &text) {
+        return text.isEmpty() ? text : appText(hostWidget_, text);
+    };
     const QString error = tr(fieldErrors_.value(entry.name));
     if (entry.text) {
         AppTextField::Params params = entry.text->params();
@@ -194,7 +253,7 @@ void FormController::retranslate(Field &entry) {
                 return required;
             if (rule) {
                 if (const std::optional<QString> message = rule(text))
-                    return appText(page_, *message);
+                    return appText(hostWidget_, *message);
             }
             return std::nullopt;
         };
@@ -238,35 +297,30 @@ bool FormController::focusFirstError() {
 }
 
 void FormController::focus(QWidget *widget) {
-    if (page_ && page_->scrollArea())
-        page_->scrollArea()->ensureWidgetVisible(widget);
+    if (FormHost *shownIn = host())
+        shownIn->reveal(widget);
     widget->setFocus(Qt::OtherFocusReason);
 }
 
 void FormController::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    if (!page_)
+    FormHost *shownIn = host();
+    if (!shownIn)
         return;
     submitLabel_ = label;
-    SettingsFormPage::Params params = page_->params();
-    params.submitLabel = label.isEmpty() ? label : appText(page_, label);
-    params.onSubmit = std::move(onSubmit);
-    page_->setParams(params);
+    shownIn->setSubmit(label.isEmpty() ? label : appText(hostWidget_, label), std::move(onSubmit));
 }
 
 void FormController::setSaving(bool saving) {
-    if (!page_ || page_->params().saving == saving)
-        return;
-    SettingsFormPage::Params params = page_->params();
-    params.saving = saving;
-    page_->setParams(params);
+    if (FormHost *shownIn = host())
+        shownIn->setSaving(saving);
 }
 
-bool FormController::isSaving() const { return page_ && page_->params().saving; }
+bool FormController::isSaving() const {
+    FormHost *shownIn = host();
+    return shownIn && shownIn->isSaving();
+}
 
 void FormController::setErrorText(const QString &text) {
-    if (!page_ || page_->params().errorText == text)
-        return;
-    SettingsFormPage::Params params = page_->params();
-    params.errorText = text; // the page translates it
-    page_->setParams(params);
+    if (FormHost *shownIn = host())
+        shownIn->setErrorText(text);
 }

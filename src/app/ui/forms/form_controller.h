@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_host.h"
 #include "ui/kit/app_text_field.h"
 
 #include <QIcon>
@@ -13,16 +14,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SettingsFormPage;
 
-// Drives the fields of a SettingsFormPage: it makes them, keeps them in the page's form section in
-// the order they were added, shows the service's field errors of a refused save (HTTP 422) under
-// their fields, runs the fields' rules on submit and puts the keyboard focus in the first field that
-// failed, and keeps the submit button busy (and the page from closing) while saving. Texts given
-// (labels, hints, rule messages) are source texts, shown through appText and again on a change of
-// language; the service's messages are shown through appText as well.
+// The one form engine. Drives the fields of a form host (a SettingsFormPage, or an in-window dialog
+// that is its own FormHost): it makes them, keeps them in the host's form in the order they were
+// added, shows the service's field errors of a refused save (HTTP 422) under their fields, runs the
+// fields' rules on submit and puts the keyboard focus in the first field that failed, and keeps the
+// submit button busy (and the host from closing) while saving. Texts given (labels, hints, rule
+// messages) are source texts, shown through appText and again on a change of language; the service's
+// messages are shown through appText as well.
 //
 //     auto *page = new SettingsFormPage({.title = "Abuur Laan Cusub", .icon = icon}, this);
 //     auto *form = new FormController(page);
@@ -62,7 +65,11 @@ public:
     };
 
     explicit FormController(SettingsFormPage *page);
+    // The form of any other host; `host->formWidget()` owns the controller.
+    explicit FormController(FormHost *host);
+    ~FormController() override;
 
+    // The settings form page it drives; none for another host.
     SettingsFormPage *page() const;
 
     AppTextField *addText(const QString &field, TextSpec spec, const QString &initial = {});
@@ -122,7 +129,12 @@ private:
     void retranslate(Field &field);
     void placeFields();
     void focus(QWidget *widget);
+    // The host while its widget lives.
+    FormHost *host() const { return hostWidget_ ? host_ : nullptr; }
 
+    std::unique_ptr<FormHost> ownedHost_; // the adapter of a settings form page
+    FormHost *host_ = nullptr;
+    QPointer<QWidget> hostWidget_;
     QPointer<SettingsFormPage> page_;
     QList<Field> fields_;
     QList<QPointer<QWidget>> extras_;

@@ -63,6 +63,12 @@ QByteArray outline(KitIcon icon) {
     case KitIcon::translate:
         return R"(<path d="M4 5h9M8.5 3v2M11 5c-1 4-3.5 7-7 9M6.5 9c1.2 2 3 3.7 5 4.7"/>)"
                R"(<path d="M13 21l4-9 4 9M14.4 18h5.2"/>)";
+    case KitIcon::money:
+        return R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/>)"
+               R"(<circle cx="12" cy="12" r="2.5"/><path d="M6 9.5v5M18 9.5v5"/>)";
+    case KitIcon::wallet:
+        return R"(<path d="M4 7h14a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2H5a1 1 0 0 1-1-1z"/>)"
+               R"(<path d="M4 7l11-3v3M16 13.5h1.5"/>)";
     }
     return {};
 }

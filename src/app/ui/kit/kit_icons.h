@@ -27,6 +27,8 @@ enum class KitIcon {
     search,
     store,
     translate,
+    money,
+    wallet,
 };
 
 QIcon kitIcon(KitIcon icon);
