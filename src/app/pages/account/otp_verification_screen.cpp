@@ -1,6 +1,7 @@
 #include "pages/account/otp_verification_screen.h"
 
 #include "core/api_client.h"
+#include "core/error_text.h"
 #include "core/error_translator.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -236,7 +237,8 @@ QCoro::Task<> OtpVerificationScreen::performVerification() {
     if (!failure) {
         leaveForRouter();
     } else {
-        qDebug().noquote() << "OTP Verification Error:" << account::failureText(failure);
+        qDebug().noquote() << "OTP Verification Error:"
+                           << failureText(failure, ExceptionPrefix::everyWithAuth);
         if (isSuspension(failure)) {
             pollTimer_.stop();
             leaveForSuspended();

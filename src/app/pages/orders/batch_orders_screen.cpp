@@ -1,5 +1,6 @@
 #include "pages/orders/batch_orders_screen.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/money.h"
 #include "data/account/auth_provider.h"
@@ -97,8 +98,6 @@ Json batchCustomerMap(const Customer &customer) {
     map["branch_id"] = customer.branchId ? Json(*customer.branchId) : Json();
     return map;
 }
-
-QString failureText(const std::exception &failure) { return QString::fromUtf8(failure.what()); }
 
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
 
@@ -253,9 +252,10 @@ void BatchOrdersScreen::reportDraftFailure(const std::exception &failure) {
         showGlobalSnackBar(appText(this, workflow->message), true);
         return;
     }
-    showGlobalSnackBar(appText(this, QStringLiteral("Qabyada lama keydin: {v0}"),
-                               {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
-                       true);
+    showGlobalSnackBar(
+        appText(this, QStringLiteral("Qabyada lama keydin: {v0}"),
+                {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
+        true);
 }
 
 int BatchOrdersScreen::savedCount() const {
@@ -556,7 +556,8 @@ QCoro::Task<> BatchOrdersScreen::submit() {
                 showGlobalSnackBar(appText(self, workflow->message), true);
             else
                 showGlobalSnackBar(appText(self, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                           {{QStringLiteral("v0"), appText(self, failureText(failure))}}),
+                                           {{QStringLiteral("v0"),
+                                             appText(self, failureText(failure, ExceptionPrefix::leading))}}),
                                    true);
             break;
         }
@@ -601,7 +602,8 @@ QCoro::Task<> BatchOrdersScreen::submit() {
         } catch (const std::exception &failure) {
             written = false;
             showGlobalSnackBar(appText(self, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                       {{QStringLiteral("v0"), appText(self, failureText(failure))}}),
+                                       {{QStringLiteral("v0"),
+                                         appText(self, failureText(failure, ExceptionPrefix::leading))}}),
                                true);
         }
         self->refresh();

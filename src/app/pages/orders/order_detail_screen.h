@@ -100,7 +100,6 @@ private:
     bool beginOperation();
     void endOperation();
     void showMessage(const QString &text, bool isError);
-    QString failureText(std::exception_ptr failure, bool dropExceptionWord = false) const;
     void refresh();
     void rebuildTabs();
     void rebuildDetails();
@@ -113,7 +112,6 @@ private:
     QWidget *buildInfoCard(QWidget *parent);
     QWidget *row(QWidget *parent, const QString &label, const QString &value,
                  std::optional<QColor> color = std::nullopt, bool isBold = false, int size = 14);
-    QString l_(const QString &text) const;
 
     OrderGroup currentOrder_;
     quint64 readGeneration_ = 0; // counts the page's reads and operations up

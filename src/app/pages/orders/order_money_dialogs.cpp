@@ -97,11 +97,10 @@ OrderPaymentDialog::OrderPaymentDialog(qint64 branchId, QWidget *parent)
 
 void OrderPaymentDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
-    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
     kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(tr("Ku Dar Lacag Bixin"));
+    title_->setText(appText(this, QStringLiteral("Ku Dar Lacag Bixin")));
     AppTextField::Params amount = amount_->params();
-    amount.decoration.label = tr("Qadarka (USD)");
+    amount.decoration.label = appText(this, QStringLiteral("Qadarka (USD)"));
     amount.decoration.prefixIcon = customer_icons::money();
     amount.decoration.errorText = refusal_;
     amount.inputHints = Qt::ImhFormattedNumbersOnly;
@@ -123,7 +122,7 @@ void OrderPaymentDialog::refresh() {
                      [this](const AppChoiceField::Choice &choice) { return choice.id == *accountId_; }))
         accountId_.reset();
     AppChoiceField::Params field = accounts_->params();
-    field.label = tr("Account-ka (EVC/Cash)");
+    field.label = appText(this, QStringLiteral("Account-ka (EVC/Cash)"));
     field.icon = order_icons::wallet();
     field.choices = choices;
     field.value = accountId_;
@@ -133,11 +132,11 @@ void OrderPaymentDialog::refresh() {
     accounts_->setVisible(loading || !choices.isEmpty());
     noAccounts_->setVisible(!loading && choices.isEmpty());
     kit::styleLabel(noAccounts_, c.error, kit::fontOfSize(13));
-    noAccounts_->setText(tr("Fadlan ku soo dar Account (Finance) settings-ka."));
+    noAccounts_->setText(appText(this, QStringLiteral("Fadlan ku soo dar Account (Finance) settings-ka.")));
 
-    cancel_->setText(tr("Ka Noqo"));
+    cancel_->setText(appText(this, QStringLiteral("Ka Noqo")));
     cancel_->setEnabled(!sending_);
-    confirm_->setText(tr("Xaqiiji"));
+    confirm_->setText(appText(this, QStringLiteral("Xaqiiji")));
     confirm_->setEnabled(!sending_);
     confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
@@ -199,13 +198,13 @@ CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
 
 void CreditDeliveryDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
-    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
     kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(tr("Ku Bixi Deyn (Deliver on Credit)"));
+    title_->setText(appText(this, QStringLiteral("Ku Bixi Deyn (Deliver on Credit)")));
     kit::styleLabel(help_, c.onSurfaceVariant, kit::fontOfSize(13));
-    help_->setText(tr("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo."));
+    help_->setText(
+        appText(this, QStringLiteral("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo.")));
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    date_->setText(tr("Balan") + QStringLiteral(": ") +
+    date_->setText(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") +
                    english.toString(promised_, QStringLiteral("dd-MM-yyyy")));
     date_->setIcon(QIcon(kit::tinted(order_icons::calendar(), 20, c.primary, devicePixelRatioF())));
     date_->setStyleSheet(
@@ -215,13 +214,14 @@ void CreditDeliveryDialog::refresh() {
                        "QPushButton:hover { background: %3; }")
             .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
     kit::styleLabel(noteLabel_, c.onSurfaceVariant, kit::fontOfSize(12));
-    noteLabel_->setText(tr("Faahfaahin (Note)"));
+    noteLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Note)")));
     note_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 8px; padding: 4px 8px; font-size: 14px; }")
                              .arg(kit::css(c.surface), kit::css(c.onSurface), kit::css(c.outline)));
-    cancel_->setText(tr("Ka Noqo"));
+    cancel_->setText(appText(this, QStringLiteral("Ka Noqo")));
     // A lone "&" would mark a shortcut letter.
-    confirm_->setText(tr("Xaqiiji & Bixi").replace(QLatin1Char('&'), QStringLiteral("&&")));
+    confirm_->setText(
+        appText(this, QStringLiteral("Xaqiiji & Bixi")).replace(QLatin1Char('&'), QStringLiteral("&&")));
     confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
 

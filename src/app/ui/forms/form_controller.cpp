@@ -175,19 +175,18 @@ void FormController::retranslate() {
 }
 
 void FormController::retranslate(Field &entry) {
-    const auto tr = [this](const QString &text) { return text.isEmpty() ? text : appText(page_, text); };
-    const QString error = tr(fieldErrors_.value(entry.name));
+    const QString error = appText(page_, fieldErrors_.value(entry.name));
     if (entry.text) {
         AppTextField::Params params = entry.text->params();
-        params.decoration.label = tr(entry.textSpec.label);
-        params.decoration.hint = tr(entry.textSpec.hint);
+        params.decoration.label = appText(page_, entry.textSpec.label);
+        params.decoration.hint = appText(page_, entry.textSpec.hint);
         params.decoration.prefixIcon = entry.textSpec.icon;
         params.decoration.errorText = error;
-        params.decoration.helperText = tr(entry.textSpec.helper);
+        params.decoration.helperText = appText(page_, entry.textSpec.helper);
         params.readOnly = entry.textSpec.readOnly;
         params.inputHints = entry.textSpec.inputHints;
         params.inputFilter = entry.textSpec.inputFilter;
-        const QString required = tr(entry.textSpec.required);
+        const QString required = appText(page_, entry.textSpec.required);
         const FieldValidator rule = entry.textSpec.rule;
         params.validator = [this, required, rule](const QString &text) -> std::optional<QString> {
             if (!required.isEmpty() && text.isEmpty())
@@ -202,9 +201,9 @@ void FormController::retranslate(Field &entry) {
     }
     if (entry.choice) {
         AppChoiceField::Params params = entry.choice->params();
-        params.label = tr(entry.choiceSpec.label);
+        params.label = appText(page_, entry.choiceSpec.label);
         params.icon = entry.choiceSpec.icon;
-        params.requiredMessage = tr(entry.choiceSpec.required);
+        params.requiredMessage = appText(page_, entry.choiceSpec.required);
         params.errorText = error;
         entry.choice->setParams(params);
     }
