@@ -47,7 +47,12 @@ QString decodedLiteral(QStringView body) {
     QByteArray bytes;
     for (qsizetype i = 0; i < body.size(); ++i) {
         if (body[i] != u'\\' || i + 1 == body.size()) {
-            bytes += QString(body[i]).toUtf8();
+            // A run of plain characters at once, so that a surrogate pair stays whole.
+            qsizetype end = i + 1;
+            while (end < body.size() && body[end] != u'\\')
+                ++end;
+            bytes += body.mid(i, end - i).toUtf8();
+            i = end - 1;
             continue;
         }
         const QChar next = body[++i];
@@ -237,7 +242,7 @@ private slots:
                    "const char *svg = R\"(<path d=\"M1 2\"/>)\";\n"
                    "label->setText(appText(this, QStringLiteral(\"Keydi\")));\n"
                    "title->setText(appText(self, QStringLiteral(\"Dalab \\\"{v0}\\\"\\n\"\n"
-                   "                      \"socda\"), {{QStringLiteral(\"v0\"), id}}));\n"
+                   "                      \"socda \U0001F680\"), {{QStringLiteral(\"v0\"), id}}));\n"
                    "other->setText(appText(context(a, b), u\"Cilad \\u00B7 x\"));\n"
                    "appTextForLanguage(language, QStringLiteral(\"Haa\"));\n"
                    "appText(this, title_);\n"
@@ -246,7 +251,8 @@ private slots:
         QStringList found;
         for (const ShownText &text : shownTexts(dir.path()))
             found << text.text;
-        QCOMPARE(found, (QStringList{QStringLiteral("Keydi"), QStringLiteral("Dalab \"{v0}\"\nsocda"),
+        QCOMPARE(found, (QStringList{QStringLiteral("Keydi"),
+                                     QStringLiteral("Dalab \"{v0}\"\nsocda \U0001F680"),
                                      QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa")}));
     }
 
