@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/orders/order.h"
+#include "ui/forms/choice_field.h"
 
 #include <QDate>
 #include <QList>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 
-class AppChoiceField;
 class AppLoading;
 class AuthProvider;
 class FormNotice;
