@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 // Whether this program may read the machine's position.
 enum class PositionPermission { granted, denied, deniedForever };
+Q_DECLARE_METATYPE(PositionPermission)
 
 // What a caller asks of one position reading.
 struct PositionRequest {
@@ -29,6 +31,7 @@ struct PositionReading {
     std::optional<Position> position;
     Failure failure = Failure::none;
 };
+Q_DECLARE_METATYPE(PositionReading::Failure)
 
 // The machine's current position. Readings never throw.
 class PositionSource {

@@ -7,39 +7,262 @@
 #include "data/settings/theme_provider.h"
 #include "core/error_translator.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 
 namespace {
 QStringList placeholders(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral("\\{[A-Za-z0-9_]+\\}"));
+    static const QRegularExpression pattern(QStringLiteral("\\{[A-Za-z0-9_]+\\}|%[0-9]+"));
     QStringList found;
     for (auto it = pattern.globalMatch(text); it.hasNext();)
         found << it.next().captured(0);
     found.sort();
     return found;
 }
+
+// The texts the code passes as literals to appText (its second argument), read from the sources.
+struct ShownText {
+    QString file;
+    QString text;
+};
+
+// A C++ token: an identifier, a string literal (adjacent ones joined, escapes decoded) or one
+// punctuation character. Comments, character literals and numbers are skipped.
+struct Token {
+    enum Kind { identifier, string, punctuation } kind;
+    QString text;
+};
+
+bool isHex(QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); }
+
+QString decodedLiteral(QStringView body) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] != u'\\' || i + 1 == body.size()) {
+            // A run of plain characters at once, so that a surrogate pair stays whole.
+            qsizetype end = i + 1;
+            while (end < body.size() && body[end] != u'\\')
+                ++end;
+            bytes += body.mid(i, end - i).toUtf8();
+            i = end - 1;
+            continue;
+        }
+        const QChar next = body[++i];
+        const auto hex = [&](qsizetype digits) {
+            const uint value = body.mid(i + 1, digits).toUInt(nullptr, 16);
+            i += digits;
+            return value;
+        };
+        switch (next.unicode()) {
+        case u'n':
+            bytes += '\n';
+            break;
+        case u't':
+            bytes += '\t';
+            break;
+        case u'r':
+            bytes += '\r';
+            break;
+        case u'u':
+            bytes += QString::fromUcs4(std::array<char32_t, 1>{char32_t(hex(4))}.data(), 1).toUtf8();
+            break;
+        case u'U':
+            bytes += QString::fromUcs4(std::array<char32_t, 1>{char32_t(hex(8))}.data(), 1).toUtf8();
+            break;
+        case u'x': {
+            qsizetype digits = 0;
+            while (i + 1 + digits < body.size() && isHex(body[i + 1 + digits]))
+                ++digits;
+            bytes += char(hex(digits));
+            break;
+        }
+        default:
+            bytes += QString(next).toUtf8();
+            break;
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QList<Token> tokensOf(const QString &source) {
+    QList<Token> tokens;
+    const auto add = [&tokens](Token::Kind kind, QString text) {
+        if (kind == Token::string && !tokens.isEmpty() && tokens.last().kind == Token::string)
+            tokens.last().text += text;
+        else
+            tokens.append({kind, std::move(text)});
+    };
+    const qsizetype n = source.size();
+    const auto at = [&source, n](qsizetype k) { return k < n ? source[k] : QChar(); };
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const auto encoding = [](QStringView prefix) {
+        return prefix.isEmpty() || prefix == u"u8" || prefix == u"u" || prefix == u"U" || prefix == u"L";
+    };
+    // The end of a quoted run that began at `from` (after its opening quote), escapes skipped.
+    const auto closing = [&source, n](qsizetype from, QChar quote) {
+        while (from < n && source[from] != quote)
+            from += source[from] == u'\\' ? 2 : 1;
+        return std::min(from, n);
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = source[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'/' && at(i + 1) == u'/') {
+            const qsizetype end = source.indexOf(u'\n', i);
+            i = end < 0 ? n : end;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            const qsizetype end = source.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c.isDigit()) {
+            while (i < n && (isWord(source[i]) || source[i] == u'.' ||
+                             (source[i] == u'\'' && isHex(at(i + 1)))))
+                ++i;
+        } else if (isWord(c)) {
+            qsizetype end = i;
+            while (end < n && isWord(source[end]))
+                ++end;
+            const QStringView name = QStringView(source).mid(i, end - i);
+            const bool quoted = at(end) == u'"';
+            if (quoted && name.endsWith(u'R') && encoding(name.chopped(1))) {
+                const qsizetype open = source.indexOf(u'(', end);
+                const QString close = u')' + source.mid(end + 1, open - end - 1) + u'"';
+                const qsizetype stop = source.indexOf(close, open);
+                add(Token::string, source.mid(open + 1, (stop < 0 ? n : stop) - open - 1));
+                i = stop < 0 ? n : stop + close.size();
+            } else if (quoted && encoding(name)) {
+                i = end; // the literal follows
+            } else {
+                add(Token::identifier, name.toString());
+                i = end;
+            }
+        } else if (c == u'"') {
+            const qsizetype end = closing(i + 1, u'"');
+            add(Token::string, decodedLiteral(QStringView(source).mid(i + 1, end - i - 1)));
+            i = end + 1;
+        } else if (c == u'\'') {
+            i = closing(i + 1, u'\'') + 1;
+        } else {
+            add(Token::punctuation, QString(c));
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// The literal second arguments of appText and appTextForLanguage: "text", u"text" or
+// QStringLiteral("text"), each possibly split into adjacent literals.
+QStringList literalTexts(const QList<Token> &tokens) {
+    QStringList texts;
+    const auto is = [&tokens](qsizetype at, Token::Kind kind, QStringView text = {}) {
+        return at < tokens.size() && tokens[at].kind == kind && (text.isNull() || tokens[at].text == text);
+    };
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (!(is(i, Token::identifier, u"appText") || is(i, Token::identifier, u"appTextForLanguage")) ||
+            !is(i + 1, Token::punctuation, u"("))
+            continue;
+        // Skip the first argument, to the comma at the call's own depth.
+        qsizetype at = i + 2;
+        int depth = 0;
+        for (; at < tokens.size(); ++at) {
+            const QString &t = tokens[at].text;
+            if (tokens[at].kind != Token::punctuation)
+                continue;
+            if (t == u"(" || t == u"[" || t == u"{")
+                ++depth;
+            else if ((t == u")" || t == u"]" || t == u"}") && depth-- == 0)
+                break;
+            else if (t == u"," && depth == 0)
+                break;
+        }
+        if (!is(at, Token::punctuation, u","))
+            continue;
+        ++at;
+        if (is(at, Token::identifier, u"QStringLiteral") && is(at + 1, Token::punctuation, u"(") &&
+            is(at + 2, Token::string) && is(at + 3, Token::punctuation, u")"))
+            texts << tokens[at + 2].text;
+        else if (is(at, Token::string))
+            texts << tokens[at].text;
+    }
+    return texts;
+}
+
+QList<ShownText> shownTexts(const QString &root) {
+    QList<ShownText> shown;
+    QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("/core/texts/")))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString relative = QDir(root).relativeFilePath(path);
+        for (const QString &text : literalTexts(tokensOf(QString::fromUtf8(file.readAll()))))
+            shown.append({relative, text});
+    }
+    return shown;
+}
 } // namespace
 
 class TestLocalization : public QObject {
     Q_OBJECT
 private slots:
-    void everyEnglishValueHasExactlyTheKeysPlaceholders() {
-        const auto &table = englishTable();
-        // The listed source texts (one is listed twice), the eight built from symbols and settings, the
-        // 21 texts of the home and the kit that had none, the four titles of the customer form, the
-        // three messages of a shared receipt, the client's 422 text and the order save's time-out, the
-        // unreadable pending request of quick work, the order wizard's title and tax row, the three texts
-        // of a request whose answer was lost, the wizard's notice that a change of branch dropped the
-        // lines' materials, and the batch's refusal of an edit to an entry sent meanwhile.
-        QCOMPARE(table.size(), 1454 + 21 + 4 + 3 + 2 + 1 + 2 + 3 + 1 + 1);
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));
-            QVERIFY2(placeholders(it.key()) == placeholders(it.value()), qPrintable(it.key()));
+    // Every text the code passes to appText as a literal has an entry: a Somali source text its
+    // English, an English text its Somali.
+    void everyShownTextHasAnEntry() {
+        const QList<ShownText> shown = shownTexts(QStringLiteral(QUORVANE_SOURCE_DIR "/src"));
+        QVERIFY2(shown.size() > 300, qPrintable(QString::number(shown.size())));
+        QStringList missing;
+        for (const ShownText &text : shown) {
+            if (!englishTable().contains(text.text) && !somaliTable().contains(text.text))
+                missing << text.file + QStringLiteral(": \"") + text.text + u'"';
         }
-        QCOMPARE(somaliTable().size(), 57);
-        for (auto it = somaliTable().cbegin(); it != somaliTable().cend(); ++it)
-            QVERIFY2(placeholders(it.key()) == placeholders(it.value()), qPrintable(it.key()));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    void shownTextsAreFoundInTheCallsForms() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("page.cpp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // A page as its source stands, its literals written out with escapes.
+        file.write("// appText(this, QStringLiteral(\"in a comment\"))\n"
+                   "/* appText(this, QStringLiteral(\"in a block comment\")) */\n"
+                   "const char *svg = R\"(<path d=\"M1 2\"/>)\";\n"
+                   "label->setText(appText(this, QStringLiteral(\"Keydi\")));\n"
+                   "title->setText(appText(self, QStringLiteral(\"Dalab \\\"{v0}\\\"\\n\"\n"
+                   "                      \"socda \U0001F680\"), {{QStringLiteral(\"v0\"), id}}));\n"
+                   "other->setText(appText(context(a, b), u\"Cilad \\u00B7 x\"));\n"
+                   "appTextForLanguage(language, QStringLiteral(\"Haa\"));\n"
+                   "appText(this, title_);\n"
+                   "char quote = '\"';\n");
+        file.close();
+        QStringList found;
+        for (const ShownText &text : shownTexts(dir.path()))
+            found << text.text;
+        QCOMPARE(found, (QStringList{QStringLiteral("Keydi"),
+                                     QStringLiteral("Dalab \"{v0}\"\nsocda \U0001F680"),
+                                     QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa")}));
+    }
+
+    void everyEntryKeepsItsPlaceholders() {
+        for (const auto *table : {&englishTable(), &somaliTable()}) {
+            for (auto it = table->cbegin(); it != table->cend(); ++it) {
+                QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));
+                QVERIFY2(placeholders(it.key()) == placeholders(it.value()), qPrintable(it.key()));
+            }
+        }
     }
 
     void givenTextsAreUsed_data() {

@@ -69,9 +69,6 @@ QList<int> askedPages(const fake::FakeService &service) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Response>)
-Q_DECLARE_METATYPE(QList<qint64>)
-
 class TestPagedList : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::ServiceFixture> fixture;

@@ -25,8 +25,6 @@ QList<qint64> idsOf(const QList<Row> &rows) {
 }
 } // namespace
 
-Q_DECLARE_METATYPE(QList<qint64>)
-
 class TestServiceReads : public QObject {
     Q_OBJECT
 private slots:

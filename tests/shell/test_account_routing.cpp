@@ -25,8 +25,6 @@
 #include <QTest>
 
 using Dest = WrapperChoice::Page;
-Q_DECLARE_METATYPE(AuthStatus)
-Q_DECLARE_METATYPE(WrapperChoice::Page)
 
 namespace {
 

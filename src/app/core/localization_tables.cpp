@@ -1,6 +1,9 @@
 #include "core/localization_tables.h"
 
 #include "core/app_config.h"
+#include "core/texts/text_parts.h"
+
+#include <initializer_list>
 
 namespace mis_encoded {
 
@@ -44,18 +47,26 @@ QString invitationKey() {
 }
 
 namespace {
-QHash<QString, QString> build(const localization_data::TextEntry *entries, std::size_t count) {
+QHash<QString, QString> build(std::initializer_list<const localization_data::TextPart *> parts) {
+    std::size_t count = 0;
+    for (const auto *part : parts)
+        count += part->count;
     QHash<QString, QString> table;
     table.reserve(static_cast<qsizetype>(count) + 8);
-    for (std::size_t i = 0; i < count; ++i)
-        table.insert(QString::fromUtf16(entries[i].key), QString::fromUtf16(entries[i].value));
+    for (const auto *part : parts) {
+        for (const auto *entry = part->entries; entry != part->entries + part->count; ++entry)
+            table.insert(QString::fromUtf16(entry->key), QString::fromUtf16(entry->value));
+    }
     return table;
 }
 } // namespace
 
 const QHash<QString, QString> &englishTable() {
     static const QHash<QString, QString> table = [] {
-        auto t = build(localization_data::englishEntries, localization_data::englishEntryCount);
+        using namespace localization_data;
+        auto t = build({&accountTexts, &homeTexts, &customersTexts, &ordersTexts, &productionTexts,
+                        &receiptsTexts, &inventoryTexts, &shellTexts, &kitTexts, &coreTexts, &sharedTexts,
+                        &unplacedTexts});
         t.insert(mis_encoded::hambalyo(), QStringLiteral("Congratulations!"));
         t.insert(mis_encoded::bilowIsticmaalka(), QStringLiteral("Get started"));
         t.insert(mis_encoded::magacuIsmaWaafaqsana(), QStringLiteral("Business names do not match"));
@@ -72,7 +83,7 @@ const QHash<QString, QString> &englishTable() {
 
 const QHash<QString, QString> &somaliTable() {
     static const QHash<QString, QString> table = [] {
-        auto t = build(localization_data::somaliEntries, localization_data::somaliEntryCount);
+        auto t = build({&localization_data::somaliTexts});
         t.insert(mis_encoded::hambalyo(), QStringLiteral("Hambalyo!"));
         t.insert(mis_encoded::bilowIsticmaalka(), QStringLiteral("Bilow isticmaalka"));
         t.insert(mis_encoded::magacuIsmaWaafaqsana(), QStringLiteral("Magacu isma waafaqsana!"));

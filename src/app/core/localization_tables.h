@@ -10,10 +10,6 @@ struct TextEntry {
     const char16_t *key;
     const char16_t *value;
 };
-extern const TextEntry englishEntries[];
-extern const std::size_t englishEntryCount;
-extern const TextEntry somaliEntries[];
-extern const std::size_t somaliEntryCount;
 } // namespace localization_data
 
 // Somali source text -> English (used when the interface language is exactly "en").

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ struct WrapperChoice {
     static const QString signboardPendingAskManager;  // C
     static const QString accountClosed;               // D
 };
+Q_DECLARE_METATYPE(WrapperChoice::Page)
 
 // The page for an account state and user record (the first row of the routing table that matches).
 WrapperChoice chooseWrapperPage(AuthStatus status, const User &user, bool sessionRevoked);

@@ -9,9 +9,6 @@
 
 using D = NotificationDestination;
 
-Q_DECLARE_METATYPE(NotificationDestination)
-Q_DECLARE_METATYPE(std::optional<NotificationTarget>)
-
 namespace {
 
 Json parse(const char *text) { return Json::parse(text); }

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(AppThemeMode)
-
 class TestThemeProvider : public QObject {
     Q_OBJECT
     std::shared_ptr<MemoryPreferenceStore> store;

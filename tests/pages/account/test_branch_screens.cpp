@@ -29,9 +29,6 @@ using fake::Json;
 using fake::Response;
 using fake::SeededService;
 
-Q_DECLARE_METATYPE(PositionPermission)
-Q_DECLARE_METATYPE(PositionReading::Failure)
-
 namespace {
 
 // A shown frame signed in as the owner, a plain first page under the branch list.

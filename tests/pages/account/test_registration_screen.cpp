@@ -23,7 +23,6 @@
 using fake::Response;
 using fake::SeededService;
 using SignUpRole = RegistrationScreen::Role;
-Q_DECLARE_METATYPE(RegistrationScreen::Role)
 
 class TestRegistrationScreen : public QObject {
     Q_OBJECT
@@ -348,20 +347,6 @@ private slots:
         QCOMPARE(page->confirmationField()->lineEdit()->echoMode(), QLineEdit::Password);
         page->confirmationToggle()->trigger();
         QCOMPARE(page->confirmationField()->lineEdit()->echoMode(), QLineEdit::Normal);
-    }
-
-    void exceptionPrefixesAreRemoved_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("exception") << "Exception: Cilad" << "Cilad";
-        QTest::newRow("auth exception") << "AuthException: Cilad" << "Cilad";
-        QTest::newRow("inside") << "Khalad: Exception: Cilad" << "Khalad: Cilad";
-        QTest::newRow("plain") << "Cilad" << "Cilad";
-    }
-    void exceptionPrefixesAreRemoved() {
-        QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QCOMPARE(account::withoutExceptionPrefixes(text), shown);
     }
 
     void englishTexts() {

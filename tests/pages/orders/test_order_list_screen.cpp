@@ -21,8 +21,6 @@
 
 using fake::SeededService;
 
-Q_DECLARE_METATYPE(BusinessTone)
-
 namespace {
 
 struct OrderListFrame {

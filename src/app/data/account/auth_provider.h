@@ -8,6 +8,7 @@
 #include "data/account/user.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QObject>
 #include <QTimer>
 
@@ -27,6 +28,7 @@ enum class AuthStatus {
     Rejected,
     ConnectionRequired
 };
+Q_DECLARE_METATYPE(AuthStatus)
 
 // The secure store did not keep a secret (the session token or a lockout time).
 class SecureStoreFailure : public std::runtime_error {

@@ -251,7 +251,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
         co_return false;
     if (failure) {
         paymentRefusal_ = refusalTextOf(failure);
-        list_.setError(errorTextOf(failure).remove(QStringLiteral("Exception: ")), false);
+        list_.setError(failureText(failure, ExceptionPrefix::every), false);
         if (ActionKeys::isOutcomeUnknown(failure)) {
             // It may have been recorded: the statement shows what the service holds.
             paymentOutcomeUnknown_ = true;

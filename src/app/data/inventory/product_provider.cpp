@@ -29,10 +29,7 @@ QCoro::Task<> ProductProvider::fetchProducts(QString token) {
             products.append(entry);
         read = std::move(products);
     } catch (...) {
-        QString text = errorTextOf(std::current_exception());
-        if (text.startsWith(QStringLiteral("Exception: ")))
-            text = text.mid(11);
-        failure = text;
+        failure = failureText(std::current_exception(), ExceptionPrefix::leading);
     }
     if (!self || self->accountEpoch() != epoch || self->request_ != number)
         co_return;

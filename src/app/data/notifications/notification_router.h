@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -14,12 +15,14 @@
 
 // The pages a tapped notification can open, in this order.
 enum class NotificationDestination { marketItem, customerOrders, accounts, inventory, suppliers };
+Q_DECLARE_METATYPE(NotificationDestination)
 
 struct NotificationTarget {
     NotificationDestination destination = NotificationDestination::marketItem;
     qint64 itemId = 0; // marketItem only
     bool operator==(const NotificationTarget &) const = default;
 };
+Q_DECLARE_METATYPE(std::optional<NotificationTarget>)
 
 // A tapped notification: its data and the session that received it (user id and access token, each
 // none when unknown).

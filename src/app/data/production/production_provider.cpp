@@ -5,12 +5,6 @@
 
 #include <QPointer>
 
-namespace {
-
-QString withoutExceptionPrefix(QString text) { return text.remove(QStringLiteral("Exception: ")); }
-
-} // namespace
-
 QString ProductionProvider::failureText(Operation operation, std::exception_ptr failure) {
     const bool write = operation == Operation::assign || operation == Operation::complete;
     if (write) {
@@ -21,8 +15,8 @@ QString ProductionProvider::failureText(Operation operation, std::exception_ptr 
         } catch (...) {
         }
     }
-    const QString text = errorTextOf(failure);
-    return operation == Operation::complete ? text : withoutExceptionPrefix(text);
+    return ::failureText(failure,
+                         operation == Operation::complete ? ExceptionPrefix::kept : ExceptionPrefix::every);
 }
 
 void ProductionProvider::notify() {

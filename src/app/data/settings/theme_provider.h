@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 class SystemAppearance;
 
 enum class AppThemeMode { System, Light, Dark };
+Q_DECLARE_METATYPE(AppThemeMode)
 
 QString themeModeName(AppThemeMode mode);
 

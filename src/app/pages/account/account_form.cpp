@@ -1,6 +1,5 @@
 #include "pages/account/account_form.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "ui/app_theme.h"
 #include "ui/kit/app_button.h"
@@ -50,15 +49,6 @@ QString lockoutWait(const QObject *context, const QDateTime &until, const QDateT
                        : appText(context, QStringLiteral("{count} daqiiqo"),
                                  {{QStringLiteral("count"), QString::number(minutes)}});
 }
-
-QString withoutExceptionPrefixes(QString text) {
-    // The longer prefix first: it holds the shorter one.
-    text.remove(QStringLiteral("AuthException: "));
-    text.remove(QStringLiteral("Exception: "));
-    return text;
-}
-
-QString failureText(std::exception_ptr failure) { return withoutExceptionPrefixes(errorTextOf(failure)); }
 
 QString entryText(const Json &errors, const char *key) {
     if (!hasEntry(errors, key))

@@ -38,11 +38,6 @@ QString userName(const PhoneInput *phone);
 QString lockoutWait(const QObject *context, const QDateTime &until,
                     const QDateTime &now = QDateTime::currentDateTime());
 
-// "Exception: " and "AuthException: " removed wherever they occur.
-QString withoutExceptionPrefixes(QString text);
-// The text of a caught failure with those prefixes removed.
-QString failureText(std::exception_ptr failure);
-
 // The text of one entry of an error map; empty when it is absent or null.
 QString entryText(const Json &errors, const char *key);
 // Whether an error map holds an entry under `key` that is not null.

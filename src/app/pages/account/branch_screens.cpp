@@ -82,15 +82,6 @@ std::optional<QString> branchToken(const QWidget *page) {
     return auth ? auth->token() : std::nullopt;
 }
 
-QString branchMessageOf(QString text) { return text.remove(QStringLiteral("Exception: ")); }
-
-QString branchFailureText(QString text) {
-    const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
-    if (at >= 0)
-        text.remove(at, 11);
-    return text;
-}
-
 } // namespace
 
 BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
@@ -267,7 +258,7 @@ QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {
     if (!holder->error())
         showGlobalSnackBar(QStringLiteral("Laanta si guul leh ayaa loo tirtiray"));
     else
-        showGlobalSnackBar(branchMessageOf(*holder->error()), true);
+        showGlobalSnackBar(withoutExceptionPrefix(*holder->error(), ExceptionPrefix::every), true);
 }
 
 void BranchListScreen::openForm(std::optional<Branch> branch) {
@@ -407,7 +398,7 @@ QCoro::Task<> AddEditBranchScreen::fetchLocation() {
         self->longitude_ = found->longitude;
         showGlobalSnackBar(QStringLiteral("GPS si guul leh ayaa loo qabtay!"));
     } else {
-        showGlobalSnackBar(branchMessageOf(failure), true);
+        showGlobalSnackBar(withoutExceptionPrefix(failure, ExceptionPrefix::every), true);
     }
     self->locating_ = false;
     self->refresh();
@@ -449,7 +440,7 @@ QCoro::Task<> AddEditBranchScreen::saveForm() {
         co_return;
     self->saving_ = false;
     if (thrown) {
-        self->error_ = branchFailureText(errorTextOf(thrown));
+        self->error_ = failureText(thrown, ExceptionPrefix::first);
     } else if (saved) {
         showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));
         self->refresh();

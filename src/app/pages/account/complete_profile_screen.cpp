@@ -347,7 +347,7 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
             const Json &first = holder->errors()->begin().value();
             message = first.is_array() && !first.empty() ? json::text(first.at(0)) : json::text(first);
         } else {
-            message = errorTextOf(failure).remove(QStringLiteral("Exception: "));
+            message = failureText(failure, ExceptionPrefix::every);
         }
         showGlobalSnackBar(message, true);
         co_return;

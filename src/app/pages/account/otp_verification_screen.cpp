@@ -1,5 +1,6 @@
 #include "pages/account/otp_verification_screen.h"
 
+#include "core/error_text.h"
 #include "core/error_translator.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -233,7 +234,8 @@ QCoro::Task<> OtpVerificationScreen::performVerification() {
     if (!failure) {
         leaveForRouter();
     } else {
-        qDebug().noquote() << "OTP Verification Error:" << account::failureText(failure);
+        qDebug().noquote() << "OTP Verification Error:"
+                           << failureText(failure, ExceptionPrefix::everyWithAuth);
         if (isSuspension(failure)) {
             pollTimer_.stop();
             leaveForSuspended();

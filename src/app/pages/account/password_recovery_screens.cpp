@@ -1,5 +1,6 @@
 #include "pages/account/password_recovery_screens.h"
 
+#include "core/error_text.h"
 #include "core/error_translator.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -166,7 +167,7 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
     // A message for the number shows under the field; any other failure as a toast.
     if (session && session->errors() && account::hasEntry(*session->errors(), "username"))
         co_return;
-    showGlobalSnackBar(account::failureText(failure), true);
+    showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
 }
 
 void ForgotPasswordScreen::restyle() {
@@ -308,7 +309,7 @@ QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
     const AuthProvider *session = auth_;
     // Messages for the fields and the "general" line show on the page itself.
     if (!session || !session->errors() || session->errors()->empty())
-        showGlobalSnackBar(account::failureText(failure), true);
+        showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
 }
 
 // "Guul!" with the service's message; only its button closes it, and the button returns to the

@@ -1,5 +1,6 @@
 #include "pages/account/re_verification_screen.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
@@ -108,7 +109,7 @@ QCoro::Task<> ReVerificationScreen::submit() {
         co_await auth->uploadSignboard(photo);
     } catch (...) {
         // The router may already show another page: the toast is the window's. The photo stays.
-        showGlobalSnackBar(account::failureText(std::current_exception()), true);
+        showGlobalSnackBar(failureText(std::current_exception(), ExceptionPrefix::everyWithAuth), true);
     }
     // On success the account state of the reply decides which page the router shows.
 }

@@ -1,5 +1,6 @@
 #include "pages/account/registration_screen.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
@@ -491,7 +492,7 @@ void RegistrationScreen::reportFailure(std::exception_ptr failure) {
                            {{QStringLiteral("count"), QString::number(*auth->attemptsLeft())}});
     }
     if (text.isEmpty())
-        text = account::failureText(failure);
+        text = failureText(failure, ExceptionPrefix::everyWithAuth);
     showGlobalSnackBar(text, true);
 }
 

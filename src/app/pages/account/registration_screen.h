@@ -4,6 +4,7 @@
 #include "ui/watch.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QWidget>
 
@@ -101,3 +102,4 @@ private:
     QLabel *shieldText_;
     LockoutWake *lockoutWake_;
 };
+Q_DECLARE_METATYPE(RegistrationScreen::Role)

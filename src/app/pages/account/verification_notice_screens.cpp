@@ -1,5 +1,6 @@
 #include "pages/account/verification_notice_screens.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -168,7 +169,7 @@ QCoro::Task<> VerificationRejectedScreen::submitNewImage() {
     } catch (...) {
         // The chosen photo stays on the page for another try.
         if (self)
-            showGlobalSnackBar(account::failureText(std::current_exception()), true);
+            showGlobalSnackBar(failureText(std::current_exception(), ExceptionPrefix::everyWithAuth), true);
     }
     // On success the account state of the reply decides which page the router shows.
 }
@@ -187,7 +188,7 @@ QCoro::Task<> VerificationRejectedScreen::requestManualVerification() {
     }
     // The router may have put the pending notice in this page's place: the toast is the window's.
     if (failure)
-        showGlobalSnackBar(account::failureText(failure), true);
+        showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
     else
         showGlobalSnackBar(message, false);
 }

@@ -257,15 +257,17 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     ordersModel_ = new RecordListModel<OrderGroup>(
         [this](const OrderGroup &order) {
             RecordCard card;
-            card.title = QStringLiteral("%1 %2").arg(tr_(QStringLiteral("Dalab")), order.displayId());
+            card.title =
+                QStringLiteral("%1 %2").arg(appText(this, QStringLiteral("Dalab")), order.displayId());
             card.avatarIcon = kitIcon(KitIcon::receipt);
             QString products;
             if (order.items.isEmpty()) {
-                products = tr_(QStringLiteral("Dalab faaruq ah"));
+                products = appText(this, QStringLiteral("Dalab faaruq ah"));
             } else {
                 const OrderItem &first = order.items.first();
-                products = first.product && !first.product->name.isEmpty() ? first.product->name
-                                                                           : tr_(QStringLiteral("Dharka"));
+                products = first.product && !first.product->name.isEmpty()
+                               ? first.product->name
+                               : appText(this, QStringLiteral("Dharka"));
                 if (order.items.size() >= 2)
                     products += QStringLiteral(" (+%1)").arg(order.items.size() - 1);
             }
@@ -277,12 +279,12 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     ordersModel_->setLineCount([](const OrderGroup &) { return 1; });
     ordersModel_->setBadges([this](const OrderGroup &order) {
         QList<RecordCardBadge> badges;
-        badges.append({tr_(order.status), QIcon(), customerOrderTone(order.status)});
+        badges.append({appText(this, order.status), QIcon(), customerOrderTone(order.status)});
         if (order.hasDue()) {
-            const QString due = tr_(QStringLiteral("Haray (Due)")) + QStringLiteral(": ");
+            const QString due = appText(this, QStringLiteral("Haray (Due)")) + QStringLiteral(": ");
             badges.append({due + format::money(order.due), QIcon(), BusinessTone::warning});
         } else {
-            badges.append({tr_(QStringLiteral("La Bixiyay")), QIcon(), BusinessTone::success});
+            badges.append({appText(this, QStringLiteral("La Bixiyay")), QIcon(), BusinessTone::success});
         }
         return badges;
     });
@@ -336,8 +338,6 @@ QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &t
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return button;
 }
-
-QString CustomerDetailScreen::tr_(const QString &text) const { return appText(this, text); }
 
 std::optional<QString> CustomerDetailScreen::token() const {
     Registry *registry = Registry::of(this);
@@ -416,15 +416,15 @@ QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders(QString token) {
 void CustomerDetailScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
-    refresh_->setToolTip(tr_(QStringLiteral("Cusbooneysii")));
+    refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
     refresh_->setAccessibleName(refresh_->toolTip());
 
     const OpeningDebtFigures shown = figures();
     debtCard_->setStyleSheet(QStringLiteral("#opening-debt-card { background: %1; border-radius: 16px; }")
                                  .arg(kit::css(c.primaryContainer)));
     kit::styleLabel(debtTitle_, c.onPrimaryContainer, kit::fontOfSize(15, 700));
-    debtTitle_->setText(tr_(QStringLiteral("Haraaga Daynta Hore")));
-    history_->setToolTip(tr_(QStringLiteral("Taariikhda Bixinta")));
+    debtTitle_->setText(appText(this, QStringLiteral("Haraaga Daynta Hore")));
+    history_->setToolTip(appText(this, QStringLiteral("Taariikhda Bixinta")));
     history_->setAccessibleName(history_->toolTip());
     kit::styleLabel(unpaid_, c.onPrimaryContainer, kit::fontOfSize(32, 800));
     unpaid_->setText(format::money(shown.unpaid));
@@ -432,13 +432,14 @@ void CustomerDetailScreen::refresh() {
         kit::styleLabel(label, c.onPrimaryContainer, kit::fontOfSize(12));
     for (QLabel *value : {total_, paid_})
         kit::styleLabel(value, c.onPrimaryContainer, kit::fontOfSize(16, 700));
-    totalLabel_->setText(tr_(QStringLiteral("Wadarta Daynta")));
-    paidLabel_->setText(tr_(QStringLiteral("La Bixiyay")));
+    totalLabel_->setText(appText(this, QStringLiteral("Wadarta Daynta")));
+    paidLabel_->setText(appText(this, QStringLiteral("La Bixiyay")));
     total_->setText(format::money(shown.total));
     paid_->setText(format::money(shown.paid));
     const bool payable = shown.unpaid > payableDebt;
     pay_->setEnabled(payable);
-    pay_->setText(tr_(payable ? QStringLiteral("BIXI DAYNTA HORE") : QStringLiteral("MA JIRTO DAYN HORE")));
+    pay_->setText(
+        appText(this, payable ? QStringLiteral("BIXI DAYNTA HORE") : QStringLiteral("MA JIRTO DAYN HORE")));
     pay_->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
                        " font-weight: 700; padding: 8px 16px; }"
@@ -452,7 +453,8 @@ void CustomerDetailScreen::refresh() {
     contactIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 24, c.primary, devicePixelRatioF()));
     kit::styleLabel(contactTitle_, c.onSurface, kit::fontOfSize(17, 700));
     kit::styleLabel(contactSubtitle_, c.onSurfaceVariant, kit::fontOfSize(12));
-    contactSubtitle_->setText(tr_(QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo")));
+    contactSubtitle_->setText(
+        appText(this, QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo")));
     avatar_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 22, c.onPrimaryContainer, devicePixelRatioF()));
     avatar_->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 20px;").arg(kit::css(c.primaryContainer)));
@@ -462,7 +464,7 @@ void CustomerDetailScreen::refresh() {
     locationIcon_->setPixmap(
         kit::tinted(customer_icons::location(), 20, c.onSurfaceVariant, devicePixelRatioF()));
     const bool hasAddress = customer_.address && !customer_.address->trimmed().isEmpty();
-    address_->setText(hasAddress ? *customer_.address : tr_(QStringLiteral("Goob lama sheegin")));
+    address_->setText(hasAddress ? *customer_.address : appText(this, QStringLiteral("Goob lama sheegin")));
     kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13));
     for (QFrame *divider : dividers_)
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
@@ -487,22 +489,23 @@ void CustomerDetailScreen::refresh() {
                                                             22, c.primary, ratio));
         }
         button->setIcon(QIcon(circle));
-        button->setText(tr_(button->property("source-text").toString()));
+        button->setText(appText(this, button->property("source-text").toString()));
         button->setAccessibleName(button->text());
     }
 
     kit::styleLabel(ordersTitle_, c.onSurface, kit::fontOfSize(16, 700));
-    ordersTitle_->setText(tr_(QStringLiteral("Dalabyadii Hore")));
+    ordersTitle_->setText(appText(this, QStringLiteral("Dalabyadii Hore")));
     kit::styleLabel(ordersCount_, c.onSurfaceVariant, kit::fontOfSize(13));
-    ordersCount_->setText(QStringLiteral("%1 %2").arg(orders_.size()).arg(tr_(QStringLiteral("Dalab"))));
+    ordersCount_->setText(
+        QStringLiteral("%1 %2").arg(orders_.size()).arg(appText(this, QStringLiteral("Dalab"))));
     ordersList_->setVisible(!orders_.isEmpty());
     ordersError_->setVisible(orders_.isEmpty() && ordersFailed_);
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
     kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14));
-    noOrders_->setText(tr_(QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
+    noOrders_->setText(appText(this, QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
     BusinessEmptyState::Params failed;
-    failed.message = tr_(QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
-    failed.actionLabel = tr_(QStringLiteral("Isku day mar kale"));
+    failed.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
+    failed.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
     failed.onAction = [this] { scope_.launch(loadAllData()); };
     ordersError_->setParams(failed);
 }
@@ -527,7 +530,7 @@ void CustomerDetailScreen::openOrder(qint64 orderId) {
 void CustomerDetailScreen::openMeasurements() {
     if (Navigator *navigator = Navigator::of(this))
         navigator->push(PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"),
-                                            tr_(QStringLiteral("Cabbirada")), customer_));
+                                            appText(this, QStringLiteral("Cabbirada")), customer_));
 }
 
 void CustomerDetailScreen::openNewOrder() { scope_.launch(runNewOrder()); }
@@ -563,12 +566,12 @@ void CustomerDetailScreen::showPaymentHistory() {
     handle->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 2px;").arg(kit::css(c.outlineVariant)));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
-    auto *title = kit::plainLabel(tr_(QStringLiteral("Taariikhda Bixinta Daynta Hore")), sheet);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Taariikhda Bixinta Daynta Hore")), sheet);
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(17, 700));
     layout->addWidget(title);
     if (!payments.is_array() || payments.empty()) {
-        auto *none =
-            kit::plainLabel(tr_(QStringLiteral("Weli wax lacag ah lagama bixin daynta hore.")), sheet);
+        auto *none = kit::plainLabel(
+            appText(this, QStringLiteral("Weli wax lacag ah lagama bixin daynta hore.")), sheet);
         none->setObjectName(QStringLiteral("opening-debt-history-empty"));
         none->setAlignment(Qt::AlignCenter);
         none->setWordWrap(true);
@@ -637,7 +640,7 @@ void CustomerDetailScreen::showStatementSummary() {
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 24, 24, 12);
     layout->setSpacing(10);
-    auto *title = kit::plainLabel(tr_(QStringLiteral("Guudmar (Statement)")), card);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Guudmar (Statement)")), card);
     title->setObjectName(QStringLiteral("dialogTitle"));
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(20, 700));
     layout->addWidget(title);
@@ -660,7 +663,7 @@ void CustomerDetailScreen::showStatementSummary() {
         }
         first = false;
         auto *row = new QHBoxLayout;
-        auto *label = kit::plainLabel(tr_(QString::fromUtf8(line.label)), card);
+        auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), card);
         kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(14));
         auto *value = kit::plainLabel(customerStatementText(shown, line.key), card);
         value->setObjectName(QString::fromLatin1(line.key));
@@ -669,7 +672,7 @@ void CustomerDetailScreen::showStatementSummary() {
         row->addWidget(value);
         layout->addLayout(row);
     }
-    QPushButton *close = kit::textButton(tr_(QStringLiteral("Xir")), {}, card);
+    QPushButton *close = kit::textButton(appText(this, QStringLiteral("Xir")), {}, card);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     layout->addWidget(close, 0, Qt::AlignRight);
@@ -722,14 +725,14 @@ QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayme
                                                      payment.accountId, payment.note);
     const bool done = co_await scope_(std::move(paying));
     if (done) {
-        showGlobalSnackBar(tr_(QStringLiteral("Lacagta Deynti Hore waa la diiwaangeliyay.")));
+        showGlobalSnackBar(appText(this, QStringLiteral("Lacagta Deynti Hore waa la diiwaangeliyay.")));
         scope_.launch(loadAllData());
         co_return AccountPaymentEnd::closed();
     }
     if (provider->paymentOutcomeUnknown()) {
         // The payment may have been recorded: the page shows what the service holds now, and the
         // user checks it before paying again.
-        showGlobalSnackBar(tr_(QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
+        showGlobalSnackBar(appText(this, QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
                                               "inay dhacday. Macmiilka dib ayaa loo akhriyay; hubi "
                                               "intaadan ku celin.")),
                            true);
@@ -740,7 +743,7 @@ QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayme
     const std::optional<QString> refusal = provider->paymentRefusal();
     if (!refusal) {
         const std::optional<QString> error = provider->error();
-        showGlobalSnackBar(error.value_or(tr_(QStringLiteral("Cilad ayaa dhacday"))), true);
+        showGlobalSnackBar(error.value_or(appText(this, QStringLiteral("Cilad ayaa dhacday"))), true);
     }
     co_return AccountPaymentEnd::stays(refusal.value_or(QString()));
 }

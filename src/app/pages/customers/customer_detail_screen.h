@@ -85,7 +85,6 @@ private:
     void refresh();
     void rebuildOrders();
     QWidget *contactButton(const QIcon &icon, const QString &text, const char *name);
-    QString tr_(const QString &text) const;
 
     Customer customer_;
     bool loading_ = true;

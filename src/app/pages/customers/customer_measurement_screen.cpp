@@ -1,5 +1,6 @@
 #include "pages/customers/customer_measurement_screen.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -248,7 +249,7 @@ void CustomerMeasurementScreen::refresh() {
     const bool hasFieldErrors = provider->fieldErrors() && !provider->fieldErrors()->empty();
     QString general;
     if (provider->errorMessage() && !hasFieldErrors)
-        general = QString(*provider->errorMessage()).remove(QStringLiteral("Exception: "));
+        general = withoutExceptionPrefix(*provider->errorMessage(), ExceptionPrefix::every);
     kit::styleLabel(generalError_, colors.error, kit::font(TextStyle::bodyMedium));
     generalError_->setText(general);
     generalError_->setVisible(!general.isEmpty());

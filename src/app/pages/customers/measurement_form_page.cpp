@@ -1,5 +1,6 @@
 #include "pages/customers/measurement_form_page.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/measurement_page_support.h"
@@ -79,7 +80,7 @@ QCoro::Task<> MeasurementFormPage::save() {
         co_return;
     self->saving_ = false;
     if (failure) {
-        self->error_ = measurement_pages::failureText(failure);
+        self->error_ = failureText(failure, ExceptionPrefix::first);
     } else if (saved) {
         showGlobalSnackBar(self->isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
                                              : QStringLiteral("Si guul leh ayaa loo abuuray!"));

@@ -1,5 +1,6 @@
 #include "pages/customers/measurement_set_screens.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -25,7 +26,9 @@ MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent)
                         .refreshName = QStringLiteral("measurement-sets-refresh"),
                         .bodyName = QStringLiteral("measurement-sets"),
                         .addName = QStringLiteral("measurement-set-add"),
-                        .failureText = measurement_pages::failureText},
+                        .failureText = [](std::exception_ptr failure) {
+                            return failureText(failure, ExceptionPrefix::first);
+                        }},
                        parent) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Qaybaha cabbirrada"), QStringLiteral("Qayb cabbir cusub"));

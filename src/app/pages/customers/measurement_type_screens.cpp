@@ -1,5 +1,6 @@
 #include "pages/customers/measurement_type_screens.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -29,7 +30,9 @@ MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget
                         .refreshName = QStringLiteral("measurement-types-refresh"),
                         .bodyName = QStringLiteral("measurement-types"),
                         .addName = QStringLiteral("measurement-type-add"),
-                        .failureText = measurement_pages::failureText},
+                        .failureText = [](std::exception_ptr failure) {
+                            return failureText(failure, ExceptionPrefix::first);
+                        }},
                        parent),
       set_(std::move(set)) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });

@@ -1,5 +1,6 @@
 #include "pages/orders/batch_orders_screen.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/pending_operations.h"
 #include "data/account/auth_provider.h"
@@ -73,7 +74,6 @@ void styleBatchBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
             .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
 }
 
-QString failureText(const std::exception &failure) { return QString::fromUtf8(failure.what()); }
 
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
 
@@ -250,9 +250,10 @@ void BatchOrdersScreen::reportDraftFailure(const std::exception &failure) {
         showGlobalSnackBar(appText(this, workflow->message), true);
         return;
     }
-    showGlobalSnackBar(appText(this, QStringLiteral("Qabyada lama keydin: {v0}"),
-                               {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
-                       true);
+    showGlobalSnackBar(
+        appText(this, QStringLiteral("Qabyada lama keydin: {v0}"),
+                {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
+        true);
 }
 
 int BatchOrdersScreen::savedCount() const {
@@ -483,7 +484,7 @@ QCoro::Task<> BatchOrdersScreen::submit() {
                 showGlobalSnackBar(appText(this, workflow->message), true);
             else
                 showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                           {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
+                                           {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
                                    true);
             break;
         }
@@ -572,7 +573,7 @@ bool BatchOrdersScreen::persistOrReport() {
         return true;
     } catch (const std::exception &failure) {
         showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                   {{QStringLiteral("v0"), appText(this, failureText(failure))}}),
+                                   {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
                            true);
         return false;
     }

@@ -251,22 +251,20 @@ QStringList OrderDetailScreen::statusEntries(const QString &current) {
     return entries;
 }
 
-QString OrderDetailScreen::l_(const QString &text) const { return appText(this, text); }
-
 // ---- the frame ----------------------------------------------------------------------------------
 
 void OrderDetailScreen::refresh() {
     const bool manager = isManager();
     SettingsAppBar::Params bar = appBar_->params();
-    bar.title = l_(QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
+    bar.title = appText(this, QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
     appBar_->setParams(bar);
     const ColorScheme &c = kit::colors(this);
     const qreal ratio = devicePixelRatioF();
     share_->setIcon(QIcon(kit::tinted(orderShareIcon(), 24, orderDetailGreen, ratio)));
-    share_->setToolTip(l_(QStringLiteral("La wadaag Rasiidka")));
+    share_->setToolTip(appText(this, QStringLiteral("La wadaag Rasiidka")));
     share_->setAccessibleName(share_->toolTip());
     edit_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::edit), 24, orderDetailBlue, ratio)));
-    edit_->setToolTip(l_(QStringLiteral("Wax ka beddel Dalabka (Edit)")));
+    edit_->setToolTip(appText(this, QStringLiteral("Wax ka beddel Dalabka (Edit)")));
     edit_->setAccessibleName(edit_->toolTip());
     edit_->setVisible(manager);
     menuButton_->setVisible(manager);
@@ -276,7 +274,7 @@ void OrderDetailScreen::refresh() {
                        "QToolButton:focus { border: 2px solid %2; outline: none; }"
                        "QToolButton::menu-indicator { image: none; width: 0; }")
             .arg(kit::css(c.onSurface, 0.08), kit::css(c.primary)));
-    cancelAction_->setText(l_(QStringLiteral("Ka Noqo Dalabka")));
+    cancelAction_->setText(appText(this, QStringLiteral("Ka Noqo Dalabka")));
     cancelAction_->setIcon(QIcon(kit::tinted(orderCancelIcon(), 20, c.error, ratio)));
     // One operation at a time: no cancellation while another change of the order runs.
     cancelAction_->setEnabled(!loading_);
@@ -288,12 +286,14 @@ void OrderDetailScreen::refresh() {
                                   kit::css(c.onSurface, 0.38), kit::css(c.error, 0.08)));
 
     AppSectionTabs::Params tabBar = static_cast<AppSectionTabs *>(tabBar_)->params();
-    tabBar.labels = {l_(QStringLiteral("FAAHFAAHIN")), l_(QStringLiteral("PRODUCTION"))};
+    tabBar.labels = {appText(this, QStringLiteral("FAAHFAAHIN")),
+                     appText(this, QStringLiteral("PRODUCTION"))};
     static_cast<AppSectionTabs *>(tabBar_)->setParams(tabBar);
     if (productionNotice_) {
         FormNotice::Params notice = productionNotice_->params();
-        notice.message = l_(QStringLiteral(
-            "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
+        notice.message = appText(
+            this, QStringLiteral(
+                      "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
         productionNotice_->setParams(notice);
     }
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
@@ -322,20 +322,20 @@ void OrderDetailScreen::rebuildDetails() {
     if (isManager() && currentOrder_.hasDue())
         column->addWidget(buildDebtCard(tab));
     column->addWidget(buildCustomerCard(tab));
-    auto *items = kit::plainLabel(l_(QStringLiteral("Alaabta (Items)")), tab);
+    auto *items = kit::plainLabel(appText(this, QStringLiteral("Alaabta (Items)")), tab);
     kit::styleLabel(items, c.onSurface, kit::fontOfSize(18, 700));
     column->addWidget(items);
     for (const OrderItem &item : currentOrder_.items)
         column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, true, tab));
     column->addWidget(buildInfoCard(tab));
-    auto *statusTitle = kit::plainLabel(l_(QStringLiteral("Beddel Heerka Dalabka (Status)")), tab);
+    auto *statusTitle = kit::plainLabel(appText(this, QStringLiteral("Beddel Heerka Dalabka (Status)")), tab);
     kit::styleLabel(statusTitle, c.onSurface, kit::fontOfSize(15, 700));
     column->addWidget(statusTitle);
     const QStringList entries = statusEntries(currentOrder_.status);
     AppChoiceField::Params status;
     status.icon = orderEditNoteIcon();
     for (int i = 0; i < entries.size(); ++i)
-        status.choices.append({i, l_(entries.at(i))});
+        status.choices.append({i, appText(this, entries.at(i))});
     status.value = 0;
     auto *field = new AppChoiceField(status, tab);
     field->setObjectName(QStringLiteral("order-status"));
@@ -363,7 +363,8 @@ void OrderDetailScreen::rebuildProduction() {
     column->setSpacing(16);
     FormNotice::Params notice;
     notice.icon = kitIcon(KitIcon::info);
-    notice.message = l_(
+    notice.message = appText(
+        this,
         QStringLiteral("Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
     auto *banner = new FormNotice(notice, tab);
     banner->setObjectName(QStringLiteral("order-production-notice"));
@@ -397,7 +398,7 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
         return static_cast<QWidget *>(box);
     };
     QList<QWidget *> chips;
-    chips.append(chip("order-chip-status", orderSyncIcon(), c.primary, l_(currentOrder_.status)));
+    chips.append(chip("order-chip-status", orderSyncIcon(), c.primary, appText(this, currentOrder_.status)));
     QColor typeTint = orderDetailBlue;
     QString typeText = QStringLiteral("Macaamiil");
     if (currentOrder_.orderType == u"sadaqo") {
@@ -407,16 +408,16 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
         typeTint = orderDetailOrange;
         typeText = QStringLiteral("Shaqaale");
     }
-    chips.append(chip("order-chip-type", orderLabelIcon(), typeTint, l_(typeText)));
+    chips.append(chip("order-chip-type", orderLabelIcon(), typeTint, appText(this, typeText)));
     if (currentOrder_.neededDate)
         chips.append(chip("order-chip-needed", order_icons::calendar(), c.primary,
                           currentOrder_.neededDate->section(QLatin1Char('T'), 0, 0)));
     FormSection::Params section;
-    section.title = l_(QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
+    section.title = appText(this, QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
     // A wrapped text: bounded, so that a name of any length costs what a few lines cost.
     section.subtitle = currentOrder_.customer
                            ? ElidedLabel::bounded(currentOrder_.customer->name, wrappedTextChars)
-                           : l_(QStringLiteral("Macmiil")) + QStringLiteral(" #") +
+                           : appText(this, QStringLiteral("Macmiil")) + QStringLiteral(" #") +
                                  QString::number(currentOrder_.customerId);
     section.icon = kitIcon(KitIcon::receipt);
     section.child = wrapRow(chips, 8, 8);
@@ -437,7 +438,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(orderIconLabel(orderWarningIcon(), 22, c.onErrorContainer, card));
-    auto *due = kit::plainLabel(l_(QStringLiteral("Deyn Baa Dhiman")) + QStringLiteral(": ") +
+    auto *due = kit::plainLabel(appText(this, QStringLiteral("Deyn Baa Dhiman")) + QStringLiteral(": ") +
                                     format::money(currentOrder_.due),
                                 card);
     due->setObjectName(QStringLiteral("order-debt-due"));
@@ -450,7 +451,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
             return english.toString(date, QStringLiteral("dd-MM-yyyy"));
         });
         auto *promised = new ElidedLabel(card);
-        promised->setFullText(l_(QStringLiteral("Balan")) + QStringLiteral(": ") + day);
+        promised->setFullText(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") + day);
         promised->setObjectName(QStringLiteral("order-debt-promised"));
         kit::styleLabel(promised, c.onErrorContainer, kit::fontOfSize(14, 600));
         layout->addWidget(promised);
@@ -459,13 +460,13 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
     buttons->setSpacing(12);
     if (currentOrder_.status != order_status::completed) {
         QPushButton *credit =
-            kit::outlinedButton(l_(QStringLiteral("Bixi (Deyn)")), order_icons::clock(), card);
+            kit::outlinedButton(appText(this, QStringLiteral("Bixi (Deyn)")), order_icons::clock(), card);
         credit->setObjectName(QStringLiteral("deliver-on-credit"));
         credit->setMinimumHeight(56);
         connect(credit, &QPushButton::clicked, this, [this] { showDeliverCreditDialog(); });
         buttons->addWidget(credit, 1);
     }
-    auto *pay = new QPushButton(l_(QStringLiteral("Bixi Hadda")), card);
+    auto *pay = new QPushButton(appText(this, QStringLiteral("Bixi Hadda")), card);
     pay->setObjectName(QStringLiteral("record-order-payment"));
     pay->setIcon(QIcon(kit::tinted(order_icons::wallet(), 20, c.onError, devicePixelRatioF())));
     pay->setCursor(Qt::PointingHandCursor);
@@ -497,7 +498,7 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     texts->setSpacing(2);
     const std::optional<Customer> &customer = currentOrder_.customer;
     auto *name = new ElidedLabel(card);
-    name->setFullText(customer ? customer->name : l_(QStringLiteral("Macmiil aan la aqoon")));
+    name->setFullText(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")));
     name->setObjectName(QStringLiteral("order-customer-name"));
     kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
     name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
@@ -558,7 +559,7 @@ QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QSt
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto *name = kit::plainLabel(l_(label), line);
+    auto *name = kit::plainLabel(appText(this, label), line);
     kit::styleLabel(name, c.onSurfaceVariant, kit::fontOfSize(size));
     layout->addWidget(name, 1);
     QColor shown = c.onSurface;
@@ -595,13 +596,6 @@ void OrderDetailScreen::showMessage(const QString &text, bool isError) {
     if (closing_)
         return;
     showGlobalSnackBar(text, isError);
-}
-
-QString OrderDetailScreen::failureText(std::exception_ptr failure, bool dropExceptionWord) const {
-    QString text = errorTextOf(std::move(failure));
-    if (dropExceptionWord)
-        text = text.remove(QStringLiteral("Exception:")).trimmed();
-    return l_(QStringLiteral("Cilad")) + QStringLiteral(": ") + text;
 }
 
 QCoro::Task<> OrderDetailScreen::refreshOrder() {
@@ -646,11 +640,13 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     }
     if (!failure) {
         co_await refreshOrder();
-        showMessage(l_(doneText), false);
+        showMessage(appText(this, doneText), false);
     } else if (ActionKeys::isOutcomeUnknown(failure)) {
         co_await showOutcomeUnknown();
     } else if (!(takeFailure && takeFailure(failure))) {
-        showMessage(failureText(failure), true);
+        showMessage(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
+                        failureText(failure, ExceptionPrefix::kept),
+                    true);
     }
     endOperation();
 }
@@ -659,7 +655,7 @@ QCoro::Task<> OrderDetailScreen::showOutcomeUnknown() {
     // The change may have been applied: the order is read again and the user checks it before
     // doing it again.
     co_await refreshOrder();
-    showMessage(l_(outcomeUnknownText), true);
+    showMessage(appText(this, outcomeUnknownText), true);
 }
 
 QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
@@ -679,11 +675,12 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     const QPointer<Navigator> navigator(found);
     auto shownCard = std::make_shared<QPointer<QWidget>>();
     QWidget *card = AppDialog::confirmCard(
-        l_(QStringLiteral("Ma hubtaa?")),
-        l_(QStringLiteral(
-            "DIGNIIN: Tani waa \"Full Reversal\".\n\n1. Agabka bakhaarka waa lagu celinayaa.\n"
-            "2. Lacagta macmiilka waa la tirtirayaa.\n3. Lacagta shaqaalaha waa laga jarayaa.\n")),
-        l_(QStringLiteral("Haa, Cancel Garee")), l_(QStringLiteral("Maya")),
+        appText(this, QStringLiteral("Ma hubtaa?")),
+        appText(this,
+                QStringLiteral(
+                    "DIGNIIN: Tani waa \"Full Reversal\".\n\n1. Agabka bakhaarka waa lagu celinayaa.\n"
+                    "2. Lacagta macmiilka waa la tirtirayaa.\n3. Lacagta shaqaalaha waa laga jarayaa.\n")),
+        appText(this, QStringLiteral("Haa, Cancel Garee")), appText(this, QStringLiteral("Maya")),
         [navigator, shownCard](bool yes) {
             if (navigator && *shownCard && navigator->topPage() == shownCard->data())
                 navigator->pop(QVariant(yes));
@@ -697,7 +694,7 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
         });
     DialogSettings settings;
     settings.name = QStringLiteral("orderCancelConfirm");
-    settings.barrierLabel = l_(QStringLiteral("Ma hubtaa?"));
+    settings.barrierLabel = appText(this, QStringLiteral("Ma hubtaa?"));
     QCoro::Task<Navigator::Result> shown = navigator->showDialog(card, settings);
     const Navigator::Result answer = co_await scope_(std::move(shown));
     const bool yes = answer && answer->typeId() == QMetaType::Bool && answer->toBool();
@@ -706,7 +703,7 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     OrderProvider *provider = orders();
     const QString current = token().value_or(QString());
     const qint64 orderId = currentOrder_.id;
-    const QString done = l_(QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
+    const QString done = appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
     std::exception_ptr failure;
     try {
         if (!provider)
@@ -727,7 +724,9 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     if (ActionKeys::isOutcomeUnknown(failure))
         co_await showOutcomeUnknown();
     else
-        showMessage(failureText(failure, true), true);
+        showMessage(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
+                        failureText(failure, ExceptionPrefix::everyWord),
+                    true);
     endOperation();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/orders/order.h"
 #include "ui/kit/page_scope.h"
+#include "ui/forms/choice_field.h"
 
 #include <QDate>
 #include <QList>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-class AppChoiceField;
 class AuthProvider;
 class DetailPageFrame;
 struct AccountPayment;
@@ -101,7 +101,6 @@ private:
     bool beginOperation();
     void endOperation();
     void showMessage(const QString &text, bool isError);
-    QString failureText(std::exception_ptr failure, bool dropExceptionWord = false) const;
     void refresh();
     void rebuildTabs();
     void rebuildDetails();
@@ -114,7 +113,6 @@ private:
     QWidget *buildInfoCard(QWidget *parent);
     QWidget *row(QWidget *parent, const QString &label, const QString &value,
                  std::optional<QColor> color = std::nullopt, bool isBold = false, int size = 14);
-    QString l_(const QString &text) const;
 
     OrderGroup currentOrder_;
     quint64 readGeneration_ = 0; // counts the page's reads and operations up

@@ -94,13 +94,13 @@ CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
 
 void CreditDeliveryDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
-    const auto tr = [this](const char *text) { return appText(this, QString::fromUtf8(text)); };
     kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(tr("Ku Bixi Deyn (Deliver on Credit)"));
+    title_->setText(appText(this, QStringLiteral("Ku Bixi Deyn (Deliver on Credit)")));
     kit::styleLabel(help_, c.onSurfaceVariant, kit::fontOfSize(13));
-    help_->setText(tr("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo."));
+    help_->setText(
+        appText(this, QStringLiteral("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo.")));
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    date_->setText(tr("Balan") + QStringLiteral(": ") +
+    date_->setText(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") +
                    english.toString(promised_, QStringLiteral("dd-MM-yyyy")));
     date_->setIcon(QIcon(kit::tinted(order_icons::calendar(), 20, c.primary, devicePixelRatioF())));
     date_->setStyleSheet(
@@ -110,13 +110,14 @@ void CreditDeliveryDialog::refresh() {
                        "QPushButton:hover { background: %3; }")
             .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
     kit::styleLabel(noteLabel_, c.onSurfaceVariant, kit::fontOfSize(12));
-    noteLabel_->setText(tr("Faahfaahin (Note)"));
+    noteLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Note)")));
     note_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 8px; padding: 4px 8px; font-size: 14px; }")
                              .arg(kit::css(c.surface), kit::css(c.onSurface), kit::css(c.outline)));
-    cancel_->setText(tr("Ka Noqo"));
+    cancel_->setText(appText(this, QStringLiteral("Ka Noqo")));
     // A lone "&" would mark a shortcut letter.
-    confirm_->setText(tr("Xaqiiji & Bixi").replace(QLatin1Char('&'), QStringLiteral("&&")));
+    confirm_->setText(
+        appText(this, QStringLiteral("Xaqiiji & Bixi")).replace(QLatin1Char('&'), QStringLiteral("&&")));
     confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
 

@@ -143,8 +143,6 @@ std::optional<QString> ProductionItemCard::token() const {
     return session ? session->token() : std::nullopt;
 }
 
-QString ProductionItemCard::tr_(const QString &text) const { return appText(this, text); }
-
 void ProductionItemCard::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (started_)
@@ -343,7 +341,7 @@ void ProductionItemCard::refresh() {
         auto *icon = materials->findChild<QLabel *>(QStringLiteral("materialsIcon"));
         const QColor deepOrange(0xE6, 0x4A, 0x19);
         if (item_.isCustomerFabric) {
-            title->setText(tr_(QStringLiteral("Dhar Banaan (Customer Fabric)")));
+            title->setText(appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
             kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700));
             icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
             if (auto *notes = materials->findChild<QLabel *>(QStringLiteral("fabricNotes"))) {
@@ -352,7 +350,7 @@ void ProductionItemCard::refresh() {
                 kit::styleLabel(notes, c.onSurface, italic);
             }
         } else if (!item_.inventoryUsages.isEmpty()) {
-            title->setText(tr_(QStringLiteral("Agabka Laga Jaray Baqaarka:")));
+            title->setText(appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
             kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700));
             icon->setPixmap(
                 kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
@@ -361,11 +359,11 @@ void ProductionItemCard::refresh() {
                 const OrderItemInventory &usage = item_.inventoryUsages.at(i);
                 lines[i]->setText(QStringLiteral("• %1 (%2 %3)")
                                       .arg(usage.itemName, productionQuantityText(usage.quantityUsed),
-                                           tr_(QStringLiteral("La isticmaalay"))));
+                                           appText(this, QStringLiteral("La isticmaalay"))));
                 kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12));
             }
         } else {
-            title->setText(tr_(QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
+            title->setText(appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
             kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12));
         }
     }
@@ -408,8 +406,9 @@ void ProductionItemCard::refreshProduction() {
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(0);
         grid->setVerticalSpacing(0);
-        const QStringList headers{tr_(QStringLiteral("Shaqada")), tr_(QStringLiteral("Shaqaalaha")),
-                                  tr_(QStringLiteral("Status"))};
+        const QStringList headers{appText(this, QStringLiteral("Shaqada")),
+                                  appText(this, QStringLiteral("Shaqaalaha")),
+                                  appText(this, QStringLiteral("Status"))};
         for (int column = 0; column < headers.size(); ++column) {
             auto *cell = kit::plainLabel(headers[column], frame);
             cell->setObjectName(QStringLiteral("historyHeader"));
@@ -428,19 +427,19 @@ void ProductionItemCard::refreshProduction() {
                 label->setWordWrap(true);
                 return label;
             };
-            auto *task = cell(tr_(json::text(row, "task_type")), "historyTask");
+            auto *task = cell(appText(this, json::text(row, "task_type")), "historyTask");
             kit::styleLabel(task, c.onSurface, kit::fontOfSize(12));
-            auto *worker = cell(tr_(json::text(row, "worker_name")), "historyWorker");
+            auto *worker = cell(appText(this, json::text(row, "worker_name")), "historyWorker");
             kit::styleLabel(worker, c.onSurface, kit::fontOfSize(12));
             const bool completed = json::text(row, "status") == QLatin1String("completed");
             auto *statusCell = new QWidget(frame);
             auto *statusLayout = new QHBoxLayout(statusCell);
             statusLayout->setContentsMargins(0, 0, 4, 0);
             statusLayout->setSpacing(0);
-            QLabel *status = completed ? cell(tr_(QStringLiteral("completed")) +
+            QLabel *status = completed ? cell(appText(this, QStringLiteral("completed")) +
                                                   QStringLiteral(" (%1)").arg(format::money(rowPay(row))),
                                               "historyStatus")
-                                       : cell(tr_(QStringLiteral("pending")), "historyStatus");
+                                       : cell(appText(this, QStringLiteral("pending")), "historyStatus");
             kit::styleLabel(status, completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
             statusLayout->addWidget(status, 1);
             if (completed && manager) {
@@ -451,7 +450,7 @@ void ProductionItemCard::refreshProduction() {
                 undo->setFixedSize(24, 24);
                 undo->setAutoRaise(true);
                 undo->setCursor(Qt::PointingHandCursor);
-                undo->setToolTip(tr_(QStringLiteral("Ka Noqo (Undo)?")));
+                undo->setToolTip(appText(this, QStringLiteral("Ka Noqo (Undo)?")));
                 undo->setEnabled(!isLoading());
                 const QString taskType = json::text(row, "task_type");
                 connect(undo, &QToolButton::clicked, this, [this, taskType] {
@@ -473,7 +472,7 @@ void ProductionItemCard::refreshProduction() {
     }
 
     emptyHistory_->setVisible(rows.empty() && !isLoading());
-    emptyHistory_->setText(tr_(QStringLiteral("Weli shaqo lagama qaban.")));
+    emptyHistory_->setText(appText(this, QStringLiteral("Weli shaqo lagama qaban.")));
     QFont italic = kit::fontOfSize(12);
     italic.setItalic(true);
     kit::styleLabel(emptyHistory_, c.onSurfaceVariant, italic);
@@ -487,17 +486,17 @@ void ProductionItemCard::refreshProduction() {
     bool outlined = false;
     switch (kind) {
     case RoleAction::manage:
-        label = tr_(QStringLiteral("Maaree Shaqadan"));
+        label = appText(this, QStringLiteral("Maaree Shaqadan"));
         icon = production_icons::settings();
         break;
     case RoleAction::complete:
-        label = tr_(QStringLiteral("Dhammeystir"));
+        label = appText(this, QStringLiteral("Dhammeystir"));
         icon = production_icons::check();
         fill = QColor(0x2E, 0x7D, 0x32);
         text = Qt::white;
         break;
     case RoleAction::notAssigned:
-        label = tr_(QStringLiteral("Laguma Xilsaarin"));
+        label = appText(this, QStringLiteral("Laguma Xilsaarin"));
         icon = production_icons::clockLock();
         outlined = true;
         break;
@@ -602,10 +601,10 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
     const QString message = appText(this,
                                     QStringLiteral("Ma hubtaa inaad ka noqoto shaqada {task}?\n"
                                                    "Lacagta shaqaalaha waa laga jarayaa."),
-                                    {{QStringLiteral("task"), tr_(taskType)}});
-    QString title = tr_(QStringLiteral("Ka Noqo (Undo)?"));
-    QString yesLabel = tr_(QStringLiteral("Haa"));
-    QString noLabel = tr_(QStringLiteral("Maya"));
+                                    {{QStringLiteral("task"), appText(this, taskType)}});
+    QString title = appText(this, QStringLiteral("Ka Noqo (Undo)?"));
+    QString yesLabel = appText(this, QStringLiteral("Haa"));
+    QString noLabel = appText(this, QStringLiteral("Maya"));
     const bool yes =
         co_await AppDialog::confirm(this, std::move(title), message, std::move(yesLabel), std::move(noLabel));
     if (!yes || !self || isLoading())

@@ -92,7 +92,6 @@ private:
     QCoro::Task<> confirmRevert(QString taskType);
     void beginWork();
     void endWork();
-    QString tr_(const QString &text) const;
 
     OrderItem item_;
     qint64 branchId_;

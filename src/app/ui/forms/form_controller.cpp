@@ -232,21 +232,18 @@ void FormController::retranslate() {
 }
 
 void FormController::retranslate(Field &entry) {
-    const auto tr = [this](const QString &text) {
-        return text.isEmpty() ? text : appText(hostWidget_, text);
-    };
-    const QString error = tr(fieldErrors_.value(entry.name));
+    const QString error = appText(hostWidget_, fieldErrors_.value(entry.name));
     if (entry.text) {
         AppTextField::Params params = entry.text->params();
-        params.decoration.label = tr(entry.textSpec.label);
-        params.decoration.hint = tr(entry.textSpec.hint);
+        params.decoration.label = appText(hostWidget_, entry.textSpec.label);
+        params.decoration.hint = appText(hostWidget_, entry.textSpec.hint);
         params.decoration.prefixIcon = entry.textSpec.icon;
         params.decoration.errorText = error;
-        params.decoration.helperText = tr(entry.textSpec.helper);
+        params.decoration.helperText = appText(hostWidget_, entry.textSpec.helper);
         params.readOnly = entry.textSpec.readOnly;
         params.inputHints = entry.textSpec.inputHints;
         params.inputFilter = entry.textSpec.inputFilter;
-        const QString required = tr(entry.textSpec.required);
+        const QString required = appText(hostWidget_, entry.textSpec.required);
         const FieldValidator rule = entry.textSpec.rule;
         params.validator = [this, required, rule](const QString &text) -> std::optional<QString> {
             if (!required.isEmpty() && text.isEmpty())
@@ -261,9 +258,9 @@ void FormController::retranslate(Field &entry) {
     }
     if (entry.choice) {
         AppChoiceField::Params params = entry.choice->params();
-        params.label = tr(entry.choiceSpec.label);
+        params.label = appText(hostWidget_, entry.choiceSpec.label);
         params.icon = entry.choiceSpec.icon;
-        params.requiredMessage = tr(entry.choiceSpec.required);
+        params.requiredMessage = appText(hostWidget_, entry.choiceSpec.required);
         params.errorText = error;
         entry.choice->setParams(params);
     }

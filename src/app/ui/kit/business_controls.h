@@ -3,6 +3,7 @@
 #include "ui/app_theme.h"
 
 #include <QIcon>
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,7 @@ private:
 
 // The meaning of a badge's colours.
 enum class BusinessTone { neutral, primary, warning, success };
+Q_DECLARE_METATYPE(BusinessTone)
 
 struct ToneColors {
     QColor background{};

@@ -1,0 +1,33 @@
+// Somali source texts of the shared widgets, lists and forms, with their English; in the order of their keys.
+#include "core/texts/text_parts.h"
+
+#include <iterator>
+
+namespace localization_data {
+
+namespace {
+const TextEntry kitEntries[] = {
+    {u"Beddel", u"Edit"},
+    {u"Cabbir", u"Measurement"},
+    {u"Cad", u"Light"},
+    {u"Dib u noqo", u"Back"},
+    {u"Dooro", u"Select"},
+    {u"Luqadda", u"Language"},
+    {u"Madow", u"Dark"},
+    {u"Muuqaalka", u"Appearance"},
+    {u"Muuqaalka iyo luqadda", u"Appearance and language"},
+    {u"Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.",
+     u"Previous results are shown until the new search is confirmed"},
+    {u"Qaabka cad", u"Light"},
+    {u"Qaabka madow", u"Dark"},
+    {u"Qalabka", u"System"},
+    {u"Raac qalabka", u"System"},
+    {u"Raadi", u"Search"},
+    {u"Si guul leh ayaa loo tirtiray.", u"Deleted successfully."},
+    {u"Tirtir diiwaanka", u"Delete record"},
+};
+} // namespace
+
+const TextPart kitTexts{kitEntries, std::size(kitEntries)};
+
+} // namespace localization_data

@@ -1,0 +1,88 @@
+// Somali source texts of texts that pages of more than one subsystem show, with their English; in the order
+// of their keys.
+#include "core/texts/text_parts.h"
+
+#include <iterator>
+
+namespace localization_data {
+
+namespace {
+const TextEntry sharedEntries[] = {
+    {u"Abuur Macmiil Cusub", u"Create new customer"},
+    {u"Account-ka (EVC/Cash)", u"Payment account"},
+    {u"Akoonada (Accounts)", u"Financial accounts"},
+    {u"Cilad", u"Error"},
+    {u"Cilad ayaa dhacday", u"An error occurred."},
+    {u"Cilad ayaa dhacday.", u"Something went wrong."},
+    {u"Cilad: {v0}", u"Error: {v0}"},
+    {u"Cusbooneysii", u"Refresh"},
+    {u"Dalab", u"Order"},
+    {u"Dalab cusub", u"New order"},
+    {u"Dalabyada", u"Orders"},
+    {u"Dalabyo badan", u"Multiple orders"},
+    {u"Dhaaftay {v0} maalin", u"{v0} days overdue"},
+    {u"Dhamaaday", u"Completed"},
+    {u"Dhar", u"Garment"},
+    {u"Dharka", u"Items"},
+    {u"Dib", u"Back"},
+    {u"Dib u tijaabi", u"Retry"},
+    {u"Diyaar u ah Jarjarid", u"Ready for cutting"},
+    {u"Diyaar u ah Qaadasho", u"Ready for collection"},
+    {u"Faahfaahin (Note)", u"Note"},
+    {u"Fadlan dooro laan.", u"Please choose a branch."},
+    {u"Fadlan sug...", u"Please wait…"},
+    {u"Gacanta lagu hayaa", u"In progress"},
+    {u"Haa", u"Yes"},
+    {u"Haa, Tirtir", u"Yes, delete"},
+    {u"Haray (Due)", u"Amount due"},
+    {u"Iibiyeyaasha (Suppliers)", u"Suppliers"},
+    {u"Isku day mar kale", u"Try again"},
+    {u"Jawaabta lama xaqiijin. Ku celi isla codsiga.",
+     u"The response was not confirmed. Send the same request again."},
+    {u"Jooji", u"Cancel"},
+    {u"Ka Bax", u"Sign out"},
+    {u"Ka Noqo", u"Cancel"},
+    {u"Keydi", u"Save"},
+    {u"Keydi isbeddelka", u"Save changes"},
+    {u"Ku Soo Dhawoow Quorvane", u"Welcome to Quorvane"},
+    {u"La Joojiyay", u"Cancelled"},
+    {u"Laanta", u"Branch"},
+    {u"Maanta", u"Today"},
+    {u"Maareynta bakhaarka", u"Warehouse"},
+    {u"Macaamiil", u"Customer"},
+    {u"Macaamiisha", u"Customers"},
+    {u"Macmiil", u"Customer"},
+    {u"Macmiil aan la aqoon", u"Unknown customer"},
+    {u"Macmiil cusub", u"New customer"},
+    {u"Maya", u"No"},
+    {u"Nadiifi", u"Clear"},
+    {u"Nadiifi raadinta", u"Clear search"},
+    {u"OK", u"OK"},
+    {u"Qiimo-dhimis", u"Discount"},
+    {u"Rasiidka lama diyaarin karin.", u"Could not prepare the receipt."},
+    {u"Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP.",
+     u"Could not prepare the photo. Use JPEG, PNG or WebP."},
+    {u"Shaqooyinkeyga", u"My work"},
+    {u"Share", u"Share"},
+    {u"Soo rar kuwo kale", u"Load more"},
+    {u"Telefoonka", u"Phone number"},
+    {u"Tirada", u"Quantity"},
+    {u"Tirtir", u"Remove"},
+    {u"Wax ka bedel", u"Edit"},
+    {u"Xaqiiji", u"Confirm"},
+    {u"Xaqiijinta Boorka", u"Signboard verification"},
+    {u"Xiga", u"Next"},
+    {u"Xir", u"Close"},
+    {u"Xogta lama soo helin.", u"Could not load the data."},
+    {u"branch_manager", u"Branch manager"},
+    {u"cutter", u"Cutter"},
+    {u"finisher", u"Finisher"},
+    {u"owner", u"Owner"},
+    {u"paid", u"Paid"},
+    {u"tailor", u"Tailor"},
+};
+} // namespace
+
+const TextPart sharedTexts{sharedEntries, std::size(sharedEntries)};
+
+} // namespace localization_data
