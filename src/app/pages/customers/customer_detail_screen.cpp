@@ -8,7 +8,6 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "pages/orders/order_icons.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -196,7 +195,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     debt->addLayout(columns);
     pay_ = new QPushButton(debtCard_);
     pay_->setObjectName(QStringLiteral("opening-debt-payment"));
-    pay_->setIcon(order_icons::wallet());
+    pay_->setIcon(kitIcon(KitIcon::wallet));
     pay_->setMinimumHeight(44);
     connect(pay_, &QPushButton::clicked, this, [this] { showPaymentDialog(); });
     debt->addWidget(pay_);
@@ -838,7 +837,7 @@ void CustomerPaymentDialog::refresh() {
     accounts_->setEnabled(!submitting_);
     accounts_->clear();
     for (const FinancialAccount &account : usable)
-        accounts_->addItem(QIcon(order_icons::wallet()),
+        accounts_->addItem(QIcon(kitIcon(KitIcon::wallet)),
                            QStringLiteral("%1 ($%2)")
                                .arg(account.accountName, format::plainNumber(account.currentBalance)),
                            account.id);

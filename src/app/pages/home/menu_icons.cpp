@@ -2,6 +2,8 @@
 
 #include "ui/kit/kit_icons.h"
 
+#include <optional>
+
 namespace {
 
 // Outlines on a 24 x 24 grid (see outlineIcon).
@@ -12,9 +14,6 @@ QByteArray shapes(MenuIcon icon) {
                R"(<rect x="13" y="3" width="8" height="6" rx="1.5"/>)"
                R"(<rect x="3" y="15" width="8" height="6" rx="1.5"/>)"
                R"(<rect x="13" y="11" width="8" height="10" rx="1.5"/>)";
-    case MenuIcon::people:
-        return R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/>)"
-               R"(<path d="M15.5 4.6a3.5 3.5 0 0 1 0 6.8M18 14.2a6.5 6.5 0 0 1 3.5 5.8"/>)";
     case MenuIcon::orders:
         return R"(<path d="M5 8h14l-1.2 12.1a1 1 0 0 1-1 .9H7.2a1 1 0 0 1-1-.9z"/>)"
                R"(<path d="M9 10V6a3 3 0 0 1 6 0v4"/>)";
@@ -27,9 +26,6 @@ QByteArray shapes(MenuIcon icon) {
     case MenuIcon::scissors:
         return R"(<circle cx="6" cy="18" r="3"/><circle cx="18" cy="18" r="3"/>)"
                R"(<path d="M8.2 16L18 4M15.8 16L6 4"/>)";
-    case MenuIcon::ruler:
-        return R"(<rect x="2" y="8" width="20" height="8" rx="1.5"/>)"
-               R"(<path d="M6 8v3M10 8v4M14 8v3M18 8v4"/>)";
     case MenuIcon::wallet:
         return R"(<path d="M20 7V5a1 1 0 0 0-1-1H5a2 2 0 0 0 0 4h15v12H5a2 2 0 0 1-2-2V6"/>)"
                R"(<path d="M16 13.5h.01"/>)";
@@ -59,13 +55,6 @@ QByteArray shapes(MenuIcon icon) {
                R"(<path d="M12 2.5l1.6 2.4 2.8-.7.7 2.8 2.4 1.6-1.2 2.6 1.2 2.6-2.4 1.6-.7 2.8-2.8-.7L12 )"
                R"(21.5)"
                R"(l-1.6-2.4-2.8.7-.7-2.8-2.4-1.6 1.2-2.6-1.2-2.6 2.4-1.6.7-2.8 2.8.7z"/>)";
-    case MenuIcon::privacy:
-        return R"(<path d="M12 3l8 3v6c0 4.5-3.4 8-8 9-4.6-1-8-4.5-8-9V6z"/>)"
-               R"(<path d="M8.5 12l2.5 2.5 4.5-5"/>)";
-    case MenuIcon::share:
-        return R"(<circle cx="18" cy="5" r="2.5"/><circle cx="6" cy="12" r="2.5"/>)"
-               R"(<circle cx="18" cy="19" r="2.5"/>)"
-               R"(<path d="M8.2 10.8l7.6-4.5M8.2 13.2l7.6 4.5"/>)";
     case MenuIcon::logout:
         return R"(<path d="M14 4h4a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2h-4"/><path d="M10 8l-4 4 4 4M6 12h10"/>)";
     case MenuIcon::addTask:
@@ -89,13 +78,35 @@ QByteArray shapes(MenuIcon icon) {
                R"(<path d="M12 7.5l9 7.2a1.3 1.3 0 0 1-.8 2.3H3.8a1.3 1.3 0 0 1-.8-2.3z"/>)";
     case MenuIcon::bolt:
         return R"(<path d="M13 2L4 14h7l-1 8 9-12h-7z"/>)";
+    default:
+        break;
     }
     return {};
 }
 
+// The entries drawn as the kit draws them.
+std::optional<KitIcon> kitEquivalent(MenuIcon icon) {
+    switch (icon) {
+    case MenuIcon::people:
+        return KitIcon::people;
+    case MenuIcon::ruler:
+        return KitIcon::ruler;
+    case MenuIcon::privacy:
+        return KitIcon::shield;
+    case MenuIcon::share:
+        return KitIcon::share;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
-QIcon menuIcon(MenuIcon icon) { return outlineIcon(shapes(icon)); }
+QIcon menuIcon(MenuIcon icon) {
+    if (const std::optional<KitIcon> kit = kitEquivalent(icon))
+        return kitIcon(*kit);
+    return outlineIcon(shapes(icon));
+}
 
 QIcon tutorialVideoIcon() {
     return outlineIcon(R"(<rect x="2.5" y="5" width="14" height="14" rx="2"/><path d="M16.5 10l5-3v10l-5-3"/>)");

@@ -1,27 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QIcon>
+#include "pages/orders/order_icons.h"
 
-// The outline icons and the two signal colours of the order wizard that the kit and the other order
-// pages do not have.
-namespace create_order_icons {
-const QIcon &people();
-const QIcon &shield();
-const QIcon &lock();
-const QIcon &tune();
-const QIcon &category();
-const QIcon &event();
-const QIcon &clothes();
-const QIcon &money();
-const QIcon &percent();
-const QIcon &notes();
-const QIcon &history();
-const QIcon &save();
-const QIcon &error();
-const QIcon &share();
-
-// The wizard's green (saved, nothing due, a free order) and orange (tax).
-inline QColor green() { return QColor(0x2E, 0x7D, 0x32); }
-inline QColor orange() { return QColor(0xEF, 0x6C, 0x00); }
-} // namespace create_order_icons
+namespace create_order_icons = order_icons;

@@ -3,7 +3,7 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "data/finance/finance_provider.h"
-#include "pages/customers/customer_icons.h"
+#include "ui/kit/kit_icons.h"
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_icons.h"
 #include "ui/date_pickers.h"
@@ -102,7 +102,7 @@ void OrderPaymentDialog::refresh() {
     title_->setText(tr("Ku Dar Lacag Bixin"));
     AppTextField::Params amount = amount_->params();
     amount.decoration.label = tr("Qadarka (USD)");
-    amount.decoration.prefixIcon = customer_icons::money();
+    amount.decoration.prefixIcon = kitIcon(KitIcon::money);
     amount.decoration.errorText = refusal_;
     amount.inputHints = Qt::ImhFormattedNumbersOnly;
     amount.enabled = !sending_;

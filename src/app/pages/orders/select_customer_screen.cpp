@@ -3,9 +3,8 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
-#include "pages/customers/customer_icons.h"
-#include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/settings_app_bar.h"
 #include "ui/navigator.h"
@@ -38,7 +37,7 @@ RecordCard SelectCustomerScreen::cardOf(const Customer &customer, bool multiSele
     card.title = customer.name;
     const int length = !customer.name.isEmpty() && customer.name.at(0).isHighSurrogate() ? 2 : 1;
     card.avatarText = customer.name.isEmpty() ? QStringLiteral("?") : customer.name.left(length).toUpper();
-    card.lines.append({customer_icons::phone(), customer.phone});
+    card.lines.append({kitIcon(KitIcon::phone), customer.phone});
     if (multiSelect)
         card.trailingText = chosen ? QStringLiteral("●") : QStringLiteral("○");
     else
@@ -67,7 +66,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     params.title = QStringLiteral("Dooro Macmiil");
     params.searchHint = QStringLiteral("Raadi macmiil (Magac/Telefoon)");
     params.emptyText = QStringLiteral("Lama helin macmiil u dhigma.");
-    params.emptyIcon = customer_icons::people();
+    params.emptyIcon = kitIcon(KitIcon::people);
     params.onSearchEdited = [this](const QString &) {
         // The answer still under way is dropped; the list empties while the search waits.
         customers_->clear();

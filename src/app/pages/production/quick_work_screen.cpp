@@ -6,7 +6,6 @@
 #include "core/preference_keys.h"
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
-#include "pages/home/menu_icons.h"
 #include "pages/production/staff_picker.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
@@ -215,7 +214,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
     kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame] {
         const ColorScheme &c = kit::colors(this);
-        walletIcon->setPixmap(kit::tinted(menuIcon(MenuIcon::wallet), 24, c.primary, devicePixelRatioF()));
+        walletIcon->setPixmap(kit::tinted(kitIcon(KitIcon::wallet), 24, c.primary, devicePixelRatioF()));
         styleQuickWorkBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
         styleQuickWorkBlock(pendingFrame, c.errorContainer, c.error);
         for (TaskCard *card : cards_)

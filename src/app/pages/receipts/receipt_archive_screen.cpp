@@ -4,7 +4,6 @@
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/receipts/receipt_business_name.h"
-#include "pages/home/menu_icons.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/app_toast.h"
 #include "ui/kit/app_button.h"
@@ -73,7 +72,7 @@ public:
                 {{QStringLiteral("v0"), entry.createdAt}, {QStringLiteral("v1"), entry.batchLabel()}}));
             icon_->setPixmap(kit::tinted(kitIcon(KitIcon::receipt), 24, c.primary, devicePixelRatioF()));
             share_->setPixmap(
-                kit::tinted(menuIcon(MenuIcon::share), 24, c.onSurfaceVariant, devicePixelRatioF()));
+                kit::tinted(kitIcon(KitIcon::share), 24, c.onSurfaceVariant, devicePixelRatioF()));
             setAccessibleName(entry.title());
             setAccessibleDescription(subtitle_->text());
             update();

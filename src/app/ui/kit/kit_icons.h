@@ -19,14 +19,21 @@ enum class KitIcon {
     folderOpen,
     info,
     lightMode,
+    money,
     moreVert,
+    people,
     person,
+    phone,
     receipt,
     refresh,
+    ruler,
     schedule,
     search,
+    share,
+    shield,
     store,
     translate,
+    wallet,
 };
 
 QIcon kitIcon(KitIcon icon);
