@@ -1,9 +1,9 @@
 // Pages reached by key: registered pages get their arguments, unknown keys a titled placeholder.
 #include "test_main.h"
 #include "ui/kit/app_button.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QLabel>
 #include <QTest>

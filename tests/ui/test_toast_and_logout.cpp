@@ -1,20 +1,20 @@
 // Toasts, the global message helper and the business sign-out's clean-up.
-#include "test_main.h"
-#include "ui/app_theme.h"
-#include "ui/app_toast.h"
 #include "core/localization.h"
-#include "ui/force_logout.h"
-#include "ui/navigator.h"
+#include "data/settings/theme_provider.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/session_exit.h"
+#include "ui/theme/app_theme.h"
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>
-#include "data/settings/theme_provider.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 class TestToastAndLogout : public QObject {
     Q_OBJECT

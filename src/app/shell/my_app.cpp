@@ -10,11 +10,11 @@
 #include "shell/splash_screen.h"
 #include "shell/state_holders.h"
 #include "shell/wrapper.h"
-#include "ui/app_theme.h"
-#include "ui/force_logout.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/somali_qt_translator.h"
+#include "ui/localization/somali_qt_translator.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/session_exit.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

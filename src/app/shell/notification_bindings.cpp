@@ -6,8 +6,8 @@
 #include "data/account/auth_provider.h"
 #include "data/notifications/notification_device_sync.h"
 #include "data/settings/theme_provider.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <platform/connectivity.h>
 

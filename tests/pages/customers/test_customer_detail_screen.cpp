@@ -2,21 +2,21 @@
 // statement or, until it arrives, from the customer record (never from another customer's statement),
 // the payment button follows the unpaid debt, the statement values are shown as sent, a failed read
 // of the orders offers a retry, and a payment is checked before it is sent once.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "test_support.h"
 #include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
 #include "pages/customers/customer_detail_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "test_support.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/navigator.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -11,11 +11,11 @@
 #include "pages/orders/order_page_args.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 #include "workflow_demo.h"
 
 #include <platform/image_codec.h>

@@ -2,35 +2,35 @@
 // the form's checks, the account and tax controls, a branch change re-reading the tax rates, one save
 // for a double press, the draft handed back without a request, the receipt after a new order and the
 // edit that closes the page. The garment line page is a stand-in that answers at once.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/format.h"
 #include "data/orders/create_order_provider.h"
+#include "order_photo_fixtures.h"
 #include "pages/orders/create_order_screen.h"
 #include "pages/orders/select_customer_screen.h"
-#include "order_photo_fixtures.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
-#include "ui/app_workflow.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/date_pickers.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using fake::Json;

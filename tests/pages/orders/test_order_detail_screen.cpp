@@ -2,10 +2,7 @@
 // the current status first, the payment sent as typed once an amount and an account are given, a
 // payment answered without an order re-read, the delivery on credit with its far date bound, the
 // cancellation that closes the page before its toast, and one money operation at a time.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "test_support.h"
-#include "workflow_demo.h"
 #include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
@@ -14,20 +11,23 @@
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_money_dialogs.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
-#include "ui/date_pickers.h"
+#include "test_main.h"
+#include "test_support.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "workflow_demo.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -2,16 +2,16 @@
 // garment line step, the customer picker (one and several), the garment line page of an order being
 // edited and the material picker over the demo workshop's stock. Each shot also checks that the
 // page's title follows the language.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/select_customer_screen.h"
 #include "pages/orders/select_inventory_screen.h"
-#include "ui/app_workflow.h"
+#include "test_main.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

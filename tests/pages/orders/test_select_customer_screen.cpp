@@ -1,13 +1,13 @@
 // The customer picker over the seeded demo workshop and over scripted answers: one customer or
 // several (kept by id across searches, in the order chosen), the delayed search, paging without
 // repeats, failures and their retry, and a stale answer dropped.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/select_customer_screen.h"
+#include "test_main.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 // on top with their quantities, the branch it is given, quantities in the order first entered and
 // never overwritten while typed, paging without repeats (also when a page does not fill the view),
 // the delayed search and the search held during a load, failures and their retry.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/select_inventory_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QLabel>
 #include <QLineEdit>

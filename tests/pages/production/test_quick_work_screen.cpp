@@ -5,10 +5,10 @@
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 #include "workflow_demo.h"
 
 #include <QCheckBox>

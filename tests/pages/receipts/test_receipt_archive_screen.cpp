@@ -6,15 +6,15 @@
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using fake::Json;

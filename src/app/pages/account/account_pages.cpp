@@ -6,7 +6,7 @@
 #include "pages/account/registration_screen.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include "data/account/branch.h"
 

@@ -8,7 +8,7 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
@@ -16,12 +16,12 @@
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -34,8 +34,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -140,10 +140,10 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, [this] { loadAllData(); });
-    SettingsAppBar::Params bar;
+    PageAppBar::Params bar;
     bar.title = customer_.name;
     bar.actions = {refresh_};
-    appBar_ = new SettingsAppBar(bar, this);
+    appBar_ = new PageAppBar(bar, this);
     layout->addWidget(appBar_);
 
     spinner_ = new AppLoading(28, this);

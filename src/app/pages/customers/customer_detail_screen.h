@@ -3,7 +3,7 @@
 #include "core/money.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QList>
 #include <QPointer>
@@ -27,7 +27,7 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class RecordListView;
-class SettingsAppBar;
+class PageAppBar;
 template <typename T>
 class RecordListModel;
 
@@ -92,7 +92,7 @@ private:
     QList<OrderGroup> orders_;
 
     Watched<CustomerProvider> customers_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QToolButton *refresh_;
     AppLoading *spinner_;
     QScrollArea *scroll_;

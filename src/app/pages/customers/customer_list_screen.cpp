@@ -6,11 +6,11 @@
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -6,8 +6,8 @@
 #include "pages/customers/customer_measurement_screen.h"
 #include "pages/customers/measurement_set_screens.h"
 #include "pages/customers/measurement_type_screens.h"
-#include "ui/page_catalogue.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/placeholder_page.h"
 
 void registerCustomerPages() {
     PageCatalogue::add(QStringLiteral("CustomerListScreen"),

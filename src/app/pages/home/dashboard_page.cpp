@@ -9,6 +9,7 @@
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/main_drawer.h"
+#include "pages/home/market_promo_carousel.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -16,10 +17,9 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lazy_column.h"
-#include "ui/market_promo_carousel.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/lists/lazy_column.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

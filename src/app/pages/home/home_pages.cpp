@@ -1,7 +1,7 @@
 #include "pages/home/home_pages.h"
 
 #include "pages/home/tutorials_screen.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 void registerHomePages() {
     PageCatalogue::add(QStringLiteral("TutorialsScreen"),

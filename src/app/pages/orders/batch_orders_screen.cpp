@@ -10,15 +10,15 @@
 #include "data/receipts/receipt_business_name.h"
 #include "pages/orders/order_page_args.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <platform/image_picker.h>
 #include <platform/preferences.h>
@@ -133,7 +133,7 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     newBatch_ = kit::iconButton(batchNewIcon(), QString(), this);
     newBatch_->setObjectName(QStringLiteral("batchNewBatch"));
     connect(newBatch_, &QToolButton::clicked, this, [this] { startNewBatch(); });
-    bar_ = new SettingsAppBar({.actions = {newBatch_}}, this);
+    bar_ = new PageAppBar({.actions = {newBatch_}}, this);
     layout->addWidget(bar_);
 
     loadingIndicator_ = new AppLoading(28, this);

@@ -8,17 +8,17 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
-#include "ui/app_theme.h"
-#include "ui/app_toast.h"
-#include "ui/date_pickers.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/json.h"
-#include "ui/date_pickers.h"
+#include "ui/binding/watch.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
-#include "ui/watch.h"
 
 #include <QDate>
 #include <QWidget>

@@ -14,7 +14,7 @@
 #include "pages/orders/order_money_dialogs.h"
 #include "pages/production/production_item_card.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
@@ -26,10 +26,10 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
-#include "ui/somali_localizations.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/localization/somali_localizations.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -167,9 +167,9 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     connect(cancelAction_, &QAction::triggered, this, [this] { confirmCancelOrder(); });
     menuButton_->setMenu(menu_);
     menuButton_->setPopupMode(QToolButton::InstantPopup);
-    SettingsAppBar::Params bar;
+    PageAppBar::Params bar;
     bar.actions = {share_, edit_, menuButton_};
-    appBar_ = new SettingsAppBar(bar, this);
+    appBar_ = new PageAppBar(bar, this);
     layout->addWidget(appBar_);
 
     AppSectionTabs::Params tabBar;
@@ -256,7 +256,7 @@ QString OrderDetailScreen::l_(const QString &text) const { return appText(this, 
 
 void OrderDetailScreen::refresh() {
     const bool manager = isManager();
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     bar.title = l_(QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
     appBar_->setParams(bar);
     const ColorScheme &c = kit::colors(this);

@@ -27,7 +27,7 @@ class QMenu;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
-class SettingsAppBar;
+class PageAppBar;
 class TabController;
 
 // The page of one order: the order as the opening page held it at once, then as read again. The
@@ -59,7 +59,7 @@ public:
     static QStringList statusEntries(const QString &current);
 
     TabController *tabController() const { return tabs_; }
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     QToolButton *shareButton() const { return share_; }
     QToolButton *editButton() const { return edit_; }
     QToolButton *menuButton() const { return menuButton_; }
@@ -122,7 +122,7 @@ private:
     bool closing_ = false;
 
     TabController *tabs_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QToolButton *share_;
     QToolButton *edit_;
     QToolButton *menuButton_;

@@ -1,12 +1,12 @@
 #include "pages/orders/order_intake_pages.h"
 
-#include "pages/orders/batch_orders_screen.h"
 #include "pages/orders/add_order_item_screen.h"
+#include "pages/orders/batch_orders_screen.h"
 #include "pages/orders/create_order_screen.h"
 #include "pages/orders/order_page_args.h"
 #include "pages/orders/select_customer_screen.h"
 #include "pages/orders/select_inventory_screen.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 void registerOrderIntakePages() {
     // Arguments: whether several customers may be chosen (bool; none: one).

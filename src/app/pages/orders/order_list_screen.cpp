@@ -13,9 +13,9 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -140,7 +140,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         newOrder_->setToolTip(appText(this, QStringLiteral("Dalab cusub")));
         newOrder_->setAccessibleName(newOrder_->toolTip());
     });
-    SettingsAppBar::Params bar = shell_->appBar()->params();
+    PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(newOrder_);
     shell_->appBar()->setParams(bar);
     auto *layout = new QVBoxLayout(this);

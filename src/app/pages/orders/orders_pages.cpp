@@ -5,7 +5,7 @@
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/upcoming_orders_screen.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 void registerOrderPages() {
     PageCatalogue::add(QStringLiteral("OrderListScreen"),

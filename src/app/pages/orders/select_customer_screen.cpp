@@ -3,12 +3,12 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
-#include "ui/kit/kit_icons.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -92,7 +92,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
         add->setAccessibleName(add->toolTip());
     });
     connect(add, &QToolButton::clicked, this, [this] { addCustomer(); });
-    SettingsAppBar::Params bar = shell_->appBar()->params();
+    PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(add);
     shell_->appBar()->setParams(bar);
 

@@ -10,9 +10,9 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -131,7 +131,7 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("upcomingRefresh"));
     connect(refreshButton, &QToolButton::clicked, this, [this] { load(1); });
-    appBar_ = new SettingsAppBar({QString(), {refreshButton}, true, false}, this);
+    appBar_ = new PageAppBar({QString(), {refreshButton}, true, false}, this);
     layout->addWidget(appBar_);
 
     stack_ = new QStackedWidget(this);
@@ -275,7 +275,7 @@ QCoro::Task<> UpcomingOrdersScreen::openOrder(Json row) {
 }
 
 void UpcomingOrdersScreen::refresh() {
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     bar.title = text("Upcoming orders", "Dalabyada degdegga ah");
     appBar_->setParams(bar);
     retry_->setText(text("Could not load orders. Retry", "Dalabyada lama soo rarin. Ku celi"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 
 // The orders of the current branch coming due, a page at a time, from the upcoming part of
 // GET "/dashboard". Follows the session: a change of token or current branch empties the list and
@@ -48,7 +48,7 @@ private:
     QString text(const char *english, const char *somali) const;
 
     Watched<AuthProvider> auth_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QStackedWidget *stack_;
     QWidget *loadingBody_;
     QPushButton *retry_;

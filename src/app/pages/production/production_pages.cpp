@@ -1,7 +1,7 @@
 #include "pages/production/production_pages.h"
 
 #include "pages/production/quick_work_screen.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 void registerProductionPages() {
     PageCatalogue::add(QStringLiteral("QuickWorkScreen"),

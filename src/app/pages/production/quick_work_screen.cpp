@@ -7,14 +7,14 @@
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
 #include "pages/production/staff_picker.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <platform/preferences.h>
 
@@ -98,7 +98,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { load(false); });
-    bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
+    bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
     // The request awaiting confirmation is pinned over the list, so that it is seen wherever the

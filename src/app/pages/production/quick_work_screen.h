@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "core/money.h"
 #include "core/workflow_service.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,7 +25,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 
 // Assigns, or assigns and completes, many open production tasks of one branch at once, and lets a
 // worker complete the tasks assigned to them. The request of an action is written to the preference
@@ -64,7 +64,7 @@ public:
     // the request sends it, even when a task came on two pages.
     Money totalPay() const;
 
-    SettingsAppBar *appBar() const { return bar_; }
+    PageAppBar *appBar() const { return bar_; }
     QToolButton *refreshButton() const { return refresh_; }
     QWidget *pendingPanel() const { return pendingPanel_; }
     QPushButton *retryButton() const { return retry_; }
@@ -130,7 +130,7 @@ private:
     bool started_ = false;
     bool guarded_ = false;
 
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *refresh_;
     QScrollArea *scroll_;
     QLabel *notice_;

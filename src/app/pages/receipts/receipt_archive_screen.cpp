@@ -5,14 +5,14 @@
 #include "data/account/auth_provider.h"
 #include "data/receipts/receipt_business_name.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -123,7 +123,7 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("receiptArchiveRefresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { load(true); });
-    bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
+    bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
     list_ = new LazyWidgetList(this);

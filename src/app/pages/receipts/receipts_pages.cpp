@@ -1,7 +1,7 @@
 #include "pages/receipts/receipts_pages.h"
 
 #include "pages/receipts/receipt_archive_screen.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
 
 void registerReceiptPages() {
     PageCatalogue::add(QStringLiteral("ReceiptArchiveScreen"),

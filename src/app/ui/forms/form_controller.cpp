@@ -1,17 +1,17 @@
 #include "ui/forms/form_controller.h"
 
 #include "core/localization.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
 
-FormController::FormController(SettingsFormPage *page) : QObject(page), page_(page) {
+FormController::FormController(FormPage *page) : QObject(page), page_(page) {
     kit::bindTheme(page, [this] { retranslate(); });
 }
 
-SettingsFormPage *FormController::page() const { return page_; }
+FormPage *FormController::page() const { return page_; }
 
 const FormController::Field *FormController::find(const QString &field) const {
     for (const Field &entry : fields_)
@@ -72,7 +72,7 @@ void FormController::addWidget(QWidget *widget) {
 void FormController::placeFields() {
     if (!page_)
         return;
-    SettingsFormPage::Params params = page_->params();
+    FormPage::Params params = page_->params();
     params.fields.clear();
     for (QWidget *widget : order_)
         params.fields.append(widget);
@@ -161,7 +161,7 @@ void FormController::setFieldErrors(const std::optional<Json> &errors) {
     if (errors && errors->is_object()) {
         for (auto it = errors->begin(); it != errors->end(); ++it) {
             const QString field = json::toQString(it.key());
-            if (const std::optional<QString> message = settingsFieldError(page_, errors, field))
+            if (const std::optional<QString> message = serviceFieldError(page_, errors, field))
                 shown.insert(field, *message);
         }
     }
@@ -247,7 +247,7 @@ void FormController::setSubmit(const QString &label, std::function<void()> onSub
     if (!page_)
         return;
     submitLabel_ = label;
-    SettingsFormPage::Params params = page_->params();
+    FormPage::Params params = page_->params();
     params.submitLabel = label.isEmpty() ? label : appText(page_, label);
     params.onSubmit = std::move(onSubmit);
     page_->setParams(params);
@@ -256,7 +256,7 @@ void FormController::setSubmit(const QString &label, std::function<void()> onSub
 void FormController::setSaving(bool saving) {
     if (!page_ || page_->params().saving == saving)
         return;
-    SettingsFormPage::Params params = page_->params();
+    FormPage::Params params = page_->params();
     params.saving = saving;
     page_->setParams(params);
 }
@@ -266,7 +266,7 @@ bool FormController::isSaving() const { return page_ && page_->params().saving; 
 void FormController::setErrorText(const QString &text) {
     if (!page_ || page_->params().errorText == text)
         return;
-    SettingsFormPage::Params params = page_->params();
+    FormPage::Params params = page_->params();
     params.errorText = text; // the page translates it
     page_->setParams(params);
 }

@@ -15,16 +15,16 @@
 #include <functional>
 #include <optional>
 
-class SettingsFormPage;
+class FormPage;
 
-// Drives the fields of a SettingsFormPage: it makes them, keeps them in the page's form section in
+// Drives the fields of a FormPage: it makes them, keeps them in the page's form section in
 // the order they were added, shows the service's field errors of a refused save (HTTP 422) under
 // their fields, runs the fields' rules on submit and puts the keyboard focus in the first field that
 // failed, and keeps the submit button busy (and the page from closing) while saving. Texts given
 // (labels, hints, rule messages) are source texts, shown through appText and again on a change of
 // language; the service's messages are shown through appText as well.
 //
-//     auto *page = new SettingsFormPage({.title = "Abuur Laan Cusub", .icon = icon}, this);
+//     auto *page = new FormPage({.title = "Abuur Laan Cusub", .icon = icon}, this);
 //     auto *form = new FormController(page);
 //     form->addText("name", {.label = "Magaca Laanta", .icon = icon, .required = "Fadlan geli magaca."},
 //                   branch.name);
@@ -61,9 +61,9 @@ public:
         QString required{}; // the message when nothing is chosen; empty: no rule
     };
 
-    explicit FormController(SettingsFormPage *page);
+    explicit FormController(FormPage *page);
 
-    SettingsFormPage *page() const;
+    FormPage *page() const;
 
     AppTextField *addText(const QString &field, TextSpec spec, const QString &initial = {});
     AppChoiceField *addChoice(const QString &field, ChoiceSpec spec, QList<AppChoiceField::Choice> choices,
@@ -123,7 +123,7 @@ private:
     void placeFields();
     void focus(QWidget *widget);
 
-    QPointer<SettingsFormPage> page_;
+    QPointer<FormPage> page_;
     QList<Field> fields_;
     QList<QPointer<QWidget>> extras_;
     QList<QWidget *> order_;
@@ -145,7 +145,7 @@ class RecordForm : public FormController {
 public:
     using Write = std::function<void(T &record, const QString &text)>;
 
-    RecordForm(SettingsFormPage *page, T record) : FormController(page), record_(std::move(record)) {}
+    RecordForm(FormPage *page, T record) : FormController(page), record_(std::move(record)) {}
 
     const T &original() const { return record_; }
 
