@@ -1,6 +1,6 @@
 #include "ui/media/network_image.h"
 
-#include "core/http_transport.h"
+#include "core/image_download.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 
@@ -151,16 +151,8 @@ QCoro::Task<> NetworkImageLoader::fetch(QUrl url, int side, std::shared_ptr<Pend
     const bool fromDisk = !image.isNull();
     QByteArray downloaded;
     if (!fromDisk) {
-        HttpRequest request;
-        request.url = url;
-        request.headers = {{"Accept", "image/webp,image/*"}};
-        try {
-            const HttpReply reply = co_await sendHttp(std::move(request));
-            if (reply.status == 200)
-                downloaded = reply.body;
-        } catch (...) {
-            // Unreachable, too slow or too large: the caller shows its placeholder.
-        }
+        // Unreachable, too slow or too large: nothing, and the caller shows its placeholder.
+        downloaded = co_await downloadImage(url);
         if (!downloaded.isEmpty()) {
             QFuture<QImage> decoding = QtConcurrent::run(
                 [downloaded, side] { return NetworkImageLoader::decode(downloaded, side); });
