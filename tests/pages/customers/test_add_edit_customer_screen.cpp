@@ -13,6 +13,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,11 +41,8 @@ struct FormFrame {
         if (!fx.show() || !fx.signIn(phone))
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
-        PageArgs args;
-        if (customer)
-            args = *customer;
         page = qobject_cast<AddEditCustomerScreen *>(
-            PageCatalogue::make(QStringLiteral("AddEditCustomerScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::AddEditCustomer{customer}, QStringLiteral("x")));
         if (!page)
             qFatal("the form is not registered");
         watchResult(fx.navigator->push(page), result);

@@ -17,6 +17,7 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -56,7 +57,7 @@ struct CustomerPageFrame {
     }
     void open(const Customer &customer) {
         page = qobject_cast<CustomerDetailScreen *>(
-            PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), customer.name, customer));
+            PageCatalogue::make(pages::CustomerDetail{customer}, customer.name));
         if (!page)
             qFatal("the customer page is not registered");
         fx.navigator->push(page);
@@ -205,7 +206,7 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
                                         {"total_debit", "150.00"}, {"total_invoiced", "0"}})
                         .heldBy(late));
     QPointer<QWidget> left =
-        PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), QStringLiteral("x"), otherCustomer());
+        PageCatalogue::make(pages::CustomerDetail{otherCustomer()}, QStringLiteral("x"));
     fx.navigator->push(left);
     QVERIFY(QTest::qWaitFor([&] { return fx.service.count("/customers/202/statement") == 1; }));
     fx.navigator->pop();

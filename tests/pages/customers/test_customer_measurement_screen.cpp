@@ -16,6 +16,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>
@@ -59,7 +60,7 @@ struct MeasurementFrame {
         fx.navigator->push(new QWidget);
         const Customer customer = measuredCustomer(customerId, name);
         page = qobject_cast<CustomerMeasurementScreen *>(
-            PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"), QStringLiteral("x"), customer));
+            PageCatalogue::make(pages::CustomerMeasurement{customer}, QStringLiteral("x")));
         if (!page)
             qFatal("the measurement page is not registered");
         fx.navigator->push(page);
@@ -286,7 +287,7 @@ private slots:
         QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
         fx.navigator->push(new QWidget);
         auto *customerPage = qobject_cast<CustomerDetailScreen *>(PageCatalogue::make(
-            "CustomerDetailScreen", "Xaliimo Cabdi", measuredCustomer(201, "Xaliimo Cabdi")));
+            pages::CustomerDetail{measuredCustomer(201, "Xaliimo Cabdi")}, "Xaliimo Cabdi"));
         fx.navigator->push(customerPage);
         QTRY_VERIFY(!customerPage->isLoading());
         MeasurementProvider *provider = fx.registry->read<MeasurementProvider>();
@@ -351,7 +352,7 @@ private slots:
         QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
         fx.navigator->push(new QWidget);
         auto *customerPage = qobject_cast<CustomerDetailScreen *>(PageCatalogue::make(
-            "CustomerDetailScreen", "Xaliimo Cabdi", measuredCustomer(201, "Xaliimo Cabdi")));
+            pages::CustomerDetail{measuredCustomer(201, "Xaliimo Cabdi")}, "Xaliimo Cabdi"));
         QVERIFY(customerPage);
         fx.navigator->push(customerPage);
         QTRY_VERIFY(!customerPage->isLoading());

@@ -14,6 +14,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <platform/url_launcher.h>
 
@@ -53,7 +54,7 @@ struct ListPage {
         NetworkImageLoader::shared().clearMemory();
         for (int i = 1; i <= 3; ++i)
             fx.service.on("GET", QStringLiteral("/stills/QvTutorial%1.webp").arg(i), webpStill(Qt::darkCyan));
-        page = qobject_cast<TutorialsScreen *>(PageCatalogue::make(QStringLiteral("TutorialsScreen"), {}));
+        page = qobject_cast<TutorialsScreen *>(PageCatalogue::make(pages::Tutorials{}));
         fx.navigator->push(page);
     }
     bool show() {

@@ -21,6 +21,7 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,17 +110,16 @@ struct CreateOrderFrame {
     std::shared_ptr<std::optional<Navigator::Result>> result =
         std::make_shared<std::optional<Navigator::Result>>();
 
-    CreateOrderFrame(testing::AppFixture &fixture, const PageArgs &args,
+    CreateOrderFrame(testing::AppFixture &fixture, const CreateOrderArgs &args,
                 const QString &phone = SeededService::ownerPhone())
         : fx(fixture) {
         if (!fx.auth->token() && (!fx.show() || !fx.signIn(phone)))
             qFatal("cannot sign in");
         createOrderItemPage() = {};
         // The garment line page answers at once with the scripted line.
-        PageCatalogue::add(QStringLiteral("AddOrderItemScreen"), [](const PageArgs &given) -> QWidget * {
+        PageCatalogue::add<pages::AddOrderItem>([](const pages::AddOrderItem &key) -> QWidget * {
             auto *standIn = new QWidget;
-            if (const auto *opened = std::any_cast<AddOrderItemArgs>(&given))
-                createOrderItemPage().opened.append(*opened);
+            createOrderItemPage().opened.append(key.args);
             QTimer::singleShot(0, standIn, [standIn] {
                 if (Navigator *navigator = Navigator::of(standIn)) {
                     const std::optional<NewOrderItem> answer = createOrderItemPage().answer;
@@ -130,7 +130,7 @@ struct CreateOrderFrame {
         });
         fx.navigator->push(new QWidget);
         page = qobject_cast<CreateOrderScreen *>(
-            PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::CreateOrder{args}, QStringLiteral("x")));
         if (!page)
             qFatal("the wizard is not registered");
         watch(fx.navigator->push(page), result);
@@ -254,11 +254,11 @@ private slots:
         QFETCH(bool, locked);
         QFETCH(QString, title);
         testing::AppFixture fx;
-        PageArgs args;
+        CreateOrderArgs args;
         if (opening == u"customer") {
-            args = createOrderCustomer();
+            args.customer = createOrderCustomer();
         } else if (opening == u"edit") {
-            args = createOrderEdited();
+            args.order = createOrderEdited();
         } else if (opening == u"draft") {
             OrderEntry entry;
             entry.customer = createOrderCustomer();
@@ -344,7 +344,7 @@ private slots:
         QFETCH(qint64, branchId);
         QFETCH(bool, branchChoice);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs(), phone);
+        CreateOrderFrame wizard(fx, CreateOrderArgs(), phone);
         QVERIFY(wizard.ready());
         QCOMPARE(wizard.holder()->branchId(), std::optional<qint64>(branchId));
         QCOMPARE(createOrderShownOnItsStep(wizard.page->branchField(), wizard.page), branchChoice);
@@ -373,7 +373,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(QString, message);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderProvider *holder = wizard.holder();
@@ -415,7 +415,7 @@ private slots:
         QFETCH(QString, paidError);
         QFETCH(QString, discountError);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(3);
@@ -446,7 +446,7 @@ private slots:
 
     void accountAndTaxShowOnlyForAPayment() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -481,7 +481,7 @@ private slots:
     void aPaymentWithoutUsableAccountsIsStopped() {
         testing::AppFixture fx;
         fx.service.on("GET", "/finance/accounts", fake::Response::json(200, Json::array()));
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(0);
@@ -503,7 +503,7 @@ private slots:
 
     void anotherBranchRereadsTheTaxRates() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -559,7 +559,7 @@ private slots:
         QFETCH(QString, total);
         QFETCH(QString, over);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         CreateOrderProvider *holder = wizard.holder();
@@ -617,7 +617,7 @@ private slots:
     // lines and says so, so that no order takes another branch's stock unseen.
     void anotherBranchDropsTheLinesMaterials() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -650,7 +650,7 @@ private slots:
 
     void aDoubleSaveSendsOneOrder() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(3);
@@ -669,7 +669,7 @@ private slots:
 
     void theSavedDialogLeadsToTheReceipt() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.pressSave();
@@ -756,7 +756,7 @@ private slots:
 
     void aFreeTypeHidesThePayment() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->paidController()->setText(QStringLiteral("20"));
@@ -778,7 +778,7 @@ private slots:
 
     void garmentLinesComeFromTheLinePage() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.page->workflow()->goTo(2);
         fx.settle();
@@ -816,7 +816,7 @@ private slots:
     // the order: the service sees one create and one update.
     void theOwnerTakesAnOrderAndEditsIt() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         AppWorkflow *workflow = page->workflow();
@@ -942,7 +942,7 @@ private slots:
     void rendersTheFourStepsInBothLanguages() {
         QFETCH(QString, language);
         testing::AppFixture fx(QSize(900, 1000));
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         fx.theme->setLanguage(language);
         wizard.complete();

@@ -23,6 +23,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ struct OrderPageFrame {
     }
     void open(const OrderGroup &order) {
         page = qobject_cast<OrderDetailScreen *>(
-            PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+            PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
         if (!page)
             qFatal("the order page is not registered");
         const int reads = fx.service.count(QStringLiteral("/orders/%1").arg(order.id));
@@ -287,12 +288,12 @@ void TestOrderDetailScreen::opensFromAnOrderMap() {
     testing::AppFixture fx;
     OrderPageFrame frame(fx);
     Json map = scriptedOrder(owingOrderId);
-    auto *page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    auto *page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make(pages::OrderDetail::fromOrderMap(map), "#3001"));
     QVERIFY(page);
     QCOMPARE(page->currentOrder().displayId(), QString("#3001"));
     delete page;
     map["customer"] = "not a map";
-    frame.page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    frame.page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make(pages::OrderDetail::fromOrderMap(map), "#3001"));
     QVERIFY(frame.page);
     QCOMPARE(frame.page->currentOrder().id, owingOrderId);
     fx.navigator->push(frame.page);
@@ -683,9 +684,9 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
 void TestOrderDetailScreen::editOpensTheWizardAndReadsAgain() {
     testing::AppFixture fx;
     std::optional<qint64> editedId;
-    PageCatalogue::add(QStringLiteral("CreateOrderScreen"), [&editedId](const PageArgs &args) -> QWidget * {
-        if (const OrderGroup *order = std::any_cast<OrderGroup>(&args))
-            editedId = order->id;
+    PageCatalogue::add<pages::CreateOrder>([&editedId](const pages::CreateOrder &key) -> QWidget * {
+        if (key.args.order)
+            editedId = key.args.order->id;
         auto *standIn = new QWidget;
         standIn->setObjectName(QStringLiteral("createOrderStandIn"));
         return standIn;

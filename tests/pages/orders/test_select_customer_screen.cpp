@@ -8,6 +8,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ struct CustomerPickerFrame {
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
         page = qobject_cast<SelectCustomerScreen *>(
-            PageCatalogue::make(QStringLiteral("SelectCustomerScreen"), QStringLiteral("x"), multi));
+            PageCatalogue::make(pages::SelectCustomer{multi}, QStringLiteral("x")));
         if (!page)
             qFatal("the picker is not registered");
         watch(fx.navigator->push(page), result);

@@ -9,6 +9,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ struct MaterialPickerFrame {
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
         page = qobject_cast<SelectInventoryScreen *>(
-            PageCatalogue::make(QStringLiteral("SelectInventoryScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::SelectInventory{args}, QStringLiteral("x")));
         if (!page)
             qFatal("the picker is not registered");
         watch(fx.navigator->push(page), result);

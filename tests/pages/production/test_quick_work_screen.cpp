@@ -9,6 +9,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ class TestQuickWorkScreen : public QObject {
 
     QuickWorkScreen *open() {
         QWidget *made =
-            PageCatalogue::make(QStringLiteral("QuickWorkScreen"), QStringLiteral("Shaqooyinka"));
+            PageCatalogue::make(pages::QuickWork{}, QStringLiteral("Shaqooyinka"));
         auto *page = qobject_cast<QuickWorkScreen *>(made);
         if (!page)
             qFatal("the quick work page is not registered");

@@ -20,6 +20,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include <platform/local_auth.h>
 #include <platform/preferences.h>
 #include <platform/secure_store.h>
@@ -362,12 +363,12 @@ void LoginScreen::launchWhatsApp() {
 
 void LoginScreen::openForgotPassword() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(QStringLiteral("ForgotPasswordScreen"), forgotText));
+        navigator->push(PageCatalogue::make(pages::ForgotPassword{}, forgotText));
 }
 
 void LoginScreen::openRegistration() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(QStringLiteral("RegistrationScreen"), signUpText));
+        navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {

@@ -22,6 +22,7 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -547,15 +548,15 @@ void CustomerDetailScreen::openOrder(qint64 orderId) {
     for (const OrderGroup &order : orders_)
         if (order.id == orderId) {
             navigator->push(
-                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+                PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
             return;
         }
 }
 
 void CustomerDetailScreen::openMeasurements() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"),
-                                            tr_(QStringLiteral("Cabbirada")), customer_));
+        navigator->push(PageCatalogue::make(pages::CustomerMeasurement{customer_},
+                                            tr_(QStringLiteral("Cabbirada"))));
 }
 
 void CustomerDetailScreen::openNewOrder() {
@@ -567,8 +568,9 @@ void CustomerDetailScreen::openNewOrder() {
                      Customer customer) -> QCoro::Task<> {
         if (!shownIn)
             co_return;
-        QWidget *wizard =
-            PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab Cusub"), customer);
+        pages::CreateOrder preset;
+        preset.args.customer = customer;
+        QWidget *wizard = PageCatalogue::make(preset, QStringLiteral("Dalab Cusub"));
         co_await shownIn->push(wizard);
         if (page)
             page->loadAllData();

@@ -20,6 +20,7 @@
 #include "ui/lists/lazy_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -465,7 +466,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         params.onTap = [self] {
             if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
                 navigator->push(
-                    PageCatalogue::make(QStringLiteral("OrderListScreen"), QStringLiteral("Shaqooyinkeyga")));
+                    PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
         };
         layout->addWidget(new WorkerCard(std::move(params), section));
     }
@@ -525,7 +526,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     // The upcoming orders page; the figures are read again once it has closed.
     connect(button, &QPushButton::clicked, this, [self] {
         if (self)
-            self->pushAndReload(PageCatalogue::make(QStringLiteral("UpcomingOrdersScreen"),
+            self->pushAndReload(PageCatalogue::make(pages::UpcomingOrders{},
                                                     QStringLiteral("Dalabyada Degdegga ah")));
     });
 
@@ -564,7 +565,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         const Json record = order.order;
         auto onTap = [self, title, record] {
             if (self)
-                self->pushAndReload(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), title, record));
+                self->pushAndReload(PageCatalogue::make(pages::OrderDetail::fromOrderMap(record), title));
         };
         return new UrgentOrderCard(view, std::move(onTap));
     });

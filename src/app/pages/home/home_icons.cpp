@@ -109,5 +109,6 @@ QIcon menuIcon(MenuIcon icon) {
 }
 
 QIcon tutorialVideoIcon() {
-    return outlineIcon(R"(<rect x="2.5" y="5" width="14" height="14" rx="2"/><path d="M16.5 10l5-3v10l-5-3"/>)");
+    return outlineIcon(
+        R"(<rect x="2.5" y="5" width="14" height="14" rx="2"/><path d="M16.5 10l5-3v10l-5-3"/>)");
 }

@@ -2,8 +2,8 @@
 
 #include "pages/home/tutorials_screen.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 void registerHomePages() {
-    PageCatalogue::add(QStringLiteral("TutorialsScreen"),
-                       [](const PageArgs &) { return new TutorialsScreen; });
+    PageCatalogue::add<pages::Tutorials>([](const pages::Tutorials &) { return new TutorialsScreen; });
 }

@@ -22,6 +22,7 @@
 #include "ui/media/photo_pick.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -691,8 +692,7 @@ QCoro::Task<> AddOrderItemScreen::manageInventory() {
     SelectInventoryArgs pickerArgs;
     pickerArgs.initialUsages = usages_;
     pickerArgs.branchId = args_.branchId;
-    QWidget *picker = PageCatalogue::make(QStringLiteral("SelectInventoryScreen"),
-                                          QStringLiteral("Dooro Agabka"), pickerArgs);
+    QWidget *picker = PageCatalogue::make(pages::SelectInventory{pickerArgs}, QStringLiteral("Dooro Agabka"));
     const Navigator::Result result = co_await navigator->push(picker);
     if (!self || !result || !result->canConvert<QList<NewOrderInventoryUsage>>())
         co_return;

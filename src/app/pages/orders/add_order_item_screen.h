@@ -2,8 +2,8 @@
 
 #include "data/inventory/product.h"
 #include "data/orders/new_order_item.h"
-#include "pages/orders/order_page_args.h"
 #include "ui/binding/watch.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHash>
 #include <QList>

@@ -8,8 +8,6 @@
 #include "data/orders/order_batch.h"
 #include "data/orders/order_draft_photos.h"
 #include "data/receipts/receipt_business_name.h"
-#include "pages/orders/order_page_args.h"
-#include "pages/receipts/receipt_preview_screen.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
@@ -19,6 +17,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <platform/image_picker.h>
 #include <platform/preferences.h>
@@ -287,9 +286,8 @@ QCoro::Task<> BatchOrdersScreen::choose() {
     if (!navigator)
         co_return;
     QPointer<BatchOrdersScreen> self(this);
-    const bool multiSelect = true;
-    QWidget *picker = PageCatalogue::make(QStringLiteral("SelectCustomerScreen"),
-                                          appText(this, QStringLiteral("Dooro macaamiisha")), multiSelect);
+    QWidget *picker = PageCatalogue::make(pages::SelectCustomer{.multiSelect = true},
+                                          appText(this, QStringLiteral("Dooro macaamiisha")));
     const Navigator::Result answer = co_await navigator->push(picker);
     if (!self || !answer || !answer->canConvert<QList<Customer>>())
         co_return;
@@ -351,8 +349,8 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
     args.returnDraft = true;
     args.lockCustomer = true;
     QPointer<BatchOrdersScreen> self(this);
-    QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
-                                          appText(this, QStringLiteral("Diyaari dalabka")), args);
+    QWidget *wizard = PageCatalogue::make(pages::CreateOrder{args},
+                                          appText(this, QStringLiteral("Diyaari dalabka")));
     const Navigator::Result answer = co_await navigator->push(wizard);
     if (!answer || !answer->canConvert<OrderDraft>())
         co_return;
@@ -634,7 +632,8 @@ void BatchOrdersScreen::openReceipt(int index) {
     }
     AuthProvider *auth = auth_.get();
     const Json user = auth ? auth->user() : Json();
-    navigator->push(new ReceiptPreviewScreen(order, receiptBusinessName(user, receipt)));
+    const QString businessName = receiptBusinessName(user, receipt);
+    navigator->push(PageCatalogue::make(pages::ReceiptPreview{order, businessName}));
 }
 
 QPushButton *BatchOrdersScreen::saveButton() const { return save_; }

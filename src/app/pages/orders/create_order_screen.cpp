@@ -22,6 +22,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -341,7 +342,7 @@ QCoro::Task<> CreateOrderScreen::selectCustomer() {
     if (!navigator || isCustomerLocked())
         co_return;
     QWidget *picker =
-        PageCatalogue::make(QStringLiteral("SelectCustomerScreen"), QStringLiteral("Dooro Macmiil"), false);
+        PageCatalogue::make(pages::SelectCustomer{}, QStringLiteral("Dooro Macmiil"));
     const Navigator::Result result = co_await navigator->push(picker);
     if (!self || !result || result->metaType() != QMetaType::fromType<Customer>())
         co_return;
@@ -363,8 +364,7 @@ QCoro::Task<> CreateOrderScreen::openItemPage(std::optional<int> index) {
     }
     args.allowPhotos = !isEditMode();
     args.branchId = order->branchId();
-    QWidget *page =
-        PageCatalogue::make(QStringLiteral("AddOrderItemScreen"), QStringLiteral("Ku Dar Shay Cusub"), args);
+    QWidget *page = PageCatalogue::make(pages::AddOrderItem{args}, QStringLiteral("Ku Dar Shay Cusub"));
     const Navigator::Result result = co_await navigator->push(page);
     if (!self || !result || result->metaType() != QMetaType::fromType<NewOrderItem>())
         co_return;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json.h"
-#include "pages/orders/order_page_args.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QDate>
 #include <QList>

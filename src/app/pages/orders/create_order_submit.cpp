@@ -9,13 +9,14 @@
 #include "data/orders/create_order_provider.h"
 #include "data/receipts/receipt_business_name.h"
 #include "pages/orders/order_icons.h"
-#include "pages/receipts/receipt_preview_screen.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -250,5 +251,6 @@ void CreateOrderScreen::openReceipt(const Json &savedOrder) {
     }
     AuthProvider *auth = auth_.get();
     const Json user = auth ? auth->user() : Json();
-    navigator->push(new ReceiptPreviewScreen(receipt, receiptBusinessName(user, savedOrder)));
+    const QString businessName = receiptBusinessName(user, savedOrder);
+    navigator->push(PageCatalogue::make(pages::ReceiptPreview{receipt, businessName}));
 }

@@ -18,6 +18,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -378,7 +379,7 @@ QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
             showGlobalSnackBar(appText(self, QStringLiteral("Xogta lama soo helin.")), true);
         } else if (Navigator *navigator = Navigator::of(self)) {
             co_await navigator->push(
-                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order->displayId(), *order));
+                PageCatalogue::make(pages::OrderDetail{*order}, order->displayId()));
             if (self)
                 co_await self->fetchDebtors();
         }

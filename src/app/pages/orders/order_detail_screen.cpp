@@ -12,8 +12,6 @@
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "pages/orders/order_money_dialogs.h"
-#include "pages/production/production_item_card.h"
-#include "pages/receipts/receipt_preview_screen.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -30,6 +28,7 @@
 #include "ui/localization/somali_localizations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -326,7 +325,7 @@ void OrderDetailScreen::rebuildDetails() {
     kit::styleLabel(items, c.onSurface, kit::fontOfSize(18, 700));
     column->addWidget(items);
     for (const OrderItem &item : currentOrder_.items)
-        column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, true, tab));
+        column->addWidget(PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, true}));
     column->addWidget(buildInfoCard(tab));
     auto *statusTitle = kit::plainLabel(l_(QStringLiteral("Beddel Heerka Dalabka (Status)")), tab);
     kit::styleLabel(statusTitle, c.onSurface, kit::fontOfSize(15, 700));
@@ -370,7 +369,8 @@ void OrderDetailScreen::rebuildProduction() {
     productionNotice_ = banner;
     column->addWidget(banner);
     for (const OrderItem &item : currentOrder_.items)
-        column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, false, tab));
+        column->addWidget(
+            PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, false}));
     column->addStretch(1);
     productionScroll_->setWidget(tab);
     production_ = tab;
@@ -760,7 +760,7 @@ void OrderDetailScreen::openReceipt() {
         return;
     AuthProvider *session = auth();
     const Json user = session ? session->user() : Json();
-    navigator->push(new ReceiptPreviewScreen(currentOrder_, receiptBusinessName(user)));
+    navigator->push(PageCatalogue::make(pages::ReceiptPreview{currentOrder_, receiptBusinessName(user)}));
 }
 
 QCoro::Task<> OrderDetailScreen::openEdit() {
@@ -768,8 +768,9 @@ QCoro::Task<> OrderDetailScreen::openEdit() {
     if (!found || !isManager())
         co_return;
     const QPointer<OrderDetailScreen> self(this);
-    QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
-                                          QStringLiteral("Wax ka beddel Dalabka (Edit)"), currentOrder_);
+    pages::CreateOrder editing;
+    editing.args.order = currentOrder_;
+    QWidget *wizard = PageCatalogue::make(editing, QStringLiteral("Wax ka beddel Dalabka (Edit)"));
     QCoro::Task<Navigator::Result> opened = found->push(wizard);
     co_await std::move(opened);
     if (self)

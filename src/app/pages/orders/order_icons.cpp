@@ -70,7 +70,8 @@ const QIcon &category() {
 }
 
 const QIcon &event() {
-    static const QIcon icon = outlineIcon(QByteArray(calendarShapes) + R"(<rect x="13" y="13.5" width="4" height="3.5"/>)");
+    static const QIcon icon =
+        outlineIcon(QByteArray(calendarShapes) + R"(<rect x="13" y="13.5" width="4" height="3.5"/>)");
     return icon;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -125,7 +126,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         if (row < 0 || row >= model_->rowCount())
             return;
         const OrderGroup order = model_->at(row);
-        openPage(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+        openPage(PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
     };
     params.filters = filters_;
     shell_ = new ListPageShell(std::move(params), model_, this);
@@ -134,7 +135,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
     newOrder_->setObjectName(QStringLiteral("orders-new"));
     connect(newOrder_, &QToolButton::clicked, this, [this] {
-        openPage(PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab cusub")));
+        openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub")));
     });
     kit::bindTheme(newOrder_, [this] {
         newOrder_->setToolTip(appText(this, QStringLiteral("Dalab cusub")));

@@ -9,6 +9,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -190,8 +191,7 @@ QCoro::Task<> SelectCustomerScreen::addCustomer() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QWidget *form = PageCatalogue::make(QStringLiteral("AddEditCustomerScreen"),
-                                        QStringLiteral("Abuur Macmiil Cusub"), PageArgs{});
+    QWidget *form = PageCatalogue::make(pages::AddEditCustomer{}, QStringLiteral("Abuur Macmiil Cusub"));
     const Navigator::Result result = co_await navigator->push(form);
     if (!self || !result || !result->toBool())
         co_return;

@@ -3,7 +3,7 @@
 #include "core/api_errors.h"
 #include "data/inventory/inventory_item.h"
 #include "data/orders/new_order_item.h"
-#include "pages/orders/order_page_args.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHash>

@@ -13,6 +13,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -269,7 +270,7 @@ QCoro::Task<> UpcomingOrdersScreen::openOrder(Json row) {
         co_return; // an order the service sent in a shape that cannot be shown
     }
     co_await navigator->push(
-        PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+        PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
     if (self)
         self->load(self->currentPage_);
 }
