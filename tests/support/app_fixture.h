@@ -12,6 +12,7 @@
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/page_registry.h"
+#include "shell/session_clean_up.h"
 #include "shell/state_holders.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -43,6 +44,7 @@ public:
         registry = new Registry(window.get());
         registerStateHolders(*registry, updates);
         registerPages();
+        installSessionCleanUp();
         registry->attachTo(window.get());
         theme = registry->read<ThemeProvider>();
         theme->attachTo(window.get());

@@ -11,6 +11,8 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_status_body.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "ui/navigation/session_exit.h"
 #include <platform/image_picker.h>
 #include <platform/url_launcher.h>
@@ -59,7 +61,7 @@ private slots:
         AppToast::dismiss();
         app.reset();
         launcher.reset();
-        setAccountRouterFactory(nullptr);
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
     }
 
     void statusLookFollowsTheMessage_data() {
@@ -286,7 +288,7 @@ private slots:
     // afterwards leads somewhere.
     void suspendedPageGoesBackToAFreshRouter() {
         int made = 0;
-        setAccountRouterFactory([&made] {
+        PageCatalogue::add<pages::AccountRouter>([&made](const pages::AccountRouter &) {
             ++made;
             auto *router = new QWidget;
             router->setObjectName(QStringLiteral("accountRouter"));

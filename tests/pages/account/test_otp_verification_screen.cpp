@@ -11,6 +11,8 @@
 #include "ui/inputs/pin_code_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "ui/navigation/session_exit.h"
 
 #include <QClipboard>
@@ -67,7 +69,7 @@ class TestOtpVerificationScreen : public QObject {
 private slots:
     void init() {
         routersMade = 0;
-        setAccountRouterFactory([this] {
+        PageCatalogue::add<pages::AccountRouter>([this](const pages::AccountRouter &) {
             ++routersMade;
             auto *router = new QWidget;
             router->setObjectName(QStringLiteral("accountRouter"));
@@ -77,7 +79,7 @@ private slots:
     void cleanup() {
         AppToast::dismiss();
         app.reset();
-        setAccountRouterFactory(nullptr);
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
         OtpVerificationScreen::setTimingForTesting(1000ms, OtpVerificationScreen::pollInterval);
     }
 

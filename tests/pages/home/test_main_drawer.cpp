@@ -9,6 +9,8 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "ui/navigation/placeholder_page.h"
 #include "ui/navigation/session_exit.h"
 #include <platform/share_sheet.h>
@@ -131,7 +133,7 @@ class TestMainDrawer : public QObject {
 private slots:
     void cleanup() {
         AppToast::dismiss();
-        setAccountRouterFactory(nullptr);
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
     }
 
     // ---- who sees what ----
@@ -593,7 +595,7 @@ private slots:
         fx.prefs->setValue(QStringLiteral("stock_intake_draft"), QStringLiteral("{}"));
         fx.prefs->setValue(QStringLiteral("last_report_filter"), QStringLiteral("month"));
         std::optional<bool> tokenGoneAtCleanUp;
-        setAccountRouterFactory([&] {
+        PageCatalogue::add<pages::AccountRouter>([&](const pages::AccountRouter &) {
             tokenGoneAtCleanUp = !fx.auth->token().has_value();
             auto *router = new QLabel(QStringLiteral("router"));
             router->setObjectName(QStringLiteral("accountRouter"));

@@ -4,21 +4,14 @@
 
 #include <functional>
 
-class PreferenceStore;
 class QWidget;
 
-// The business sign-out's local clean-up once the session is dropped: closes the toast and snack
-// bars, renews the content navigator's key, clears the preferences but the kept set and returns to
-// the account-state router.
+// The way out of a session as pages ask for it. The clean-up itself (toasts, preferences, the return to
+// the account-state router) belongs to the composition root, which sets it here.
+void setSessionExit(std::function<QCoro::Task<>()> exit);
+// The business sign-out's local clean-up once the session is dropped; nothing while none is set.
 QCoro::Task<> forceLogout();
 
-// Removes every preference that a sign-out does not keep: the theme, language, onboarding flag,
-// notification device id and revision, and the text drafts under "stock_intake_", "order_batch_" and
-// "production_pending_" stay. Only the other keys are removed, one by one, so that a failure half-way
-// never loses a draft.
-void clearPreferencesForLogout(PreferenceStore &store);
-
-// Makes the page that holds the account-state router; set by the composition root.
-void setAccountRouterFactory(std::function<QWidget *()> factory);
-// A new account-state router page, or null while the composition root has set no factory.
+// A new account-state router page (the catalogue's pages::AccountRouter), or null while none is
+// registered.
 QWidget *makeAccountRouter();
