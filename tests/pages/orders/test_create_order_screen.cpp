@@ -71,6 +71,13 @@ Customer createOrderCustomer() {
     return customer;
 }
 
+// The wizard's arguments for editing `order`.
+CreateOrderArgs createOrderEditing(OrderGroup order) {
+    CreateOrderArgs args;
+    args.order = std::move(order);
+    return args;
+}
+
 OrderGroup createOrderEdited() {
     OrderGroup order;
     order.id = 77;
@@ -311,7 +318,7 @@ private slots:
 
     void editModeLocksWhatWasStoredAndTakesTheBranchRate() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, createOrderEdited());
+        CreateOrderFrame wizard(fx, createOrderEditing(createOrderEdited()));
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         QVERIFY(!page->typeField()->comboBox()->isEnabled());
@@ -738,7 +745,7 @@ private slots:
         QVERIFY(saved && saved->contains("id"));
         const qint64 id = (*saved)["id"].get<qint64>();
 
-        CreateOrderFrame edit(fx, OrderGroup::fromJson(*saved));
+        CreateOrderFrame edit(fx, createOrderEditing(OrderGroup::fromJson(*saved)));
         QVERIFY(edit.ready());
         QCOMPARE(edit.holder()->editingOrderId(), std::optional<qint64>(id));
         QCOMPARE(edit.page->paidController()->text(), QStringLiteral("0.00"));
@@ -915,7 +922,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !wizard.page; }));
 
         // The edit: the stored payment stays, the notes change.
-        CreateOrderFrame edit(fx, saved);
+        CreateOrderFrame edit(fx, createOrderEditing(saved));
         QVERIFY(edit.ready());
         QCOMPARE(edit.page->paidController()->text(), QStringLiteral("50.00"));
         QCOMPARE(edit.holder()->taxRate(), 5.0);

@@ -12,6 +12,7 @@
 #include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
