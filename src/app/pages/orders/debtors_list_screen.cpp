@@ -378,8 +378,9 @@ QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
         if (!order) {
             showGlobalSnackBar(appText(self, QStringLiteral("Xogta lama soo helin.")), true);
         } else if (Navigator *navigator = Navigator::of(self)) {
-            co_await navigator->push(
-                PageCatalogue::make(pages::OrderDetail{*order}, order->displayId()));
+            // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
+            const pages::OrderDetail key{*order};
+            co_await navigator->push(PageCatalogue::make(key, order->displayId()));
             if (self)
                 co_await self->fetchDebtors();
         }

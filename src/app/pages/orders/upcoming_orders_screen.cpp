@@ -269,8 +269,9 @@ QCoro::Task<> UpcomingOrdersScreen::openOrder(Json row) {
     } catch (const ReplyShapeError &) {
         co_return; // an order the service sent in a shape that cannot be shown
     }
-    co_await navigator->push(
-        PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
+    // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    const pages::OrderDetail key{order};
+    co_await navigator->push(PageCatalogue::make(key, order.displayId()));
     if (self)
         self->load(self->currentPage_);
 }
