@@ -8,9 +8,9 @@
 #include "data/customers/customer.h"
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/customer_list_screen.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/settings_record_card.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
@@ -126,7 +126,7 @@ Figures measureLazyWidgetList(const QList<Customer> &customers, int runs) {
             view->setContent({}, static_cast<int>(customers.size()),
                              [&customers](int index) -> QWidget * {
                                  const Customer &customer = customers.at(index);
-                                 return new SettingsRecordCard({customer.name, kitIcon(KitIcon::person),
+                                 return new CatalogueRecordCard({customer.name, kitIcon(KitIcon::person),
                                                                 customer.phone, nullptr, [] {}, [] {},
                                                                 [] {}});
                              },

@@ -5,7 +5,7 @@
 //
 //     bench_network_images [pictures]
 #include "fake_service.h"
-#include "ui/network_image.h"
+#include "ui/media/network_image.h"
 
 #include <QApplication>
 #include <QBuffer>

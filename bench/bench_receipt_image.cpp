@@ -5,7 +5,7 @@
 //
 //     bench_receipt_image [runs]
 #include "pages/receipts/receipt_image.h"
-#include "ui/png_writer.h"
+#include "ui/media/png_writer.h"
 
 #include <QApplication>
 #include <QBuffer>

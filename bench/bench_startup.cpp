@@ -13,9 +13,9 @@
 #include "seeded_service.h"
 #include "shell/my_app.h"
 #include "shell/splash_screen.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/phone_input.h"
 
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>

@@ -1,20 +1,20 @@
 // The registry of state holders and the start gate.
-#include "test_main.h"
-#include "ui/app_theme.h"
-#include "ui/navigator.h"
 #include "core/registry.h"
-#include "shell/my_app.h"
-#include "shell/state_holders.h"
-#include "data/account/auth_provider.h"
+#include "core/update_service.h"
 #include "data/account/account_scoped.h"
+#include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/marketplace/marketplace_provider.h"
+#include "data/notifications/notification_channels.h"
 #include "data/reports/report_provider.h"
 #include "data/settings/theme_provider.h"
-#include "data/notifications/notification_channels.h"
 #include "session_fixture.h"
-#include "core/update_service.h"
+#include "shell/my_app.h"
+#include "shell/state_holders.h"
+#include "test_main.h"
 #include "test_support.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
 
 #include <QCoroTimer>
 

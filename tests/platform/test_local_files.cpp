@@ -6,7 +6,7 @@
 #include "order_photo_fixtures.h"
 #include "test_main.h"
 #include "test_support.h"
-#include "ui/image_disk_cache.h"
+#include "ui/media/image_disk_cache.h"
 
 #include <platform/image_picker.h>
 #include <platform/preferences.h>

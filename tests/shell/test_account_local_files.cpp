@@ -5,7 +5,7 @@
 #include "order_photo_fixtures.h"
 #include "test_main.h"
 #include "test_support.h"
-#include "ui/network_image.h"
+#include "ui/media/network_image.h"
 
 #include <platform/image_picker.h>
 

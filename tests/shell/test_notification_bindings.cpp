@@ -1,7 +1,6 @@
 // The notification machinery in the frame exactly as the program builds it: the bindings around the
 // root navigator, the device registration following the session, the language, the network and the
 // foreground, and a tapped notification opening its page on the root navigator.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_lifecycle.h"
 #include "core/preference_keys.h"
@@ -16,7 +15,8 @@
 #include "shell/my_app.h"
 #include "shell/notification_bindings.h"
 #include "shell/notification_landing.h"
-#include "ui/placeholder_page.h"
+#include "test_main.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <platform/connectivity.h>
 

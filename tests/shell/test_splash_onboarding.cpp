@@ -1,21 +1,21 @@
 // The start of the application: the splash page's start-up steps and where it goes, the onboarding
 // pages (paging by drag, keys and button, skip, finish, texts in both languages, a missing animation),
 // and the animations and the logo that ship with the program.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "ui/lottie_view.h"
-#include "ui/kit/app_button.h"
 #include "shell/onboarding_screen.h"
 #include "shell/splash_screen.h"
 #include "shell/wrapper.h"
+#include "test_main.h"
+#include "ui/kit/app_button.h"
+#include "ui/media/lottie_view.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 

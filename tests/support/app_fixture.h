@@ -5,16 +5,17 @@
 // navigator under the global key. Pages are pushed on `navigator`; `signIn` opens a session of a
 // seeded demo account through the real session holder.
 #include "core/app_lifecycle.h"
-#include "ui/app_theme.h"
-#include "ui/navigator.h"
 #include "core/registry.h"
-#include "shell/page_registry.h"
-#include "shell/state_holders.h"
+#include "core/update_service.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
 #include "seeded_service.h"
-#include "core/update_service.h"
 #include "session_fixture.h"
+#include "shell/page_registry.h"
+#include "shell/session_clean_up.h"
+#include "shell/state_holders.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -43,6 +44,7 @@ public:
         registry = new Registry(window.get());
         registerStateHolders(*registry, updates);
         registerPages();
+        installSessionCleanUp();
         registry->attachTo(window.get());
         theme = registry->read<ThemeProvider>();
         theme->attachTo(window.get());

@@ -2,7 +2,7 @@
 
 // Helpers for tests that bring up the business home, which greets each new home with the invitation
 // to the tutorials (a dialog on the navigator that holds the home).
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -2,16 +2,16 @@
 
 // A window for the kit's tests: a theme holder attached to it (fresh preferences, a settable system
 // appearance), the chosen theme's palette and style sheet on it, and a root navigator filling it.
-#include "ui/app_theme.h"
-#include "ui/navigator.h"
+#include "data/settings/theme_provider.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>
-#include "data/settings/theme_provider.h"
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 

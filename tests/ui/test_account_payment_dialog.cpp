@@ -7,13 +7,14 @@
 #include "data/finance/finance_provider.h"
 #include "test_main.h"
 #include "test_support.h"
-#include "ui/app_toast.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 // The light and dark themes built from the brand colour.
 #include "test_main.h"
-#include "ui/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 #include <QTest>
 

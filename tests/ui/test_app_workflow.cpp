@@ -1,7 +1,7 @@
 #include "test_main.h"
 #include "ui_kit_fixture.h"
 
-#include "ui/app_workflow.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"

@@ -1,8 +1,8 @@
 #include "test_main.h"
 #include "ui_kit_fixture.h"
 
-#include "ui/date_pickers.h"
-#include "ui/somali_localizations.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/localization/somali_localizations.h"
 
 #include <QApplication>
 #include <QLabel>

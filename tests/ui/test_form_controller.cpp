@@ -3,19 +3,19 @@
 // disabled (and the page kept open) while saving.
 #include "test_main.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/settings_form_page.h"
 #include "ui_kit_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -30,13 +30,13 @@ struct Supplier {
 // A form page for a Supplier, pushed over the kit frame's home page.
 struct FormFrame {
     kit_testing::KitFrame kit;
-    SettingsFormPage *page;
+    FormPage *page;
     RecordForm<Supplier> *form;
     int submits = 0;
     QStringList edits;
 
     explicit FormFrame(Supplier supplier) {
-        page = new SettingsFormPage({.title = QStringLiteral("Iibiye"), .icon = kitIcon(KitIcon::store)});
+        page = new FormPage({.title = QStringLiteral("Iibiye"), .icon = kitIcon(KitIcon::store)});
         form = new RecordForm<Supplier>(page, supplier);
         form->bindText("name",
                        {.label = QStringLiteral("Magaca"), .required = QStringLiteral("Fadlan geli magaca.")},

@@ -1,18 +1,18 @@
 // The page navigator: route results, stack operations, observers, guards, dialog and sheet routes,
 // system back across nested navigators, dialogs that block the whole window, Enter and the focus in
 // dialogs, lifetimes and keys.
-#include "test_main.h"
 #include "core/async_wait.h"
-#include "ui/navigator.h"
-#include "ui/navigator_routes.h"
+#include "test_main.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/navigator_routes.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QTest>
 
 #include <QCoroTask>
 

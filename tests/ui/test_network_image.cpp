@@ -1,10 +1,10 @@
 // Pictures from the network: one request per address, kept in memory and on disk, failures that leave
 // the placeholder, hostile pictures (huge, other formats) refused or scaled down off the UI thread,
 // and the widget that shows them, against the fake service.
-#include "test_main.h"
 #include "app_fixture.h"
+#include "test_main.h"
 #include "ui/kit/kit_style.h"
-#include "ui/network_image.h"
+#include "ui/media/network_image.h"
 
 #include <QBuffer>
 #include <QDir>

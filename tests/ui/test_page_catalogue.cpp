@@ -1,12 +1,27 @@
 // Pages reached by key: registered pages get their arguments, unknown keys a titled placeholder.
 #include "test_main.h"
 #include "ui/kit/app_button.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QLabel>
 #include <QTest>
+
+namespace {
+struct EchoScreen {
+    static constexpr const char *route = "EchoScreen";
+    QString text;
+};
+struct LinkedScreen {
+    static constexpr const char *route = "LinkedScreen";
+    QString text;
+};
+struct LinkTargetScreen {
+    static constexpr const char *route = "LinkTargetScreen";
+    QString text;
+};
+} // namespace
 
 class TestPageCatalogue : public QObject {
     Q_OBJECT
@@ -20,33 +35,41 @@ private slots:
     }
 
     void registeredPagesAreMadeWithTheirArguments() {
-        PageCatalogue::add("EchoScreen", [](const PageArgs &args) {
+        PageCatalogue::add<EchoScreen>([](const EchoScreen &key) {
             auto *label = new QLabel;
-            label->setText(std::any_cast<QString>(args));
+            label->setText(key.text);
             return label;
         });
+        QVERIFY(PageCatalogue::has<EchoScreen>());
         QVERIFY(PageCatalogue::has("EchoScreen"));
-        std::unique_ptr<QWidget> page(PageCatalogue::make("EchoScreen", "ignored", QString("#42")));
+        std::unique_ptr<QWidget> page(PageCatalogue::make(EchoScreen{"#42"}, "ignored"));
         auto *label = qobject_cast<QLabel *>(page.get());
         QVERIFY(label);
         QCOMPARE(label->text(), QString("#42"));
+
+        // Named by its route text (a menu entry, a notification), the page opens with its key's
+        // defaults.
+        std::unique_ptr<QWidget> byRoute(PageCatalogue::make(QStringLiteral("EchoScreen"), "ignored"));
+        QVERIFY(qobject_cast<QLabel *>(byRoute.get()));
+        QCOMPARE(qobject_cast<QLabel *>(byRoute.get())->text(), QString());
     }
 
     // A placeholder shows its links (once each, however often registered); a link opens its target
     // with the placeholder's own arguments. A registered page of the key has none.
     void placeholdersLeadOnWithTheirArguments() {
-        PageCatalogue::add("LinkTargetScreen", [](const PageArgs &args) {
+        PageCatalogue::add<LinkTargetScreen>([](const LinkTargetScreen &key) {
             auto *label = new QLabel;
-            label->setText(std::any_cast<QString>(args));
+            label->setText(key.text);
             return label;
         });
-        PageCatalogue::addPlaceholderLink("LinkedScreen", "Cabbirada", "LinkTargetScreen");
-        PageCatalogue::addPlaceholderLink("LinkedScreen", "Cabbirada", "LinkTargetScreen");
+        const auto carryText = [](const LinkedScreen &key) { return LinkTargetScreen{key.text}; };
+        PageCatalogue::addPlaceholderLink<LinkedScreen, LinkTargetScreen>("Cabbirada", carryText);
+        PageCatalogue::addPlaceholderLink<LinkedScreen, LinkTargetScreen>("Cabbirada", carryText);
         Navigator navigator;
         navigator.resize(400, 300);
         navigator.push(new QWidget);
         auto *placeholder =
-            qobject_cast<PlaceholderPage *>(PageCatalogue::make("LinkedScreen", "Macmiil", QString("#7")));
+            qobject_cast<PlaceholderPage *>(PageCatalogue::make(LinkedScreen{"#7"}, "Macmiil"));
         QVERIFY(placeholder);
         navigator.push(placeholder);
         QCOMPARE(placeholder->links().size(), 1);
@@ -55,8 +78,8 @@ private slots:
         QTRY_VERIFY(qobject_cast<QLabel *>(navigator.topPage()));
         QCOMPARE(qobject_cast<QLabel *>(navigator.topPage())->text(), QString("#7"));
 
-        PageCatalogue::addPlaceholderLink("LinkTargetScreen", "Cabbirada", "LinkTargetScreen");
-        std::unique_ptr<QWidget> page(PageCatalogue::make("LinkTargetScreen", "ignored", QString("#8")));
+        PageCatalogue::addPlaceholderLink<LinkTargetScreen, LinkTargetScreen>("Cabbirada");
+        std::unique_ptr<QWidget> page(PageCatalogue::make(LinkTargetScreen{"#8"}, "ignored"));
         QVERIFY(qobject_cast<QLabel *>(page.get()));
     }
 };

@@ -1,8 +1,8 @@
 // The phone input with its country list: the countries offered, the search, the picking and the
 // check and error texts under the field.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "ui/phone_input.h"
+#include "test_main.h"
+#include "ui/inputs/phone_input.h"
 
 #include <QAbstractButton>
 #include <QCollator>

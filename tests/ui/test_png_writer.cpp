@@ -1,7 +1,7 @@
 // The quick PNG writer: whatever the size (one strip or many, rows that do not divide evenly) and
 // the source format, the file decodes to the very pixels it was given.
 #include "test_main.h"
-#include "ui/png_writer.h"
+#include "ui/media/png_writer.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,20 +1,22 @@
 // Toasts, the global message helper and the business sign-out's clean-up.
-#include "test_main.h"
-#include "ui/app_theme.h"
-#include "ui/app_toast.h"
 #include "core/localization.h"
-#include "ui/force_logout.h"
-#include "ui/navigator.h"
+#include "data/settings/theme_provider.h"
+#include "shell/session_clean_up.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/theme/app_theme.h"
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>
-#include "data/settings/theme_provider.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 class TestToastAndLogout : public QObject {
     Q_OBJECT
@@ -169,14 +171,14 @@ private slots:
         const auto oldDesktopKey = desktopNavigatorKey();
         store->setValue("biometric_enabled", true);
         int made = 0;
-        setAccountRouterFactory([&made] {
+        PageCatalogue::add<pages::AccountRouter>([&made](const pages::AccountRouter &) {
             ++made;
             auto *page = new QLabel(QStringLiteral("router"));
             page->setObjectName("router");
             return page;
         });
-        QCoro::waitFor(forceLogout());
-        setAccountRouterFactory(nullptr);
+        QCoro::waitFor(cleanUpSession());
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
         QVERIFY(!AppToast::current());
         QVERIFY(desktopNavigatorKey() != oldDesktopKey);
         QVERIFY(!store->value("biometric_enabled"));

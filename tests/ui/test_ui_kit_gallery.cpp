@@ -1,10 +1,10 @@
 // Every control of the kit drawn in both themes and both languages. QUORVANE_SHOT_DIR=... keeps the
 // pictures (kit_<sheet>_<theme>_<language>.png) for a look.
-#include "test_main.h"
-#include "ui/kit/ui_kit.h"
-#include "ui/app_workflow.h"
-#include "ui/date_pickers.h"
 #include "core/localization.h"
+#include "test_main.h"
+#include "ui/feedback/app_workflow.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/ui_kit.h"
 #include "ui_kit_fixture.h"
 
 #include <QLineEdit>
@@ -116,7 +116,7 @@ void dialog(KitFrame &f) {
 
 QWidget *recordCard(QObject *t, int i) {
     const bool odd = i % 2;
-    return new SettingsRecordCard(
+    return new CatalogueRecordCard(
         {.title = QStringLiteral("Laanta %1").arg(i + 1),
          .icon = kitIcon(KitIcon::store),
          .subtitle = QStringLiteral("Hodan, Muqdisho"),
@@ -131,7 +131,7 @@ QWidget *recordCard(QObject *t, int i) {
 
 void settingsList(KitFrame &f) {
     QObject *t = f.theme;
-    auto *bar = new SettingsAppBar({.title = QStringLiteral("Laamaha"),
+    auto *bar = new PageAppBar({.title = QStringLiteral("Laamaha"),
                                     .actions = {kit::iconButton(kitIcon(KitIcon::refresh), "Refresh")}});
     auto *body = new SettingsListBody({.itemCount = 40,
                                        .itemBuilder = [t](int i) { return recordCard(t, i); },
@@ -145,7 +145,7 @@ void settingsList(KitFrame &f) {
 void emptyList(KitFrame &f) {
     QObject *t = f.theme;
     auto *bar =
-        new SettingsAppBar({.title = QStringLiteral("A very long catalogue title that needs more than "
+        new PageAppBar({.title = QStringLiteral("A very long catalogue title that needs more than "
                                                     "two lines of room in the bar, so it is cut")});
     auto *body = new SettingsListBody({.emptyText = tr(t, "Ma jiraan xarumo diiwaangashan.")});
     f.place(column({bar, body}, 0), 1);
@@ -164,7 +164,7 @@ void loadingList(KitFrame &f) {
 void formPage(KitFrame &f) {
     QObject *t = f.theme;
     f.navigator->push(
-        new SettingsFormPage({.title = tr(t, "Laan cusub"),
+        new FormPage({.title = tr(t, "Laan cusub"),
                               .icon = kitIcon(KitIcon::store),
                               .fields = {field(tr(t, "Magaca Laanta"), QStringLiteral("Required")),
                                          field(tr(t, "Goobta (Ikhtiyaari)"))},

@@ -1,12 +1,12 @@
 // The settings surface of the kit (app bar, list body, record card, form page, field errors) and the
 // account surface with the appearance settings.
-#include "test_main.h"
 #include "core/async_wait.h"
-#include "ui/kit/ui_kit.h"
 #include "core/localization.h"
+#include "test_main.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/elided_label.h"
-#include "ui/somali_qt_translator.h"
+#include "ui/kit/ui_kit.h"
+#include "ui/localization/somali_qt_translator.h"
 #include "ui_kit_fixture.h"
 
 #include <QAction>
@@ -17,8 +17,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kit_testing;
 
@@ -62,7 +62,7 @@ private slots:
         const QString title =
             QStringLiteral("Magaca aad u dheer ee bogga oo aan ku filnayn hal sadar ama laba "
                            "sadar gudahood marka shaashaddu cidhiidhi tahay oo weli sii socda");
-        auto *first = frame.place(new SettingsAppBar({.title = QStringLiteral("Laamaha")}));
+        auto *first = frame.place(new PageAppBar({.title = QStringLiteral("Laamaha")}));
         QVERIFY(frame.showAndLoad());
         settle();
         QCOMPARE(first->height(), 76);
@@ -72,7 +72,7 @@ private slots:
         auto *page = new QWidget;
         auto *layout = new QVBoxLayout(page);
         auto *bar =
-            new SettingsAppBar({.title = title, .actions = {kit::iconButton(kitIcon(KitIcon::add), "x")}});
+            new PageAppBar({.title = title, .actions = {kit::iconButton(kitIcon(KitIcon::add), "x")}});
         layout->addWidget(bar);
         layout->addStretch(1);
         frame.navigator->push(page);
@@ -336,7 +336,7 @@ private slots:
         const auto note = [&ran](const char *what) {
             return std::function<void()>([&ran, what] { ran << what; });
         };
-        auto *card = frame.place(new SettingsRecordCard({.title = QStringLiteral("Hodan"),
+        auto *card = frame.place(new CatalogueRecordCard({.title = QStringLiteral("Hodan"),
                                                          .icon = kitIcon(KitIcon::store),
                                                          .subtitle = QStringLiteral("Muqdisho"),
                                                          .onTap = tap ? note("tap") : nullptr,
@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(card->deleteButton()->text(), QString("Delete record"));
         // Chips 12 under the row, actions 8 under the chips.
         QWidget *chips = wrapRow({new BusinessBadge({.label = QStringLiteral("Firfircoon")})}, 8, 8);
-        SettingsRecordCard::Params withChips = card->params();
+        CatalogueRecordCard::Params withChips = card->params();
         withChips.chips = chips;
         card->setParams(withChips);
         settle();
@@ -387,13 +387,13 @@ private slots:
                                            return std::nullopt;
                                        }});
         auto *place = new AppTextField({.decoration = {.label = QStringLiteral("Goobta")}});
-        SettingsFormPage::Params params{.title = QStringLiteral("Laan cusub"),
+        FormPage::Params params{.title = QStringLiteral("Laan cusub"),
                                         .icon = kitIcon(KitIcon::store),
                                         .formKey = &key,
                                         .fields = {name, place},
                                         .onSubmit = [&] { ++submits; },
                                         .submitLabel = QStringLiteral("Keydi")};
-        auto *page = new SettingsFormPage(params);
+        auto *page = new FormPage(params);
         frame.navigator->push(page);
         settle();
         QVERIFY(page->appBar()->backButton()->isVisible());
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(frame.showAndLoad());
         frame.theme->setLanguage(language);
         const std::optional<Json> map = errors.isEmpty() ? std::nullopt : json::parse(errors.toUtf8());
-        const std::optional<QString> shown = settingsFieldError(frame.home, map, QStringLiteral("name"));
+        const std::optional<QString> shown = serviceFieldError(frame.home, map, QStringLiteral("name"));
         QCOMPARE(shown.has_value(), present);
         if (present)
             QCOMPARE(*shown, expected);
@@ -503,7 +503,7 @@ private slots:
         QList<QWidget *> shown{name};
         if (fields == 2)
             shown << new AppTextField({.decoration = {.label = QStringLiteral("Goobta")}});
-        auto *page = new SettingsFormPage({.title = QStringLiteral("Qayb cabbir cusub"),
+        auto *page = new FormPage({.title = QStringLiteral("Qayb cabbir cusub"),
                                            .fields = shown,
                                            .onSubmit = [&submits] { ++submits; },
                                            .saving = saving,

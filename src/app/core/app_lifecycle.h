@@ -4,7 +4,7 @@
 
 // Whether the program is in the foreground: the main window shown and not minimised. "Return to the
 // foreground" is the window restored or shown again. The window itself is followed by
-// `watchForegroundWindow` (ui/window_lifecycle.h).
+// `watchForegroundWindow` (ui/navigation/window_lifecycle.h).
 class AppLifecycle : public QObject {
     Q_OBJECT
 public:

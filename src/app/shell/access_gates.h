@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "shell/app_entry.h"
 
 #include "shell/my_app.h"
-#include "ui/network_image.h"
-#include "ui/window_lifecycle.h"
+#include "ui/media/network_image.h"
+#include "ui/navigation/window_lifecycle.h"
 
 #include <platform/image_picker.h>
 

@@ -7,14 +7,16 @@
 #include "shell/access_gates.h"
 #include "shell/notification_bindings.h"
 #include "shell/page_registry.h"
+#include "shell/session_clean_up.h"
 #include "shell/splash_screen.h"
 #include "shell/state_holders.h"
 #include "shell/wrapper.h"
-#include "ui/app_theme.h"
-#include "ui/force_logout.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/somali_qt_translator.h"
+#include "ui/localization/somali_qt_translator.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -25,7 +27,8 @@ MyApp::MyApp(QWidget *parent)
     registerStateHolders(*registry_, updateService_);
     registerPages();
     // The business sign-out returns to the account-state router.
-    setAccountRouterFactory([] { return new Wrapper; });
+    PageCatalogue::add<pages::AccountRouter>([](const pages::AccountRouter &) { return new Wrapper; });
+    installSessionCleanUp();
     registry_->attachTo(this);
     theme_ = registry_->read<ThemeProvider>();
     theme_->attachTo(this);

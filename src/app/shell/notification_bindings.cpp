@@ -1,13 +1,15 @@
 #include "shell/notification_bindings.h"
 
-#include "core/api_client.h"
 #include "core/app_lifecycle.h"
+#include "core/json.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "data/marketplace/market_item.h"
 #include "data/notifications/notification_device_sync.h"
 #include "data/settings/theme_provider.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <platform/connectivity.h>
 
@@ -29,41 +31,40 @@ std::optional<QString> userField(const Json &user, std::string_view key) {
 } // namespace
 
 QCoro::Task<> openNotificationTarget(NotificationTarget target, NotificationRouter::IsCurrent isCurrent) {
-    QString key;
+    QString route;
     QString title;
-    PageArgs args;
     switch (target.destination) {
     case NotificationDestination::marketItem: {
-        const QString path = QStringLiteral("/market/items/") + QString::number(target.itemId);
-        const Json item = co_await ApiClient::get(path);
-        if (!isCurrent() || !item.is_object())
+        const std::optional<MarketItem> item = co_await MarketService::readItem(target.itemId);
+        if (!isCurrent() || !item)
             co_return;
-        key = QStringLiteral("ProductDetailScreen");
-        title = json::optText(json::field(item, "name")).value_or(QStringLiteral("Quorvane"));
-        args = item;
-        break;
+        const QString name = item->name.value_or(QStringLiteral("Quorvane"));
+        Navigator *root = navigatorKey()->navigator();
+        if (root)
+            root->push(PageCatalogue::make(pages::ProductDetail{*item}, name));
+        co_return;
     }
     case NotificationDestination::customerOrders:
-        key = QStringLiteral("MyOrdersScreen");
+        route = QStringLiteral("MyOrdersScreen");
         title = QStringLiteral("Dalabaadkeyga");
         break;
     case NotificationDestination::accounts:
-        key = QStringLiteral("FinancialAccountsScreen");
+        route = QStringLiteral("FinancialAccountsScreen");
         title = QStringLiteral("Akoonada (Accounts)");
         break;
     case NotificationDestination::inventory:
-        key = QStringLiteral("InventoryHubScreen");
+        route = QStringLiteral("InventoryHubScreen");
         title = QStringLiteral("Maareynta bakhaarka");
         break;
     case NotificationDestination::suppliers:
-        key = QStringLiteral("SupplierListScreen");
+        route = QStringLiteral("SupplierListScreen");
         title = QStringLiteral("Iibiyeyaasha (Suppliers)");
         break;
     }
     Navigator *root = navigatorKey()->navigator();
     if (!isCurrent() || !root)
         co_return;
-    root->push(PageCatalogue::make(key, title, args));
+    root->push(PageCatalogue::make(route, title));
 }
 
 // ---- NotificationNavigationBinding ----

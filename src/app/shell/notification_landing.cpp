@@ -1,7 +1,7 @@
 #include "shell/notification_landing.h"
 
 #include "data/notifications/notification_router.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,13 +1,13 @@
 #include "shell/onboarding_screen.h"
 
-#include "ui/lottie_view.h"
+#include "ui/media/lottie_view.h"
 
 #include "core/localization.h"
 #include "core/preference_keys.h"
 #include "shell/wrapper.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 #include <platform/preferences.h>
 
 #include <QEasingCurve>

@@ -1,7 +1,7 @@
 #include "shell/splash_screen.h"
 #include "ui/kit/kit_style.h"
 
-#include "ui/lottie_view.h"
+#include "ui/media/lottie_view.h"
 
 #include "core/api_errors.h"
 #include "core/preference_keys.h"
@@ -10,7 +10,7 @@
 #include "data/account/auth_provider.h"
 #include "shell/onboarding_screen.h"
 #include "shell/wrapper.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 #include <platform/preferences.h>
 
 #include <QCoroTimer>

@@ -28,7 +28,7 @@
 #include "data/settings/theme_provider.h"
 #include "data/settings/user_provider.h"
 #include "data/sms/sms_provider.h"
-#include "ui/network_image.h"
+#include "ui/media/network_image.h"
 
 #include <platform/image_picker.h>
 

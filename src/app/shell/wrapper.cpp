@@ -14,7 +14,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 // The session holder: restore, re-checks, hooks, sign-out and the foreground poll, over real HTTP.
-#include "test_main.h"
 #include "core/app_lifecycle.h"
-#include "ui/window_lifecycle.h"
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
+#include "test_main.h"
+#include "ui/navigation/window_lifecycle.h"
 
 #include <QSignalSpy>
 

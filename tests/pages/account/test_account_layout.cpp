@@ -1,7 +1,6 @@
 // The account pages in the program's first window (1280 x 720) and a small one (800 x 600): they fit
 // the first unscrolled; in the small one the keyboard focus brings each field into view whole without
 // cutting a block at the top, the tab order follows what is seen, and focused buttons show a ring.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
@@ -10,11 +9,12 @@
 #include "pages/account/registration_screen.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
+#include "test_main.h"
+#include "ui/inputs/phone_input.h"
+#include "ui/inputs/pin_code_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/lottie_view.h"
-#include "ui/phone_input.h"
-#include "ui/pin_code_input.h"
+#include "ui/media/lottie_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>

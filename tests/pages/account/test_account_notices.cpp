@@ -2,16 +2,18 @@
 // support link and its failure, the sign-outs (which end the session on the service too), the pending
 // notice's check, the rejected notice's two modes with the new photo and the manual review, the pulse,
 // and the suspended page's way back.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_config.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
-#include "ui/app_toast.h"
-#include "ui/force_logout.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_status_body.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/navigation/session_exit.h"
 #include <platform/image_picker.h>
 #include <platform/url_launcher.h>
 
@@ -59,7 +61,7 @@ private slots:
         AppToast::dismiss();
         app.reset();
         launcher.reset();
-        setAccountRouterFactory(nullptr);
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
     }
 
     void statusLookFollowsTheMessage_data() {
@@ -286,7 +288,7 @@ private slots:
     // afterwards leads somewhere.
     void suspendedPageGoesBackToAFreshRouter() {
         int made = 0;
-        setAccountRouterFactory([&made] {
+        PageCatalogue::add<pages::AccountRouter>([&made](const pages::AccountRouter &) {
             ++made;
             auto *router = new QWidget;
             router->setObjectName(QStringLiteral("accountRouter"));

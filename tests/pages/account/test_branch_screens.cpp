@@ -1,22 +1,22 @@
 // The owner's branch pages over the seeded demo workshop: the cards, the form's rules and the body it
 // sends, the position capture through a scripted position source, and deletions that ask first and
 // come back with a toast when the service refuses.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/account/branch_provider.h"
 #include "pages/account/branch_screens.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/kit/settings_record_card.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/page_catalogue.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <platform/platform_registry.h>
 #include <platform/position_source.h>
@@ -52,15 +52,15 @@ struct BranchFrame {
         fx.settle();
         return list;
     }
-    SettingsRecordCard *card(BranchListScreen *list, qint64 id) const {
-        for (SettingsRecordCard *card : list->cards())
+    CatalogueRecordCard *card(BranchListScreen *list, qint64 id) const {
+        for (CatalogueRecordCard *card : list->cards())
             if (card->objectName() == QStringLiteral("branch-%1").arg(id))
                 return card;
         return nullptr;
     }
     QStringList titles(BranchListScreen *list) const {
         QStringList names;
-        for (SettingsRecordCard *card : list->cards())
+        for (CatalogueRecordCard *card : list->cards())
             names << card->params().title;
         return names;
     }

@@ -2,18 +2,18 @@
 // left out), the rules, the request as the service receives it (fields as typed, the signboard as a
 // JPEG within 1200 pixels), the checking dialog that cannot be dismissed, the two result dialogs and
 // a refusal that keeps everything typed.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/localization_tables.h"
 #include "pages/account/complete_profile_screen.h"
 #include "shell/access_gates.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 #include <platform/image_picker.h>
 
 #include <QFile>

@@ -1,16 +1,16 @@
 // The sign-in page against the seeded demo service: phone and password checks, the sign-in and its
 // failures, the lockout, the biometric sign-in with the saved pair, the links and the support chat.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "ui/phone_input.h"
-#include "ui/placeholder_page.h"
 #include "core/app_config.h"
-#include "ui/app_toast.h"
+#include "pages/account/login_screen.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/navigation/placeholder_page.h"
 #include <platform/local_auth.h>
-#include "pages/account/login_screen.h"
 #include <platform/url_launcher.h>
 
 #include <QAbstractButton>
@@ -19,8 +19,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using fake::Response;
 using fake::SeededService;

@@ -2,16 +2,18 @@
 // its endings, the wait before a new code, the attempts box, and the suspension poll (its answers,
 // overlapping answers, and its end when the page closes). The second's tick and the poll run faster
 // here than in the program.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/status_screen.h"
-#include "ui/app_toast.h"
-#include "ui/force_logout.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/pin_code_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
-#include "ui/pin_code_input.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/navigation/session_exit.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -67,7 +69,7 @@ class TestOtpVerificationScreen : public QObject {
 private slots:
     void init() {
         routersMade = 0;
-        setAccountRouterFactory([this] {
+        PageCatalogue::add<pages::AccountRouter>([this](const pages::AccountRouter &) {
             ++routersMade;
             auto *router = new QWidget;
             router->setObjectName(QStringLiteral("accountRouter"));
@@ -77,7 +79,7 @@ private slots:
     void cleanup() {
         AppToast::dismiss();
         app.reset();
-        setAccountRouterFactory(nullptr);
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
         OtpVerificationScreen::setTimingForTesting(1000ms, OtpVerificationScreen::pollInterval);
     }
 

@@ -1,15 +1,15 @@
 // Choosing a new password against the seeded demo service: the number and its checks, the code sent,
 // the reset page's checks, the success dialog that only its button closes, the sign-in lockout lifted,
 // and a sign-in with the new password.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/password_recovery_screens.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/phone_input.h"
 
 #include <QAction>
 #include <QLabel>

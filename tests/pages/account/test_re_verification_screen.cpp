@@ -1,13 +1,13 @@
 // The signboard page of an owner without a photo on record, against the seeded demo service: no
 // upload without a photo, a second photo replaces the first and a cancelled picker keeps it, a refusal
 // keeps the photo, a sent photo moves the account on, and signing out ends the session on the service.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/re_verification_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include <platform/image_picker.h>
 
 #include <QAbstractButton>
@@ -52,7 +52,7 @@ private slots:
         fx.navigator->push(page);
         QVERIFY(fx.show());
         fx.settle();
-        QCOMPARE(page->findChild<SettingsAppBar *>()->params().title, QString("Xaqiijinta Boorka"));
+        QCOMPARE(page->findChild<PageAppBar *>()->params().title, QString("Xaqiijinta Boorka"));
         fx.grab("re_verification_so");
 
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);

@@ -1,17 +1,17 @@
 // The sign-up page against the seeded demo service: the checks of the number and the passwords, the
 // number's confirmation, the two kinds of account, the failures and the sign-up lockout, and the move
 // to the code check in the page's place.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/registration_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/phone_input.h"
 
 #include <QAbstractButton>
 #include <QLabel>

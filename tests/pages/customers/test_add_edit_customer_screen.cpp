@@ -1,18 +1,19 @@
 // The customer form over the seeded demo workshop: the owner's branch choice, the opening balance
 // when creating and editing, the service's field errors under their fields, and saves that are
 // ignored while the holder is busy.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/add_edit_customer_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,11 +41,8 @@ struct FormFrame {
         if (!fx.show() || !fx.signIn(phone))
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
-        PageArgs args;
-        if (customer)
-            args = *customer;
         page = qobject_cast<AddEditCustomerScreen *>(
-            PageCatalogue::make(QStringLiteral("AddEditCustomerScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::AddEditCustomer{customer}, QStringLiteral("x")));
         if (!page)
             qFatal("the form is not registered");
         watchResult(fx.navigator->push(page), result);

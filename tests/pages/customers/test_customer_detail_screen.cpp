@@ -2,23 +2,24 @@
 // statement or, until it arrives, from the customer record (never from another customer's statement),
 // the payment button follows the unpaid debt, the statement values are shown as sent, a failed read
 // of the orders offers a retry, and a payment is checked before it is sent once.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "test_support.h"
 #include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
 #include "pages/customers/customer_detail_screen.h"
+#include "test_main.h"
+#include "test_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
-#include "ui/app_toast.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/navigator.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -58,7 +59,7 @@ struct CustomerPageFrame {
     }
     void open(const Customer &customer) {
         page = qobject_cast<CustomerDetailScreen *>(
-            PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), customer.name, customer));
+            PageCatalogue::make(pages::CustomerDetail{customer}, customer.name));
         if (!page)
             qFatal("the customer page is not registered");
         fx.navigator->push(page);
@@ -207,7 +208,7 @@ void TestCustomerDetailScreen::aLateStatementOfTheCustomerLeftIsDropped() {
                                         {"total_debit", "150.00"}, {"total_invoiced", "0"}})
                         .heldBy(late));
     QPointer<QWidget> left =
-        PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), QStringLiteral("x"), otherCustomer());
+        PageCatalogue::make(pages::CustomerDetail{otherCustomer()}, QStringLiteral("x"));
     fx.navigator->push(left);
     QVERIFY(QTest::qWaitFor([&] { return fx.service.count("/customers/202/statement") == 1; }));
     fx.navigator->pop();

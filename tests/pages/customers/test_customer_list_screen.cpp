@@ -1,25 +1,25 @@
 // The customer list page over the seeded demo workshop: the owner's branch page by page, the typed
 // search, adding, editing and deleting a customer, the states of the list and what the rows ignore
 // while a search is unconfirmed.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/add_edit_customer_screen.h"
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QAction>
 #include <QImage>

@@ -2,21 +2,22 @@
 // losing what was typed, only trimmed non-empty values are sent, the service's field errors land under
 // the input whose value was sent at that position, and stored values that fail to load keep the save
 // back until they load.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/customers/customer.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/page_catalogue.h"
-#include "ui/placeholder_page.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -59,7 +60,7 @@ struct MeasurementFrame {
         fx.navigator->push(new QWidget);
         const Customer customer = measuredCustomer(customerId, name);
         page = qobject_cast<CustomerMeasurementScreen *>(
-            PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"), QStringLiteral("x"), customer));
+            PageCatalogue::make(pages::CustomerMeasurement{customer}, QStringLiteral("x")));
         if (!page)
             qFatal("the measurement page is not registered");
         fx.navigator->push(page);
@@ -286,7 +287,7 @@ private slots:
         QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
         fx.navigator->push(new QWidget);
         auto *customerPage = qobject_cast<CustomerDetailScreen *>(PageCatalogue::make(
-            "CustomerDetailScreen", "Xaliimo Cabdi", measuredCustomer(201, "Xaliimo Cabdi")));
+            pages::CustomerDetail{measuredCustomer(201, "Xaliimo Cabdi")}, "Xaliimo Cabdi"));
         fx.navigator->push(customerPage);
         QTRY_VERIFY(!customerPage->isLoading());
         MeasurementProvider *provider = fx.registry->read<MeasurementProvider>();
@@ -351,7 +352,7 @@ private slots:
         QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
         fx.navigator->push(new QWidget);
         auto *customerPage = qobject_cast<CustomerDetailScreen *>(PageCatalogue::make(
-            "CustomerDetailScreen", "Xaliimo Cabdi", measuredCustomer(201, "Xaliimo Cabdi")));
+            pages::CustomerDetail{measuredCustomer(201, "Xaliimo Cabdi")}, "Xaliimo Cabdi"));
         QVERIFY(customerPage);
         fx.navigator->push(customerPage);
         QTRY_VERIFY(!customerPage->isLoading());

@@ -1,23 +1,23 @@
 // The measurement sets and types on the settings surface over the seeded demo workshop: the searches,
 // the forms with their rules and the service's field errors, the data key's input filter, and
 // deletions that ask first, run one at a time and come back in place when the service refuses.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/measurement_set_screens.h"
 #include "pages/customers/measurement_type_screens.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/kit/settings_list_body.h"
-#include "ui/kit/settings_record_card.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/page_catalogue.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QAction>
 #include <QLabel>
@@ -66,13 +66,13 @@ struct SettingsFrame {
     }
     template <typename Page> Page *top() const { return qobject_cast<Page *>(fx.navigator->topPage()); }
     // The card, once the list has built it.
-    SettingsRecordCard *card(const QString &name) const {
-        SettingsRecordCard *found = nullptr;
+    CatalogueRecordCard *card(const QString &name) const {
+        CatalogueRecordCard *found = nullptr;
         (void)QTest::qWaitFor(
-            [&] { return (found = fx.navigator->topPage()->findChild<SettingsRecordCard *>(name)); });
+            [&] { return (found = fx.navigator->topPage()->findChild<CatalogueRecordCard *>(name)); });
         if (!found)
             qWarning() << "no card" << name << "among"
-                       << fx.navigator->topPage()->findChildren<SettingsRecordCard *>().size();
+                       << fx.navigator->topPage()->findChildren<CatalogueRecordCard *>().size();
         return found;
     }
     // Types a new search, the old one deleted with the keyboard.
@@ -187,7 +187,7 @@ private slots:
         fx.navigator->push(new MeasurementSetListScreen);
         QVERIFY(frame.rested());
         auto *sets = frame.top<MeasurementSetListScreen>();
-        const SettingsRecordCard::Params trousers = frame.card("measurement-set-2")->params();
+        const CatalogueRecordCard::Params trousers = frame.card("measurement-set-2")->params();
         trousers.onDelete();
         QPushButton *confirm = frame.dialogButton("confirmButton");
         QVERIFY(confirm);

@@ -1,10 +1,10 @@
 // The quick actions of the dashboard page: tiles, settings button, hint and chips by role, their
 // columns, their texts by language, and the reload of the figures after a page they opened closes.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "ui/placeholder_page.h"
-#include "ui/kit/form_section.h"
 #include "pages/home/business_actions.h"
+#include "test_main.h"
+#include "ui/kit/form_section.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QLabel>

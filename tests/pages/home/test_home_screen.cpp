@@ -1,26 +1,26 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
-#include "test_main.h"
-#include "pages/orders/order_detail_screen.h"
-#include "pages/orders/order_list_screen.h"
-#include "pages/orders/upcoming_orders_screen.h"
-#include "ui/kit/settings_app_bar.h"
 #include "app_fixture.h"
-#include "home_support.h"
-#include "ui/placeholder_page.h"
-#include "ui/kit/business_controls.h"
 #include "data/home/dashboard_provider.h"
+#include "home_support.h"
 #include "pages/home/branch_selector.h"
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_page.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/main_drawer.h"
+#include "pages/orders/order_detail_screen.h"
+#include "pages/orders/order_list_screen.h"
+#include "pages/orders/upcoming_orders_screen.h"
+#include "test_main.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using fake::Json;

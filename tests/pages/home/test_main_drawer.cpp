@@ -1,16 +1,18 @@
 // The drawer of the business home: who sees which entries, the search, where the entries open their
 // pages, the privacy link, the invitation, the dark-mode switch and the sign-out.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/placeholder_page.h"
 #include "core/app_config.h"
-#include "ui/app_toast.h"
-#include "ui/force_logout.h"
-#include "ui/kit/app_text_field.h"
 #include "core/localization_tables.h"
 #include "pages/home/business_actions.h"
 #include "pages/home/main_drawer.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/navigation/placeholder_page.h"
+#include "ui/navigation/session_exit.h"
 #include <platform/share_sheet.h>
 #include <platform/url_launcher.h>
 
@@ -85,7 +87,7 @@ struct DrawerFrame {
         QWidget *top = content ? content->topPage() : nullptr;
         if (auto *placeholder = qobject_cast<PlaceholderPage *>(top))
             return placeholder->title();
-        auto *bar = top ? top->findChild<SettingsAppBar *>() : nullptr;
+        auto *bar = top ? top->findChild<PageAppBar *>() : nullptr;
         return bar ? bar->params().title : top ? top->objectName() : QString();
     }
 };
@@ -131,7 +133,7 @@ class TestMainDrawer : public QObject {
 private slots:
     void cleanup() {
         AppToast::dismiss();
-        setAccountRouterFactory(nullptr);
+        PageCatalogue::add<pages::AccountRouter>(nullptr);
     }
 
     // ---- who sees what ----
@@ -593,7 +595,7 @@ private slots:
         fx.prefs->setValue(QStringLiteral("stock_intake_draft"), QStringLiteral("{}"));
         fx.prefs->setValue(QStringLiteral("last_report_filter"), QStringLiteral("month"));
         std::optional<bool> tokenGoneAtCleanUp;
-        setAccountRouterFactory([&] {
+        PageCatalogue::add<pages::AccountRouter>([&](const pages::AccountRouter &) {
             tokenGoneAtCleanUp = !fx.auth->token().has_value();
             auto *router = new QLabel(QStringLiteral("router"));
             router->setObjectName(QStringLiteral("accountRouter"));

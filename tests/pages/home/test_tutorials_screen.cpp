@@ -1,19 +1,20 @@
 // The tutorials: the list page's search, subjects, count, grid and empty state, the cards' stills from
 // the network, the tutorial page that opens the video in the browser, and the business home's
 // invitation that leads there.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/app_config.h"
 #include "data/home/dashboard_provider.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/tutorial_player_screen.h"
 #include "pages/home/tutorials_screen.h"
+#include "test_main.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/network_image.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/media/network_image.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <platform/url_launcher.h>
 
@@ -53,7 +54,7 @@ struct ListPage {
         NetworkImageLoader::shared().clearMemory();
         for (int i = 1; i <= 3; ++i)
             fx.service.on("GET", QStringLiteral("/stills/QvTutorial%1.webp").arg(i), webpStill(Qt::darkCyan));
-        page = qobject_cast<TutorialsScreen *>(PageCatalogue::make(QStringLiteral("TutorialsScreen"), {}));
+        page = qobject_cast<TutorialsScreen *>(PageCatalogue::make(pages::Tutorials{}));
         fx.navigator->push(page);
     }
     bool show() {
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(list.titles(), allTitles());
         QCOMPARE(list.page->countLabel()->text(), QStringLiteral("Casharro: 6"));
         QVERIFY(list.page->emptyState()->isHidden());
-        QCOMPARE(list.page->findChild<SettingsAppBar *>()->titleLabel()->text(),
+        QCOMPARE(list.page->findChild<PageAppBar *>()->titleLabel()->text(),
                  QStringLiteral("Casharrada & Caawimaadda"));
         QVERIFY(list.chip(QStringLiteral("Dhammaan"))->isChecked());
         QCOMPARE(list.page->subjectChips().size(), 7);

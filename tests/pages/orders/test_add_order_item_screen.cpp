@@ -8,14 +8,15 @@
 #include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/network_image.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/media/network_image.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -57,7 +58,7 @@ struct GarmentLineFrame {
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
         page = qobject_cast<AddOrderItemScreen *>(
-            PageCatalogue::make(QStringLiteral("AddOrderItemScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::AddOrderItem{args}, QStringLiteral("x")));
         if (!page)
             qFatal("the page is not registered");
         watch(fx.navigator->push(page), result);
@@ -230,7 +231,7 @@ private slots:
 
         // A second page finds the catalogue loaded and does not read it again.
         auto *again = qobject_cast<AddOrderItemScreen *>(
-            PageCatalogue::make(QStringLiteral("AddOrderItemScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::AddOrderItem{args}, QStringLiteral("x")));
         fx.navigator->push(again);
         fx.settle();
         QTest::qWait(50);
@@ -441,7 +442,7 @@ private slots:
 
         // Saved with the line: the copy goes with it.
         QPointer<AddOrderItemScreen> page = qobject_cast<AddOrderItemScreen *>(PageCatalogue::make(
-            QStringLiteral("AddOrderItemScreen"), QStringLiteral("x"), AddOrderItemArgs{}));
+            pages::AddOrderItem{}, QStringLiteral("x")));
         auto result = std::make_shared<std::optional<Navigator::Result>>();
         GarmentLineFrame::watch(fx.navigator->push(page), result);
         fx.settle();

@@ -8,14 +8,14 @@
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"
 #include "pages/orders/batch_orders_screen.h"
-#include "pages/orders/order_page_args.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <platform/image_codec.h>
@@ -168,7 +168,7 @@ class TestBatchOrdersScreen : public QObject {
     }
     BatchOrdersScreen *openBatch() {
         auto *page = qobject_cast<BatchOrdersScreen *>(
-            PageCatalogue::make(QStringLiteral("BatchOrdersScreen"), QStringLiteral("Dalabyo badan")));
+            PageCatalogue::make(pages::BatchOrders{}, QStringLiteral("Dalabyo badan")));
         if (!page)
             qFatal("the batch orders page is not registered");
         fx->navigator->push(page);
@@ -295,18 +295,16 @@ private slots:
         fx = std::make_unique<testing::AppFixture>(QSize(800, 1400));
         QVERIFY(fx->show());
         QVERIFY(fx->signIn(SeededService::ownerPhone()));
-        PageCatalogue::add(QStringLiteral("SelectCustomerScreen"), [](const PageArgs &args) -> QWidget * {
-            const bool *many = std::any_cast<bool>(&args);
+        PageCatalogue::add<pages::SelectCustomer>([](const pages::SelectCustomer &key) -> QWidget * {
             std::optional<QVariant> answer;
-            if (many && *many && !batchStandIns->picks.empty()) {
+            if (key.multiSelect && !batchStandIns->picks.empty()) {
                 answer = QVariant::fromValue(batchStandIns->picks.front());
                 batchStandIns->picks.pop_front();
             }
             return new BatchStandInPage(answer);
         });
-        PageCatalogue::add(QStringLiteral("CreateOrderScreen"), [](const PageArgs &args) -> QWidget * {
-            if (const auto *given = std::any_cast<CreateOrderArgs>(&args))
-                batchStandIns->wizardCalls << *given;
+        PageCatalogue::add<pages::CreateOrder>([](const pages::CreateOrder &key) -> QWidget * {
+            batchStandIns->wizardCalls << key.args;
             if (std::exchange(batchStandIns->holdWizard, false))
                 return new BatchStandInPage(std::nullopt, true);
             std::optional<QVariant> answer;

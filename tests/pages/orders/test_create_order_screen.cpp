@@ -2,35 +2,36 @@
 // the form's checks, the account and tax controls, a branch change re-reading the tax rates, one save
 // for a double press, the draft handed back without a request, the receipt after a new order and the
 // edit that closes the page. The garment line page is a stand-in that answers at once.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "core/format.h"
 #include "data/orders/create_order_provider.h"
+#include "order_photo_fixtures.h"
 #include "pages/orders/create_order_screen.h"
 #include "pages/orders/select_customer_screen.h"
-#include "order_photo_fixtures.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
-#include "ui/app_workflow.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/date_pickers.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using fake::Json;
@@ -68,6 +69,13 @@ Customer createOrderCustomer() {
     customer.phone = QStringLiteral("252615550101");
     customer.address = QStringLiteral("Hargeysa, Waaberi");
     return customer;
+}
+
+// The wizard's arguments for editing `order`.
+CreateOrderArgs createOrderEditing(OrderGroup order) {
+    CreateOrderArgs args;
+    args.order = std::move(order);
+    return args;
 }
 
 OrderGroup createOrderEdited() {
@@ -109,17 +117,16 @@ struct CreateOrderFrame {
     std::shared_ptr<std::optional<Navigator::Result>> result =
         std::make_shared<std::optional<Navigator::Result>>();
 
-    CreateOrderFrame(testing::AppFixture &fixture, const PageArgs &args,
+    CreateOrderFrame(testing::AppFixture &fixture, const CreateOrderArgs &args,
                 const QString &phone = SeededService::ownerPhone())
         : fx(fixture) {
         if (!fx.auth->token() && (!fx.show() || !fx.signIn(phone)))
             qFatal("cannot sign in");
         createOrderItemPage() = {};
         // The garment line page answers at once with the scripted line.
-        PageCatalogue::add(QStringLiteral("AddOrderItemScreen"), [](const PageArgs &given) -> QWidget * {
+        PageCatalogue::add<pages::AddOrderItem>([](const pages::AddOrderItem &key) -> QWidget * {
             auto *standIn = new QWidget;
-            if (const auto *opened = std::any_cast<AddOrderItemArgs>(&given))
-                createOrderItemPage().opened.append(*opened);
+            createOrderItemPage().opened.append(key.args);
             QTimer::singleShot(0, standIn, [standIn] {
                 if (Navigator *navigator = Navigator::of(standIn)) {
                     const std::optional<NewOrderItem> answer = createOrderItemPage().answer;
@@ -130,7 +137,7 @@ struct CreateOrderFrame {
         });
         fx.navigator->push(new QWidget);
         page = qobject_cast<CreateOrderScreen *>(
-            PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::CreateOrder{args}, QStringLiteral("x")));
         if (!page)
             qFatal("the wizard is not registered");
         watch(fx.navigator->push(page), result);
@@ -254,11 +261,11 @@ private slots:
         QFETCH(bool, locked);
         QFETCH(QString, title);
         testing::AppFixture fx;
-        PageArgs args;
+        CreateOrderArgs args;
         if (opening == u"customer") {
-            args = createOrderCustomer();
+            args.customer = createOrderCustomer();
         } else if (opening == u"edit") {
-            args = createOrderEdited();
+            args.order = createOrderEdited();
         } else if (opening == u"draft") {
             OrderEntry entry;
             entry.customer = createOrderCustomer();
@@ -311,7 +318,7 @@ private slots:
 
     void editModeLocksWhatWasStoredAndTakesTheBranchRate() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, createOrderEdited());
+        CreateOrderFrame wizard(fx, createOrderEditing(createOrderEdited()));
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         QVERIFY(!page->typeField()->comboBox()->isEnabled());
@@ -344,7 +351,7 @@ private slots:
         QFETCH(qint64, branchId);
         QFETCH(bool, branchChoice);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs(), phone);
+        CreateOrderFrame wizard(fx, CreateOrderArgs(), phone);
         QVERIFY(wizard.ready());
         QCOMPARE(wizard.holder()->branchId(), std::optional<qint64>(branchId));
         QCOMPARE(createOrderShownOnItsStep(wizard.page->branchField(), wizard.page), branchChoice);
@@ -373,7 +380,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(QString, message);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderProvider *holder = wizard.holder();
@@ -415,7 +422,7 @@ private slots:
         QFETCH(QString, paidError);
         QFETCH(QString, discountError);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(3);
@@ -446,7 +453,7 @@ private slots:
 
     void accountAndTaxShowOnlyForAPayment() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -481,7 +488,7 @@ private slots:
     void aPaymentWithoutUsableAccountsIsStopped() {
         testing::AppFixture fx;
         fx.service.on("GET", "/finance/accounts", fake::Response::json(200, Json::array()));
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(0);
@@ -503,7 +510,7 @@ private slots:
 
     void anotherBranchRereadsTheTaxRates() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -559,7 +566,7 @@ private slots:
         QFETCH(QString, total);
         QFETCH(QString, over);
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         CreateOrderProvider *holder = wizard.holder();
@@ -617,7 +624,7 @@ private slots:
     // lines and says so, so that no order takes another branch's stock unseen.
     void anotherBranchDropsTheLinesMaterials() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         CreateOrderScreen *page = wizard.page;
@@ -650,7 +657,7 @@ private slots:
 
     void aDoubleSaveSendsOneOrder() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->workflow()->goTo(3);
@@ -669,7 +676,7 @@ private slots:
 
     void theSavedDialogLeadsToTheReceipt() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.pressSave();
@@ -738,7 +745,7 @@ private slots:
         QVERIFY(saved && saved->contains("id"));
         const qint64 id = (*saved)["id"].get<qint64>();
 
-        CreateOrderFrame edit(fx, OrderGroup::fromJson(*saved));
+        CreateOrderFrame edit(fx, createOrderEditing(OrderGroup::fromJson(*saved)));
         QVERIFY(edit.ready());
         QCOMPARE(edit.holder()->editingOrderId(), std::optional<qint64>(id));
         QCOMPARE(edit.page->paidController()->text(), QStringLiteral("0.00"));
@@ -756,7 +763,7 @@ private slots:
 
     void aFreeTypeHidesThePayment() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.complete();
         wizard.page->paidController()->setText(QStringLiteral("20"));
@@ -778,7 +785,7 @@ private slots:
 
     void garmentLinesComeFromTheLinePage() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         wizard.page->workflow()->goTo(2);
         fx.settle();
@@ -816,7 +823,7 @@ private slots:
     // the order: the service sees one create and one update.
     void theOwnerTakesAnOrderAndEditsIt() {
         testing::AppFixture fx;
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         CreateOrderScreen *page = wizard.page;
         AppWorkflow *workflow = page->workflow();
@@ -915,7 +922,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !wizard.page; }));
 
         // The edit: the stored payment stays, the notes change.
-        CreateOrderFrame edit(fx, saved);
+        CreateOrderFrame edit(fx, createOrderEditing(saved));
         QVERIFY(edit.ready());
         QCOMPARE(edit.page->paidController()->text(), QStringLiteral("50.00"));
         QCOMPARE(edit.holder()->taxRate(), 5.0);
@@ -942,7 +949,7 @@ private slots:
     void rendersTheFourStepsInBothLanguages() {
         QFETCH(QString, language);
         testing::AppFixture fx(QSize(900, 1000));
-        CreateOrderFrame wizard(fx, PageArgs());
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
         QVERIFY(wizard.ready());
         fx.theme->setLanguage(language);
         wizard.complete();

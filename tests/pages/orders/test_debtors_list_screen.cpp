@@ -1,17 +1,17 @@
 // The debtors page over the seeded demo workshop: the summary and the first page, the phone read
 // from the field at every load, the date range and its clearing, the values of a card, the next
 // pages and the generations that drop older answers, and opening an order after reading it afresh.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/debtors_list_screen.h"
-#include "ui/app_toast.h"
-#include "ui/date_pickers.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/placeholder_page.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QDateEdit>
 #include <QLabel>

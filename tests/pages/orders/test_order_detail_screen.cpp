@@ -2,10 +2,7 @@
 // the current status first, the payment sent as typed once an amount and an account are given, a
 // payment answered without an order re-read, the delivery on credit with its far date bound, the
 // cancellation that closes the page before its toast, and one money operation at a time.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "test_support.h"
-#include "workflow_demo.h"
 #include "core/api_client.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
@@ -15,20 +12,24 @@
 #include "pages/orders/order_money_dialogs.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
-#include "ui/date_pickers.h"
+#include "test_main.h"
+#include "test_support.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "workflow_demo.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,7 +94,7 @@ struct OrderPageFrame {
     }
     void open(const OrderGroup &order) {
         page = qobject_cast<OrderDetailScreen *>(
-            PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+            PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
         if (!page)
             qFatal("the order page is not registered");
         const int reads = fx.service.count(QStringLiteral("/orders/%1").arg(order.id));
@@ -288,12 +289,12 @@ void TestOrderDetailScreen::opensFromAnOrderMap() {
     testing::AppFixture fx;
     OrderPageFrame frame(fx);
     Json map = scriptedOrder(owingOrderId);
-    auto *page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    auto *page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make(pages::OrderDetail::fromOrderMap(map), "#3001"));
     QVERIFY(page);
     QCOMPARE(page->currentOrder().displayId(), QString("#3001"));
     delete page;
     map["customer"] = "not a map";
-    frame.page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make("OrderDetailScreen", "#3001", map));
+    frame.page = qobject_cast<OrderDetailScreen *>(PageCatalogue::make(pages::OrderDetail::fromOrderMap(map), "#3001"));
     QVERIFY(frame.page);
     QCOMPARE(frame.page->currentOrder().id, owingOrderId);
     fx.navigator->push(frame.page);
@@ -684,9 +685,9 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
 void TestOrderDetailScreen::editOpensTheWizardAndReadsAgain() {
     testing::AppFixture fx;
     std::optional<qint64> editedId;
-    PageCatalogue::add(QStringLiteral("CreateOrderScreen"), [&editedId](const PageArgs &args) -> QWidget * {
-        if (const OrderGroup *order = std::any_cast<OrderGroup>(&args))
-            editedId = order->id;
+    PageCatalogue::add<pages::CreateOrder>([&editedId](const pages::CreateOrder &key) -> QWidget * {
+        if (key.args.order)
+            editedId = key.args.order->id;
         auto *standIn = new QWidget;
         standIn->setObjectName(QStringLiteral("createOrderStandIn"));
         return standIn;

@@ -2,16 +2,17 @@
 // garment line step, the customer picker (one and several), the garment line page of an order being
 // edited and the material picker over the demo workshop's stock. Each shot also checks that the
 // page's title follows the language.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/select_customer_screen.h"
 #include "pages/orders/select_inventory_screen.h"
-#include "ui/app_workflow.h"
+#include "test_main.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,9 +30,9 @@ struct IntakeGalleryFrame {
         fx.navigator->push(new QWidget);
         fx.settle();
     }
-    template <typename Page>
-    Page *open(const QString &key, const PageArgs &args) {
-        auto *page = qobject_cast<Page *>(PageCatalogue::make(key, QStringLiteral("x"), args));
+    template <typename Page, PageKey Key>
+    Page *open(const Key &key) {
+        auto *page = qobject_cast<Page *>(PageCatalogue::make(key, QStringLiteral("x")));
         if (!page)
             qFatal("not registered");
         fx.navigator->push(page);
@@ -83,10 +84,10 @@ private slots:
 
     void customerPickers() {
         IntakeGalleryFrame gallery;
-        auto *single = gallery.open<SelectCustomerScreen>(QStringLiteral("SelectCustomerScreen"), false);
+        auto *single = gallery.open<SelectCustomerScreen>(pages::SelectCustomer{false});
         gallery.shoot(QStringLiteral("intake_customer_picker"));
         QVERIFY(single->model()->rowCount() > 0);
-        auto *multi = gallery.open<SelectCustomerScreen>(QStringLiteral("SelectCustomerScreen"), true);
+        auto *multi = gallery.open<SelectCustomerScreen>(pages::SelectCustomer{true});
         gallery.shoot(QStringLiteral("intake_customer_picker_multi"));
         QVERIFY(multi->confirmButton());
     }
@@ -110,7 +111,7 @@ private slots:
         args.item = item;
         args.allowPhotos = false;
         args.branchId = 11;
-        auto *page = gallery.open<AddOrderItemScreen>(QStringLiteral("AddOrderItemScreen"), args);
+        auto *page = gallery.open<AddOrderItemScreen>(pages::AddOrderItem{args});
         gallery.shoot(QStringLiteral("intake_garment_line_edit"));
         QCOMPARE(page->appBar()->params().title, QStringLiteral("Edit item"));
     }
@@ -119,7 +120,7 @@ private slots:
         IntakeGalleryFrame gallery;
         SelectInventoryArgs args;
         args.branchId = 12;
-        auto *page = gallery.open<SelectInventoryScreen>(QStringLiteral("SelectInventoryScreen"), args);
+        auto *page = gallery.open<SelectInventoryScreen>(pages::SelectInventory{args});
         QTRY_VERIFY(!page->isLoading());
         gallery.shoot(QStringLiteral("intake_material_picker"));
         QVERIFY(!page->items().isEmpty());

@@ -1,15 +1,15 @@
 // The order list page over the seeded demo workshop: the card badges and the status chip (two tone
 // tables), the title and filters per role, the two-column filters from 620 pixels, the search on
 // submit, the status and branch filters and the next pages.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/order_status_chip.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/record_list_view.h"
 

@@ -1,13 +1,14 @@
 // The customer picker over the seeded demo workshop and over scripted answers: one customer or
 // several (kept by id across searches, in the order chosen), the delayed search, paging without
 // repeats, failures and their retry, and a stale answer dropped.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/select_customer_screen.h"
+#include "test_main.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ struct CustomerPickerFrame {
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
         page = qobject_cast<SelectCustomerScreen *>(
-            PageCatalogue::make(QStringLiteral("SelectCustomerScreen"), QStringLiteral("x"), multi));
+            PageCatalogue::make(pages::SelectCustomer{multi}, QStringLiteral("x")));
         if (!page)
             qFatal("the picker is not registered");
         watch(fx.navigator->push(page), result);

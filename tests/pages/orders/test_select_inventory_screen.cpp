@@ -2,13 +2,14 @@
 // on top with their quantities, the branch it is given, quantities in the order first entered and
 // never overwritten while typed, paging without repeats (also when a page does not fill the view),
 // the delayed search and the search held during a load, failures and their retry.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "pages/orders/select_inventory_screen.h"
-#include "ui/app_toast.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ struct MaterialPickerFrame {
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
         page = qobject_cast<SelectInventoryScreen *>(
-            PageCatalogue::make(QStringLiteral("SelectInventoryScreen"), QStringLiteral("x"), args));
+            PageCatalogue::make(pages::SelectInventory{args}, QStringLiteral("x")));
         if (!page)
             qFatal("the picker is not registered");
         watch(fx.navigator->push(page), result);

@@ -1,11 +1,11 @@
 // The upcoming orders page: paging through the demo's orders coming due, the scope of token and
 // branch (a change cancels the running request on the wire), the reply shapes and the retry of the
 // page that failed, and its texts in both languages.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/account/auth_provider.h"
 #include "pages/orders/upcoming_orders_screen.h"
-#include "ui/kit/settings_app_bar.h"
+#include "test_main.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
@@ -84,7 +84,7 @@ private slots:
         fx.theme->setLanguage("en");
         fx.settle();
         QCOMPARE(frame.pageLine(), QString("Page 2 of %1 · %2 orders").arg(frame.page->lastPage()).arg(frame.page->total()));
-        QCOMPARE(frame.page->findChild<SettingsAppBar *>()->titleLabel()->text(), QString("Upcoming orders"));
+        QCOMPARE(frame.page->findChild<PageAppBar *>()->titleLabel()->text(), QString("Upcoming orders"));
         QCOMPARE(frame.reads().size(), 2); // the language changes no request
         fx.grab("upcoming_orders_en");
     }

@@ -1,13 +1,13 @@
 // The production card of a garment over the seeded demo workshop: the garment section, the history
 // table, the button of each role, the manager's dialog with the staff picker, the worker's own
 // completion (one request for a double click), the undo, and the rules the card decides by.
-#include "test_main.h"
 #include "app_fixture.h"
 #include "data/production/production_provider.h"
 #include "pages/production/production_item_card.h"
 #include "pages/production/staff_picker.h"
-#include "ui/app_toast.h"
-#include "ui/network_image.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/media/network_image.h"
 
 #include <QComboBox>
 #include <QLabel>

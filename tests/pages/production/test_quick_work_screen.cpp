@@ -5,12 +5,14 @@
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,7 +57,7 @@ class TestQuickWorkScreen : public QObject {
 
     QuickWorkScreen *open() {
         QWidget *made =
-            PageCatalogue::make(QStringLiteral("QuickWorkScreen"), QStringLiteral("Shaqooyinka"));
+            PageCatalogue::make(pages::QuickWork{}, QStringLiteral("Shaqooyinka"));
         auto *page = qobject_cast<QuickWorkScreen *>(made);
         if (!page)
             qFatal("the quick work page is not registered");

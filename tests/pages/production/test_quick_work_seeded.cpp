@@ -5,9 +5,10 @@
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <QCheckBox>
@@ -24,7 +25,7 @@ class TestQuickWorkSeeded : public QObject {
 
     QuickWorkScreen *openQuickWork() {
         auto *page = qobject_cast<QuickWorkScreen *>(
-            PageCatalogue::make(QStringLiteral("QuickWorkScreen"), QStringLiteral("Shaqooyinka")));
+            PageCatalogue::make(pages::QuickWork{}, QStringLiteral("Shaqooyinka")));
         if (!page)
             qFatal("the quick work page is not registered");
         fx->navigator->push(page);

@@ -6,15 +6,16 @@
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using fake::Json;
@@ -52,7 +53,7 @@ class TestReceiptArchiveScreen : public QObject {
         if (signIn && !fx->signIn(SeededService::ownerPhone()))
             qFatal("cannot sign in");
         QWidget *made =
-            PageCatalogue::make(QStringLiteral("ReceiptArchiveScreen"), QStringLiteral("Rasiidyada"));
+            PageCatalogue::make(pages::ReceiptArchive{}, QStringLiteral("Rasiidyada"));
         auto *page = qobject_cast<ReceiptArchiveScreen *>(made);
         if (!page)
             qFatal("the archive page is not registered");

@@ -5,9 +5,9 @@
 #include "pages/receipts/receipt_image.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 
 #include <platform/platform_registry.h>
 #include <platform/share_sheet.h>

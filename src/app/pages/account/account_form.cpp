@@ -1,14 +1,14 @@
 #include "pages/account/account_form.h"
 
 #include "core/localization.h"
-#include "ui/app_theme.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/phone_input.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>

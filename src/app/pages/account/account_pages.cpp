@@ -6,42 +6,27 @@
 #include "pages/account/registration_screen.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
-#include "ui/page_catalogue.h"
-
-#include "data/account/branch.h"
-
-namespace {
-QString textArgument(const PageArgs &args) {
-    const auto *text = std::any_cast<QString>(&args);
-    return text ? *text : QString();
-}
-} // namespace
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 void registerAccountPages() {
-    PageCatalogue::add(QStringLiteral("RegistrationScreen"),
-                       [](const PageArgs &) { return new RegistrationScreen; });
-    PageCatalogue::add(QStringLiteral("OtpVerificationScreen"),
-                       [](const PageArgs &args) { return new OtpVerificationScreen(textArgument(args)); });
-    PageCatalogue::add(QStringLiteral("ForgotPasswordScreen"),
-                       [](const PageArgs &) { return new ForgotPasswordScreen; });
-    PageCatalogue::add(QStringLiteral("ResetPasswordScreen"),
-                       [](const PageArgs &args) { return new ResetPasswordScreen(textArgument(args)); });
-    PageCatalogue::add(QStringLiteral("VerificationRejectedScreen"), [](const PageArgs &args) {
-        return new VerificationRejectedScreen(textArgument(args));
-    });
-    PageCatalogue::add(QStringLiteral("VerificationPendingScreen"),
-                       [](const PageArgs &) { return new VerificationPendingScreen; });
-    PageCatalogue::add(QStringLiteral("StatusScreen"),
-                       [](const PageArgs &args) { return new StatusScreen(textArgument(args)); });
-    PageCatalogue::add(QStringLiteral("SuspendedScreen"),
-                       [](const PageArgs &) { return new SuspendedScreen; });
-    PageCatalogue::add(QStringLiteral("BranchListScreen"),
-                       [](const PageArgs &) { return new BranchListScreen; });
-    PageCatalogue::add(QStringLiteral("AddEditBranchScreen"), [](const PageArgs &args) {
-        const Branch *branch = std::any_cast<Branch>(&args);
-        return new AddEditBranchScreen(branch ? std::optional<Branch>(*branch) : std::nullopt);
-    });
+    PageCatalogue::add<pages::Registration>(
+        [](const pages::Registration &) { return new RegistrationScreen; });
+    PageCatalogue::add<pages::OtpVerification>(
+        [](const pages::OtpVerification &key) { return new OtpVerificationScreen(key.userName); });
+    PageCatalogue::add<pages::ForgotPassword>(
+        [](const pages::ForgotPassword &) { return new ForgotPasswordScreen; });
+    PageCatalogue::add<pages::ResetPassword>(
+        [](const pages::ResetPassword &key) { return new ResetPasswordScreen(key.phone); });
+    PageCatalogue::add<pages::VerificationRejected>(
+        [](const pages::VerificationRejected &key) { return new VerificationRejectedScreen(key.reason); });
+    PageCatalogue::add<pages::VerificationPending>(
+        [](const pages::VerificationPending &) { return new VerificationPendingScreen; });
+    PageCatalogue::add<pages::Status>([](const pages::Status &key) { return new StatusScreen(key.message); });
+    PageCatalogue::add<pages::Suspended>([](const pages::Suspended &) { return new SuspendedScreen; });
+    PageCatalogue::add<pages::BranchList>([](const pages::BranchList &) { return new BranchListScreen; });
+    PageCatalogue::add<pages::AddEditBranch>(
+        [](const pages::AddEditBranch &key) { return new AddEditBranchScreen(key.branch); });
     // The business settings hub is still a placeholder: it leads on to the branches.
-    PageCatalogue::addPlaceholderLink(QStringLiteral("SettingsScreen"), QStringLiteral("Maaree Laamaha"),
-                                      QStringLiteral("BranchListScreen"));
+    PageCatalogue::addPlaceholderLink<pages::Settings, pages::BranchList>(QStringLiteral("Maaree Laamaha"));
 }

@@ -5,20 +5,20 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/kit/settings_record_card.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <platform/position_source.h>
 
@@ -95,7 +95,7 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
     refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton_->setObjectName(QStringLiteral("branches-refresh"));
     connect(refreshButton_, &QToolButton::clicked, this, [this] { reload(); });
-    appBar_ = new SettingsAppBar({.actions = {refreshButton_}}, this);
+    appBar_ = new PageAppBar({.actions = {refreshButton_}}, this);
     layout->addWidget(appBar_);
 
     loading_ = new AppLoading(28, this);
@@ -213,14 +213,14 @@ void BranchListScreen::redraw() {
     errorLabel_->setText(error);
     errorLabel_->setAccessibleName(error);
     retry_->setText(retryText);
-    for (SettingsRecordCard *card : std::as_const(cards_))
+    for (CatalogueRecordCard *card : std::as_const(cards_))
         card->deleteLater();
     cards_.clear();
     for (const Branch &branch : branches) {
         // The location is the user's own text, looked up in the tables all the same as everywhere.
         const QString subtitle = branch.location ? appText(this, *branch.location)
                                                  : appText(this, QStringLiteral("Goob aan la cayimin"));
-        auto *card = new SettingsRecordCard({.title = branch.name,
+        auto *card = new CatalogueRecordCard({.title = branch.name,
                                              .icon = branchShopIcon(),
                                              .subtitle = subtitle,
                                              .onEdit = [this, branch] { openForm(branch); },
@@ -278,10 +278,10 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
         latitude_ = branch_->latitude;
         longitude_ = branch_->longitude;
     }
-    SettingsFormPage::Params params;
+    FormPage::Params params;
     params.icon = branchShopIcon();
     params.formKey = new FormKey;
-    page_ = new SettingsFormPage(params, this);
+    page_ = new FormPage(params, this);
     params.formKey->setParent(page_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -337,7 +337,7 @@ bool AddEditBranchScreen::isBusy() const {
 
 void AddEditBranchScreen::refresh() {
     const bool busy = isBusy();
-    SettingsFormPage::Params titled = page_->params();
+    FormPage::Params titled = page_->params();
     titled.title =
         appText(this, isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
     page_->setParams(titled);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/account/branch.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QList>
 #include <QString>
@@ -23,9 +23,9 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class SettingsAppBar;
-class SettingsFormPage;
-class SettingsRecordCard;
+class PageAppBar;
+class FormPage;
+class CatalogueRecordCard;
 
 // The owner's branches, one card each with edit and delete (a deletion asks first, takes the row off
 // at once and brings it back when the service refuses). Shows what BranchProvider holds; reads the
@@ -35,7 +35,7 @@ class BranchListScreen : public QWidget {
 public:
     explicit BranchListScreen(QWidget *parent = nullptr);
 
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     FloatingActionButton *addButton() const { return add_; }
     QToolButton *refreshButton() const { return refreshButton_; }
     AppLoading *loadingIndicator() const { return loading_; }
@@ -44,7 +44,7 @@ public:
     QWidget *errorRow() const { return errorRow_; }
     QLabel *errorLabel() const { return errorLabel_; }
     QPushButton *retryButton() const { return retry_; }
-    QList<SettingsRecordCard *> cards() const { return cards_; }
+    QList<CatalogueRecordCard *> cards() const { return cards_; }
     bool isRefreshing() const { return refreshing_; }
 
     // Reads the list again; the refresh indicator stays until the reading ends.
@@ -60,7 +60,7 @@ private:
     void openForm(std::optional<Branch> branch);
 
     Watched<BranchProvider> branches_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QToolButton *refreshButton_;
     QScrollArea *scroll_;
     QVBoxLayout *column_;
@@ -70,7 +70,7 @@ private:
     QLabel *errorLabel_;
     QPushButton *retry_;
     FloatingActionButton *add_;
-    QList<SettingsRecordCard *> cards_;
+    QList<CatalogueRecordCard *> cards_;
     bool refreshing_ = false;
     bool started_ = false;
 };
@@ -89,7 +89,7 @@ public:
     bool isLocating() const { return locating_; }
     std::optional<double> latitude() const { return latitude_; }
     std::optional<double> longitude() const { return longitude_; }
-    SettingsFormPage *formPage() const { return page_; }
+    FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
     FormNotice *positionNotice() const { return notice_; }
     QPushButton *positionButton() const { return locate_; }
@@ -105,7 +105,7 @@ private:
 
     std::optional<Branch> branch_;
     Watched<BranchProvider> branches_;
-    SettingsFormPage *page_;
+    FormPage *page_;
     FormController *form_;
     FormNotice *notice_;
     QPushButton *locate_;

@@ -6,15 +6,15 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -117,10 +117,10 @@ DialogSettings profileDialogSettings(const QString &name, const QString &label, 
 
 CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("completeProfileScreen"));
-    SettingsFormPage::Params params;
+    FormPage::Params params;
     params.icon = kitIcon(KitIcon::store);
     params.formKey = new FormKey;
-    page_ = new SettingsFormPage(params, this);
+    page_ = new FormPage(params, this);
     params.formKey->setParent(page_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +247,7 @@ void CompleteProfileScreen::refresh() {
     const bool loading = auth && auth->isLoading();
     const bool secondAttempt =
         auth && json::text(json::field(json::field(auth->user(), "business"), "status")) == u"ocr_rejected";
-    SettingsFormPage::Params titled = page_->params();
+    FormPage::Params titled = page_->params();
     titled.title = appText(this, QStringLiteral("Dhammeystir Xogtaada"));
     page_->setParams(titled);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,7 +12,7 @@
 class AuthProvider;
 class FormController;
 class QAbstractButton;
-class SettingsFormPage;
+class FormPage;
 
 // Where the owner of a new workshop completes the business profile: the business and owner names,
 // the clothes the workshop sews and a signboard photo, which the service checks at once. The page
@@ -29,7 +29,7 @@ public:
     static constexpr const char *checkingDialogName = "ocrCheckingDialog";
     static constexpr const char *resultDialogName = "profileResultDialog";
 
-    SettingsFormPage *formPage() const { return page_; }
+    FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
     QWidget *secondAttemptNotice() const { return notice_; }
     QAbstractButton *photoArea() const { return photoArea_; }
@@ -48,7 +48,7 @@ private:
     void showResultDialog(bool verified, QString message);
 
     Watched<AuthProvider> auth_;
-    SettingsFormPage *page_;
+    FormPage *page_;
     FormController *form_;
     QWidget *notice_;
     QWidget *header_;

@@ -1,6 +1,6 @@
 #include "pages/account/login_screen.h"
 
-#include "ui/phone_input.h"
+#include "ui/inputs/phone_input.h"
 
 #include "pages/account/account_form.h"
 
@@ -10,7 +10,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -18,8 +18,9 @@
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 #include <platform/local_auth.h>
 #include <platform/preferences.h>
 #include <platform/secure_store.h>
@@ -362,12 +363,12 @@ void LoginScreen::launchWhatsApp() {
 
 void LoginScreen::openForgotPassword() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(QStringLiteral("ForgotPasswordScreen"), forgotText));
+        navigator->push(PageCatalogue::make(pages::ForgotPassword{}, forgotText));
 }
 
 void LoginScreen::openRegistration() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(QStringLiteral("RegistrationScreen"), signUpText));
+        navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {

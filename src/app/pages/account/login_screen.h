@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QCoroTask>
 

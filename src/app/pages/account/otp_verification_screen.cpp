@@ -6,16 +6,16 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/status_screen.h"
-#include "ui/app_toast.h"
-#include "ui/force_logout.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/pin_code_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lottie_view.h"
-#include "ui/navigator.h"
-#include "ui/pin_code_input.h"
+#include "ui/media/lottie_view.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/session_exit.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -5,7 +5,8 @@
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -13,9 +14,8 @@
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lottie_view.h"
-#include "ui/navigator.h"
-#include "ui/phone_input.h"
+#include "ui/media/lottie_view.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAction>
 #include <QApplication>

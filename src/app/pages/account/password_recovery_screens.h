@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QString>
 #include <QWidget>

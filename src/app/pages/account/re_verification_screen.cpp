@@ -5,11 +5,11 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +41,7 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
         if (AuthProvider *auth = auth_)
             auth->logout();
     });
-    bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true},
+    bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true},
                               this);
     layout->addWidget(bar_);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,7 +15,7 @@ class AuthProvider;
 class QAbstractButton;
 class QLabel;
 class QToolButton;
-class SettingsAppBar;
+class PageAppBar;
 
 namespace account {
 class GradientBadge;
@@ -43,7 +43,7 @@ private:
 
     Watched<AuthProvider> auth_;
     std::optional<QString> photo_;
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *signOut_;
     account::GradientBadge *badge_;
     QLabel *title_;

@@ -5,7 +5,8 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/otp_verification_screen.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -14,8 +15,7 @@
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/phone_input.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QDateTime>
 #include <QMetaType>

@@ -2,7 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/photo_pick.h"
+#include "ui/media/photo_pick.h"
 
 #include <QAbstractButton>
 #include <QIcon>

@@ -6,13 +6,13 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
-#include "ui/app_toast.h"
-#include "ui/force_logout.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/session_exit.h"
 #include <platform/url_launcher.h>
 
 #include <QDebug>

@@ -6,14 +6,14 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_status_body.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -67,7 +67,7 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     signOut_ = makeSignOutButton(this, QString());
-    bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
+    bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
 
     const auto [columnBox, column] =
@@ -268,7 +268,7 @@ VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     signOut_ = makeSignOutButton(this, QString());
-    bar_ = new SettingsAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
+    bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
     check_ = new AppButton({});
     check_->setObjectName(QStringLiteral("checkAgainButton"));

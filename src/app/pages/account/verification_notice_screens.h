@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +18,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class SettingsAppBar;
+class PageAppBar;
 
 // The notice of a workshop owner whose signboard photo was not accepted. In the final-step mode (the
 // automatic check failed twice) the owner asks for a manual review; in the rejected mode the reason is
@@ -52,7 +52,7 @@ private:
     QString reason_;
     Watched<AuthProvider> auth_;
     std::optional<QString> photo_;
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *signOut_;
     QWidget *badge_;
     QLabel *title_;
@@ -83,7 +83,7 @@ private:
     void refresh();
 
     Watched<AuthProvider> auth_;
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *signOut_;
     AppStatusBody *body_;
     AppButton *check_;

@@ -7,12 +7,12 @@
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 
 #include <QPointer>
@@ -59,17 +59,17 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     : QWidget(parent), editing_(customer.has_value()) {
     setObjectName(QStringLiteral("addEditCustomerScreen"));
     const Customer record = customer.value_or(Customer{});
-    SettingsFormPage::Params params;
+    FormPage::Params params;
     params.title =
         editing_ ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub");
     params.icon = kitIcon(KitIcon::person);
     params.formKey = new FormKey;
     params.sectionTitle = editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub");
     params.sectionSubtitle = QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul.");
-    page_ = new SettingsFormPage(params, this);
+    page_ = new FormPage(params, this);
     kit::bindTheme(this, [this] {
         // The form page shows its titles as given: they follow the language here.
-        SettingsFormPage::Params shown = page_->params();
+        FormPage::Params shown = page_->params();
         shown.title = appText(this, editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
                                              : QStringLiteral("Abuur Macmiil Cusub"));
         shown.sectionTitle =

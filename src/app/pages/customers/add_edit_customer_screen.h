@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/customers/customer.h"
+#include "ui/binding/watch.h"
 #include "ui/forms/form_controller.h"
-#include "ui/watch.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@
 
 class BranchProvider;
 class CustomerProvider;
-class SettingsFormPage;
+class FormPage;
 
 // The one form on which a customer is created (no customer given) or edited (a copy of the one
 // given): name, phone, address, the opening balance (when creating, or read-only when the customer
@@ -27,7 +27,7 @@ public:
                                    QWidget *parent = nullptr);
 
     bool isEditing() const { return editing_; }
-    SettingsFormPage *formPage() const { return page_; }
+    FormPage *formPage() const { return page_; }
     RecordForm<Customer> *form() const { return form_; }
 
     // A balance as the field shows it: a decimal number with at least one decimal (150 -> "150.0").
@@ -48,7 +48,7 @@ private:
     bool isOwner() const;
 
     bool editing_;
-    SettingsFormPage *page_;
+    FormPage *page_;
     RecordForm<Customer> *form_;
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;

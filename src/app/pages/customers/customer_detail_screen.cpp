@@ -8,19 +8,21 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/app_toast.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -522,15 +524,15 @@ void CustomerDetailScreen::openOrder(qint64 orderId) {
     for (const OrderGroup &order : orders_)
         if (order.id == orderId) {
             navigator->push(
-                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+                PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
             return;
         }
 }
 
 void CustomerDetailScreen::openMeasurements() {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(QStringLiteral("CustomerMeasurementScreen"),
-                                            appText(this, QStringLiteral("Cabbirada")), customer_));
+        navigator->push(PageCatalogue::make(pages::CustomerMeasurement{customer_},
+                                            appText(this, QStringLiteral("Cabbirada"))));
 }
 
 void CustomerDetailScreen::openNewOrder() { scope_.launch(runNewOrder()); }
@@ -539,8 +541,9 @@ QCoro::Task<> CustomerDetailScreen::runNewOrder() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QWidget *wizard =
-        PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab Cusub"), customer_);
+    pages::CreateOrder preset;
+    preset.args.customer = customer_;
+    QWidget *wizard = PageCatalogue::make(preset, QStringLiteral("Dalab Cusub"));
     QCoro::Task<Navigator::Result> opened = navigator->push(wizard);
     co_await scope_(std::move(opened));
     co_await loadAllData();

@@ -3,8 +3,8 @@
 #include "core/money.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
+#include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
-#include "ui/watch.h"
 
 #include <QList>
 #include <QPointer>
@@ -28,6 +28,7 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class RecordListView;
+class PageAppBar;
 template <typename T>
 class RecordListModel;
 

@@ -5,8 +5,7 @@
 namespace customer_icons {
 
 const QIcon &phone() {
-    static const QIcon icon = outlineIcon(R"(<path d="M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4)"
-                                          R"(a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"/>)");
+    static const QIcon icon = kitIcon(KitIcon::phone);
     return icon;
 }
 
@@ -18,9 +17,7 @@ const QIcon &location() {
 }
 
 const QIcon &people() {
-    static const QIcon icon =
-        outlineIcon(R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/>)"
-                    R"(<path d="M16 4.6a3.5 3.5 0 0 1 0 6.8M18 14.3A6.5 6.5 0 0 1 21.5 20"/>)");
+    static const QIcon icon = kitIcon(KitIcon::people);
     return icon;
 }
 
@@ -30,8 +27,7 @@ const QIcon &money() {
 }
 
 const QIcon &ruler() {
-    static const QIcon icon = outlineIcon(R"(<rect x="2" y="8" width="20" height="8" rx="1.5"/>)"
-                                          R"(<path d="M6 8v3M10 8v4M14 8v3M18 8v4"/>)");
+    static const QIcon icon = kitIcon(KitIcon::ruler);
     return icon;
 }
 

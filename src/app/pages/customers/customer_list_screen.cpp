@@ -6,11 +6,12 @@
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -144,7 +145,7 @@ void CustomerListScreen::openCustomer(int row) {
     if (!navigator || row < 0 || row >= model_->rowCount())
         return;
     const Customer customer = model_->at(row);
-    navigator->push(PageCatalogue::make(QStringLiteral("CustomerDetailScreen"), customer.name, customer));
+    navigator->push(PageCatalogue::make(pages::CustomerDetail{customer}, customer.name));
 }
 
 QList<ListPageShell::RowAction> CustomerListScreen::actionsFor(int row) {
@@ -163,12 +164,9 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
     if (!navigator)
         co_return;
     const bool editing = customer.has_value();
-    PageArgs args;
-    if (customer)
-        args = *customer;
     QWidget *form = PageCatalogue::make(
-        QStringLiteral("AddEditCustomerScreen"),
-        editing ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub"), args);
+        pages::AddEditCustomer{customer},
+        editing ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub"));
     const Navigator::Result result = co_await navigator->push(form);
     if (!self || !result || !result->toBool())
         co_return;

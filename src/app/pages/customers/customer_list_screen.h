@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/customers/customer.h"
+#include "ui/binding/watch.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
-#include "ui/watch.h"
 
 #include <QWidget>
 

@@ -6,17 +6,17 @@
 #include "data/account/auth_provider.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_provider.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/navigator.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -45,7 +45,7 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    appBar_ = new SettingsAppBar({}, this);
+    appBar_ = new PageAppBar({}, this);
     layout->addWidget(appBar_);
 
     auto *body = new QWidget(this);
@@ -241,7 +241,7 @@ void CustomerMeasurementScreen::refresh() {
         const qsizetype position = lastSentTypeIds_.indexOf(id);
         params.decoration.errorText =
             position < 0 ? QString()
-                         : settingsFieldError(this, provider->fieldErrors(), measurementValueField(position))
+                         : serviceFieldError(this, provider->fieldErrors(), measurementValueField(position))
                                .value_or(QString());
         input->setParams(params);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QHash>
 #include <QList>
@@ -21,7 +21,7 @@ class MeasurementProvider;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 
 // The page on which one customer's body measurements are recorded: the user picks a measurement
 // set, the page shows one input per type of that set, filled with the customer's stored values, and
@@ -41,7 +41,7 @@ public:
     qint64 customerId() const { return customerId_; }
     std::optional<qint64> chosenSetId() const { return chosenSetId_; }
 
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     AppChoiceField *setPicker() const { return picker_; }
     // The value input of a type, while it exists.
     AppTextField *valueInput(qint64 typeId) const;
@@ -85,7 +85,7 @@ private:
     bool guarded_ = false;
 
     Watched<MeasurementProvider> measurements_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     AppChoiceField *picker_;
     AppLoading *loading_;
     QLabel *message_;

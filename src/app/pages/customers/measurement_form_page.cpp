@@ -4,11 +4,11 @@
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/measurement_page_support.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -17,10 +17,10 @@ MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon 
                                          QWidget *parent)
     : QWidget(parent), editing_(editing) {
     setObjectName(objectName);
-    SettingsFormPage::Params params;
+    FormPage::Params params;
     params.icon = icon;
     params.formKey = new FormKey;
-    page_ = new SettingsFormPage(params, this);
+    page_ = new FormPage(params, this);
     params.formKey->setParent(page_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,7 +35,7 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
                      [this] { save(); });
     kit::bindTheme(this, [this, newTitle, editTitle] {
         // The form page shows its title as given: it follows the language here.
-        SettingsFormPage::Params shown = page_->params();
+        FormPage::Params shown = page_->params();
         shown.title = appText(this, editing_ ? editTitle : newTitle);
         page_->setParams(shown);
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QIcon>
 #include <QString>
@@ -13,7 +13,7 @@
 
 class FormController;
 class MeasurementProvider;
-class SettingsFormPage;
+class FormPage;
 
 // The form of a measurement set or type: a settings form page whose fields the page adds, the title
 // of a new or an edited record that follows the language, and one save flow. A save runs once at a
@@ -24,7 +24,7 @@ class MeasurementFormPage : public QWidget {
     Q_OBJECT
 public:
     bool isEditing() const { return editing_; }
-    SettingsFormPage *formPage() const { return page_; }
+    FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
 
 protected:
@@ -46,7 +46,7 @@ private:
     QCoro::Task<> save();
 
     bool editing_;
-    SettingsFormPage *page_;
+    FormPage *page_;
     FormController *form_;
     Watched<MeasurementProvider> measurements_;
     QStringList lockedFields_;

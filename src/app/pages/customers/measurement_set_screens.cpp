@@ -6,13 +6,13 @@
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/measurement_page_support.h"
 #include "pages/customers/measurement_type_screens.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
 #include "ui/kit/settings_list_body.h"
-#include "ui/kit/settings_record_card.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -22,7 +22,7 @@ const QString setNameField = QStringLiteral("name");
 } // namespace
 
 MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent)
-    : SettingsListPage({.pageName = QStringLiteral("measurementSetListScreen"),
+    : CatalogueListPage({.pageName = QStringLiteral("measurementSetListScreen"),
                         .refreshName = QStringLiteral("measurement-sets-refresh"),
                         .bodyName = QStringLiteral("measurement-sets"),
                         .addName = QStringLiteral("measurement-set-add"),
@@ -62,7 +62,7 @@ void MeasurementSetListScreen::redraw() {
 }
 
 QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
-    auto *card = new SettingsRecordCard({.title = set.name,
+    auto *card = new CatalogueRecordCard({.title = set.name,
                                          .icon = customer_icons::garment(),
                                          .onTap = [this, set] { openTypes(set); },
                                          .onEdit = [this, set] { openForm(set); },

@@ -2,8 +2,8 @@
 
 #include "data/customers/measurement.h"
 #include "pages/customers/measurement_form_page.h"
-#include "ui/lists/settings_list_page.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
+#include "ui/lists/catalogue_list_page.h"
 
 #include <QList>
 #include <QString>
@@ -15,13 +15,13 @@
 
 class FormController;
 class MeasurementProvider;
-class SettingsFormPage;
+class FormPage;
 
 // The business's measurement sets, searched by name as the user types, with a card per set that
 // opens the set's types, and its edit and delete actions (a deletion asks first, runs one at a time,
 // takes the set off the list at once and puts it back when the service refuses). Shows what
 // MeasurementProvider holds; reads the sets afresh after its first frame and on refresh.
-class MeasurementSetListScreen : public SettingsListPage {
+class MeasurementSetListScreen : public CatalogueListPage {
     Q_OBJECT
 public:
     explicit MeasurementSetListScreen(QWidget *parent = nullptr);

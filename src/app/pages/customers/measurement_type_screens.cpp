@@ -5,15 +5,15 @@
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/measurement_page_support.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
 #include "ui/kit/settings_list_body.h"
-#include "ui/kit/settings_record_card.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -26,7 +26,7 @@ const QString keyCharactersText = QStringLiteral("Isticmaal xarfo yaryar, nambar
 } // namespace
 
 MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget *parent)
-    : SettingsListPage({.pageName = QStringLiteral("measurementTypeListScreen"),
+    : CatalogueListPage({.pageName = QStringLiteral("measurementTypeListScreen"),
                         .refreshName = QStringLiteral("measurement-types-refresh"),
                         .bodyName = QStringLiteral("measurement-types"),
                         .addName = QStringLiteral("measurement-type-add"),
@@ -69,7 +69,7 @@ void MeasurementTypeListScreen::redraw() {
 }
 
 QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {
-    auto *card = new SettingsRecordCard(
+    auto *card = new CatalogueRecordCard(
         {.title = type.displayName,
          .icon = customer_icons::ruler(),
          .subtitle = appText(this, QStringLiteral("Furaha xogta")) + QStringLiteral(": ") + type.name,

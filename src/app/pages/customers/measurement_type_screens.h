@@ -2,8 +2,8 @@
 
 #include "data/customers/measurement.h"
 #include "pages/customers/measurement_form_page.h"
-#include "ui/lists/settings_list_page.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
+#include "ui/lists/catalogue_list_page.h"
 
 #include <QList>
 #include <QString>
@@ -15,13 +15,13 @@
 
 class FormController;
 class MeasurementProvider;
-class SettingsFormPage;
+class FormPage;
 
 // The measurement types of one set, searched by data key or display name as the user types, each
 // with its edit and delete actions (a deletion asks first, runs one at a time, takes the type off the
 // list at once and puts it back when the service refuses). Shows what MeasurementProvider holds for
 // the set; reads the types afresh after its first frame and on refresh.
-class MeasurementTypeListScreen : public SettingsListPage {
+class MeasurementTypeListScreen : public CatalogueListPage {
     Q_OBJECT
 public:
     explicit MeasurementTypeListScreen(MeasurementSet set, QWidget *parent = nullptr);

@@ -4,14 +4,14 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
-#include "pages/home/menu_icons.h"
+#include "pages/home/home_icons.h"
+#include "ui/binding/watch.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
-#include "ui/watch.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QAbstractButton>
 #include <QEvent>

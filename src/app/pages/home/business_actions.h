@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QCoroTask>
 

@@ -9,6 +9,7 @@
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/main_drawer.h"
+#include "pages/home/market_promo_carousel.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -16,10 +17,10 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lazy_column.h"
-#include "ui/market_promo_carousel.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/lists/lazy_column.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -465,7 +466,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         params.onTap = [self] {
             if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
                 navigator->push(
-                    PageCatalogue::make(QStringLiteral("OrderListScreen"), QStringLiteral("Shaqooyinkeyga")));
+                    PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
         };
         layout->addWidget(new WorkerCard(std::move(params), section));
     }
@@ -525,7 +526,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     // The upcoming orders page; the figures are read again once it has closed.
     connect(button, &QPushButton::clicked, this, [self] {
         if (self)
-            self->pushAndReload(PageCatalogue::make(QStringLiteral("UpcomingOrdersScreen"),
+            self->pushAndReload(PageCatalogue::make(pages::UpcomingOrders{},
                                                     QStringLiteral("Dalabyada Degdegga ah")));
     });
 
@@ -564,7 +565,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         const Json record = order.order;
         auto onTap = [self, title, record] {
             if (self)
-                self->pushAndReload(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), title, record));
+                self->pushAndReload(PageCatalogue::make(pages::OrderDetail::fromOrderMap(record), title));
         };
         return new UrgentOrderCard(view, std::move(onTap));
     });

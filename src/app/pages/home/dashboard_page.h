@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QCoroTask>
 

@@ -1,9 +1,9 @@
 #include "pages/home/home_pages.h"
 
 #include "pages/home/tutorials_screen.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 void registerHomePages() {
-    PageCatalogue::add(QStringLiteral("TutorialsScreen"),
-                       [](const PageArgs &) { return new TutorialsScreen; });
+    PageCatalogue::add<pages::Tutorials>([](const pages::Tutorials &) { return new TutorialsScreen; });
 }

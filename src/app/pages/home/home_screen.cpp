@@ -6,7 +6,7 @@
 #include "pages/home/dashboard_page.h"
 #include "pages/home/main_drawer.h"
 #include "pages/home/tutorial_invitation.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
 #include <QTimer>

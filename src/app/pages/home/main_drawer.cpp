@@ -8,9 +8,9 @@
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/home/business_actions.h"
-#include "pages/home/menu_icons.h"
-#include "ui/app_toast.h"
-#include "ui/force_logout.h"
+#include "pages/home/home_icons.h"
+#include "ui/binding/watch.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
@@ -18,9 +18,9 @@
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
-#include "ui/watch.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/session_exit.h"
 #include <platform/share_sheet.h>
 #include <platform/url_launcher.h>
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include "data/account/user.h"
 

@@ -1,13 +1,13 @@
 #include "pages/home/tutorial_invitation.h"
 
 #include "core/localization.h"
-#include "pages/home/menu_icons.h"
 #include "pages/home/dashboard_cards.h"
+#include "pages/home/home_icons.h"
 #include "pages/home/tutorials_screen.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "pages/home/tutorial_player_screen.h"
 
 #include "core/localization.h"
-#include "pages/home/menu_icons.h"
 #include "data/home/tutorials.h"
+#include "pages/home/home_icons.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 
 #include <platform/url_launcher.h>
 
@@ -46,7 +46,7 @@ void TutorialPlayerScreen::build() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new SettingsAppBar({}, this);
+    bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
     if (!videoId_) {
         invalid_ = new BusinessEmptyState({}, this);

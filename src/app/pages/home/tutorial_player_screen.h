@@ -9,7 +9,7 @@ class AppButton;
 class BusinessEmptyState;
 class FormNotice;
 class QLabel;
-class SettingsAppBar;
+class PageAppBar;
 
 // One tutorial: what it teaches and a button that opens its video in the web browser (no video plays
 // inside the program). A link without a video id shows an error page instead. The link, title and
@@ -25,7 +25,7 @@ public:
     AppButton *watchButton() const { return watch_; }
     QLabel *errorLabel() const { return errorLabel_; }
     BusinessEmptyState *invalidLinkState() const { return invalid_; }
-    SettingsAppBar *appBar() const { return bar_; }
+    PageAppBar *appBar() const { return bar_; }
 
     // Opens the video in the browser; ignored while an opening runs.
     void openVideo();
@@ -41,7 +41,7 @@ private:
     bool opening_ = false;
     QString error_;
 
-    SettingsAppBar *bar_ = nullptr;
+    PageAppBar *bar_ = nullptr;
     BusinessEmptyState *invalid_ = nullptr;
     QLabel *videoIcon_ = nullptr;
     FormNotice *browserNotice_ = nullptr;

@@ -1,8 +1,8 @@
 #include "pages/home/tutorials_screen.h"
 
 #include "core/localization.h"
-#include "pages/home/menu_icons.h"
 #include "pages/home/dashboard_frame.h"
+#include "pages/home/home_icons.h"
 #include "pages/home/tutorial_player_screen.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
@@ -11,9 +11,9 @@
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/network_image.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/media/network_image.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -318,7 +318,7 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new SettingsAppBar({}, this);
+    bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
     scroll_ = new QScrollArea(this);

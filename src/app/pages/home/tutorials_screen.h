@@ -15,7 +15,7 @@ class QButtonGroup;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 class TextController;
 
 // The tutorials: a panel with the heading, the search field, the subject chips and the count, then
@@ -53,7 +53,7 @@ private:
     TextController *searchText_;
     QString subject_;
     QList<TutorialData> matches_;
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QScrollArea *scroll_;
     QLabel *heading_;
     QLabel *language_;

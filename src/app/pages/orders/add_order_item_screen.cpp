@@ -7,7 +7,7 @@
 #include "data/account/auth_provider.h"
 #include "data/inventory/product_provider.h"
 #include "platform/image_picker.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
@@ -17,11 +17,12 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/network_image.h"
-#include "ui/page_catalogue.h"
-#include "ui/photo_pick.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/media/network_image.h"
+#include "ui/media/photo_pick.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -216,7 +217,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
             usages_.append(NewOrderInventoryUsage{usage.item, usage.quantityUsed});
     }
 
-    appBar_ = new SettingsAppBar({}, this);
+    appBar_ = new PageAppBar({}, this);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("addOrderItemScroll"));
@@ -526,7 +527,7 @@ void AddOrderItemScreen::refreshProducts() {
 }
 
 void AddOrderItemScreen::refresh() {
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     bar.title =
         appText(this, args_.item ? QStringLiteral("Beddel shayga") : QStringLiteral("Ku Dar Shay Cusub"));
     appBar_->setParams(bar);
@@ -691,8 +692,7 @@ QCoro::Task<> AddOrderItemScreen::manageInventory() {
     SelectInventoryArgs pickerArgs;
     pickerArgs.initialUsages = usages_;
     pickerArgs.branchId = args_.branchId;
-    QWidget *picker = PageCatalogue::make(QStringLiteral("SelectInventoryScreen"),
-                                          QStringLiteral("Dooro Agabka"), pickerArgs);
+    QWidget *picker = PageCatalogue::make(pages::SelectInventory{pickerArgs}, QStringLiteral("Dooro Agabka"));
     const Navigator::Result result = co_await navigator->push(picker);
     if (!self || !result || !result->canConvert<QList<NewOrderInventoryUsage>>())
         co_return;

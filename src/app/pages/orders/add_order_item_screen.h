@@ -2,8 +2,8 @@
 
 #include "data/inventory/product.h"
 #include "data/orders/new_order_item.h"
-#include "pages/orders/order_page_args.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHash>
 #include <QList>
@@ -30,7 +30,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 class TextController;
 
 // The page on which a garment line of the order being entered is added or changed: the product,
@@ -79,7 +79,7 @@ public:
     QPushButton *materialsButton() const { return materials_; }
     QWidget *materialRows() const { return materialRows_; }
     AppButton *saveButton() const { return save_; }
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
 
     // Checks the line and closes the page with it (see the checks above); the toast when no product
     // is chosen.
@@ -126,7 +126,7 @@ private:
     TextController *quantityText_;
     TextController *fabricNotesText_;
 
-    SettingsAppBar *appBar_ = nullptr;
+    PageAppBar *appBar_ = nullptr;
     AppChoiceField *product_ = nullptr;
     QProgressBar *productProgress_ = nullptr;
     FormNotice *productNotice_ = nullptr;

@@ -9,17 +9,16 @@
 #include "data/orders/order_batch.h"
 #include "data/orders/order_draft_photos.h"
 #include "data/receipts/receipt_business_name.h"
-#include "pages/orders/order_page_args.h"
-#include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <platform/preferences.h>
 
@@ -130,7 +129,7 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     newBatch_ = kit::iconButton(batchNewIcon(), QString(), this);
     newBatch_->setObjectName(QStringLiteral("batchNewBatch"));
     connect(newBatch_, &QToolButton::clicked, this, [this] { startNewBatch(); });
-    bar_ = new SettingsAppBar({.actions = {newBatch_}}, this);
+    bar_ = new PageAppBar({.actions = {newBatch_}}, this);
     layout->addWidget(bar_);
 
     loadingIndicator_ = new AppLoading(28, this);
@@ -283,9 +282,8 @@ QCoro::Task<> BatchOrdersScreen::choose() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const bool multiSelect = true;
-    QWidget *picker = PageCatalogue::make(QStringLiteral("SelectCustomerScreen"),
-                                          appText(this, QStringLiteral("Dooro macaamiisha")), multiSelect);
+    const pages::SelectCustomer key{.multiSelect = true};
+    QWidget *picker = PageCatalogue::make(key, appText(this, QStringLiteral("Dooro macaamiisha")));
     const Navigator::Result answer = co_await scope_(navigator->push(picker));
     if (!answer || !answer->canConvert<QList<Customer>>())
         co_return;
@@ -342,8 +340,8 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
         args.draft = draft;
     args.returnDraft = true;
     args.lockCustomer = true;
-    QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
-                                          appText(this, QStringLiteral("Diyaari dalabka")), args);
+    const pages::CreateOrder key{args};
+    QWidget *wizard = PageCatalogue::make(key, appText(this, QStringLiteral("Diyaari dalabka")));
     QCoro::Task<Navigator::Result> pushed = navigator->push(wizard);
     const std::optional<OrderDraft> answer = co_await scope_(wizardDraft(std::move(pushed), scope_.token()));
     if (!answer)
@@ -598,7 +596,8 @@ void BatchOrdersScreen::openReceipt(int index) {
     }
     AuthProvider *auth = auth_.get();
     const Json user = auth ? auth->user() : Json();
-    navigator->push(new ReceiptPreviewScreen(order, receiptBusinessName(user, receipt)));
+    const QString businessName = receiptBusinessName(user, receipt);
+    navigator->push(PageCatalogue::make(pages::ReceiptPreview{order, businessName}));
 }
 
 QPushButton *BatchOrdersScreen::saveButton() const { return save_; }

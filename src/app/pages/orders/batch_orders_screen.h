@@ -2,8 +2,8 @@
 
 #include "core/json.h"
 #include "core/workflow_service.h"
+#include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
-#include "ui/watch.h"
 
 #include <QList>
 #include <QSet>
@@ -23,7 +23,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 
 // Orders of several customers entered one after the other and saved one by one. The batch lives in
 // the preference store, written after every change, with each order's photos prepared into a folder
@@ -54,7 +54,7 @@ public:
     // The photo folder of the entry at `index`; nullopt when its ids cannot name a folder.
     std::optional<QString> photoFolderOf(int index) const;
 
-    SettingsAppBar *appBar() const { return bar_; }
+    PageAppBar *appBar() const { return bar_; }
     QToolButton *newBatchButton() const { return newBatch_; }
     QLabel *loadErrorLabel() const { return notice_; }
     QLabel *sectionTitle() const { return sectionTitle_; }
@@ -109,7 +109,7 @@ private:
     bool started_ = false;
     bool guarded_ = false;
 
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *newBatch_;
     QScrollArea *scroll_;
     AppLoading *loadingIndicator_;

@@ -8,10 +8,9 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/create_order_provider.h"
-#include "pages/orders/create_order_icons.h"
 #include "pages/orders/order_icons.h"
-#include "ui/app_toast.h"
-#include "ui/app_workflow.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
@@ -20,9 +19,10 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -343,7 +343,7 @@ QCoro::Task<> CreateOrderScreen::selectCustomer() {
     if (!navigator || isCustomerLocked())
         co_return;
     QWidget *picker =
-        PageCatalogue::make(QStringLiteral("SelectCustomerScreen"), QStringLiteral("Dooro Macmiil"), false);
+        PageCatalogue::make(pages::SelectCustomer{}, QStringLiteral("Dooro Macmiil"));
     const Navigator::Result result = co_await navigator->push(picker);
     if (!self || !result || result->metaType() != QMetaType::fromType<Customer>())
         co_return;
@@ -365,8 +365,7 @@ QCoro::Task<> CreateOrderScreen::openItemPage(std::optional<int> index) {
     }
     args.allowPhotos = !isEditMode();
     args.branchId = order->branchId();
-    QWidget *page =
-        PageCatalogue::make(QStringLiteral("AddOrderItemScreen"), QStringLiteral("Ku Dar Shay Cusub"), args);
+    QWidget *page = PageCatalogue::make(pages::AddOrderItem{args}, QStringLiteral("Ku Dar Shay Cusub"));
     const Navigator::Result result = co_await navigator->push(page);
     if (!self || !result || result->metaType() != QMetaType::fromType<NewOrderItem>())
         co_return;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json.h"
-#include "pages/orders/order_page_args.h"
-#include "ui/date_pickers.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QDate>
 #include <QList>
@@ -33,7 +33,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 class TextController;
 
 // The page on which an order is taken or edited in four steps (customer, order settings, garments,
@@ -58,7 +58,7 @@ public:
     const Json &taxRates() const { return taxRates_; }
 
     AppWorkflow *workflow() const { return workflow_; }
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     TextController *paidController() const { return paid_; }
     TextController *discountController() const { return discount_; }
     TextController *notesController() const { return notes_; }
@@ -155,7 +155,7 @@ private:
     TextController *notes_;
     FormValidation *form_;
 
-    SettingsAppBar *appBar_ = nullptr;
+    PageAppBar *appBar_ = nullptr;
     QToolButton *saveButton_ = nullptr;
     QWidget *saveSpinner_ = nullptr;
     QStackedWidget *body_ = nullptr;

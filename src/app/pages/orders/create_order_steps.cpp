@@ -10,9 +10,8 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/create_order_provider.h"
-#include "pages/orders/create_order_icons.h"
 #include "pages/orders/order_icons.h"
-#include "ui/app_workflow.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
@@ -21,9 +20,9 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -88,7 +87,7 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
 // ---- building -----------------------------------------------------------------------------------
 
 void CreateOrderScreen::buildAppBar() {
-    saveButton_ = kit::iconButton(create_order_icons::save(), QStringLiteral("Keydi"));
+    saveButton_ = kit::iconButton(order_icons::save(), QStringLiteral("Keydi"));
     saveButton_->setObjectName(QStringLiteral("createOrderSave"));
     connect(saveButton_, &QToolButton::clicked, this, [this] { submitOrder(); });
     saveSpinner_ = new AppLoading(20);
@@ -99,9 +98,9 @@ void CreateOrderScreen::buildAppBar() {
     row->setContentsMargins(0, 0, 8, 0);
     row->addWidget(saveButton_);
     row->addWidget(saveSpinner_);
-    SettingsAppBar::Params params;
+    PageAppBar::Params params;
     params.actions = {actions};
-    appBar_ = new SettingsAppBar(params, this);
+    appBar_ = new PageAppBar(params, this);
 }
 
 void CreateOrderScreen::buildSteps() {
@@ -155,7 +154,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     cardRow->addLayout(texts, 1);
     layout->addWidget(customerCard_);
 
-    customerLocked_ = new FormNotice({{}, create_order_icons::lock()}, content);
+    customerLocked_ = new FormNotice({{}, order_icons::lock()}, content);
     customerLocked_->setObjectName(QStringLiteral("orderCustomerLocked"));
     layout->addWidget(customerLocked_);
 
@@ -169,8 +168,8 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     column->addStretch(1);
     kit::bindTheme(page, [this, peopleIcon, shield] {
         const ColorScheme &c = kit::colors(this);
-        peopleIcon->setPixmap(kit::tinted(create_order_icons::people(), 64, c.outline, devicePixelRatioF()));
-        shield->setPixmap(kit::tinted(create_order_icons::shield(), 28, c.primary, devicePixelRatioF()));
+        peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
+        shield->setPixmap(kit::tinted(order_icons::shield(), 28, c.primary, devicePixelRatioF()));
         customerCard_->setStyleSheet(
             QStringLiteral("#orderCustomerCard { background: %1; border-radius: 16px; }")
                 .arg(kit::css(c.primaryContainer, 0.45)));
@@ -237,7 +236,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     layout->addWidget(neededDateField_);
 
     orderSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = create_order_icons::tune(), .child = content}, page);
+        {.title = {}, .subtitle = {}, .icon = order_icons::tune(), .child = content}, page);
     column->addWidget(orderSection_);
     column->addStretch(1);
     kit::bindTheme(page, [this] {
@@ -271,7 +270,7 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     connect(addItem_, &QPushButton::clicked, this, [this] { openItemPage(std::nullopt); });
     layout->addWidget(addItem_);
     itemsSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = create_order_icons::clothes(), .child = content}, page);
+        {.title = {}, .subtitle = {}, .icon = order_icons::clothes(), .child = content}, page);
     column->addWidget(itemsSection_);
     column->addStretch(1);
     kit::bindTheme(page, [this] {
@@ -376,7 +375,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     });
     datesLayout->addWidget(notesEdit_);
     datesSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = create_order_icons::notes(), .child = dates}, page);
+        {.title = {}, .subtitle = {}, .icon = order_icons::notes(), .child = dates}, page);
     column->addWidget(datesSection_);
 
     totalsBody_ = new QWidget;
@@ -425,7 +424,7 @@ void CreateOrderScreen::refresh() {
 }
 
 void CreateOrderScreen::refreshTitles() {
-    SettingsAppBar::Params params = appBar_->params();
+    PageAppBar::Params params = appBar_->params();
     params.title = isEditMode() ? appText(this, QStringLiteral("Beddel Dalabka #{v0}"),
                                           {{QStringLiteral("v0"), QString::number(args_.order->id)}})
                                 : appText(this, QStringLiteral("Abuur Dalab Cusub"));
@@ -460,7 +459,7 @@ void CreateOrderScreen::refreshCustomerStep() {
     customerLocked_->setVisible(isCustomerLocked());
     customerLocked_->setParams(
         {appText(this, QStringLiteral("Macmiilka dalab hore halkan lagama beddeli karo.")),
-         create_order_icons::lock()});
+         order_icons::lock()});
     chooseCustomer_->setVisible(!isCustomerLocked());
     auto *button = static_cast<AppButton *>(chooseCustomer_);
     AppButton::Params params = button->params();
@@ -476,7 +475,7 @@ void CreateOrderScreen::refreshOrderStep() {
     orderSection_->setParams(
         {.title = appText(this, QStringLiteral("Habaynta Dalabka")),
          .subtitle = appText(this, QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo.")),
-         .icon = create_order_icons::tune(),
+         .icon = order_icons::tune(),
          .child = orderSection_->params().child});
     branchNotice_->setVisible(isEditMode());
     if (isEditMode()) {
@@ -502,7 +501,7 @@ void CreateOrderScreen::refreshOrderStep() {
 
     AppChoiceField::Params type;
     type.label = appText(this, QStringLiteral("Nooca Dalabka"));
-    type.icon = create_order_icons::category();
+    type.icon = order_icons::category();
     for (int i = 0; i < createOrderTypes.size(); ++i)
         type.choices.append({i, appText(this, QString::fromUtf8(createOrderTypeTexts[i]))});
     const int typeIndex = order ? static_cast<int>(createOrderTypes.indexOf(order->orderType())) : 0;
@@ -523,7 +522,7 @@ void CreateOrderScreen::refreshOrderStep() {
     needed.decoration.label = appText(this, QStringLiteral("Taariikhda Loo Baahan Yahay *"));
     needed.decoration.hint = appText(this, QStringLiteral("Taabo si aad u doorato"));
     needed.decoration.prefixIcon =
-        QIcon(kit::tinted(create_order_icons::event(), 24, kit::colors(this).error, devicePixelRatioF()));
+        QIcon(kit::tinted(order_icons::event(), 24, kit::colors(this).error, devicePixelRatioF()));
     const bool noNeededDate = !neededDate || neededDate->trimmed().isEmpty();
     needed.decoration.errorText = noNeededDate ? QStringLiteral("Waa qasab (Required)") : QString();
     updateCreateOrderField(neededDateField_, needed);
@@ -548,7 +547,7 @@ void CreateOrderScreen::refreshItems() {
         {.title = appText(this, QStringLiteral("Dharka dalabka")),
          .subtitle =
              appText(this, QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta.")),
-         .icon = create_order_icons::clothes(),
+         .icon = order_icons::clothes(),
          .child = itemsSection_->params().child});
     itemCount_->setText(QString::number(items.size()) + QLatin1Char(' ') +
                         appText(this, QStringLiteral("Dharka")));
@@ -664,13 +663,13 @@ void CreateOrderScreen::refreshTotalsStep() {
 
     AppTextField::Params paid = paidField_->params();
     paid.decoration.label = appText(this, QStringLiteral("Lacagta la bixiyay"));
-    paid.decoration.prefixIcon = create_order_icons::money();
+    paid.decoration.prefixIcon = order_icons::money();
     paid.decoration.errorText = paidMessage_;
     paid.enabled = !isEditMode();
     updateCreateOrderField(paidField_, paid);
     AppTextField::Params discount = discountField_->params();
     discount.decoration.label = appText(this, QStringLiteral("Discount"));
-    discount.decoration.prefixIcon = create_order_icons::percent();
+    discount.decoration.prefixIcon = order_icons::percent();
     discount.decoration.errorText = discountMessage_;
     discount.enabled = !isEditMode();
     updateCreateOrderField(discountField_, discount);
@@ -679,12 +678,12 @@ void CreateOrderScreen::refreshTotalsStep() {
 
     datesSection_->setParams({.title = appText(this, QStringLiteral("Taariikhda iyo qoraalka")),
                               .subtitle = {},
-                              .icon = create_order_icons::notes(),
+                              .icon = order_icons::notes(),
                               .child = datesSection_->params().child});
     const std::optional<QString> createdAt = order ? order->createdAt() : std::nullopt;
     AppTextField::Params orderDate = orderDateField_->params();
     orderDate.decoration.label = appText(this, QStringLiteral("Taariikhda Dalabka"));
-    orderDate.decoration.prefixIcon = create_order_icons::history();
+    orderDate.decoration.prefixIcon = order_icons::history();
     updateCreateOrderField(orderDateField_, orderDate);
     orderDateField_->controller()->setText(createdAt ? dateText(createdAt)
                                                      : appText(this, QStringLiteral("Maanta")));
@@ -725,7 +724,7 @@ void CreateOrderScreen::refreshAccounts() {
 
     AppChoiceField::Params tax;
     tax.label = appText(this, QStringLiteral("Canshuur (Tax)"));
-    tax.icon = create_order_icons::money();
+    tax.icon = order_icons::money();
     tax.hint = appText(this, QStringLiteral("Dooro Canshuurta"));
     tax.choices.append({noTaxRateChoice, appText(this, QStringLiteral("Canshuur La'aan (0%)"))});
     for (const Json &rate : taxRates_) {
@@ -768,7 +767,7 @@ void CreateOrderScreen::refreshTotals() {
         box->setObjectName(QStringLiteral("orderFreeBox"));
         box->setStyleSheet(
             QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
-                .arg(kit::css(create_order_icons::green(), 0.12), kit::css(create_order_icons::green())));
+                .arg(kit::css(order_icons::green(), 0.12), kit::css(order_icons::green())));
         box->setFont(kit::font(TextStyle::labelLarge));
         totalsLayout_->addWidget(box);
     } else {
@@ -776,7 +775,7 @@ void CreateOrderScreen::refreshTotals() {
                c.onSurface, body);
         if (order->taxAmount() > Money())
             addRow("taxRow", appText(this, QStringLiteral("Canshuur:")),
-                   QStringLiteral("+") + format::money(order->taxAmount()), create_order_icons::orange(),
+                   QStringLiteral("+") + format::money(order->taxAmount()), order_icons::orange(),
                    body);
         addRow("discountRow", appText(this, QStringLiteral("Discount:")),
                QStringLiteral("-") + format::money(order->discount()), c.onSurface, body);
@@ -790,7 +789,7 @@ void CreateOrderScreen::refreshTotals() {
     if (!free)
         addRow("paidRow", appText(this, QStringLiteral("Paid:")), format::money(order->paid()), c.onSurface,
                body);
-    const QColor dueColour = order->due() > Money() ? c.error : create_order_icons::green();
+    const QColor dueColour = order->due() > Money() ? c.error : order_icons::green();
     addRow("dueRow", appText(this, QStringLiteral("Due:")), format::money(order->due()), dueColour,
            kit::font(TextStyle::bodyMedium, 700));
 }

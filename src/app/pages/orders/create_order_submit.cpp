@@ -8,14 +8,15 @@
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/receipts/receipt_business_name.h"
-#include "pages/orders/create_order_icons.h"
-#include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
-#include "ui/app_workflow.h"
+#include "pages/orders/order_icons.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/feedback/app_workflow.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,7 +128,7 @@ void CreateOrderScreen::showErrorDialog(const QString &message) {
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     auto *icon = kit::plainLabel(card);
-    icon->setPixmap(kit::tinted(create_order_icons::error(), 26, c.error, devicePixelRatioF()));
+    icon->setPixmap(kit::tinted(order_icons::error(), 26, c.error, devicePixelRatioF()));
     head->addWidget(icon);
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Cilad!")), card);
     kit::styleLabel(title, c.error, kit::fontOfSize(20, 700));
@@ -176,7 +177,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card);
     title->setObjectName(QStringLiteral("orderSavedTitle"));
     title->setWordWrap(true);
-    kit::styleLabel(title, create_order_icons::green(), kit::fontOfSize(20, 700));
+    kit::styleLabel(title, order_icons::green(), kit::fontOfSize(20, 700));
     layout->addWidget(title);
     auto *text = kit::plainLabel(
         appText(this, QStringLiteral(
@@ -193,7 +194,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, card);
     share->setObjectName(QStringLiteral("orderSavedShare"));
     auto *whatsApp =
-        new QPushButton(create_order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
+        new QPushButton(order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
     whatsApp->setObjectName(QStringLiteral("orderSavedWhatsApp"));
     whatsApp->setProperty("filled", true);
     whatsApp->setDefault(true);
@@ -250,5 +251,6 @@ void CreateOrderScreen::openReceipt(const Json &savedOrder) {
     }
     AuthProvider *auth = auth_.get();
     const Json user = auth ? auth->user() : Json();
-    navigator->push(new ReceiptPreviewScreen(receipt, receiptBusinessName(user, savedOrder)));
+    const QString businessName = receiptBusinessName(user, savedOrder);
+    navigator->push(PageCatalogue::make(pages::ReceiptPreview{receipt, businessName}));
 }

@@ -10,17 +10,18 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
-#include "ui/app_theme.h"
-#include "ui/app_toast.h"
-#include "ui/date_pickers.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -319,8 +320,8 @@ QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
         if (!order) {
             showGlobalSnackBar(appText(this, QStringLiteral("Xogta lama soo helin.")), true);
         } else if (Navigator *navigator = Navigator::of(this)) {
-            QWidget *page =
-                PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order->displayId(), *order);
+            const pages::OrderDetail key{*order};
+            QWidget *page = PageCatalogue::make(key, order->displayId());
             co_await scope_(navigator->push(page));
             co_await scope_(fetchDebtors());
         }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/json.h"
 #include "core/paged_list.h"
 #include "data/orders/debtor.h"
-#include "ui/date_pickers.h"
+#include "ui/binding/watch.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
-#include "ui/watch.h"
 
 #include <QDate>
 #include <QWidget>

@@ -14,8 +14,8 @@
 #include "pages/orders/order_money_dialogs.h"
 #include "pages/production/production_item_card.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
@@ -28,10 +28,11 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
-#include "ui/somali_localizations.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/localization/somali_localizations.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -255,7 +256,7 @@ QStringList OrderDetailScreen::statusEntries(const QString &current) {
 
 void OrderDetailScreen::refresh() {
     const bool manager = isManager();
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     bar.title = appText(this, QStringLiteral("Dalab")) + QLatin1Char(' ') + currentOrder_.displayId();
     appBar_->setParams(bar);
     const ColorScheme &c = kit::colors(this);
@@ -326,7 +327,7 @@ void OrderDetailScreen::rebuildDetails() {
     kit::styleLabel(items, c.onSurface, kit::fontOfSize(18, 700));
     column->addWidget(items);
     for (const OrderItem &item : currentOrder_.items)
-        column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, true, tab));
+        column->addWidget(PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, true}));
     column->addWidget(buildInfoCard(tab));
     auto *statusTitle = kit::plainLabel(appText(this, QStringLiteral("Beddel Heerka Dalabka (Status)")), tab);
     kit::styleLabel(statusTitle, c.onSurface, kit::fontOfSize(15, 700));
@@ -371,7 +372,8 @@ void OrderDetailScreen::rebuildProduction() {
     productionNotice_ = banner;
     column->addWidget(banner);
     for (const OrderItem &item : currentOrder_.items)
-        column->addWidget(new ProductionItemCard(item, currentOrder_.branchId, false, tab));
+        column->addWidget(
+            PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, false}));
     column->addStretch(1);
     productionScroll_->setWidget(tab);
     production_ = tab;
@@ -747,15 +749,16 @@ void OrderDetailScreen::openReceipt() {
         return;
     AuthProvider *session = auth();
     const Json user = session ? session->user() : Json();
-    navigator->push(new ReceiptPreviewScreen(currentOrder_, receiptBusinessName(user)));
+    navigator->push(PageCatalogue::make(pages::ReceiptPreview{currentOrder_, receiptBusinessName(user)}));
 }
 
 QCoro::Task<> OrderDetailScreen::openEdit() {
     Navigator *found = Navigator::of(this);
     if (!found || !isManager())
         co_return;
-    QWidget *wizard = PageCatalogue::make(QStringLiteral("CreateOrderScreen"),
-                                          QStringLiteral("Wax ka beddel Dalabka (Edit)"), currentOrder_);
+    pages::CreateOrder editing;
+    editing.args.order = currentOrder_;
+    QWidget *wizard = PageCatalogue::make(editing, QStringLiteral("Wax ka beddel Dalabka (Edit)"));
     QCoro::Task<Navigator::Result> opened = found->push(wizard);
     co_await scope_(std::move(opened));
     co_await refreshOrder();

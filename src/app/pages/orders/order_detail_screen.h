@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/orders/order.h"
-#include "ui/kit/page_scope.h"
 #include "ui/forms/choice_field.h"
+#include "ui/kit/page_scope.h"
 
 #include <QDate>
 #include <QList>
@@ -29,7 +29,7 @@ class QMenu;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
-class SettingsAppBar;
+class PageAppBar;
 class TabController;
 
 // The page of one order: the order as the opening page held it at once, then as read again. The
@@ -61,7 +61,7 @@ public:
     static QStringList statusEntries(const QString &current);
 
     TabController *tabController() const { return tabs_; }
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     QToolButton *shareButton() const { return share_; }
     QToolButton *editButton() const { return edit_; }
     QToolButton *menuButton() const { return menuButton_; }
@@ -122,7 +122,7 @@ private:
 
     TabController *tabs_;
     DetailPageFrame *frame_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QToolButton *share_;
     QToolButton *edit_;
     QToolButton *menuButton_;

@@ -13,9 +13,10 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -125,7 +126,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         if (row < 0 || row >= model_->rowCount())
             return;
         const OrderGroup order = model_->at(row);
-        openPage(PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order));
+        openPage(PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
     };
     params.filters = filters_;
     shell_ = new ListPageShell(std::move(params), model_, this);
@@ -134,13 +135,13 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
     newOrder_->setObjectName(QStringLiteral("orders-new"));
     connect(newOrder_, &QToolButton::clicked, this, [this] {
-        openPage(PageCatalogue::make(QStringLiteral("CreateOrderScreen"), QStringLiteral("Dalab cusub")));
+        openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub")));
     });
     kit::bindTheme(newOrder_, [this] {
         newOrder_->setToolTip(appText(this, QStringLiteral("Dalab cusub")));
         newOrder_->setAccessibleName(newOrder_->toolTip());
     });
-    SettingsAppBar::Params bar = shell_->appBar()->params();
+    PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(newOrder_);
     shell_->appBar()->setParams(bar);
     auto *layout = new QVBoxLayout(this);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/orders/order.h"
+#include "ui/binding/watch.h"
 #include "ui/kit/business_controls.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
-#include "ui/watch.h"
 
 #include <QWidget>
 

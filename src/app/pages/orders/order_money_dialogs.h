@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/page_scope.h"
+#include "ui/binding/watch.h"
 
 #include <QDate>
 #include <QDateTime>

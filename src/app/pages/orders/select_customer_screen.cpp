@@ -3,13 +3,13 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
-#include "pages/customers/customer_icons.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -38,7 +38,7 @@ RecordCard SelectCustomerScreen::cardOf(const Customer &customer, bool multiSele
     card.title = customer.name;
     const int length = !customer.name.isEmpty() && customer.name.at(0).isHighSurrogate() ? 2 : 1;
     card.avatarText = customer.name.isEmpty() ? QStringLiteral("?") : customer.name.left(length).toUpper();
-    card.lines.append({customer_icons::phone(), customer.phone});
+    card.lines.append({kitIcon(KitIcon::phone), customer.phone});
     if (multiSelect)
         card.trailingText = chosen ? QStringLiteral("●") : QStringLiteral("○");
     else
@@ -67,7 +67,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     params.title = QStringLiteral("Dooro Macmiil");
     params.searchHint = QStringLiteral("Raadi macmiil (Magac/Telefoon)");
     params.emptyText = QStringLiteral("Lama helin macmiil u dhigma.");
-    params.emptyIcon = customer_icons::people();
+    params.emptyIcon = kitIcon(KitIcon::people);
     params.onSearchEdited = [this](const QString &) {
         // The answer still under way is dropped; the list empties while the search waits.
         customers_->clear();
@@ -93,7 +93,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
         add->setAccessibleName(add->toolTip());
     });
     connect(add, &QToolButton::clicked, this, [this] { addCustomer(); });
-    SettingsAppBar::Params bar = shell_->appBar()->params();
+    PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(add);
     shell_->appBar()->setParams(bar);
 
@@ -191,8 +191,7 @@ QCoro::Task<> SelectCustomerScreen::addCustomer() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QWidget *form = PageCatalogue::make(QStringLiteral("AddEditCustomerScreen"),
-                                        QStringLiteral("Abuur Macmiil Cusub"), PageArgs{});
+    QWidget *form = PageCatalogue::make(pages::AddEditCustomer{}, QStringLiteral("Abuur Macmiil Cusub"));
     const Navigator::Result result = co_await navigator->push(form);
     if (!self || !result || !result->toBool())
         co_return;

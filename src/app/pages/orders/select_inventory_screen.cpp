@@ -6,15 +6,15 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/inventory_provider.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,10 +177,10 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     auto *save = kit::iconButton(inventoryCheckIcon(), QString(), this);
     save->setObjectName(QStringLiteral("saveInventoryButton"));
     connect(save, &QToolButton::clicked, this, [this] { submit(); });
-    SettingsAppBar::Params bar;
+    PageAppBar::Params bar;
     bar.title = QStringLiteral("Dooro Agabka");
     bar.actions = {save};
-    auto *appBar = new SettingsAppBar(bar, this);
+    auto *appBar = new PageAppBar(bar, this);
 
     searchText_ = new TextController(this);
     AppTextField::Params searchParams;
@@ -231,7 +231,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     layout->addWidget(scroll_, 1);
 
     kit::bindTheme(this, [this, appBar, save] {
-        SettingsAppBar::Params shown = appBar->params();
+        PageAppBar::Params shown = appBar->params();
         shown.title = appText(this, QStringLiteral("Dooro Agabka"));
         appBar->setParams(shown);
         save->setToolTip(appText(this, QStringLiteral("Keydi")));

@@ -12,10 +12,11 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_view.h"
-#include "ui/navigator.h"
-#include "ui/page_catalogue.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("upcomingRefresh"));
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(load(1)); });
-    appBar_ = new SettingsAppBar({QString(), {refreshButton}, true, false}, this);
+    appBar_ = new PageAppBar({QString(), {refreshButton}, true, false}, this);
     layout->addWidget(appBar_);
 
     stack_ = new QStackedWidget(this);
@@ -181,13 +182,14 @@ QCoro::Task<> UpcomingOrdersScreen::openOrder(UpcomingOrder row) {
     if (!navigator || !row.order)
         co_return; // an order the service sent in a shape that cannot be shown
     const OrderGroup order = *row.order;
-    QWidget *page = PageCatalogue::make(QStringLiteral("OrderDetailScreen"), order.displayId(), order);
+    const pages::OrderDetail key{order};
+    QWidget *page = PageCatalogue::make(key, order.displayId());
     co_await scope_(navigator->push(page));
     co_await scope_(load(currentPage_));
 }
 
 void UpcomingOrdersScreen::refresh() {
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     bar.title = text("Upcoming orders", "Dalabyada degdegga ah");
     appBar_->setParams(bar);
     retry_->setText(text("Could not load orders. Retry", "Dalabyada lama soo rarin. Ku celi"));

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/json.h"
 #include "core/latest_request.h"
 #include "data/orders/upcoming_order.h"
+#include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
 #include "ui/lists/record_list_model.h"
-#include "ui/watch.h"
 
 #include <QList>
 #include <QWidget>
@@ -19,7 +20,9 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class RecordListView;
-class SettingsAppBar;
+class PageAppBar;
+class QVBoxLayout;
+class PageAppBar;
 
 // The orders of the current branch coming due, a page at a time, from the upcoming part of
 // GET "/dashboard". Follows the session: a change of token or current branch empties the list and
@@ -49,7 +52,7 @@ private:
 
     Watched<AuthProvider> auth_;
     Watched<OrderProvider> orders_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QStackedWidget *stack_;
     QWidget *loadingBody_;
     QPushButton *retry_;

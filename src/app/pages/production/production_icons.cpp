@@ -48,7 +48,7 @@ const QIcon &minus() {
 }
 
 const QIcon &plus() {
-    static const QIcon icon = outlineIcon(R"(<path d="M5 12h14M12 5v14"/>)");
+    static const QIcon icon = kitIcon(KitIcon::add);
     return icon;
 }
 

@@ -8,14 +8,14 @@
 #include "data/production/production_provider.h"
 #include "pages/production/production_icons.h"
 #include "pages/production/staff_picker.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
-#include "ui/network_image.h"
+#include "ui/media/network_image.h"
+#include "ui/navigation/navigator.h"
 
 #include <QComboBox>
 #include <QFrame>

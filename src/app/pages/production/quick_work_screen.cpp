@@ -7,16 +7,16 @@
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
 #include "data/production/quick_work.h"
-#include "pages/home/menu_icons.h"
+#include "pages/home/home_icons.h"
 #include "pages/production/staff_picker.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <platform/preferences.h>
 
@@ -94,7 +94,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(false)); });
-    bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
+    bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
     // The request awaiting confirmation is pinned over the list, so that it is seen wherever the
@@ -210,7 +210,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
     kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame] {
         const ColorScheme &c = kit::colors(this);
-        walletIcon->setPixmap(kit::tinted(menuIcon(MenuIcon::wallet), 24, c.primary, devicePixelRatioF()));
+        walletIcon->setPixmap(kit::tinted(kitIcon(KitIcon::wallet), 24, c.primary, devicePixelRatioF()));
         styleQuickWorkBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
         styleQuickWorkBlock(pendingFrame, c.errorContainer, c.error);
         for (TaskCard *card : cards_)

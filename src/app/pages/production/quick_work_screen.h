@@ -4,9 +4,10 @@
 #include "core/latest_request.h"
 #include "core/money.h"
 #include "core/pending_operations.h"
+#include "core/workflow_service.h"
 #include "data/production/quick_work.h"
+#include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
-#include "ui/watch.h"
 
 #include <QList>
 #include <QPointer>
@@ -28,7 +29,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class SettingsAppBar;
+class PageAppBar;
 
 // Assigns, or assigns and completes, many open production tasks of one branch at once, and lets a
 // worker complete the tasks assigned to them. The request of an action is written to the preference
@@ -67,7 +68,7 @@ public:
     // the request sends it, even when a task came on two pages.
     Money totalPay() const;
 
-    SettingsAppBar *appBar() const { return bar_; }
+    PageAppBar *appBar() const { return bar_; }
     QToolButton *refreshButton() const { return refresh_; }
     QWidget *pendingPanel() const { return pendingPanel_; }
     QPushButton *retryButton() const { return retry_; }
@@ -136,7 +137,7 @@ private:
     bool started_ = false;
     bool guarded_ = false;
 
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *refresh_;
     QScrollArea *scroll_;
     QLabel *notice_;

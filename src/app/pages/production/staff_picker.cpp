@@ -9,7 +9,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,16 +4,15 @@
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/receipts/receipt_business_name.h"
-#include "pages/home/menu_icons.h"
 #include "pages/receipts/receipt_preview_screen.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/navigator.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -73,7 +72,7 @@ public:
                 {{QStringLiteral("v0"), entry.createdAt}, {QStringLiteral("v1"), entry.batchLabel()}}));
             icon_->setPixmap(kit::tinted(kitIcon(KitIcon::receipt), 24, c.primary, devicePixelRatioF()));
             share_->setPixmap(
-                kit::tinted(menuIcon(MenuIcon::share), 24, c.onSurfaceVariant, devicePixelRatioF()));
+                kit::tinted(kitIcon(KitIcon::share), 24, c.onSurfaceVariant, devicePixelRatioF()));
             setAccessibleName(entry.title());
             setAccessibleDescription(subtitle_->text());
             update();
@@ -124,7 +123,7 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("receiptArchiveRefresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { load(true); });
-    bar_ = new SettingsAppBar({.actions = {refresh_}}, this);
+    bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
     list_ = new LazyWidgetList(this);

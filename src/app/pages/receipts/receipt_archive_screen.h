@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/receipts/receipt_archive.h"
-#include "ui/watch.h"
+#include "ui/binding/watch.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class SettingsAppBar;
+class PageAppBar;
 
 // The receipts the service keeps of orders saved through batch orders, page by page: an explanatory
 // line, the progress bar while loading, the error of the last load, the entries that hold a receipt
@@ -37,7 +37,7 @@ public:
     int lastPage() const { return lastPage_; }
     const std::optional<QString> &error() const { return error_; }
 
-    SettingsAppBar *appBar() const { return bar_; }
+    PageAppBar *appBar() const { return bar_; }
     QToolButton *refreshButton() const { return refresh_; }
     QPushButton *loadMoreButton() const { return loadMore_; }
     QProgressBar *progressBar() const { return progress_; }
@@ -70,7 +70,7 @@ private:
     std::optional<QString> error_;
     bool started_ = false;
 
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QToolButton *refresh_;
     LazyWidgetList *list_;
     QLabel *intro_;

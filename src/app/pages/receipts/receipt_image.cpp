@@ -3,7 +3,7 @@
 #include "core/app_config.h"
 #include "core/format.h"
 #include "core/localization.h"
-#include "ui/png_writer.h"
+#include "ui/media/png_writer.h"
 
 #include <QFont>
 #include <QFontDatabase>

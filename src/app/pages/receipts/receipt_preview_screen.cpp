@@ -1,13 +1,13 @@
 #include "pages/receipts/receipt_preview_screen.h"
 
 #include "core/localization.h"
-#include "pages/home/menu_icons.h"
 #include "pages/receipts/receipt_image.h"
-#include "ui/app_toast.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 
 #include <platform/share_sheet.h>
 
@@ -136,7 +136,7 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessN
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new SettingsAppBar({}, this);
+    bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
     body_ = new QStackedWidget(this);
@@ -246,7 +246,7 @@ void ReceiptPreviewScreen::refresh() {
     else
         share_->setParams(
             {.label = appText(this, receiptShareLabel), .onPressed = [this] { shareReceipt(); }});
-    share_->setIcon(QIcon(kit::tinted(menuIcon(MenuIcon::share), 20,
+    share_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::share), 20,
                                       sharing_ ? c.onSurfaceVariant : c.onPrimary, devicePixelRatioF())));
 }
 

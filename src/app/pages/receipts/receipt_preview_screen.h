@@ -19,7 +19,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class ReceiptPictureView;
-class SettingsAppBar;
+class PageAppBar;
 
 // One drawing of a receipt: pending until the renderer completes, then the PNG bytes or the failure.
 class ReceiptRendering : public QObject {
@@ -63,7 +63,7 @@ public:
     QString renderedLanguage() const; // of the latest drawing
     bool isSharing() const { return sharing_; }
     QImage shownImage() const;
-    SettingsAppBar *appBar() const { return bar_; }
+    PageAppBar *appBar() const { return bar_; }
     AppButton *shareButton() const { return share_; }
     QWidget *picture() const;
     QLabel *errorLabel() const { return error_; }
@@ -85,7 +85,7 @@ private:
     std::shared_ptr<ReceiptRendering> image_;
     bool sharing_ = false;
     BodyState bodyState_ = BodyState::Rendering;
-    SettingsAppBar *bar_;
+    PageAppBar *bar_;
     QStackedWidget *body_;
     QScrollArea *scroll_;
     ReceiptPictureView *picture_;

@@ -3,16 +3,16 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "data/finance/finance_provider.h"
-#include "ui/app_toast.h"
-#include "ui/date_pickers.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/money.h"
+#include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/page_scope.h"
-#include "ui/watch.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ui/forms/form_controller.h"
 
 #include "core/localization.h"
+#include "ui/forms/form_page.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_form_page.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -12,20 +12,20 @@ namespace {
 // A settings form page as the host of its form.
 class SettingsPageHost : public FormHost {
 public:
-    explicit SettingsPageHost(SettingsFormPage *page) : page_(page) {}
+    explicit SettingsPageHost(FormPage *page) : page_(page) {}
 
     QWidget *formWidget() override { return page_; }
     void setFields(const QList<QWidget *> &fields) override {
         if (!page_)
             return;
-        SettingsFormPage::Params params = page_->params();
+        FormPage::Params params = page_->params();
         params.fields = fields;
         page_->setParams(params);
     }
     void setSubmit(const QString &label, std::function<void()> onSubmit) override {
         if (!page_)
             return;
-        SettingsFormPage::Params params = page_->params();
+        FormPage::Params params = page_->params();
         params.submitLabel = label;
         params.onSubmit = std::move(onSubmit);
         page_->setParams(params);
@@ -34,7 +34,7 @@ public:
     void setSaving(bool saving) override {
         if (!page_ || page_->params().saving == saving)
             return;
-        SettingsFormPage::Params params = page_->params();
+        FormPage::Params params = page_->params();
         params.saving = saving;
         page_->setParams(params);
     }
@@ -42,7 +42,7 @@ public:
     void setErrorText(const QString &text) override {
         if (!page_ || page_->params().errorText == text)
             return;
-        SettingsFormPage::Params params = page_->params();
+        FormPage::Params params = page_->params();
         params.errorText = text; // the page translates it
         page_->setParams(params);
     }
@@ -52,12 +52,12 @@ public:
     }
 
 private:
-    QPointer<SettingsFormPage> page_;
+    QPointer<FormPage> page_;
 };
 
 } // namespace
 
-FormController::FormController(SettingsFormPage *page)
+FormController::FormController(FormPage *page)
     : QObject(page), ownedHost_(std::make_unique<SettingsPageHost>(page)), host_(ownedHost_.get()),
       hostWidget_(page), page_(page) {
     kit::bindTheme(page, [this] { retranslate(); });
@@ -70,7 +70,7 @@ FormController::FormController(FormHost *host)
 
 FormController::~FormController() = default;
 
-SettingsFormPage *FormController::page() const { return page_; }
+FormPage *FormController::page() const { return page_; }
 
 const FormController::Field *FormController::find(const QString &field) const {
     for (const Field &entry : fields_)
@@ -217,7 +217,7 @@ void FormController::setFieldErrors(const std::optional<Json> &errors) {
     if (errors && errors->is_object()) {
         for (auto it = errors->begin(); it != errors->end(); ++it) {
             const QString field = json::toQString(it.key());
-            if (const std::optional<QString> message = settingsFieldError(hostWidget_, errors, field))
+            if (const std::optional<QString> message = serviceFieldError(hostWidget_, errors, field))
                 shown.insert(field, *message);
         }
     }

@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
-class SettingsFormPage;
+class FormPage;
 
-// The one form engine. Drives the fields of a form host (a SettingsFormPage, or an in-window dialog
+// The one form engine. Drives the fields of a form host (a FormPage, or an in-window dialog
 // that is its own FormHost): it makes them, keeps them in the host's form in the order they were
 // added, shows the service's field errors of a refused save (HTTP 422) under their fields, runs the
 // fields' rules on submit and puts the keyboard focus in the first field that failed, and keeps the
@@ -27,7 +27,7 @@ class SettingsFormPage;
 // messages) are source texts, shown through appText and again on a change of language; the service's
 // messages are shown through appText as well.
 //
-//     auto *page = new SettingsFormPage({.title = "Abuur Laan Cusub", .icon = icon}, this);
+//     auto *page = new FormPage({.title = "Abuur Laan Cusub", .icon = icon}, this);
 //     auto *form = new FormController(page);
 //     form->addText("name", {.label = "Magaca Laanta", .icon = icon, .required = "Fadlan geli magaca."},
 //                   branch.name);
@@ -64,13 +64,13 @@ public:
         QString required{}; // the message when nothing is chosen; empty: no rule
     };
 
-    explicit FormController(SettingsFormPage *page);
+    explicit FormController(FormPage *page);
     // The form of any other host; `host->formWidget()` owns the controller.
     explicit FormController(FormHost *host);
     ~FormController() override;
 
     // The settings form page it drives; none for another host.
-    SettingsFormPage *page() const;
+    FormPage *page() const;
 
     AppTextField *addText(const QString &field, TextSpec spec, const QString &initial = {});
     AppChoiceField *addChoice(const QString &field, ChoiceSpec spec, QList<AppChoiceField::Choice> choices,
@@ -135,7 +135,7 @@ private:
     std::unique_ptr<FormHost> ownedHost_; // the adapter of a settings form page
     FormHost *host_ = nullptr;
     QPointer<QWidget> hostWidget_;
-    QPointer<SettingsFormPage> page_;
+    QPointer<FormPage> page_;
     QList<Field> fields_;
     QList<QPointer<QWidget>> extras_;
     QList<QWidget *> order_;
@@ -157,7 +157,7 @@ class RecordForm : public FormController {
 public:
     using Write = std::function<void(T &record, const QString &text)>;
 
-    RecordForm(SettingsFormPage *page, T record) : FormController(page), record_(std::move(record)) {}
+    RecordForm(FormPage *page, T record) : FormController(page), record_(std::move(record)) {}
 
     const T &original() const { return record_; }
 

@@ -2,7 +2,7 @@
 
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -17,7 +17,7 @@ class QLineEdit;
 class QValidator;
 
 // What a field shows around its text: the label above it, a hint while it is empty, icons at its
-// ends and an error text under it (the service's validation message, see settingsFieldError).
+// ends and an error text under it (the service's validation message, see serviceFieldError).
 struct FieldDecoration {
     QString label{};
     QString hint{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 #include <QIcon>
 #include <QMetaType>

@@ -17,10 +17,10 @@ DetailPageFrame::DetailPageFrame(Params params, QWidget *parent) : QWidget(paren
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    SettingsAppBar::Params bar;
+    PageAppBar::Params bar;
     bar.title = params.title;
     bar.actions = params.actions;
-    appBar_ = new SettingsAppBar(bar, this);
+    appBar_ = new PageAppBar(bar, this);
     layout_->addWidget(appBar_);
 
     spinner_ = new AppLoading(28, this);
@@ -46,7 +46,7 @@ DetailPageFrame::DetailPageFrame(Params params, QWidget *parent) : QWidget(paren
 }
 
 void DetailPageFrame::setTitle(const QString &title) {
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     if (bar.title == title)
         return;
     bar.title = title;

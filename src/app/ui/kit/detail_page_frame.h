@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ public:
 
     explicit DetailPageFrame(Params params, QWidget *parent = nullptr);
 
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     void setTitle(const QString &title);
     // The scroll area of the default body and the column inside it (16 of padding, 16 between rows).
     QScrollArea *scrollArea() const { return scroll_; }
@@ -53,7 +53,7 @@ private:
     void refresh();
 
     State state_ = State::content;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QVBoxLayout *layout_;
     QScrollArea *scroll_;
     QWidget *content_;

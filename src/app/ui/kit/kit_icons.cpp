@@ -44,28 +44,42 @@ QByteArray outline(KitIcon icon) {
         return R"(<circle cx="12" cy="12" r="4"/>)"
                R"(<path d="M12 2v2M12 20v2M4.9 4.9l1.4 1.4M17.7 17.7l1.4 1.4M2 12h2M20 12h2)"
                R"(M4.9 19.1l1.4-1.4M17.7 6.3l1.4-1.4"/>)";
+    case KitIcon::money:
+        return R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/>)"
+               R"(<circle cx="12" cy="12" r="2.5"/><path d="M6 9.5v5M18 9.5v5"/>)";
     case KitIcon::moreVert:
         return R"(<circle cx="12" cy="5" r="1.8" fill="#000" stroke="none"/>)"
                R"(<circle cx="12" cy="12" r="1.8" fill="#000" stroke="none"/>)"
                R"(<circle cx="12" cy="19" r="1.8" fill="#000" stroke="none"/>)";
+    case KitIcon::people:
+        return R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/>)"
+               R"(<path d="M16 4.6a3.5 3.5 0 0 1 0 6.8M18 14.3A6.5 6.5 0 0 1 21.5 20"/>)";
     case KitIcon::person:
         return R"(<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>)";
+    case KitIcon::phone:
+        return R"(<path d="M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4)"
+               R"(a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"/>)";
     case KitIcon::receipt:
         return R"(<path d="M6 3h12v18l-3-2-3 2-3-2-3 2z"/><path d="M9 8h6M9 12h6"/>)";
     case KitIcon::refresh:
         return R"(<path d="M20 12a8 8 0 1 1-2.3-5.7"/><path d="M20 4v5h-5"/>)";
+    case KitIcon::ruler:
+        return R"(<rect x="2" y="8" width="20" height="8" rx="1.5"/>)"
+               R"(<path d="M6 8v3M10 8v4M14 8v3M18 8v4"/>)";
     case KitIcon::schedule:
         return R"(<circle cx="12" cy="12" r="9"/><path d="M12 7v5l3 2"/>)";
     case KitIcon::search:
         return R"(<circle cx="10.5" cy="10.5" r="6.5"/><path d="M15.5 15.5L20 20"/>)";
+    case KitIcon::share:
+        return R"(<circle cx="18" cy="5.5" r="2.5"/><circle cx="6" cy="12" r="2.5"/>)"
+               R"(<circle cx="18" cy="18.5" r="2.5"/><path d="M8.2 10.8l7.6-4.1M8.2 13.2l7.6 4.1"/>)";
+    case KitIcon::shield:
+        return R"(<path d="M12 3l8 3v6c0 4.5-3.4 8-8 9-4.6-1-8-4.5-8-9V6z"/><path d="M8.5 12l2.5 2.5 4.5-5"/>)";
     case KitIcon::store:
         return R"(<path d="M3 10l2-6h14l2 6zM5 10v10h14V10M10 20v-5h4v5"/>)";
     case KitIcon::translate:
         return R"(<path d="M4 5h9M8.5 3v2M11 5c-1 4-3.5 7-7 9M6.5 9c1.2 2 3 3.7 5 4.7"/>)"
                R"(<path d="M13 21l4-9 4 9M14.4 18h5.2"/>)";
-    case KitIcon::money:
-        return R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/>)"
-               R"(<circle cx="12" cy="12" r="2.5"/><path d="M6 9.5v5M18 9.5v5"/>)";
     case KitIcon::wallet:
         return R"(<path d="M4 7h14a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2H5a1 1 0 0 1-1-1z"/>)"
                R"(<path d="M4 7l11-3v3M16 13.5h1.5"/>)";
@@ -108,6 +122,14 @@ private:
 
 } // namespace
 
-QIcon kitIcon(KitIcon icon) { return outlineIcon(outline(icon)); }
+// Made once per icon: copies share one engine, so that the controls' tint caches find them again.
+QIcon kitIcon(KitIcon icon) {
+    static QHash<int, QIcon> made;
+    const int key = static_cast<int>(icon);
+    auto found = made.constFind(key);
+    if (found == made.constEnd())
+        found = made.insert(key, outlineIcon(outline(icon)));
+    return *found;
+}
 
 QIcon outlineIcon(QByteArray shapes) { return QIcon(new OutlineIconEngine(std::move(shapes))); }

@@ -4,7 +4,7 @@
 // styles, a binding that re-applies a control's look when the theme or the language changes, and a
 // few drawing helpers.
 
-#include "ui/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 #include <QFont>
 #include <QIcon>

@@ -1,6 +1,7 @@
 #pragma once
 
 // The shared controls of every page, in one include.
+#include "ui/forms/form_page.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
@@ -10,14 +11,13 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/settings_app_bar.h"
-#include "ui/kit/settings_form_page.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/kit/settings_list_body.h"
-#include "ui/kit/settings_record_card.h"
 #include "ui/kit/shimmer_loaders.h"

@@ -8,7 +8,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_app_bar.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
@@ -85,7 +85,7 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton_->setObjectName(QStringLiteral("listRefresh"));
     connect(refreshButton_, &QToolButton::clicked, this, &ListPageShell::refresh);
-    appBar_ = new SettingsAppBar({QString(), {refreshButton_}, true, true}, this);
+    appBar_ = new PageAppBar({QString(), {refreshButton_}, true, true}, this);
     layout->addWidget(appBar_);
 
     auto *searchRow = new QWidget(this);
@@ -268,7 +268,7 @@ QString ListPageShell::searchText() const { return search_->text(); }
 
 void ListPageShell::retranslate() {
     const ColorScheme &c = kit::colors(this);
-    SettingsAppBar::Params bar = appBar_->params();
+    PageAppBar::Params bar = appBar_->params();
     bar.title = appText(this, params_.title);
     appBar_->setParams(bar);
     refreshButton_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));

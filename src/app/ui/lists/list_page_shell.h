@@ -25,7 +25,7 @@ class QStackedWidget;
 class QToolButton;
 class RecordListModelBase;
 class RecordListView;
-class SettingsAppBar;
+class PageAppBar;
 
 // The frame of a long list page, from the top: the app bar (title centred, a refresh button), the
 // search field, a thin progress bar while a load runs over rows already shown, the notice that the
@@ -144,7 +144,7 @@ public:
     void refresh();
     bool isRefreshing() const { return refreshing_; }
 
-    SettingsAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const { return appBar_; }
     AppTextField *searchField() const { return search_; }
     RecordListView *view() const { return view_; }
     QProgressBar *progressBar() const { return progress_; }
@@ -179,7 +179,7 @@ private:
     Params params_;
     State state_;
     QPointer<RecordListModelBase> model_;
-    SettingsAppBar *appBar_;
+    PageAppBar *appBar_;
     QToolButton *refreshButton_;
     AppTextField *search_;
     QProgressBar *progress_;

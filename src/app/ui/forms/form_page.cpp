@@ -1,0 +1,169 @@
+#include "ui/forms/form_page.h"
+
+#include "core/localization.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+FormPage::FormPage(Params params, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("settingsFormPage"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    appBar_ = new PageAppBar({QString(), {}, true}, this);
+    layout->addWidget(appBar_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("formScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea#formScroll { background: transparent; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll_, 1);
+
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("form"));
+    auto *formLayout = new QVBoxLayout(form_);
+    formLayout->setContentsMargins(16, 16, 16, 16);
+    formLayout->setSpacing(0);
+
+    fieldsBox_ = new QWidget;
+    fieldsLayout_ = new QVBoxLayout(fieldsBox_);
+    fieldsLayout_->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout_->setSpacing(fieldGap);
+    section_ = new FormSection({QString(), QString(), QIcon(), fieldsBox_, nullptr}, form_);
+    formLayout->addWidget(section_);
+    errorGap_ = new QWidget(form_);
+    errorGap_->setFixedHeight(16);
+    formLayout->addWidget(errorGap_);
+    error_ = kit::plainLabel(form_);
+    error_->setObjectName(QStringLiteral("formError"));
+    error_->setWordWrap(true);
+    formLayout->addWidget(error_);
+    formLayout->addSpacing(24);
+    submit_ = new AppButton({}, form_);
+    submit_->setObjectName(QStringLiteral("formSubmit"));
+    formLayout->addWidget(submit_);
+    formLayout->addWidget(new BelvantorFooter(form_));
+    formLayout->addStretch(1);
+    scroll_->setWidget(form_);
+    form_->setAutoFillBackground(false); // the page shows through
+    kit::styleScrollBars(scroll_);
+
+    kit::bindTheme(this, [this] { refresh(); });
+    setParams(std::move(params));
+}
+
+void FormPage::setParams(Params params) {
+    params_ = std::move(params);
+    // The same fields again stay as they are (a field the form hid stays hidden).
+    QList<QWidget *> held;
+    for (const QPointer<QWidget> &field : fields_)
+        held.append(field.data());
+    if (held != params_.fields)
+        kit::replaceWidgets(fieldsLayout_, 0, fields_, params_.fields);
+    if (params_.formKey)
+        params_.formKey->attach(form_);
+    refresh();
+}
+
+void FormPage::refresh() {
+    PageAppBar::Params bar = appBar_->params();
+    bar.title = params_.title;
+    bar.showBack = true;
+    appBar_->setParams(bar);
+    FormSection::Params section = section_->params();
+    section.title = params_.sectionTitle.isEmpty() ? params_.title : params_.sectionTitle;
+    section.subtitle = params_.sectionSubtitle;
+    section.icon = params_.icon;
+    section_->setParams(section);
+
+    const QString error = params_.errorText.isEmpty() ? QString() : appText(this, params_.errorText);
+    kit::styleLabel(error_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
+    error_->setText(error);
+    error_->setAccessibleName(error);
+    error_->setVisible(!error.isEmpty());
+    errorGap_->setVisible(!error.isEmpty());
+    if (!error.isEmpty() && error != announcedError_ && isVisible()) {
+        QAccessibleEvent announcement(error_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announcement);
+    }
+    announcedError_ = error;
+
+    submit_->setParams({params_.submitLabel, params_.onSubmit, params_.saving});
+    installGuard();
+}
+
+void FormPage::installGuard() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    for (QWidget *page : navigator->pages()) {
+        if (page != this && !page->isAncestorOf(this))
+            continue;
+        if (guardedPage_ == page)
+            return;
+        const QPointer<FormPage> self(this);
+        if (navigator->setPopGuard(page, [self] { return !self || self->mayClose(); }))
+            guardedPage_ = page;
+        return;
+    }
+}
+
+void FormPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    installGuard();
+}
+
+// A line edit passes Enter on to its parents: in a form with a single text field it sends the form.
+void FormPage::keyPressEvent(QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto *edit = qobject_cast<QLineEdit *>(focusWidget());
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !edit ||
+        !form_->isAncestorOf(edit)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto edits = form_->findChildren<QLineEdit *>();
+    const auto typed = std::count_if(edits.begin(), edits.end(), [this](const QLineEdit *line) {
+        return line->isVisibleTo(form_) && !line->isReadOnly();
+    });
+    if (typed != 1) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && !params_.saving && submit_->isEnabled() && submit_->isVisible())
+        submit_->click();
+}
+
+std::optional<QString> serviceFieldError(const QObject *context, const std::optional<Json> &errors,
+                                          const QString &field) {
+    if (!errors || !errors->is_object())
+        return std::nullopt;
+    const Json &entry = json::field(*errors, json::toStd(field));
+    if (entry.is_null())
+        return std::nullopt;
+    const Json &shown = entry.is_array() ? (entry.empty() ? entry : entry.front()) : entry;
+    if (entry.is_array() && entry.empty())
+        return std::nullopt;
+    const std::optional<QString> text = json::optText(shown);
+    return appText(context, text ? *text : json::dumpText(shown));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppButton;
+class FormKey;
+class FormSection;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class PageAppBar;
+
+// The page of an add or edit form: a PageAppBar with the title and a back button over a body that
+// scrolls with 16 of padding: a FormSection with the title (or a section title and subtitle of its
+// own) and the icon around the fields (full width, 20 apart), the optional error text (translated
+// here, in the error colour, announced to screen readers), 24 of space, the submit button (busy while
+// `saving`) and the brand footer. The fields are validated only when the page asks `formKey`. While
+// `saving`, back does not close the page. Enter in the text field of a form that has only one sends
+// the form, as the submit button does. FormController (ui/forms) drives one for a record.
+class FormPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QString title{};
+        QIcon icon{};
+        FormKey *formKey = nullptr; // owned by the page; attached to the form here
+        QList<QWidget *> fields{};  // the page takes them over
+        std::function<void()> onSubmit{};
+        bool saving = false;
+        QString submitLabel{};
+        QString errorText{};       // empty: none
+        QString sectionTitle{};    // empty: the title
+        QString sectionSubtitle{}; // empty: none
+    };
+    static constexpr int fieldGap = 20;
+
+    explicit FormPage(Params params, QWidget *parent = nullptr);
+
+    void setParams(Params params);
+    const Params &params() const { return params_; }
+    // The answer of the page's back guard: false while saving.
+    bool mayClose() const { return !params_.saving; }
+
+    PageAppBar *appBar() const { return appBar_; }
+    FormSection *section() const { return section_; }
+    QWidget *form() const { return form_; }
+    QLabel *errorLabel() const { return error_; }
+    AppButton *submitButton() const { return submit_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    void installGuard();
+
+    Params params_;
+    PageAppBar *appBar_;
+    QScrollArea *scroll_;
+    QWidget *form_;
+    FormSection *section_;
+    QWidget *fieldsBox_;
+    QVBoxLayout *fieldsLayout_;
+    QList<QPointer<QWidget>> fields_;
+    QWidget *errorGap_;
+    QLabel *error_;
+    AppButton *submit_;
+    QString announcedError_;
+    QPointer<QWidget> guardedPage_;
+};
+
+// The service's validation message for one field, translated: nothing without a field-error map or
+// an entry for the field; a list gives its first element (nothing when empty); any other value its
+// text. Pages pass the "errors" map of a rejected request (422).
+std::optional<QString> serviceFieldError(const QObject *context, const std::optional<Json> &errors,
+                                          const QString &field);

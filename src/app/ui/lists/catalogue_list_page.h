@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/settings_list_body.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class FloatingActionButton;
+class QToolButton;
+class PageAppBar;
+
+// The frame of a settings catalogue page: an app bar with a refresh action, a SettingsListBody
+// whose search field redraws the page as the user types, and a floating add button. The first read
+// runs once the page has been laid out; refresh (the action, F5) runs the read with the body's
+// spinner. A deletion asks first and runs one at a time. A page names its widgets, gives its texts
+// with bindTexts() and fills in redraw(), fetch() and addRecord().
+class CatalogueListPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QString pageName;    // the page's objectName
+        QString refreshName; // the refresh action's objectName
+        QString bodyName;
+        QString addName;
+        // A failed deletion's text as the page shows it; none: the failure's own text.
+        std::function<QString(std::exception_ptr)> failureText{};
+    };
+
+    PageAppBar *appBar() const { return appBar_; }
+    SettingsListBody *body() const { return body_; }
+    FloatingActionButton *addButton() const { return add_; }
+    QToolButton *refreshButton() const { return refreshButton_; }
+    bool isFirstLoad() const { return firstLoad_; }
+
+protected:
+    explicit CatalogueListPage(Params params, QWidget *parent = nullptr);
+
+    void showEvent(QShowEvent *event) override;
+
+    // Updates the page from its holder and the search typed.
+    virtual void redraw() = 0;
+    // Reads the records afresh; the page may be gone when it ends.
+    virtual QCoro::Task<> fetch() = 0;
+    // Opens the form of a new record.
+    virtual void addRecord() = 0;
+
+    // The title and the add button's label (source texts), translated now and on every change of
+    // language or theme, each time followed by redraw().
+    void bindTexts(QString title, QString addLabel);
+    QString searchText() const { return search_.text(); }
+    // The body's parameters the pages share: the search field, refresh through reload(), loading
+    // until the first read ends and while `busy`.
+    SettingsListBody::Params bodyParams(bool busy);
+    // The rows of `records`, each built by `cardOf` as it comes into view.
+    template <typename Record, typename CardOf>
+    static void setRows(SettingsListBody::Params &params, QList<Record> records, CardOf cardOf) {
+        params.itemCount = static_cast<int>(records.size());
+        params.itemBuilder = [records, cardOf](int index) -> QWidget * {
+            return index >= 0 && index < records.size() ? cardOf(records.at(index)) : nullptr;
+        };
+    }
+
+    QCoro::Task<> reload();
+
+    // The deletion a page runs once the user has confirmed, none when it cannot run now.
+    using Deletion = std::function<std::optional<QCoro::Task<>>()>;
+    // Asks "Tirtir diiwaanka" with `message` (translated by the page); on yes runs `deletion`, then
+    // tells the user how it went (nothing when the request was cancelled). Ignored while one runs.
+    QCoro::Task<> confirmDeletion(QString message, Deletion deletion);
+
+private:
+    Params params_;
+    TextController search_;
+    PageAppBar *appBar_;
+    QToolButton *refreshButton_;
+    SettingsListBody *body_;
+    FloatingActionButton *add_;
+    bool firstLoad_ = true;
+    bool deleting_ = false;
+    bool started_ = false;
+};
