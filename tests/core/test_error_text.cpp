@@ -33,7 +33,8 @@ private slots:
         QTest::newRow("auth, first") << true << nested << P::first << "Cilad: Lama helin";
         QTest::newRow("auth, every word") << true << wrapped << P::everyWord << "Auth  Lama helin";
         QTest::newRow("auth, with auth") << true << wrapped << P::everyWithAuth << "Lama helin ";
-        QTest::newRow("auth, leading prefix") << true << wrapped.mid(4) << P::leading << "Exception: Lama helin ";
+        QTest::newRow("auth, leading prefix")
+            << true << wrapped.mid(4) << P::leading << "Exception: Lama helin ";
         QTest::newRow("auth, no prefix") << true << QStringLiteral("Cilad") << P::everyWithAuth << "Cilad";
     }
     void prefixRules() {

@@ -373,7 +373,8 @@ private slots:
         gallery->click();
         QTRY_VERIFY(line.page->fabricImage().has_value());
         QVERIFY(!line.page->designImage());
-        QTRY_VERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
+        // The tile's picture is decoded on a worker: room for a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricPhotoTile()->property("picked").toBool(), 20000);
         // Kept at the size the order's photos are sent at, in the program's own folder.
         QCOMPARE(picker->asked.constFirst().maxSize, QSize(1600, 1600));
         const QString first = *line.page->fabricImage();

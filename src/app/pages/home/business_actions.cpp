@@ -112,11 +112,12 @@ const QList<Chip> &allChips() {
          ActionPage::inventoryHub, true},
         {QStringLiteral("Stock soo geli"), MenuIcon::addBox, QStringLiteral("quick-stock-intake"),
          S::managers, ActionPage::stockIntake, true},
-        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers, ActionPage::batchOrders, true},
+        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers, ActionPage::batchOrders,
+         true},
         {QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense, QString(), S::managers,
          ActionPage::receiptArchive, false},
-        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(), S::everyone, ActionPage::orderList,
-         false},
+        {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(), S::everyone,
+         ActionPage::orderList, false},
     };
     return chips;
 }

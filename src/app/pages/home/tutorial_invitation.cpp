@@ -91,8 +91,8 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     QObject::connect(watch, &QPushButton::clicked, content, [answer] { answer(true); });
     kit::bindTheme(content, [content, icon, title, message, later, watch] {
         const ColorScheme &c = kit::colors(content);
-        icon->setPixmap(
-            kit::tinted(tutorialVideoIcon(), 28, homeHue(HomeHue::lightBlue, content), content->devicePixelRatioF()));
+        icon->setPixmap(kit::tinted(tutorialVideoIcon(), 28, homeHue(HomeHue::lightBlue, content),
+                                    content->devicePixelRatioF()));
         kit::styleLabel(title, c.primary, kit::font(TextStyle::titleLarge, 700));
         title->setText(appText(content, QStringLiteral("Booqo Cashirada")));
         kit::styleLabel(message, c.onSurface, kit::fontOfSize(15));

@@ -134,7 +134,8 @@ void TutorialPlayerScreen::refresh() {
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.primaryContainer);
         painter.drawEllipse(QRectF(0, 0, 96, 96));
-        painter.drawPixmap(QRect(24, 24, 48, 48), kit::tinted(tutorialVideoIcon(), 48, c.onPrimaryContainer, ratio));
+        painter.drawPixmap(QRect(24, 24, 48, 48),
+                           kit::tinted(tutorialVideoIcon(), 48, c.onPrimaryContainer, ratio));
     }
     videoIcon_->setPixmap(disc);
     browserNotice_->setParams(

@@ -73,7 +73,6 @@ void styleBatchBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
             .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
 }
 
-
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
 
 // The draft the wizard hands back; nullopt for none. When the page has closed meanwhile, the draft's
@@ -482,7 +481,8 @@ QCoro::Task<> BatchOrdersScreen::submit() {
                 showGlobalSnackBar(appText(this, workflow->message), true);
             else
                 showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                           {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
+                                           {{QStringLiteral("v0"),
+                                             appText(this, failureText(failure, ExceptionPrefix::leading))}}),
                                    true);
             break;
         }
@@ -570,9 +570,10 @@ bool BatchOrdersScreen::persistOrReport() {
         persist();
         return true;
     } catch (const std::exception &failure) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                   {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
-                           true);
+        showGlobalSnackBar(
+            appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
+                    {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
+            true);
         return false;
     }
 }

@@ -12,8 +12,6 @@
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "pages/orders/order_money_dialogs.h"
-#include "pages/production/production_item_card.h"
-#include "pages/receipts/receipt_preview_screen.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -705,7 +703,8 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     OrderProvider *provider = orders();
     const QString current = token().value_or(QString());
     const qint64 orderId = currentOrder_.id;
-    const QString done = appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
+    const QString done =
+        appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
     std::exception_ptr failure;
     try {
         if (!provider)

@@ -7,7 +7,6 @@
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
 #include "data/production/quick_work.h"
-#include "pages/home/home_icons.h"
 #include "pages/production/staff_picker.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"

@@ -79,7 +79,8 @@ QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *par
                                              " border: 1px solid %2; border-radius: 20px; min-height: 40px;"
                                              " padding: 0 20px; }"
                                              "QPushButton:hover { background: %3; }"
-                                             "QPushButton:focus { border: 2px solid %1; padding: 0 19px; outline: none; }"
+                                             "QPushButton:focus { border: 2px solid %1; padding: 0 19px;"
+                                             " outline: none; }"
                                              // A checkable one (a segment) shows which one is chosen.
                                              "QPushButton:checked { background: %6; color: %7; }"
                                              "QPushButton:disabled { color: %4; border-color: %5; }")
