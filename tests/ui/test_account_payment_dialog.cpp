@@ -13,6 +13,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/navigator.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,9 @@ void TestAccountPaymentDialog::offersTheBranchsAccounts() {
     QCOMPARE(box->itemText(0), QString("Khasnadda ($1250.5)"));
     QVERIFY(!dialog->noAccountsNotice()->isVisibleTo(dialog));
     QCOMPARE(dialog->noteField(), nullptr);
+    // It opens with the keyboard in the amount, the first thing to fill.
+    fx.settle();
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->amountField()->lineEdit());
 }
 
 void TestAccountPaymentDialog::confirmNeedsAmountAndAccount_data() {

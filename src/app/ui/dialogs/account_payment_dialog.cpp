@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
@@ -100,6 +101,8 @@ AccountPaymentDialog::AccountPaymentDialog(Params params, Sender send, QWidget *
     if (!params_.noteLabel.isEmpty())
         form_->addText(noteName, {.label = params_.noteLabel});
     form_->setSubmit(params_.confirmText, [this] { confirm(); });
+    // Typing starts in the amount when the dialog opens.
+    setFocusProxy(amountField()->lineEdit());
 
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });

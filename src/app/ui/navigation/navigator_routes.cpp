@@ -110,6 +110,12 @@ QList<QWidget *> ModalRouteHost::focusableInCard() const {
 }
 
 void ModalRouteHost::focusContent(bool last) {
+    // A dialog that names where typing starts (its focus proxy) opens there.
+    QWidget *start = content_ ? content_->focusProxy() : nullptr;
+    if (!last && start && start->isEnabled() && start->isVisibleTo(frame_)) {
+        start->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const QList<QWidget *> focusable = focusableInCard();
     if (focusable.isEmpty())
         frame_->setFocus(Qt::OtherFocusReason);
