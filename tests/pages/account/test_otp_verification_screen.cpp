@@ -292,6 +292,8 @@ private slots:
         app->navigator->pop();
         QTRY_VERIFY(!page);
         app->settle();
+        // A check already on the wire when the page closed may still arrive; none is sent after.
+        QTest::qWait(200);
         const int seen = polls();
         QTest::qWait(400);
         QCOMPARE(polls(), seen);
