@@ -98,7 +98,7 @@ private slots:
         QVERIFY(copy);
         QVERIFY(ImagePicker::isCopy(*copy));
         QVERIFY(copy->startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
-        QVERIFY(!copy->startsWith(QDir::tempPath() + u'/'));
+        QVERIFY(copy->startsWith(ImagePicker::copyFolder() + u'/'));
         QCOMPARE(modeOf(*copy), 0600);
         QCOMPARE(modeOf(ImagePicker::copyFolder()), 0700);
         QCOMPARE(order_photos::decodedFile(*copy).image.size(), QSize(1600, 800));

@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(picker->asked.constFirst().maxSize, QSize(1600, 1600));
         const QString first = *line.page->fabricImage();
         QVERIFY(ImagePicker::isCopy(first));
-        QVERIFY(!first.startsWith(QDir::tempPath()));
+        QVERIFY(first.startsWith(ImagePicker::copyFolder() + u'/'));
         picker->answer.reset();
         line.page->pickImage(true);
         fx.settle();
