@@ -198,44 +198,37 @@ bool ModalRouteHost::onBarrier(QPointF position) const {
 }
 
 // The scrim takes every pointer event that reaches it, so none reaches the pages below. The back and
-// forward buttons pass on: they travel up to the window, where the back handler takes them.
-static bool isNavigationButton(const QMouseEvent *event) {
-    return event->button() == Qt::BackButton || event->button() == Qt::ForwardButton;
-}
-
-void ModalRouteHost::mousePressEvent(QMouseEvent *event) {
-    if (isNavigationButton(event)) {
+// forward buttons pass on: they travel up to the window, where the back handler takes them. A left
+// press where `hit` holds (the second press of a double click too) starts a click; a left release
+// there ends it. True when the event ended a click.
+static bool scrimClick(QMouseEvent *event, bool &pressed, bool hit) {
+    if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
         event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        pressedOnBarrier_ = onBarrier(event->position());
-}
-
-void ModalRouteHost::mouseReleaseEvent(QMouseEvent *event) {
-    if (isNavigationButton(event)) {
-        event->ignore();
-        return;
+        return false;
     }
     event->accept();
     if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = pressedOnBarrier_ && onBarrier(event->position());
-    pressedOnBarrier_ = false;
-    if (click)
+        return false;
+    if (event->type() != QEvent::MouseButtonRelease) {
+        pressed = hit;
+        return false;
+    }
+    const bool click = pressed && hit;
+    pressed = false;
+    return click;
+}
+
+void ModalRouteHost::mousePressEvent(QMouseEvent *event) {
+    scrimClick(event, pressedOnBarrier_, onBarrier(event->position()));
+}
+
+void ModalRouteHost::mouseReleaseEvent(QMouseEvent *event) {
+    if (scrimClick(event, pressedOnBarrier_, onBarrier(event->position())))
         emit barrierClicked();
 }
 
 void ModalRouteHost::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (isNavigationButton(event)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    // The second press of a double click on the scrim counts as a press for the click that follows.
-    if (event->button() == Qt::LeftButton)
-        pressedOnBarrier_ = onBarrier(event->position());
+    scrimClick(event, pressedOnBarrier_, onBarrier(event->position()));
 }
 
 void ModalRouteHost::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
@@ -287,37 +280,16 @@ void ModalShield::paintEvent(QPaintEvent *) {
 }
 
 void ModalShield::mousePressEvent(QMouseEvent *event) {
-    if (isNavigationButton(event)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        pressed_ = true;
+    scrimClick(event, pressed_, rect().contains(event->position().toPoint()));
 }
 
 void ModalShield::mouseReleaseEvent(QMouseEvent *event) {
-    if (isNavigationButton(event)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = pressed_ && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    if (click)
+    if (scrimClick(event, pressed_, rect().contains(event->position().toPoint())))
         emit barrierClicked();
 }
 
 void ModalShield::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (isNavigationButton(event)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        pressed_ = true;
+    scrimClick(event, pressed_, rect().contains(event->position().toPoint()));
 }
 
 void ModalShield::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
