@@ -1,8 +1,10 @@
-// From the sign-in click to the figures on screen: the program's frame as it is built (MyApp), the
-// seeded fake service in the same process, the demo owner signing in through the sign-in page. The
-// baseline is the same service calls made one after another with a bare QNetworkAccessManager in
-// the same run (sign-in, account status, branches, dashboard): what no client can go below.
-// Median of several fresh starts, in ms.
+// From the sign-in click to the service's figures on screen: the program's frame as it is built
+// (MyApp), the seeded fake service in the same process, the demo owner signing in through the sign-in
+// page; the figures count as shown once the cards hold the service's numbers (not the placeholders
+// the page shows while it waits). The baseline is the same service calls made one after another with
+// a bare QNetworkAccessManager (sign-in, account status, branches, dashboard): what no client can go
+// below. Every start, program and baseline alike, is a process of its own started cold; median of
+// several, in ms. The offscreen platform unless the caller chose one.
 //
 //     bench_startup [runs]
 #include "core/app_config.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -57,16 +60,30 @@ Page *shownPage(QWidget *root) {
     return nullptr;
 }
 
+// The demo owner's branch figures as the seeded service sends them: in progress 7, ready 3.
 bool figuresShown(QWidget *root) {
-    for (StatCard *card : root->findChildren<StatCard *>())
-        if (card->isVisible() && !card->value().isEmpty())
-            return true;
-    return false;
+    bool inProgress = false;
+    bool ready = false;
+    for (StatCard *card : root->findChildren<StatCard *>()) {
+        if (!card->isVisible())
+            continue;
+        inProgress = inProgress || card->value() == QStringLiteral("7");
+        ready = ready || card->value() == QStringLiteral("3");
+    }
+    return inProgress && ready;
 }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The value below which `share` of the runs fall (the slowest of them for share 1).
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return 0;
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
 }
 
 // One fresh start: the frame up on the sign-in page, then the click timed until the figures show.
@@ -122,29 +139,61 @@ double bareCalls(const QString &origin) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    QApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+// One start in this process: "--program" or "--bare". Prints the time in ms.
+int oneStart(const QString &what) {
     SplashScreen::setStartPauseForTesting(std::chrono::milliseconds(10));
     PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
     AppLifecycle::instance()->setForeground(true);
+    fake::FakeService service;
+    service.listen();
+    double ms = -1;
+    if (what == QStringLiteral("--program")) {
+        AppConfig::overrideServiceBaseForTesting(service.origin());
+        ms = signInToFigures(service);
+    } else {
+        service.setRequireIdempotencyKeys(false); // the bare sign-in carries none
+        fake::SeededService demo(service);
+        ms = bareCalls(service.origin());
+    }
+    std::printf("%.3f\n", ms);
+    return ms < 0 ? 1 : 0;
+}
+
+// Starts this program again for one start and reads its time.
+double coldStart(const QString &what) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {what});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--")))
+        return oneStart(args.at(1));
+    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 7;
     std::vector<double> program;
     std::vector<double> bare;
     for (int i = 0; i < runs; ++i) {
-        fake::FakeService service;
-        service.listen();
-        AppConfig::overrideServiceBaseForTesting(service.origin());
-        program.push_back(signInToFigures(service));
-        fake::FakeService plain;
-        plain.listen();
-        fake::SeededService demo(plain);
-        bare.push_back(bareCalls(plain.origin()));
+        program.push_back(coldStart(QStringLiteral("--program")));
+        bare.push_back(coldStart(QStringLiteral("--bare")));
     }
-    std::printf("sign-in click to figures shown (median of %d fresh starts): %.1f ms\n", runs,
-                median(program));
-    std::printf("baseline, the same service calls with a bare QNetworkAccessManager: %.1f ms\n",
-                median(bare));
+    if (std::find(program.begin(), program.end(), -1.0) != program.end())
+        std::printf("a start did not show the figures\n");
+    std::printf("sign-in click to the service's figures shown, %d cold starts each (ms)\n", runs);
+    std::printf("%-10s %8s %8s %8s\n", "", "median", "p90", "max");
+    std::printf("%-10s %8.1f %8.1f %8.1f\n", "program", median(program), percentile(program, 0.9),
+                percentile(program, 1));
+    std::printf("%-10s %8.1f %8.1f %8.1f\n", "baseline", median(bare), percentile(bare, 0.9),
+                percentile(bare, 1));
+    std::printf("baseline: the same service calls with a bare QNetworkAccessManager\n");
+    std::printf("ratio %.2fx\n", median(program) / median(bare));
     return 0;
 }

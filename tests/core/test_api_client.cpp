@@ -1,5 +1,6 @@
 // ApiClient over real HTTP against the loopback fake service.
 #include "test_main.h"
+#include "manual_clock.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,26 @@ using testing::run;
 
 
 namespace {
+
+// The bot-challenge waits on a clock of the test's own (at their program length), for one case.
+class RetryClock {
+public:
+    RetryClock() : clock_(std::make_shared<testing::ManualClock>()) {
+        ApiClient::setRetryClockForTesting(clock_);
+        ApiClient::setRetryDelayUnitForTesting(1000ms);
+    }
+    ~RetryClock() { ApiClient::setRetryClockForTesting(nullptr); }
+    testing::ManualClock *operator->() const { return clock_.get(); }
+
+private:
+    std::shared_ptr<testing::ManualClock> clock_;
+};
+
+// Runs `task` to its end while the test goes on, leaving its outcome in `*outcome`.
+QCoro::Task<> keepOutcome(QCoro::Task<Json> task, std::optional<testing::Outcome<Json>> *outcome) {
+    auto result = co_await testing::capture(std::move(task));
+    *outcome = std::move(result);
+}
 
 const QList<QByteArray> ourHeaders{"Accept",          "Content-Type",   "User-Agent",
                                    "X-Requested-With", "X-App-Platform", "Authorization"};
@@ -515,8 +536,8 @@ private slots:
         QVERIFY(outcome.failedWith(ApiClient::busyText));
         QVERIFY(!outcome.errorAs<AuthException>()->statusCode);
         QCOMPARE(service().requests().size(), 3);
-        // 2 then 4 units of 50 ms.
-        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        // 2 then 4 units of 50 ms; Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed())));
 
         service().reset();
         service().once("POST", "/login", Response::text(200, "please wait: challenge", "text/html"));
@@ -533,29 +554,37 @@ private slots:
         QCOMPARE(service().requests().size(), 1);
     }
 
+    // The waits run on a clock the test moves: the retry goes out two seconds after the challenge,
+    // not a moment sooner.
     void programWaitsTwoSecondsBeforeTheFirstRetry() {
-        // Two units before the first retry; the unit is long so that a loaded machine's slack stays
-        // well below the next step (four units).
-        ApiClient::setRetryDelayUnitForTesting(1500ms);
+        const RetryClock clock;
         service().once("GET", "/slow", Response::text(200, "cf-browser-verification", "text/html"));
         service().on("GET", "/slow", Response::json(200, Json::object()));
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(run(ApiClient::get("/slow")).value);
-        QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(clock.elapsed() < 5500, qPrintable(QString::number(clock.elapsed())));
+        std::optional<testing::Outcome<Json>> outcome;
+        const QCoro::Task<> call = keepOutcome(ApiClient::get("/slow"), &outcome);
+        QTRY_COMPARE(clock->pendingCount(), 1); // the challenge came back: the wait has started
+        clock->advance(1999ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(service().count("/slow"), 1);
+        QVERIFY(!outcome);
+        clock->advance(1ms);
+        QTRY_VERIFY(outcome);
+        QVERIFY(outcome->value);
+        QCOMPARE(service().count("/slow"), 2);
     }
 
     void cancelDuringRetryWaitEndsAtOnce() {
-        ApiClient::setRetryDelayUnitForTesting(1000ms);
+        const RetryClock clock;
         service().on("GET", "/list", Response::text(200, "challenge", "text/html"));
         auto token = ApiCancellation::create();
-        QTimer::singleShot(300, [token] { token->cancel(); });
-        QElapsedTimer clock;
-        clock.start();
-        const auto outcome = run(ApiClient::authGet("/list", "t", {token, {}, {}}));
-        QVERIFY(outcome.errorAs<ApiRequestCancelled>());
-        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        std::optional<testing::Outcome<Json>> outcome;
+        const QCoro::Task<> call =
+            keepOutcome(ApiClient::authGet("/list", "t", {token, {}, {}}), &outcome);
+        QTRY_COMPARE(clock->pendingCount(), 1);
+        token->cancel();
+        QTRY_VERIFY(outcome); // the clock has not moved: the cancel alone ended the wait
+        QVERIFY(outcome->errorAs<ApiRequestCancelled>());
+        QCOMPARE(clock->pendingCount(), 0);
         QCOMPARE(service().requests().size(), 1);
     }
 
@@ -610,7 +639,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(run(ApiClient::authGet("/hang", "t", {{}, {}, 300ms})).failedWith(ApiClient::timeoutText));
-        QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 2000);
+        QVERIFY(clock.elapsed() >= 285 && clock.elapsed() < 2000);
         QVERIFY(service().waitForClientClose(service().requestsTo("/hang").front().index));
     }
 

@@ -35,6 +35,9 @@ private slots:
         QTest::newRow("auth, with auth") << true << wrapped << P::everyWithAuth << "Lama helin ";
         QTest::newRow("auth, leading prefix")
             << true << wrapped.mid(4) << P::leading << "Exception: Lama helin ";
+        QTest::newRow("plain, every auth")
+            << false << wrapped << P::everyAuth << "Exception: Exception: Lama helin ";
+        QTest::newRow("auth, every auth") << true << wrapped << P::everyAuth << "Exception: Lama helin ";
         QTest::newRow("auth, no prefix") << true << QStringLiteral("Cilad") << P::everyWithAuth << "Cilad";
     }
     void prefixRules() {

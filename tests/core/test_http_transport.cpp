@@ -54,14 +54,19 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("reset");
-        for (const bool reset : {true, false}) {
-            const char *how = reset ? "reset" : "closed";
-            QTest::addRow("POST json %s", how) << QByteArray("POST") << "json" << reset;
-            QTest::addRow("POST empty %s", how) << QByteArray("POST") << "none" << reset;
-            QTest::addRow("POST multipart %s", how) << QByteArray("POST") << "multipart" << reset;
-            QTest::addRow("PUT %s", how) << QByteArray("PUT") << "json" << reset;
-            QTest::addRow("PATCH %s", how) << QByteArray("PATCH") << "json" << reset;
-            QTest::addRow("DELETE %s", how) << QByteArray("DELETE") << "none" << reset;
+        QTest::addColumn<bool>("reused"); // sent on a connection kept alive after an earlier write
+        for (const bool reused : {false, true}) {
+            for (const bool reset : {true, false}) {
+                const QByteArray how = QByteArray(reset ? "reset" : "closed") + (reused ? " reused" : "");
+                const char *h = how.constData();
+                QTest::addRow("POST json %s", h) << QByteArray("POST") << "json" << reset << reused;
+                QTest::addRow("POST empty %s", h) << QByteArray("POST") << "none" << reset << reused;
+                QTest::addRow("POST multipart %s", h)
+                    << QByteArray("POST") << "multipart" << reset << reused;
+                QTest::addRow("PUT %s", h) << QByteArray("PUT") << "json" << reset << reused;
+                QTest::addRow("PATCH %s", h) << QByteArray("PATCH") << "json" << reset << reused;
+                QTest::addRow("DELETE %s", h) << QByteArray("DELETE") << "none" << reset << reused;
+            }
         }
     }
 
@@ -69,6 +74,11 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QString, body);
         QFETCH(bool, reset);
+        QFETCH(bool, reused);
+        if (reused) {
+            service().on("POST", "/orders/5/notes", Response::json(200, Json::object()));
+            QVERIFY(run(ApiClient::authPost("/orders/5/notes", "t", Json::object())).value);
+        }
         service().on(method, "/orders/5/payments", reset ? Response::dropped() : Response::closed());
         const auto outcome = run(clientCall(method, body, QStringLiteral("/orders/5/payments"), {}));
         const auto failure = outcome.errorAs<AuthException>();
@@ -77,10 +87,49 @@ private slots:
         QCOMPARE(failure->message, ApiClient::outcomeUnknownText);
         QTest::qWait(100); // a resend would have come before the failure; nothing more arrives
         QCOMPARE(service().count("/orders/5/payments"), 1);
+        if (reused)
+            QCOMPARE(service().last().connection,
+                     service().requestsTo("/orders/5/notes").first().connection);
         if (body == u"multipart")
             QCOMPARE(service().last().part(QStringLiteral("amount"))->data, QByteArray("10.00"));
         if (body == u"json")
             QVERIFY(service().last().json()["amount"] == Json("10.00"));
+    }
+
+    // Requests one after another share kept-alive connections (reads one, writes, which go out
+    // without HTTP/2 or pipelining, another); one abandoned before its answer closes its connection,
+    // and the next request goes out on a new one.
+    void requestsReuseAConnection() {
+        service().on("GET", "/things", Response::json(200, Json::object()));
+        service().on("POST", "/things", Response::json(200, Json::object()));
+        service().on("GET", "/slow", Response::hanging());
+        QVERIFY(run(ApiClient::authGet("/things", "t")).value);
+        QVERIFY(run(ApiClient::authPost("/things", "t", Json::object())).value);
+        QVERIFY(run(ApiClient::authGet("/things", "t")).value);
+        QVERIFY(run(ApiClient::authPost("/things", "t", Json::object())).value);
+        const auto requests = service().requests();
+        QCOMPARE(requests.size(), 4);
+        QCOMPARE(requests.at(2).connection, requests.at(0).connection);
+        QCOMPARE(requests.at(3).connection, requests.at(1).connection);
+
+        auto slow = transportOutcome("GET", "/slow", 200ms);
+        QVERIFY(slow && slow->timedOut());
+        QVERIFY(service().waitForClientClose(4));
+        QVERIFY(run(ApiClient::authGet("/things", "t")).value);
+        QCOMPARE(service().requests().at(4).connection, requests.first().connection);
+        QVERIFY(service().last().connection != requests.first().connection);
+    }
+
+    // The shared connections keep no cookie: what one answer sets is never sent with a later request.
+    void noCookieRidesOnLaterRequests() {
+        service().on("GET", "/things",
+                     Response::json(200, Json::object()).withHeader("Set-Cookie", "session=abc; Path=/"));
+        service().on("POST", "/things", Response::json(200, Json::object()));
+        QVERIFY(run(ApiClient::authGet("/things", "t")).value);
+        QVERIFY(run(ApiClient::authGet("/things", "t")).value);
+        QVERIFY(run(ApiClient::authPost("/things", "t", Json::object())).value);
+        for (const auto &request : service().requests())
+            QVERIFY(!request.hasHeader("Cookie"));
     }
 
     // A time-out after the request went out whole is unknown as well; one that never reached the service

@@ -68,6 +68,11 @@ private slots:
         QVERIFY(json::field(Json::array(), "x").is_null()); // not a map: no entry, no throw
         QVERIFY(!json::has(map, "no"));
         QVERIFY(json::has(map, "id"));
+        // As shown: texts as they are, null empty, anything else its JSON.
+        QCOMPARE(json::shownText(json::field(map, "name")), QString("Cali"));
+        QCOMPARE(json::shownText(json::field(map, "no")), QString());
+        QCOMPARE(json::shownText(json::field(map, "price")), QString("25.0"));
+        QCOMPARE(json::shownText(json::field(map, "nested")), QString(R"({"a":1})"));
     }
 
     void parseAndDumpKeepOrderAndDecimals() {

@@ -193,7 +193,9 @@ private slots:
         QVERIFY(failure);
         QCOMPARE(failure->message, message);
         QVERIFY(!failure->rejected);
-        QVERIFY(send().value);
+        const auto next = send();
+        const auto nextFailure = next.errorAs<WorkflowFailure>();
+        QVERIFY2(next.value, nextFailure ? qPrintable(nextFailure->message) : "no value");
     }
 
     void saveOrderSendsTheDraftInOrder() {

@@ -177,9 +177,7 @@ private slots:
         appNotificationRouter().addTap(
             NotificationTap{Json{{"type", "low_stock"}, {"screen", "inventory"}}, QStringLiteral("1"),
                             frame.auth->token()});
-        QTRY_VERIFY(qobject_cast<PlaceholderPage *>(root->topPage()));
-        QCOMPARE(qobject_cast<PlaceholderPage *>(root->topPage())->title(),
-                 QStringLiteral("Maareynta bakhaarka"));
+        QTRY_VERIFY(root->topPage() && root->topPage()->objectName() == QLatin1String("inventoryHubScreen"));
         QCOMPARE(home->contentNavigator()->routeCount(), 1);
 
         // A tap received by another session is dropped.
@@ -222,8 +220,8 @@ private slots:
         current = true;
         const NotificationTarget accounts{NotificationDestination::accounts, 0};
         QVERIFY(testing::run(openNotificationTarget(accounts, isCurrent)).value);
-        QCOMPARE(qobject_cast<PlaceholderPage *>(fx.navigator->topPage())->title(),
-                 QStringLiteral("Akoonada (Accounts)"));
+        // The accounts page itself, no longer a placeholder.
+        QCOMPARE(fx.navigator->topPage()->objectName(), QStringLiteral("financialAccountsScreen"));
     }
 };
 

@@ -197,6 +197,7 @@ struct FakeService::Connection {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
     int pendingIndex = -1; // the request waiting for its answer on this connection
+    int number = 0;        // 1 for the first connection accepted, then 2...
 };
 
 FakeService::FakeService(QObject *parent) : QObject(parent) {
@@ -260,6 +261,7 @@ void FakeService::onNewConnection() {
     while (QTcpSocket *socket = server_.nextPendingConnection()) {
         auto connection = std::make_unique<Connection>();
         connection->socket = socket;
+        connection->number = ++acceptedConnections_;
         Connection *raw = connection.get();
         connections_.push_back(std::move(connection));
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
@@ -345,6 +347,7 @@ void FakeService::onReadyRead(Connection *connection) {
 
 void FakeService::dispatch(Connection *connection, Request request) {
     request.index = static_cast<int>(requests_.size());
+    request.connection = connection->number;
     const bool keepAlive = request.header("connection").toLower() != "close";
     const QString key = routeKey(request.method, request.path);
     Response response;

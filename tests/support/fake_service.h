@@ -40,6 +40,7 @@ struct Part {
 
 struct Request {
     int index = 0;
+    int connection = 0; // which connection it came on: 1 for the first the fake accepted, then 2...
     QByteArray method;
     QString fullPath;   // as sent, without the query
     QString path;       // under the API base ("/api" removed), without the query
@@ -147,6 +148,7 @@ private:
     QHash<QString, Response> lasting_;
     Handler fallback_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    int acceptedConnections_ = 0;
     bool requireIdempotencyKeys_ = true;
     QStringList withoutKey_;
 };

@@ -63,6 +63,7 @@ void seedInventoryItems(DemoState &state) {
                       {"unit", unit},
                       {"quantity_on_hand", QString::number(10 + (i * 7) % 90, 'f', 2).toStdString()}};
             // Every seventh material has no group.
+            item["category_id"] = i % 7 != 6 ? Json(groups[kind].id) : Json();
             if (i % 7 != 6)
                 item["category"] = Json{{"id", groups[kind].id},
                                         {"business_id", inventoryBusinessId},

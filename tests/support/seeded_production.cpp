@@ -230,7 +230,7 @@ Response assignableStaff(const DemoState &state, const Request &request, const J
     if (!isWorkshopMember(user) || isProductionStaff(user))
         return forbidden();
     if (request.query.queryItemValue(QStringLiteral("picker")) != QLatin1String("1"))
-        return notFound();
+        return walletBalances(state, request, user);
     const QString role = request.query.queryItemValue(QStringLiteral("staff_role"));
     const QString branch = request.query.queryItemValue(QStringLiteral("branch_id"));
     const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);

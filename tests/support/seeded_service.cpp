@@ -17,6 +17,16 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addFinanceRoutes,
         addWorkflowRoutes,
         addInventoryRoutes,
+        addCatalogueRoutes,
+        addSupplierRoutes,
+        addStockPurchaseRoutes,
+        addExpenseRoutes,
+        addWalletRoutes,
+        addSalaryRoutes,
+        addCancelledOrderRoutes,
+        addReportRoutes,
+        addFabricSaleRoutes,
+        addStatementRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);
@@ -41,7 +51,10 @@ SeededService::SeededService(FakeService &service) : service_(service) {
 Response SeededService::answer(const Request &request) {
     const QString route = QString::fromLatin1(request.method.toUpper()) + u' ' + request.path;
     const QByteArray key = request.header("Idempotency-Key");
-    const bool safe = request.method == "GET" || request.method == "HEAD";
+    // The workflow operations keep the first result of each operation id themselves, past their
+    // planned faults (an unreadable answer is no result to repeat).
+    const bool safe = request.method == "GET" || request.method == "HEAD" ||
+                      request.path.contains(QStringLiteral("/workflow/"));
     const QString replayKey = route + u'|' + QString::fromLatin1(key);
     Response response;
     if (!safe && !key.isEmpty() && replays_.contains(replayKey)) {

@@ -32,8 +32,27 @@ void addReceiptRoutes(RouteTable &routes, DemoState &state);  // seeded_receipts
 void addFinanceRoutes(RouteTable &routes, DemoState &state);  // seeded_finance.cpp
 // Every tax rate of the demo, as GET "/tax-rates" lists them without a branch (seeded_finance.cpp).
 Json seededTaxRates();
+// The demo's financial accounts as GET "/finance/accounts" lists them, their balances moved by the
+// money booked on them (seeded_finance.cpp).
+Json seededAccounts(const DemoState &state);
+// Books `cents` (negative: paid out) on a financial account (seeded_finance.cpp).
+void bookOnAccount(DemoState &state, qint64 accountId, qint64 cents);
+void addExpenseRoutes(RouteTable &routes, DemoState &state); // seeded_expenses.cpp
+void addWalletRoutes(RouteTable &routes, DemoState &state);  // seeded_wallets.cpp
+void addSalaryRoutes(RouteTable &routes, DemoState &state);  // seeded_salaries.cpp
+void addCancelledOrderRoutes(RouteTable &routes, DemoState &state); // seeded_cancelled_orders.cpp
+// GET "/wallet/balances" without "picker": the staff balances with their summary (seeded_wallets.cpp).
+Response walletBalances(const DemoState &state, const Request &request, const Json &user);
 void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
+// The stock intake operation, checked whole and then applied (seeded_stock_intake.cpp).
+Response applyStockIntake(DemoState &state, const Json &body, const Json &user);
 void addInventoryRoutes(RouteTable &routes, DemoState &state); // seeded_inventory.cpp
+void addCatalogueRoutes(RouteTable &routes, DemoState &state); // seeded_catalogues.cpp
+void addSupplierRoutes(RouteTable &routes, DemoState &state); // seeded_suppliers.cpp
+void addStockPurchaseRoutes(RouteTable &routes, DemoState &state); // seeded_stock_purchases.cpp
+void addReportRoutes(RouteTable &routes, DemoState &state); // seeded_reports.cpp
+void addFabricSaleRoutes(RouteTable &routes, DemoState &state); // seeded_fabric_sales.cpp
+void addStatementRoutes(RouteTable &routes, DemoState &state); // seeded_statements.cpp
 
 class SeededService {
 public:
@@ -71,6 +90,8 @@ public:
     const Json &userByPhone(const QString &phone) const;
     const RouteTable &routes() const { return routes_; }
     const DemoState &state() const { return state_; }
+    // For tests that set the demo up beyond what its routes offer.
+    DemoState &state() { return state_; }
 
 private:
     Response answer(const Request &request);

@@ -75,6 +75,44 @@ struct DemoState {
     // of every branch, as the service sends them.
     Json products = Json::array();
     Json inventoryItems = Json::array();
+    // Catalogues (seeded_catalogues.cpp): the item groups and the labour rates, as the service sends
+    // them, and the last ids given out.
+    Json inventoryCategories = Json::array();
+    Json commissionRates = Json::array();
+    qint64 lastCatalogueId = 5000;
+    // Finance (seeded_finance.cpp, seeded_ledger.h): the accounts as GET "/finance/accounts" lists
+    // them, each balance in cents by account id, and every movement of money in order.
+    Json financeAccounts = Json::array();
+    QHash<qint64, qint64> financeCents;
+    Json financeLedger = Json::array();
+    qint64 lastFinanceAccountId = 0;
+    // Suppliers (seeded_suppliers.cpp): the records as the service sends them, sorted by name, and
+    // each one's statement rows by supplier id.
+    Json suppliers = Json::array();
+    QHash<qint64, Json> supplierHistories;
+    qint64 lastSupplierId = 0;
+    // Stock purchases (seeded_stock_purchases.cpp): the purchases as GET "/stock-purchases" lists them,
+    // newest first; an intake the service applies puts its purchase at the front.
+    Json stockPurchases = Json::array();
+    // Expenses (seeded_expenses.cpp): the records as the service sends them, newest first.
+    Json expenses = Json::array();
+    qint64 lastExpenseId = 0;
+    // Worker wallets (seeded_wallets.cpp): each worker's balance in cents and log rows, by staff id.
+    QHash<qint64, qint64> walletCents;
+    QHash<qint64, Json> walletLogs;
+    qint64 lastWalletLogId = 0;
+    // Fixed salaries (seeded_salaries.cpp): the salary of each member of staff paid monthly, in cents
+    // by staff id, and the salaries paid ({"user_id", "month", "cents", "account_id", "payment_date"}).
+    QHash<qint64, qint64> fixedSalaryCents;
+    Json salaryPayments = Json::array();
+    // Reports (seeded_reports.cpp): the stock purchase lines that the reports sum (the expenses are the
+    // register's), and the planned faults of the next report requests by report name.
+    Json stockPurchaseLines = Json::array();
+    QHash<QString, QStringList> reportFaults;
+    // Fabric sales (seeded_fabric_sales.cpp): every sale as the history sends it, oldest first; the
+    // reports of money in may count them.
+    Json fabricSales = Json::array();
+    qint64 lastFabricSaleId = 0;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

@@ -1,17 +1,19 @@
 // Workflow operations of the demo workshop: the open production tasks (GET "/workflow/tasks"), bulk
-// production actions (POST "/workflow/production") and the orders of a batch (multipart POST
-// "/workflow/orders"). Each operation id is applied at most once: a resend of an applied operation
-// answers the first result again. Refusals are not remembered, so a corrected request may come back
-// under the same id.
+// production actions (POST "/workflow/production"), the orders of a batch (multipart POST
+// "/workflow/orders") and the stock intake (POST "/workflow/stock", seeded_stock_intake.cpp). Each
+// operation id is applied at most once: a resend of an applied operation answers the first result
+// again. Refusals are not remembered, so a corrected request may come back under the same id.
 //
-// Demo faults: POST "/demo/workflow-faults" (public) with {"orders": [...], "production": [...]} plans
-// how the next deliveries of each operation path are answered, one word per delivery, in order:
+// Demo faults: POST "/demo/workflow-faults" (public) with {"orders": [...], "production": [...],
+// "stock": [...]} plans how the next deliveries of each operation path are answered, one word per
+// delivery, in order:
 //   "ok"          handled normally (also what happens when the plan is used up)
 //   "reject"      422 with a message, nothing applied
 //   "reject_code" 409 with "error_code" "WORKFLOW_REJECTED", nothing applied
 //   "fail"        500 with a message, nothing applied
 //   "drop"        handled, then the connection is closed without an answer
 //   "timeout"     handled, then never answered
+//   "not_json"    handled, then answered 200 with a body that is not JSON
 // GET "/demo/workflow-operations" (public) lists every operation id that arrived: "path",
 // "operation_id", "deliveries" and "applied" (how many times it was applied: 0 or 1).
 //
@@ -385,6 +387,8 @@ Response deliver(DemoState &state, const QString &path, const QString &operation
         return Response::dropped();
     if (fault == u"timeout")
         return Response::hanging();
+    if (fault == u"not_json")
+        return Response::text(200, "<html>ok</html>");
     return result;
 }
 
@@ -392,7 +396,7 @@ Response planFaults(DemoState &state, const Request &request) {
     const Json body = request.json();
     if (!body.is_object())
         return Response::json(422, Json{{"message", "Expected a JSON object."}});
-    for (const char *path : {"orders", "production"}) {
+    for (const char *path : {"orders", "production", "stock"}) {
         QStringList plan;
         for (const Json &word : body.value(path, Json::array()))
             if (word.is_string())
@@ -422,6 +426,20 @@ void addWorkflowRoutes(RouteTable &routes, DemoState &state) {
             return deliver(state, QStringLiteral("/workflow/production"), operationId,
                            [&state, body, caller] { return applyProduction(state, body, caller.user); });
         });
+    routes.add("POST", QStringLiteral("/workflow/stock"),
+               [&state](const Request &request, const Captures &, const Caller &caller) {
+                   if (!workflowMember(caller.user))
+                       return forbidden();
+                   const Json body = request.json();
+                   if (!body.is_object())
+                       return workflowRefusal("Codsiga lama akhrin karo.");
+                   const QString operationId =
+                       QString::fromStdString(body.value("operation_id", std::string()));
+                   return deliver(state, QStringLiteral("/workflow/stock"), operationId,
+                                  [&state, body, caller] {
+                                      return applyStockIntake(state, body, caller.user);
+                                  });
+               });
     routes.add("POST", QStringLiteral("/workflow/orders"),
                [&state](const Request &request, const Captures &, const Caller &caller) {
                    if (!workflowMember(caller.user))

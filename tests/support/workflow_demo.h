@@ -37,6 +37,13 @@ inline bool planWorkflowFaults(fake::FakeService &service, const fake::Json &ord
         .is_object();
 }
 
+// How the next deliveries of "/workflow/stock" are answered, as planWorkflowFaults (also "not_json").
+inline bool planStockFaults(fake::FakeService &service, const fake::Json &stock) {
+    return workflowDemoCall(service, "POST", QStringLiteral("/demo/workflow-faults"),
+                            fake::Json{{"stock", stock}})
+        .is_object();
+}
+
 // Every operation id that arrived: "path", "operation_id", "deliveries", "applied".
 inline fake::Json workflowOperations(fake::FakeService &service) {
     return workflowDemoCall(service, "GET", QStringLiteral("/demo/workflow-operations"));

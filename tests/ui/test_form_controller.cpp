@@ -1,9 +1,13 @@
 // The form controller on the kit's form page: fields bound to a record, the rules run on submit with
 // the first failing field focused, the service's field errors under their fields, and the submit
-// disabled (and the page kept open) while saving.
+// disabled (and the page kept open) while saving. Date fields and texts of several lines take part in
+// the same rules, service errors and focus.
 #include "test_main.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
+#include "ui/inputs/phone_input.h"
+#include "ui/forms/multiline_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui_kit_fixture.h"
@@ -12,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +68,73 @@ struct FormFrame {
             qFatal("window not shown");
     }
     QLineEdit *edit(const QString &field) const { return form->textField(field)->lineEdit(); }
+};
+
+// A form page with a name and a phone number: the number is required, and a Somali one has 9 digits.
+struct PhoneFormFrame {
+    kit_testing::KitFrame kit;
+    FormPage *page;
+    FormController *form;
+    QStringList edits;
+
+    explicit PhoneFormFrame(bool checkUnedited = true) {
+        page = new FormPage({.title = QStringLiteral("Macmiil"), .icon = kitIcon(KitIcon::store)});
+        form = new FormController(page);
+        form->addText("name", {.label = QStringLiteral("Magaca")});
+        form->addPhone("phone",
+                       {.label = QStringLiteral("Telefoonka"),
+                        .required = QStringLiteral("Fadlan geli telefoonkaaga."),
+                        .rule = [](const QString &iso, const QString &number) -> std::optional<QString> {
+                            if (iso == u"SO" && number.size() != 9)
+                                return QStringLiteral("Nambarka Soomaaliya waa inuu ahaadaa 9 lambar.");
+                            return std::nullopt;
+                        },
+                        .checkUnedited = checkUnedited});
+        QObject::connect(form, &FormController::edited, form,
+                         [this](const QString &field) { edits << field; });
+        kit.navigator->push(page);
+        if (!kit.showAndLoad())
+            qFatal("window not shown");
+    }
+    PhoneInput *phone() const { return form->phoneField("phone"); }
+};
+
+struct Visit {
+    qint64 id = 0;
+    std::optional<QDate> due;
+    QString note;
+};
+
+// A form page for a Visit: a required date (not a Friday) and a required note.
+struct VisitFrame {
+    kit_testing::KitFrame kit;
+    FormPage *page;
+    RecordForm<Visit> *form;
+
+    explicit VisitFrame(Visit visit) {
+        page = new FormPage({.title = QStringLiteral("Booqasho"), .icon = kitIcon(KitIcon::store)});
+        form = new RecordForm<Visit>(page, visit);
+        form->bindDate("due",
+                       {.label = QStringLiteral("Taariikhda"),
+                        .required = QStringLiteral("Fadlan dooro taariikhda."),
+                        .rule = [](QDate day) -> std::optional<QString> {
+                            if (day.dayOfWeek() == Qt::Friday)
+                                return QStringLiteral("Khalad");
+                            return std::nullopt;
+                        },
+                        .firstDate = QDate(2026, 1, 1),
+                        .lastDate = QDate(2026, 12, 31)},
+                       &Visit::due);
+        form->bindMultiline("note", {.label = QStringLiteral("Faahfaahin (Note)"),
+                                     .required = QStringLiteral("Fadlan geli magaca.")},
+                            &Visit::note);
+        form->setSubmit(QStringLiteral("Keydi"), [] {});
+        kit.navigator->push(page);
+        if (!kit.showAndLoad())
+            qFatal("window not shown");
+    }
+    DateField *due() const { return form->dateField("due"); }
+    QPlainTextEdit *note() const { return form->multilineField("note")->edit(); }
 };
 
 } // namespace
@@ -162,6 +234,78 @@ private slots:
         QVERIFY(!frame.form->focusFirstError());
     }
 
+    // A date and a text of several lines: an empty one fails its `required`, a date its rule and a
+    // typed text that is no day its own message; the first failing field takes the focus.
+    void datesAndNotesAreValidated_data() {
+        QTest::addColumn<QString>("typed"); // into the date field; "" leaves it empty
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("focused"); // empty: all passed
+        QTest::addColumn<QString>("dueError");
+        QTest::addColumn<QString>("noteError");
+        QTest::newRow("all given") << "10/03/2026" << "Cali" << "" << "" << "";
+        QTest::newRow("date empty") << "" << "Cali" << "due" << "Fadlan dooro taariikhda." << "";
+        QTest::newRow("date fails its rule") << "13/03/2026" << "Cali" << "due" << "Khalad" << "";
+        QTest::newRow("date unreadable") << "31/02/2026" << "Cali" << "due" << "*" << "";
+        QTest::newRow("date out of bounds") << "10/03/2027" << "Cali" << "due" << "*" << "";
+        QTest::newRow("note empty") << "10/03/2026" << "" << "note" << "" << "Fadlan geli magaca.";
+        QTest::newRow("both empty") << "" << "" << "due" << "Fadlan dooro taariikhda." << "Fadlan geli magaca.";
+    }
+    void datesAndNotesAreValidated() {
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        QFETCH(QString, focused);
+        QFETCH(QString, dueError);
+        QFETCH(QString, noteError);
+        VisitFrame frame({1, std::nullopt, note});
+        QTest::keyClicks(frame.due()->input(), typed);
+        QCOMPARE(frame.form->validate(), focused.isEmpty());
+        QLabel *dueLabel = frame.due()->errorLabel();
+        const QString shownDue = dueLabel->isVisibleTo(frame.due()) ? dueLabel->text() : QString();
+        if (dueError == "*") // the field's own message about the typed text
+            QCOMPARE(shownDue, frame.due()->errorText());
+        else
+            QCOMPARE(shownDue, dueError);
+        QVERIFY(!shownDue.isEmpty() || dueError.isEmpty());
+        QCOMPARE(frame.form->multilineField("note")->errorText(), noteError);
+        if (focused.isEmpty()) {
+            const Visit edited = frame.form->record();
+            QCOMPARE(edited.due, std::optional<QDate>(QDate(2026, 3, 10)));
+            QCOMPARE(edited.note, note);
+            return;
+        }
+        QWidget *field = frame.form->fieldWidget(focused);
+        QTRY_VERIFY(field->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // A refused save's messages show under a date and a note, translated, and the first takes the
+    // focus; a rule's message on the date stands before the service's until the next validation.
+    void serviceErrorsShowUnderDatesAndNotes() {
+        VisitFrame frame({1, QDate(2026, 3, 10), QStringLiteral("Cali")});
+        QCOMPARE(frame.due()->input()->text(), QString("10/03/2026"));
+        QCOMPARE(frame.note()->toPlainText(), QString("Cali"));
+        const ::Json errors{{"note", {"Fadlan geli magaca."}}, {"due", "Fadlan dooro taariikhda."}};
+        frame.form->setFieldErrors(std::optional<Json>(errors));
+        QCOMPARE(frame.due()->errorLabel()->text(), QString("Fadlan dooro taariikhda."));
+        QCOMPARE(frame.form->multilineField("note")->errorText(), QString("Fadlan geli magaca."));
+        QVERIFY(frame.form->focusFirstError());
+        QTRY_VERIFY(frame.due()->input()->hasFocus());
+
+        frame.kit.theme->setLanguage("en");
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.due()->errorLabel()->text(), QString("Please choose the date."));
+        QCOMPARE(frame.form->multilineField("note")->errorText(), QString("Please enter the name."));
+        QCOMPARE(frame.form->multilineField("note")->params().label, QString("Note"));
+
+        frame.form->setFieldErrors(QMap<QString, QString>{});
+        QVERIFY(!frame.form->focusFirstError());
+        QVERIFY(frame.due()->errorLabel()->isHidden());
+        frame.form->setDate("due", QDate(2026, 3, 13)); // a Friday
+        QVERIFY(!frame.form->validate());
+        QCOMPARE(frame.due()->errorLabel()->text(), QString("Error"));
+        frame.form->setFieldErrors(QMap<QString, QString>{{"due", "Fadlan dooro taariikhda."}});
+        QCOMPARE(frame.due()->errorLabel()->text(), QString("Error"));
+    }
+
     // While saving, the submit button is busy and ignores presses, and back leaves the page open.
     void submitIsDisabledWhileSaving() {
         FormFrame frame({1, QStringLiteral("Cali"), std::nullopt, 11, 0});
@@ -184,6 +328,74 @@ private slots:
         QVERIFY(frame.page->errorLabel()->isVisible());
         frame.kit.navigator->handleBack();
         QTRY_COMPARE(frame.kit.navigator->routeCount(), 1);
+    }
+
+    // The phone field's rules run on submit, an unedited number included unless the form says
+    // otherwise; a failing number takes the focus; the text is the number as sent, dialling code first.
+    void phoneFieldValidates_data() {
+        QTest::addColumn<bool>("checkUnedited");
+        QTest::addColumn<QString>("typed"); // "-": nothing typed
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        const QString required = QStringLiteral("Fadlan geli telefoonkaaga.");
+        const QString nine = QStringLiteral("Nambarka Soomaaliya waa inuu ahaadaa 9 lambar.");
+        QTest::newRow("never typed") << true << "-" << required << QString();
+        QTest::newRow("never typed, left alone") << false << "-" << QString() << QString();
+        QTest::newRow("typed, then emptied") << false << "" << required << QString();
+        QTest::newRow("8 digits") << true << "61234567" << nine << "25261234567";
+        QTest::newRow("9 digits") << true << "612345678" << QString() << "252612345678";
+    }
+    void phoneFieldValidates() {
+        QFETCH(bool, checkUnedited);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        PhoneFormFrame frame(checkUnedited);
+        QLineEdit *number = frame.phone()->numberEdit();
+        if (typed != u"-") {
+            number->setFocus();
+            QTest::keyClicks(number, typed.isEmpty() ? QStringLiteral("6") : typed);
+            if (typed.isEmpty())
+                QTest::keyClick(number, Qt::Key_Backspace);
+            QVERIFY(frame.edits.contains("phone"));
+        }
+        frame.form->textField("name")->lineEdit()->setFocus();
+        QCOMPARE(frame.form->validate(), message.isEmpty());
+        QCOMPARE(frame.phone()->errorText(), message);
+        QCOMPARE(frame.form->text("phone"), text);
+        if (!message.isEmpty())
+            QTRY_VERIFY(number->hasFocus());
+    }
+
+    // A refused save's message for the number shows under it, translated, and takes the focus; a check
+    // message follows the language as well; the text follows the country chosen.
+    void phoneFieldShowsServiceErrorsAndFollowsTheLanguage() {
+        PhoneFormFrame frame;
+        QLineEdit *number = frame.phone()->numberEdit();
+        number->setFocus();
+        QTest::keyClicks(number, "612345678");
+        frame.form->setFieldErrors(
+            std::optional<Json>(::Json{{"phone", {"Fadlan geli telefoonkaaga.", "second"}}}));
+        QCOMPARE(frame.phone()->errorText(), QString("Fadlan geli telefoonkaaga."));
+        frame.form->textField("name")->lineEdit()->setFocus();
+        QVERIFY(frame.form->focusFirstError());
+        QTRY_VERIFY(number->hasFocus());
+        frame.kit.theme->setLanguage("en");
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.phone()->errorText(), QString("Enter your phone number."));
+        QCOMPARE(frame.phone()->params().label, QString("Phone number"));
+
+        frame.form->setFieldErrors(QMap<QString, QString>{});
+        QVERIFY(frame.phone()->errorText().isEmpty());
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QCOMPARE(frame.phone()->errorText(), QString("Somali phone numbers must contain 9 digits."));
+        frame.kit.theme->setLanguage("so");
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.phone()->errorText(), QString("Nambarka Soomaaliya waa inuu ahaadaa 9 lambar."));
+
+        QVERIFY(frame.phone()->setCountry("KE"));
+        QCOMPARE(frame.form->text("phone"), QString("25461234567"));
+        QVERIFY(frame.form->validate());
     }
 
     // A choice field whose list is loading shows a thin bar; a value none of the entries stands for

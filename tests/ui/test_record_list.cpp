@@ -73,7 +73,8 @@ struct ShellFrame {
     QStringList ran;
     std::shared_ptr<Latch> refreshDone = std::make_shared<Latch>();
 
-    explicit ShellFrame(QSize size = {480, 640}) : kit(size) {
+    explicit ShellFrame(QSize size = {480, 640}, std::function<void(ListPageShell::Params &)> adjust = {})
+        : kit(size) {
         model = new RecordListModel<Item>(&cardOf, kit.home);
         ListPageShell::Params params;
         params.title = QStringLiteral("Macaamiisha");
@@ -98,6 +99,8 @@ struct ShellFrame {
                  [this, row] { ran << QStringLiteral("edit %1").arg(row); }},
                 {QStringLiteral("Tirtir"), {}, [this, row] { ran << QStringLiteral("delete %1").arg(row); }}};
         };
+        if (adjust)
+            adjust(params);
         shell = new ListPageShell(params, model);
         kit.place(shell, 1);
         if (!kit.showAndLoad())
@@ -210,6 +213,42 @@ private slots:
         frame.settle();
         QCOMPARE(frame.shell->view()->visualRect(frame.model->index(1)).height(), delegate->cardHeight(2));
         QVERIFY(frame.shell->view()->findChildren<QLabel *>().isEmpty()); // painted, no widget per row
+    }
+
+    // A row's badges and height are worked out once, not each time the view lays the rows out again
+    // (every page appended); a row whose record changed, and every row after refreshCards, again.
+    void eachRowIsShapedOnceUntilItChanges() {
+        ShellFrame frame;
+        QHash<qint64, int> shaped;
+        frame.model->setBadges([&shaped](const Item &item) {
+            ++shaped[item.id];
+            return QList<RecordCardBadge>{{item.name, QIcon(), BusinessTone::neutral}};
+        });
+        for (const qint64 last : {15, 30, 45}) {
+            frame.model->setRows(items(1, last));
+            frame.settle();
+            frame.shell->view()->layoutNow();
+        }
+        QCOMPARE(shaped.size(), 45);
+        for (auto it = shaped.cbegin(); it != shaped.cend(); ++it)
+            QVERIFY2(it.value() == 1,
+                     qPrintable(QStringLiteral("record %1: %2").arg(it.key()).arg(it.value())));
+
+        const int before = frame.shell->view()->visualRect(frame.model->index(1)).height();
+        QList<Item> changed = items(1, 45);
+        changed[1].withAddress = !changed[1].withAddress; // one line fewer
+        frame.model->setRows(changed);
+        frame.settle();
+        frame.shell->view()->layoutNow();
+        QCOMPARE(shaped.value(2), 2);
+        QCOMPARE(shaped.value(1), 1);
+        QVERIFY(frame.shell->view()->visualRect(frame.model->index(1)).height() < before);
+
+        frame.model->refreshCards();
+        frame.settle();
+        frame.shell->view()->layoutNow();
+        frame.model->badgesAt(44);
+        QCOMPARE(shaped.value(45), 2);
     }
 
     // Mouse and keyboard on the cards: a click or Enter opens, the menu button, the Menu key and
@@ -358,6 +397,35 @@ private slots:
         }
         QCOMPARE(frame.shell->emptyState()->titleLabel()->text(), QString("Ma jiraan wax macmiil ah."));
         QVERIFY(frame.shell->addButton()->isVisible());
+    }
+
+    // A page's own display text is shown as it is; with no retry of the page's, none is offered; the
+    // app bar's button may keep its own refresh beside F5's.
+    void pageOptionsOfTheErrorAndTheRefreshButton() {
+        int buttonRefreshes = 0;
+        ShellFrame frame({480, 640}, [&](ListPageShell::Params &params) {
+            params.errorAsGiven = true;
+            params.errorTitle = QString();
+            params.onRetry = nullptr;
+            params.onRefreshButton = [&] { ++buttonRefreshes; };
+        });
+        frame.shell->setState({.error = QStringLiteral("Cilad: Timeout")});
+        frame.settle();
+        BusinessEmptyState *state = frame.shell->errorState();
+        QVERIFY(state->isVisible());
+        QCOMPARE(state->titleLabel()->text(), QString("Cilad: Timeout"));
+        QVERIFY(!state->actionButton() || !state->actionButton()->isVisible());
+
+        frame.model->setRows(items(1, 3));
+        frame.shell->setState({});
+        frame.settle();
+        QTest::mouseClick(frame.shell->refreshButton(), Qt::LeftButton);
+        QCOMPARE(buttonRefreshes, 1);
+        QCOMPARE(frame.refreshes, 0);
+        frame.shell->searchField()->lineEdit()->setFocus();
+        QTest::keyClick(frame.shell->searchField()->lineEdit(), Qt::Key_F5);
+        QCOMPARE(frame.refreshes, 1);
+        frame.refreshDone->fire();
     }
 
     // Typing sends one search, the delay after the last key; Enter sends it at once and only once.

@@ -4,7 +4,9 @@
 #include "test_main.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/kit/ui_kit.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui_kit_fixture.h"
 
 #include <QLineEdit>
@@ -129,15 +131,23 @@ QWidget *recordCard(QObject *t, int i) {
          .onDelete = [] {}});
 }
 
+// A settings list shell, its own app bar hidden (the gallery shows its own bar over it).
+ListPageShell *gallerySettingsShell(ListPageShell::WidgetRows rows, ListPageShell::State state = {}) {
+    auto *shell = new ListPageShell(ListPageShell::settingsDefaults(), nullptr);
+    shell->appBar()->hide();
+    shell->setWidgetRows(std::move(rows), std::move(state));
+    return shell;
+}
+
 void settingsList(KitFrame &f) {
     QObject *t = f.theme;
     auto *bar = new PageAppBar({.title = QStringLiteral("Laamaha"),
                                     .actions = {kit::iconButton(kitIcon(KitIcon::refresh), "Refresh")}});
-    auto *body = new SettingsListBody({.itemCount = 40,
-                                       .itemBuilder = [t](int i) { return recordCard(t, i); },
-                                       .error = QStringLiteral("Cilad ayaa dhacday"),
-                                       .footer = kit::outlinedButton(QStringLiteral("More")),
-                                       .notice = QStringLiteral("Branches of the business.")});
+    auto *body = gallerySettingsShell({.count = 40,
+                                .builder = [t](int i) { return recordCard(t, i); },
+                                .notice = QStringLiteral("Branches of the business."),
+                                .footer = kit::outlinedButton(QStringLiteral("More"))},
+                               {.error = QStringLiteral("Cilad ayaa dhacday")});
     body->searchField()->lineEdit()->setText(QStringLiteral("Hod"));
     f.place(column({bar, body}, 0), 1);
 }
@@ -147,18 +157,16 @@ void emptyList(KitFrame &f) {
     auto *bar =
         new PageAppBar({.title = QStringLiteral("A very long catalogue title that needs more than "
                                                     "two lines of room in the bar, so it is cut")});
-    auto *body = new SettingsListBody({.emptyText = tr(t, "Ma jiraan xarumo diiwaangashan.")});
+    auto *body = gallerySettingsShell({.emptyText = tr(t, "Ma jiraan xarumo diiwaangashan.")});
     f.place(column({bar, body}, 0), 1);
 }
 
 void errorList(KitFrame &f) {
-    f.place(new SettingsListBody({.error = QStringLiteral("Cilad ayaa dhacday")}), 1);
+    f.place(gallerySettingsShell({}, {.error = QStringLiteral("Cilad ayaa dhacday")}), 1);
 }
 
 void loadingList(KitFrame &f) {
-    f.place(
-        new SettingsListBody({.loading = true, .itemCount = 5, .notice = QStringLiteral("Loading notice")}),
-        1);
+    f.place(gallerySettingsShell({.count = 5, .notice = QStringLiteral("Loading notice")}, {.loading = true}), 1);
 }
 
 void formPage(KitFrame &f) {

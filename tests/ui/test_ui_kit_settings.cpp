@@ -4,8 +4,14 @@
 #include "core/localization.h"
 #include "test_main.h"
 #include "ui/forms/choice_field.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/ui_kit.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui/localization/somali_qt_translator.h"
 #include "ui_kit_fixture.h"
 
@@ -44,6 +50,15 @@ QToolButton *buttonOf(QAction *action, QWidget *within) {
         if (button->defaultAction() == action)
             return button;
     return nullptr;
+}
+
+// A settings list shell showing `rows` in `state`.
+ListPageShell *settingsShell(ListPageShell::WidgetRows rows, ListPageShell::State state = {}) {
+    ListPageShell::Params params = ListPageShell::settingsDefaults();
+    params.onRetry = [] {};
+    auto *shell = new ListPageShell(std::move(params), nullptr);
+    shell->setWidgetRows(std::move(rows), std::move(state));
+    return shell;
 }
 
 } // namespace
@@ -106,18 +121,15 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         const QString e = QStringLiteral("Cilad ayaa dhacday");
         QTest::newRow("loading hides everything else")
-            << true << e << 5 << QStringList{"listSearchPanel", "listLoading", "listBrand"};
+            << true << e << 5 << QStringList{"listSearchPanel", "listLoadingBox", "listBrand"};
         QTest::newRow("error without items")
-            << false << e << 0
-            << QStringList{"listSearchPanel", "listErrorState", "listFooter", "listBrand"};
+            << false << e << 0 << QStringList{"listSearchPanel", "listErrorStateBox", "listFooter", "listBrand"};
         QTest::newRow("error above the items")
-            << false << e << 3
-            << QStringList{"listSearchPanel", "listErrorPanel", "listFooter", "listBrand"};
+            << false << e << 3 << QStringList{"listSearchPanel", "listErrorRow", "listFooter", "listBrand"};
         QTest::newRow("items") << false << QString() << 3
                                << QStringList{"listSearchPanel", "listFooter", "listBrand"};
         QTest::newRow("empty") << false << QString() << 0
-                               << QStringList{"listSearchPanel", "listEmptyState", "listFooter",
-                                              "listBrand"};
+                               << QStringList{"listSearchPanel", "listEmptyBox", "listFooter", "listBrand"};
     }
     void listBodyStates() {
         QFETCH(bool, loading);
@@ -126,39 +138,37 @@ private slots:
         QFETCH(QStringList, shown);
         KitFrame frame;
         auto *footer = new QPushButton(QStringLiteral("Load more"));
-        auto *body = frame.place(new SettingsListBody({.loading = loading,
-                                                       .itemCount = items,
-                                                       .itemBuilder = numbered,
-                                                       .emptyText = QStringLiteral("Ma jiraan laamo"),
-                                                       .error = error,
-                                                       .footer = footer}),
+        auto *body = frame.place(settingsShell({.count = items,
+                                                .builder = numbered,
+                                                .emptyText = QStringLiteral("Ma jiraan laamo"),
+                                                .footer = footer},
+                                               {.loading = loading, .error = error}),
                                  1);
         QVERIFY(frame.showAndLoad());
         settle();
-        QCOMPARE(visibleNames(body->list()->fixedWidgets()), shown);
-        QCOMPARE(body->list()->itemCount(), loading || (!error.isEmpty() && !items) ? 0 : items);
-        QCOMPARE(body->list()->builtItemCount(), body->list()->itemCount());
+        QCOMPARE(visibleNames(body->rowList()->fixedWidgets()), shown);
+        QCOMPARE(body->rowList()->itemCount(), loading || (!error.isEmpty() && !items) ? 0 : items);
+        QCOMPARE(body->rowList()->builtItemCount(), body->rowList()->itemCount());
         QCOMPARE(footer->isVisible(), !loading);
-        if (body->list()->itemCount() > 0) {
-            // The error notice lies above the first item, the footer under the last.
-            QWidget *firstItem = body->list()->itemWidget(0);
+        if (body->rowList()->itemCount() > 0) {
+            // The error row lies above the first item, the footer under the last.
+            QWidget *firstItem = body->rowList()->itemWidget(0);
             QVERIFY(firstItem->isVisible());
             if (!error.isEmpty())
-                QVERIFY(body->errorPanel()->geometry().bottom() < firstItem->y());
-            QVERIFY(body->list()->itemWidget(items - 1)->geometry().bottom() <
-                    footer->mapTo(body->list()->viewport(), QPoint()).y());
+                QVERIFY(body->errorRow()->geometry().bottom() < firstItem->y());
+            QVERIFY(body->rowList()->itemWidget(items - 1)->geometry().bottom() <
+                    footer->mapTo(body->rowList()->viewport(), QPoint()).y());
         }
         // The states that fill the view take what the other rows leave.
-        for (QWidget *filler :
-             {static_cast<QWidget *>(body->loadingIndicator()->parentWidget()),
-              static_cast<QWidget *>(body->errorState()), static_cast<QWidget *>(body->emptyState())}) {
+        for (QWidget *filler : {body->loadingIndicator()->parentWidget(), body->errorState()->parentWidget(),
+                                body->emptyState()->parentWidget()}) {
             if (!filler->isVisible())
                 continue;
             int others = 0;
-            for (QWidget *row : body->list()->fixedWidgets())
+            for (QWidget *row : body->rowList()->fixedWidgets())
                 if (row != filler && row->isVisible())
                     others += row->height();
-            QCOMPARE(filler->height(), body->list()->viewport()->height() - others);
+            QCOMPARE(filler->height(), body->rowList()->viewport()->height() - others);
         }
     }
 
@@ -181,11 +191,10 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QStringList, texts);
         KitFrame frame;
-        auto *body =
-            frame.place(new SettingsListBody({.emptyText = QStringLiteral("Ma jiraan xarumo diiwaangashan."),
-                                              .error = QStringLiteral("Cilad ayaa dhacday"),
-                                              .notice = QStringLiteral("Ma jiraan xarumo diiwaangashan.")}),
-                        1);
+        auto *body = frame.place(settingsShell({.emptyText = QStringLiteral("Ma jiraan xarumo diiwaangashan."),
+                                                .notice = QStringLiteral("Ma jiraan xarumo diiwaangashan.")},
+                                               {.error = QStringLiteral("Cilad ayaa dhacday")}),
+                                 1);
         QVERIFY(frame.showAndLoad());
         frame.theme->setLanguage(language);
         QCOMPARE(body->searchField()->findChild<QLabel *>("fieldLabel")->text(), texts[0]);
@@ -193,26 +202,26 @@ private slots:
         QCOMPARE(body->errorState()->titleLabel()->text(), texts[2]);
         QCOMPARE(body->errorState()->actionButton()->text(), texts[3]);
         QCOMPARE(body->errorState()->params().message, texts[4]); // the error is translated here
-        QCOMPARE(body->errorRetryButton()->text(), texts[3]);
-        QCOMPARE(body->noticeBox()->messageLabel()->accessibleName(), texts[5]); // the notice is not
-        body->setParams({.emptyText = QStringLiteral("Ma jiraan xarumo diiwaangashan.")});
+        QCOMPARE(body->retryButton()->text(), texts[3]);
+        QCOMPARE(body->topNotice()->messageLabel()->accessibleName(), texts[5]); // the notice is not
+        body->setWidgetRows({.emptyText = QStringLiteral("Ma jiraan xarumo diiwaangashan.")}, {});
         QCOMPARE(body->emptyState()->titleLabel()->text(), texts[5]); // nor the empty text
     }
 
     void listBodyBuildsOnlyWhatIsInView() {
         KitFrame frame({400, 600});
         int built = 0;
-        auto *body = frame.place(new SettingsListBody({.itemCount = 10000,
-                                                       .itemBuilder =
-                                                           [&built](int i) {
-                                                               ++built;
-                                                               return numbered(i);
-                                                           },
-                                                       .footer = new QPushButton(QStringLiteral("More"))}),
+        auto *body = frame.place(settingsShell({.count = 10000,
+                                                .builder =
+                                                    [&built](int i) {
+                                                        ++built;
+                                                        return numbered(i);
+                                                    },
+                                                .footer = new QPushButton(QStringLiteral("More"))}),
                                  1);
         QVERIFY(frame.showAndLoad());
         settle();
-        LazyWidgetList *list = body->list();
+        LazyWidgetList *list = body->rowList();
         QVERIFY(list->builtItemCount() > 3);
         QVERIFY(list->builtItemCount() < 20);
         QVERIFY(list->itemWidget(0));
@@ -237,10 +246,10 @@ private slots:
         const int position = body->verticalScrollBar()->value() / 2;
         body->verticalScrollBar()->setValue(position);
         settle();
-        SettingsListBody::Params more = body->params();
-        more.itemCount = 10050;
+        ListPageShell::WidgetRows more = body->widgetRows();
+        more.count = 10050;
         more.footer = nullptr;
-        body->setParams(more);
+        body->setWidgetRows(more, {});
         settle();
         QCOMPARE(body->verticalScrollBar()->value(), position);
     }
@@ -249,10 +258,11 @@ private slots:
         KitFrame frame;
         TextController search;
         QStringList changes;
-        auto *body = frame.place(
-            new SettingsListBody({.searchController = &search,
-                                  .onSearchChanged = [&](const QString &text) { changes << text; }}),
-            1);
+        ListPageShell::Params params = ListPageShell::settingsDefaults();
+        params.searchController = &search;
+        params.onSearchEdited = [&](const QString &text) { changes << text; };
+        auto *body = frame.place(new ListPageShell(std::move(params), nullptr), 1);
+        body->setWidgetRows({}, {});
         QVERIFY(frame.showAndLoad());
         QLineEdit *edit = body->searchField()->lineEdit();
         QAction *clear = body->clearSearchAction();
@@ -277,7 +287,7 @@ private slots:
 
         // The field survives a redraw of the list with its focus and text.
         edit->setFocus();
-        body->setParams(body->params());
+        body->setWidgetRows(body->widgetRows(), {});
         settle();
         QCOMPARE(body->searchField()->lineEdit(), edit);
         QCOMPARE(edit->text(), QString("Waaberi"));
@@ -287,13 +297,15 @@ private slots:
         KitFrame frame;
         auto gate = std::make_shared<Latch>();
         int reloads = 0;
-        auto *body = frame.place(new SettingsListBody({.onRefresh = [&reloads, gate]() -> QCoro::Task<> {
-                                                           ++reloads;
-                                                           return gate->wait();
-                                                       },
-                                                       .itemCount = 2,
-                                                       .itemBuilder = numbered}),
-                                 1);
+        int retries = 0;
+        ListPageShell::Params params = ListPageShell::settingsDefaults();
+        params.onRefresh = [&reloads, gate]() -> QCoro::Task<> {
+            ++reloads;
+            return gate->wait();
+        };
+        params.onRetry = [&retries] { ++retries; };
+        auto *body = frame.place(new ListPageShell(std::move(params), nullptr), 1);
+        body->setWidgetRows({.count = 2, .builder = numbered}, {});
         QVERIFY(frame.showAndLoad());
         body->searchField()->lineEdit()->setFocus();
         QTest::keyClick(body->searchField()->lineEdit(), Qt::Key_F5);
@@ -309,16 +321,12 @@ private slots:
         QTRY_VERIFY(!body->isRefreshing());
         QVERIFY(!body->refreshSpinner()->isVisible());
 
-        // The retry of a failed load runs the same reload.
-        auto again = std::make_shared<Latch>();
-        again->fire();
-        body->setParams({.onRefresh = [&reloads, again]() -> QCoro::Task<> {
-                             ++reloads;
-                             return again->wait();
-                         },
-                         .error = QStringLiteral("Timeout")});
+        // With no rows a settings list still refreshes; the error state's button retries.
+        body->setWidgetRows({}, {.error = QStringLiteral("Timeout")});
+        QTest::keyClick(body->searchField()->lineEdit(), Qt::Key_F5);
+        QTRY_COMPARE(reloads, 2);
         QTest::mouseClick(body->errorState()->actionButton(), Qt::LeftButton);
-        QCOMPARE(reloads, 2);
+        QCOMPARE(retries, 1);
     }
 
     void recordCardActions_data() {

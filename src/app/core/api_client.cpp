@@ -4,7 +4,6 @@
 #include "core/json_reply.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 const QString ApiClient::busyText =
     QStringLiteral("Server-ku wuu mashquulsan yahay. Fadlan dib u isku day daqiiqad kaddib.");
@@ -29,6 +28,11 @@ const QByteArray jsonBodyType = "application/json; charset=utf-8";
 milliseconds &delayUnit() {
     static milliseconds unit{1000};
     return unit;
+}
+
+std::shared_ptr<OneShotClock> &retryClock() {
+    static std::shared_ptr<OneShotClock> clock;
+    return clock;
 }
 
 // A bot-challenge page found while decoding a reply.
@@ -199,17 +203,15 @@ AuthException networkError(const NetworkFailure &failure) {
 // Waits n units; with a token a cancel ends the wait at once with ApiRequestCancelled.
 QCoro::Task<> retryDelay(int units, std::shared_ptr<ApiCancellation> token) {
     Latch latch;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &latch, [&latch] { latch.fire(); });
     if (token) {
         token->throwIfCancelled();
         QObject::connect(token.get(), &ApiCancellation::cancelled, &latch, [&latch] { latch.fire(); });
     }
-    timer.start(delayUnit() * units);
+    const std::shared_ptr<OneShotClock> clock = retryClock() ? retryClock() : OneShotClock::system();
+    std::unique_ptr<OneShotClock::Timer> timer =
+        clock->start(delayUnit() * units, [&latch] { latch.fire(); });
     co_await latch.wait();
-    timer.stop();
+    timer.reset();
     if (token)
         token->throwIfCancelled();
 }
@@ -301,6 +303,10 @@ HttpHeaders ApiClient::multipartHeaders(const QString &token) {
 }
 
 void ApiClient::setRetryDelayUnitForTesting(std::chrono::milliseconds unit) { delayUnit() = unit; }
+
+void ApiClient::setRetryClockForTesting(std::shared_ptr<OneShotClock> clock) {
+    retryClock() = std::move(clock);
+}
 
 QCoro::Task<Json> ApiClient::get(QString path) {
     co_return co_await execute(jsonRequest("GET", path, publicHeaders(), std::nullopt));

@@ -3,6 +3,7 @@
 #include "core/api_errors.h"
 #include "core/http_transport.h"
 #include "core/json.h"
+#include "core/one_shot_clock.h"
 
 #include <QList>
 #include <QPair>
@@ -62,6 +63,8 @@ public:
 
     // The unit of the bot-challenge waits (2 and 4 of them). One second in the program; tests shorten it.
     static void setRetryDelayUnitForTesting(std::chrono::milliseconds unit);
+    // The clock those waits run on; none: the event loop's.
+    static void setRetryClockForTesting(std::shared_ptr<OneShotClock> clock);
 
     // Texts of the failures that carry no status code.
     static const QString busyText;

@@ -45,6 +45,9 @@ QString withoutExceptionPrefix(QString text, ExceptionPrefix prefix) {
         text.remove(QStringLiteral("AuthException: "));
         text.remove(word);
         break;
+    case ExceptionPrefix::everyAuth:
+        text.remove(QStringLiteral("AuthException: "));
+        break;
     }
     return text;
 }

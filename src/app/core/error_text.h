@@ -19,6 +19,7 @@ enum class ExceptionPrefix {
     every,         // every "Exception: " removed
     everyWord,     // every "Exception:" removed, then the white space at both ends
     everyWithAuth, // every "AuthException: ", then every "Exception: " removed
+    everyAuth,     // every "AuthException: " removed (a plain error keeps its "Exception: ")
 };
 Q_DECLARE_METATYPE(ExceptionPrefix)
 

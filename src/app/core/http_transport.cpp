@@ -8,27 +8,62 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
-// Owns the network managers of the requests in flight. Managers are never coroutine locals: one
-// destroyed inside the coroutine that awaits its reply takes the coroutine down with it.
-QObject *networkOwner() {
-    static QPointer<QObject> owner;
-    if (!owner) {
-        owner = new QObject(QCoreApplication::instance());
-        owner->setObjectName(QStringLiteral("networkOwner"));
+// Keeps no cookie: the requests share one manager, and a cookie one answer set must not ride on the
+// requests after it (another account's, once the user signs in again).
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// The network manager of the calling thread, made on first use and kept: its connections are reused
+// by later requests (no new TCP and TLS handshake each time). It is never a coroutine local: one
+// destroyed inside the coroutine that awaits its reply takes the coroutine down with it. The main
+// thread's belongs to the application; another thread's lives until that thread ends.
+QPointer<QNetworkAccessManager> &mainThreadManager() {
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+// Runs while the application still exists: a manager left to the application's children would be
+// destroyed after it, and the manager's own network thread could then deliver an event to no
+// application at all.
+void dropMainThreadManager() { delete mainThreadManager().data(); }
+
+QNetworkAccessManager *networkManager() {
+    thread_local QPointer<QNetworkAccessManager> manager;
+    thread_local std::unique_ptr<QNetworkAccessManager> threadOwned;
+    if (!manager) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread()) {
+            manager = new QNetworkAccessManager(app);
+            mainThreadManager() = manager;
+            qAddPostRoutine(dropMainThreadManager);
+        } else {
+            threadOwned = std::make_unique<QNetworkAccessManager>();
+            manager = threadOwned.get();
+        }
+        manager->setObjectName(QStringLiteral("networkManager"));
+        manager->setCookieJar(new NoCookies(manager));
     }
-    return owner;
+    return manager;
 }
 } // namespace
 
@@ -56,13 +91,13 @@ struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const {
         if (!reply)
             return;
-        QObject *manager = reply->manager();
-        reply->disconnect();
+        // Aborted before anything is disconnected: the reply reaches Qt's HTTP thread through its own
+        // signals, and that is where the connection the unfinished request was using gets closed.
+        // (What the awaiting coroutine connected went with its frame.)
         if (reply->isRunning())
-            reply->abort(); // closes the request's own connection with its manager
+            reply->abort();
+        reply->disconnect();
         reply->deleteLater();
-        if (manager)
-            manager->deleteLater();
     }
 };
 using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
@@ -142,7 +177,7 @@ QNetworkReply *start(const HttpRequest &spec) {
     for (const auto &[name, value] : spec.headers)
         request.setRawHeader(name, value);
     if (isSafeMethod(spec.method)) {
-        auto *manager = new QNetworkAccessManager(networkOwner());
+        QNetworkAccessManager *manager = networkManager();
         if (spec.body)
             return manager->sendCustomRequest(request, spec.method, *spec.body);
         return manager->sendCustomRequest(request, spec.method);
@@ -159,14 +194,16 @@ QNetworkReply *start(const HttpRequest &spec) {
         request.setRawHeader("MIME-Version", "1.0");
         request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
     }
-    // Sent once: a body that cannot be rewound turns Qt's own resend into an error. HTTP/2 streams are
+    // Sent once: a body that cannot be rewound turns Qt's own resend into an error. Qt resends by
+    // itself when a kept-alive connection closes before any byte of the answer, as a reused one may
+    // have done while the request went out. HTTP/2 streams are
     // resent by Qt's HTTP/2 handler without rewinding the body, and pipelined requests are put back in
     // the queue when their connection closes: both are off for these requests.
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    auto *manager = new QNetworkAccessManager(networkOwner());
+    QNetworkAccessManager *manager = networkManager();
     auto *device = new OneShotBody(std::move(body), nullptr);
     QNetworkReply *reply = manager->sendCustomRequest(request, spec.method, device);
     device->setParent(reply);

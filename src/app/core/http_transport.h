@@ -50,16 +50,17 @@ struct HttpReply {
 // The largest reply body a request accepts; a longer one is aborted while it arrives.
 inline constexpr qsizetype maxReplyBytes = 32 * 1024 * 1024;
 
-// Sends one request and waits for its whole reply. Each request gets an HTTP client of its own (a
-// network manager owned by the long-lived network owner, released once its reply is done with), so
-// that abandoning a request closes its connection and no call waits behind another. Redirects are
+// Sends one request and waits for its whole reply. The requests of a thread share one long-lived
+// network manager, so kept-alive connections are reused; abandoning an unfinished request closes the
+// connection it was using (Qt keeps up to six to a host at once; more wait their turn). Redirects are
 // never followed: a 3xx reply is returned like any other. Throws NetworkFailure for transport
 // failures, time-outs and bodies over maxReplyBytes (the request is aborted) and ApiRequestCancelled
 // when the token is cancelled (likewise).
 //
 // A request other than GET or HEAD is sent exactly once: Qt's HTTP layer would send it again by itself
 // when the connection closes before an answer, so its body (multipart included) goes out through a
-// device that cannot be rewound, over HTTP/1.1 without pipelining, and such a resend fails instead.
+// device that cannot be rewound, over HTTP/1.1 without pipelining, and such a resend fails instead
+// (on a reused connection too).
 // A failure after it went out whole carries NetworkFailure::outcomeUnknown.
 QCoro::Task<HttpReply> sendHttp(HttpRequest request);
 

@@ -80,6 +80,14 @@ QByteArray dump(const Json &value) {
 
 QString dumpText(const Json &value) { return QString::fromUtf8(dump(value)); }
 
+QString shownText(const Json &value) {
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return toQString(value.get<std::string>());
+    return dumpText(value);
+}
+
 const Json &field(const Json &value, std::string_view key) {
     static const Json null;
     if (!value.is_object())

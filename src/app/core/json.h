@@ -56,6 +56,8 @@ bool has(const Json &value, std::string_view key); // present and not null
 // Text of a string, number or boolean; nullopt for null, missing, objects and arrays.
 std::optional<QString> optText(const Json &value);
 QString text(const Json &value); // empty when optText gives nothing
+// Any value as it is shown: a text as it is, null as empty, anything else as its JSON text.
+QString shownText(const Json &value);
 
 // Numbers from numbers or numeric text ("12", " 12.5 "); nullopt otherwise.
 std::optional<double> optNumber(const Json &value);

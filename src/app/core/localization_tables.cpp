@@ -65,8 +65,10 @@ const QHash<QString, QString> &englishTable() {
     static const QHash<QString, QString> table = [] {
         using namespace localization_data;
         auto t = build({&accountTexts, &homeTexts, &customersTexts, &ordersTexts, &productionTexts,
-                        &receiptsTexts, &inventoryTexts, &shellTexts, &kitTexts, &coreTexts, &sharedTexts,
-                        &unplacedTexts});
+                        &receiptsTexts, &inventoryTexts, &catalogueTexts, &financeTexts, &expensesTexts,
+                        &shellTexts, &kitTexts, &coreTexts, &sharedTexts, &unplacedTexts, &reportsTexts,
+                        &warehouseTexts, &stockIntakeTexts, &fabricSalesTexts, &statementTexts,
+                        &payrollTexts});
         t.insert(mis_encoded::hambalyo(), QStringLiteral("Congratulations!"));
         t.insert(mis_encoded::bilowIsticmaalka(), QStringLiteral("Get started"));
         t.insert(mis_encoded::magacuIsmaWaafaqsana(), QStringLiteral("Business names do not match"));

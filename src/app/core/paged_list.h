@@ -4,9 +4,9 @@
 #include "core/service_reads.h"
 
 #include <QList>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -41,7 +41,9 @@
 //   meanwhile). loadMore asks for `nextPage()`; it does nothing while a load runs or when no page is
 //   left, and reloads page 1 when the first page never arrived (a failed first load).
 // - Rows are merged by id: a row whose id is already held (from this page or an earlier one) is
-//   skipped, so a row that moved between pages while the user scrolled is shown once.
+//   skipped, so a row that moved between pages while the user scrolled is shown once. With
+//   Repeats::TakeNewer such a row instead takes the newer values in the place it first held (for
+//   lists whose rows carry figures that change, such as balances).
 // - The last page is the reply's "last_page"; without it, the next page exists when the reply holds a
 //   "next_page_url" (see lastPageOf). `hasMore()` is whether the page just read is below it.
 // - A failure keeps the rows and the paging (the retry asks for the same page) and sets `error()`:
@@ -52,6 +54,9 @@ class PagedListBase : public QObject {
     Q_OBJECT
 public:
     enum class Reload { KeepRows, ClearRows };
+    // What a row whose id is already held becomes when it comes again: the held row stays (the
+    // default), or the newer row takes its place.
+    enum class Repeats { KeepFirst, TakeNewer };
 
     // The text of a failed load that is not the service's own refusal.
     static const QString defaultFailureText;
@@ -81,6 +86,9 @@ public:
     void describeFailuresWith(std::function<QString(std::exception_ptr)> describe) {
         describeFailure_ = std::move(describe);
     }
+
+    void setRepeats(Repeats repeats) { repeats_ = repeats; }
+    Repeats repeats() const { return repeats_; }
 
     // A search typed but not yet sent: abandons the running load and shows the old rows as
     // unconfirmed (loading, first page not loaded, no further page) until the next fresh load.
@@ -119,6 +127,7 @@ protected:
     std::shared_ptr<ApiCancellation> running_;
     QString failureText_;
     std::function<QString(std::exception_ptr)> describeFailure_;
+    Repeats repeats_ = Repeats::KeepFirst;
 };
 
 template <typename T>
@@ -136,6 +145,16 @@ public:
         : PagedListBase(parent), fetch_(std::move(fetch)), idOf_(std::move(idOf)) {}
 
     const QList<T> &items() const { return items_; }
+    // Called with each page as it is applied (after the rows are merged, before `changed()`), for a
+    // holder that keeps keys of the reply beside the rows (a summary).
+    void setOnPageApplied(std::function<void(const Page<T> &page, bool fresh)> applied) {
+        applied_ = std::move(applied);
+    }
+    // The row at `index`, to change in place (a figure patched after a write); the holder notifies.
+    T &itemAt(qsizetype index) {
+        forgetPlaces(); // the caller may change anything, the id too
+        return items_[index];
+    }
     qint64 idOf(const T &row) const { return idOf_(row); }
 
     // The last page a page reply points at: its "last_page", else the page after it when the reply
@@ -153,7 +172,7 @@ public:
         if (disposed_)
             co_return;
         if (mode == Reload::ClearRows)
-            items_.clear();
+            clearRows();
         const std::shared_ptr<ApiCancellation> token = beginLoad(true);
         co_await run(token, generation_, 1, true);
     }
@@ -184,16 +203,28 @@ public:
         }
         return false;
     }
+    // Puts `rows` back as the list's rows: an optimistic change the service refused, undone.
+    void restoreRows(QList<T> rows) {
+        items_ = std::move(rows);
+        forgetPlaces();
+        emit changed();
+    }
     // Removes every row with the id; the count removed.
     qsizetype removeAll(qint64 id) {
         const qsizetype removed = items_.removeIf([this, id](const T &row) { return idOf_(row) == id; });
-        if (removed > 0)
+        if (removed > 0) {
+            forgetPlaces();
             emit changed();
+        }
         return removed;
     }
 
 protected:
-    void clearRows() override { items_.clear(); }
+    void clearRows() override {
+        items_.clear();
+        places_.clear();
+        placesKnown_ = true;
+    }
     bool hasRows() const override { return !items_.isEmpty(); }
 
 private:
@@ -209,37 +240,60 @@ private:
         }
         if (!self || !isCurrent(generation))
             co_return;
-        if (answer)
+        if (answer) {
             merge(*answer, page, fresh);
-        else
+            if (applied_)
+                applied_(*answer, fresh);
+        } else
             failLoad(failure);
         finishLoad(token);
     }
 
+    // A next page is appended in place: only its own rows are looked up in the index of the ids held,
+    // which the list keeps from page to page (the list held is not copied nor its ids hashed again
+    // for every page).
     void merge(const Page<T> &answer, int page, bool fresh) {
-        QSet<qint64> seen;
-        QList<T> rows;
-        if (!fresh) {
-            rows = items_;
-            seen.reserve(rows.size() + answer.items.size());
-            for (const T &row : rows)
-                seen.insert(idOf_(row));
+        if (fresh) {
+            items_.clear();
+            places_.clear();
+            placesKnown_ = true;
+        } else if (!placesKnown_) {
+            indexPlaces();
         }
         for (const T &row : answer.items) {
             const qint64 id = idOf_(row);
-            if (seen.contains(id))
+            const auto held = places_.constFind(id);
+            if (held != places_.constEnd()) {
+                if (repeats_ == Repeats::TakeNewer)
+                    items_[*held] = row;
                 continue;
-            seen.insert(id);
-            rows.append(row);
+            }
+            places_.insert(id, items_.size());
+            items_.append(row);
         }
-        items_ = std::move(rows);
         firstPageLoaded_ = true;
         lastPage_ = lastPageOf(answer);
         hasMore_ = page < lastPage_;
         nextPage_ = page + 1;
     }
 
+    // The place of each id held, made again after a change that moved rows or may have changed ids.
+    void indexPlaces() {
+        places_.clear();
+        places_.reserve(items_.size());
+        for (qsizetype i = 0; i < items_.size(); ++i)
+            places_.insert(idOf_(items_.at(i)), i);
+        placesKnown_ = true;
+    }
+    void forgetPlaces() {
+        places_.clear();
+        placesKnown_ = false;
+    }
+
     Fetch fetch_;
     IdOf idOf_;
     QList<T> items_;
+    QHash<qint64, qsizetype> places_; // id -> its row in items_, while placesKnown_
+    bool placesKnown_ = true;
+    std::function<void(const Page<T> &, bool)> applied_;
 };

@@ -2,11 +2,16 @@
 
 #include "pages/account/account_pages.h"
 #include "pages/customers/customers_pages.h"
+#include "pages/finance/commission_pages.h"
+#include "pages/finance/finance_pages.h"
+#include "pages/finance/expense_pages.h"
 #include "pages/home/home_pages.h"
+#include "pages/inventory/inventory_pages.h"
 #include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
 #include "pages/production/production_pages.h"
 #include "pages/receipts/receipts_pages.h"
+#include "pages/reports/reports_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -22,4 +27,9 @@ void registerPages() {
     registerOrderIntakePages();
     registerProductionPages();
     registerReceiptPages();
+    registerInventoryPages();
+    registerCommissionPages();
+    registerFinancePages();
+    registerExpensePages();
+    registerReportPages();
 }

@@ -3,6 +3,7 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "data/home/dashboard_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/account/complete_profile_screen.h"
 #include "pages/account/login_screen.h"
@@ -188,6 +189,13 @@ void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey)
     // The same page for the same session keeps its own state.
     if (current_ && choice == choice_ && landingKey == landingKey_)
         return;
+    // The home's figures are read while the home is built (which takes a while): the holder starts the
+    // read now and the home's first load takes it over.
+    if (choice.page == WrapperChoice::Page::Home && auth_) {
+        Registry *registry = Registry::of(this);
+        if (DashboardProvider *figures = registry ? registry->read<DashboardProvider>() : nullptr)
+            figures->startEarlyRead(auth_->token(), auth_->selectedBranchId());
+    }
     QWidget *page = build(choice);
     if (!landingKey.isEmpty())
         page = new NotificationLanding(page, landingKey);

@@ -137,6 +137,47 @@ private slots:
         QCOMPARE(changed.count(), 3); // two starts, one answer
     }
 
+    // A read started ahead of the home (the session just became known) is the home's first load when
+    // it is for the same token and branch and still the newest; it is taken once. A read for the same
+    // token and branch already running or landed is not started again.
+    void earlyReadIsTakenOverOnceWhileItIsTheNewest_data() {
+        QTest::addColumn<QString>("step"); // between the early read and the taking
+        QTest::addColumn<QString>("takeToken");
+        QTest::addColumn<int>("takeBranch");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the same session") << "" << "t" << 11 << true;
+        QTest::newRow("another branch") << "" << "t" << 12 << false;
+        QTest::newRow("another token") << "" << "u" << 11 << false;
+        QTest::newRow("a newer read meanwhile") << "newer" << "t" << 11 << false;
+        QTest::newRow("the holder ended meanwhile") << "dispose" << "t" << 11 << false;
+        QTest::newRow("landed before the taking") << "land" << "t" << 11 << true;
+    }
+    void earlyReadIsTakenOverOnceWhileItIsTheNewest() {
+        QFETCH(QString, step);
+        QFETCH(QString, takeToken);
+        QFETCH(int, takeBranch);
+        QFETCH(bool, taken);
+        DashboardProvider provider;
+        service().on("GET", "/dashboard", Response::json(200, figures(6)).withDelay(200));
+        provider.startEarlyRead(token("t"), 11);
+        QVERIFY(provider.isLoading());
+        QTRY_COMPARE(service().count("/dashboard"), 1);
+        provider.startEarlyRead(token("t"), 11); // running for the same session: not again
+        if (step == "newer")
+            testing::run(provider.fetchDashboardData(token("t"), 11));
+        else if (step == "dispose")
+            provider.dispose();
+        else if (step == "land")
+            QTRY_COMPARE(inProgressOf(provider), 6);
+        QCOMPARE(provider.takeEarlyRead(takeToken, takeBranch), taken);
+        QVERIFY(!provider.takeEarlyRead(takeToken, takeBranch)); // once
+        if (step == "land") {
+            provider.startEarlyRead(token("t"), 11); // landed for the same session: not again
+            QTest::qWait(50);
+            QCOMPARE(service().count("/dashboard"), 1);
+        }
+    }
+
     // Figures of another branch or another user are never shown: they go at once.
     void anotherTokenOrBranchClearsAtOnce_data() {
         QTest::addColumn<QString>("nextToken");

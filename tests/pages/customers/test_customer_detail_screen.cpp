@@ -16,6 +16,7 @@
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"

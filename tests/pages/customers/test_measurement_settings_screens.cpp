@@ -14,13 +14,14 @@
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/settings_list_body.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -76,7 +77,7 @@ struct SettingsFrame {
         return found;
     }
     // Types a new search, the old one deleted with the keyboard.
-    void search(SettingsListBody *body, const QString &text) {
+    void search(ListPageShell *body, const QString &text) {
         QLineEdit *edit = body->searchField()->lineEdit();
         edit->setFocus();
         edit->selectAll();
@@ -148,6 +149,10 @@ private slots:
         fx.settle();
         frame.search(sets->body(), "  SHA ");
         QCOMPARE(setNames(sets->shownSets()), QStringList{"Shaati"});
+        // Typing keeps the keyboard in the field while the list follows each letter.
+        QVERIFY(sets->body()->searchField()->lineEdit()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "xy");
+        QCOMPARE(sets->body()->searchField()->lineEdit()->text(), QString("  SHA xy"));
         frame.search(sets->body(), "xyz");
         QVERIFY(sets->shownSets().isEmpty());
         QVERIFY(sets->body()->emptyState()->isVisible());
@@ -163,7 +168,7 @@ private slots:
         QTRY_VERIFY(frame.top<MeasurementTypeListScreen>());
         auto *types = frame.top<MeasurementTypeListScreen>();
         QVERIFY(frame.rested());
-        QCOMPARE(types->body()->noticeBox()->params().message, QString("Shaati"));
+        QCOMPARE(types->body()->topNotice()->params().message, QString("Shaati"));
         QCOMPARE(typeIds(types->shownTypes()), (QList<qint64>{1, 2, 3, 4, 5}));
         QCOMPARE(frame.card("measurement-type-4")->subtitleLabel()->text(), QString("Furaha xogta: gacanta"));
         fx.grab("measurement_types_so");

@@ -204,11 +204,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("reloads");
         QTest::addColumn<QString>("opens"); // the placeholder's title or the page's name; the text when empty
-        QTest::newRow("tile: receive stock") << "Alaab soo geli" << true << "";
+        QTest::newRow("tile: receive stock") << "Alaab soo geli" << true << "StockIntakeScreen";
         QTest::newRow("tile: new order") << "Dalab cusub" << true << "CreateOrderScreen";
         QTest::newRow("chip: staff pay") << "Lacag sii shaqaale" << true << "";
         QTest::newRow("chip: work assignments") << "Xilsaar / dhammee shaqooyin" << true << "QuickWorkScreen";
-        QTest::newRow("chip: stock intake") << "Stock soo geli" << true << "";
+        QTest::newRow("chip: stock intake") << "Stock soo geli" << true << "StockIntakeScreen";
         QTest::newRow("chip: batch receipts") << "Rasiidyada kooxaha" << false << "ReceiptArchiveScreen";
         QTest::newRow("chip: track orders") << "La soco dalabyada" << false << "orderListScreen";
     }

@@ -403,7 +403,7 @@ private slots:
                                 << "Dalabyada";
         QTest::newRow("accounts") << "accounts"
                                   << "finance-"
-                                  << "Akoonada (Accounts)";
+                                  << "Koontooyinka maaliyadda";
         QTest::newRow("warehouse") << "warehouse"
                                    << "inventory-"
                                    << "Maareynta bakhaarka";

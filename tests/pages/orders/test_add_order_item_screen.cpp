@@ -37,6 +37,10 @@ using fake::SeededService;
 
 namespace {
 
+// Pictures are copied and decoded on worker threads, which a loaded machine (a sanitizer build with
+// every test running at once) can hold up for many seconds; a wait only lasts this long on failure.
+constexpr int pictureWait = 30000;
+
 QString lineToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 Product lineProduct(qint64 id, const QString &name) {
@@ -371,10 +375,9 @@ private slots:
         QVERIFY(gallery);
         picker->answer = file;
         gallery->click();
-        QTRY_VERIFY(line.page->fabricImage().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricImage().has_value(), pictureWait);
         QVERIFY(!line.page->designImage());
-        // The tile's picture is decoded on a worker: room for a loaded machine.
-        QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricPhotoTile()->property("picked").toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricPhotoTile()->property("picked").toBool(), pictureWait);
         // Kept at the size the order's photos are sent at, in the program's own folder.
         QCOMPARE(picker->asked.constFirst().maxSize, QSize(1600, 1600));
         const QString first = *line.page->fabricImage();
@@ -392,7 +395,7 @@ private slots:
         text.close();
         picker->answer = broken;
         line.page->pickImage(true);
-        QTRY_VERIFY(AppToast::current());
+        QTRY_VERIFY_WITH_TIMEOUT(AppToast::current(), pictureWait);
         QCOMPARE(AppToast::current()->message(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
         QCOMPARE(*line.page->fabricImage(), first);
         AppToast::dismiss();
@@ -416,10 +419,10 @@ private slots:
         {
             GarmentLineFrame line(fx, AddOrderItemArgs{});
             line.page->pickImage(true);
-            QTRY_VERIFY(line.page->fabricImage().has_value());
+            QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricImage().has_value(), pictureWait);
             const QString first = *line.page->fabricImage();
             QCOMPARE(QImageReader(first).size(), QSize(1600, 1200));
-            QTRY_VERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricPhotoTile()->property("picked").toBool(), pictureWait);
             // Spoilt on the disk, the copy is not read again when the page refreshes.
             QFile spoilt(first);
             QVERIFY(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -429,10 +432,10 @@ private slots:
             QVERIFY(line.page->fabricPhotoTile()->property("picked").toBool());
 
             line.page->pickImage(true);
-            QTRY_VERIFY(line.page->fabricImage() != first);
+            QTRY_VERIFY_WITH_TIMEOUT(line.page->fabricImage() != first, pictureWait);
             QVERIFY(!QFile::exists(first));
             line.page->pickImage(false);
-            QTRY_VERIFY(line.page->designImage().has_value());
+            QTRY_VERIFY_WITH_TIMEOUT(line.page->designImage().has_value(), pictureWait);
             left = {*line.page->fabricImage(), *line.page->designImage()};
             QVERIFY(QFile::exists(left.at(0)) && QFile::exists(left.at(1)));
             fx.navigator->pop();
@@ -451,7 +454,7 @@ private slots:
         page->selectProduct(page->offered().constFirst());
         QTest::keyClicks(page->priceField()->lineEdit(), QStringLiteral("25"));
         page->pickImage(true);
-        QTRY_VERIFY(page->fabricImage().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(page->fabricImage().has_value(), pictureWait);
         const QString kept = *page->fabricImage();
         page->saveItem();
         QTRY_VERIFY(result->has_value());

@@ -94,6 +94,8 @@ private slots:
         fx.service.once("GET", "/wallet/balances", Response::json(200, staffPage({1, 2}, 1, 1)).withDelay(600));
         fx.service.once("GET", "/wallet/balances", Response::json(200, staffPage({7}, 1, 1)));
         PickerFrame frame(fx);
+        // The slow answer goes to the first load: the search goes out once that has arrived.
+        QTRY_COMPARE(frame.reads(), 1);
         QLineEdit *edit = frame.picker()->searchField()->lineEdit();
         QTest::keyClicks(edit, "S");
         QTest::keyClick(edit, Qt::Key_Return);

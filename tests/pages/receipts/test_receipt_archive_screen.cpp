@@ -62,7 +62,8 @@ class TestReceiptArchiveScreen : public QObject {
         return page;
     }
     bool rested(ReceiptArchiveScreen *page) {
-        const bool idle = QTest::qWaitFor([page] { return !page->isLoading(); });
+        // A bound, not a wait: a loaded machine under the sanitizers can take seconds.
+        const bool idle = QTest::qWaitFor([page] { return !page->isLoading(); }, 30000);
         fx->settle();
         return idle;
     }

@@ -1,11 +1,48 @@
 #pragma once
 
+#include "core/json.h"
 #include "data/account/account_scoped.h"
 
-// The finance state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The labour rates (fixed pay per product and production task), read whole from GET
+// "/commission-rates", with their add and delete. Like every holder of business data, it empties with
+// a change of account, and answers to the earlier account's requests are dropped.
 class CommissionProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     using AccountScopedHolder::AccountScopedHolder;
+
+    // The rates as the service sent them, one map each, in its order.
+    const QList<Json> &rates() const { return rates_; }
+    // A load or an add runs.
+    bool isLoading() const { return loading_; }
+    // The last failure's text, every "Exception: " taken out (a refused add: the service's message).
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    // The field errors of the last refused add, as sent.
+    const std::optional<Json> &errors() const { return errors_; }
+
+    // Never throws.
+    QCoro::Task<> fetchRates(QString token);
+    // true when the service stored the rate (appended; the rates are read again when its reply holds no
+    // rate). Never throws.
+    QCoro::Task<bool> addRate(QString token, qint64 productId, QString taskType, double amount);
+    // The rate leaves the list at once and comes back in its place when the service refuses, which then
+    // raises a plain error carrying errorMessage().
+    QCoro::Task<> deleteRate(QString token, qint64 id);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    QList<Json> rates_;
+    bool loading_ = false;
+    std::optional<QString> errorMessage_;
+    std::optional<Json> errors_;
+    quint64 request_ = 0;
 };

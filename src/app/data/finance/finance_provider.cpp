@@ -2,46 +2,155 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
-#include "core/service_reads.h"
+#include "data/finance/finance_service.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <chrono>
+#include <utility>
+
+namespace {
+// A post whose reply the holder does not read.
+QCoro::Task<> awaitedReply(QCoro::Task<Json> post) { co_await std::move(post); }
+} // namespace
+
+void FinanceProvider::startLoading() {
+    ++loads_;
+    errorMessage_.reset();
+    notifyListeners();
+}
+
+void FinanceProvider::stopLoading() {
+    loads_ = std::max(0, loads_ - 1);
+    notifyListeners();
+}
+
+void FinanceProvider::handleFailure(const AuthException &failure) {
+    // A refusal with field errors (422, 429) keeps its message and the first message of each field.
+    errorMessage_ = failure.errors ? failure.toString() : failure.message;
+}
+
+void FinanceProvider::keepFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const AuthException &error) {
+        handleFailure(error);
+    } catch (const ApiRequestCancelled &) {
+    } catch (...) {
+        errorMessage_ = errorTextOf(std::current_exception());
+    }
+}
 
 QCoro::Task<> FinanceProvider::fetchAccounts(QString token, std::optional<qint64> branchId) {
     const QPointer<FinanceProvider> self(this);
     const quint64 epoch = accountEpoch();
-    ++loads_;
-    errorMessage_.reset();
-    notifyListeners();
-    QString path = QStringLiteral("/finance/accounts");
-    if (branchId)
-        path += QStringLiteral("?branch_id=%1").arg(*branchId);
+    startLoading();
     std::optional<QList<FinancialAccount>> read;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
-        const std::optional<std::chrono::milliseconds> timeout = std::chrono::milliseconds(accountsTimeoutMs);
-        FormFields query;
-        std::shared_ptr<ApiCancellation> cancellation;
-        const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                                 std::move(cancellation), timeout);
-        read = FinancialAccount::listFromJson(reply);
-    } catch (const AuthException &error) {
-        if (!error.errors)
-            failure = error.message;
-    } catch (const ApiRequestCancelled &) {
+        read = co_await FinanceService::getAccounts(std::move(token), branchId);
     } catch (...) {
-        failure = errorTextOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || accountEpoch() != epoch)
         co_return;
     if (read)
         accounts_ = std::move(*read);
     if (failure)
-        errorMessage_ = failure;
-    loads_ = std::max(0, loads_ - 1);
-    notifyListeners();
+        keepFailure(failure);
+    stopLoading();
+}
+
+QCoro::Task<bool> FinanceProvider::reread(QString token, quint64 epoch) {
+    const QPointer<FinanceProvider> self(this);
+    std::optional<QList<FinancialAccount>> read;
+    std::exception_ptr failure;
+    try {
+        read = co_await FinanceService::getAccounts(std::move(token), std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return false;
+    if (read)
+        accounts_ = std::move(*read);
+    if (failure)
+        keepFailure(failure);
+    co_return true;
+}
+
+QCoro::Task<> FinanceProvider::write(QString token, Send send) {
+    const QPointer<FinanceProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    startLoading();
+    std::exception_ptr failure;
+    bool unknown = false;
+    try {
+        co_await send();
+    } catch (const AuthException &error) {
+        failure = std::current_exception();
+        unknown = error.outcomeUnknown;
+    } catch (const ReplyShapeError &) {
+        // The service answered with a success status, in a shape not read here: it was applied.
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    if (failure && !unknown) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &error) {
+            handleFailure(error);
+        } catch (...) {
+        }
+        stopLoading();
+        std::rethrow_exception(failure);
+    }
+    // Applied, or perhaps applied: the balances are the service's from here on.
+    if (co_await reread(std::move(token), epoch))
+        stopLoading();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> FinanceProvider::createAccount(QString token, QString accountName, QString accountType,
+                                             std::optional<QString> accountNumber,
+                                             std::optional<qint64> branchId, Money initialBalance,
+                                             QString idempotencyKey) {
+    Send send = [=]() -> QCoro::Task<> {
+        return awaitedReply(FinanceService::createAccount(token, accountName, accountType, accountNumber,
+                                                          branchId, initialBalance, idempotencyKey));
+    };
+    co_await write(std::move(token), std::move(send));
+}
+
+QCoro::Task<> FinanceProvider::transferMoney(QString token, qint64 fromAccountId, qint64 toAccountId,
+                                             QString description, Money amount, QString idempotencyKey) {
+    Send send = [=]() -> QCoro::Task<> {
+        return awaitedReply(FinanceService::transferMoney(token, fromAccountId, toAccountId, description,
+                                                          amount, idempotencyKey));
+    };
+    co_await write(std::move(token), std::move(send));
+}
+
+QCoro::Task<> FinanceProvider::withdrawMoney(QString token, qint64 accountId, QString note, Money amount,
+                                             QString idempotencyKey) {
+    Send send = [=]() -> QCoro::Task<> {
+        return awaitedReply(FinanceService::ownerWithdraw(token, accountId, note, amount, idempotencyKey));
+    };
+    co_await write(std::move(token), std::move(send));
+}
+
+QCoro::Task<> FinanceProvider::deposit(QString token, qint64 accountId, Money amount, QString note,
+                                       QDateTime date, QString idempotencyKey) {
+    Send send = [=]() -> QCoro::Task<> {
+        return FinanceService::deposit(token, accountId, amount, note, date, idempotencyKey);
+    };
+    co_await write(std::move(token), std::move(send));
 }
 
 QList<FinancialAccount> FinanceProvider::getAccountsForBranch(std::optional<qint64> branchId) const {

@@ -2,6 +2,8 @@
 
 #include "core/service_reads.h"
 
+#include "core/api_client.h"
+
 #include <QList>
 
 #include <chrono>
@@ -105,4 +107,87 @@ WalletService::getStaffPickerPage(QString token, std::optional<qint64> branchId,
     const Json reply = co_await getAssignableStaffPage(std::move(token), branchId, std::move(cancellation),
                                                        page, std::move(role), std::move(search));
     co_return staffPageOf(reply, page);
+}
+
+StaffBalance StaffBalance::fromJson(const Json &row) {
+    StaffBalance read;
+    const Json &id = json::field(row, "id");
+    read.id = id.is_boolean() ? 0 : json::integer(id);
+    read.row = row;
+    return read;
+}
+
+namespace {
+
+void requirePagingNumber(const Json &reply, const char *key) {
+    const Json &value = json::field(reply, key);
+    if (!value.is_null() && !value.is_number())
+        throw ReplyShapeError(std::string("wallet: \"") + key + "\" is not a number");
+}
+
+} // namespace
+
+QCoro::Task<Page<StaffBalance>>
+WalletService::getStaffBalancesPage(QString token, std::optional<qint64> branchId, QString search, int page,
+                                    std::shared_ptr<ApiCancellation> cancellation) {
+    FormFields query;
+    query.append({QStringLiteral("paginate"), QStringLiteral("1")});
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("per_page"), QString::number(balancesPageSize)});
+    if (branchId)
+        query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
+    const QString trimmed = search.trimmed();
+    if (!trimmed.isEmpty())
+        query.append({QStringLiteral("search"), trimmed});
+    QString path = QStringLiteral("/wallet/balances");
+    std::optional<std::chrono::milliseconds> timeout = walletTimeout;
+    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
+                                             std::move(cancellation), timeout);
+    if (!reply.is_object())
+        throw ReplyShapeError("wallet: the balance page is not a map");
+    requirePagingNumber(reply, "current_page");
+    requirePagingNumber(reply, "last_page");
+    const Json &data = json::field(reply, "data");
+    if (!data.is_null() && !data.is_array())
+        throw ReplyShapeError("wallet: \"data\" is not a list");
+    Page<StaffBalance> read;
+    if (data.is_array())
+        for (const Json &row : data)
+            read.items.append(StaffBalance::fromJson(row));
+    const Json &current = json::field(reply, "current_page");
+    read.currentPage = current.is_number() ? static_cast<int>(current.get<double>()) : 1;
+    const Json &last = json::field(reply, "last_page");
+    read.lastPage = last.is_number() ? static_cast<int>(last.get<double>()) : read.currentPage;
+    read.reply = service::besideRows(reply);
+    co_return read;
+}
+
+QCoro::Task<Json> WalletService::getWorkerWalletLog(QString token, qint64 workerId) {
+    QString path = QStringLiteral("/wallet/worker-log/%1").arg(workerId);
+    FormFields query;
+    std::shared_ptr<ApiCancellation> cancellation;
+    std::optional<std::chrono::milliseconds> timeout = walletTimeout;
+    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
+                                             std::move(cancellation), timeout);
+    if (!reply.is_object())
+        throw ReplyShapeError("wallet: the worker log is not a map");
+    co_return reply;
+}
+
+QCoro::Task<Json> WalletService::payoutWorker(QString token, qint64 workerId, Money amount,
+                                              qint64 financialAccountId, QString category, QString note,
+                                              std::optional<QString> paymentDate, QString idempotencyKey) {
+    Json body = Json::object();
+    body["worker_id"] = workerId;
+    body["amount"] = amount.toDouble();
+    body["financial_account_id"] = financialAccountId;
+    body["category"] = json::toStd(category);
+    body["note"] = json::toStd(note);
+    body["payment_date"] = paymentDate ? Json(json::toStd(*paymentDate)) : Json(nullptr);
+    QString path = QStringLiteral("/wallet/payout");
+    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+                                                    std::move(idempotencyKey));
+    if (!reply.is_object())
+        throw ReplyShapeError("wallet: the payout answer is not a map");
+    co_return reply;
 }

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/json.h"
+#include "core/money.h"
 #include "core/service_reads.h"
 #include "data/finance/staff_member.h"
 
@@ -13,11 +14,22 @@
 #include <memory>
 #include <optional>
 
-// The wallet service's calls that the production pages use: the paged list of staff who can be
-// assigned work, behind a short-lived cache of first pages that every instance shares. An instance
-// holds no state of its own.
+// One row of the staff balance list, as the service sends it ("id", "full_name", "role",
+// "branch_id", "wallet_balance"), keyed by its "id" (0 when that is no whole number).
+struct StaffBalance {
+    qint64 id = 0;
+    Json row;
+
+    static StaffBalance fromJson(const Json &row);
+};
+
+// The calls of the wallet endpoints: the staff balances page by page, a worker's wallet log, the
+// payout, and the paged list of staff who can be assigned work, behind a short-lived cache of first
+// pages that every instance shares. An instance holds no state of its own.
 class WalletService {
 public:
+    static constexpr std::chrono::milliseconds walletTimeout{20000};
+    static constexpr int balancesPageSize = 30;
     static constexpr std::chrono::milliseconds pickerTimeout{20000};
     static constexpr std::chrono::seconds pickerCacheLifetime{30};
     static constexpr int pickerCacheLimit = 24;
@@ -35,8 +47,23 @@ public:
 
     // The same page read into staff records (staffPageOf).
     QCoro::Task<Page<StaffMember>> getStaffPickerPage(QString token, std::optional<qint64> branchId,
-                                                      std::shared_ptr<ApiCancellation> cancellation,
-                                                      int page, QString role, QString search);
+                                                      std::shared_ptr<ApiCancellation> cancellation, int page,
+                                                      QString role, QString search);
+
+    // GET "/wallet/balances" with "paginate", "page", "per_page" 30, then "branch_id" when given and
+    // "search" (trimmed) when not blank. The reply must be a map (ReplyShapeError otherwise), and so
+    // must its "current_page" and "last_page" be numbers when present.
+    QCoro::Task<Page<StaffBalance>> getStaffBalancesPage(QString token, std::optional<qint64> branchId,
+                                                         QString search, int page = 1,
+                                                         std::shared_ptr<ApiCancellation> cancellation = {});
+    // GET "/wallet/worker-log/<id>"; the reply must be a map.
+    QCoro::Task<Json> getWorkerWalletLog(QString token, qint64 workerId);
+    // POST "/wallet/payout" {"worker_id", "amount" (a number), "financial_account_id", "category",
+    // "note", "payment_date" (the caller's text, or null)} with the action's Idempotency-Key; the
+    // reply must be a map.
+    QCoro::Task<Json> payoutWorker(QString token, qint64 workerId, Money amount, qint64 financialAccountId,
+                                   QString category, QString note, std::optional<QString> paymentDate,
+                                   QString idempotencyKey = {});
 
     // Empties the picker cache and forgets the token it belonged to.
     static void clearAssignableStaffCache();

@@ -55,6 +55,23 @@ QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token
     finishRequest();
 }
 
+void DashboardProvider::startEarlyRead(std::optional<QString> token, std::optional<qint64> branchId) {
+    if (disposed_ || !token)
+        return;
+    const bool same = requestNumber_ > 0 && token == lastToken_ && branchId == lastBranchId_;
+    if (same && (isLoading_ || dashboardData_))
+        return;
+    fetchDashboardData(std::move(token), branchId); // held by the holder, like every read it runs
+    earlyRead_ = requestNumber_;
+}
+
+bool DashboardProvider::takeEarlyRead(const std::optional<QString> &token, std::optional<qint64> branchId) {
+    const bool taken = earlyRead_ != 0 && earlyRead_ == requestNumber_ && token == lastToken_ &&
+                       branchId == lastBranchId_;
+    earlyRead_ = 0;
+    return taken;
+}
+
 void DashboardProvider::setData(std::optional<DashboardData> data) {
     if (!data && !dashboardData_)
         return;
@@ -84,6 +101,7 @@ bool DashboardProvider::clearAccountData() {
         return false;
     const bool hadState = dashboardData_ || errorMessage_ || isLoading_;
     ++requestNumber_;
+    earlyRead_ = 0;
     if (running_)
         running_->cancel();
     running_.reset();

@@ -43,6 +43,15 @@ public:
     // cleared at once; with the same ones the old figures stay while the new ones load.
     QCoro::Task<> fetchDashboardData(std::optional<QString> token, std::optional<qint64> branchId);
 
+    // Starts the read of the figures for this token and branch before any page asks for them: the
+    // session has just become known and the home that shows them is still being built. Does nothing
+    // when the newest read is already for them (running or landed). The read follows the rules of
+    // every other one: a newer read cancels it and only the newest may land.
+    void startEarlyRead(std::optional<QString> token, std::optional<qint64> branchId);
+    // True, once, when the newest read is one startEarlyRead began for this token and branch: the home's
+    // first load is then that read (running or landed) rather than a second request.
+    bool takeEarlyRead(const std::optional<QString> &token, std::optional<qint64> branchId);
+
     // Ends the holder: nothing loads any more and no answer in flight is applied.
     void dispose();
 
@@ -64,6 +73,7 @@ private:
     std::optional<QString> lastToken_;
     std::optional<qint64> lastBranchId_;
     quint64 requestNumber_ = 0;
+    quint64 earlyRead_ = 0; // the request number of the read startEarlyRead began, until taken
     bool disposed_ = false;
     bool stale_ = false;
     std::shared_ptr<ApiCancellation> running_;

@@ -1,11 +1,81 @@
 #pragma once
 
+#include "core/action_keys.h"
+#include "core/json.h"
+#include "core/paged_list.h"
 #include "data/account/account_scoped.h"
+#include "data/inventory/fabric_sale.h"
 
-// The fabric sales state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The fabric sales: the history of past sales page by page with its totals, and the state of one
+// sale being sent. Like every holder of business data, it empties with a change of account. The
+// service records a sale; the stock and the account balances are never changed here.
+//
+// Only the newest history load lands: a fresh load abandons the one before it (PagedList
+// generations), so that an older search's rows never replace a newer one's.
 class FabricSaleProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using AccountScopedHolder::AccountScopedHolder;
+    // What an unknown outcome of a sale says (no answer came: it may have been recorded).
+    static const QString unknownOutcomeText;
+
+    explicit FabricSaleProvider(QObject *parent = nullptr);
+    ~FabricSaleProvider() override;
+
+    bool isSubmitting() const { return submitting_; }
+    // The errors of the last failed sale: {"general": text} or the service's field errors (field ->
+    // its messages); none after a success and while a sale runs.
+    const std::optional<Json> &errors() const { return errors_; }
+    // The last failed sale may have been recorded (it went out and no answer came).
+    bool outcomeUnknown() const { return outcomeUnknown_; }
+
+    const QList<FabricSale> &sales() const { return history_.items(); }
+    bool isLoading() const { return history_.isLoading(); }
+    bool isLoadingMore() const { return history_.isLoadingMore(); }
+    bool hasMore() const { return history_.hasMore(); }
+    int currentPage() const { return history_.nextPage(); }
+    std::optional<QString> errorMessage() const { return history_.error(); }
+    double totalYardsSold() const { return totalYardsSold_; }
+    double totalRevenue() const { return totalRevenue_; }
+    const PagedList<FabricSale> &history() const { return history_; }
+
+    // Loads one page of the history: with `isRefresh` the first page afresh (the rows emptied at once),
+    // else the next page (nothing while one loads or when none is left). Never throws.
+    QCoro::Task<> fetchSalesHistory(QString token, bool isRefresh = false, QString searchQuery = {},
+                                    std::optional<QString> startDate = std::nullopt,
+                                    std::optional<QString> endDate = std::nullopt,
+                                    std::optional<qint64> branchId = std::nullopt);
+    // Sends one sale with the user action's Idempotency-Key; true when the service recorded it. Never
+    // throws: a failure sets `errors()` (and `outcomeUnknown()` when no answer came).
+    QCoro::Task<bool> sellFabric(QString token, qint64 inventoryId, double yards, double pricePerYard,
+                                 qint64 accountId, std::optional<QString> customerName,
+                                 std::optional<qint64> buyerBranchId);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    struct Query {
+        QString token;
+        QString search;
+        std::optional<QString> startDate;
+        std::optional<QString> endDate;
+        std::optional<qint64> branchId;
+    };
+
+    Query query_;
+    PagedList<FabricSale> history_;
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
+    bool submitting_ = false;
+    bool outcomeUnknown_ = false;
+    std::optional<Json> errors_;
+    double totalYardsSold_ = 0;
+    double totalRevenue_ = 0;
 };

@@ -1,11 +1,66 @@
 #pragma once
 
+#include "core/json.h"
+#include "core/paged_list.h"
 #include "data/account/account_scoped.h"
+#include "data/inventory/inventory_item.h"
 
-// The inventory state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// The business's item groups, page by page and searched by the service. Every fresh load, save and
+// deletion counts the list's generation up, so that only the newest request changes the list; a next
+// page shares the generation of the fresh load it follows. Deletions take the group off at once and
+// put it back when the service refuses, unless a newer request has started meanwhile. Like every
+// holder of business data, it empties with a change of account.
 class InventoryCategoryProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using AccountScopedHolder::AccountScopedHolder;
+    explicit InventoryCategoryProvider(QObject *parent = nullptr);
+
+    const QList<InventoryCategory> &categories() const { return categories_.items(); }
+    // A fresh load or a save runs.
+    bool isLoading() const { return saving_ || categories_.isLoading(); }
+    bool isLoadingMore() const { return categories_.isLoadingMore(); }
+    // The text of the last failure, its first "Exception: " taken out (a refused save: the service's
+    // message).
+    std::optional<QString> errorMessage() const { return categories_.error(); }
+    // The field errors of the last refused save (field name -> messages), as sent.
+    const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
+    bool hasMore() const { return categories_.hasMore(); }
+    const QString &search() const { return search_; }
+    quint64 generation() const { return categories_.generation(); }
+    // The list itself, for a list page's state.
+    const PagedList<InventoryCategory> &list() const { return categories_; }
+
+    // With `refresh`, page 1 of `search` afresh; without, the next page of the loaded search (nothing
+    // when `search` is another, when a load runs or when no page is left). Never throws.
+    QCoro::Task<> fetchCategories(QString token, bool refresh, QString search = {});
+    QCoro::Task<> loadMoreCategories(QString token, QString search);
+    // true when stored; page 1 of every group is then read afresh. Never throws.
+    QCoro::Task<bool> createCategory(QString token, QString name);
+    QCoro::Task<bool> updateCategory(QString token, qint64 id, QString name);
+    // Never throws: a refusal sets errorMessage() (and brings the group back while no newer request
+    // has started).
+    QCoro::Task<> deleteCategory(QString token, qint64 id);
+    // Nothing loads any more and no answer on its way is applied.
+    void dispose();
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    QCoro::Task<bool> save(QString token,
+                           std::function<QCoro::Task<std::optional<InventoryCategory>>()> action);
+
+    QString token_;
+    QString search_;
+    bool saving_ = false;
+    std::optional<Json> fieldErrors_;
+    PagedList<InventoryCategory> categories_;
 };

@@ -1,8 +1,14 @@
 #include "data/inventory/inventory_provider.h"
 
+#include "core/error_text.h"
 #include "core/service_reads.h"
+#include "data/inventory/inventory_service.h"
 
 #include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <stdexcept>
 
 QCoro::Task<Page<InventoryItem>>
 InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search,
@@ -33,4 +39,137 @@ InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branc
         qDebug().noquote() << "Error fetching for selection:" << error.what();
         throw;
     }
+}
+
+const QString InventoryProvider::deleteFailedText = QStringLiteral("Lama tirtiri karin agabka");
+
+namespace {
+
+qint64 itemRowId(const Json &row) {
+    const Json &id = json::field(row, "id");
+    return id.is_number_integer() ? id.get<qint64>() : 0;
+}
+
+} // namespace
+
+InventoryProvider::InventoryProvider(QObject *parent)
+    : AccountScopedHolder(parent), items_(
+                                       [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+                                           return readPage(page, std::move(cancellation));
+                                       },
+                                       itemRowId) {
+    connect(&items_, &PagedListBase::changed, this, &InventoryProvider::notifyListeners);
+}
+
+// A page of the list. A first page without "data" has no rows and keeps the last page known; with
+// "data" but without "last_page" it is the only page. A next page without a whole-number "last_page"
+// still brings its rows; the last page known stays.
+QCoro::Task<Page<Json>> InventoryProvider::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
+    const int knownLastPage = items_.lastPage();
+    const Json reply = co_await InventoryService::getInventoryItems(branchId_, query_, token_, page,
+                                                                    std::move(cancellation));
+    Page<Json> read;
+    read.currentPage = page;
+    const Json &rows = json::field(reply, "data");
+    if (rows.is_null() && page == 1) {
+        read.lastPage = knownLastPage;
+        co_return read;
+    }
+    if (!rows.is_array())
+        throw ReplyShapeError("inventory items: \"data\" is not a list");
+    for (const Json &row : rows)
+        read.items.append(row);
+    const Json &last = json::field(reply, "last_page");
+    if (last.is_number_integer())
+        read.lastPage = static_cast<int>(std::clamp<qint64>(last.get<qint64>(), 1, service::maxPagingNumber));
+    else if (page == 1 && last.is_null())
+        read.lastPage = 1;
+    else if (page == 1)
+        throw ReplyShapeError("inventory items: \"last_page\" is not an integer");
+    else
+        read.lastPage = std::max(knownLastPage, page);
+    co_return read;
+}
+
+QCoro::Task<> InventoryProvider::fetchItems(QString token, std::optional<qint64> branchId, QString query) {
+    token_ = std::move(token);
+    branchId_ = branchId;
+    query_ = std::move(query);
+    errors_.reset();
+    co_await items_.reload(PagedListBase::Reload::ClearRows);
+}
+
+QCoro::Task<> InventoryProvider::loadMoreItems(QString token) {
+    if (items_.isLoadingMore() || !items_.hasMore())
+        co_return;
+    token_ = std::move(token);
+    co_await items_.loadMore();
+}
+
+QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id, QString token) {
+    const QPointer<InventoryProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    updating_ = true;
+    notifyListeners();
+    std::optional<Json> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await InventoryService::updateInventoryItem(std::move(body), id, token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->accountEpoch() != epoch)
+        co_return false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &refused) {
+            errors_ = refused.errors;
+        } catch (...) {
+            errors_ = Json{{"general", json::toStd(errorTextOf(failure))}};
+        }
+        updating_ = false;
+        notifyListeners();
+        co_return false;
+    }
+    const QList<Json> &rows = items_.items();
+    const auto held = std::find_if(rows.cbegin(), rows.cend(),
+                                   [id](const Json &row) { return json::field(row, "id") == Json(id); });
+    if (held == rows.cend()) {
+        co_await fetchItems(token, branchId_, query_);
+        if (!self || self->accountEpoch() != epoch)
+            co_return true;
+    } else {
+        Json patched = *held;
+        if (reply->is_object())
+            for (const auto &[key, value] : reply->items())
+                patched[key] = value;
+        items_.replaceFirst(patched);
+    }
+    updating_ = false;
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<> InventoryProvider::deleteItem(qint64 id, QString token) {
+    const QPointer<InventoryProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    try {
+        co_await InventoryService::deleteInventoryItem(id, std::move(token));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << error.what();
+        throw std::runtime_error(deleteFailedText.toStdString());
+    }
+    if (self && self->accountEpoch() == epoch && self->items_.removeAll(id) == 0)
+        self->notifyListeners();
+}
+
+bool InventoryProvider::clearAccountData() {
+    const bool held = items_.clear() || updating_ || errors_.has_value();
+    updating_ = false;
+    errors_.reset();
+    token_.clear();
+    query_.clear();
+    branchId_.reset();
+    return held;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/api_errors.h"
+#include "core/json.h"
+#include "core/paged_list.h"
 #include "core/service_reads.h"
 #include "data/account/account_scoped.h"
 #include "data/inventory/inventory_item.h"
 
+#include <QList>
 #include <QString>
 
 #include <QCoroTask>
@@ -14,10 +17,42 @@
 
 // The inventory state holder; like every holder of business data, it empties with a change of
 // account.
+//
+// It holds one list of materials as the service sent them (one branch and one search text), page by
+// page; a fresh load counts the list's generation up, so that the answer of an overtaken search or of
+// a next page asked before it changes nothing.
 class InventoryProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    using AccountScopedHolder::AccountScopedHolder;
+    static const QString deleteFailedText; // "Lama tirtiri karin agabka"
+
+    explicit InventoryProvider(QObject *parent = nullptr);
+
+    // The item maps of the pages loaded, in the service's order.
+    const QList<Json> &items() const { return items_.items(); }
+    // A fresh load or an update runs.
+    bool isLoading() const { return updating_ || items_.isLoading(); }
+    bool isLoadingMore() const { return items_.isLoadingMore(); }
+    // The field errors of the last failed update; "general" holds the text of any other failure.
+    const std::optional<Json> &errors() const { return errors_; }
+    int lastPage() const { return items_.lastPage(); }
+    // The text of the last failed list load (fresh or next page), none after a load that worked.
+    const std::optional<QString> &loadError() const { return items_.error(); }
+    bool firstPageLoaded() const { return items_.firstPageLoaded(); }
+    bool hasMore() const { return items_.hasMore(); }
+    const QString &query() const { return query_; }
+    const std::optional<qint64> &branchId() const { return branchId_; }
+
+    // Page 1 of a branch's materials (none: every branch) matching `query`, afresh: the list empties at
+    // once. A failed load leaves an empty list and sets loadError(). Never throws.
+    QCoro::Task<> fetchItems(QString token, std::optional<qint64> branchId, QString query = {});
+    // The next page of the same list. Never throws.
+    QCoro::Task<> loadMoreItems(QString token);
+    // Changes an item and writes the reply's keys over its row (page 1 of the same list is read again
+    // when the row is not held); false with errors() set when it failed.
+    QCoro::Task<bool> updateItem(Json body, qint64 id, QString token);
+    // Deletes an item and removes its rows; raises deleteFailedText when the service refuses.
+    QCoro::Task<> deleteItem(qint64 id, QString token);
 
     // One page of the materials of a branch (none: every branch the caller may see) whose name or
     // group matches `search` (the whole list when empty), from GET "/inventory-items". The page's
@@ -26,4 +61,17 @@ public:
     static QCoro::Task<Page<InventoryItem>>
     fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search, QString token,
                                       std::shared_ptr<ApiCancellation> cancellation = {});
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    QCoro::Task<Page<Json>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
+
+    QString token_;
+    QString query_;
+    std::optional<qint64> branchId_;
+    bool updating_ = false;
+    std::optional<Json> errors_;
+    PagedList<Json> items_;
 };

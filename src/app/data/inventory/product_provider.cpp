@@ -2,11 +2,19 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
-#include "core/service_reads.h"
+#include "data/account/optimistic_removal.h"
+#include "data/inventory/product_service.h"
 
 #include <QPointer>
 
-#include <chrono>
+namespace {
+
+bool productHasId(const Json &map, qint64 id) {
+    const Json &value = json::field(map, "id");
+    return value.is_number_integer() && value.get<qint64>() == id;
+}
+
+} // namespace
 
 QCoro::Task<> ProductProvider::fetchProducts(QString token) {
     const QPointer<ProductProvider> self(this);
@@ -18,18 +26,13 @@ QCoro::Task<> ProductProvider::fetchProducts(QString token) {
     std::optional<QList<Json>> read;
     std::optional<QString> failure;
     try {
-        QString path = QStringLiteral("/products");
-        FormFields query;
-        std::shared_ptr<ApiCancellation> cancellation;
-        std::optional<std::chrono::milliseconds> timeout = std::chrono::seconds(15);
-        const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                                 std::move(cancellation), timeout);
+        const Json reply = co_await ProductService::getProducts(std::move(token));
         QList<Json> products;
-        for (const Json &entry : service::listOf(reply))
+        for (const Json &entry : reply)
             products.append(entry);
         read = std::move(products);
     } catch (...) {
-        failure = failureText(std::current_exception(), ExceptionPrefix::leading);
+        failure = failureText(std::current_exception(), ExceptionPrefix::every);
     }
     if (!self || self->accountEpoch() != epoch || self->request_ != number)
         co_return;
@@ -39,11 +42,128 @@ QCoro::Task<> ProductProvider::fetchProducts(QString token) {
     notifyListeners();
 }
 
+QCoro::Task<> ProductProvider::rereadAfterWrite(QString token, quint64 epoch) {
+    const QPointer<ProductProvider> self(this);
+    const quint64 number = ++request_;
+    std::optional<QList<Json>> read;
+    try {
+        const Json reply = co_await ProductService::getProducts(std::move(token));
+        QList<Json> products;
+        for (const Json &entry : reply)
+            products.append(entry);
+        read = std::move(products);
+    } catch (...) {
+        // The write itself succeeded; the list shows the stored product after the next load.
+    }
+    if (!self || self->accountEpoch() != epoch || self->request_ != number || !read)
+        co_return;
+    products_ = *read;
+}
+
+QCoro::Task<bool> ProductProvider::addProduct(QString token, QString name, double consumablesCost) {
+    const QPointer<ProductProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    loading_ = true;
+    errorMessage_.reset();
+    errors_.reset();
+    notifyListeners();
+    std::optional<Json> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await ProductService::createProduct(token, std::move(name), consumablesCost);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->accountEpoch() != epoch)
+        co_return false;
+    if (!failure && created) {
+        ++request_; // a load on its way holds the list from before
+        products_.append(*created);
+    } else if (!failure) {
+        co_await rereadAfterWrite(token, epoch);
+        if (!self || self->accountEpoch() != epoch)
+            co_return false;
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &refused) {
+            errors_ = refused.errors;
+            errorMessage_ = refused.message;
+        } catch (...) {
+            errorMessage_ = failureText(failure, ExceptionPrefix::every);
+        }
+    }
+    loading_ = false;
+    notifyListeners();
+    co_return !failure;
+}
+
+QCoro::Task<bool> ProductProvider::updateProduct(QString token, qint64 id, QString name, bool isActive,
+                                                 double consumablesCost) {
+    const QPointer<ProductProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    loading_ = true;
+    errorMessage_.reset();
+    errors_.reset();
+    notifyListeners();
+    std::optional<Json> updated;
+    std::exception_ptr failure;
+    try {
+        updated =
+            co_await ProductService::updateProduct(token, id, std::move(name), isActive, consumablesCost);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->accountEpoch() != epoch)
+        co_return false;
+    if (!failure && updated) {
+        ++request_;
+        for (Json &map : products_) {
+            if (productHasId(map, id)) {
+                map = *updated;
+                break;
+            }
+        }
+    } else if (!failure) {
+        co_await rereadAfterWrite(token, epoch);
+        if (!self || self->accountEpoch() != epoch)
+            co_return false;
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthException &refused) {
+            errors_ = refused.errors;
+            errorMessage_ = refused.message;
+        } catch (...) {
+            errorMessage_ = failureText(failure, ExceptionPrefix::every);
+        }
+    }
+    loading_ = false;
+    notifyListeners();
+    co_return !failure;
+}
+
+QCoro::Task<> ProductProvider::deleteProduct(QString token, qint64 id) {
+    return removeOptimistically(
+        this, &ProductProvider::products_, &ProductProvider::errorMessage_,
+        [id](const Json &map) { return productHasId(map, id); },
+        [token = std::move(token), id] { return ProductService::deleteProduct(token, id); });
+}
+
+void ProductProvider::clearErrors() {
+    errors_.reset();
+    errorMessage_.reset();
+    notifyListeners();
+}
+
 bool ProductProvider::clearAccountData() {
-    const bool held = !products_.isEmpty() || loading_ || errorMessage_.has_value();
+    const bool held = !products_.isEmpty() || loading_ || errorMessage_.has_value() || errors_.has_value();
     ++request_;
     products_.clear();
     loading_ = false;
     errorMessage_.reset();
+    errors_.reset();
     return held;
 }

@@ -11,7 +11,8 @@
 #include <optional>
 
 // The product catalogue (the garment types offered on an order line), read whole from GET
-// "/products". Like every holder of business data, it empties with a change of account.
+// "/products", with its add, update and hide. Like every holder of business data, it empties with a
+// change of account, and answers to the earlier account's requests are dropped.
 class ProductProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
@@ -20,19 +21,39 @@ public:
     // The catalogue as the service sent it, one product map each, in its order; empty until loaded
     // and after a failed load.
     const QList<Json> &products() const { return products_; }
+    // A load, add or update runs.
     bool isLoading() const { return loading_; }
-    // The text of the last failed load, without a leading "Exception: "; none after a success.
+    // The text of the last failure, every "Exception: " taken out; none after a successful load, add
+    // or update and after clearErrors().
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    // The field errors of the last refused add or update (field name -> messages), as sent.
+    const std::optional<Json> &errors() const { return errors_; }
 
     // Reads the catalogue (15-second time-out). Completes when the read has ended; never throws.
     QCoro::Task<> fetchProducts(QString token);
+    // Creates a product and appends it; true when stored. A stored product whose reply holds no
+    // product map is still stored: the catalogue is read again instead. Never throws.
+    QCoro::Task<bool> addProduct(QString token, QString name, double consumablesCost);
+    // Changes a product and puts the reply in place of its map (the catalogue is read again when the
+    // reply holds no product map). Never throws.
+    QCoro::Task<bool> updateProduct(QString token, qint64 id, QString name, bool isActive,
+                                    double consumablesCost);
+    // Hides a product: its map leaves the list at once and comes back in its place when the service
+    // refuses, which then raises a plain error carrying errorMessage().
+    QCoro::Task<> deleteProduct(QString token, qint64 id);
+    // Forgets the last failure and field errors; notifies.
+    void clearErrors();
 
 protected:
     bool clearAccountData() override;
 
 private:
+    // The catalogue read afresh after a write whose reply could not be read; failures stay quiet.
+    QCoro::Task<> rereadAfterWrite(QString token, quint64 epoch);
+
     QList<Json> products_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
+    std::optional<Json> errors_;
     quint64 request_ = 0;
 };

@@ -4,24 +4,16 @@
 
 namespace {
 
-QString textOf(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return {};
-    return QString::fromStdString(value.dump());
-}
-
 qint64 wholeOf(const Json &value) {
     bool ok = false;
-    const qint64 number = textOf(value).trimmed().toLongLong(&ok);
+    const qint64 number = json::shownText(value).trimmed().toLongLong(&ok);
     return ok ? number : 0;
 }
 
 // A paging number read through its text form; 1 when that fails.
 int pageNumberOf(const Json &value) {
     bool ok = false;
-    const int number = textOf(value).trimmed().toInt(&ok);
+    const int number = json::shownText(value).trimmed().toInt(&ok);
     return ok ? number : 1;
 }
 
@@ -30,22 +22,22 @@ int pageNumberOf(const Json &value) {
 DebtorRow DebtorRow::fromJson(const Json &row) {
     DebtorRow debtor;
     debtor.id = wholeOf(json::field(row, "id"));
-    debtor.dueAmount = Money::parse(textOf(json::field(row, "due_amount"))).value_or(Money());
+    debtor.dueAmount = Money::parse(json::shownText(json::field(row, "due_amount"))).value_or(Money());
     debtor.daysOverdue = wholeOf(json::field(row, "days_overdue"));
     const Json &date = json::field(row, "payment_due_date");
     if (!date.is_null())
-        debtor.dueDate = textOf(date);
+        debtor.dueDate = json::shownText(date);
     const Json &customer = json::field(row, "customer");
     if (customer.is_object()) {
-        debtor.customerName = textOf(json::field(customer, "name"));
-        debtor.customerPhone = textOf(json::field(customer, "phone"));
+        debtor.customerName = json::shownText(json::field(customer, "name"));
+        debtor.customerPhone = json::shownText(json::field(customer, "phone"));
     }
     return debtor;
 }
 
 DebtorsSummary DebtorsSummary::fromJson(const Json &summary) {
-    return {textOf(json::field(summary, "currency")), textOf(json::field(summary, "total_outstanding_debt")),
-            textOf(json::field(summary, "count"))};
+    return {json::shownText(json::field(summary, "currency")), json::shownText(json::field(summary, "total_outstanding_debt")),
+            json::shownText(json::field(summary, "count"))};
 }
 
 DebtorsPage DebtorsPage::fromJson(const Json &reply, int askedPage) {

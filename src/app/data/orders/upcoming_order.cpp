@@ -4,14 +4,6 @@
 
 namespace {
 
-QString textOf(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return {};
-    return QString::fromStdString(value.dump());
-}
-
 // A page number of the pagination: an integer, else the failure of the read.
 int pageNumberOf(const Json &pagination, const char *key, int fallback) {
     const Json &value = json::field(pagination, key);
@@ -32,12 +24,12 @@ UpcomingOrder UpcomingOrder::fromJson(const Json &row) {
     UpcomingOrder read;
     read.id = json::integer(json::field(row, "id"));
     const Json &number = json::field(row, "order_number");
-    read.number = textOf(number.is_null() ? json::field(row, "id") : number);
+    read.number = json::shownText(number.is_null() ? json::field(row, "id") : number);
     const Json &customer = json::field(row, "customer");
     if (customer.is_object())
-        read.customerName = textOf(json::field(customer, "name"));
-    read.neededDate = textOf(json::field(row, "needed_date"));
-    read.status = textOf(json::field(row, "status"));
+        read.customerName = json::shownText(json::field(customer, "name"));
+    read.neededDate = json::shownText(json::field(row, "needed_date"));
+    read.status = json::shownText(json::field(row, "status"));
     read.branchId = json::optInteger(json::field(row, "branch_id"));
     try {
         read.order = OrderGroup::fromJson(row);

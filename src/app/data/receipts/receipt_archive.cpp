@@ -2,15 +2,6 @@
 
 namespace {
 
-// Any JSON value as text: a text as it is, null as empty, anything else as its JSON.
-QString archiveTextForm(const Json &value) {
-    if (value.is_null())
-        return {};
-    if (value.is_string())
-        return json::toQString(value.get<std::string>());
-    return json::dumpText(value);
-}
-
 std::optional<int> archivePageNumber(const Json &value) {
     if (!value.is_number_integer())
         return std::nullopt;
@@ -24,14 +15,14 @@ std::optional<int> archivePageNumber(const Json &value) {
 
 QString ReceiptArchiveEntry::title() const {
     const Json &name = json::field(json::field(receipt, "customer"), "name");
-    const QString customer = name.is_null() ? QStringLiteral("Macmiil") : archiveTextForm(name);
-    return customer + QStringLiteral(" · #") + archiveTextForm(json::field(receipt, "id"));
+    const QString customer = name.is_null() ? QStringLiteral("Macmiil") : json::shownText(name);
+    return customer + QStringLiteral(" · #") + json::shownText(json::field(receipt, "id"));
 }
 
 QString ReceiptArchiveEntry::batchLabel() const {
     if (batchId.is_null())
         return QStringLiteral("—");
-    const QString text = archiveTextForm(batchId);
+    const QString text = json::shownText(batchId);
     return text.section(u'-', 0, 0);
 }
 
@@ -40,7 +31,7 @@ ReceiptArchiveEntry ReceiptArchiveEntry::fromJson(const Json &map) {
     const Json &receipt = json::field(map, "receipt");
     if (receipt.is_object())
         entry.receipt = receipt;
-    entry.createdAt = archiveTextForm(json::field(map, "created_at"));
+    entry.createdAt = json::shownText(json::field(map, "created_at"));
     entry.batchId = json::field(map, "batch_id");
     return entry;
 }

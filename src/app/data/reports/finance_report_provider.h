@@ -1,11 +1,47 @@
 #pragma once
 
+#include "core/api_errors.h"
+#include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/reports/finance_report_service.h"
 
-// The reports state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The money reports state holder: the last answer of the account statement and of the withdrawals
+// report, as the service sent them, and the text of the last failed load of either. There is no
+// loading flag: each page keeps its own. The operations never fail.
+//
+// Like every holder of business data it empties with a change of account (user or token), so that one
+// account's money never shows to the next; a reply of the earlier account is dropped.
 class FinanceReportProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     using AccountScopedHolder::AccountScopedHolder;
+    ~FinanceReportProvider() override;
+
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    const std::optional<Json> &accountStatement() const { return accountStatement_; }
+    const std::optional<Json> &withdrawalReport() const { return withdrawalReport_; }
+
+    // Empties the held statement and the error first; a failure leaves the statement empty.
+    QCoro::Task<> fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId, QString startDate,
+                                        QString endDate, QString token);
+    // Clears the error first; the earlier answer stays until a load succeeds.
+    QCoro::Task<> fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate,
+                                        QString token);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    FinanceReportService service_;
+    std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();
+    std::optional<QString> errorMessage_;
+    std::optional<Json> accountStatement_;
+    std::optional<Json> withdrawalReport_;
 };

@@ -1,5 +1,226 @@
 #include "data/reports/report_provider.h"
 
+#include "core/error_text.h"
 #include "data/account/auth_provider.h"
 
-ReportProvider::ReportProvider(AuthProvider *auth, QObject *parent) : QObject(parent), auth_(auth) {}
+const QString ReportProvider::noTokenText = QStringLiteral("Token lama helin.");
+
+namespace {
+ReportService::Filter reportFilterOf(const std::optional<ReportRange> &range,
+                                     std::optional<qint64> branchId) {
+    ReportService::Filter filter;
+    filter.branchId = branchId;
+    if (range) {
+        filter.startDate = range->startDate;
+        filter.endDate = range->endDate;
+    }
+    return filter;
+}
+
+template <auto Method>
+auto reportServiceCall() {
+    return [](ReportService &service, QString token, ReportService::Filter filter,
+              std::shared_ptr<ApiCancellation> cancel) {
+        return (service.*Method)(std::move(token), filter, std::move(cancel));
+    };
+}
+} // namespace
+
+ReportProvider::ReportProvider(AuthProvider *auth, QObject *parent) : QObject(parent), auth_(auth) {
+    if (auth)
+        connect(auth, &AuthProvider::changed, this, &ReportProvider::onAuthChanged);
+}
+
+ReportProvider::~ReportProvider() { life_->cancel(); }
+
+AuthProvider *ReportProvider::auth() const { return auth_; }
+
+void ReportProvider::onAuthChanged() {
+    if (auth_ && auth_->status() == AuthStatus::Unauthenticated)
+        clearReportData();
+}
+
+void ReportProvider::clearReportData() {
+    financialSummary_.reset();
+    inventoryUsage_.reset();
+    productionStatus_.reset();
+    duePayments_.reset();
+    expensesByCategory_.reset();
+    stockExpenses_.reset();
+    bestCustomers_.reset();
+    topProducts_.reset();
+    errorMessage_.reset();
+    notifyListeners();
+}
+
+QCoro::Task<ReportProvider::Loaded> ReportProvider::load(Call call, std::optional<ReportRange> range,
+                                                         bool allBranches, std::optional<qint64> branchId) {
+    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
+    if (!token || token->isEmpty()) {
+        errorMessage_ = noTokenText;
+        notifyListeners();
+        co_return Loaded{};
+    }
+    std::optional<qint64> branch = branchId ? branchId : auth_->selectedBranchId();
+    if (allBranches && auth_->roleText() == QStringLiteral("owner"))
+        branch.reset();
+    isLoading_ = true;
+    errorMessage_.reset();
+    notifyListeners();
+
+    QPointer<ReportProvider> self(this);
+    const std::shared_ptr<ApiCancellation> life = life_;
+    Loaded loaded;
+    std::exception_ptr failure;
+    try {
+        loaded.answer = co_await call(service_, *token, reportFilterOf(range, branch), life);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || life->isCancelled()) {
+        loaded.ownerGone = true;
+        loaded.answer.reset();
+        co_return loaded;
+    }
+    isLoading_ = false;
+    if (failure)
+        errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
+    co_return loaded;
+}
+
+template <typename Row>
+QCoro::Task<> ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
+                                       std::optional<ReportRange> range) {
+    const Loaded loaded = co_await load(std::move(call), range);
+    if (loaded.ownerGone)
+        co_return;
+    if (loaded.answer)
+        this->*slot = ReportSlot<Row>{reportRows<Row>(*loaded.answer), range};
+    else
+        (this->*slot).reset();
+    notifyListeners();
+}
+
+QCoro::Task<> ReportProvider::loadObject(Call call, std::optional<Json> ReportProvider::*slot,
+                                         ReportRange range, bool allBranches,
+                                         std::optional<qint64> branchId) {
+    const Loaded loaded = co_await load(std::move(call), range, allBranches, branchId);
+    if (loaded.ownerGone)
+        co_return;
+    this->*slot = loaded.answer;
+    notifyListeners();
+}
+
+QCoro::Task<> ReportProvider::fetchStockExpenses(std::optional<ReportRange> range) {
+    return loadList(reportServiceCall<&ReportService::getStockExpenses>(), &ReportProvider::stockExpenses_,
+                    range);
+}
+QCoro::Task<> ReportProvider::fetchBestCustomers(std::optional<ReportRange> range) {
+    return loadList(reportServiceCall<&ReportService::getBestCustomers>(), &ReportProvider::bestCustomers_,
+                    range);
+}
+QCoro::Task<> ReportProvider::fetchDuePayments(std::optional<ReportRange> range) {
+    return loadList(reportServiceCall<&ReportService::getDuePayments>(), &ReportProvider::duePayments_,
+                    range);
+}
+QCoro::Task<> ReportProvider::fetchExpensesByCategory(std::optional<ReportRange> range) {
+    return loadList(reportServiceCall<&ReportService::getExpensesByCategory>(),
+                    &ReportProvider::expensesByCategory_, range);
+}
+QCoro::Task<> ReportProvider::fetchProductionStatus(std::optional<ReportRange> range) {
+    return loadList(reportServiceCall<&ReportService::getProductionStatus>(),
+                    &ReportProvider::productionStatus_, range);
+}
+QCoro::Task<> ReportProvider::fetchTopProducts(std::optional<ReportRange> range) {
+    return loadList(reportServiceCall<&ReportService::getTopProducts>(), &ReportProvider::topProducts_,
+                    range);
+}
+QCoro::Task<> ReportProvider::fetchFinancialSummary(ReportRange range) {
+    return loadObject(reportServiceCall<&ReportService::getFinancialSummary>(),
+                      &ReportProvider::financialSummary_, range, false, std::nullopt);
+}
+QCoro::Task<> ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId,
+                                                   ReportRange range) {
+    return loadObject(reportServiceCall<&ReportService::getAllStaffPayouts>(), &ReportProvider::staffPayouts_,
+                      range, allBranches, branchId);
+}
+
+QCoro::Task<> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId, QString startDate,
+                                                  QString endDate, QString token) {
+    isLoading_ = true;
+    errorMessage_.reset();
+    notifyListeners();
+    QPointer<ReportProvider> self(this);
+    const std::shared_ptr<ApiCancellation> life = life_;
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await service_.getDailyStatement(branchId, startDate, endDate, token, life);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || life->isCancelled())
+        co_return;
+    dailyStatement_ = answer;
+    if (failure)
+        errorMessage_ = failureText(failure, ExceptionPrefix::kept);
+    isLoading_ = false;
+    notifyListeners();
+}
+
+QCoro::Task<> ReportProvider::fetchFixedSalaryReport(std::optional<qint64> branchId, QString startDate,
+                                                     QString endDate, bool allBranches) {
+    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
+    if (!token || token->isEmpty())
+        co_return;
+    std::optional<qint64> branch = branchId ? branchId : auth_->selectedBranchId();
+    if (allBranches && auth_->roleText() == QStringLiteral("owner"))
+        branch.reset();
+    isLoading_ = true;
+    errorMessage_.reset();
+    notifyListeners();
+    QPointer<ReportProvider> self(this);
+    const std::shared_ptr<ApiCancellation> life = life_;
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await service_.getFixedSalaryReport(*token, branch, startDate, endDate, life);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || life->isCancelled())
+        co_return;
+    if (answer)
+        fixedSalaryReport_ = answer;
+    else
+        errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
+    isLoading_ = false;
+    notifyListeners();
+}
+
+QCoro::Task<> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> range, QString search) {
+    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
+    if (!token || token->isEmpty())
+        co_return;
+    const ReportService::Filter filter = reportFilterOf(range, auth_->selectedBranchId());
+    isLoading_ = true;
+    errorMessage_.reset();
+    notifyListeners();
+    QPointer<ReportProvider> self(this);
+    const std::shared_ptr<ApiCancellation> life = life_;
+    std::optional<Json> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await service_.getInventoryUsage(*token, filter, search, life);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || life->isCancelled())
+        co_return;
+    if (answer)
+        inventoryUsage_ = ReportSlot<InventoryUsageRow>{reportRows<InventoryUsageRow>(*answer), range};
+    else
+        errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
+    isLoading_ = false;
+    notifyListeners();
+}

@@ -1,24 +1,126 @@
 #pragma once
 
+#include "core/api_errors.h"
+#include "core/json.h"
+#include "data/reports/report_rows.h"
+#include "data/reports/report_service.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class AuthProvider;
 
-// The reports state holder. The composition root makes it anew after every notice of the session
-// holder, so that no report of one session reaches the next; the reports themselves come with the
-// report pages.
+// The rows of one list report and the range they were loaded for (none: all time).
+template <typename Row>
+struct ReportSlot {
+    QList<Row> rows;
+    std::optional<ReportRange> range;
+};
+
+// The reports state holder: the last answer of each report, one loading flag and one error text
+// shared by the reports. The composition root makes it anew after every notice of the session
+// holder, so that no report of one session or branch reaches the next: a load still running on a
+// replaced instance ends into that instance (its requests are abandoned when it is destroyed) and is
+// never seen by the pages, which read the current instance.
+//
+// A slot that holds none is not loaded yet (or its last load failed); an empty list was loaded with
+// nothing found. The operations never fail: callers read the slots, `isLoading` and the error texts.
 class ReportProvider : public QObject {
     Q_OBJECT
 public:
-    explicit ReportProvider(AuthProvider *auth, QObject *parent = nullptr);
+    static const QString noTokenText; // "Token lama helin."
 
-    AuthProvider *auth() const { return auth_; }
+    explicit ReportProvider(AuthProvider *auth, QObject *parent = nullptr);
+    ~ReportProvider() override;
+
+    AuthProvider *auth() const;
     void notifyListeners() { emit changed(); }
+
+    bool isLoading() const { return isLoading_; }
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+
+    const std::optional<ReportSlot<StockExpenseRow>> &stockExpenses() const { return stockExpenses_; }
+    const std::optional<ReportSlot<BestCustomerRow>> &bestCustomers() const { return bestCustomers_; }
+    const std::optional<ReportSlot<DuePaymentRow>> &duePayments() const { return duePayments_; }
+    const std::optional<ReportSlot<ExpenseCategoryRow>> &expensesByCategory() const {
+        return expensesByCategory_;
+    }
+    const std::optional<ReportSlot<ProductionStatusRow>> &productionStatus() const {
+        return productionStatus_;
+    }
+    const std::optional<ReportSlot<TopProductRow>> &topProducts() const { return topProducts_; }
+    const std::optional<ReportSlot<InventoryUsageRow>> &inventoryUsage() const { return inventoryUsage_; }
+    const std::optional<Json> &financialSummary() const { return financialSummary_; }
+    const std::optional<Json> &dailyStatement() const { return dailyStatement_; }
+    const std::optional<Json> &staffPayouts() const { return staffPayouts_; }
+    const std::optional<Json> &fixedSalaryReport() const { return fixedSalaryReport_; }
+
+    // The list reports, for the selected branch and the range (none: all time). A failed load
+    // leaves the slot empty and sets the error text.
+    QCoro::Task<> fetchStockExpenses(std::optional<ReportRange> range);
+    QCoro::Task<> fetchBestCustomers(std::optional<ReportRange> range);
+    QCoro::Task<> fetchDuePayments(std::optional<ReportRange> range);
+    QCoro::Task<> fetchExpensesByCategory(std::optional<ReportRange> range);
+    QCoro::Task<> fetchProductionStatus(std::optional<ReportRange> range);
+    QCoro::Task<> fetchTopProducts(std::optional<ReportRange> range);
+    QCoro::Task<> fetchFinancialSummary(ReportRange range);
+    // With `allBranches` an owner asks for every branch (no "branch_id" even when one is given);
+    // any other role gets the given branch, else the selected one.
+    QCoro::Task<> fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId, ReportRange range);
+    // Takes the caller's token. A failure empties the slot and keeps the failure's full text.
+    QCoro::Task<> fetchDailyStatement(std::optional<qint64> branchId, QString startDate, QString endDate,
+                                      QString token);
+    // Without a token nothing happens. A failure keeps the earlier answer beside the error text. With
+    // `allBranches` an owner asks for every branch, as for the staff payouts.
+    QCoro::Task<> fetchFixedSalaryReport(std::optional<qint64> branchId, QString startDate, QString endDate,
+                                         bool allBranches = false);
+    QCoro::Task<> fetchInventoryUsage(std::optional<ReportRange> range, QString search);
+
+    // Empties the list reports, the financial summary and the error text (at sign-out).
+    void clearReportData();
 
 signals:
     void changed();
 
 private:
+    using Call = std::function<QCoro::Task<Json>(ReportService &, QString token, ReportService::Filter,
+                                                 std::shared_ptr<ApiCancellation>)>;
+    struct Loaded {
+        bool ownerGone = false;
+        std::optional<Json> answer;
+    };
+    QCoro::Task<Loaded> load(Call call, std::optional<ReportRange> range, bool allBranches = false,
+                             std::optional<qint64> branchId = std::nullopt);
+    template <typename Row>
+    QCoro::Task<> loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
+                           std::optional<ReportRange> range);
+    QCoro::Task<> loadObject(Call call, std::optional<Json> ReportProvider::*slot, ReportRange range,
+                             bool allBranches, std::optional<qint64> branchId);
+    void onAuthChanged();
+
     QPointer<AuthProvider> auth_;
+    ReportService service_;
+    // Cancelled when the instance goes: its requests in flight are abandoned.
+    std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();
+    bool isLoading_ = false;
+    std::optional<QString> errorMessage_;
+    std::optional<Json> financialSummary_;
+    std::optional<Json> dailyStatement_;
+    std::optional<ReportSlot<InventoryUsageRow>> inventoryUsage_;
+    std::optional<ReportSlot<ProductionStatusRow>> productionStatus_;
+    std::optional<ReportSlot<DuePaymentRow>> duePayments_;
+    std::optional<ReportSlot<ExpenseCategoryRow>> expensesByCategory_;
+    std::optional<ReportSlot<StockExpenseRow>> stockExpenses_;
+    std::optional<ReportSlot<BestCustomerRow>> bestCustomers_;
+    std::optional<ReportSlot<TopProductRow>> topProducts_;
+    std::optional<Json> staffPayouts_;
+    std::optional<Json> fixedSalaryReport_;
 };

@@ -38,11 +38,6 @@ std::optional<QString> phoneCheck(const QString &iso, const QString &number) {
     return std::nullopt;
 }
 
-QString userName(const PhoneInput *phone) {
-    QString name = QString::number(phone->country().dialCode) + phone->number();
-    return name.remove(u'+');
-}
-
 QString lockoutWait(const QObject *context, const QDateTime &until, const QDateTime &now) {
     const qint64 minutes = std::max<qint64>(0, now.msecsTo(until)) / 60000;
     return minutes < 1 ? appText(context, QStringLiteral("waxyar"))
@@ -402,4 +397,48 @@ void AccountScrollArea::reveal(QWidget *widget) {
     const int reach = bar->maximum() - slack_->sizeHint().height();
     setSlack(std::max(0, *best - reach));
     bar->setValue(std::clamp(*best, 0, bar->maximum()));
+}
+
+// ---- AccountFormHost ----
+
+void AccountFormHost::showSubmitOn(AppButton *button) {
+    submit_ = button;
+    showSubmit();
+}
+
+void AccountFormHost::setFields(const QList<QWidget *> &fields) {
+    for (QWidget *field : fields) {
+        if (placed_.contains(field))
+            continue;
+        placed_.append(field);
+        if (place_)
+            place_(field);
+    }
+}
+
+void AccountFormHost::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    label_ = label;
+    onSubmit_ = std::move(onSubmit);
+    showSubmit();
+}
+
+void AccountFormHost::setSaving(bool saving) {
+    if (saving_ == saving)
+        return;
+    saving_ = saving;
+    showSubmit();
+}
+
+void AccountFormHost::showSubmit() {
+    if (submit_)
+        submit_->setParams({.label = label_, .onPressed = onSubmit_, .loading = saving_});
+}
+
+void AccountFormHost::reveal(QWidget *field) {
+    for (QWidget *up = field ? field->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<AccountScrollArea *>(up)) {
+            scroll->reveal(field);
+            return;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 // the frame's top row and the scrolling column that keeps the focused field in view.
 
 #include "core/json.h"
+#include "ui/forms/form_host.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class AppButton;
 class PhoneInput;
 class QLabel;
 class QSpacerItem;
@@ -29,9 +31,6 @@ namespace account {
 // The phone check of the sign-up and recovery pages: a source text when the number is refused.
 // Somalia ("SO") takes exactly 9 characters, any other country 7 to 15.
 std::optional<QString> phoneCheck(const QString &iso, const QString &number);
-
-// The user name of a phone field: the dialling code followed by the number as typed, without any "+".
-QString userName(const PhoneInput *phone);
 
 // The wait of a lockout ending at `until`, in the interface language of `context`: "a moment" under
 // one minute, else the whole minutes left.
@@ -167,4 +166,37 @@ private:
     QVBoxLayout *column_;
     QSpacerItem *slack_;
     QList<QPointer<QWidget>> blocks_;
+};
+
+// The form host of an account page, for its FormController. The page lays its fields out itself: each
+// field goes where `place` puts it, once, as the page adds it to the form. The submit label and action
+// go to the page's button (busy while saving); a field that is to take the focus is first brought into
+// view by the page's scroll area. The page tells a failure of the whole form in its own way (a toast,
+// a line of its own), so the form's error text is not shown here.
+class AccountFormHost : public FormHost {
+public:
+    explicit AccountFormHost(QWidget *page) : page_(page) {}
+
+    void placeFieldsWith(std::function<void(QWidget *field)> place) { place_ = std::move(place); }
+    void showSubmitOn(AppButton *button);
+
+    QWidget *formWidget() override { return page_; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return saving_; }
+    void setErrorText(const QString &text) override { (void)text; }
+    void reveal(QWidget *field) override;
+
+private:
+    void showSubmit();
+
+    QWidget *page_;
+    std::function<void(QWidget *)> place_;
+    QList<QPointer<QWidget>> placed_;
+    QPointer<AppButton> submit_;
+    QString label_;
+    std::function<void()> onSubmit_;
+    bool saving_ = false;
 };

@@ -278,14 +278,7 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
         latitude_ = branch_->latitude;
         longitude_ = branch_->longitude;
     }
-    FormPage::Params params;
-    params.icon = branchShopIcon();
-    params.formKey = new FormKey;
-    page_ = new FormPage(params, this);
-    params.formKey->setParent(page_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
+    page_ = FormPage::fillScreen(this, branchShopIcon());
 
     form_ = new FormController(page_);
     AppTextField *name = form_->addText(branchNameField,

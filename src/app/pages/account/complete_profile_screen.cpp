@@ -117,14 +117,7 @@ DialogSettings profileDialogSettings(const QString &name, const QString &label, 
 
 CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("completeProfileScreen"));
-    FormPage::Params params;
-    params.icon = kitIcon(KitIcon::store);
-    params.formKey = new FormKey;
-    page_ = new FormPage(params, this);
-    params.formKey->setParent(page_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
+    page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
 
     form_ = new FormController(page_);
     // The header: the second-attempt notice, or the first-time invitation.

@@ -11,11 +11,11 @@
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
@@ -69,7 +69,7 @@ bool isLockoutData(const std::string &key) {
 
 } // namespace
 
-LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new TextController(this)) {
+LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(this) {
     setObjectName(QStringLiteral("loginScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -104,18 +104,23 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     form->addWidget(subtitle_);
     form->addSpacing(20);
 
-    phone_ = new PhoneInput({}, card_);
+    placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
+    form_ = new FormController(static_cast<FormHost *>(this));
+    phone_ = form_->addPhone(QStringLiteral("username"), {.label = QStringLiteral("Telefoonka (Username)"),
+                                                          .hint = QStringLiteral("Tusaale: 61XXXXXXX"),
+                                                          .rule = &LoginScreen::phoneCheck});
     phone_->setObjectName(QStringLiteral("loginPhone"));
-    form->addWidget(phone_);
     form->addSpacing(12);
 
-    password_ = new AppTextField({.controller = passwordText_}, card_);
+    password_ = form_->addText(QStringLiteral("password"),
+                               {.label = QStringLiteral("Furaha Sirta ah (Password)"),
+                                .icon = account::lockIcon(),
+                                .required = QStringLiteral("Fadlan geli furaha sirta ah.")});
     password_->setObjectName(QStringLiteral("loginPassword"));
     password_->lineEdit()->setEchoMode(QLineEdit::Password);
     eye_ = new QAction(this);
     eye_->setObjectName(QStringLiteral("passwordToggle"));
     password_->lineEdit()->addAction(eye_, QLineEdit::TrailingPosition);
-    form->addWidget(password_);
 
     auto *forgotRow = new QHBoxLayout;
     forgotRow->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +152,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     buttonRow->setSpacing(12);
     signIn_ = new AppButton({}, buttons_);
     signIn_->setObjectName(QStringLiteral("signInButton"));
+    showSubmitOn(signIn_);
     fingerprint_ = new QToolButton(buttons_);
     fingerprint_->setObjectName(QStringLiteral("biometricButton"));
     fingerprint_->setFixedSize(52, 52);
@@ -172,17 +178,6 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), passwordText_(new T
     layout->addWidget(surface_);
     lockoutWake_ = new LockoutWake([this] { refresh(); }, this);
 
-    phone_->setParams({.label = {},
-                       .hint = {},
-                       .validator =
-                           [this](const PhoneCountry &country, const QString &number) {
-                               const std::optional<QString> refusal = phoneCheck(country.iso, number);
-                               return refusal ? std::optional<QString>(appText(this, *refusal))
-                                              : std::nullopt;
-                           },
-                       .errorText = {}});
-    connect(phone_, &PhoneInput::numberChanged, this, [this] { rebuildUserName(); });
-    connect(phone_, &PhoneInput::countryChanged, this, [this] { rebuildUserName(); });
     connect(eye_, &QAction::triggered, this, [this] {
         passwordHidden_ = !passwordHidden_;
         refresh();
@@ -255,7 +250,7 @@ QFrame *LoginScreen::lockoutBanner() const { return banner_; }
 
 AuthProvider *LoginScreen::auth() { return auth_.get(); }
 
-void LoginScreen::rebuildUserName() { userName_ = account::userName(phone_); }
+QString LoginScreen::userName() const { return form_->text(QStringLiteral("username")); }
 
 QCoro::Task<> LoginScreen::checkBiometricSupport() {
     QPointer<LoginScreen> self(this);
@@ -284,14 +279,11 @@ QCoro::Task<> LoginScreen::performLogin() {
     QPointer<LoginScreen> self(this);
     if (!auth())
         co_return;
-    passwordChecked_ = true;
-    const bool passwordPasses = password_->validate();
     // Also refuses a number that was never typed (its check has not run yet).
-    const bool phonePasses = phone_->validate();
-    if (!passwordPasses || !phonePasses)
+    if (!form_->validate())
         co_return;
-    const QString username = userName_;
-    const QString password = passwordText_->text();
+    const QString username = userName();
+    const QString password = form_->text(QStringLiteral("password"));
     if (biometricsAvailable_) {
         if (const std::shared_ptr<SecureStore> store = secureStore()) {
             co_await store->write(savedPhoneKey, username);
@@ -394,12 +386,8 @@ bool LoginScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void LoginScreen::onLanguageOrTheme() {
+    // The form shows its check messages again in the new language itself.
     restyle();
-    // Check messages are kept translated: run the checks that have one again in the new language.
-    if (phone_->checkMessage())
-        phone_->validate();
-    if (passwordChecked_ && !password_->errorText().isEmpty())
-        password_->validate();
     refresh();
 }
 
@@ -422,11 +410,6 @@ void LoginScreen::restyle() {
 void LoginScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
-    const Json errors = session && session->errors() ? *session->errors() : Json();
-    const auto fieldError = [&errors](const char *key) {
-        return errors.is_object() && errors.contains(key) ? json::optText(errors[key]).value_or(QString())
-                                                          : QString();
-    };
     const bool loading = session && session->isLoading();
     const bool locked = session && session->isLoginLocked();
     const int attemptsLeft = session ? session->attemptsLeft().value_or(0) : 0;
@@ -434,22 +417,7 @@ void LoginScreen::refresh() {
     title_->setText(appText(this, QStringLiteral("Ku Soo Dhawoow Quorvane")));
     subtitle_->setText(appText(this, QStringLiteral("Fadlan geli xogtaada si aad u gasho akoonkaaga")));
 
-    PhoneInput::Params phone = phone_->params();
-    phone.label = appText(this, QStringLiteral("Telefoonka (Username)"));
-    phone.hint = appText(this, QStringLiteral("Tusaale: 61XXXXXXX"));
-    phone.errorText = fieldError("username");
-    phone_->setParams(std::move(phone));
-
-    AppTextField::Params password = password_->params();
-    password.decoration.label = appText(this, QStringLiteral("Furaha Sirta ah (Password)"));
-    password.decoration.prefixIcon = account::lockIcon();
-    password.decoration.errorText = fieldError("password");
-    password.validator = [this](const QString &text) -> std::optional<QString> {
-        if (text.isEmpty())
-            return appText(this, QStringLiteral("Fadlan geli furaha sirta ah."));
-        return std::nullopt;
-    };
-    password_->setParams(std::move(password));
+    form_->setFieldErrors(session ? session->errors() : std::optional<Json>());
     password_->lineEdit()->setEchoMode(passwordHidden_ ? QLineEdit::Password : QLineEdit::Normal);
     eye_->setIcon(
         QIcon(kit::tinted(account::eyeIcon(!passwordHidden_), 20, c.onSurfaceVariant, devicePixelRatioF())));
@@ -466,10 +434,8 @@ void LoginScreen::refresh() {
     attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
     buttons_->setVisible(!loading);
-    signIn_->setParams(
-        {.label = appText(this, locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Soo Gal")),
-         .onPressed = locked ? std::function<void()>() : [this] { performLogin(); },
-         .loading = false});
+    form_->setSubmit(locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Soo Gal"),
+                     locked ? std::function<void()>() : [this] { performLogin(); });
     fingerprint_->setVisible(biometricsAvailable_ && biometricEnabled_);
     fingerprint_->setEnabled(!locked);
     fingerprint_->setToolTip(appText(this, QStringLiteral("Ku fur Faraha/Wejiga")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "pages/account/account_form.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -14,30 +15,27 @@
 
 #include <optional>
 
-class AccountLogo;
-class AccountScrollArea;
 class AccountSurface;
-class LockoutBanner;
-class LockoutWake;
 class AppButton;
 class AppLoading;
 class AppTextField;
 class AuthProvider;
+class FormController;
 class PhoneInput;
 class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class TextController;
 class ThemeProvider;
 
 // The page of a person without a session: sign-in with a phone number and a password, or with
 // biometrics using the pair saved on this machine; the sign-in lockout and the attempts left; the
 // ways to sign-up, password recovery and the support chat. Every account operation and its state
 // belong to AuthProvider: a successful sign-in changes the session, and the account gate replaces
-// the page; the page itself never navigates away on success.
-class LoginScreen : public QWidget {
+// the page; the page itself never navigates away on success. The phone and the password are the
+// fields of a FormController, laid out in the page's card.
+class LoginScreen : public QWidget, public AccountFormHost {
     Q_OBJECT
 public:
     static constexpr int compactWindowHeight = 700; // below it the logo is smaller
@@ -56,12 +54,14 @@ public:
     // The support chat's link.
     static QUrl supportLink();
 
-    QString userName() const { return userName_; }
+    // The dialling code and the number, as sent.
+    QString userName() const;
     bool biometricsAvailable() const { return biometricsAvailable_; }
     bool biometricSignInEnabled() const { return biometricEnabled_; }
     bool isPasswordHidden() const { return passwordHidden_; }
     int currentLogoHeight() const;
 
+    FormController *form() const { return form_; }
     PhoneInput *phoneInput() const { return phone_; }
     AppTextField *passwordField() const { return password_; }
     QAction *passwordToggle() const { return eye_; }
@@ -88,7 +88,6 @@ protected:
 private:
     QCoro::Task<> checkBiometricSupport();
     AuthProvider *auth();
-    void rebuildUserName();
     void reportFailure();
     void openForgotPassword();
     void openRegistration();
@@ -99,12 +98,10 @@ private:
     Watched<AuthProvider> auth_;
     QPointer<ThemeProvider> theme_;
     QPointer<QWidget> watchedWindow_;
-    TextController *passwordText_;
-    QString userName_;
+    FormController *form_;
     bool biometricsAvailable_ = false;
     bool biometricEnabled_ = false;
     bool passwordHidden_ = true;
-    bool passwordChecked_ = false;
 
     AccountSurface *surface_;
     AccountScrollArea *scroll_;

@@ -6,12 +6,12 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/lottie_view.h"
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -73,7 +74,7 @@ QLabel *centred(const char *name) {
 
 // ---- ForgotPasswordScreen ----
 
-ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent) {
+ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), AccountFormHost(this) {
     setObjectName(QStringLiteral("forgotPasswordScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -93,12 +94,19 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent) {
     textsLayout->addWidget(explanation_);
     scroll_->addBlock(texts);
     scroll_->addSpacing(28);
-    phone_ = new PhoneInput({});
+    placeFieldsWith([this](QWidget *field) { scroll_->addBlock(field); });
+    form_ = new FormController(static_cast<FormHost *>(this));
+    // Nothing typed yet: nothing is shown and nothing is sent.
+    phone_ = form_->addPhone(QStringLiteral("username"), {.label = QStringLiteral("Telefoonka"),
+                                                          .hint = QStringLiteral("Tusaale: 61XXXXXXX"),
+                                                          .rule = &account::phoneCheck,
+                                                          .checkUnedited = false});
     phone_->setObjectName(QStringLiteral("forgotPhone"));
-    scroll_->addBlock(phone_);
     scroll_->addSpacing(24);
-    send_ = new AppButton({});
-    send_->setObjectName(QStringLiteral("sendCodeButton"));
+    auto *send = new AppButton({});
+    send->setObjectName(QStringLiteral("sendCodeButton"));
+    showSubmitOn(send);
+    send_ = send;
     progress_ = new AppLoading(32);
     progress_->setObjectName(QStringLiteral("forgotProgress"));
     progress_->setMinimumHeight(52);
@@ -109,26 +117,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
-    phone_->setParams(
-        {.label = {},
-         .hint = {},
-         .validator =
-             [this](const PhoneCountry &country, const QString &number) {
-                 const std::optional<QString> refusal = account::phoneCheck(country.iso, number);
-                 return refusal ? std::optional<QString>(appText(this, *refusal)) : std::nullopt;
-             },
-         .errorText = {}});
-    const auto rebuild = [this] {
-        if (phone_->isEdited())
-            userName_ = account::userName(phone_);
-    };
-    connect(phone_, &PhoneInput::numberChanged, this, rebuild);
-    // A number already typed follows the country chosen after it, so that the code goes where shown.
-    connect(phone_, &PhoneInput::countryChanged, this, rebuild);
     kit::bindTheme(this, [this] {
         restyle();
-        if (phone_->checkMessage())
-            phone_->validate();
         refresh();
     });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
@@ -136,18 +126,21 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent) {
     account::focusWhenShown(this, phone_->numberEdit());
 }
 
+// A number already typed follows the country chosen after it, so that the code goes where shown.
+QString ForgotPasswordScreen::userName() const { return form_->text(QStringLiteral("username")); }
+
 QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
     QPointer<ForgotPasswordScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth)
         co_return;
     // Nothing typed yet: nothing is shown and nothing is sent.
-    if (!phone_->isEdited() || userName_.isEmpty() || !phone_->validate())
+    if (!form_->validate() || userName().isEmpty())
         co_return;
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
     auth->clearErrors();
-    const QString phone = userName_;
+    const QString phone = userName();
     std::exception_ptr failure;
     QString message;
     try {
@@ -188,25 +181,18 @@ void ForgotPasswordScreen::refresh() {
         appText(this, QStringLiteral("Ha walwalin! Geli lambarka telefoonka, waxaan kuu soo diri "
                                      "doonnaa koodh (WhatsApp ama SMS) aad ku beddesho furahaaga.")),
         1.5, Qt::AlignCenter);
-    PhoneInput::Params phone = phone_->params();
-    phone.label = appText(this, QStringLiteral("Telefoonka"));
-    phone.hint = appText(this, QStringLiteral("Tusaale: 61XXXXXXX"));
-    phone.errorText = account::hasEntry(errors, "username") ? account::entryText(errors, "username")
-                                                            : account::entryText(errors, "phone");
-    phone_->setParams(std::move(phone));
+    form_->setFieldErrors(QMap<QString, QString>{
+        {QStringLiteral("username"), account::hasEntry(errors, "username") ? account::entryText(errors, "username")
+                                                                          : account::entryText(errors, "phone")}});
     progress_->setVisible(loading);
     send_->setVisible(!loading);
-    static_cast<AppButton *>(send_)->setParams(
-        {.label = appText(this, QStringLiteral("Soo dir Koodhka (OTP)")),
-         .onPressed = [this] { submitForgotPassword(); },
-         .loading = false});
+    form_->setSubmit(QStringLiteral("Soo dir Koodhka (OTP)"), [this] { submitForgotPassword(); });
 }
 
 // ---- ResetPasswordScreen ----
 
 ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
-    : QWidget(parent), phone_(std::move(phone)), codeText_(new TextController(this)),
-      passwordText_(new TextController(this)), confirmationText_(new TextController(this)) {
+    : QWidget(parent), AccountFormHost(this), phone_(std::move(phone)) {
     setObjectName(QStringLiteral("resetPasswordScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -228,29 +214,49 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     scroll_->addBlock(texts);
     scroll_->addSpacing(20);
 
-    code_ = new AppTextField({.controller = codeText_});
+    placeFieldsWith([this](QWidget *field) { scroll_->addBlock(field); });
+    form_ = new FormController(static_cast<FormHost *>(this));
+    code_ = form_->addText(QStringLiteral("otp"), {.label = QStringLiteral("Koodhka OTP"),
+                                                   .icon = pinIcon(),
+                                                   .rule = [](const QString &text) -> std::optional<QString> {
+                                                       if (text.size() != 6)
+                                                           return QStringLiteral("Geli 6-da lambar ee OTP.");
+                                                       return std::nullopt;
+                                                   },
+                                                   .inputHints = Qt::ImhDigitsOnly});
     code_->setObjectName(QStringLiteral("resetCode"));
     code_->lineEdit()->setMaxLength(6);
     code_->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code_));
-    code_->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    scroll_->addBlock(code_);
     scroll_->addSpacing(12);
-    password_ = new AppTextField({.controller = passwordText_});
+    password_ = form_->addText(QStringLiteral("password"),
+                               {.label = QStringLiteral("Furaha Cusub"),
+                                .icon = account::lockIcon(),
+                                .rule = [](const QString &text) -> std::optional<QString> {
+                                    if (text.size() < 6)
+                                        return QStringLiteral("Waa inuu ka bataa 5 xaraf.");
+                                    return std::nullopt;
+                                }});
     password_->setObjectName(QStringLiteral("resetPassword"));
     eye_ = new QAction(this);
     eye_->setObjectName(QStringLiteral("passwordToggle"));
     password_->lineEdit()->addAction(eye_, QLineEdit::TrailingPosition);
-    scroll_->addBlock(password_);
     scroll_->addSpacing(12);
-    confirmation_ = new AppTextField({.controller = confirmationText_});
+    confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
+                                   {.label = QStringLiteral("Xaqiiji Furaha"),
+                                    .icon = account::lockIcon(),
+                                    .rule = [this](const QString &text) -> std::optional<QString> {
+                                        if (text != form_->text(QStringLiteral("password")))
+                                            return QStringLiteral("Furayaashu isma laha.");
+                                        return std::nullopt;
+                                    }});
     confirmation_->setObjectName(QStringLiteral("resetConfirmation"));
-    scroll_->addBlock(confirmation_);
     scroll_->addSpacing(16);
     general_ = centred("resetGeneralError");
     scroll_->addBlock(general_);
     submit_ = new AppButton({});
     submit_->setObjectName(QStringLiteral("resetButton"));
+    showSubmitOn(submit_);
     scroll_->addBlock(submit_);
 
     auto *layout = new QVBoxLayout(this);
@@ -281,18 +287,14 @@ QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
     AuthProvider *auth = auth_;
     if (!auth || auth->isLoading())
         co_return;
-    checked_ = true;
-    bool passes = code_->validate();
-    passes = password_->validate() && passes;
-    passes = confirmation_->validate() && passes;
-    if (!passes)
+    if (!form_->validate())
         co_return;
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
     auth->clearErrors();
-    const QString code = codeText_->text().trimmed();
-    const QString password = passwordText_->text();
-    const QString confirmation = confirmationText_->text();
+    const QString code = form_->text(QStringLiteral("otp")).trimmed();
+    const QString password = form_->text(QStringLiteral("password"));
+    const QString confirmation = form_->text(QStringLiteral("password_confirmation"));
     std::exception_ptr failure;
     QString message;
     try {
@@ -357,13 +359,9 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
         navigator->popUntil(&Navigator::isFirstRoute);
 }
 
+// The form shows its check messages again in the new language itself.
 void ResetPasswordScreen::onLanguageOrTheme() {
     restyle();
-    if (checked_) {
-        for (AppTextField *field : {code_, password_, confirmation_})
-            if (!field->errorText().isEmpty())
-                field->validate();
-    }
     refresh();
 }
 
@@ -386,38 +384,10 @@ void ResetPasswordScreen::refresh() {
     explanation_->setText(appText(this, QStringLiteral("Geli koodhka loo diray {phone} iyo furahaaga cusub."),
                                   {{QStringLiteral("phone"), StringUtils::obfuscateEmail(phone_)}}));
 
-    AppTextField::Params code = code_->params();
-    code.decoration.label = appText(this, QStringLiteral("Koodhka OTP"));
-    code.decoration.prefixIcon = pinIcon();
-    code.decoration.errorText = account::entryText(errors, "otp");
-    code.validator = [this](const QString &text) -> std::optional<QString> {
-        if (text.size() != 6)
-            return appText(this, QStringLiteral("Geli 6-da lambar ee OTP."));
-        return std::nullopt;
-    };
-    code_->setParams(std::move(code));
-
-    AppTextField::Params password = password_->params();
-    password.decoration.label = appText(this, QStringLiteral("Furaha Cusub"));
-    password.decoration.prefixIcon = account::lockIcon();
-    password.decoration.errorText = account::entryText(errors, "password");
-    password.validator = [this](const QString &text) -> std::optional<QString> {
-        if (text.size() < 6)
-            return appText(this, QStringLiteral("Waa inuu ka bataa 5 xaraf."));
-        return std::nullopt;
-    };
-    password_->setParams(std::move(password));
-
-    AppTextField::Params confirmation = confirmation_->params();
-    confirmation.decoration.label = appText(this, QStringLiteral("Xaqiiji Furaha"));
-    confirmation.decoration.prefixIcon = account::lockIcon();
-    confirmation.decoration.errorText = account::entryText(errors, "password_confirmation");
-    confirmation.validator = [this](const QString &text) -> std::optional<QString> {
-        if (text != passwordText_->text())
-            return appText(this, QStringLiteral("Furayaashu isma laha."));
-        return std::nullopt;
-    };
-    confirmation_->setParams(std::move(confirmation));
+    QMap<QString, QString> fieldErrors;
+    for (const char *field : {"otp", "password", "password_confirmation"})
+        fieldErrors.insert(QString::fromLatin1(field), account::entryText(errors, field));
+    form_->setFieldErrors(fieldErrors);
 
     const QLineEdit::EchoMode echo = obscured_ ? QLineEdit::Password : QLineEdit::Normal;
     password_->lineEdit()->setEchoMode(echo);
@@ -431,5 +401,6 @@ void ResetPasswordScreen::refresh() {
     general_->setText(general);
     general_->setVisible(!general.isEmpty());
     general_->setContentsMargins(0, 0, 0, general.isEmpty() ? 0 : 16);
-    submit_->setParams({.label = title, .onPressed = [this] { submitResetPassword(); }, .loading = loading});
+    form_->setSubmit(QStringLiteral("Beddel Furaha"), [this] { submitResetPassword(); });
+    form_->setSaving(loading);
 }

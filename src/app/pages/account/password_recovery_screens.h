@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
 
 #include <QString>
@@ -7,28 +8,27 @@
 
 #include <QCoroTask>
 
-class AccountScrollArea;
-class AccountTitleBar;
 class AppButton;
 class AppLoading;
 class AppTextField;
 class AuthProvider;
+class FormController;
 class LottieView;
 class PhoneInput;
 class QAction;
 class QLabel;
 class QPushButton;
-class TextController;
 
 // The first step of choosing a new password: the phone number of the account, to which the service
-// sends a code. On success the reset page opens above this one.
-class ForgotPasswordScreen : public QWidget {
+// sends a code. On success the reset page opens above this one. The number is a FormController's field.
+class ForgotPasswordScreen : public QWidget, public AccountFormHost {
     Q_OBJECT
 public:
     explicit ForgotPasswordScreen(QWidget *parent = nullptr);
 
-    // The user name: the dialling code followed by the number (set once the number is edited).
-    QString userName() const { return userName_; }
+    // The user name: the dialling code followed by the number (empty while none is typed).
+    QString userName() const;
+    FormController *form() const { return form_; }
     AccountScrollArea *scrollArea() const { return scroll_; }
     PhoneInput *phoneInput() const { return phone_; }
     QPushButton *sendButton() const { return send_; }
@@ -41,7 +41,7 @@ private:
     void restyle();
 
     Watched<AuthProvider> auth_;
-    QString userName_;
+    FormController *form_;
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
     LottieView *animation_;
@@ -55,13 +55,14 @@ private:
 
 // The second step: the code sent to the phone, the new password and its confirmation. A success is
 // confirmed in a dialog that only its button closes, which returns to the navigator's first page (the
-// sign-in page) with the sign-in lockout lifted.
-class ResetPasswordScreen : public QWidget {
+// sign-in page) with the sign-in lockout lifted. The code and the passwords are a FormController's fields.
+class ResetPasswordScreen : public QWidget, public AccountFormHost {
     Q_OBJECT
 public:
     explicit ResetPasswordScreen(QString phone, QWidget *parent = nullptr);
 
     QString phone() const { return phone_; }
+    FormController *form() const { return form_; }
     AccountScrollArea *scrollArea() const { return scroll_; }
     AppTextField *codeField() const { return code_; }
     AppTextField *passwordField() const { return password_; }
@@ -82,10 +83,7 @@ private:
     QString phone_;
     Watched<AuthProvider> auth_;
     bool obscured_ = true;
-    bool checked_ = false;
-    TextController *codeText_;
-    TextController *passwordText_;
-    TextController *confirmationText_;
+    FormController *form_;
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
     LottieView *animation_;

@@ -6,13 +6,13 @@
 #include "pages/account/account_form.h"
 #include "pages/account/otp_verification_screen.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/icon_badge.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -233,8 +234,7 @@ QWidget *confirmationCard(const QObject *context, const QString &phone, std::fun
 
 } // namespace
 
-RegistrationScreen::RegistrationScreen(QWidget *parent)
-    : QWidget(parent), passwordText_(new TextController(this)), confirmationText_(new TextController(this)) {
+RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), AccountFormHost(this) {
     setObjectName(QStringLiteral("registrationScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -285,23 +285,41 @@ RegistrationScreen::RegistrationScreen(QWidget *parent)
     auto *form = new QVBoxLayout(card_);
     form->setContentsMargins(20, 20, 20, 20);
     form->setSpacing(0);
-    phone_ = new PhoneInput({}, card_);
+    placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
+    form_ = new FormController(static_cast<FormHost *>(this));
+    // A number never edited is not checked: the toast of submitRegistration tells of it.
+    phone_ = form_->addPhone(QStringLiteral("phone"), {.hint = QStringLiteral("Tusaale: 61XXXXXXX"),
+                                                       .rule = &account::phoneCheck,
+                                                       .checkUnedited = false});
     phone_->setObjectName(QStringLiteral("registrationPhone"));
-    form->addWidget(phone_);
     form->addSpacing(12);
-    password_ = new AppTextField({.controller = passwordText_}, card_);
+    // The hints "Password" and "Confirm Password" are the same in both languages.
+    password_ = form_->addText(QStringLiteral("password"),
+                               {.icon = account::lockIcon(),
+                                .hint = QStringLiteral("Password"),
+                                .rule = [](const QString &text) -> std::optional<QString> {
+                                    if (text.size() < 6)
+                                        return QStringLiteral("Waa inuu ka bataa 5 xaraf.");
+                                    return std::nullopt;
+                                }});
     password_->setObjectName(QStringLiteral("registrationPassword"));
     passwordEye_ = new QAction(this);
     passwordEye_->setObjectName(QStringLiteral("passwordToggle"));
     password_->lineEdit()->addAction(passwordEye_, QLineEdit::TrailingPosition);
-    form->addWidget(password_);
     form->addSpacing(12);
-    confirmation_ = new AppTextField({.controller = confirmationText_}, card_);
+    confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
+                                   {.icon = account::lockIcon(),
+                                    .hint = QStringLiteral("Confirm Password"),
+                                    .required = QStringLiteral("Fadlan hubi furaha sirta ah."),
+                                    .rule = [this](const QString &text) -> std::optional<QString> {
+                                        if (text != form_->text(QStringLiteral("password")))
+                                            return QStringLiteral("Shaqo isku mid ma aha labada fure.");
+                                        return std::nullopt;
+                                    }});
     confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
     confirmationEye_ = new QAction(this);
     confirmationEye_->setObjectName(QStringLiteral("confirmationToggle"));
     confirmation_->lineEdit()->addAction(confirmationEye_, QLineEdit::TrailingPosition);
-    form->addWidget(confirmation_);
     form->addSpacing(12);
     progress_ = new AppLoading(32, card_);
     progress_->setObjectName(QStringLiteral("registrationProgress"));
@@ -318,6 +336,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent)
     submit_->setObjectName(QStringLiteral("registerButton"));
     // The arrow after the label.
     submit_->setLayoutDirection(Qt::RightToLeft);
+    showSubmitOn(submit_);
     form->addSpacing(8);
     form->addWidget(submit_);
     scroll_->addBlock(card_);
@@ -343,24 +362,6 @@ RegistrationScreen::RegistrationScreen(QWidget *parent)
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
     lockoutWake_ = new LockoutWake([this] { refresh(); }, this);
 
-    phone_->setParams(
-        {.label = {},
-         .hint = {},
-         .validator =
-             [this](const PhoneCountry &country, const QString &number) {
-                 const std::optional<QString> refusal = account::phoneCheck(country.iso, number);
-                 return refusal ? std::optional<QString>(appText(this, *refusal)) : std::nullopt;
-             },
-         .errorText = {}});
-    connect(phone_, &PhoneInput::numberChanged, this, [this] {
-        if (phone_->isEdited())
-            userName_ = account::userName(phone_);
-    });
-    // A number already typed follows the country chosen after it, so that the code goes where shown.
-    connect(phone_, &PhoneInput::countryChanged, this, [this] {
-        if (phone_->isEdited())
-            userName_ = account::userName(phone_);
-    });
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
         connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
     connect(passwordEye_, &QAction::triggered, this, [this] {
@@ -396,6 +397,9 @@ QAbstractButton *RegistrationScreen::roleCard(Role role) const {
 
 QFrame *RegistrationScreen::lockoutBanner() const { return banner_; }
 
+// A number already typed follows the country chosen after it, so that the code goes where shown.
+QString RegistrationScreen::userName() const { return form_->text(QStringLiteral("phone")); }
+
 void RegistrationScreen::setRole(Role role) {
     role_ = role;
     customerCard_->setChecked(role == Role::Customer);
@@ -411,14 +415,10 @@ QString RegistrationScreen::lockoutText(const QObject *context, const QDateTime 
 
 QCoro::Task<> RegistrationScreen::submitRegistration() {
     QPointer<RegistrationScreen> self(this);
-    checked_ = true;
     // A number never edited has no check message; the toast below stops it.
-    bool passes = !phone_->isEdited() || phone_->validate();
-    passes = password_->validate() && passes;
-    passes = confirmation_->validate() && passes;
-    if (!passes)
+    if (!form_->validate())
         co_return;
-    if (userName_.isEmpty()) {
+    if (userName().isEmpty()) {
         showGlobalSnackBar(QStringLiteral("Fadlan geli telefoon sax ah."), true);
         co_return;
     }
@@ -434,7 +434,7 @@ QCoro::Task<bool> RegistrationScreen::confirmNumber() {
         co_return false;
     const QPointer<Navigator> navigator(found);
     auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = confirmationCard(this, userName_, [navigator, shownCard](bool yes) {
+    QWidget *card = confirmationCard(this, userName(), [navigator, shownCard](bool yes) {
         if (navigator && *shownCard && navigator->topPage() == shownCard->data())
             navigator->pop(QVariant(yes));
     });
@@ -453,9 +453,9 @@ QCoro::Task<> RegistrationScreen::executeRegistration() {
     AuthProvider *auth = auth_;
     if (!auth)
         co_return;
-    const QString phone = userName_;
-    const QString password = passwordText_->text();
-    const QString confirmation = confirmationText_->text();
+    const QString phone = userName();
+    const QString password = form_->text(QStringLiteral("password"));
+    const QString confirmation = form_->text(QStringLiteral("password_confirmation"));
     std::exception_ptr failure;
     QString message;
     try {
@@ -497,14 +497,8 @@ void RegistrationScreen::reportFailure(std::exception_ptr failure) {
 }
 
 void RegistrationScreen::onLanguageOrTheme() {
+    // The form shows its check messages again in the new language itself.
     restyle();
-    // Check messages are kept translated: the checks that show one run again in the new language.
-    if (phone_->checkMessage())
-        phone_->validate();
-    if (checked_ && !password_->errorText().isEmpty())
-        password_->validate();
-    if (checked_ && !confirmation_->errorText().isEmpty())
-        confirmation_->validate();
     refresh();
 }
 
@@ -537,38 +531,14 @@ void RegistrationScreen::refresh() {
         ->setTexts(appText(this, QStringLiteral("Xarqaanle")),
                    appText(this, QStringLiteral("Waxaad tahay xarqaanle adeeg bixinaya")));
 
-    PhoneInput::Params phone = phone_->params();
-    phone.hint = appText(this, QStringLiteral("Tusaale: 61XXXXXXX"));
-    phone.errorText = account::hasEntry(errors, "phone") ? account::entryText(errors, "phone")
-                                                         : account::entryText(errors, "owner_phone");
-    phone_->setParams(std::move(phone));
-
-    // The hints "Password" and "Confirm Password" are the same in both languages.
-    AppTextField::Params password = password_->params();
-    password.decoration.hint = QStringLiteral("Password");
-    password.decoration.prefixIcon = account::lockIcon();
-    password.decoration.errorText = account::entryText(errors, "password");
-    password.validator = [this](const QString &text) -> std::optional<QString> {
-        if (text.size() < 6)
-            return appText(this, QStringLiteral("Waa inuu ka bataa 5 xaraf."));
-        return std::nullopt;
-    };
-    password_->setParams(std::move(password));
+    form_->setFieldErrors(QMap<QString, QString>{
+        {QStringLiteral("phone"), account::hasEntry(errors, "phone") ? account::entryText(errors, "phone")
+                                                                    : account::entryText(errors, "owner_phone")},
+        {QStringLiteral("password"), account::entryText(errors, "password")}});
     password_->lineEdit()->setEchoMode(passwordShown_ ? QLineEdit::Normal : QLineEdit::Password);
     passwordEye_->setIcon(
         QIcon(kit::tinted(account::eyeIcon(passwordShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
 
-    AppTextField::Params confirmation = confirmation_->params();
-    confirmation.decoration.hint = QStringLiteral("Confirm Password");
-    confirmation.decoration.prefixIcon = account::lockIcon();
-    confirmation.validator = [this](const QString &text) -> std::optional<QString> {
-        if (text.isEmpty())
-            return appText(this, QStringLiteral("Fadlan hubi furaha sirta ah."));
-        if (text != passwordText_->text())
-            return appText(this, QStringLiteral("Shaqo isku mid ma aha labada fure."));
-        return std::nullopt;
-    };
-    confirmation_->setParams(std::move(confirmation));
     confirmation_->lineEdit()->setEchoMode(confirmationShown_ ? QLineEdit::Normal : QLineEdit::Password);
     confirmationEye_->setIcon(QIcon(
         kit::tinted(account::eyeIcon(confirmationShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
@@ -582,10 +552,8 @@ void RegistrationScreen::refresh() {
     attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
     submit_->setVisible(!loading);
-    submit_->setParams({.label = appText(this, locked ? QStringLiteral("Waa Lagaa Xannibay")
-                                                      : QStringLiteral("Isku diwaan geli")),
-                        .onPressed = locked ? std::function<void()>() : [this] { submitRegistration(); },
-                        .loading = false});
+    form_->setSubmit(locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Isku diwaan geli"),
+                     locked ? std::function<void()>() : [this] { submitRegistration(); });
     if (locked)
         submit_->setIcon(QIcon());
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
 
 #include <QDateTime>
@@ -10,27 +11,24 @@
 
 #include <QCoroTask>
 
-class AccountScrollArea;
-class AccountTitleBar;
 class AppButton;
 class AppLoading;
 class AppTextField;
 class AuthProvider;
-class LockoutBanner;
-class LockoutWake;
+class FormController;
 class PhoneInput;
 class QAbstractButton;
 class QAction;
 class QFrame;
 class QLabel;
-class TextController;
 
 // The one sign-up page for a marketplace customer and a workshop owner: the kind of account on one of
 // two cards, the phone number and the password twice. After the user confirms the number in a
 // dialog, the session holder creates the account, and the page gives its place to the code check for
 // that number. The loading flag, the error map, the attempts left and the sign-up lockout are the
-// session holder's.
-class RegistrationScreen : public QWidget {
+// session holder's. The number and the passwords are the fields of a FormController, laid out in the
+// page's card.
+class RegistrationScreen : public QWidget, public AccountFormHost {
     Q_OBJECT
 public:
     enum class Role { Customer, Tailor };
@@ -39,12 +37,13 @@ public:
 
     Role role() const { return role_; }
     void setRole(Role role);
-    // The user name: the dialling code followed by the number as typed (set once it is edited).
-    QString userName() const { return userName_; }
+    // The user name: the dialling code followed by the number as typed (empty while none is typed).
+    QString userName() const;
     // The lockout banner's text for a sign-up lock ending at `until`.
     static QString lockoutText(const QObject *context, const QDateTime &until,
                                const QDateTime &now = QDateTime::currentDateTime());
 
+    FormController *form() const { return form_; }
     AccountScrollArea *scrollArea() const { return scroll_; }
     QAbstractButton *roleCard(Role role) const;
     PhoneInput *phoneInput() const { return phone_; }
@@ -74,12 +73,9 @@ private:
 
     Watched<AuthProvider> auth_;
     Role role_ = Role::Customer;
-    QString userName_;
     bool passwordShown_ = false;
     bool confirmationShown_ = false;
-    bool checked_ = false;
-    TextController *passwordText_;
-    TextController *confirmationText_;
+    FormController *form_;
 
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;

@@ -17,14 +17,7 @@ MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon 
                                          QWidget *parent)
     : QWidget(parent), editing_(editing) {
     setObjectName(objectName);
-    FormPage::Params params;
-    params.icon = icon;
-    params.formKey = new FormKey;
-    page_ = new FormPage(params, this);
-    params.formKey->setParent(page_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
+    page_ = FormPage::fillScreen(this, icon);
     form_ = new FormController(page_);
 }
 

@@ -11,7 +11,6 @@
 #include "ui/forms/form_page.h"
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_list_body.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -54,11 +53,11 @@ QList<MeasurementSet> MeasurementSetListScreen::shownSets() const {
 
 void MeasurementSetListScreen::redraw() {
     const MeasurementProvider *provider = measurements_;
-    SettingsListBody::Params params = bodyParams(provider && provider->isLoading());
+    Rows params = bodyParams(provider && provider->isLoading());
     setRows(params, shownSets(), [this](const MeasurementSet &set) { return cardOf(set); });
     params.emptyText = appText(this, QStringLiteral("Wax qaybo cabbir ah lama helin."));
     params.error = provider ? provider->errorMessage().value_or(QString()) : QString();
-    body()->setParams(params);
+    showRows(params);
 }
 
 QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {

@@ -12,7 +12,6 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/settings_list_body.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -60,12 +59,12 @@ QList<MeasurementType> MeasurementTypeListScreen::shownTypes() const {
 
 void MeasurementTypeListScreen::redraw() {
     const MeasurementProvider *provider = measurements_;
-    SettingsListBody::Params params = bodyParams(provider && provider->isLoadingTypes());
+    Rows params = bodyParams(provider && provider->isLoadingTypes());
     setRows(params, shownTypes(), [this](const MeasurementType &type) { return cardOf(type); });
     params.emptyText = appText(this, QStringLiteral("Wax cabbir ah lama helin."));
     params.error = provider ? provider->typesError().value_or(QString()) : QString();
     params.notice = set_.name;
-    body()->setParams(params);
+    showRows(params);
 }
 
 QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {

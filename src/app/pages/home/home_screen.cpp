@@ -179,5 +179,8 @@ void HomeScreen::loadOnNotice() {
     const std::optional<QString> token = observedAuth_->token();
     if (!token)
         return;
+    // The read the holder began while this page was being built is the first load.
+    if (figures_->takeEarlyRead(token, observedAuth_->selectedBranchId()))
+        return;
     fetchDashboardData();
 }

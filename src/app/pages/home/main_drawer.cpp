@@ -454,8 +454,26 @@ void MainDrawer::refresh() {
     version_->setStyleSheet(version_->styleSheet() + QStringLiteral(" padding: 16px 0px;"));
     version_->setText(versionLabel_);
     version_->setVisible(!versionLabel_.isEmpty());
-    rebuildRows();
+    // The drawer is told to refresh several times as it enters its frame (the theme, the session): its
+    // rows are built again only when what they show changed.
+    if (!rows_ || rowsKey() != rowsKey_)
+        rebuildRows();
     update();
+}
+
+// All the rows depend on: the role, the search, the language, the theme's colours and text size, the
+// screen's pixel ratio.
+QString MainDrawer::rowsKey() const {
+    const ThemeProvider *theme = ThemeProvider::of(this);
+    const ColorScheme &c = kit::colors(this);
+    return QStringList{QString::number(static_cast<int>(role())), searchText_,
+                       theme ? theme->language() : QString(),
+                       QString::number(theme && theme->isDarkMode()),
+                       QString::number(c.primary.rgba()), QString::number(c.onSurfaceVariant.rgba()),
+                       QString::number(c.error.rgba()),
+                       QString::number(kit::font(TextStyle::bodyMedium).pointSizeF()),
+                       QString::number(devicePixelRatioF())}
+        .join(u'|');
 }
 
 void MainDrawer::refreshHeader() {
@@ -498,6 +516,7 @@ void MainDrawer::onSearchChanged(const QString &text) {
 }
 
 void MainDrawer::rebuildRows() {
+    rowsKey_ = rowsKey();
     const ColorScheme &c = kit::colors(this);
     const Role userRole = role();
     const auto handed = [this](const QString &source, bool asSourceText) {

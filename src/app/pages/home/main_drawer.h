@@ -78,6 +78,7 @@ private:
     void refresh();
     void refreshHeader();
     void rebuildRows();
+    QString rowsKey() const;
     void onSearchChanged(const QString &text);
     void activate(const Row &row);
     void toggleGroup(const QString &prefix);
@@ -93,6 +94,7 @@ private:
     bool embedded_;
     Watched<AuthProvider> auth_;
     QString searchText_;
+    QString rowsKey_; // what the rows shown were built for (rowsKey)
     QString versionLabel_;
     bool signingOut_ = false;
 

@@ -9,6 +9,8 @@
 #include "platform/image_picker.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
@@ -51,6 +53,12 @@ namespace {
 
 constexpr int orderItemTileSize = 110;
 constexpr int orderItemColumnWidth = 840;
+
+const QString orderItemWearerField = QStringLiteral("wearer");
+const QString orderItemPriceField = QStringLiteral("price");
+const QString orderItemQuantityField = QStringLiteral("quantity");
+const QString orderItemFabricNotesField = QStringLiteral("fabricNotes");
+const QString orderItemDetailsField = QStringLiteral("details");
 
 const QString &chooseProductText() {
     static const QString text = QStringLiteral("Fadlan dooro alaab");
@@ -201,16 +209,8 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
 
-    wearerText_ = new TextController(this);
-    priceText_ = new TextController(this);
-    quantityText_ = new TextController(QStringLiteral("1"), this);
-    fabricNotesText_ = new TextController(this);
     if (const std::optional<NewOrderItem> &item = args_.item) {
         selectedProduct_ = item->product;
-        wearerText_->setText(item->wearerName.value_or(QString()));
-        priceText_->setText(orderItemDecimal(item->price));
-        quantityText_->setText(QString::number(item->quantity));
-        fabricNotesText_->setText(item->fabricNotes.value_or(QString()));
         fabricImage_ = item->fabricImage;
         designImage_ = item->designImage;
         for (const NewOrderInventoryUsage &usage : item->inventoryUsage)
@@ -218,8 +218,10 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     }
 
     appBar_ = new PageAppBar({}, this);
+    form_ = new FormController(static_cast<FormHost *>(this));
 
     auto *scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setObjectName(QStringLiteral("addOrderItemScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -255,12 +257,11 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     bottom->setObjectName(QStringLiteral("addOrderItemBottomBar"));
     auto *bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(16, 8, 16, 12);
-    AppButton::Params saveParams;
-    saveParams.onPressed = [this] { saveItem(); };
-    save_ = new AppButton(saveParams, bottom);
+    save_ = new AppButton({}, bottom);
     save_->setObjectName(QStringLiteral("saveOrderItemButton"));
     save_->setIcon(saveCheckIcon());
     bottomLayout->addWidget(save_);
+    form_->setSubmit(QStringLiteral("Keydi Shayga"), [this] { saveItem(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -302,38 +303,30 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
             }
     });
 
-    AppTextField::Params wearer;
-    wearer.controller = wearerText_;
-    wearer.decoration.prefixIcon = kitIcon(KitIcon::person);
-    wearer_ = new AppTextField(wearer, box);
-    wearer_->setObjectName(QStringLiteral("wearerField"));
-
-    AppTextField::Params price;
-    price.controller = priceText_;
-    price.inputHints = Qt::ImhFormattedNumbersOnly;
-    price.validator = [this](const QString &text) -> std::optional<QString> {
-        const auto error = priceError(text);
-        return error ? std::optional<QString>(appText(this, *error)) : std::nullopt;
-    };
-    price_ = new AppTextField(price, box);
-    price_->setObjectName(QStringLiteral("priceField"));
-
-    AppTextField::Params quantity;
-    quantity.controller = quantityText_;
-    quantity.inputHints = Qt::ImhDigitsOnly;
-    quantity.decoration.prefixIcon = numbersIcon();
-    quantity.validator = [this](const QString &text) -> std::optional<QString> {
-        const auto error = quantityError(text);
-        return error ? std::optional<QString>(appText(this, *error)) : std::nullopt;
-    };
-    quantity_ = new AppTextField(quantity, box);
-    quantity_->setObjectName(QStringLiteral("quantityField"));
-
-    layout->addWidget(productProgress_);
-    layout->addWidget(productNotice_);
-    layout->addWidget(product_);
-    layout->addWidget(wearer_);
-    layout->addWidget(new AppFieldRow({{price_, quantity_}}, box));
+    building_ = layout;
+    form_->addWidget(productProgress_);
+    form_->addWidget(productNotice_);
+    form_->addWidget(product_);
+    form_->addText(orderItemWearerField, {.label = QStringLiteral("Magaca Loo Tolayo (Optional)"),
+                                .icon = kitIcon(KitIcon::person)},
+                   args_.item ? args_.item->wearerName.value_or(QString()) : QString());
+    // Price and quantity carry their own messages, empty texts included.
+    AppTextField *price = form_->addText(orderItemPriceField,
+                                         {.label = QStringLiteral("Qiimaha (Price)"),
+                                          .hint = QStringLiteral("$ "),
+                                          .rule = [](const QString &text) { return priceError(text); },
+                                          .inputHints = Qt::ImhFormattedNumbersOnly},
+                                         args_.item ? orderItemDecimal(args_.item->price) : QString());
+    AppTextField *quantity = form_->addText(
+        orderItemQuantityField,
+        {.label = QStringLiteral("Tirada (Qty)"),
+         .icon = numbersIcon(),
+         .rule = [](const QString &text) { return quantityError(text); },
+         .inputHints = Qt::ImhDigitsOnly},
+        args_.item ? QString::number(args_.item->quantity) : QStringLiteral("1"));
+    inRow_ = {price, quantity};
+    form_->addWidget(new AppFieldRow({{price, quantity}}, box));
+    building_ = nullptr;
     return box;
 }
 
@@ -351,34 +344,23 @@ QWidget *AddOrderItemScreen::buildFabricSection() {
     customerFabricSubtitle_->setWordWrap(true);
     connect(customerFabric_, &QCheckBox::toggled, this, [this] { refresh(); });
 
-    AppTextField::Params notes;
-    notes.controller = fabricNotesText_;
-    notes.validator = [this](const QString &text) -> std::optional<QString> {
-        const auto error = fabricNotesError(text);
-        return error ? std::optional<QString>(appText(this, *error)) : std::nullopt;
-    };
-    fabricNotes_ = new AppTextField(notes, box);
-    fabricNotes_->setObjectName(QStringLiteral("fabricNotesField"));
+    auto *switchBox = new QWidget(box);
+    auto *switchLayout = new QVBoxLayout(switchBox);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    switchLayout->setSpacing(4);
+    switchLayout->addWidget(customerFabric_);
+    switchLayout->addWidget(customerFabricSubtitle_);
 
-    detailsLabel_ = kit::plainLabel(box);
-    details_ = new QPlainTextEdit(box);
-    details_->setObjectName(QStringLiteral("detailsField"));
-    details_->setTabChangesFocus(true);
-    details_->setPlainText(args_.item ? args_.item->details.value_or(QString()) : QString());
-    const int lineHeight = details_->fontMetrics().lineSpacing();
-    details_->setFixedHeight(lineHeight * 3 + 24);
-
-    auto *switchBox = new QVBoxLayout;
-    switchBox->setSpacing(4);
-    switchBox->addWidget(customerFabric_);
-    switchBox->addWidget(customerFabricSubtitle_);
-    layout->addLayout(switchBox);
-    layout->addWidget(fabricNotes_);
-    auto *detailsBox = new QVBoxLayout;
-    detailsBox->setSpacing(6);
-    detailsBox->addWidget(detailsLabel_);
-    detailsBox->addWidget(details_);
-    layout->addLayout(detailsBox);
+    building_ = layout;
+    form_->addWidget(switchBox);
+    // Only asked for while the customer brings the fabric (the field is hidden otherwise).
+    form_->addText(orderItemFabricNotesField,
+                   {.label = QStringLiteral("Faahfaahinta Dharka (e.g. 3 yard cad)"),
+                    .rule = [](const QString &text) { return fabricNotesError(text); }},
+                   args_.item ? args_.item->fabricNotes.value_or(QString()) : QString());
+    form_->addMultiline(orderItemDetailsField, {.label = QStringLiteral("Faahfaahin Dheeri ah (Optional)")},
+                        args_.item ? args_.item->details.value_or(QString()) : QString(), 3);
+    building_ = nullptr;
     return box;
 }
 
@@ -446,6 +428,35 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
     layout->addWidget(materialRows_);
     return box;
 }
+
+AppTextField *AddOrderItemScreen::wearerField() const { return form_->textField(orderItemWearerField); }
+AppTextField *AddOrderItemScreen::priceField() const { return form_->textField(orderItemPriceField); }
+AppTextField *AddOrderItemScreen::quantityField() const { return form_->textField(orderItemQuantityField); }
+AppTextField *AddOrderItemScreen::fabricNotesField() const { return form_->textField(orderItemFabricNotesField); }
+QPlainTextEdit *AddOrderItemScreen::detailsEdit() const { return form_->multilineField(orderItemDetailsField)->edit(); }
+
+void AddOrderItemScreen::setFields(const QList<QWidget *> &fields) {
+    if (!building_)
+        return; // all are placed
+    for (QWidget *field : fields) {
+        if (inRow_.contains(field) || placed_.contains(field))
+            continue; // in its row, or in its section already
+        placed_.insert(field);
+        building_->addWidget(field);
+    }
+}
+
+void AddOrderItemScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    onSubmit_ = std::move(onSubmit);
+    if (!save_)
+        return; // the bottom bar is made after the fields
+    AppButton::Params params = save_->params();
+    params.label = label;
+    params.onPressed = onSubmit_;
+    save_->setParams(params);
+}
+
+void AddOrderItemScreen::reveal(QWidget *field) { scroll_->ensureWidgetVisible(field); }
 
 bool AddOrderItemScreen::photosOffered() const {
     return args_.allowPhotos && (!args_.item || !args_.item->id);
@@ -546,18 +557,6 @@ void AddOrderItemScreen::refresh() {
         {appText(this, QStringLiteral("Liiska alaabta lama soo rarin; xogtii hore waa kuu diyaar.")),
          kitIcon(KitIcon::info)});
 
-    const auto label = [this](AppTextField *field, const QString &text, const QString &prefix = {}) {
-        AppTextField::Params params = field->params();
-        params.decoration.label = appText(this, text);
-        if (!prefix.isEmpty())
-            params.decoration.hint = prefix;
-        field->setParams(params);
-    };
-    label(wearer_, QStringLiteral("Magaca Loo Tolayo (Optional)"));
-    label(price_, QStringLiteral("Qiimaha (Price)"), QStringLiteral("$ "));
-    label(quantity_, QStringLiteral("Tirada (Qty)"));
-    label(fabricNotes_, QStringLiteral("Faahfaahinta Dharka (e.g. 3 yard cad)"));
-
     const ColorScheme &colors = kit::colors(this);
     const bool customerFabric = customerFabric_->isChecked();
     customerFabric_->setText(appText(this, QStringLiteral("Macmiilka ayaa dharka wata (Tolmo Bis)")));
@@ -565,9 +564,7 @@ void AddOrderItemScreen::refresh() {
         appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
                                      : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));
     kit::styleLabel(customerFabricSubtitle_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    fabricNotes_->setVisible(customerFabric);
-    detailsLabel_->setText(appText(this, QStringLiteral("Faahfaahin Dheeri ah (Optional)")));
-    kit::styleLabel(detailsLabel_, colors.onSurfaceVariant, kit::font(TextStyle::labelLarge));
+    form_->setFieldShown(orderItemFabricNotesField, customerFabric);
 
     if (photosNotice_)
         photosNotice_->setParams(
@@ -579,9 +576,6 @@ void AddOrderItemScreen::refresh() {
     if (designTile_)
         refreshTile(designTile_, QStringLiteral("Sawirka Naqshadda"), designImage_);
 
-    AppButton::Params saveParams = save_->params();
-    saveParams.label = appText(this, QStringLiteral("Keydi Shayga"));
-    save_->setParams(saveParams);
     refreshProducts();
     refreshMaterials();
 }
@@ -647,13 +641,9 @@ void AddOrderItemScreen::saveItem() {
         return;
     }
     const bool customerFabric = customerFabric_->isChecked();
-    bool valid = price_->validate();
-    valid = quantity_->validate() && valid;
-    if (customerFabric)
-        valid = fabricNotes_->validate() && valid;
-    else
-        fabricNotes_->resetValidation();
-    if (!valid)
+    if (!customerFabric)
+        fabricNotesField()->resetValidation();
+    if (!form_->validate())
         return;
     NewOrderItem line;
     if (args_.item) {
@@ -662,14 +652,14 @@ void AddOrderItemScreen::saveItem() {
         line.existingPhotos = args_.item->existingPhotos;
     }
     line.product = *selectedProduct_;
-    const QString wearer = wearerText_->text();
+    const QString wearer = form_->text(orderItemWearerField);
     line.wearerName = wearer.isEmpty() ? std::nullopt : std::optional<QString>(wearer);
-    line.price = priceText_->text().trimmed().toDouble();
-    line.quantity = quantityText_->text().trimmed().toLongLong();
-    const QString details = details_->toPlainText();
+    line.price = form_->text(orderItemPriceField).trimmed().toDouble();
+    line.quantity = form_->text(orderItemQuantityField).trimmed().toLongLong();
+    const QString details = form_->text(orderItemDetailsField);
     line.details = details.isEmpty() ? std::nullopt : std::optional<QString>(details);
     line.isCustomerFabric = customerFabric;
-    line.fabricNotes = customerFabric ? std::optional<QString>(fabricNotesText_->text()) : std::nullopt;
+    line.fabricNotes = customerFabric ? std::optional<QString>(form_->text(orderItemFabricNotesField)) : std::nullopt;
     line.fabricImage = fabricImage_;
     line.designImage = designImage_;
     // The copies go with the line: whoever receives it keeps them.

@@ -2,6 +2,7 @@
 
 #include "data/inventory/product.h"
 #include "data/orders/new_order_item.h"
+#include "ui/forms/form_host.h"
 #include "ui/binding/watch.h"
 #include "ui/navigation/page_keys.h"
 
@@ -16,11 +17,13 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppButton;
 class AppChoiceField;
 class AppTextField;
+class FormController;
 class FormNotice;
 class ProductProvider;
 class QAbstractButton;
@@ -29,9 +32,9 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class PageAppBar;
-class TextController;
 
 // The page on which a garment line of the order being entered is added or changed: the product,
 // the wearer, price and quantity, details, whether the customer brings the fabric, a fabric and a
@@ -39,8 +42,9 @@ class TextController;
 // its own copies and never changes the line it was given.
 //
 // Its route completes with the NewOrderItem saved, or with nothing when the user goes back. Photos it
-// picks are copies of its own, removed with the page unless they went with the saved line.
-class AddOrderItemScreen : public QWidget {
+// picks are copies of its own, removed with the page unless they went with the saved line. Its
+// fields are a FormController's, placed in the page's sections.
+class AddOrderItemScreen : public QWidget, public FormHost {
     Q_OBJECT
 public:
     explicit AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent = nullptr);
@@ -65,11 +69,11 @@ public:
     AppChoiceField *productField() const { return product_; }
     QProgressBar *productProgress() const { return productProgress_; }
     FormNotice *productNotice() const { return productNotice_; }
-    AppTextField *wearerField() const { return wearer_; }
-    AppTextField *priceField() const { return price_; }
-    AppTextField *quantityField() const { return quantity_; }
-    AppTextField *fabricNotesField() const { return fabricNotes_; }
-    QPlainTextEdit *detailsEdit() const { return details_; }
+    AppTextField *wearerField() const;
+    AppTextField *priceField() const;
+    AppTextField *quantityField() const;
+    AppTextField *fabricNotesField() const;
+    QPlainTextEdit *detailsEdit() const;
     QCheckBox *customerFabricSwitch() const { return customerFabric_; }
     QLabel *customerFabricSubtitle() const { return customerFabricSubtitle_; }
     QAbstractButton *fabricPhotoTile() const { return fabricTile_; }
@@ -88,6 +92,16 @@ public:
     QCoro::Task<> manageInventory();
     // Asks the image picker for the fabric photo (true) or the design photo (false).
     QCoro::Task<> pickImage(bool fabric);
+
+    // FormHost: each field goes into the section being built when it was made.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool) override {}
+    bool isSaving() const override { return false; }
+    void setErrorText(const QString &) override {}
+    void reveal(QWidget *field) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -121,23 +135,19 @@ private:
     bool started_ = false;
 
     Watched<ProductProvider> products_;
-    TextController *wearerText_;
-    TextController *priceText_;
-    TextController *quantityText_;
-    TextController *fabricNotesText_;
 
+    FormController *form_ = nullptr;
+    QVBoxLayout *building_ = nullptr; // the section the fields made now go into
+    QList<QWidget *> inRow_;          // fields that live in a row of their own
+    QSet<QWidget *> placed_;
+    std::function<void()> onSubmit_;
+    QScrollArea *scroll_ = nullptr;
     PageAppBar *appBar_ = nullptr;
     AppChoiceField *product_ = nullptr;
     QProgressBar *productProgress_ = nullptr;
     FormNotice *productNotice_ = nullptr;
-    AppTextField *wearer_ = nullptr;
-    AppTextField *price_ = nullptr;
-    AppTextField *quantity_ = nullptr;
     QCheckBox *customerFabric_ = nullptr;
     QLabel *customerFabricSubtitle_ = nullptr;
-    AppTextField *fabricNotes_ = nullptr;
-    QLabel *detailsLabel_ = nullptr;
-    QPlainTextEdit *details_ = nullptr;
     QAbstractButton *fabricTile_ = nullptr;
     QAbstractButton *designTile_ = nullptr;
     FormNotice *photosNotice_ = nullptr;

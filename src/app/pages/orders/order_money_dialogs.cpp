@@ -5,6 +5,8 @@
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_icons.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
@@ -65,7 +67,7 @@ QHBoxLayout *moneyDialogButtons(QWidget *dialog, QPushButton **cancel, QPushButt
 // ---- the delivery on credit ---------------------------------------------------------------------
 
 CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
-    : QWidget(parent), first_(openedAt.addSecs(86400).date()), promised_(first_) {
+    : QWidget(parent), first_(openedAt.addSecs(86400).date()) {
     setObjectName(QStringLiteral("creditDeliveryDialog"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
@@ -73,74 +75,77 @@ CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
     layout->setSpacing(14);
     title_ = orderDialogTitle(this);
     layout->addWidget(title_);
-    help_ = kit::plainLabel(this);
-    help_->setWordWrap(true);
-    layout->addWidget(help_);
-    date_ = new QPushButton(this);
-    date_->setObjectName(QStringLiteral("credit-promised-date"));
-    date_->setCursor(Qt::PointingHandCursor);
-    date_->setMinimumHeight(48);
-    connect(date_, &QPushButton::clicked, this, [this] { scope_.launch(pickDate()); });
-    layout->addWidget(date_);
-    noteLabel_ = kit::plainLabel(this);
-    layout->addWidget(noteLabel_);
-    note_ = new QPlainTextEdit(this);
-    note_->setObjectName(QStringLiteral("credit-note"));
-    note_->setTabChangesFocus(true);
-    note_->setInputMethodHints(Qt::ImhMultiLine);
-    const int lineHeight = note_->fontMetrics().lineSpacing();
-    note_->setFixedHeight(2 * lineHeight + 24);
-    layout->addWidget(note_);
+    fields_ = new QVBoxLayout;
+    fields_->setSpacing(14);
+    layout->addLayout(fields_);
     layout->addLayout(moneyDialogButtons(
-        this, &cancel_, &confirm_, &answered_, [this] { emit cancelled(); }, [this] { confirm(); }));
+        this, &cancel_, &confirm_, &answered_, [this] { emit cancelled(); }, [this] {
+            if (onSubmit_)
+                onSubmit_();
+        }));
+
+    form_ = new FormController(static_cast<FormHost *>(this));
+    FormController::DateSpec promised;
+    promised.label = QStringLiteral("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo.");
+    promised.firstDate = first_;
+    // A first day beyond the far bound still offers that one day.
+    promised.lastDate = std::max(OrderDetailScreen::lastPromisedDate, first_);
+    promised.editable = false;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    promised.display = [this, english](QDate day) {
+        return appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") +
+               english.toString(day, QStringLiteral("dd-MM-yyyy"));
+    };
+    form_->addDate(QStringLiteral("promised_date"), promised, first_);
+    form_->addMultiline(QStringLiteral("note"), {.label = QStringLiteral("Faahfaahin (Note)")}, {}, 2);
+    form_->setSubmit(QStringLiteral("Xaqiiji & Bixi"), [this] { confirm(); });
     kit::bindTheme(this, [this] { refresh(); });
+}
+
+QDate CreditDeliveryDialog::promisedDate() const {
+    return form_->date(QStringLiteral("promised_date")).value_or(first_);
+}
+
+QLineEdit *CreditDeliveryDialog::dateButton() const {
+    return form_->dateField(QStringLiteral("promised_date"))->input();
+}
+
+QPlainTextEdit *CreditDeliveryDialog::noteEdit() const {
+    return form_->multilineField(QStringLiteral("note"))->edit();
+}
+
+void CreditDeliveryDialog::setFields(const QList<QWidget *> &fields) {
+    while (QLayoutItem *item = fields_->takeAt(0))
+        delete item;
+    for (QWidget *field : fields) {
+        if (field->parentWidget() != this)
+            field->setParent(this);
+        fields_->addWidget(field);
+    }
+}
+
+void CreditDeliveryDialog::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    onSubmit_ = std::move(onSubmit);
+    // A lone "&" would mark a shortcut letter.
+    QString shown = label;
+    confirm_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void CreditDeliveryDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
     kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
     title_->setText(appText(this, QStringLiteral("Ku Bixi Deyn (Deliver on Credit)")));
-    kit::styleLabel(help_, c.onSurfaceVariant, kit::fontOfSize(13));
-    help_->setText(
-        appText(this, QStringLiteral("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo.")));
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    date_->setText(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") +
-                   english.toString(promised_, QStringLiteral("dd-MM-yyyy")));
-    date_->setIcon(QIcon(kit::tinted(order_icons::calendar(), 20, c.primary, devicePixelRatioF())));
-    date_->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                       " border-radius: 8px; padding: 0 12px; text-align: left;"
-                       " font-size: 15px; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
-    kit::styleLabel(noteLabel_, c.onSurfaceVariant, kit::fontOfSize(12));
-    noteLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Note)")));
-    note_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 8px; padding: 4px 8px; font-size: 14px; }")
-                             .arg(kit::css(c.surface), kit::css(c.onSurface), kit::css(c.outline)));
     cancel_->setText(appText(this, QStringLiteral("Ka Noqo")));
-    // A lone "&" would mark a shortcut letter.
-    confirm_->setText(
-        appText(this, QStringLiteral("Xaqiiji & Bixi")).replace(QLatin1Char('&'), QStringLiteral("&&")));
     confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
 
 QCoro::Task<> CreditDeliveryDialog::pickDate() {
-    DatePickerOptions options;
-    options.initialDate = promised_;
-    options.firstDate = first_;
-    // A first day beyond the far bound still offers that one day.
-    options.lastDate = std::max(OrderDetailScreen::lastPromisedDate, first_);
-    const std::optional<QDate> picked = co_await scope_(::pickDate(this, options));
-    if (!picked || answered_)
-        co_return;
-    promised_ = *picked;
-    refresh();
+    co_await scope_(form_->dateField(QStringLiteral("promised_date"))->openPicker());
 }
 
 void CreditDeliveryDialog::confirm() {
     if (answered_)
         return;
     answered_ = true;
-    emit confirmed(promised_, note_->toPlainText());
+    emit confirmed(promisedDate(), form_->text(QStringLiteral("note")));
 }

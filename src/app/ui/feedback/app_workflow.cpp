@@ -45,20 +45,6 @@ protected:
     }
 };
 
-// Scrolls every scroll area around `field` so that the field's top sits at `alignment` of the view's
-// height from its top edge (as far as the area can scroll).
-void scrollFieldIntoView(QWidget *field, double alignment) {
-    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(up);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(field))
-            continue;
-        const int top = field->mapTo(area->widget(), QPoint(0, 0)).y();
-        const int view = area->viewport()->height();
-        QScrollBar *bar = area->verticalScrollBar();
-        bar->setValue(qBound(bar->minimum(), top - static_cast<int>(view * alignment), bar->maximum()));
-    }
-}
-
 } // namespace
 
 AppWorkflow::AppWorkflow(Params params, QWidget *parent)
@@ -208,24 +194,9 @@ bool AppWorkflow::isFieldInError(const QWidget *widget) const {
     return text && !text->errorText().isEmpty();
 }
 
-QWidget *AppWorkflow::findError(QWidget *root) const {
-    for (QObject *child : root->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget)
-            continue;
-        if (isFieldInError(widget))
-            return widget;
-        if (QWidget *found = findError(widget))
-            return found;
-    }
-    return nullptr;
-}
-
 QWidget *AppWorkflow::firstErrorIn(int index) const {
-    QWidget *page = stepPage(index);
-    if (!page)
-        return nullptr;
-    return isFieldInError(page) ? page : findError(page);
+    return form_errors::firstWithin(stepPage(index),
+                                    [this](const QWidget *widget) { return isFieldInError(widget); });
 }
 
 void AppWorkflow::revealFirstError() {
@@ -234,14 +205,7 @@ void AppWorkflow::revealFirstError() {
         if (!target)
             continue;
         goTo(i);
-        const QPointer<AppWorkflow> self(this);
-        const QPointer<QWidget> field(target);
-        QTimer::singleShot(0, this, [self, field] {
-            if (!self || !field)
-                return;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            scrollFieldIntoView(field, 0.2);
-        });
+        form_errors::revealSoon(target, 0.2);
         return;
     }
 }

@@ -61,7 +61,6 @@ private:
     void refresh();
     void pressNext();
     bool isFieldInError(const QWidget *widget) const;
-    QWidget *findError(QWidget *root) const;
 
     QStringList titles_;
     QList<QWidget *> steps_;

@@ -7,10 +7,38 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
+namespace {
+
+// A drop-down that cuts a chosen text too long for a narrow field with an ellipsis instead of
+// clipping it mid-letter.
+class ElidingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        int room = field.width();
+        if (!option.currentIcon.isNull())
+            room -= option.iconSize.width() + 4;
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, room);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+} // namespace
+
 AppChoiceField::AppChoiceField(Params params, QWidget *parent)
-    : QWidget(parent), label_(new QLabel(this)), icon_(new QLabel(this)), box_(new QComboBox(this)),
+    : QWidget(parent), label_(new QLabel(this)), icon_(new QLabel(this)), box_(new ElidingComboBox(this)),
       progress_(new QProgressBar(this)), error_(new QLabel(this)) {
     setObjectName(QStringLiteral("appChoiceField"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -31,7 +59,8 @@ AppChoiceField::AppChoiceField(Params params, QWidget *parent)
     error_->setObjectName(QStringLiteral("fieldError"));
     error_->setWordWrap(true);
     icon_->setFixedSize(20, 20);
-    auto *row = new QHBoxLayout;
+    row_ = new QHBoxLayout;
+    auto *row = row_;
     row->setSpacing(10);
     row->addWidget(icon_);
     row->addWidget(box_, 1);
@@ -43,10 +72,7 @@ AppChoiceField::AppChoiceField(Params params, QWidget *parent)
     connect(box_, &QComboBox::activated, this, [this](int index) {
         if (filling_ || index < 0 || index >= params_.choices.size())
             return;
-        params_.value = params_.choices.at(index).id;
-        validationError_.reset();
-        refresh();
-        emit chosen(*params_.value);
+        choose(params_.choices.at(index).id);
     });
     kit::bindTheme(this, [this] { refresh(); });
     setParams(std::move(params));
@@ -55,6 +81,26 @@ AppChoiceField::AppChoiceField(Params params, QWidget *parent)
 void AppChoiceField::setParams(Params params) {
     params_ = std::move(params);
     refresh();
+}
+
+void AppChoiceField::setControl(QWidget *control) {
+    if (control_)
+        control_->deleteLater();
+    control_ = control;
+    if (control) {
+        row_->insertWidget(row_->indexOf(box_) + 1, control, 1);
+        setFocusProxy(control);
+    } else {
+        setFocusProxy(box_);
+    }
+    refresh();
+}
+
+void AppChoiceField::choose(qint64 id) {
+    params_.value = id;
+    validationError_.reset();
+    refresh();
+    emit chosen(id);
 }
 
 bool AppChoiceField::validate() {
@@ -103,7 +149,9 @@ void AppChoiceField::refresh() {
     box_->setPlaceholderText(params_.hint);
     box_->setEnabled(params_.enabled);
     filling_ = false;
-    box_->setVisible(!params_.loading);
+    box_->setVisible(!control_ && !params_.loading);
+    if (control_)
+        control_->setVisible(!params_.loading);
     progress_->setVisible(params_.loading);
     kit::setStyleSheetOnce(progress_, QStringLiteral("QProgressBar { border: none; background: %1; }"
                                                      "QProgressBar::chunk { background: %2; }")

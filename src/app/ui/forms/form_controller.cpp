@@ -2,10 +2,14 @@
 
 #include "core/localization.h"
 #include "ui/forms/form_page.h"
+#include "ui/inputs/phone_input.h"
+#include "ui/forms/multiline_field.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/kit_style.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace {
 
@@ -149,7 +153,7 @@ void FormController::setFieldShown(const QString &field, bool shown) {
 
 void FormController::setReadOnly(const QString &field, bool readOnly) {
     Field *entry = find(field);
-    if (!entry || !entry->text || entry->textSpec.readOnly == readOnly)
+    if (!entry || (!entry->text && !entry->multiline) || entry->textSpec.readOnly == readOnly)
         return;
     entry->textSpec.readOnly = readOnly;
     retranslate(*entry);
@@ -162,6 +166,10 @@ bool FormController::isFieldShown(const QString &field) const {
 
 QString FormController::text(const QString &field) const {
     const Field *entry = find(field);
+    if (entry && entry->phone)
+        return phoneText(*entry);
+    if (entry && entry->multiline)
+        return entry->multiline->text();
     return entry && entry->text ? entry->text->text() : QString();
 }
 
@@ -225,8 +233,13 @@ void FormController::setFieldErrors(const std::optional<Json> &errors) {
 }
 
 void FormController::retranslate() {
-    for (Field &entry : fields_)
+    for (Field &entry : fields_) {
+        // A rule's message shown under a text field is checked again, in the new language.
+        const bool ruleShown = entry.text && entry.text->errorText() != entry.text->params().decoration.errorText;
         retranslate(entry);
+        if (ruleShown)
+            entry.text->validate();
+    }
     FormHost *shownIn = host();
     setSubmit(submitLabel_, shownIn ? shownIn->submitAction() : nullptr);
 }
@@ -243,17 +256,7 @@ void FormController::retranslate(Field &entry) {
         params.readOnly = entry.textSpec.readOnly;
         params.inputHints = entry.textSpec.inputHints;
         params.inputFilter = entry.textSpec.inputFilter;
-        const QString required = appText(hostWidget_, entry.textSpec.required);
-        const FieldValidator rule = entry.textSpec.rule;
-        params.validator = [this, required, rule](const QString &text) -> std::optional<QString> {
-            if (!required.isEmpty() && text.isEmpty())
-                return required;
-            if (rule) {
-                if (const std::optional<QString> message = rule(text))
-                    return appText(hostWidget_, *message);
-            }
-            return std::nullopt;
-        };
+        params.validator = textRules(entry.textSpec);
         entry.text->setParams(params);
     }
     if (entry.choice) {
@@ -264,6 +267,9 @@ void FormController::retranslate(Field &entry) {
         params.errorText = error;
         entry.choice->setParams(params);
     }
+    if (entry.phone)
+        retranslatePhone(entry);
+    retranslateDateOrMultiline(entry, error);
 }
 
 bool FormController::validate() {
@@ -271,7 +277,7 @@ bool FormController::validate() {
     for (Field &entry : fields_) {
         if (!entry.shown || !entry.widget)
             continue;
-        const bool valid = entry.text ? entry.text->validate() : entry.choice->validate();
+        const bool valid = validateField(entry);
         if (!valid && !first)
             first = entry.widget;
     }
@@ -284,13 +290,36 @@ bool FormController::focusFirstError() {
     for (const Field &entry : fields_) {
         if (!entry.shown || !entry.widget)
             continue;
-        const QString error = entry.text ? entry.text->errorText() : entry.choice->errorText();
-        if (!error.isEmpty()) {
+        if (!shownError(entry).isEmpty()) {
             focus(entry.widget);
             return true;
         }
     }
     return false;
+}
+
+bool FormController::validateField(Field &entry) {
+    if (entry.phone)
+        return validatePhone(entry);
+    if (entry.text)
+        return entry.text->validate();
+    if (entry.choice)
+        return entry.choice->validate();
+    return validateDateOrMultiline(entry);
+}
+
+QString FormController::shownError(const Field &entry) {
+    if (entry.phone)
+        return entry.phone->errorText();
+    if (entry.text)
+        return entry.text->errorText();
+    if (entry.choice)
+        return entry.choice->errorText();
+    if (entry.multiline)
+        return entry.multiline->errorText();
+    if (entry.date)
+        return entry.date->errorText().isEmpty() ? entry.date->message() : entry.date->errorText();
+    return {};
 }
 
 void FormController::focus(QWidget *widget) {
@@ -320,4 +349,187 @@ bool FormController::isSaving() const {
 void FormController::setErrorText(const QString &text) {
     if (FormHost *shownIn = host())
         shownIn->setErrorText(text);
+}
+
+// ---- Phone fields ----
+
+PhoneInput *FormController::addPhone(const QString &field, PhoneSpec spec, const QString &initial,
+                                     const QString &country) {
+    Field entry;
+    entry.name = field;
+    entry.phoneSpec = std::move(spec);
+    entry.phone = new PhoneInput({});
+    entry.phone->setObjectName(field + QStringLiteral("Field"));
+    if (!country.isEmpty())
+        entry.phone->setCountry(country);
+    entry.phone->setNumber(initial);
+    entry.widget = entry.phone;
+    connect(entry.phone->numberEdit(), &QLineEdit::textEdited, this, [this, field] { emit edited(field); });
+    connect(entry.phone, &PhoneInput::countryChanged, this, [this, field] { emit edited(field); });
+    fields_.append(entry);
+    retranslate(fields_.last());
+    order_.append(entry.widget);
+    placeFields();
+    return entry.phone;
+}
+
+PhoneInput *FormController::phoneField(const QString &field) const {
+    const Field *entry = find(field);
+    return entry ? entry->phone : nullptr;
+}
+
+void FormController::retranslatePhone(Field &entry) {
+    PhoneInput::Params params = entry.phone->params();
+    params.label = appText(hostWidget_, entry.phoneSpec.label);
+    params.hint = appText(hostWidget_, entry.phoneSpec.hint);
+    params.errorText = appText(hostWidget_, fieldErrors_.value(entry.name));
+    // Messages are translated when the check runs: the field runs it while the user types.
+    const QPointer<QWidget> context = hostWidget_;
+    params.validator = [context, spec = entry.phoneSpec](const PhoneCountry &country,
+                                                         const QString &number) -> std::optional<QString> {
+        if (!spec.required.isEmpty() && number.isEmpty())
+            return appText(context, spec.required);
+        if (spec.rule) {
+            if (const std::optional<QString> message = spec.rule(country.iso, number))
+                return appText(context, *message);
+        }
+        return std::nullopt;
+    };
+    entry.phone->setParams(params);
+    // A check message shown is made again in the current language.
+    if (entry.phone->checkMessage())
+        entry.phone->validate();
+}
+
+bool FormController::validatePhone(const Field &entry) {
+    if (!entry.phoneSpec.checkUnedited && !entry.phone->isEdited())
+        return true;
+    return entry.phone->validate();
+}
+
+QString FormController::phoneText(const Field &entry) {
+    if (entry.phone->number().isEmpty())
+        return {};
+    return entry.phone->completeNumber().remove(u'+');
+}
+
+// ---- dates and texts of several lines -----------------------------------------------------------
+
+DateField *FormController::addDate(const QString &field, DateSpec spec, std::optional<QDate> initial) {
+    Field entry;
+    entry.name = field;
+    entry.dateSpec = std::move(spec);
+    DateField::Params params;
+    params.label = entry.dateSpec.label; // the field translates it
+    params.firstDate = entry.dateSpec.firstDate;
+    params.lastDate = entry.dateSpec.lastDate;
+    params.editable = entry.dateSpec.editable;
+    params.display = entry.dateSpec.display;
+    entry.date = new DateField(params);
+    entry.date->setObjectName(field + QStringLiteral("Field"));
+    entry.date->setFocusProxy(entry.dateSpec.editable ? static_cast<QWidget *>(entry.date->input())
+                                                      : entry.date->calendarButton());
+    entry.date->setDate(initial);
+    entry.widget = entry.date;
+    // Typing (a partial text holds no date) and picking change the date; setDate() is no edit.
+    connect(entry.date, &DateField::dateChanged, this, [this, field] {
+        if (!settingDate_)
+            emit edited(field);
+    });
+    fields_.append(entry);
+    retranslate(fields_.last());
+    order_.append(entry.widget);
+    placeFields();
+    return entry.date;
+}
+
+AppMultilineField *FormController::addMultiline(const QString &field, TextSpec spec, const QString &initial,
+                                                int lines) {
+    Field entry;
+    entry.name = field;
+    entry.textSpec = std::move(spec);
+    entry.multiline = new AppMultilineField({.lines = lines});
+    entry.multiline->setObjectName(field + QStringLiteral("Field"));
+    entry.multiline->setText(initial);
+    entry.widget = entry.multiline;
+    connect(entry.multiline, &AppMultilineField::edited, this, [this, field] { emit edited(field); });
+    fields_.append(entry);
+    retranslate(fields_.last());
+    order_.append(entry.widget);
+    placeFields();
+    return entry.multiline;
+}
+
+std::optional<QDate> FormController::date(const QString &field) const {
+    const Field *entry = find(field);
+    return entry && entry->date ? entry->date->date() : std::nullopt;
+}
+
+void FormController::setDate(const QString &field, std::optional<QDate> date) {
+    Field *entry = find(field);
+    if (!entry || !entry->date)
+        return;
+    settingDate_ = true;
+    entry->date->setDate(date);
+    settingDate_ = false;
+}
+
+DateField *FormController::dateField(const QString &field) const {
+    const Field *entry = find(field);
+    return entry ? entry->date : nullptr;
+}
+
+AppMultilineField *FormController::multilineField(const QString &field) const {
+    const Field *entry = find(field);
+    return entry ? entry->multiline : nullptr;
+}
+
+void FormController::retranslateDateOrMultiline(Field &entry, const QString &error) {
+    if (entry.date)
+        entry.date->setMessage(entry.dateCheck.isEmpty() ? error : appText(hostWidget_, entry.dateCheck));
+    if (entry.multiline) {
+        AppMultilineField::Params params = entry.multiline->params();
+        params.label = appText(hostWidget_, entry.textSpec.label);
+        params.hint = appText(hostWidget_, entry.textSpec.hint);
+        params.errorText = error;
+        params.helperText = appText(hostWidget_, entry.textSpec.helper);
+        params.readOnly = entry.textSpec.readOnly;
+        params.validator = textRules(entry.textSpec);
+        entry.multiline->setParams(params);
+    }
+}
+
+FieldValidator FormController::textRules(const TextSpec &spec) const {
+    // The required message is translated now (the form translates again on a change of language);
+    // the rule's message when it is given.
+    const QString required = appText(hostWidget_, spec.required);
+    const FieldValidator rule = spec.rule;
+    return [this, required, rule](const QString &text) -> std::optional<QString> {
+        if (!required.isEmpty() && text.isEmpty())
+            return required;
+        if (rule) {
+            if (const std::optional<QString> message = rule(text))
+                return appText(hostWidget_, *message);
+        }
+        return std::nullopt;
+    };
+}
+
+bool FormController::validateDateOrMultiline(Field &entry) {
+    if (entry.multiline)
+        return entry.multiline->validate();
+    if (!entry.date)
+        return true;
+    // A typed text that is no day of the bounds shows the field's own message.
+    entry.dateCheck.clear();
+    if (entry.date->errorText().isEmpty()) {
+        if (const std::optional<QDate> held = entry.date->date()) {
+            if (entry.dateSpec.rule)
+                entry.dateCheck = entry.dateSpec.rule(*held).value_or(QString());
+        } else {
+            entry.dateCheck = entry.dateSpec.required;
+        }
+    }
+    retranslate(entry);
+    return entry.dateCheck.isEmpty() && entry.date->errorText().isEmpty();
 }

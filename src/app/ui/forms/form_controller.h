@@ -13,11 +13,16 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <QDate>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
+class DateField;
 class FormPage;
+class PhoneInput;
+class AppMultilineField;
 
 // The one form engine. Drives the fields of a form host (a FormPage, or an in-window dialog
 // that is its own FormHost): it makes them, keeps them in the host's form in the order they were
@@ -83,6 +88,7 @@ public:
     // A read-only text field keeps its text from being edited (while the form saves, for example).
     void setReadOnly(const QString &field, bool readOnly);
 
+    // A phone field's text is its number as sent: see addPhone.
     QString text(const QString &field) const;
     std::optional<qint64> choice(const QString &field) const;
     void setChoices(const QString &field, QList<AppChoiceField::Choice> choices, bool loading = false);
@@ -97,6 +103,29 @@ public:
     void setFieldErrors(const std::optional<Json> &errors);
     QString fieldError(const QString &field) const { return fieldErrors_.value(field); }
 
+    // ---- dates and texts of several lines ------------------------------------------------------
+    struct DateSpec {
+        QString label{};    // empty: the toolkit's label for a date
+        QString required{}; // the message while no date is held; empty: the field may stay empty
+        // A further rule on the date held (message as a source text), run when `required` passes.
+        std::function<std::optional<QString>(QDate)> rule{};
+        QDate firstDate{}; // the days that can be typed or picked
+        QDate lastDate{};
+        bool editable = true;                    // false: the date can only be picked
+        std::function<QString(QDate)> display{}; // how a read-only field writes its date
+    };
+    // A date typed in the language's compact form or picked from the calendar. A typed text that is no
+    // day of the bounds fails validation with the field's own message.
+    DateField *addDate(const QString &field, DateSpec spec, std::optional<QDate> initial = std::nullopt);
+    // A text of a few lines; `text()` reads it. The spec's icon, input hints and filter do not apply.
+    AppMultilineField *addMultiline(const QString &field, TextSpec spec, const QString &initial = {},
+                                    int lines = 3);
+    std::optional<QDate> date(const QString &field) const;
+    void setDate(const QString &field, std::optional<QDate> date);
+    DateField *dateField(const QString &field) const;
+    AppMultilineField *multilineField(const QString &field) const;
+    // ---------------------------------------------------------------------------------------------
+
     // Runs every shown field's rules (all of them, so that each shows its message); the first field
     // that failed takes the keyboard focus and is scrolled into view. true when all passed.
     bool validate();
@@ -109,6 +138,26 @@ public:
     bool isSaving() const;
     void setErrorText(const QString &text);
 
+    // ---- Phone fields ----
+    struct PhoneSpec {
+        QString label{};
+        QString hint{};
+        QString required{}; // the message for an empty number; empty: the number may stay empty
+        // A further rule on the region code ("SO") and the national number as typed (message as a
+        // source text), run when `required` passes.
+        std::function<std::optional<QString>(const QString &iso, const QString &number)> rule{};
+        // false: validate() lets a number the user never edited pass, and shows nothing under it (the
+        // page tells of it in its own way).
+        bool checkUnedited = true;
+    };
+    // A phone number with its country (PhoneInput): the rules run after each edit of the number (and
+    // on a change of country once it has been edited) as well as on validate(). `country` is a region
+    // code (none: the field's default). text(field) gives the dialling code and the number as typed,
+    // with no plus sign ("252612345678"), and nothing while no number is typed.
+    PhoneInput *addPhone(const QString &field, PhoneSpec spec, const QString &initial = {},
+                         const QString &country = {});
+    PhoneInput *phoneField(const QString &field) const;
+
 signals:
     // The user changed a field (typed in it or chose an entry).
     void edited(const QString &field);
@@ -119,9 +168,16 @@ private:
         QPointer<QWidget> widget;
         AppTextField *text = nullptr;
         AppChoiceField *choice = nullptr;
+        PhoneInput *phone = nullptr;
         TextSpec textSpec;
         ChoiceSpec choiceSpec;
+        PhoneSpec phoneSpec;
         bool shown = true;
+        // dates and texts of several lines
+        DateField *date = nullptr;
+        AppMultilineField *multiline = nullptr;
+        DateSpec dateSpec;
+        QString dateCheck; // the message of the last validation (a source text)
     };
     const Field *find(const QString &field) const;
     Field *find(const QString &field);
@@ -129,6 +185,18 @@ private:
     void retranslate(Field &field);
     void placeFields();
     void focus(QWidget *widget);
+    // The phone kind's part of the steps above.
+    void retranslatePhone(Field &entry);
+    static bool validatePhone(const Field &entry);
+    static QString phoneText(const Field &entry);
+    // A text's required message and further rule as one check.
+    FieldValidator textRules(const TextSpec &spec) const;
+    // Any kind of field: runs its rules, and the message it shows.
+    bool validateField(Field &entry);
+    static QString shownError(const Field &entry);
+    // dates and texts of several lines
+    void retranslateDateOrMultiline(Field &entry, const QString &error);
+    bool validateDateOrMultiline(Field &entry);
     // The host while its widget lives.
     FormHost *host() const { return hostWidget_ ? host_ : nullptr; }
 
@@ -141,6 +209,7 @@ private:
     QList<QWidget *> order_;
     QMap<QString, QString> fieldErrors_;
     QString submitLabel_;
+    bool settingDate_ = false;
 };
 
 // A FormController whose fields stand for members of a record: the page gives the record (a copy it
@@ -184,6 +253,23 @@ public:
         return addChoice(field, std::move(spec), std::move(choices), record_.*member);
     }
 
+    // A text member of several lines, shown and written back as it stands (an optional one as for
+    // bindText).
+    AppMultilineField *bindMultiline(const QString &field, TextSpec spec, QString T::*member, int lines = 3) {
+        writers_.append({field, [member](T &record, const QString &text) { record.*member = text; }});
+        return addMultiline(field, std::move(spec), record_.*member, lines);
+    }
+    AppMultilineField *bindMultiline(const QString &field, TextSpec spec, std::optional<QString> T::*member,
+                                     int lines = 3) {
+        writers_.append({field, [member](T &record, const QString &text) { record.*member = text; }});
+        return addMultiline(field, std::move(spec), (record_.*member).value_or(QString()), lines);
+    }
+    // A date member: none while the field holds no date.
+    DateField *bindDate(const QString &field, DateSpec spec, std::optional<QDate> T::*member) {
+        dateMembers_.append({field, member});
+        return addDate(field, std::move(spec), record_.*member);
+    }
+
     // The record given, with every bound field's current value written into it.
     T record() const {
         T edited = record_;
@@ -191,6 +277,8 @@ public:
             write(edited, text(field));
         for (const auto &[field, member] : choiceMembers_)
             edited.*member = choice(field);
+        for (const auto &[field, member] : dateMembers_)
+            edited.*member = date(field);
         return edited;
     }
 
@@ -198,4 +286,5 @@ private:
     T record_;
     QList<QPair<QString, Write>> writers_;
     QList<QPair<QString, std::optional<qint64> T::*>> choiceMembers_;
+    QList<QPair<QString, std::optional<QDate> T::*>> dateMembers_;
 };

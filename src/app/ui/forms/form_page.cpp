@@ -19,6 +19,18 @@
 
 #include <algorithm>
 
+FormPage *FormPage::fillScreen(QWidget *screen, QIcon icon) {
+    Params params;
+    params.icon = std::move(icon);
+    params.formKey = new FormKey;
+    auto *page = new FormPage(params, screen);
+    params.formKey->setParent(page);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    return page;
+}
+
 FormPage::FormPage(Params params, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsFormPage"));
     setProperty("role", QStringLiteral("page"));

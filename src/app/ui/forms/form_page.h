@@ -44,6 +44,8 @@ public:
     static constexpr int fieldGap = 20;
 
     explicit FormPage(Params params, QWidget *parent = nullptr);
+    // A page with `icon` and a form key of its own that fills the whole of `screen`, without margins.
+    static FormPage *fillScreen(QWidget *screen, QIcon icon);
 
     void setParams(Params params);
     const Params &params() const { return params_; }

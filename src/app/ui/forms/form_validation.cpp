@@ -3,7 +3,13 @@
 #include "core/localization.h"
 #include "ui/kit/kit_style.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 void FormValidation::add(QWidget *field, Check check, QLabel *errorLabel, int step) {
     QPointer<QLabel> label(errorLabel);
@@ -119,3 +125,44 @@ int FormValidation::fieldCount() const {
         count += entry.field ? 1 : 0;
     return count;
 }
+
+namespace form_errors {
+
+QWidget *firstWithin(QWidget *root, const std::function<bool(const QWidget *)> &inError) {
+    if (!root)
+        return nullptr;
+    if (inError(root))
+        return root;
+    for (QObject *child : root->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget)
+            continue;
+        if (QWidget *found = firstWithin(widget, inError))
+            return found;
+    }
+    return nullptr;
+}
+
+void scrollIntoView(QWidget *field, double alignment) {
+    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(field))
+            continue;
+        const int top = field->mapTo(area->widget(), QPoint(0, 0)).y();
+        const int view = area->viewport()->height();
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(qBound(bar->minimum(), top - static_cast<int>(view * alignment), bar->maximum()));
+    }
+}
+
+void revealSoon(QWidget *field, double alignment) {
+    const QPointer<QWidget> target(field);
+    QTimer::singleShot(0, field, [target, alignment] {
+        if (!target)
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scrollIntoView(target, alignment);
+    });
+}
+
+} // namespace form_errors

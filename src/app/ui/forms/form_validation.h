@@ -67,3 +67,15 @@ private:
 
     QList<Entry> entries_;
 };
+
+namespace form_errors {
+
+// The first widget under `root` (itself included), in depth-first order of the widget tree, that
+// `inError` marks as a field in error; none when there is none.
+QWidget *firstWithin(QWidget *root, const std::function<bool(const QWidget *)> &inError);
+// After the next frame (the layout settled), scrolls every scroll area around `field` so that its top
+// sits at `alignment` of the view's height from the top (as far as the area can scroll).
+void revealSoon(QWidget *field, double alignment = 0.2);
+void scrollIntoView(QWidget *field, double alignment);
+
+} // namespace form_errors

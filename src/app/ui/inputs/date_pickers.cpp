@@ -528,6 +528,8 @@ DateField::DateField(Params params, QWidget *parent)
     input_->setObjectName(QStringLiteral("dateFieldInput"));
     button_->setObjectName(QStringLiteral("dateFieldCalendar"));
     errorLabel_->setObjectName(QStringLiteral("dateFieldError"));
+    label_->setWordWrap(true);
+    errorLabel_->setWordWrap(true);
     input_->setReadOnly(!params_.editable);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -565,6 +567,13 @@ void DateField::setDate(std::optional<QDate> date) {
     refresh();
     if (changed)
         emit dateChanged(date_.value_or(QDate()));
+}
+
+void DateField::setMessage(const QString &message) {
+    if (message_ == message)
+        return;
+    message_ = message;
+    refresh();
 }
 
 void DateField::setBounds(QDate first, QDate last) {
@@ -615,5 +624,5 @@ void DateField::refresh() {
     input_->setPlaceholderText(params_.editable ? names.label(MaterialLabel::dateHelpText) : QString());
     button_->setToolTip(names.label(MaterialLabel::datePickerHelpText));
     button_->setAccessibleName(button_->toolTip());
-    kit::showFieldError(errorLabel_, input_, error_, colors);
+    kit::showFieldError(errorLabel_, input_, error_.isEmpty() ? message_ : error_, colors);
 }

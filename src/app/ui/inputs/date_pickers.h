@@ -191,6 +191,10 @@ public:
     void setDate(std::optional<QDate> date);
     // The typed text that is not a date of the bounds ("" when none).
     QString errorText() const { return error_; }
+    // A message of the form about the date (a rule's or the service's), shown under the field while the
+    // typed text itself is readable; empty: none.
+    void setMessage(const QString &message);
+    QString message() const { return message_; }
     void setBounds(QDate first, QDate last);
     QLineEdit *input() const { return input_; }
     QToolButton *calendarButton() const { return button_; }
@@ -210,6 +214,7 @@ private:
     Params params_;
     std::optional<QDate> date_;
     QString error_;
+    QString message_;
     QLabel *label_;
     QLineEdit *input_;
     QToolButton *button_;

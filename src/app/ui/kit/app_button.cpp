@@ -24,7 +24,8 @@ void AppButton::setParams(Params params) {
 }
 
 void AppButton::refresh() {
-    setText(params_.loading ? QString() : params_.label);
+    // A label is plain text: an "&" in it is shown, never taken as a keyboard shortcut marker.
+    setText(params_.loading ? QString() : QString(params_.label).replace(u'&', QStringLiteral("&&")));
     setAccessibleName(params_.label);
     setEnabled(params_.onPressed && !params_.loading);
     loading_->setVisible(params_.loading);

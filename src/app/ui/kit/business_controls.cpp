@@ -63,6 +63,12 @@ ToneColors businessToneColors(BusinessTone tone, const ColorScheme &c) {
         return {c.errorContainer, c.onErrorContainer};
     case BusinessTone::success:
         return {c.tertiaryContainer, c.onTertiaryContainer};
+    case BusinessTone::caution: {
+        const QColor orange(0xEF, 0x6C, 0x00);
+        QColor tint = orange;
+        tint.setAlpha(40);
+        return {tint, c.surface.lightness() < 128 ? orange.lighter(140) : orange};
+    }
     case BusinessTone::neutral:
         break;
     }

@@ -43,7 +43,8 @@ private:
 };
 
 // The meaning of a badge's colours.
-enum class BusinessTone { neutral, primary, warning, success };
+// warning: the error colours (a debt, an overdue date); caution: orange (partly done, partly paid).
+enum class BusinessTone { neutral, primary, warning, success, caution };
 Q_DECLARE_METATYPE(BusinessTone)
 
 struct ToneColors {

@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -247,6 +250,16 @@ void styleScrollBars(QAbstractScrollArea *area) {
 }
 
 QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio) {
+    // The same few icons are tinted again and again (every button, row and page built): each tint is
+    // drawn once and kept, by the icon, its size, colour and pixel ratio.
+    const QString key = QStringLiteral("kit-tint/%1/%2/%3/%4")
+                            .arg(icon.cacheKey())
+                            .arg(size)
+                            .arg(color.rgba())
+                            .arg(devicePixelRatio);
+    QPixmap kept;
+    if (QPixmapCache::find(key, &kept))
+        return kept;
     const int device = qRound(size * devicePixelRatio);
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -256,8 +269,9 @@ QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePix
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), color);
     }
-    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

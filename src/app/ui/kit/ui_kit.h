@@ -19,5 +19,4 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/settings_list_body.h"
 #include "ui/kit/shimmer_loaders.h"

@@ -24,35 +24,39 @@ CatalogueListPage::CatalogueListPage(Params params, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-    refreshButton_->setObjectName(params_.refreshName);
-    connect(refreshButton_, &QToolButton::clicked, this, [this] { body_->refresh(); });
-    appBar_ = new PageAppBar({.actions = {refreshButton_}}, this);
-    layout->addWidget(appBar_);
-    body_ = new SettingsListBody({}, this);
+    ListPageShell::Params shell = ListPageShell::settingsDefaults();
+    shell.addIcon = kitIcon(KitIcon::add);
+    shell.addLabel = QStringLiteral(" "); // named by bindTexts(); a label makes the button
+    shell.onAdd = [this] { addRecord(); };
+    shell.onRefresh = [this] { return reload(); };
+    shell.onRetry = [this] { body_->refresh(); };
+    shell.searchController = &search_;
+    body_ = new ListPageShell(std::move(shell), nullptr, this);
     body_->setObjectName(params_.bodyName);
+    body_->refreshButton()->setObjectName(params_.refreshName);
+    body_->addButton()->setObjectName(params_.addName);
     layout->addWidget(body_, 1);
-    add_ = new FloatingActionButton(this);
-    add_->setObjectName(params_.addName);
-    connect(add_, &QPushButton::clicked, this, [this] { addRecord(); });
     // The list follows every change of the search text: typed, pasted, deleted or cleared.
     connect(&search_, &TextController::textChanged, this, [this] { redraw(); });
 }
 
+PageAppBar *CatalogueListPage::appBar() const { return body_->appBar(); }
+
+FloatingActionButton *CatalogueListPage::addButton() const { return body_->addButton(); }
+
+QToolButton *CatalogueListPage::refreshButton() const { return body_->refreshButton(); }
+
 void CatalogueListPage::bindTexts(QString title, QString addLabel) {
     kit::bindTheme(this, [this, title, addLabel] {
-        appBar_->setParams({.title = appText(this, title), .actions = {refreshButton_}});
-        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-        refreshButton_->setToolTip(refreshText);
-        refreshButton_->setAccessibleName(refreshText);
-        add_->setContent(appText(this, addLabel), kitIcon(KitIcon::add));
+        body_->setTitle(title);
+        body_->setAddLabel(addLabel);
         redraw();
     });
 }
 
 void CatalogueListPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    add_->place();
+    body_->addButton()->place();
     if (started_)
         return;
     started_ = true;
@@ -64,12 +68,16 @@ void CatalogueListPage::showEvent(QShowEvent *event) {
     });
 }
 
-SettingsListBody::Params CatalogueListPage::bodyParams(bool busy) {
-    SettingsListBody::Params params;
-    params.searchController = &search_;
-    params.onRefresh = [this] { return reload(); };
-    params.loading = firstLoad_ || busy;
-    return params;
+CatalogueListPage::Rows CatalogueListPage::bodyParams(bool busy) const {
+    return {.loading = firstLoad_ || busy};
+}
+
+void CatalogueListPage::showRows(Rows rows) {
+    body_->setWidgetRows({.count = rows.itemCount,
+                          .builder = std::move(rows.itemBuilder),
+                          .emptyText = rows.emptyText,
+                          .notice = rows.notice},
+                         {.loading = rows.loading, .error = rows.error});
 }
 
 QCoro::Task<> CatalogueListPage::reload() {

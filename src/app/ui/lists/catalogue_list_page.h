@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/kit/kit_controllers.h"
-#include "ui/kit/settings_list_body.h"
+#include "ui/lists/list_page_shell.h"
 
 #include <QList>
 #include <QString>
@@ -15,12 +15,13 @@
 
 class FloatingActionButton;
 class QToolButton;
+class QWidget;
 class PageAppBar;
 
-// The frame of a settings catalogue page: an app bar with a refresh action, a SettingsListBody
-// whose search field redraws the page as the user types, and a floating add button. The first read
-// runs once the page has been laid out; refresh (the action, F5) runs the read with the body's
-// spinner. A deletion asks first and runs one at a time. A page names its widgets, gives its texts
+// The frame of a settings catalogue page: a list shell with the settings defaults (an app bar with
+// a refresh action, widget rows under a search field that redraws the page as the user types, a
+// floating add button). The first read runs once the page has been laid out; refresh (the action,
+// F5) runs the read with the shell's spinner, and so does the retry of a failed read. A deletion asks first and runs one at a time. A page names its widgets, gives its texts
 // with bindTexts() and fills in redraw(), fetch() and addRecord().
 class CatalogueListPage : public QWidget {
     Q_OBJECT
@@ -34,10 +35,20 @@ public:
         std::function<QString(std::exception_ptr)> failureText{};
     };
 
-    PageAppBar *appBar() const { return appBar_; }
-    SettingsListBody *body() const { return body_; }
-    FloatingActionButton *addButton() const { return add_; }
-    QToolButton *refreshButton() const { return refreshButton_; }
+    // What a redraw shows: the shell's state and rows.
+    struct Rows {
+        bool loading = false;
+        int itemCount = 0;
+        std::function<QWidget *(int index)> itemBuilder{};
+        QString emptyText{}; // shown as given
+        QString error{};     // empty: none
+        QString notice{};    // shown as given; empty: none
+    };
+
+    PageAppBar *appBar() const;
+    ListPageShell *body() const { return body_; }
+    FloatingActionButton *addButton() const;
+    QToolButton *refreshButton() const;
     bool isFirstLoad() const { return firstLoad_; }
 
 protected:
@@ -56,12 +67,12 @@ protected:
     // language or theme, each time followed by redraw().
     void bindTexts(QString title, QString addLabel);
     QString searchText() const { return search_.text(); }
-    // The body's parameters the pages share: the search field, refresh through reload(), loading
-    // until the first read ends and while `busy`.
-    SettingsListBody::Params bodyParams(bool busy);
+    // The rows the pages start from: loading until the first read ends and while `busy`.
+    Rows bodyParams(bool busy) const;
+    void showRows(Rows rows);
     // The rows of `records`, each built by `cardOf` as it comes into view.
     template <typename Record, typename CardOf>
-    static void setRows(SettingsListBody::Params &params, QList<Record> records, CardOf cardOf) {
+    static void setRows(Rows &params, QList<Record> records, CardOf cardOf) {
         params.itemCount = static_cast<int>(records.size());
         params.itemBuilder = [records, cardOf](int index) -> QWidget * {
             return index >= 0 && index < records.size() ? cardOf(records.at(index)) : nullptr;
@@ -79,10 +90,7 @@ protected:
 private:
     Params params_;
     TextController search_;
-    PageAppBar *appBar_;
-    QToolButton *refreshButton_;
-    SettingsListBody *body_;
-    FloatingActionButton *add_;
+    ListPageShell *body_;
     bool firstLoad_ = true;
     bool deleting_ = false;
     bool started_ = false;

@@ -4,10 +4,13 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/record_card_delegate.h"
@@ -75,30 +78,40 @@ private:
 
 } // namespace
 
+ListPageShell::Params ListPageShell::settingsDefaults() {
+    Params params;
+    params.rows = Rows::widgets;
+    params.searchLabel = QStringLiteral("Raadi");
+    params.clearLabel = QStringLiteral("Nadiifi raadinta");
+    params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.emptyIcon = kitIcon(KitIcon::folderOpen);
+    params.refreshWhenEmpty = true;
+    return params;
+}
+
 ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget *parent)
-    : QWidget(parent), params_(std::move(params)), model_(model) {
+    : QWidget(parent), params_(std::move(params)), model_(model), ownSearch_(new TextController(this)) {
     setObjectName(QStringLiteral("listPageShell"));
+    const bool widgets = params_.rows == Rows::widgets;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton_->setObjectName(QStringLiteral("listRefresh"));
-    connect(refreshButton_, &QToolButton::clicked, this, &ListPageShell::refresh);
+    connect(refreshButton_, &QToolButton::clicked, this, [this] {
+        if (params_.onRefreshButton) {
+            const auto action = params_.onRefreshButton;
+            action();
+            return;
+        }
+        refresh();
+    });
     appBar_ = new PageAppBar({QString(), {refreshButton_}, true, true}, this);
     layout->addWidget(appBar_);
 
-    auto *searchRow = new QWidget(this);
-    auto *searchLayout = new QVBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 4, 16, 8);
-    search_ = new AppTextField({}, searchRow);
-    search_->setObjectName(QStringLiteral("listSearch"));
-    searchLayout->addWidget(search_);
-    if (params_.filters) {
-        searchLayout->addSpacing(12);
-        searchLayout->addWidget(params_.filters);
-    }
-    layout->addWidget(searchRow);
+    buildSearch(layout);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("listProgress"));
@@ -106,6 +119,7 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     progress_->setTextVisible(false);
     progress_->setFixedHeight(2);
     layout->addWidget(progress_);
+    progress_->setVisible(false);
 
     auto *noticeRow = new QWidget(this);
     auto *noticeLayout = new QVBoxLayout(noticeRow);
@@ -114,6 +128,7 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     notice_->setObjectName(QStringLiteral("listNotice"));
     noticeLayout->addWidget(notice_);
     layout->addWidget(noticeRow);
+    noticeRow->setVisible(false);
 
     errorRow_ = new QWidget(this);
     errorRow_->setObjectName(QStringLiteral("listErrorRow"));
@@ -128,39 +143,43 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorRow_);
     retry_->setObjectName(QStringLiteral("listRetry"));
     errorLayout->addWidget(retry_);
-    connect(retry_, &QPushButton::clicked, this, [this] {
-        if (params_.onRetry) {
-            const auto retry = params_.onRetry;
-            retry();
-        }
-    });
-    layout->addWidget(errorRow_);
+    connect(retry_, &QPushButton::clicked, this, &ListPageShell::retry);
+    if (!widgets)
+        layout->addWidget(errorRow_);
 
     stack_ = new QStackedWidget(this);
-    view_ = new RecordListView(stack_);
-    view_->setRecordModel(model);
-    stack_->addWidget(view_);
-    auto *loadingBox = new QWidget(stack_);
-    auto *loadingLayout = new QVBoxLayout(loadingBox);
-    loading_ = new AppLoading(28, loadingBox);
-    loading_->setObjectName(QStringLiteral("listLoading"));
-    loadingLayout->addWidget(loading_, 0, Qt::AlignCenter);
-    stack_->addWidget(loadingBox);
-    auto stateBox = [this](BusinessEmptyState *state) {
+    if (!widgets) {
+        view_ = new RecordListView(stack_);
+        view_->setRecordModel(model);
+        stack_->addWidget(view_);
+    }
+    // The states that fill the view: pages of the stack on a record list, rows of the body on a
+    // widget list.
+    auto stateBox = [this, widgets](QWidget *state, bool centred) {
         auto *box = new QWidget(stack_);
+        box->setObjectName(state->objectName() + QStringLiteral("Box"));
         auto *boxLayout = new QVBoxLayout(box);
-        boxLayout->addStretch(1);
-        state->setParent(box);
-        boxLayout->addWidget(state);
-        boxLayout->addStretch(2);
-        stack_->addWidget(box);
+        if (centred) {
+            boxLayout->addWidget(state, 0, Qt::AlignCenter);
+        } else {
+            boxLayout->addStretch(1);
+            boxLayout->addWidget(state);
+            boxLayout->addStretch(2);
+        }
+        if (!widgets)
+            stack_->addWidget(box);
     };
+    loading_ = new AppLoading(28, stack_);
+    loading_->setObjectName(QStringLiteral("listLoading"));
+    stateBox(loading_, true);
     empty_ = new BusinessEmptyState({}, stack_);
     empty_->setObjectName(QStringLiteral("listEmpty"));
-    stateBox(empty_);
+    stateBox(empty_, false);
     errorState_ = new BusinessEmptyState({}, stack_);
     errorState_->setObjectName(QStringLiteral("listErrorState"));
-    stateBox(errorState_);
+    stateBox(errorState_, false);
+    if (widgets)
+        buildWidgetBody();
     layout->addWidget(stack_, 1);
 
     moreRow_ = new QWidget(this);
@@ -186,10 +205,12 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
             action();
     });
     layout->addWidget(moreRow_);
+    moreRow_->setVisible(false);
 
     if (!params_.addLabel.isEmpty()) {
-        view_->cardDelegate()->setTrailingSpace(FloatingActionButton::buttonHeight +
-                                                FloatingActionButton::margin * 2);
+        if (view_)
+            view_->cardDelegate()->setTrailingSpace(FloatingActionButton::buttonHeight +
+                                                    FloatingActionButton::margin * 2);
         add_ = new FloatingActionButton(this);
         connect(add_, &QPushButton::clicked, this, [this] {
             if (params_.onAdd) {
@@ -201,49 +222,14 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     refreshDisc_ = new RefreshDisc(this);
     refreshDisc_->hide();
 
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(params_.searchDelayMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] {
-        if (params_.onSearch) {
-            const auto search = params_.onSearch;
-            search(searchText());
-        }
-    });
-    if (!params_.searchWhileTyping) {
-        search_->lineEdit()->setClearButtonEnabled(true);
-        clearAction_ = search_->lineEdit()->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
-        if (clearAction_) {
-            connect(clearAction_, &QAction::triggered, this, [this] {
-                if (params_.onSearch) {
-                    const auto search = params_.onSearch;
-                    search(QString());
-                }
-            });
-        }
+    if (view_) {
+        search_->lineEdit()->installEventFilter(new DownIntoList(this, view_));
+        connect(view_, &RecordListView::openRequested, this, &ListPageShell::openRow);
+        connect(view_, &RecordListView::menuRequested, this, &ListPageShell::showMenu);
+        QScrollBar *bar = view_->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
+        connect(bar, &QScrollBar::rangeChanged, this, &ListPageShell::scheduleFillCheck);
     }
-    connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!params_.searchWhileTyping)
-            return;
-        debounce_.start();
-        if (params_.onSearchEdited) {
-            const auto edited = params_.onSearchEdited;
-            edited(text);
-        }
-    });
-    connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        debounce_.stop();
-        if (params_.onSearch) {
-            const auto search = params_.onSearch;
-            search(searchText());
-        }
-    });
-    search_->lineEdit()->installEventFilter(new DownIntoList(this, view_));
-
-    connect(view_, &RecordListView::openRequested, this, &ListPageShell::openRow);
-    connect(view_, &RecordListView::menuRequested, this, &ListPageShell::showMenu);
-    QScrollBar *bar = view_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
-    connect(bar, &QScrollBar::rangeChanged, this, &ListPageShell::scheduleFillCheck);
     if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &ListPageShell::applyState);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &ListPageShell::applyState);
@@ -258,11 +244,149 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     applyState();
 }
 
+void ListPageShell::buildSearch(QVBoxLayout *layout) {
+    const bool widgets = params_.rows == Rows::widgets;
+    auto *searchRow = new QWidget(widgets ? nullptr : this);
+    auto *searchLayout = new QVBoxLayout(searchRow);
+    if (widgets) {
+        // On a widget list the search scrolls with the rows, in a panel under the notice.
+        searchLayout->setContentsMargins(0, 0, 0, 0);
+        searchLayout->setSpacing(0);
+        topNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, searchRow);
+        topNotice_->setObjectName(QStringLiteral("listTopNotice"));
+        searchLayout->addWidget(topNotice_);
+        auto *gap = new QWidget(searchRow);
+        gap->setObjectName(QStringLiteral("listTopNoticeGap"));
+        gap->setFixedHeight(16);
+        searchLayout->addWidget(gap);
+        topNotice_->setVisible(false);
+        gap->setVisible(false);
+    } else {
+        searchLayout->setContentsMargins(16, 4, 16, 8);
+    }
+    search_ = new AppTextField({}, searchRow);
+    search_->setObjectName(QStringLiteral("listSearch"));
+    AppTextField::Params field = search_->params();
+    field.controller = params_.searchController ? params_.searchController : ownSearch_;
+    search_->setParams(field);
+    searchLayout->addWidget(search_);
+    if (params_.filters) {
+        searchLayout->addSpacing(12);
+        searchLayout->addWidget(params_.filters);
+    }
+    if (widgets) {
+        searchPanel_ = new CollectionPanel(searchRow, this);
+        searchPanel_->setObjectName(QStringLiteral("listSearchPanel"));
+    }
+    else
+        layout->addWidget(searchRow);
+
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(params_.searchDelayMs);
+    connect(&debounce_, &QTimer::timeout, this, [this] {
+        if (params_.onSearch) {
+            const auto search = params_.onSearch;
+            search(searchText());
+        }
+    });
+    if (!params_.searchWhileTyping || !params_.clearLabel.isEmpty()) {
+        clearAction_ = search_->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
+        clearAction_->setObjectName(QStringLiteral("clearSearch"));
+        clearAction_->setVisible(false);
+        connect(search_->lineEdit(), &QLineEdit::textChanged, this,
+                [this](const QString &text) { clearAction_->setVisible(!text.isEmpty()); });
+        connect(clearAction_, &QAction::triggered, this, [this] {
+            debounce_.stop();
+            search_->controller()->clear();
+            if (params_.searchWhileTyping && params_.onSearchEdited) {
+                const auto edited = params_.onSearchEdited;
+                edited(QString());
+            }
+            if (params_.onSearch) {
+                const auto search = params_.onSearch;
+                search(QString());
+            }
+        });
+    }
+    connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!params_.searchWhileTyping)
+            return;
+        if (params_.onSearch)
+            debounce_.start();
+        if (params_.onSearchEdited) {
+            const auto edited = params_.onSearchEdited;
+            edited(text);
+        }
+    });
+    connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        debounce_.stop();
+        if (params_.onSearch) {
+            const auto search = params_.onSearch;
+            search(searchText());
+        }
+    });
+}
+
+void ListPageShell::buildWidgetBody() {
+    rowList_ = new LazyWidgetList(stack_);
+    stack_->addWidget(rowList_);
+    footerRow_ = new QWidget(this);
+    footerRow_->setObjectName(QStringLiteral("listFooter"));
+    footerLayout_ = new QVBoxLayout(footerRow_);
+    footerLayout_->setContentsMargins(16, 16, 16, 16);
+    brandRow_ = new QWidget(this);
+    brandRow_->setObjectName(QStringLiteral("listBrand"));
+    auto *brandLayout = new QVBoxLayout(brandRow_);
+    brandLayout->setContentsMargins(0, 0, 0, spaceUnderFooter);
+    brandLayout->addWidget(new BelvantorFooter(brandRow_));
+    for (QWidget *row : {static_cast<QWidget *>(searchPanel_), errorRow_, loading_->parentWidget(),
+                         empty_->parentWidget(), errorState_->parentWidget(), footerRow_, brandRow_}) {
+        row->setParent(this);
+        row->hide();
+    }
+}
+
 ListPageShell::~ListPageShell() { debounce_.stop(); }
 
 QMenu *ListPageShell::openMenu() const { return menu_; }
 
-int ListPageShell::rowCount() const { return model_ ? model_->rowCount() : 0; }
+int ListPageShell::rowCount() const {
+    if (rowList_)
+        return widgetRows_.count;
+    return model_ ? model_->rowCount() : 0;
+}
+
+QScrollBar *ListPageShell::verticalScrollBar() const {
+    return rowList_ ? rowList_->verticalScrollBar() : view_->verticalScrollBar();
+}
+
+AppLoading *ListPageShell::refreshSpinner() const { return refreshDisc_->findChild<AppLoading *>(); }
+
+void ListPageShell::retry() {
+    if (params_.onRetry) {
+        const auto retry = params_.onRetry;
+        retry();
+    }
+}
+
+void ListPageShell::setWidgetRows(WidgetRows rows, State state) {
+    if (footerWidget_ != rows.footer) {
+        if (footerWidget_) {
+            footerLayout_->removeWidget(footerWidget_);
+            footerWidget_->hide();
+            footerWidget_->setParent(nullptr);
+            footerWidget_->deleteLater();
+        }
+        footerWidget_ = rows.footer;
+        if (footerWidget_) {
+            footerLayout_->addWidget(footerWidget_);
+            footerWidget_->show();
+        }
+    }
+    widgetRows_ = std::move(rows);
+    state_ = std::move(state);
+    retranslate();
+}
 
 QString ListPageShell::searchText() const { return search_->text(); }
 
@@ -274,23 +398,40 @@ void ListPageShell::retranslate() {
     refreshButton_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
     refreshButton_->setAccessibleName(refreshButton_->toolTip());
     if (clearAction_)
-        clearAction_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
+        clearAction_->setToolTip(
+            appText(this, params_.clearLabel.isEmpty() ? QStringLiteral("Nadiifi") : params_.clearLabel));
+    if (clearAction_) {
+        clearAction_->setIcon(
+            QIcon(kit::tinted(kitIcon(KitIcon::close), 20, c.onSurfaceVariant, devicePixelRatioF())));
+        clearAction_->setText(clearAction_->toolTip());
+    }
     AppTextField::Params field = search_->params();
-    field.decoration.hint = appText(this, params_.searchHint);
+    field.decoration.hint = params_.searchHint.isEmpty() ? QString() : appText(this, params_.searchHint);
+    field.decoration.label = params_.searchLabel.isEmpty() ? QString() : appText(this, params_.searchLabel);
     field.decoration.prefixIcon = kitIcon(KitIcon::search);
     search_->setParams(field);
-    search_->lineEdit()->setAccessibleName(field.decoration.hint);
+    search_->lineEdit()->setAccessibleName(field.decoration.label.isEmpty() ? field.decoration.hint
+                                                                             : field.decoration.label);
     notice_->setParams({appText(this, params_.previousResultsNotice), kitIcon(KitIcon::info)});
+    if (topNotice_) {
+        topNotice_->setParams({widgetRows_.notice, kitIcon(KitIcon::info)});
+        topNotice_->setVisible(!widgetRows_.notice.isEmpty());
+        topNotice_->parentWidget()->findChild<QWidget *>(QStringLiteral("listTopNoticeGap"))
+            ->setVisible(!widgetRows_.notice.isEmpty());
+    }
     retry_->setText(appText(this, params_.retryLabel));
     kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
     kit::styleLabel(footerError_, c.error, kit::font(TextStyle::bodyMedium));
-    empty_->setParams({appText(this, params_.emptyText), QString(), params_.emptyIcon, QString(), nullptr});
+    const QString emptyText =
+        widgetRows_.emptyText.isEmpty() ? appText(this, params_.emptyText) : widgetRows_.emptyText;
+    empty_->setParams({emptyText, QString(), params_.emptyIcon, QString(), nullptr});
     if (add_)
         add_->setContent(appText(this, params_.addLabel), params_.addIcon);
     progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
                                             "QProgressBar::chunk { background: %2; }")
                                  .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
-    view_->viewport()->update(); // the cards take their colours from the theme
+    if (view_)
+        view_->viewport()->update(); // the cards take their colours from the theme
     applyState();
 }
 
@@ -301,6 +442,13 @@ void ListPageShell::setTitle(const QString &title) {
     retranslate();
 }
 
+void ListPageShell::setAddLabel(const QString &label) {
+    if (params_.addLabel == label)
+        return;
+    params_.addLabel = label;
+    retranslate();
+}
+
 void ListPageShell::setState(State state) {
     state_ = std::move(state);
     applyState();
@@ -308,28 +456,32 @@ void ListPageShell::setState(State state) {
 
 void ListPageShell::applyState() {
     const int rows = rowCount();
-    progress_->setVisible(state_.loading && rows > 0);
-    notice_->parentWidget()->setVisible(rows > 0 && (!state_.confirmed || state_.loading));
-    const QString error = state_.error.isEmpty() ? QString() : appErrorText(this, state_.error);
+    progress_->setVisible(view_ != nullptr && state_.loading && rows > 0);
+    notice_->parentWidget()->setVisible(view_ != nullptr && rows > 0 && (!state_.confirmed || state_.loading));
+    const QString error = state_.error.isEmpty() || params_.errorAsGiven ? state_.error
+                                                                         : appErrorText(this, state_.error);
     const bool footerMode = !params_.loadMoreLabel.isEmpty();
     // A failed load is never drawn as "nothing here": with no cards the error state takes the
     // empty state's place.
     const bool errorInPlace = rows == 0 && !state_.loading && !error.isEmpty();
     errorLabel_->setText(error);
     errorLabel_->setAccessibleName(error);
-    errorRow_->setVisible(!error.isEmpty() && !errorInPlace && !footerMode);
+    if (view_)
+        errorRow_->setVisible(!error.isEmpty() && !errorInPlace && !footerMode);
     if (errorInPlace) {
         const bool titled = !params_.errorTitle.isEmpty();
-        const QString retryText = appText(this, params_.retryLabel);
+        // No retry offered where the page has none.
+        const QString retryText = params_.onRetry ? appText(this, params_.retryLabel) : QString();
         const QString title = titled ? appText(this, params_.errorTitle) : error;
-        errorState_->setParams({title, titled ? error : QString(), kitIcon(KitIcon::cloudOff), retryText,
-                                [this] {
-                                    if (params_.onRetry) {
-                                        const auto retry = params_.onRetry;
-                                        retry();
-                                    }
-                                }});
+        errorState_->setParams(
+            {title, titled ? error : QString(), kitIcon(KitIcon::cloudOff), retryText,
+             params_.onRetry ? std::function<void()>([this] { retry(); }) : nullptr});
         errorState_->setAccessibleName(error);
+    }
+    if (rowList_) {
+        refreshButton_->setEnabled(!refreshing_);
+        layOutWidgetRows(errorInPlace, error);
+        return;
     }
     QWidget *shown = rows > 0          ? static_cast<QWidget *>(view_)
                      : state_.loading ? loading_->parentWidget()
@@ -355,6 +507,31 @@ void ListPageShell::applyState() {
     scheduleFillCheck();
 }
 
+void ListPageShell::layOutWidgetRows(bool errorInPlace, const QString &error) {
+    using Row = LazyWidgetList::FixedRow;
+    QList<Row> leading{{searchPanel_, false}};
+    int items = 0;
+    if (state_.loading) {
+        leading.append({loading_->parentWidget(), true});
+    } else if (errorInPlace) {
+        leading.append({errorState_->parentWidget(), true});
+    } else if (widgetRows_.count > 0) {
+        if (!error.isEmpty())
+            leading.append({errorRow_, false});
+        items = widgetRows_.count;
+    } else {
+        leading.append({empty_->parentWidget(), true});
+    }
+    QList<Row> trailing;
+    if (!state_.loading && footerWidget_)
+        trailing.append({footerRow_, false});
+    trailing.append({brandRow_, false});
+    const auto builder = widgetRows_.builder;
+    rowList_->setContent(std::move(leading), items,
+                         [builder](int index) -> QWidget * { return builder ? builder(index) : nullptr; },
+                         std::move(trailing));
+}
+
 void ListPageShell::scheduleFillCheck() {
     if (fillCheckQueued_)
         return;
@@ -370,7 +547,7 @@ void ListPageShell::scheduleFillCheck() {
 
 void ListPageShell::checkNearEnd(bool fromScroll) {
     // After a failure nothing loads until the user retries.
-    if (!params_.onLoadMore || rowCount() == 0 || !state_.error.isEmpty())
+    if (!view_ || !params_.onLoadMore || rowCount() == 0 || !state_.error.isEmpty())
         return;
     view_->layoutNow(); // rows just added must count before the distance to the end is measured
     const QScrollBar *bar = view_->verticalScrollBar();
@@ -418,7 +595,7 @@ void ListPageShell::showMenu(int row, const QPoint &globalPos) {
 }
 
 void ListPageShell::refresh() {
-    if (refreshing_ || !params_.onRefresh || rowCount() == 0)
+    if (refreshing_ || !params_.onRefresh || (rowCount() == 0 && !params_.refreshWhenEmpty))
         return;
     runRefresh();
 }

@@ -15,9 +15,14 @@ class AppLoading;
 class QAction;
 class AppTextField;
 class BusinessEmptyState;
+class CollectionPanel;
 class FloatingActionButton;
 class FormNotice;
+class LazyWidgetList;
 class QLabel;
+class QScrollBar;
+class QVBoxLayout;
+class TextController;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -77,10 +82,21 @@ class PageAppBar;
 //   Shift+F10 open a menu of rowActions. Both are ignored while the list is not interactive (the
 //   first page unconfirmed or a load running), so that rows of an unconfirmed search cannot be
 //   opened, edited or deleted.
+//
+// A settings catalogue (a short list the page filters by itself) is the same shell with other
+// defaults, `settingsDefaults()`: its rows are widgets given by setWidgetRows() and built as they
+// come into view, and everything scrolls as one body, top to bottom: a panel with the optional
+// notice and the search field ("Raadi", a clear button while it holds text); then, while loading, a
+// busy indicator filling the view (even over rows already shown); else, with an error and no rows,
+// the error state; else the error row above the rows; else the empty state; then the optional
+// footer (not while loading) and the brand footer with `spaceUnderFooter` pixels under it. Refresh
+// runs with or without rows.
 class ListPageShell : public QWidget {
     Q_OBJECT
 public:
     static constexpr int defaultLoadMoreDistance = 200;
+    static constexpr int spaceUnderFooter = 88;
+    enum class Rows { records, widgets };
     struct RowAction {
         QString text{}; // source text
         QIcon icon{};
@@ -118,7 +134,34 @@ public:
         QString loadMoreLabel{};
         // How near the end of the list a scroll asks for the next page, in pixels.
         int loadMoreDistance = defaultLoadMoreDistance;
+        // Cards of the model, or widgets of setWidgetRows().
+        Rows rows = Rows::records;
+        // The field's floating label (a source text); empty: none.
+        QString searchLabel{};
+        // The tooltip of the field's clear button; empty: "Nadiifi", and the button only on a list
+        // that searches on Enter.
+        QString clearLabel{};
+        // Holds the search text; none: the shell keeps its own.
+        TextController *searchController = nullptr;
+        // Whether refresh runs while no rows are shown.
+        bool refreshWhenEmpty = false;
+        // What the app bar's refresh button does when it is not what F5 does (a refresh that keeps
+        // the filters beside F5's that clears them); none: refresh().
+        std::function<void()> onRefreshButton{};
+        // The state's error is a display text already (shown as given, not as a service's message).
+        bool errorAsGiven = false;
     };
+    // The rows of a widget list (Rows::widgets).
+    struct WidgetRows {
+        int count = 0;
+        std::function<QWidget *(int index)> builder{};
+        QString emptyText{}; // shown as given; empty: the shell's own
+        QString notice{};    // shown as given above the search field; empty: none
+        QWidget *footer = nullptr; // under the rows; the shell takes it over
+    };
+    // A settings catalogue: widget rows, the search labelled, the errors said with "Cilad ayaa
+    // dhacday" and "Isku day mar kale", refresh with or without rows.
+    static Params settingsDefaults();
     struct State {
         bool loading = false;     // the first page (or a prepared search) is loading
         bool loadingMore = false; // the next page is loading
@@ -131,8 +174,13 @@ public:
     ~ListPageShell() override;
 
     void setState(State state);
+    // The rows of a widget list and the state to show them in.
+    void setWidgetRows(WidgetRows rows, State state);
+    const WidgetRows &widgetRows() const { return widgetRows_; }
     // A new title (a source text).
     void setTitle(const QString &title);
+    // A new label of the floating add button (a source text).
+    void setAddLabel(const QString &label);
     const State &state() const { return state_; }
     // Whether rows react to clicks, Enter and their menu.
     bool isInteractive() const { return state_.confirmed && !state_.loading; }
@@ -146,7 +194,12 @@ public:
 
     PageAppBar *appBar() const { return appBar_; }
     AppTextField *searchField() const { return search_; }
-    RecordListView *view() const { return view_; }
+    RecordListView *view() const { return view_; } // null on a widget list
+    LazyWidgetList *rowList() const { return rowList_; } // null on a record list
+    QScrollBar *verticalScrollBar() const;
+    QAction *clearSearchAction() const { return clearAction_; }
+    // The notice above the search field of a widget list.
+    FormNotice *topNotice() const { return topNotice_; }
     QProgressBar *progressBar() const { return progress_; }
     FormNotice *noticeBox() const { return notice_; }
     QWidget *errorRow() const { return errorRow_; }
@@ -164,9 +217,14 @@ public:
     int loadMoreDistance() const { return params_.loadMoreDistance; }
     FloatingActionButton *addButton() const { return add_; }
     QToolButton *refreshButton() const { return refreshButton_; }
+    AppLoading *refreshSpinner() const;
     QMenu *openMenu() const; // the row menu on screen, if any
 
 private:
+    void buildSearch(QVBoxLayout *layout);
+    void buildWidgetBody();
+    void layOutWidgetRows(bool errorInPlace, const QString &error);
+    void retry();
     void retranslate();
     void applyState();
     void scheduleFillCheck();
@@ -178,6 +236,7 @@ private:
 
     Params params_;
     State state_;
+    WidgetRows widgetRows_;
     QPointer<RecordListModelBase> model_;
     PageAppBar *appBar_;
     QToolButton *refreshButton_;
@@ -188,7 +247,15 @@ private:
     QLabel *errorLabel_;
     QPushButton *retry_;
     QStackedWidget *stack_;
-    RecordListView *view_;
+    RecordListView *view_ = nullptr;
+    LazyWidgetList *rowList_ = nullptr;
+    CollectionPanel *searchPanel_ = nullptr;
+    FormNotice *topNotice_ = nullptr;
+    QWidget *footerRow_ = nullptr;
+    QVBoxLayout *footerLayout_ = nullptr;
+    QPointer<QWidget> footerWidget_;
+    QWidget *brandRow_ = nullptr;
+    TextController *ownSearch_;
     AppLoading *loading_;
     BusinessEmptyState *empty_;
     BusinessEmptyState *errorState_;

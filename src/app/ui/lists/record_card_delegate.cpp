@@ -82,8 +82,16 @@ QList<RecordCardBadge> badgesOf(const QModelIndex &index) {
 
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     const int width = view_ ? view_->viewport()->width() : option.rect.width();
-    return {option.rect.width(),
-            cardHeight(linesOf(index), badgesOf(index), width) + (isLast(index) ? trailingSpace_ : 0)};
+    // A record model keeps each row's height, so that laying out ten thousand rows again (for each page
+    // appended) does not work each card out again.
+    const auto *records = qobject_cast<const RecordListModelBase *>(index.model());
+    int height = records ? records->keptHeight(index.row(), width) : -1;
+    if (height < 0) {
+        height = cardHeight(linesOf(index), badgesOf(index), width);
+        if (records)
+            records->keepHeight(index.row(), width, height);
+    }
+    return {option.rect.width(), height + (isLast(index) ? trailingSpace_ : 0)};
 }
 
 QRect RecordCardDelegate::cardRect(const QRect &rowRect, const QModelIndex &index) const {
@@ -187,6 +195,21 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         }
         painter->setPen(c.onSurfaceVariant);
         const QRect text(x, y, std::max(0, right - x), lineHeight_);
+        if (!line.label.isEmpty()) {
+            // Label and value share the width, 16 apart; the value keeps its end on the right.
+            const int half = std::max(0, (text.width() - 16) / 2);
+            painter->drawText(QRect(text.left(), y, half, lineHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+                              lineMetrics.elidedText(line.label, Qt::ElideRight, half));
+            const QFont valueFont = kit::font(TextStyle::bodyMedium, 600);
+            painter->setFont(valueFont);
+            painter->setPen(c.onSurface);
+            painter->drawText(QRect(text.right() - half + 1, y, half, lineHeight_),
+                              Qt::AlignRight | Qt::AlignVCenter,
+                              QFontMetrics(valueFont).elidedText(line.text, Qt::ElideLeft, half));
+            painter->setFont(lineFont());
+            y += lineHeight_;
+            continue;
+        }
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           lineMetrics.elidedText(line.text, Qt::ElideRight, text.width()));
         y += lineHeight_;

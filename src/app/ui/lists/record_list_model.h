@@ -6,16 +6,19 @@
 #include <QMetaType>
 #include <QString>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 
 // What a painted record card shows (RecordCardDelegate): a round avatar with a letter or an icon, the
 // title in bold, up to a few muted lines each after its icon, an optional value at the end of the
-// title row and, when `hasMenu`, the row's menu button. Texts are shown as given: the page translates
-// the ones that need it.
+// title row and, when `hasMenu`, the row's menu button. A line with a label is a label-and-value line
+// (the reports' detail lines): the muted label on the left, `text` in semibold at the right end.
+// Texts are shown as given: the page translates the ones that need it.
 struct RecordCardLine {
     QIcon icon{};
     QString text{};
+    QString label{}; // empty: a plain line
 };
 
 struct RecordCard {
@@ -57,6 +60,10 @@ public:
     virtual RecordCard cardAt(int row) const = 0;
     virtual int lineCountAt(int row) const { return static_cast<int>(cardAt(row).lines.size()); }
     virtual QList<RecordCardBadge> badgesAt(int) const { return {}; }
+    // The card height a delegate worked out for `row` at `width`, kept with the row until its record
+    // changes (-1: none kept). The view asks every row's height each time it lays the rows out.
+    virtual int keptHeight(int /*row*/, int /*width*/) const { return -1; }
+    virtual void keepHeight(int /*row*/, int /*width*/, int /*height*/) const {}
     // The row of the record with `id`, -1 when there is none.
     int rowOfId(qint64 id) const;
 
@@ -93,11 +100,17 @@ public:
     RecordListModel(Present present, IdOf idOf, QObject *parent = nullptr)
         : RecordListModelBase(parent), present_(std::move(present)), idOf_(std::move(idOf)) {}
 
-    // A cheap count of a record's card lines, for long lists: the view asks it for every row when
-    // it lays them out. Without it the card is built to count them.
-    void setLineCount(LineCount lineCount) { lineCount_ = std::move(lineCount); }
+    // A cheap count of a record's card lines, for long lists. Without it the card is built to count
+    // them.
+    void setLineCount(LineCount lineCount) {
+        lineCount_ = std::move(lineCount);
+        forgetShapes();
+    }
     // The badges of a record's card (none without it).
-    void setBadges(Badges badges) { badges_ = std::move(badges); }
+    void setBadges(Badges badges) {
+        badges_ = std::move(badges);
+        forgetShapes();
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -106,72 +119,122 @@ public:
     const T &at(int row) const { return rows_.at(row); }
     qint64 idAt(int row) const override { return idOf_(rows_.at(row)); }
     RecordCard cardAt(int row) const override { return present_(rows_.at(row)); }
-    int lineCountAt(int row) const override {
-        return lineCount_ ? lineCount_(rows_.at(row)) : RecordListModelBase::lineCountAt(row);
+    // A row's line count and badges (all its height depends on) are worked out once, when the view
+    // first lays the row out, and kept until the row's record changes or refreshCards: the view asks
+    // them for every row each time it lays the rows out, that is for each page appended.
+    int lineCountAt(int row) const override { return shapeAt(row).lines; }
+    QList<RecordCardBadge> badgesAt(int row) const override { return shapeAt(row).badges; }
+    int keptHeight(int row, int width) const override {
+        const Shape &shape = shapes_.at(row);
+        return shape.known && shape.width == width ? shape.height : -1;
     }
-    QList<RecordCardBadge> badgesAt(int row) const override {
-        return badges_ ? badges_(rows_.at(row)) : QList<RecordCardBadge>();
+    void keepHeight(int row, int width, int height) const override {
+        Shape &shape = shapeAt(row);
+        shape.width = width;
+        shape.height = height;
     }
 
+    // The model keeps rows of its own rather than sharing the holder's list: a holder appends each page
+    // to its list in place, which a list shared with the model would have to copy whole first.
     void setRows(const QList<T> &next) {
         if (next.size() == rows_.size() && (next.isEmpty() || next.constData() == rows_.constData()))
             return; // the same shared list: nothing changed
         emit aboutToSync();
-        const QList<T> old = rows_;
-        const qsizetype oldCount = old.size();
+        const qsizetype oldCount = rows_.size();
         const qsizetype newCount = next.size();
         const qsizetype common = std::min(oldCount, newCount);
         qsizetype prefix = 0;
-        while (prefix < common && idOf_(old.at(prefix)) == idOf_(next.at(prefix)))
+        while (prefix < common && idOf_(rows_.at(prefix)) == idOf_(next.at(prefix)))
             ++prefix;
         qsizetype suffix = 0;
         while (suffix < common - prefix &&
-               idOf_(old.at(oldCount - 1 - suffix)) == idOf_(next.at(newCount - 1 - suffix)))
+               idOf_(rows_.at(oldCount - 1 - suffix)) == idOf_(next.at(newCount - 1 - suffix)))
             ++suffix;
         const qsizetype removed = oldCount - prefix - suffix;
         const qsizetype inserted = newCount - prefix - suffix;
         if (removed > 0) {
             beginRemoveRows({}, static_cast<int>(prefix), static_cast<int>(prefix + removed - 1));
             rows_.remove(prefix, removed);
+            shapes_.remove(prefix, removed);
             endRemoveRows();
         }
         if (inserted > 0) {
             beginInsertRows({}, static_cast<int>(prefix), static_cast<int>(prefix + inserted - 1));
-            rows_ = next;
+            if (prefix == rows_.size()) {
+                rows_.append(next.mid(prefix, inserted)); // a page appended: only its rows are copied
+            } else {
+                QList<T> rows;
+                rows.reserve(newCount);
+                rows.append(rows_.mid(0, prefix));
+                rows.append(next.mid(prefix, inserted));
+                rows.append(rows_.mid(prefix));
+                rows_ = std::move(rows);
+            }
+            shapes_.insert(prefix, inserted, Shape());
             endInsertRows();
-        } else {
-            rows_ = next;
         }
         // The kept rows may carry new values.
-        announceChanges(old, 0, prefix, 0);
-        announceChanges(old, newCount - suffix, newCount, oldCount - newCount);
+        takeChanges(next, 0, prefix);
+        takeChanges(next, newCount - suffix, newCount);
         emit synced();
     }
 
     // Every card again (texts that depend on the language).
     void refreshCards() {
+        forgetShapes();
         if (!rows_.isEmpty())
             emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1));
     }
 
 private:
-    // Rows [from, to) kept by setRows, which were rows [from + offset, to + offset) of `old`:
-    // announced where their values changed (all of them when T cannot be compared).
-    void announceChanges(const QList<T> &old, qsizetype from, qsizetype to, qsizetype offset) {
+    struct Shape {
+        bool known = false; // worked out for the row's record as it stands
+        int lines = 0;
+        QList<RecordCardBadge> badges;
+        int width = -1; // the height a delegate worked out at that view width
+        int height = -1;
+    };
+
+    Shape &shapeAt(int row) const { // worked out on first use; shapes_ is a cache
+        Shape &shape = shapes_[row];
+        if (!shape.known) {
+            const T &record = rows_.at(row);
+            shape.lines = lineCount_ ? lineCount_(record) : RecordListModelBase::lineCountAt(row);
+            shape.badges = badges_ ? badges_(record) : QList<RecordCardBadge>();
+            shape.width = -1;
+            shape.height = -1;
+            shape.known = true;
+        }
+        return shape;
+    }
+    void forgetShapes() { shapes_.fill(Shape()); }
+    void forgetShapes(qsizetype from, qsizetype to) {
+        std::fill(shapes_.begin() + from, shapes_.begin() + to, Shape());
+    }
+
+    // Rows [from, to) kept by setRows: each takes its value in `next`, announced where it changed
+    // (all of them when T cannot be compared).
+    void takeChanges(const QList<T> &next, qsizetype from, qsizetype to) {
         if (from >= to)
             return;
         if constexpr (std::equality_comparable<T>) {
             qsizetype start = -1;
             for (qsizetype row = from; row <= to; ++row) {
-                const bool differs = row < to && !(old.at(row + offset) == rows_.at(row));
-                if (differs && start < 0)
-                    start = row;
+                const bool differs = row < to && !(rows_.at(row) == next.at(row));
+                if (differs) {
+                    rows_[row] = next.at(row);
+                    if (start < 0)
+                        start = row;
+                }
                 if (!differs && start >= 0) {
+                    forgetShapes(start, row);
                     emit dataChanged(index(static_cast<int>(start)), index(static_cast<int>(row - 1)));
                     start = -1;
                 }
             }
         } else {
+            std::copy(next.begin() + from, next.begin() + to, rows_.begin() + from);
+            forgetShapes(from, to);
             emit dataChanged(index(static_cast<int>(from)), index(static_cast<int>(to - 1)));
         }
     }
@@ -181,4 +244,5 @@ private:
     LineCount lineCount_;
     Badges badges_;
     QList<T> rows_;
+    mutable QList<Shape> shapes_; // beside rows_, one per row
 };

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/lists/record_list_model.h"
+
 #include <QListView>
 #include <QPointer>
 
 #include <optional>
 
 class RecordCardDelegate;
-class RecordListModelBase;
 
 // The view of a record list: a QListView that paints its rows as record cards (RecordCardDelegate),
 // scrolls by pixel and keeps its current record across the model's changes (by id, when the

@@ -701,6 +701,16 @@ Navigator *Navigator::of(const QWidget *widget) {
     return nullptr;
 }
 
+QWidget *Navigator::modalRouteOf(const QWidget *widget) {
+    for (QWidget *parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto *route = qobject_cast<navigator_detail::ModalRouteHost *>(parent))
+            return route;
+        if (parent->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 Navigator *Navigator::rootOf(const QWidget *widget) {
     Navigator *root = nullptr;
     for (Navigator *navigator = of(widget); navigator; navigator = of(navigator))

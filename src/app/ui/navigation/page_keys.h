@@ -4,10 +4,15 @@
 #include "data/account/branch.h"
 #include "data/customers/customer.h"
 #include "data/customers/measurement.h"
+#include "data/inventory/inventory_item.h"
+#include "data/inventory/product.h"
+#include "data/inventory/supplier.h"
+#include "data/finance/operational_expense.h"
 #include "data/marketplace/market_item.h"
 #include "data/orders/new_order_item.h"
 #include "data/orders/order.h"
 #include "data/orders/order_entry.h"
+#include "data/reports/report_rows.h"
 
 #include <QList>
 #include <QString>
@@ -167,6 +172,10 @@ struct CreateOrder {
 struct QuickWork {
     static constexpr const char *route = "QuickWorkScreen";
 };
+// The stock intake form; its route completes with true after a confirmed intake.
+struct StockIntake {
+    static constexpr const char *route = "StockIntakeScreen";
+};
 // Not a page: the production card of one garment line, shown inside the order's page. `detailsOnly`
 // leaves out the card's production actions.
 struct ProductionItemCard {
@@ -184,6 +193,136 @@ struct ReceiptPreview {
     static constexpr const char *route = "ReceiptPreviewScreen";
     OrderGroup receipt;
     QString businessName;
+};
+
+// ---- inventory catalogues
+struct InventoryCategoryList {
+    static constexpr const char *route = "InventoryCategoryListScreen";
+};
+struct AddEditInventoryCategory {
+    static constexpr const char *route = "AddEditInventoryCategoryScreen";
+    std::optional<InventoryCategory> category; // none: a new group
+};
+struct FabricSales {
+    static constexpr const char *route = "FabricSaleScreen";
+};
+struct ProductList {
+    static constexpr const char *route = "ProductListScreen";
+};
+struct AddEditProduct {
+    static constexpr const char *route = "AddEditProductScreen";
+    std::optional<Product> product; // none: a new product
+};
+
+// ---- warehouse and suppliers
+struct InventoryHub {
+    static constexpr const char *route = "InventoryHubScreen";
+};
+struct SupplierList {
+    static constexpr const char *route = "SupplierListScreen";
+};
+struct AddEditSupplier {
+    static constexpr const char *route = "AddEditSupplierScreen";
+    std::optional<Supplier> supplier; // none: a new supplier
+};
+struct SupplierDetail {
+    static constexpr const char *route = "SupplierDetailScreen";
+    Supplier supplier;
+};
+// The debt payment of a supplier: the money movement form in its supplier mode, shown by the caller
+// as an in-window dialog (Navigator::showDialog, not closed by a click outside). The form pops itself
+// with true after a payment and with nothing when cancelled.
+struct SupplierPayment {
+    static constexpr const char *route = "MakePaymentDialog";
+    Supplier supplier;
+};
+
+// ---- finance
+struct CommissionList {
+    static constexpr const char *route = "CommissionListScreen";
+};
+struct AddCommission {
+    static constexpr const char *route = "AddCommissionScreen";
+};
+struct FinancialAccounts {
+    static constexpr const char *route = "FinancialAccountsScreen";
+};
+struct TransferMoney {
+    static constexpr const char *route = "TransferMoneyScreen";
+};
+struct OwnerWithdrawal {
+    static constexpr const char *route = "OwnerWithdrawalScreen";
+};
+struct CreateAccount {
+    static constexpr const char *route = "CreateAccountScreen";
+};
+struct ExpenseList {
+    static constexpr const char *route = "ExpenseListScreen";
+};
+// The route completes when the form closes, saved or not.
+struct CreateExpense {
+    static constexpr const char *route = "CreateExpenseScreen";
+    std::optional<OperationalExpense> expense; // none: a new expense
+};
+struct Payroll {
+    static constexpr const char *route = "PayrollScreen";
+};
+struct ExpenseDetail {
+    static constexpr const char *route = "ExpenseDetailScreen";
+    OperationalExpense expense;
+};
+
+// ---- reports
+struct ReportsMain {
+    static constexpr const char *route = "ReportsMainScreen";
+};
+struct BestCustomersReport {
+    static constexpr const char *route = "BestCustomersReportScreen";
+};
+struct DuePaymentsReport {
+    static constexpr const char *route = "DuePaymentsReportScreen";
+};
+struct ExpensesByCategoryReport {
+    static constexpr const char *route = "ExpensesByCategoryScreen";
+};
+struct ProductionStatusReport {
+    static constexpr const char *route = "ProductionStatusReportScreen";
+};
+struct TopProductsReport {
+    static constexpr const char *route = "TopProductsReportScreen";
+};
+struct StockExpensesReport {
+    static constexpr const char *route = "StockExpensesReportScreen";
+};
+struct StockPurchasesByCategory {
+    static constexpr const char *route = "StockPurchasesByCategoryScreen";
+};
+// One item group of the stock purchases: its key as grouped (untranslated) and its rows.
+struct CategoryStockDetails {
+    static constexpr const char *route = "CategoryStockDetailsScreen";
+    QString categoryName;
+    QList<StockExpenseRow> items;
+};
+struct InventoryUsageReport {
+    static constexpr const char *route = "InventoryUsageReportScreen";
+};
+struct DailyStatementReport {
+    static constexpr const char *route = "DailyStatementScreen";
+};
+struct FinancialSummaryReport {
+    static constexpr const char *route = "FinancialSummaryScreen";
+};
+struct AccountStatementReport {
+    static constexpr const char *route = "AccountStatementScreen";
+};
+struct WithdrawalReport {
+    static constexpr const char *route = "WithdrawalReportScreen";
+};
+struct StaffPayoutsReport {
+    static constexpr const char *route = "StaffPayoutsReportScreen";
+};
+struct CancelledOrdersReport {
+    static constexpr const char *route = "CancelledOrdersReportScreen";
 };
 
 // ---- marketplace

@@ -1,0 +1,152 @@
+#include "data/inventory/fabric_sale_provider.h"
+
+#include "core/api_errors.h"
+#include "core/error_text.h"
+#include "data/inventory/fabric_sale_service.h"
+
+#include <QPointer>
+
+#include <utility>
+
+// The money form's own words: the history and the accounts are read again after such a sale.
+const QString FabricSaleProvider::unknownOutcomeText =
+    QStringLiteral("Jawaab lama helin: lacagtu waxay u badan tahay inay dhaqaaqday. "
+                   "Koontooyinka dib ayaa loo akhriyay; hubi haraaga intaadan mar kale dirin.");
+
+namespace {
+
+QString fabricSaleLoadFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const AuthException &error) {
+        return error.message;
+    } catch (...) {
+        return errorTextOf(std::current_exception());
+    }
+}
+
+// Field errors are a map of field names to their messages; a refusal without them carries its body.
+bool fabricSaleHasFieldErrors(const std::optional<Json> &errors) {
+    if (!errors || !errors->is_object())
+        return false;
+    for (auto entry = errors->begin(); entry != errors->end(); ++entry)
+        if (entry.value().is_array())
+            return true;
+    return false;
+}
+
+} // namespace
+
+FabricSaleProvider::FabricSaleProvider(QObject *parent)
+    : AccountScopedHolder(parent),
+      history_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) -> QCoro::Task<Page<FabricSale>> {
+              const Query query = query_;
+              const QPointer<FabricSaleProvider> self(this);
+              const quint64 epoch = accountEpoch();
+              const FabricSaleHistoryPage read = co_await FabricSaleService::getSalesHistory(
+                  query.token, page, query.search, query.startDate, query.endDate, query.branchId,
+                  std::move(cancellation));
+              // The totals land with the page they came with (and only when that page is still wanted).
+              Page<FabricSale> rows = read.page;
+              if (read.summary)
+                  rows.reply = Json{{"total_yards_sold", read.summary->totalYardsSold},
+                                    {"total_revenue", read.summary->totalRevenue}};
+              if (!self || accountEpoch() != epoch)
+                  throw ApiRequestCancelled();
+              co_return rows;
+          }) {
+    history_.describeFailuresWith(fabricSaleLoadFailure);
+    history_.setOnPageApplied([this](const Page<FabricSale> &page, bool) {
+        if (!page.reply.is_object())
+            return;
+        totalYardsSold_ = json::number(json::field(page.reply, "total_yards_sold"));
+        totalRevenue_ = json::number(json::field(page.reply, "total_revenue"));
+    });
+    connect(&history_, &PagedListBase::changed, this, &FabricSaleProvider::notifyListeners);
+}
+
+FabricSaleProvider::~FabricSaleProvider() { history_.dispose(); }
+
+QCoro::Task<> FabricSaleProvider::fetchSalesHistory(QString token, bool isRefresh, QString searchQuery,
+                                                    std::optional<QString> startDate,
+                                                    std::optional<QString> endDate,
+                                                    std::optional<qint64> branchId) {
+    if (!isRefresh && (!history_.hasMore() || history_.isLoadingMore() || history_.isLoading()))
+        co_return;
+    query_ =
+        Query{std::move(token), std::move(searchQuery), std::move(startDate), std::move(endDate), branchId};
+    if (isRefresh)
+        co_await history_.reload(PagedListBase::Reload::ClearRows);
+    else
+        co_await history_.loadMore();
+}
+
+QCoro::Task<bool> FabricSaleProvider::sellFabric(QString token, qint64 inventoryId, double yards,
+                                                 double pricePerYard, qint64 accountId,
+                                                 std::optional<QString> customerName,
+                                                 std::optional<qint64> buyerBranchId) {
+    const QPointer<FabricSaleProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    submitting_ = true;
+    errors_.reset();
+    outcomeUnknown_ = false;
+    notifyListeners();
+    const Json body =
+        FabricSaleService::saleBody(inventoryId, yards, pricePerYard, accountId, customerName, buyerBranchId);
+    const std::shared_ptr<ActionKeys> keys = keys_;
+    std::exception_ptr failure;
+    try {
+        std::function<QCoro::Task<Json>(QString)> send = [token, body](QString key) {
+            return FabricSaleService::sellFabric(token, body, std::move(key));
+        };
+        co_await sendAction<Json>(keys, json::dumpText(body), std::move(send));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return false;
+    submitting_ = false;
+    if (!failure) {
+        notifyListeners();
+        co_return true;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &error) {
+        if (error.outcomeUnknown) {
+            outcomeUnknown_ = true;
+            errors_ = Json{{"general", json::toStd(unknownOutcomeText)}};
+        } else if (fabricSaleHasFieldErrors(error.errors)) {
+            errors_ = *error.errors;
+        } else {
+            // The service's own message when the refusal carries one, else the client's.
+            const Json &said = error.errors ? json::field(*error.errors, "message") : Json();
+            errors_ = Json{{"general", said.is_string() ? said : Json(json::toStd(error.message))}};
+        }
+    } catch (const ReplyShapeError &) {
+        // The service answered with a success status in a shape that cannot be read: recorded.
+        errors_.reset();
+        notifyListeners();
+        co_return true;
+    } catch (...) {
+        outcomeUnknown_ = ActionKeys::isOutcomeUnknown(failure);
+        errors_ = Json{
+            {"general", json::toStd(outcomeUnknown_ ? unknownOutcomeText
+                                                    : QStringLiteral("Qalad: ") + errorTextOf(failure))}};
+    }
+    notifyListeners();
+    co_return false;
+}
+
+bool FabricSaleProvider::clearAccountData() {
+    const bool held = history_.clear() || errors_ || totalRevenue_ != 0 || totalYardsSold_ != 0;
+    query_ = Query{};
+    errors_.reset();
+    outcomeUnknown_ = false;
+    submitting_ = false;
+    totalYardsSold_ = 0;
+    totalRevenue_ = 0;
+    keys_->clear();
+    return held;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/service_reads.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The calls on "/inventory-items", a branch's materials. Stateless.
+class InventoryService {
+public:
+    // GET "/inventory-items" with "page", "search" (when not empty, as typed) and "branch_id" (when
+    // given): the reply, which must be a JSON map.
+    static QCoro::Task<Json> getInventoryItems(std::optional<qint64> branchId, QString search, QString token,
+                                               int page = 1,
+                                               std::shared_ptr<ApiCancellation> cancellation = {});
+    // PUT "/inventory-items/{id}" with the item form's body: the reply (a map when it can be read).
+    static QCoro::Task<Json> updateInventoryItem(Json body, qint64 id, QString token);
+    // DELETE "/inventory-items/{id}".
+    static QCoro::Task<> deleteInventoryItem(qint64 id, QString token);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/money.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A supplier of the workshop's stock and what is still owed to it. Without a branch it serves every
+// branch of the business.
+struct Supplier {
+    qint64 id = 0;
+    qint64 businessId = 0;
+    std::optional<qint64> branchId;
+    QString name;
+    std::optional<QString> phone;
+    std::optional<QString> address;
+    Money openingBalance;
+    Money currentBalance; // the debt still owed
+
+    // Strict: "id" and "business_id" JSON integers, "branch_id" null or an integer, "name" a text,
+    // "phone" and "address" texts or null, both balances numbers or numeric texts. Throws
+    // ReplyShapeError when a rule is broken.
+    static Supplier fromJson(const Json &map);
+    // The eight keys in the order above; balances as numbers, missing values as null.
+    Json toJson() const;
+
+    // Two suppliers are the same when their id, name and current balance are.
+    bool operator==(const Supplier &other) const {
+        return id == other.id && name == other.name && currentBalance == other.currentBalance;
+    }
+};
+
+// One movement on a supplier's account as the service sends it ("type", "credit", "debit", "date",
+// "ref"), kept as a map.
+using SupplierStatementRow = Json;

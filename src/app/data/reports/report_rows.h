@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The rows of the list reports, read loosely from the service's objects: an absent key or a null
+// gives none (a title) or 0 (an amount, read as reportNumber does). `position` is the row's place in
+// the answer, from 0: it identifies the row in a list view.
+
+// The dates a report was loaded for (yyyy-MM-dd); none: all time.
+struct ReportRange {
+    QString startDate;
+    QString endDate;
+    bool operator==(const ReportRange &) const = default;
+};
+
+struct BestCustomerRow {
+    qint64 position = 0;
+    std::optional<QString> customerName; // "customer"."name" when a text
+    QString totalOrders;                 // "total_orders" in its own text form, "0" when absent
+    double totalSpent = 0;
+    static BestCustomerRow fromJson(const Json &row);
+};
+
+struct DuePaymentRow {
+    qint64 position = 0;
+    std::optional<QString> customerName;
+    std::optional<QString> customerPhone;
+    double due = 0;
+    static DuePaymentRow fromJson(const Json &row);
+};
+
+struct ExpenseCategoryRow {
+    qint64 position = 0;
+    std::optional<QString> category;
+    double totalAmount = 0;
+    static ExpenseCategoryRow fromJson(const Json &row);
+};
+
+struct ProductionStatusRow {
+    qint64 position = 0;
+    std::optional<QString> status; // in its text form
+    QString orderCount;
+    static ProductionStatusRow fromJson(const Json &row);
+};
+
+struct TopProductRow {
+    qint64 position = 0;
+    std::optional<QString> name;
+    QString totalQuantity;
+    static TopProductRow fromJson(const Json &row);
+};
+
+// A stock purchase line of the stock-expenses report (also grouped by item group).
+struct StockExpenseRow {
+    qint64 position = 0;
+    std::optional<QString> name;
+    std::optional<QString> categoryName; // in its text form, as sent (untrimmed)
+    double totalCostPerItem = 0;
+    double quantity = 0;
+    std::optional<double> totalValue; // none when absent or null
+    static StockExpenseRow fromJson(const Json &row);
+};
+
+struct InventoryUsageRow {
+    qint64 position = 0;
+    std::optional<QString> itemName;
+    std::optional<QString> categoryName;
+    QString unit; // empty when absent
+    double currentStock = 0;
+    double totalQuantityUsed = 0;
+    static InventoryUsageRow fromJson(const Json &row);
+};
+
+// The rows of a list answer, in order (none when it is no list: the service has checked its kind).
+template <typename T>
+QList<T> reportRows(const Json &answer) {
+    QList<T> rows;
+    if (!answer.is_array())
+        return rows;
+    rows.reserve(static_cast<qsizetype>(answer.size()));
+    qint64 position = 0;
+    for (const Json &entry : answer) {
+        T row = T::fromJson(entry);
+        row.position = position++;
+        rows.append(std::move(row));
+    }
+    return rows;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One payout from a worker's wallet, as the payouts report sends it.
+struct StaffPayoutRow {
+    int position = 0;
+    std::optional<QString> description;
+    double amount = 0;
+    QString expenseDay; // yyyy-MM-dd, or "—"
+    std::optional<QString> paymentMethod;
+    std::optional<QString> category;
+};
+
+// The answer of GET "/wallet/all-payouts": the summary's "total_payouts" and the "payouts".
+struct StaffPayoutList {
+    double totalPayouts = 0;
+    QList<StaffPayoutRow> rows;
+
+    static StaffPayoutList fromJson(const Json &answer);
+};

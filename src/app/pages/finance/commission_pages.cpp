@@ -1,0 +1,15 @@
+#include "pages/finance/commission_pages.h"
+
+#include "pages/finance/commission_screens.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+
+void registerCommissionPages() {
+    PageCatalogue::add<pages::CommissionList>(
+        [](const pages::CommissionList &) { return new CommissionListScreen; });
+    PageCatalogue::add<pages::AddCommission>(
+        [](const pages::AddCommission &) { return new AddCommissionScreen; });
+    // The settings hub is still a placeholder: it leads on to the labour rates.
+    PageCatalogue::addPlaceholderLink<pages::Settings, pages::CommissionList>(
+        QStringLiteral("Qiimaha Shaqada"));
+}

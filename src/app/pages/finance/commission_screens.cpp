@@ -1,0 +1,303 @@
+#include "pages/finance/commission_screens.h"
+
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "data/finance/commission_provider.h"
+#include "data/inventory/product.h"
+#include "data/inventory/product_provider.h"
+#include "pages/inventory/catalogue_support.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/catalogue_record_card.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+#include "ui/navigation/navigator.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString rateProductField = QStringLiteral("product_id");
+const QString rateTaskField = QStringLiteral("task_type");
+const QString rateAmountField = QStringLiteral("commission_amount");
+const QString rateUnknownProduct = QStringLiteral("Alaab aan la aqoon");
+
+QIcon rateToolsIcon() { return kitIcon(KitIcon::ruler); }
+QIcon rateWorkIcon() { return kitIcon(KitIcon::schedule); }
+
+} // namespace
+
+CommissionListScreen::CommissionListScreen(QWidget *parent)
+    : CatalogueListPage(
+          {.pageName = QStringLiteral("commissionListScreen"),
+           .refreshName = QStringLiteral("commission-rates-refresh"),
+           .bodyName = QStringLiteral("commission-rates"),
+           .addName = QStringLiteral("commission-rate-add"),
+           .failureText =
+               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
+          parent) {
+    rates_ = watch<CommissionProvider>(this, [this] { redraw(); });
+    bindTexts(QStringLiteral("Qiimaha shaqaalaha"), QStringLiteral("Ku dar qiimo"));
+}
+
+QList<CommissionRate> CommissionListScreen::shownRates() const {
+    const CommissionProvider *provider = rates_;
+    if (!provider)
+        return {};
+    const QString query = searchText().trimmed().toLower();
+    QList<CommissionRate> shown;
+    for (const CommissionRate &rate : CommissionRate::readAll(provider->rates())) {
+        const QString task = appText(this, rate.taskType);
+        if (query.isEmpty() || rate.productName.value_or(QString()).toLower().contains(query) ||
+            task.toLower().contains(query) || rate.branchName.value_or(QString()).toLower().contains(query))
+            shown.append(rate);
+    }
+    return shown;
+}
+
+void CommissionListScreen::redraw() {
+    const CommissionProvider *provider = rates_;
+    Rows params = bodyParams(provider && provider->isLoading());
+    setRows(params, shownRates(), [this](const CommissionRate &rate) { return cardOf(rate); });
+    params.emptyText = appText(this, QStringLiteral("Weli qiimo shaqo lama diiwaangelin."));
+    params.error = provider ? provider->errorMessage().value_or(QString()) : QString();
+    showRows(params);
+}
+
+QWidget *CommissionListScreen::cardOf(const CommissionRate &rate) {
+    auto *task = new BusinessBadge({.label = appText(this, rate.taskType), .icon = rateWorkIcon()});
+    auto *amount =
+        new BusinessBadge({.label = format::money(rate.commissionAmount), .tone = BusinessTone::primary});
+    QWidget *chips = wrapRow({task, amount}, 8, 8);
+    const QString subtitle =
+        rate.branchId ? rate.branchName.value_or(QString()) : appText(this, CommissionRate::allBranchesText);
+    auto *card = new CatalogueRecordCard(
+        {.title = rate.productName ? *rate.productName : appText(this, rateUnknownProduct),
+         .icon = rateToolsIcon(),
+         .subtitle = subtitle,
+         .chips = chips,
+         .onDelete = [this, rate] { scope_.launch(deleteRate(rate)); }});
+    card->setObjectName(QStringLiteral("commission-rate-%1").arg(rate.id));
+    return card;
+}
+
+QCoro::Task<> CommissionListScreen::fetch() {
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    if (CommissionProvider *provider = rates_; provider && token)
+        co_await provider->fetchRates(*token);
+}
+
+void CommissionListScreen::addRecord() { scope_.launch(add()); }
+
+QCoro::Task<> CommissionListScreen::add() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const Navigator::Result result = co_await scope_(navigator->push(new AddCommissionScreen));
+    if (result && result->toBool())
+        co_await scope_(reload());
+}
+
+QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
+    TextParams names;
+    names.insert(QStringLiteral("product"),
+                 rate.productName ? *rate.productName : appText(this, rateUnknownProduct));
+    names.insert(QStringLiteral("task"), appText(this, rate.taskType));
+    QString message = appText(this, QStringLiteral("Ma tirtirtaa qiimaha {product} - {task}?"), names);
+    const QPointer<CommissionListScreen> self(this);
+    const qint64 id = rate.id;
+    co_await scope_(confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
+        const std::optional<QString> token = catalogue_pages::sessionToken(self);
+        CommissionProvider *provider = self ? static_cast<CommissionProvider *>(self->rates_) : nullptr;
+        if (!token || !provider)
+            return std::nullopt;
+        return provider->deleteRate(*token, id);
+    }));
+}
+
+const QStringList &AddCommissionScreen::taskTypes() {
+    static const QStringList types{QStringLiteral("Jarjarid"), QStringLiteral("Tolmo"),
+                                   QStringLiteral("Feynuus")};
+    return types;
+}
+
+std::optional<double> AddCommissionScreen::amountOf(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("addCommissionScreen"));
+    page_ = FormPage::fillScreen(this, rateToolsIcon());
+    form_ = new FormController(page_);
+    auto *notice = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
+    notice->setObjectName(QStringLiteral("commission-branch-notice"));
+    form_->addWidget(notice);
+    productsSpinner_ = new AppLoading(28);
+    form_->addWidget(productsSpinner_);
+    productsBox_ = new QWidget;
+    auto *box = new QVBoxLayout(productsBox_);
+    box->setContentsMargins(0, 0, 0, 0);
+    productsNotice_ = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
+    productsRetry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh));
+    productsRetry_->setObjectName(QStringLiteral("commission-products-retry"));
+    connect(productsRetry_, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
+    box->addWidget(productsNotice_);
+    box->addWidget(productsRetry_, 0, Qt::AlignLeft);
+    form_->addWidget(productsBox_);
+    form_->addChoice(rateProductField,
+                     {.label = QStringLiteral("Dooro alaabta"),
+                      .icon = kitIcon(KitIcon::store),
+                      .required = QStringLiteral("Fadlan dooro alaab.")},
+                     {}, std::nullopt);
+    QList<AppChoiceField::Choice> tasks;
+    for (qsizetype i = 0; i < taskTypes().size(); ++i)
+        tasks.append({i, QString()});
+    form_->addChoice(rateTaskField,
+                     {.label = QStringLiteral("Nooca Shaqada"),
+                      .icon = rateWorkIcon(),
+                      .required = QStringLiteral("Fadlan dooro nooca shaqada.")},
+                     tasks, std::nullopt);
+    AppTextField *amount = form_->addText(
+        rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
+                          .icon = kitIcon(KitIcon::money),
+                          .hint = QStringLiteral("$ "),
+                          .rule = [](const QString &text) -> std::optional<QString> {
+                              if (!amountOf(text))
+                                  return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
+                              return std::nullopt;
+                          },
+                          .inputHints = Qt::ImhFormattedNumbersOnly});
+    amount->setObjectName(QStringLiteral("commission-amount"));
+    form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { scope_.launch(save()); });
+    kit::bindTheme(this, [this, notice] {
+        FormPage::Params shown = page_->params();
+        shown.title = appText(this, QStringLiteral("Qiime shaqo cusub"));
+        page_->setParams(shown);
+        notice->setParams(
+            {.message = appText(this, QStringLiteral("Qiimahani wuxuu khuseeyaa dhammaan laamaha.")),
+             .icon = kitIcon(KitIcon::info)});
+        productsRetry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+        QList<AppChoiceField::Choice> shownTasks;
+        for (qsizetype i = 0; i < taskTypes().size(); ++i)
+            shownTasks.append({i, appText(this, taskTypes().at(i))});
+        form_->setChoices(rateTaskField, shownTasks);
+        refresh();
+    });
+    rates_ = watch<CommissionProvider>(this, [this] { refresh(); });
+    products_ = watch<ProductProvider>(this, [this] { refresh(); });
+    refresh();
+}
+
+void AddCommissionScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { scope_.launch(loadProducts()); });
+}
+
+QCoro::Task<> AddCommissionScreen::loadProducts() {
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    if (ProductProvider *provider = products_; provider && token)
+        co_await scope_(provider->fetchProducts(*token));
+}
+
+void AddCommissionScreen::refresh() {
+    const ProductProvider *products = products_;
+    const CommissionProvider *rates = rates_;
+    const bool productsLoading = products && products->isLoading();
+    const bool busy = saving_ || (rates && rates->isLoading());
+    QList<AppChoiceField::Choice> choices;
+    if (products) {
+        for (const Json &map : products->products()) {
+            try {
+                const Product product = Product::fromJson(map); // offered or hidden
+                choices.append({product.id, product.name});
+            } catch (const ReplyShapeError &) {
+            }
+        }
+    }
+    const std::optional<qint64> chosen = form_->choice(rateProductField);
+    form_->setChoices(rateProductField, choices, productsLoading);
+    const bool held = chosen && std::any_of(choices.cbegin(), choices.cend(),
+                                            [&](const AppChoiceField::Choice &c) { return c.id == *chosen; });
+    if (chosen && !held)
+        form_->setChoice(rateProductField, std::nullopt);
+    productsSpinner_->setVisible(productsLoading);
+    const bool noProducts = !productsLoading && products && (products->errorMessage() || choices.isEmpty());
+    productsBox_->setVisible(noProducts);
+    if (noProducts)
+        productsNotice_->setParams(
+            {.message = products->errorMessage()
+                            ? appText(this, *products->errorMessage())
+                            : appText(this, QStringLiteral(
+                                                "Alaab lama helin. Marka hore diiwaangeli nooc alaab ah.")),
+             .icon = kitIcon(KitIcon::info)});
+    for (const QString &field : {rateProductField, rateTaskField}) {
+        if (AppChoiceField *choice = form_->choiceField(field)) {
+            AppChoiceField::Params params = choice->params();
+            params.enabled = !busy && !(field == rateProductField && productsLoading);
+            choice->setParams(params);
+        }
+    }
+    form_->setFieldErrors(submitted_ && rates ? rates->errors() : std::nullopt);
+    form_->setSaving(busy);
+    form_->setReadOnly(rateAmountField, busy);
+    form_->setErrorText(error_);
+}
+
+QCoro::Task<> AddCommissionScreen::save() {
+    if (saving_ || !form_->validate())
+        co_return;
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    CommissionProvider *provider = rates_;
+    const std::optional<qint64> product = form_->choice(rateProductField);
+    const std::optional<qint64> task = form_->choice(rateTaskField);
+    const std::optional<double> amount = amountOf(form_->text(rateAmountField));
+    if (!token || !provider || !product || !task || *task < 0 || *task >= taskTypes().size() || !amount)
+        co_return;
+    saving_ = true;
+    submitted_ = true;
+    error_.clear();
+    refresh();
+    try {
+        const bool saved =
+            co_await scope_(provider->addRate(*token, *product, taskTypes().at(*task), *amount));
+        if (saved) {
+            saving_ = false;
+            refresh();
+            showGlobalSnackBar(QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!"));
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->pop(QVariant(true));
+            co_return;
+        }
+        const CommissionProvider *after = rates_;
+        error_ =
+            after && after->errorMessage() ? *after->errorMessage() : QStringLiteral("Cilad ayaa dhacday");
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        error_ = failureText(std::current_exception(), ExceptionPrefix::first);
+    }
+    saving_ = false;
+    refresh();
+    form_->focusFirstError();
+}

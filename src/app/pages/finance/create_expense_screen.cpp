@@ -1,0 +1,417 @@
+#include "pages/finance/create_expense_screen.h"
+
+#include "core/api_errors.h"
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/money.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/expense_provider.h"
+#include "data/finance/finance_provider.h"
+#include "pages/finance/expense_support.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <exception>
+#include <stdexcept>
+
+
+namespace {
+
+const QString branchField = QStringLiteral("branch_id");
+const QString categoryField = QStringLiteral("category");
+const QString accountField = QStringLiteral("financial_account_id");
+const QString amountField = QStringLiteral("amount");
+const QString dateField = QStringLiteral("expense_date");
+const QString descriptionField = QStringLiteral("description");
+
+// Opens the date picker when the read-only date field is clicked or Enter / Space is pressed in it.
+class DateFieldOpener : public QObject {
+public:
+    DateFieldOpener(QObject *parent, std::function<void()> open) : QObject(parent), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            open_();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                open_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> open_;
+};
+
+// Made outside the coroutines: GCC 12 miscompiles a braced list there.
+QString unexpectedSaveFailure(const QObject *context, std::exception_ptr failure) {
+    return appText(context, QStringLiteral("Qalad lama filaan ah: {v0}"),
+                   {{QStringLiteral("v0"), failureText(failure, ExceptionPrefix::kept)}});
+}
+
+} // namespace
+
+CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expense, QWidget *parent)
+    : QWidget(parent), expense_(std::move(expense)) {
+    setObjectName(QStringLiteral("createExpenseScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auth_ = watch<AuthProvider>(this, {});
+    branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
+    finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
+    expenses_ = watch<ExpenseProvider>(this, {});
+
+    QString amountText;
+    QString descriptionText;
+    if (expense_) {
+        amountText = expense_->amount.text();
+        descriptionText = expense_->description.value_or(QString());
+        category_ = expense_->category;
+        const QDate day = expense_pages::storedDay(expense_->expenseDate);
+        if (day.isValid())
+            date_ = day;
+        branchId_ = expense_->branchId;
+        accountId_ = expense_->financialAccountId;
+    } else {
+        date_ = QDate::currentDate();
+    }
+
+    const QString title =
+        expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub");
+    FormPage::Params params;
+    params.title = title;
+    params.icon = expense_pages::receiptIcon();
+    page_ = new FormPage(params, this);
+    form_ = new FormController(page_);
+    AppChoiceField *branch = form_->addChoice(
+        branchField, {.label = QStringLiteral("Laanta"), .required = QStringLiteral("Fadlan dooro laan.")},
+        {}, branchId_);
+    connect(branch, &AppChoiceField::chosen, this, [this](qint64 id) {
+        branchId_ = id;
+        rebuildAccounts();
+    });
+    QList<AppChoiceField::Choice> categories;
+    qint64 chosenCategory = -1;
+    for (qsizetype i = 0; i < expense_pages::expenseCategories().size(); ++i) {
+        categories.append({i, expense_pages::displayedCategory(this, expense_pages::expenseCategories().at(i))});
+        if (category_ == expense_pages::expenseCategories().at(i))
+            chosenCategory = i;
+    }
+    if (category_ && chosenCategory < 0) {
+        categories.append({otherCategory, expense_pages::displayedCategory(this, *category_)});
+        chosenCategory = otherCategory;
+    }
+    AppChoiceField *category = form_->addChoice(
+        categoryField,
+        {.label = QStringLiteral("Nooca Kharashka"),
+         .icon = expense_pages::categoryIcon(),
+         .required = QStringLiteral("Fadlan dooro nooca kharashka.")},
+        categories, chosenCategory >= 0 ? std::optional<qint64>(chosenCategory) : std::nullopt);
+    connect(category, &AppChoiceField::chosen, this, [this](qint64 id) {
+        if (id >= 0 && id < expense_pages::expenseCategories().size())
+            category_ = expense_pages::expenseCategories().at(id);
+    });
+    AppChoiceField *account = form_->addChoice(accountField,
+                                               {.label = QStringLiteral("Account-ka Lacagta Laga Bixiyay"),
+                                                .icon = expense_pages::walletIcon(),
+                                                .required = QStringLiteral("Fadlan dooro Account")},
+                                               {}, accountId_);
+    connect(account, &AppChoiceField::chosen, this, [this](qint64 id) { accountId_ = id; });
+    noAccount_ = kit::plainLabel();
+    noAccount_->setObjectName(QStringLiteral("expenseNoAccount"));
+    noAccount_->setWordWrap(true);
+    form_->addWidget(noAccount_);
+    FormController::TextSpec amountSpec;
+    amountSpec.label = QStringLiteral("Cadadka Lacagta");
+    amountSpec.icon = expense_pages::moneyIcon();
+    amountSpec.required = QStringLiteral("Fadlan geli cadadka lacagta.");
+    amountSpec.rule = [](const QString &text) -> std::optional<QString> {
+        const std::optional<Money> amount = Money::parse(text);
+        if (!amount || *amount <= Money())
+            return QStringLiteral("Fadlan geli nambar sax ah oo ka weyn 0.");
+        return std::nullopt;
+    };
+    amountSpec.inputHints = Qt::ImhFormattedNumbersOnly;
+    form_->addText(amountField, amountSpec, amountText);
+    FormController::TextSpec dateSpec;
+    dateSpec.label = QStringLiteral("Taariikhda Kharashka");
+    dateSpec.icon = expense_pages::calendarIcon();
+    dateSpec.required = QStringLiteral("Fadlan dooro taariikhda.");
+    dateSpec.readOnly = true;
+    AppTextField *dateInput = form_->addText(dateField, dateSpec);
+    dateInput->lineEdit()->installEventFilter(
+        new DateFieldOpener(dateInput, [this] { scope_.launch(selectDate()); }));
+    FormController::TextSpec descriptionSpec;
+    descriptionSpec.label = QStringLiteral("Faahfaahin (Ikhtiyaari)");
+    descriptionSpec.icon = expense_pages::notesIcon();
+    form_->addText(descriptionField, descriptionSpec, descriptionText);
+    form_->setSubmit(QStringLiteral("Keydi"), [this] { scope_.launch(submit()); });
+    form_->setFieldShown(branchField, false);
+    form_->choiceField(branchField)->setParams([&] {
+        AppChoiceField::Params p = form_->choiceField(branchField)->params();
+        p.hint = appText(this, QStringLiteral("Dooro Laanta Kharashka"));
+        p.enabled = !expense_;
+        return p;
+    }());
+
+    save_ = kit::iconButton(expense_pages::saveIcon(), appText(this, QStringLiteral("Keydi")));
+    save_->setObjectName(QStringLiteral("expenseSave"));
+    connect(save_, &QToolButton::clicked, this, [this] { scope_.launch(submit()); });
+    saveSpinner_ = new AppLoading(20);
+    saveSpinner_->setObjectName(QStringLiteral("expenseSaving"));
+    PageAppBar::Params bar = page_->appBar()->params();
+    bar.actions = {save_, saveSpinner_};
+    page_->appBar()->setParams(bar);
+
+    initialSpinner_ = new AppLoading(36, page_);
+    initialSpinner_->setObjectName(QStringLiteral("expenseInitialLoad"));
+    if (auto *pageLayout = qobject_cast<QVBoxLayout *>(page_->layout()))
+        pageLayout->addWidget(initialSpinner_, 1, Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+
+    setDate(date_);
+    refresh();
+}
+
+void CreateExpenseScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    // The holders of the frame are known once the page is in it.
+    started_ = true;
+    const AuthProvider *auth = auth_;
+    if (!expense_ && auth && auth->role() != Role::Owner) {
+        const Json &branch = json::field(auth->user(), "branch_id");
+        if (!branch.is_boolean())
+            branchId_ = json::optInteger(branch);
+    }
+    form_->setFieldShown(branchField, isOwner());
+    rebuildBranches();
+    rebuildAccounts();
+    scope_.launch(fetchInitialData());
+}
+
+CreateExpenseScreen::~CreateExpenseScreen() = default;
+
+bool CreateExpenseScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+void CreateExpenseScreen::refresh() {
+    save_->setVisible(!saving_);
+    saveSpinner_->setVisible(saving_);
+    page_->scrollArea()->setVisible(!loadingInitial_);
+    initialSpinner_->setVisible(loadingInitial_);
+    form_->setSaving(saving_);
+}
+
+QCoro::Task<> CreateExpenseScreen::fetchInitialData() {
+    AuthProvider *auth = auth_;
+    FinanceProvider *finance = finance_;
+    BranchProvider *branches = branches_;
+    if (auth && auth->token()) {
+        const QString token = *auth->token();
+        try {
+            QCoro::Task<> accounts = finance ? finance->fetchAccounts(token) : QCoro::Task<>();
+            const bool needBranches = isOwner() && branches && branches->branches().isEmpty();
+            if (needBranches) {
+                QCoro::Task<> branchList = branches->fetchBranches(token);
+                if (finance)
+                    co_await scope_(std::move(accounts));
+                co_await scope_(std::move(branchList));
+            } else if (finance) {
+                co_await scope_(std::move(accounts));
+            }
+        } catch (const PageClosed &) {
+            throw;
+        } catch (...) {
+            qDebug() << "Error fetching initial data: " << errorTextOf(std::current_exception());
+        }
+    }
+    loadingInitial_ = false;
+    rebuildBranches();
+    rebuildAccounts();
+    refresh();
+}
+
+void CreateExpenseScreen::rebuildBranches() {
+    AppChoiceField *field = form_ ? form_->choiceField(branchField) : nullptr;
+    if (!field)
+        return;
+    QList<AppChoiceField::Choice> choices;
+    if (const BranchProvider *branches = branches_)
+        for (const Branch &branch : branches->branches())
+            choices.append({branch.id, branch.name});
+    AppChoiceField::Params params = field->params();
+    params.choices = choices;
+    params.value = branchId_;
+    field->setParams(params);
+}
+
+void CreateExpenseScreen::rebuildAccounts() {
+    if (!form_)
+        return;
+    const FinanceProvider *finance = finance_;
+    const QList<FinancialAccount> usable =
+        finance ? finance->getAccountsForBranch(branchId_) : QList<FinancialAccount>();
+    QList<AppChoiceField::Choice> choices;
+    bool offered = false;
+    for (const FinancialAccount &account : usable) {
+        choices.append({account.id, account.accountName + QStringLiteral(" ($") +
+                                        format::decimalNumber(account.currentBalance) + QStringLiteral(")")});
+        offered = offered || account.id == accountId_;
+    }
+    // An account the branch does not offer is not kept: the expense would be booked on an account
+    // the form no longer shows. (The branch of an edited expense cannot change: it keeps its own.)
+    if (accountId_ && !offered && !isEditing())
+        accountId_.reset();
+    form_->setChoices(accountField, choices);
+    form_->setChoice(accountField, accountId_);
+    form_->setFieldShown(accountField, !usable.isEmpty());
+    noAccount_->setVisible(usable.isEmpty());
+    noAccount_->setText(appText(this, QStringLiteral("Fadlan dooro Laan, ama ku dar Account.")));
+    kit::styleLabel(noAccount_, kit::colors(this).error, kit::fontOfSize(14));
+}
+
+void CreateExpenseScreen::setDate(std::optional<QDate> date) {
+    date_ = date;
+    if (AppTextField *field = form_->textField(dateField))
+        field->controller()->setText(date_ ? date_->toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+QCoro::Task<> CreateExpenseScreen::selectDate() {
+    DatePickerOptions options;
+    options.initialDate = date_.value_or(QDate::currentDate());
+    options.firstDate = QDate(2020, 1, 1);
+    options.lastDate = QDate(2101, 1, 1);
+    const std::optional<QDate> picked = co_await scope_(pickDate(this, options));
+    if (picked && picked != date_)
+        setDate(*picked);
+}
+
+void CreateExpenseScreen::showErrorDialog(const QString &text) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("expenseErrorDialog"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 22, 24, 14);
+    layout->setSpacing(14);
+    auto *title = kit::plainLabel(appText(this, QStringLiteral("Cilad!")), card);
+    kit::styleLabel(title, c.error, kit::fontOfSize(20, 700));
+    layout->addWidget(title);
+    auto *message = kit::plainLabel(text, card);
+    message->setObjectName(QStringLiteral("expenseErrorMessage"));
+    message->setWordWrap(true);
+    kit::styleLabel(message, c.onSurface, kit::fontOfSize(16));
+    layout->addWidget(message);
+    QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card);
+    ok->setObjectName(QStringLiteral("expenseErrorOk"));
+    ok->setDefault(true);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<QWidget> dialog(card);
+    connect(ok, &QPushButton::clicked, card, [shownIn, dialog] {
+        if (shownIn && dialog && shownIn->topPage() == dialog.data())
+            shownIn->pop();
+    });
+    DialogSettings settings;
+    settings.name = QStringLiteral("expenseError");
+    settings.maxWidth = 440;
+    scope_.launch([](QCoro::Task<Navigator::Result> shown) -> QCoro::Task<> {
+        co_await std::move(shown);
+    }(navigator->showDialog(card, settings)));
+}
+
+QCoro::Task<> CreateExpenseScreen::submit() {
+    if (loadingInitial_ || !form_->validate())
+        co_return;
+    if (!accountId_) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account-ka.")));
+        co_return;
+    }
+    if (saving_)
+        co_return;
+    saving_ = true;
+    refresh();
+    AuthProvider *auth = auth_;
+    ExpenseProvider *provider = expenses_;
+    if (!auth || !auth->token() || !provider) {
+        showErrorDialog(appText(this, QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal.")));
+        saving_ = false;
+        refresh();
+        co_return;
+    }
+    const QString token = *auth->token();
+    const QString category = category_.value_or(QString());
+    const QString descriptionText = form_->text(descriptionField);
+    const std::optional<QString> description =
+        descriptionText.isEmpty() ? std::nullopt : std::optional<QString>(descriptionText);
+    const QString day = date_->toString(QStringLiteral("yyyy-MM-dd"));
+    const Money amount = Money::parse(form_->text(amountField)).value_or(Money());
+    try {
+        if (!expense_ && !branchId_)
+            throw std::runtime_error(appText(this, QStringLiteral("Fadlan dooro laan.")).toStdString());
+        QCoro::Task<bool> sending =
+            expense_
+                ? provider->updateExpense(token, expense_->id, category, amount, day, accountId_, description)
+                : provider->createExpense(token, *branchId_, category, amount, day, *accountId_, description);
+        const bool saved = co_await scope_(std::move(sending));
+        if (saved) {
+            const QString done = expense_ ? QStringLiteral("Kharashka waa la beddelay.")
+                                          : QStringLiteral("Kharashka si guul leh ayaa loo diiwaangeliyay.");
+            showGlobalSnackBar(appText(this, done));
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->pop();
+            co_return;
+        }
+        showErrorDialog(
+            provider->generalError().value_or(appText(this, QStringLiteral("Cilad ayaa dhacday."))));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (const AuthException &e) {
+        showErrorDialog(e.message);
+    } catch (...) {
+        showErrorDialog(unexpectedSaveFailure(this, std::current_exception()));
+    }
+    saving_ = false;
+    refresh();
+}

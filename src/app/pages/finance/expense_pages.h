@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the expense pages in the page catalogue.
+void registerExpensePages();

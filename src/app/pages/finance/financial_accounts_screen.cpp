@@ -1,0 +1,476 @@
+#include "pages/finance/financial_accounts_screen.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/money.h"
+#include "core/registry.h"
+#include "core/workflow_service.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/finance_provider.h"
+#include "pages/finance/money_movement_form.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/lists/floating_action_button.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+const QStringList CreateAccountScreen::accountTypes = {QStringLiteral("Mobile Money"), QStringLiteral("Cash"),
+                                                       QStringLiteral("Bank"), QStringLiteral("Other")};
+
+namespace {
+
+const QString newAccountName = QStringLiteral("account_name");
+const QString newAccountType = QStringLiteral("account_type");
+const QString newAccountNumber = QStringLiteral("account_number");
+const QString newAccountBalance = QStringLiteral("initial_balance");
+const QString newAccountBranch = QStringLiteral("branch_id");
+
+const QIcon &accountsSwapIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)");
+    return icon;
+}
+
+const QIcon &accountsOutIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M7 17 17 7M9 7h8v8"/>)");
+    return icon;
+}
+
+const QIcon &accountsInboxIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M3 13h5l1.5 3h5L16 13h5M5 5h14l2 8v6H3v-6z"/>)");
+    return icon;
+}
+
+const QIcon &accountsCashIcon() {
+    static const QIcon icon = outlineIcon(
+        R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><circle cx="12" cy="12" r="2.5"/>)");
+    return icon;
+}
+
+const QIcon &accountsBankIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<path d="M3 10 12 4l9 6M5 10v8M9.5 10v8M14.5 10v8M19 10v8M3 20h18"/>)");
+    return icon;
+}
+
+const QIcon &accountsTypeIcon(const QString &type) {
+    if (type == QStringLiteral("Cash"))
+        return accountsCashIcon();
+    if (type == QStringLiteral("Mobile Money")) {
+        static const QIcon phone = kitIcon(KitIcon::phone);
+        return phone;
+    }
+    return accountsBankIcon();
+}
+
+std::optional<QString> accountsToken(const QWidget *page) {
+    Registry *registry = Registry::of(page);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    return auth ? auth->token() : std::nullopt;
+}
+
+} // namespace
+
+FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("financialAccountsScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    appBar_ = new PageAppBar({}, this);
+    layout->addWidget(appBar_);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("accounts"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 8, 0, 16 + FloatingActionButton::buttonHeight + 16);
+    column->setSpacing(8);
+
+    // The header: the heading, the movements and refresh, the search.
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(12);
+    heading_ = kit::plainLabel(header);
+    heading_->setObjectName(QStringLiteral("accounts-heading"));
+    headerColumn->addWidget(heading_);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    transfer_ = kit::outlinedButton(QString(), accountsSwapIcon(), header);
+    transfer_->setObjectName(QStringLiteral("accounts-transfer"));
+    connect(transfer_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(pages::TransferMoney{}));
+    });
+    buttons->addWidget(transfer_);
+    withdraw_ = kit::outlinedButton(QString(), accountsOutIcon(), header);
+    withdraw_->setObjectName(QStringLiteral("accounts-withdraw"));
+    connect(withdraw_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(pages::OwnerWithdrawal{}));
+    });
+    buttons->addWidget(withdraw_);
+    buttons->addStretch(1);
+    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), header);
+    refresh_->setObjectName(QStringLiteral("accounts-refresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(reload()); });
+    buttons->addWidget(refresh_);
+    headerColumn->addLayout(buttons);
+    search_ = new QLineEdit(header);
+    search_->setObjectName(QStringLiteral("accounts-search"));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    search_->setMinimumHeight(44);
+    connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
+    headerColumn->addWidget(search_);
+    column->addWidget(new CollectionPanel(header, content));
+
+    loading_ = new AppLoading(28, content);
+    loading_->setObjectName(QStringLiteral("accounts-loading"));
+    column->addWidget(loading_, 0, Qt::AlignHCenter);
+    errorState_ = new BusinessEmptyState({}, content);
+    errorState_->setObjectName(QStringLiteral("accounts-error"));
+    column->addWidget(errorState_);
+    emptyState_ = new BusinessEmptyState({}, content);
+    emptyState_->setObjectName(QStringLiteral("accounts-empty"));
+    column->addWidget(emptyState_);
+    auto *cards = new QWidget(content);
+    cardsColumn_ = new QVBoxLayout(cards);
+    cardsColumn_->setContentsMargins(0, 0, 0, 0);
+    cardsColumn_->setSpacing(0);
+    column->addWidget(cards);
+    column->addWidget(new BelvantorFooter(content));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    add_ = new FloatingActionButton(this);
+    add_->setObjectName(QStringLiteral("accounts-add"));
+    connect(add_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(pages::CreateAccount{}));
+    });
+
+    finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
+    branches_ = watch<BranchProvider>(this, [this] { redraw(); });
+    auth_ = watch<AuthProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] { redraw(); });
+}
+
+void FinancialAccountsScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    add_->place();
+    add_->raise();
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<FinancialAccountsScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->scope_.launch(self->reload());
+    });
+}
+
+void FinancialAccountsScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F5) {
+        scope_.launch(reload());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<> FinancialAccountsScreen::reload() {
+    const std::optional<QString> token = accountsToken(this);
+    FinanceProvider *finance = finance_;
+    BranchProvider *branches = branches_;
+    if (!token || !finance)
+        co_return;
+    // Both reads run at once.
+    QCoro::Task<> accounts = finance->fetchAccounts(*token);
+    if (branches) {
+        QCoro::Task<> branchList = branches->fetchBranches(*token);
+        co_await scope_(std::move(branchList));
+    }
+    co_await scope_(std::move(accounts));
+}
+
+bool FinancialAccountsScreen::matches(const FinancialAccount &account, const QString &query) const {
+    const QString wanted = query.trimmed().toLower();
+    if (wanted.isEmpty())
+        return true;
+    return account.accountName.toLower().contains(wanted) ||
+           (account.accountNumber && account.accountNumber->toLower().contains(wanted)) ||
+           appText(this, account.accountType).toLower().contains(wanted);
+}
+
+QString FinancialAccountsScreen::branchText(const FinancialAccount &account) const {
+    if (!account.branchId)
+        return appText(this, QStringLiteral("Guud (All Branches)"));
+    if (const BranchProvider *branches = branches_)
+        for (const Branch &branch : branches->branches())
+            if (branch.id == *account.branchId)
+                return branch.name;
+    TextParams id;
+    id.insert(QStringLiteral("id"), QString::number(*account.branchId));
+    return appText(this, QStringLiteral("Laanta #{id}"), id);
+}
+
+void FinancialAccountsScreen::redraw() {
+    const ColorScheme &c = kit::colors(this);
+    const AuthProvider *auth = auth_;
+    const bool owner = auth && auth->role() == Role::Owner;
+    appBar_->setParams({.title = appText(this, QStringLiteral("Koontooyinka maaliyadda"))});
+    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(17, 700));
+    heading_->setText(appText(this, QStringLiteral("Maamul koontooyinkaaga")));
+    transfer_->setText(appText(this, QStringLiteral("Wareeji lacag")));
+    withdraw_->setText(appText(this, QStringLiteral("La-bixid maamule")));
+    withdraw_->setVisible(owner);
+    const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
+    refresh_->setToolTip(refreshText);
+    refresh_->setAccessibleName(refreshText);
+    search_->setPlaceholderText(appText(this, QStringLiteral("Raadi koonto")));
+    for (QAction *action : search_->findChildren<QAction *>())
+        if (action->objectName() == QStringLiteral("_q_qlineeditclearaction"))
+            action->setToolTip(appText(this, QStringLiteral("Nadiifi raadinta")));
+    add_->setContent(appText(this, QStringLiteral("Account Cusub")), kitIcon(KitIcon::add));
+    add_->setVisible(owner);
+
+    const FinanceProvider *finance = finance_;
+    const bool loading = finance && finance->isLoading();
+    const std::optional<QString> failure = finance ? finance->errorMessage() : std::nullopt;
+    refresh_->setEnabled(!loading);
+    QList<FinancialAccount> shown;
+    if (finance)
+        for (const FinancialAccount &account : finance->accounts())
+            if (matches(account, search_->text()))
+                shown.append(account);
+    loading_->setVisible(loading);
+    errorState_->setVisible(!loading && failure);
+    if (!loading && failure)
+        errorState_->setParams({.title = appText(this, QStringLiteral("Cilad ayaa dhacday")),
+                                .message = appErrorText(this, *failure),
+                                .icon = kitIcon(KitIcon::cloudOff),
+                                .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+                                .onAction = [this] { scope_.launch(reload()); }});
+    const bool empty = !loading && !failure && shown.isEmpty();
+    emptyState_->setVisible(empty);
+    if (empty)
+        emptyState_->setParams(
+            {.title = appText(this, QStringLiteral("Koonto lama helin")), .icon = kitIcon(KitIcon::wallet)});
+    for (CollectionPanel *panel : std::as_const(cards_))
+        panel->deleteLater();
+    cards_.clear();
+    if (loading || failure)
+        return;
+    for (const FinancialAccount &account : shown) {
+        CollectionPanel *panel = card(account, owner);
+        cardsColumn_->addWidget(panel);
+        cards_.append(panel);
+    }
+    add_->raise();
+}
+
+CollectionPanel *FinancialAccountsScreen::card(const FinancialAccount &account, bool owner) {
+    const ColorScheme &c = kit::colors(this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto *icon = new QLabel(body);
+    icon->setPixmap(kit::tinted(accountsTypeIcon(account.accountType), 26, c.primary, devicePixelRatioF()));
+    top->addWidget(icon);
+    auto *name = kit::plainLabel(account.accountName, body);
+    name->setObjectName(QStringLiteral("account-name"));
+    name->setWordWrap(true);
+    kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
+    top->addWidget(name, 1);
+    column->addLayout(top);
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(8);
+    auto *type = new BusinessBadge({.label = appText(this, account.accountType)}, body);
+    type->setObjectName(QStringLiteral("account-type"));
+    badges->addWidget(type);
+    auto *branch = new BusinessBadge({.label = branchText(account), .icon = kitIcon(KitIcon::store)}, body);
+    branch->setObjectName(QStringLiteral("account-branch"));
+    badges->addWidget(branch);
+    badges->addStretch(1);
+    column->addLayout(badges);
+    if (account.accountNumber && !account.accountNumber->isEmpty()) {
+        auto *number = kit::plainLabel(*account.accountNumber, body);
+        number->setObjectName(QStringLiteral("account-number"));
+        number->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        kit::styleLabel(number, c.onSurfaceVariant, kit::fontOfSize(14));
+        column->addWidget(number);
+    }
+    auto *balance = kit::plainLabel(QStringLiteral("$") + Money::of(account.currentBalance).text(), body);
+    balance->setObjectName(QStringLiteral("account-balance"));
+    kit::styleLabel(balance, c.onSurface, kit::fontOfSize(26, 800));
+    column->addWidget(balance);
+    if (owner) {
+        QPushButton *deposit =
+            kit::outlinedButton(appText(this, QStringLiteral("Dhig lacag")), accountsInboxIcon(), body);
+        deposit->setObjectName(QStringLiteral("account-deposit"));
+        connect(deposit, &QPushButton::clicked, this, [this, account] {
+            scope_.launch([](QWidget *from, FinancialAccount chosen) -> QCoro::Task<> {
+                co_await MoneyMovementForm::openDialog(from, MoneyMovement::deposit, chosen);
+            }(this, account));
+        });
+        column->addWidget(deposit, 0, Qt::AlignLeft);
+    }
+    auto *panel = new CollectionPanel(body);
+    panel->setObjectName(QStringLiteral("account-%1").arg(account.id));
+    return panel;
+}
+
+CreateAccountScreen::CreateAccountScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("createAccountScreen"));
+    page_ = FormPage::fillScreen(this, kitIcon(KitIcon::wallet));
+
+    form_ = new FormController(page_);
+    form_
+        ->addText(newAccountName, {.label = QStringLiteral("Magaca Account-ka (Tus: EVC-ga Dukaanka)"),
+                                   .icon = kitIcon(KitIcon::wallet),
+                                   .required = QStringLiteral("Fadlan geli magaca")})
+        ->setObjectName(QStringLiteral("account-name-field"));
+    form_
+        ->addChoice(newAccountType,
+                    {.label = QStringLiteral("Nooca Account-ka"), .icon = kitIcon(KitIcon::money)}, {}, 0)
+        ->setObjectName(QStringLiteral("account-type-field"));
+    form_
+        ->addText(newAccountNumber, {.label = QStringLiteral("Lambarka (Haddii uu jiro)"),
+                                     .icon = kitIcon(KitIcon::phone),
+                                     .inputHints = Qt::ImhDialableCharactersOnly})
+        ->setObjectName(QStringLiteral("account-number-field"));
+    form_
+        ->addText(newAccountBalance,
+                  {.label = QStringLiteral("Haraaga Hadda (Initial Balance)"),
+                   .icon = kitIcon(KitIcon::money),
+                   .hint = QStringLiteral("$ "),
+                   .required = QStringLiteral("Geli 0 haddii uu eber yahay"),
+                   .rule = [](const QString &text) -> std::optional<QString> {
+                       if (!Money::parse(text))
+                           return QStringLiteral("Fadlan geli lacag sax ah.");
+                       return std::nullopt;
+                   },
+                   .inputHints = Qt::ImhFormattedNumbersOnly},
+                  QStringLiteral("0"))
+        ->setObjectName(QStringLiteral("account-balance-field"));
+    form_
+        ->addChoice(newAccountBranch,
+                    {.label = QStringLiteral("Ku xir Laan (Optional)"), .icon = kitIcon(KitIcon::store)}, {},
+                    globalChoice)
+        ->setObjectName(QStringLiteral("account-branch-field"));
+    form_->setSubmit(QStringLiteral("Abuur Account"), [this] { submit(); });
+    connect(form_, &FormController::edited, this, [this] { actionKey_.clear(); });
+
+    finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+void CreateAccountScreen::refresh() {
+    FormPage::Params titled = page_->params();
+    titled.title = appText(this, QStringLiteral("Abuur Account Cusub"));
+    page_->setParams(titled);
+    QList<AppChoiceField::Choice> types;
+    for (qsizetype i = 0; i < accountTypes.size(); ++i)
+        types.append({static_cast<qint64>(i), appText(this, accountTypes.at(i))});
+    form_->setChoices(newAccountType, types);
+    QList<AppChoiceField::Choice> branches{
+        {globalChoice, appText(this, QStringLiteral("Account Guud (Global)"))}};
+    Registry *registry = Registry::of(this);
+    if (const AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr)
+        for (const Branch &branch : auth->branches())
+            branches.append({branch.id, branch.name});
+    form_->setChoices(newAccountBranch, branches);
+    form_->setSaving(submitting_);
+    for (const QString &field : {newAccountName, newAccountNumber, newAccountBalance})
+        form_->setReadOnly(field, submitting_);
+}
+
+void CreateAccountScreen::submit() {
+    if (submitting_ || !form_->validate())
+        return;
+    submitting_ = true;
+    refresh();
+    scope_.launch(send());
+}
+
+QCoro::Task<> CreateAccountScreen::send() {
+    FinanceProvider *finance = finance_;
+    const std::optional<QString> token = accountsToken(this);
+    if (!finance || !token) {
+        submitting_ = false;
+        refresh();
+        co_return;
+    }
+    const QString name = form_->text(newAccountName);
+    const qint64 typeIndex = form_->choice(newAccountType).value_or(0);
+    const QString type = accountTypes.value(typeIndex, accountTypes.first());
+    const QString numberText = form_->text(newAccountNumber);
+    const std::optional<QString> number =
+        numberText.isEmpty() ? std::nullopt : std::optional<QString>(numberText);
+    const std::optional<qint64> chosenBranch = form_->choice(newAccountBranch);
+    const std::optional<qint64> branch =
+        chosenBranch && *chosenBranch != globalChoice ? chosenBranch : std::nullopt;
+    const Money balance = Money::parse(form_->text(newAccountBalance)).value_or(Money());
+    if (actionKey_.isEmpty())
+        actionKey_ = workflowId();
+    QString failure;
+    std::optional<Json> fieldErrors;
+    try {
+        co_await scope_(finance->createAccount(*token, name, type, number, branch, balance, actionKey_));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (const AuthException &error) {
+        // An unknown outcome already says so, and that the record is to be checked first.
+        failure = error.outcomeUnknown ? error.message : failureText(error, ExceptionPrefix::leading);
+        fieldErrors = error.errors;
+    } catch (const ApiRequestCancelled &) {
+    } catch (const std::exception &error) {
+        failure = failureText(error, ExceptionPrefix::leading);
+    }
+    submitting_ = false;
+    refresh();
+    if (failure.isEmpty()) {
+        actionKey_.clear();
+        showGlobalSnackBar(appText(this, QStringLiteral("Account-ka waa la abuuray!")));
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->topPage() == this)
+            navigator->pop(QVariant(true));
+        co_return;
+    }
+    form_->setFieldErrors(fieldErrors);
+    showGlobalSnackBar(appText(this, failure), true);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "data/finance/financial_account.h"
+#include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+class AppLoading;
+class AuthProvider;
+class BranchProvider;
+class BusinessEmptyState;
+class CollectionPanel;
+class FinanceProvider;
+class FloatingActionButton;
+class FormController;
+class FormPage;
+class PageAppBar;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// The business's financial accounts with their balances, searched on the machine by name, number and
+// the type as shown. Everyone who sees the page transfers money; the owner also withdraws, deposits
+// into an account (its card's button) and opens new accounts. Reads the accounts and the branches
+// after its first frame and on refresh (F5, the refresh button, the error's retry).
+class FinancialAccountsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit FinancialAccountsScreen(QWidget *parent = nullptr);
+
+    // Whether an account passes the search `query` (trimmed, any case): its name, its number or its
+    // type as shown in the page's language contains it.
+    bool matches(const FinancialAccount &account, const QString &query) const;
+
+    PageAppBar *appBar() const { return appBar_; }
+    QPushButton *transferButton() const { return transfer_; }
+    QPushButton *withdrawButton() const { return withdraw_; }
+    QToolButton *refreshButton() const { return refresh_; }
+    QLineEdit *searchField() const { return search_; }
+    AppLoading *loadingIndicator() const { return loading_; }
+    BusinessEmptyState *errorState() const { return errorState_; }
+    BusinessEmptyState *emptyState() const { return emptyState_; }
+    FloatingActionButton *addButton() const { return add_; }
+    QList<CollectionPanel *> cards() const { return cards_; }
+
+    QCoro::Task<> reload();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void redraw();
+    CollectionPanel *card(const FinancialAccount &account, bool owner);
+    QString branchText(const FinancialAccount &account) const;
+
+    Watched<FinanceProvider> finance_;
+    Watched<BranchProvider> branches_;
+    Watched<AuthProvider> auth_;
+    PageAppBar *appBar_;
+    QLabel *heading_;
+    QPushButton *transfer_;
+    QPushButton *withdraw_;
+    QToolButton *refresh_;
+    QLineEdit *search_;
+    AppLoading *loading_;
+    BusinessEmptyState *errorState_;
+    BusinessEmptyState *emptyState_;
+    QVBoxLayout *cardsColumn_;
+    FloatingActionButton *add_;
+    QList<CollectionPanel *> cards_;
+    bool started_ = false;
+    PageScope scope_;
+};
+
+// The owner's form of a new account: name, type, number, opening balance and the branch (none: every
+// branch). The opening balance must read as a number before anything is sent.
+class CreateAccountScreen : public QWidget {
+    Q_OBJECT
+public:
+    static const QStringList accountTypes; // "Mobile Money", "Cash", "Bank", "Other"
+    static constexpr qint64 globalChoice = -1;
+
+    explicit CreateAccountScreen(QWidget *parent = nullptr);
+
+    FormPage *formPage() const { return page_; }
+    FormController *form() const { return form_; }
+    bool isSubmitting() const { return submitting_; }
+
+    void submit();
+
+private:
+    QCoro::Task<> send();
+    void refresh();
+
+    Watched<FinanceProvider> finance_;
+    FormPage *page_;
+    FormController *form_;
+    bool submitting_ = false;
+    QString actionKey_;
+    PageScope scope_;
+};

@@ -1,0 +1,630 @@
+#include "pages/finance/money_movement_form.h"
+
+#include "core/api_errors.h"
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/money.h"
+#include "core/registry.h"
+#include "core/workflow_service.h"
+#include "data/account/auth_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/inventory/supplier_provider.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_validation.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+
+#include <QLineEdit>
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+const QString MoneyMovementForm::unknownOutcomeText =
+    QStringLiteral("Jawaab lama helin: lacagtu waxay u badan tahay inay dhaqaaqday. "
+                   "Koontooyinka dib ayaa loo akhriyay; hubi haraaga intaadan mar kale dirin.");
+
+namespace {
+
+const QString movementFrom = QStringLiteral("from");
+const QString movementTo = QStringLiteral("to");
+const QString movementAmount = QStringLiteral("amount");
+const QString movementNote = QStringLiteral("note");
+const QDate movementFirstDay(2020, 1, 1);
+const QString kFinanceWithdrawalNotice =
+    QStringLiteral("Fadlan dooro account-ka aad lacagta kala baxayso (Biil ama Isticmaal gaar ah).");
+
+const QIcon &movementSwapIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)");
+    return icon;
+}
+
+const QIcon &movementOutIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M7 17 17 7M9 7h8v8"/>)");
+    return icon;
+}
+
+const QIcon &movementLockIcon() {
+    static const QIcon icon = outlineIcon(
+        R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
+    return icon;
+}
+
+QString movementMoney(Money amount) { return QStringLiteral("$") + amount.text(); }
+
+// The amount typed, when it reads as a number above zero.
+std::optional<Money> movementAmountOf(const QString &text) {
+    const std::optional<Money> amount = Money::parse(text.trimmed());
+    if (!amount || *amount <= Money())
+        return std::nullopt;
+    return amount;
+}
+
+bool movementHeldAccount(const FinanceProvider *finance, std::optional<qint64> id) {
+    if (!finance || !id)
+        return false;
+    const QList<FinancialAccount> &accounts = finance->accounts();
+    return std::any_of(accounts.begin(), accounts.end(),
+                       [&id](const FinancialAccount &account) { return account.id == *id; });
+}
+
+} // namespace
+
+QString moneyMovementName(MoneyMovement movement) {
+    switch (movement) {
+    case MoneyMovement::transfer:
+        return QStringLiteral("MoneyMovement.transfer");
+    case MoneyMovement::withdrawal:
+        return QStringLiteral("MoneyMovement.withdrawal");
+    case MoneyMovement::deposit:
+        return QStringLiteral("MoneyMovement.deposit");
+    case MoneyMovement::supplier:
+        break;
+    }
+    return QStringLiteral("MoneyMovement.supplier");
+}
+
+MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, std::optional<FinancialAccount> account,
+                                     std::optional<Supplier> supplier, QDateTime openedAt, QWidget *parent)
+    : QWidget(parent), movement_(movement), account_(std::move(account)), supplier_(std::move(supplier)),
+      openedAt_(openedAt.addMSecs(-openedAt.time().msec())) {
+    setObjectName(QStringLiteral("moneyMovementForm"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(isDialog() ? 24 : 0, isDialog() ? 24 : 0, isDialog() ? 24 : 0,
+                               isDialog() ? 16 : 0);
+    layout->setSpacing(16);
+
+    locked_ = new BusinessEmptyState({}, this);
+    locked_->setObjectName(QStringLiteral("money-owner-only"));
+    layout->addWidget(locked_);
+
+    formBox_ = new QWidget(this);
+    auto *column = new QVBoxLayout(formBox_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    layout->addWidget(formBox_);
+    heading_ = kit::plainLabel(formBox_);
+    heading_->setObjectName(QStringLiteral("money-heading"));
+    heading_->setWordWrap(true);
+    column->addWidget(heading_);
+    debt_ = new BusinessSummary({}, formBox_);
+    debt_->setObjectName(QStringLiteral("money-debt"));
+    column->addWidget(debt_);
+    notice_ = new FormNotice({}, formBox_);
+    notice_->setObjectName(QStringLiteral("money-notice"));
+    column->addWidget(notice_);
+    fieldsBox_ = new QWidget(formBox_);
+    auto *fields = new QVBoxLayout(fieldsBox_);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(16);
+    column->addWidget(fieldsBox_);
+    error_ = kit::plainLabel(formBox_);
+    error_->setObjectName(QStringLiteral("money-error"));
+    error_->setWordWrap(true);
+    error_->setTextFormat(Qt::PlainText);
+    column->addWidget(error_);
+    submit_ = new AppButton({}, formBox_);
+    submit_->setObjectName(QStringLiteral("money-submit"));
+    column->addWidget(submit_);
+    if (isDialog()) {
+        cancel_ = kit::textButton(QString(), {}, formBox_);
+        cancel_->setObjectName(QStringLiteral("money-cancel"));
+        connect(cancel_, &QPushButton::clicked, this, [this] {
+            if (!submitting_)
+                emit cancelled();
+        });
+        column->addWidget(cancel_, 0, Qt::AlignRight);
+    }
+
+    form_ = new FormController(this);
+    checks_ = new FormValidation(this);
+    if (movement_ != MoneyMovement::deposit) {
+        const QString fromLabel = movement_ == MoneyMovement::transfer
+                                      ? QStringLiteral("Ka wareeji")
+                                      : QStringLiteral("Account-ka laga jarayo");
+        AppChoiceField *from = form_->addChoice(movementFrom,
+                                                {.label = fromLabel,
+                                                 .icon = kitIcon(KitIcon::wallet),
+                                                 .required = QStringLiteral("Dooro account")},
+                                                {}, std::nullopt);
+        from->setObjectName(QStringLiteral("money-from"));
+    }
+    if (movement_ == MoneyMovement::transfer) {
+        AppChoiceField *to = form_->addChoice(movementTo,
+                                              {.label = QStringLiteral("Ku wareeji"),
+                                               .icon = kitIcon(KitIcon::wallet),
+                                               .required = QStringLiteral("Dooro account")},
+                                              {}, std::nullopt);
+        to->setObjectName(QStringLiteral("money-to"));
+        // Two different accounts: checked once both are chosen, shown under the target.
+        checks_->add(
+            to,
+            [this]() -> QString {
+                const std::optional<qint64> source = form_->choice(movementFrom);
+                const std::optional<qint64> target = form_->choice(movementTo);
+                if (source && target && *source == *target)
+                    return QStringLiteral("Lama isugu wareejin karo account isku mid ah.");
+                return {};
+            },
+            [this](const QString &message) {
+                QMap<QString, QString> errors;
+                if (!message.isEmpty())
+                    errors.insert(movementTo, message);
+                form_->setFieldErrors(errors);
+            });
+    }
+    accountsLoading_ = new AppLoading(20, this);
+    accountsLoading_->setObjectName(QStringLiteral("money-accounts-loading"));
+    form_->addWidget(accountsLoading_);
+    noAccounts_ = new BusinessEmptyState({}, this);
+    noAccounts_->setObjectName(QStringLiteral("money-no-accounts"));
+    form_->addWidget(noAccounts_);
+    AppTextField *amount =
+        form_->addText(movementAmount, {.label = QStringLiteral("Lacagta (USD)"),
+                                        .icon = kitIcon(KitIcon::money),
+                                        .hint = QStringLiteral("$ "),
+                                        .rule = [](const QString &text) -> std::optional<QString> {
+                                            if (!movementAmountOf(text))
+                                                return QStringLiteral("Fadlan geli lacag sax ah.");
+                                            return std::nullopt;
+                                        },
+                                        .inputHints = Qt::ImhFormattedNumbersOnly});
+    amount->setObjectName(QStringLiteral("money-amount"));
+    if (isDialog()) {
+        dateButton_ = new QPushButton(this);
+        dateButton_->setObjectName(QStringLiteral("money-date"));
+        dateButton_->setCursor(Qt::PointingHandCursor);
+        dateButton_->setMinimumHeight(48);
+        connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDate()); });
+        form_->addWidget(dateButton_);
+    }
+    AppTextField *note = form_->addText(movementNote, {.label = QStringLiteral("Faahfaahin (ikhtiyaari)")});
+    note->setObjectName(QStringLiteral("money-note"));
+    form_->setSubmit(QStringLiteral("Xaqiiji"), [this] { submit(); });
+    // A change of what is sent is a new movement, with a key of its own.
+    connect(form_, &FormController::edited, this, [this](const QString &field) {
+        actionKey_.clear();
+        if (field == movementFrom || field == movementTo)
+            form_->setFieldErrors(QMap<QString, QString>());
+    });
+    setFocusProxy(amount->lineEdit());
+
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
+    if (movement_ == MoneyMovement::supplier)
+        suppliers_ = watch<SupplierProvider>(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+bool MoneyMovementForm::isDialog() const {
+    return movement_ == MoneyMovement::deposit || movement_ == MoneyMovement::supplier;
+}
+
+bool MoneyMovementForm::isOwnerOnly() const {
+    return movement_ == MoneyMovement::deposit || movement_ == MoneyMovement::withdrawal;
+}
+
+QString MoneyMovementForm::title() const {
+    switch (movement_) {
+    case MoneyMovement::transfer:
+        return QStringLiteral("Wareeji lacag");
+    case MoneyMovement::withdrawal:
+        return QStringLiteral("La-bixid maamule");
+    case MoneyMovement::deposit:
+        return QStringLiteral("Dhig lacag");
+    case MoneyMovement::supplier:
+        break;
+    }
+    return QStringLiteral("Bixi Deyn");
+}
+
+QDateTime MoneyMovementForm::movementDate() const {
+    if (pickedDay_)
+        return QDateTime(*pickedDay_, QTime(0, 0));
+    return openedAt_;
+}
+
+AppChoiceField *MoneyMovementForm::sourceField() const { return form_->choiceField(movementFrom); }
+AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceField(movementTo); }
+AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
+AppTextField *MoneyMovementForm::noteField() const { return form_->textField(movementNote); }
+
+std::optional<QString> MoneyMovementForm::token() const {
+    const AuthProvider *auth = auth_;
+    return auth ? auth->token() : std::nullopt;
+}
+
+bool MoneyMovementForm::isAllowed() const {
+    if (!isOwnerOnly())
+        return true;
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+void MoneyMovementForm::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<MoneyMovementForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->scope_.launch(self->loadAccounts());
+    });
+}
+
+QCoro::Task<> MoneyMovementForm::loadAccounts() {
+    FinanceProvider *finance = finance_;
+    const std::optional<QString> signedIn = token();
+    if (!finance || !signedIn)
+        co_return;
+    co_await scope_(finance->fetchAccounts(*signedIn));
+}
+
+void MoneyMovementForm::setFields(const QList<QWidget *> &fields) {
+    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    for (QWidget *field : fields) {
+        if (field->parentWidget() != fieldsBox_)
+            field->setParent(fieldsBox_);
+        layout->addWidget(field);
+    }
+}
+
+void MoneyMovementForm::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    onSubmit_ = std::move(onSubmit);
+    submit_->setParams({label, onSubmit_, submitting_});
+}
+
+void MoneyMovementForm::setSaving(bool saving) {
+    if (submitting_ == saving)
+        return;
+    submitting_ = saving;
+    refresh();
+}
+
+void MoneyMovementForm::setErrorText(const QString &text) {
+    errorText_ = text;
+    refresh();
+}
+
+void MoneyMovementForm::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    const bool allowed = isAllowed();
+    locked_->setVisible(!allowed);
+    formBox_->setVisible(allowed);
+    if (!allowed)
+        locked_->setParams({.title = appText(this, QStringLiteral("Kaliya milkiilaha ayaa heli kara")),
+                            .icon = movementLockIcon()});
+
+    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(20, 700));
+    if (movement_ == MoneyMovement::supplier && supplier_)
+        heading_->setText(supplier_->name);
+    else if (movement_ == MoneyMovement::deposit && account_)
+        heading_->setText(account_->accountName);
+    heading_->setVisible(!heading_->text().isEmpty());
+    debt_->setVisible(movement_ == MoneyMovement::supplier && supplier_);
+    if (supplier_) {
+        // The debt the supplier holder last read, once it holds this supplier.
+        Money debt = supplier_->currentBalance;
+        if (const SupplierProvider *holder = suppliers_)
+            for (const Supplier &held : holder->suppliers())
+                if (held.id == supplier_->id)
+                    debt = held.currentBalance;
+        debt_->setParams({.label = appText(this, QStringLiteral("Deynta hadda")),
+                          .value = movementMoney(debt),
+                          .warning = debt > Money()});
+    }
+    notice_->setVisible(movement_ == MoneyMovement::withdrawal);
+    notice_->setParams({.message = appText(this, kFinanceWithdrawalNotice), .icon = kitIcon(KitIcon::info)});
+
+    const FinanceProvider *finance = finance_;
+    const QList<FinancialAccount> accounts = finance ? finance->accounts() : QList<FinancialAccount>();
+    if (movement_ != MoneyMovement::deposit) {
+        QList<AppChoiceField::Choice> sources;
+        QList<AppChoiceField::Choice> targets;
+        for (const FinancialAccount &account : accounts) {
+            const Money balance = Money::of(account.currentBalance);
+            sources.append({account.id, account.accountName + QStringLiteral(" ($") + balance.text() + u')'});
+            targets.append({account.id, account.accountName});
+        }
+        form_->setChoices(movementFrom, sources);
+        // A choice stands only while its account is held: a reload that drops it leaves none.
+        if (!movementHeldAccount(finance, form_->choice(movementFrom)))
+            form_->setChoice(movementFrom, std::nullopt);
+        if (movement_ == MoneyMovement::transfer) {
+            form_->setChoices(movementTo, targets);
+            if (!movementHeldAccount(finance, form_->choice(movementTo)))
+                form_->setChoice(movementTo, std::nullopt);
+        }
+        for (AppChoiceField *field : {sourceField(), targetField()}) {
+            if (!field)
+                continue;
+            AppChoiceField::Params params = field->params();
+            params.enabled = !submitting_;
+            field->setParams(params);
+        }
+    }
+    const bool noAccounts = accounts.isEmpty() && movement_ != MoneyMovement::deposit;
+    const bool loading = finance && finance->isLoading();
+    accountsLoading_->setVisible(noAccounts && loading);
+    noAccounts_->setVisible(noAccounts && !loading);
+    const std::optional<QString> failure = finance ? finance->errorMessage() : std::nullopt;
+    noAccounts_->setParams({.title = appText(this, QStringLiteral("Koonto lama helin")),
+                            .message = failure ? appErrorText(this, *failure) : QString(),
+                            .icon = kitIcon(KitIcon::wallet),
+                            .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+                            .onAction = [this] { scope_.launch(loadAccounts()); }});
+
+    form_->setReadOnly(movementAmount, submitting_);
+    form_->setReadOnly(movementNote, submitting_);
+    if (dateButton_) {
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        dateButton_->setText(appText(this, QStringLiteral("Taariikhda")) + QStringLiteral(": ") +
+                             english.toString(movementDate().date(), QStringLiteral("yyyy-MM-dd")));
+        dateButton_->setIcon(
+            QIcon(kit::tinted(kitIcon(KitIcon::schedule), 20, c.primary, devicePixelRatioF())));
+        dateButton_->setEnabled(!submitting_);
+        kit::setStyleSheetOnce(
+            dateButton_,
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                           " border-radius: 8px; padding: 0 12px; text-align: left; font-size: 15px; }"
+                           "QPushButton:hover { background: %3; }")
+                .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
+    }
+
+    const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
+    kit::styleLabel(error_, c.error, kit::fontOfSize(13));
+    const bool changed = error_->text() != error;
+    error_->setText(error);
+    error_->setAccessibleName(error);
+    error_->setVisible(!error.isEmpty());
+    if (changed && !error.isEmpty() && isVisible()) {
+        QAccessibleEvent announcement(error_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announcement);
+    }
+    submit_->setParams({appText(this, QStringLiteral("Xaqiiji")), onSubmit_, submitting_});
+    if (cancel_) {
+        cancel_->setText(appText(this, QStringLiteral("Jooji")));
+        cancel_->setEnabled(!submitting_);
+    }
+}
+
+void MoneyMovementForm::submit() {
+    if (submitting_)
+        return;
+    // A choice whose account is no longer held is dropped first, so that its check stops the send.
+    refresh();
+    // Every check runs, so that each shows its message.
+    const bool fieldsPass = form_->validate();
+    const bool choicesPass = checks_->validate();
+    if (!fieldsPass || !choicesPass)
+        return;
+    if (!token() || !isAllowed())
+        return;
+    // What is sent is read now: nothing typed or chosen later changes it.
+    Movement sent;
+    sent.amount = movementAmountOf(form_->text(movementAmount)).value_or(Money());
+    sent.note = form_->text(movementNote);
+    sent.source = form_->choice(movementFrom).value_or(0);
+    sent.target = form_->choice(movementTo).value_or(0);
+    sent.date = movementDate();
+    form_->setSaving(true);
+    form_->setErrorText(QString());
+    scope_.launch(send(sent));
+}
+
+QCoro::Task<> MoneyMovementForm::send(Movement sent) {
+    const QString signedIn = token().value_or(QString());
+    const Money amount = sent.amount;
+    const QString note = sent.note;
+    const qint64 source = sent.source;
+    if (actionKey_.isEmpty())
+        actionKey_ = workflowId();
+    const QString key = actionKey_;
+    FinanceProvider *finance = finance_;
+    SupplierProvider *suppliers = suppliers_;
+    QString successText;
+    QString failure;
+    bool unknown = false;
+    try {
+        switch (movement_) {
+        case MoneyMovement::transfer:
+            if (!finance)
+                co_return;
+            co_await scope_(finance->transferMoney(signedIn, source, sent.target, note, amount, key));
+            successText = QStringLiteral("Lacagta waa la wareejiyay!");
+            break;
+        case MoneyMovement::withdrawal:
+            if (!finance)
+                co_return;
+            co_await scope_(finance->withdrawMoney(signedIn, source, note, amount, key));
+            successText = QStringLiteral("Lacagta waa la diiwaangeliyay!");
+            break;
+        case MoneyMovement::deposit:
+            if (!finance || !account_)
+                co_return;
+            co_await scope_(finance->deposit(signedIn, account_->id, amount, note, sent.date, key));
+            successText = QStringLiteral("Lacagta si guul leh ayaa loo shubay.");
+            break;
+        case MoneyMovement::supplier: {
+            if (!suppliers || !supplier_)
+                co_return;
+            Json body = Json::object();
+            body["supplier_id"] = supplier_->id;
+            body["amount"] = amount.toDouble();
+            body["payment_date"] = json::toStd(QLocale(QLocale::English, QLocale::UnitedStates)
+                                                   .toString(sent.date.date(), QStringLiteral("yyyy-MM-dd")));
+            body["financial_account_id"] = source;
+            body["note"] = json::toStd(note);
+            const bool paid = co_await scope_(suppliers->makePayment(signedIn, body, key));
+            if (paid) {
+                successText = QStringLiteral("Guul: Lacagta waa la bixiyay!");
+            } else if (suppliers->outcomeUnknown()) {
+                unknown = true;
+            } else {
+                failure = suppliers->errorMessage().value_or(QString());
+                if (failure.isEmpty())
+                    failure = QStringLiteral("Cilad ayaa dhacday");
+            }
+            break;
+        }
+        }
+    } catch (const PageClosed &) {
+        throw;
+    } catch (const AuthException &error) {
+        unknown = error.outcomeUnknown;
+        failure = failureText(error, ExceptionPrefix::leading);
+    } catch (const ApiRequestCancelled &) {
+        co_return;
+    } catch (const std::exception &error) {
+        failure = failureText(error, ExceptionPrefix::leading);
+    }
+    if (unknown && movement_ == MoneyMovement::supplier && finance) {
+        // The paying account may have changed as well.
+        co_await scope_(finance->fetchAccounts(signedIn));
+    }
+    form_->setSaving(false);
+    if (!successText.isEmpty()) {
+        actionKey_.clear();
+        showGlobalSnackBar(appText(this, successText));
+        emit moved();
+        co_return;
+    }
+    form_->setErrorText(unknown ? unknownOutcomeText : failure);
+}
+
+QCoro::Task<> MoneyMovementForm::pickDate() {
+    if (submitting_)
+        co_return;
+    DatePickerOptions options;
+    options.initialDate = movementDate().date();
+    options.firstDate = movementFirstDay;
+    options.lastDate = QDate::currentDate();
+    const std::optional<QDate> picked = co_await scope_(::pickDate(this, options));
+    if (!picked || submitting_)
+        co_return;
+    pickedDay_ = *picked;
+    actionKey_.clear();
+    refresh();
+}
+
+QCoro::Task<bool> MoneyMovementForm::openDialog(QWidget *from, MoneyMovement movement,
+                                                std::optional<FinancialAccount> account,
+                                                std::optional<Supplier> supplier) {
+    Navigator *navigator = from ? Navigator::of(from) : nullptr;
+    if (!navigator)
+        co_return false;
+    auto *form = new MoneyMovementForm(movement, std::move(account), std::move(supplier));
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<MoneyMovementForm> shown(form);
+    const auto close = [shownIn, shown](std::optional<QVariant> result) {
+        if (shownIn && shown && shownIn->topPage() == shown.data())
+            shownIn->pop(std::move(result));
+    };
+    connect(form, &MoneyMovementForm::moved, form, [close] { close(QVariant(true)); });
+    connect(form, &MoneyMovementForm::cancelled, form, [close] { close(std::nullopt); });
+    DialogSettings settings;
+    settings.name = moneyMovementName(movement);
+    settings.barrierDismissible = false;
+    settings.maxWidth = dialogWidth;
+    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSubmitting(); });
+    const Navigator::Result result = co_await navigator->showDialog(form, settings);
+    co_return result && result->toBool();
+}
+
+MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent) : QWidget(parent) {
+    setObjectName(movement == MoneyMovement::transfer ? QStringLiteral("transferMoneyScreen")
+                                                      : QStringLiteral("ownerWithdrawalScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    appBar_ = new PageAppBar({}, this);
+    layout->addWidget(appBar_);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    form_ = new MoneyMovementForm(movement);
+    auto *section =
+        new FormSection({.title = QString(),
+                         .icon = movement == MoneyMovement::transfer ? movementSwapIcon() : movementOutIcon(),
+                         .child = form_},
+                        content);
+    column->addWidget(section);
+    column->addWidget(new BelvantorFooter(content));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    connect(form_, &MoneyMovementForm::moved, this, [this] {
+        Navigator *navigator = Navigator::of(this);
+        if (navigator && navigator->topPage() == this)
+            navigator->pop(QVariant(true));
+    });
+    kit::bindTheme(this, [this, section, movement] {
+        const QString title = appText(this, form_->title());
+        appBar_->setParams({.title = title});
+        FormSection::Params params = section->params();
+        params.title = title;
+        params.icon = movement == MoneyMovement::transfer ? movementSwapIcon() : movementOutIcon();
+        section->setParams(params);
+    });
+}
+
+void MoneyMovementScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (guarded_)
+        return;
+    if (Navigator *navigator = Navigator::of(this)) {
+        const QPointer<MoneyMovementForm> form(form_);
+        guarded_ = navigator->setPopGuard(this, [form] { return !form || !form->isSubmitting(); });
+    }
+}

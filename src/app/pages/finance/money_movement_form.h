@@ -1,0 +1,190 @@
+#pragma once
+
+#include "core/money.h"
+#include "data/finance/financial_account.h"
+#include "data/inventory/supplier.h"
+#include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
+#include "ui/kit/page_scope.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AppButton;
+class AppChoiceField;
+class AppLoading;
+class AppTextField;
+class AuthProvider;
+class BusinessEmptyState;
+class BusinessSummary;
+class FinanceProvider;
+class FormController;
+class FormNotice;
+class FormValidation;
+class PageAppBar;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class SupplierProvider;
+
+// The ways money moves through the one form.
+enum class MoneyMovement { transfer, withdrawal, deposit, supplier };
+// "MoneyMovement." and the value's name.
+QString moneyMovementName(MoneyMovement movement);
+
+// The one form that moves money: between two accounts (transfer), out to the owner (withdrawal), into
+// one account (deposit) and from an account to a supplier (supplier). Transfer and withdrawal are
+// shown inside a page, deposit and supplier payment as an in-window dialog (openDialog). Withdrawal
+// and deposit are the owner's: anybody else sees a lock in place of the form.
+//
+// One request at a time: while it runs the inputs are read-only, the buttons disabled and back
+// refused. A movement the service applied closes the form with a toast (also when the accounts could
+// not be read again afterwards: the accounts page then shows that failure). A refusal stays with the
+// input and its reason. A movement whose outcome is unknown (sent, no answer) reads the accounts (and
+// the supplier) again and says that it may have gone through: the balances are to be checked before
+// sending again, and a repeat of the same input carries the same key, so the service applies it once.
+class MoneyMovementForm : public QWidget, public FormHost {
+    Q_OBJECT
+public:
+    static constexpr int dialogWidth = 440;
+    static const QString unknownOutcomeText;
+
+    MoneyMovementForm(MoneyMovement movement, std::optional<FinancialAccount> account = std::nullopt,
+                      std::optional<Supplier> supplier = std::nullopt,
+                      QDateTime openedAt = QDateTime::currentDateTime(), QWidget *parent = nullptr);
+
+    // Shows the form of a dialog mode over the navigator of `from`, not closed by a click outside;
+    // completes with true after a movement, false when cancelled (or without a navigator).
+    static QCoro::Task<bool> openDialog(QWidget *from, MoneyMovement movement,
+                                        std::optional<FinancialAccount> account = std::nullopt,
+                                        std::optional<Supplier> supplier = std::nullopt);
+
+    MoneyMovement movement() const { return movement_; }
+    bool isDialog() const;
+    bool isOwnerOnly() const;
+    QString title() const; // the source text of the mode's title
+    bool isSubmitting() const { return submitting_; }
+    // What a deposit or a supplier payment is dated.
+    QDateTime movementDate() const;
+
+    FormController *form() const { return form_; }
+    AppChoiceField *sourceField() const;
+    AppChoiceField *targetField() const;
+    AppTextField *amountField() const;
+    AppTextField *noteField() const;
+    QPushButton *dateButton() const { return dateButton_; }
+    QLabel *errorLabel() const { return error_; }
+    AppButton *submitButton() const { return submit_; }
+    QPushButton *cancelButton() const { return cancel_; }
+    BusinessEmptyState *lockedState() const { return locked_; }
+    BusinessEmptyState *noAccountsState() const { return noAccounts_; }
+    AppLoading *accountsLoading() const { return accountsLoading_; }
+    BusinessSummary *debtSummary() const { return debt_; }
+
+    // Reads the accounts (after the first frame, and from the empty state's retry).
+    QCoro::Task<> loadAccounts();
+    void submit();
+    QCoro::Task<> pickDate();
+
+    // The form's host.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return submitting_; }
+    void setErrorText(const QString &text) override;
+
+signals:
+    // A movement went through: whoever shows the form closes it with the result true.
+    void moved();
+    // The dialog's "Jooji".
+    void cancelled();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // What one submit sends, read when it was pressed.
+    struct Movement {
+        Money amount;
+        QString note;
+        qint64 source = 0;
+        qint64 target = 0;
+        QDateTime date;
+    };
+    QCoro::Task<> send(Movement sent);
+    void refresh();
+    bool isAllowed() const;
+    std::optional<QString> token() const;
+
+    MoneyMovement movement_;
+    std::optional<FinancialAccount> account_;
+    std::optional<Supplier> supplier_;
+    QDateTime openedAt_;
+    std::optional<QDate> pickedDay_;
+    bool submitting_ = false;
+    bool started_ = false;
+    QString errorText_;
+    QString actionKey_; // the key of the movement being sent, kept for a repeat of the same input
+    std::function<void()> onSubmit_;
+
+    Watched<AuthProvider> auth_;
+    Watched<FinanceProvider> finance_;
+    Watched<SupplierProvider> suppliers_;
+    QLabel *heading_;
+    BusinessSummary *debt_;
+    FormNotice *notice_;
+    QWidget *formBox_;
+    QWidget *fieldsBox_;
+    FormController *form_;
+    FormValidation *checks_;
+    AppLoading *accountsLoading_;
+    BusinessEmptyState *noAccounts_;
+    QPushButton *dateButton_ = nullptr;
+    QLabel *error_;
+    QPushButton *cancel_ = nullptr;
+    AppButton *submit_;
+    BusinessEmptyState *locked_;
+    PageScope scope_;
+};
+
+// The page of a transfer or of an owner's withdrawal: the form in a titled section, in a page that
+// refuses back while the form sends; it closes with true after the movement.
+class MoneyMovementScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MoneyMovementScreen(MoneyMovement movement, QWidget *parent = nullptr);
+
+    MoneyMovementForm *form() const { return form_; }
+    PageAppBar *appBar() const { return appBar_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    MoneyMovementForm *form_;
+    PageAppBar *appBar_;
+    bool guarded_ = false;
+};
+
+class TransferMoneyScreen : public MoneyMovementScreen {
+    Q_OBJECT
+public:
+    explicit TransferMoneyScreen(QWidget *parent = nullptr)
+        : MoneyMovementScreen(MoneyMovement::transfer, parent) {}
+};
+
+class OwnerWithdrawalScreen : public MoneyMovementScreen {
+    Q_OBJECT
+public:
+    explicit OwnerWithdrawalScreen(QWidget *parent = nullptr)
+        : MoneyMovementScreen(MoneyMovement::withdrawal, parent) {}
+};

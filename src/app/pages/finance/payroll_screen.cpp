@@ -1,0 +1,524 @@
+#include "pages/finance/payroll_screen.h"
+
+#include "core/localization.h"
+#include "core/registry.h"
+#include "core/report_values.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/reports/report_provider.h"
+#include "pages/finance/payroll_pay_dialog.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_section_tabs.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/localization/somali_localizations.h"
+#include "ui/kit/combo_wheel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QIcon &payrollCheckIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M5 12.5 10 17l9-10"/>)");
+    return icon;
+}
+
+const QIcon &payrollChartIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M4 20V10M10 20V4M16 20v-7M21 20H3"/>)");
+    return icon;
+}
+
+const QIcon &payrollLeftIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M15 5 8 12l7 7"/>)");
+    return icon;
+}
+
+const QIcon &payrollRightIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M9 5l7 7-7 7"/>)");
+    return icon;
+}
+
+QScrollArea *payrollScroll(QWidget *parent, const char *name, QVBoxLayout **column) {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QString::fromLatin1(name));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll);
+    auto *content = new QWidget;
+    *column = new QVBoxLayout(content);
+    (*column)->setContentsMargins(16, 12, 16, 16);
+    (*column)->setSpacing(10);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QLabel *payrollBadge(const QIcon &icon, BusinessTone tone, QWidget *parent) {
+    const ToneColors colors = businessToneColors(tone, kit::colors(parent));
+    auto *badge = new QLabel(parent);
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(kit::tinted(icon, 22, colors.foreground, parent->devicePixelRatioF()));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 20px; }").arg(colors.background.name()));
+    return badge;
+}
+
+QString payrollOr(const std::optional<QString> &text) { return text.value_or(QStringLiteral("N/A")); }
+
+} // namespace
+
+PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::currentDate()) {
+    setObjectName(QStringLiteral("PayrollScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
+    refresh_->setObjectName(QStringLiteral("payroll-refresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
+    appBar_ = new PageAppBar({.actions = {refresh_}}, this);
+    layout->addWidget(appBar_);
+
+    tabs_ = new TabController(2, this);
+    AppSectionTabs::Params tabParams;
+    tabParams.controller = tabs_;
+    tabParams.labels = {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")};
+    tabParams.icons = {kitIcon(KitIcon::money), payrollChartIcon()};
+    tabBar_ = new AppSectionTabs(tabParams, this);
+    tabBar_->setObjectName(QStringLiteral("payroll-tabs"));
+    layout->addWidget(tabBar_);
+
+    // The month strip, with the owner's branch filter.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("payroll-strip"));
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(12, 8, 12, 8);
+    previous_ = kit::iconButton(payrollLeftIcon(), QString(), strip);
+    previous_->setObjectName(QStringLiteral("payroll-previous"));
+    connect(previous_, &QToolButton::clicked, this, [this] { stepMonth(-1); });
+    stripRow->addWidget(previous_);
+    monthLabel_ = kit::plainLabel(strip);
+    monthLabel_->setObjectName(QStringLiteral("payroll-month"));
+    monthLabel_->setAlignment(Qt::AlignCenter);
+    monthLabel_->setMinimumWidth(140);
+    stripRow->addWidget(monthLabel_);
+    next_ = kit::iconButton(payrollRightIcon(), QString(), strip);
+    next_->setObjectName(QStringLiteral("payroll-next"));
+    connect(next_, &QToolButton::clicked, this, [this] { stepMonth(1); });
+    stripRow->addWidget(next_);
+    stripRow->addStretch(1);
+    branchBox_ = new QComboBox(strip);
+    kit::keepWheelForScrolling(branchBox_);
+    branchBox_->setObjectName(QStringLiteral("payroll-branch"));
+    branchBox_->setMinimumWidth(180);
+    connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (fillingBranches_ || index < 0)
+            return;
+        const QVariant id = branchBox_->itemData(index);
+        setBranchFilter(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+    });
+    stripRow->addWidget(branchBox_);
+    layout->addWidget(strip);
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("payroll-pages"));
+    pages_->addWidget(payrollScroll(pages_, "payroll-pay-tab", &payColumn_));
+    pages_->addWidget(payrollScroll(pages_, "payroll-report-tab", &reportColumn_));
+    layout->addWidget(pages_, 1);
+    connect(tabs_, &TabController::indexChanged, pages_, &QStackedWidget::setCurrentIndex);
+
+    QWidget *payContent = payColumn_->parentWidget();
+    payLoading_ = new AppLoading(28, payContent);
+    payLoading_->setObjectName(QStringLiteral("payroll-pay-loading"));
+    payColumn_->addWidget(payLoading_, 0, Qt::AlignHCenter);
+    payState_ = new BusinessEmptyState({}, payContent);
+    payState_->setObjectName(QStringLiteral("payroll-pay-state"));
+    payColumn_->addWidget(payState_);
+    payColumn_->addStretch(1);
+
+    QWidget *reportContent = reportColumn_->parentWidget();
+    reportLoading_ = new AppLoading(28, reportContent);
+    reportLoading_->setObjectName(QStringLiteral("payroll-report-loading"));
+    reportColumn_->addWidget(reportLoading_, 0, Qt::AlignHCenter);
+    reportState_ = new BusinessEmptyState({}, reportContent);
+    reportState_->setObjectName(QStringLiteral("payroll-report-state"));
+    reportColumn_->addWidget(reportState_);
+    summary_ = new QWidget(reportContent);
+    summary_->setObjectName(QStringLiteral("payroll-report-summary"));
+    auto *summaryRow = new QHBoxLayout(summary_);
+    summaryRow->setContentsMargins(16, 16, 16, 16);
+    const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
+        auto *column = new QVBoxLayout;
+        *label = kit::plainLabel(summary_);
+        *value = kit::plainLabel(summary_);
+        (*value)->setObjectName(QString::fromLatin1(name));
+        column->addWidget(*label);
+        column->addWidget(*value);
+        summaryRow->addLayout(column, 1);
+    };
+    figure("payroll-report-total", &reportTotalLabel_, &reportTotal_);
+    figure("payroll-report-count", &reportCountLabel_, &reportCount_);
+    reportColumn_->addWidget(summary_);
+    reportEmpty_ = kit::wrappedLabel(reportContent, "payroll-report-empty");
+    reportEmpty_->setAlignment(Qt::AlignCenter);
+    reportColumn_->addWidget(reportEmpty_);
+    reportColumn_->addStretch(1);
+
+    salaries_ = watch<SalaryProvider>(this, [this] { refreshPage(); });
+    reports_ = watch<ReportProvider>(this, [this] { refreshPage(); });
+    finance_ = watch<FinanceProvider>(this, [this] { refreshPage(); });
+    branches_ = watch<BranchProvider>(this, [this] { refreshPage(); });
+    auth_ = watch<AuthProvider>(this, [this] { refreshPage(); });
+    kit::bindTheme(this, [this] { refreshPage(); });
+}
+
+PayrollScreen::~PayrollScreen() = default;
+
+bool PayrollScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+std::optional<QString> PayrollScreen::token() const {
+    const AuthProvider *auth = auth_;
+    return auth ? auth->token() : std::nullopt;
+}
+
+void PayrollScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    const QPointer<PayrollScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->loadData();
+        const std::optional<QString> token = self->token();
+        if (!token)
+            return;
+        if (BranchProvider *branches = self->branches_; branches && self->isOwner())
+            self->scope_.launch(branches->fetchBranches(*token));
+        if (FinanceProvider *finance = self->finance_)
+            self->scope_.launch(finance->fetchAccounts(*token, std::nullopt));
+    });
+}
+
+void PayrollScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F5) {
+        loadData();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PayrollScreen::setMonth(QDate month) {
+    month_ = salaryMonthStart(month);
+    refreshPage();
+    loadData();
+}
+
+void PayrollScreen::stepMonth(int months) { setMonth(salaryMonthStart(month_).addMonths(months)); }
+
+void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
+    if (branch_ == branchId)
+        return;
+    branch_ = branchId;
+    refreshPage();
+    loadData();
+}
+
+void PayrollScreen::loadData() {
+    const std::optional<QString> accessToken = token();
+    if (!accessToken)
+        return;
+    scope_.launch(loadStatus(*accessToken, salaryMonthText(month_), branch_));
+    scope_.launch(loadReport(month_, branch_));
+}
+
+QCoro::Task<> PayrollScreen::loadStatus(QString token, QString month, std::optional<qint64> branch) {
+    SalaryProvider *salaries = salaries_;
+    if (!salaries)
+        co_return;
+    co_await scope_(salaries->fetchSalaryStatus(std::move(token), std::move(month), branch));
+}
+
+QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branch) {
+    ReportProvider *reports = reports_;
+    if (!reports)
+        co_return;
+    const quint64 generation = ++reportGeneration_;
+    reportBusy_ = true;
+    reportError_.reset();
+    report_.reset();
+    refreshPage();
+    const QString start = reportDay(salaryMonthStart(month));
+    const QString end = reportDay(salaryMonthEnd(month));
+    co_await scope_(reports->fetchFixedSalaryReport(branch, start, end, !branch));
+    // Only the newest load speaks for the month and branch on screen; the holder's slot is read at
+    // once, before any later answer replaces it.
+    if (generation != reportGeneration_)
+        co_return;
+    reportBusy_ = false;
+    ReportProvider *now = reports_;
+    if (now != reports || reports->errorMessage() || !reports->fixedSalaryReport()) {
+        const std::optional<QString> failure = now == reports ? reports->errorMessage() : std::nullopt;
+        reportError_ = failure.value_or(QStringLiteral("Lama helin warbixinta."));
+    } else {
+        report_ = PaidSalariesReport::fromJson(*reports->fixedSalaryReport());
+    }
+    refreshPage();
+}
+
+void PayrollScreen::refreshPage() {
+    const ColorScheme &c = kit::colors(this);
+    const bool owner = isOwner();
+    appBar_->setParams(
+        {.title = appText(this, QStringLiteral("Mushaarka (Payroll)")), .actions = {refresh_}});
+    const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
+    refresh_->setToolTip(refreshText);
+    refresh_->setAccessibleName(refreshText);
+    AppSectionTabs::Params tabParams = tabBar_->params();
+    tabParams.labels = {appText(this, QStringLiteral("Bixinta Mushaarka")),
+                        appText(this, QStringLiteral("Warbixinta (Reports)"))};
+    if (tabParams.labels != tabBar_->params().labels)
+        tabBar_->setParams(tabParams);
+
+    kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700));
+    monthLabel_->setText(materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
+
+    // The owner's branch filter: "Dhamaan", then every branch by name.
+    branchBox_->setVisible(owner);
+    if (owner) {
+        fillingBranches_ = true;
+        branchBox_->clear();
+        branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
+        branchBox_->addItem(appText(this, QStringLiteral("Dhamaan")));
+        int current = 0;
+        if (const BranchProvider *branches = branches_)
+            for (const Branch &branch : branches->branches()) {
+                branchBox_->addItem(branch.name, branch.id);
+                if (branch_ == branch.id)
+                    current = branchBox_->count() - 1;
+            }
+        branchBox_->setCurrentIndex(current);
+        fillingBranches_ = false;
+    }
+    redrawPayTab(owner);
+    redrawReportTab();
+}
+
+void PayrollScreen::redrawPayTab(bool owner) {
+    const SalaryProvider *salaries = salaries_;
+    const SalaryProvider::Query shownQuery{salaryMonthText(month_), branch_};
+    // Rows of another month or branch are never shown here.
+    const bool current = salaries && salaries->heldFor() == shownQuery;
+    const bool loading = salaries && (!current || salaries->isLoading());
+    const std::optional<QString> failure = current ? salaries->errorMessage() : std::nullopt;
+    payLoading_->setVisible(loading);
+    for (QWidget *card : std::as_const(salaryCards_))
+        card->deleteLater();
+    salaryCards_.clear();
+    if (!loading && failure) {
+        payState_->setParams({.title = appText(this, QStringLiteral("Cilad ayaa dhacday")),
+                              .message = appErrorText(this, *failure),
+                              .icon = kitIcon(KitIcon::cloudOff),
+                              .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+                              .onAction = [this] { loadData(); }});
+        payState_->setVisible(true);
+        return;
+    }
+    const bool empty = !loading && (!salaries || salaries->salaryStatus().isEmpty());
+    payState_->setVisible(empty);
+    if (empty)
+        payState_->setParams({.title = appText(this, QStringLiteral("Lama helin shaqaale mushaar leh.")),
+                              .icon = kitIcon(KitIcon::people)});
+    if (loading || empty)
+        return;
+    int at = payColumn_->indexOf(payState_) + 1;
+    for (const SalaryStatusRow &row : salaries->salaryStatus()) {
+        QWidget *card = salaryCard(row, owner);
+        payColumn_->insertWidget(at++, card);
+        salaryCards_.append(card);
+    }
+}
+
+QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QWidget(payColumn_->parentWidget());
+    card->setObjectName(QStringLiteral("payroll-salary-card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#payroll-salary-card { background: %1; border-radius: 14px; }")
+                            .arg(c.surfaceContainerLowest.name()));
+    auto *rowLayout = new QHBoxLayout(card);
+    rowLayout->setContentsMargins(14, 12, 14, 12);
+    rowLayout->setSpacing(12);
+    rowLayout->addWidget(row.paid ? payrollBadge(payrollCheckIcon(), BusinessTone::success, card)
+                                  : payrollBadge(kitIcon(KitIcon::schedule), BusinessTone::warning, card));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = kit::plainLabel(row.name.value_or(QString()), card);
+    name->setObjectName(QStringLiteral("payroll-salary-name"));
+    kit::styleLabel(name, c.onSurface, kit::fontOfSize(15, 700));
+    texts->addWidget(name);
+    auto *salary = kit::plainLabel(
+        appText(this, QStringLiteral("Mushaarka: ${v0}"), {{QStringLiteral("v0"), row.fixedSalary}}), card);
+    salary->setObjectName(QStringLiteral("payroll-salary-amount"));
+    kit::styleLabel(salary, c.onSurfaceVariant, kit::fontOfSize(13));
+    texts->addWidget(salary);
+    if (owner) {
+        auto *branch = kit::plainLabel(appText(this, QStringLiteral("Laanta: {v0}"),
+                                               {{QStringLiteral("v0"), payrollOr(row.branchName)}}),
+                                       card);
+        branch->setObjectName(QStringLiteral("payroll-salary-branch"));
+        kit::styleLabel(branch, c.onSurfaceVariant, kit::fontOfSize(13));
+        texts->addWidget(branch);
+    }
+    rowLayout->addLayout(texts, 1);
+    if (row.paid) {
+        auto *chip = new BusinessBadge(
+            {.label = appText(this, QStringLiteral("La Bixiyay")), .tone = BusinessTone::success}, card);
+        chip->setObjectName(QStringLiteral("payroll-salary-paid"));
+        rowLayout->addWidget(chip);
+    } else {
+        auto *pay = new QPushButton(appText(this, QStringLiteral("Bixi")), card);
+        pay->setObjectName(QStringLiteral("payroll-salary-pay"));
+        pay->setCursor(Qt::PointingHandCursor);
+        const SalaryProvider *salaries = salaries_;
+        pay->setEnabled(row.id && !(salaries && salaries->isPaying(*row.id)));
+        connect(pay, &QPushButton::clicked, this, [this, row] { scope_.launch(payRow(row)); });
+        rowLayout->addWidget(pay);
+    }
+    return card;
+}
+
+void PayrollScreen::redrawReportTab() {
+    const ColorScheme &c = kit::colors(this);
+    reportLoading_->setVisible(reportBusy_);
+    for (QWidget *card : std::as_const(reportCards_))
+        card->deleteLater();
+    reportCards_.clear();
+    summary_->setVisible(report_.has_value());
+    reportEmpty_->setVisible(report_ && report_->rows.isEmpty());
+    const bool failed = !reportBusy_ && !report_;
+    reportState_->setVisible(failed);
+    if (failed)
+        reportState_->setParams(
+            {.title = appErrorText(this, reportError_.value_or(QStringLiteral("Lama helin warbixinta."))),
+             .icon = kitIcon(KitIcon::cloudOff),
+             .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+             .onAction = [this] { loadData(); }});
+    if (!report_)
+        return;
+    summary_->setAttribute(Qt::WA_StyledBackground);
+    summary_->setStyleSheet(QStringLiteral("#payroll-report-summary { background: %1; border-radius: 16px; }")
+                                .arg(c.primaryContainer.name()));
+    kit::styleLabel(reportTotalLabel_, c.onPrimaryContainer, kit::fontOfSize(13));
+    reportTotalLabel_->setText(appText(this, QStringLiteral("Wadarta La Bixiyay")));
+    kit::styleLabel(reportTotal_, c.onPrimaryContainer, kit::fontOfSize(22, 800));
+    reportTotal_->setText(appText(this, u'$' + report_->totalPaid));
+    kit::styleLabel(reportCountLabel_, c.onPrimaryContainer, kit::fontOfSize(13));
+    reportCountLabel_->setText(appText(this, QStringLiteral("Tirada Dadka")));
+    kit::styleLabel(reportCount_, c.onPrimaryContainer, kit::fontOfSize(22, 800));
+    reportCount_->setText(appText(this, report_->totalStaffPaid));
+    kit::styleLabel(reportEmpty_, c.onSurfaceVariant, kit::fontOfSize(14));
+    reportEmpty_->setText(appText(this, QStringLiteral("Ma jiro mushaar la bixiyay bishan.")));
+    int at = reportColumn_->indexOf(reportEmpty_) + 1;
+    for (const PaidSalariesReport::Row &row : std::as_const(report_->rows)) {
+        QWidget *card = reportCard(row);
+        reportColumn_->insertWidget(at++, card);
+        reportCards_.append(card);
+    }
+}
+
+QWidget *PayrollScreen::reportCard(const PaidSalariesReport::Row &row) {
+    const ColorScheme &c = kit::colors(this);
+    auto *card = new QWidget(reportColumn_->parentWidget());
+    card->setObjectName(QStringLiteral("payroll-report-card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#payroll-report-card { background: %1; border-radius: 14px; }")
+                            .arg(c.surfaceContainerLowest.name()));
+    auto *rowLayout = new QHBoxLayout(card);
+    rowLayout->setContentsMargins(14, 12, 14, 12);
+    rowLayout->setSpacing(12);
+    rowLayout->addWidget(payrollBadge(kitIcon(KitIcon::person), BusinessTone::primary, card));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = kit::plainLabel(appText(this, payrollOr(row.staffName)), card);
+    name->setObjectName(QStringLiteral("payroll-report-name"));
+    kit::styleLabel(name, c.onSurface, kit::fontOfSize(15, 700));
+    texts->addWidget(name);
+    const auto line = [&](const QString &text, const std::optional<QString> &value) {
+        auto *label = kit::plainLabel(appText(this, text, {{QStringLiteral("v0"), payrollOr(value)}}), card);
+        kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(13));
+        texts->addWidget(label);
+    };
+    line(QStringLiteral("Taariikhda Bixinta: {v0}"), row.paymentDate);
+    line(QStringLiteral("Aqoonsiga Bankiga: {v0}"), row.financialAccount);
+    line(QStringLiteral("Laanta: {v0}"), row.branchName);
+    rowLayout->addLayout(texts, 1);
+    auto *amount = kit::plainLabel(appText(this, u'$' + row.amount), card);
+    amount->setObjectName(QStringLiteral("payroll-report-amount"));
+    kit::styleLabel(amount, businessToneColors(BusinessTone::success, c).foreground,
+                    kit::fontOfSize(15, 800));
+    rowLayout->addWidget(amount);
+    return card;
+}
+
+QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
+    SalaryProvider *salaries = salaries_;
+    if (!row.id || row.paid || dialogOpen_ || !salaries || salaries->isPaying(*row.id))
+        co_return;
+    const QString monthText = salaryMonthText(month_);
+    PayrollPayDialog::Params params;
+    params.name = row.name.value_or(QString());
+    params.month = monthText;
+    params.fixedSalary = row.fixedSalary;
+    params.paymentDate = initialSalaryPaymentDate(month_, QDate::currentDate());
+    if (const FinanceProvider *finance = finance_)
+        for (const FinancialAccount &account : finance->accounts())
+            params.accounts.append(
+                {account.id, appText(this, account.accountName + QStringLiteral(" ($") +
+                                               reportQuantity(account.currentBalance) + u')')});
+    dialogOpen_ = true;
+    const std::optional<PayrollPayment> payment = co_await scope_(PayrollPayDialog::ask(this, params));
+    dialogOpen_ = false;
+    if (!payment)
+        co_return;
+    const std::optional<QString> accessToken = token();
+    SalaryProvider *payer = salaries_;
+    if (!accessToken || !payer)
+        co_return;
+    const bool paid =
+        co_await scope_(payer->paySalary(*accessToken, *row.id, monthText, payment->accountId,
+                                         payment->paymentDate.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (paid) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
+        co_return;
+    }
+    SalaryProvider *after = salaries_;
+    const std::optional<QString> failure = after ? after->paymentError() : std::nullopt;
+    showGlobalSnackBar(failure ? appErrorText(this, *failure) : appText(this, QStringLiteral("Cilad")), true);
+    // The salary's state may have changed whatever the answer said: it is read again.
+    loadData();
+}

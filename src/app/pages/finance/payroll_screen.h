@@ -1,0 +1,127 @@
+#pragma once
+
+#include "data/finance/salary_provider.h"
+#include "data/finance/salary_service.h"
+#include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppLoading;
+class AppSectionTabs;
+class AuthProvider;
+class BranchProvider;
+class BusinessEmptyState;
+class FinanceProvider;
+class PageAppBar;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class ReportProvider;
+class TabController;
+
+// The monthly salaries: the month's staff with a fixed salary, each paid from an account on a
+// chosen day ("Bixi"), and the salaries paid in the month. The month steps by arrows without bounds;
+// the owner also filters by branch ("Dhamaan": every branch). Both tabs show only what was loaded for
+// the month and branch on screen: a change empties them until the newest answer comes, and a failed
+// load shows its error with a retry.
+class PayrollScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PayrollScreen(QWidget *parent = nullptr);
+    ~PayrollScreen() override;
+
+    QDate month() const { return month_; }
+    std::optional<qint64> branchFilter() const { return branch_; }
+    void setMonth(QDate month);
+    void setBranchFilter(std::optional<qint64> branchId);
+    void stepMonth(int months);
+
+    PageAppBar *appBar() const { return appBar_; }
+    TabController *tabs() const { return tabs_; }
+    QToolButton *refreshButton() const { return refresh_; }
+    QToolButton *previousButton() const { return previous_; }
+    QToolButton *nextButton() const { return next_; }
+    QLabel *monthLabel() const { return monthLabel_; }
+    QComboBox *branchBox() const { return branchBox_; }
+    // The cards of the pay tab and of the report tab, in order.
+    QList<QWidget *> salaryCards() const { return salaryCards_; }
+    QList<QWidget *> reportCards() const { return reportCards_; }
+    BusinessEmptyState *payState() const { return payState_; }
+    BusinessEmptyState *reportState() const { return reportState_; }
+    QLabel *reportTotal() const { return reportTotal_; }
+    QLabel *reportCount() const { return reportCount_; }
+    // The paid-salaries report shown, when one is held for the month and branch on screen.
+    const std::optional<PaidSalariesReport> &shownReport() const { return report_; }
+
+    // Reloads both tabs for the month and branch on screen.
+    void loadData();
+    // Opens the pay dialog for a held row; nothing while that salary is being paid.
+    QCoro::Task<> payRow(SalaryStatusRow row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QCoro::Task<> loadStatus(QString token, QString month, std::optional<qint64> branch);
+    QCoro::Task<> loadReport(QDate month, std::optional<qint64> branch);
+    void refreshPage();
+    void redrawPayTab(bool owner);
+    void redrawReportTab();
+    QWidget *salaryCard(const SalaryStatusRow &row, bool owner);
+    QWidget *reportCard(const PaidSalariesReport::Row &row);
+    bool isOwner() const;
+    std::optional<QString> token() const;
+
+    Watched<SalaryProvider> salaries_;
+    Watched<ReportProvider> reports_;
+    Watched<FinanceProvider> finance_;
+    Watched<BranchProvider> branches_;
+    Watched<AuthProvider> auth_;
+    QDate month_;
+    std::optional<qint64> branch_;
+    // The report tab: what its newest load was for, and what it brought.
+    quint64 reportGeneration_ = 0;
+    bool reportBusy_ = false;
+    std::optional<QString> reportError_;
+    std::optional<PaidSalariesReport> report_;
+    bool started_ = false;
+    bool dialogOpen_ = false;
+    bool fillingBranches_ = false;
+
+    PageAppBar *appBar_;
+    QToolButton *refresh_;
+    TabController *tabs_;
+    AppSectionTabs *tabBar_;
+    QToolButton *previous_;
+    QToolButton *next_;
+    QLabel *monthLabel_;
+    QComboBox *branchBox_;
+    QStackedWidget *pages_;
+    AppLoading *payLoading_;
+    BusinessEmptyState *payState_;
+    QVBoxLayout *payColumn_;
+    QList<QWidget *> salaryCards_;
+    AppLoading *reportLoading_;
+    BusinessEmptyState *reportState_;
+    QWidget *summary_;
+    QLabel *reportTotalLabel_;
+    QLabel *reportTotal_;
+    QLabel *reportCountLabel_;
+    QLabel *reportCount_;
+    QLabel *reportEmpty_;
+    QVBoxLayout *reportColumn_;
+    QList<QWidget *> reportCards_;
+    PageScope scope_;
+};

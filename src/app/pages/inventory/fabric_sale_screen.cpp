@@ -1,0 +1,756 @@
+#include "pages/inventory/fabric_sale_screen.h"
+
+#include "core/app_date_time.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/report_values.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/inventory/fabric_sale_provider.h"
+#include "data/orders/create_order_provider.h"
+#include "data/orders/new_order_item.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_section_tabs.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/kit/report_components.h"
+#include "ui/kit/report_record.h"
+#include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_model.h"
+#include "ui/lists/record_list_view.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString fabricYards = QStringLiteral("yards");
+const QString fabricPrice = QStringLiteral("price_per_yard");
+const QString fabricAccount = QStringLiteral("account_id");
+const QString fabricSaleType = QStringLiteral("sale_type");
+const QString fabricCustomer = QStringLiteral("customer_name");
+const QString fabricBuyer = QStringLiteral("buyer_branch_id");
+const QString fabricWalkIn = QStringLiteral("Socoto");
+
+constexpr qint64 fabricCustomerSale = 0;
+constexpr qint64 fabricTransferSale = 1;
+
+// A field's text as a decimal number; none when it does not read as a finite one.
+std::optional<double> fabricDecimal(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+const QIcon &fabricCartIcon() {
+    static const QIcon icon =
+        outlineIcon(R"(<circle cx="9" cy="20" r="1.5"/><circle cx="18" cy="20" r="1.5"/>)"
+                    R"(<path d="M2 3h3l2.5 12h12l2-8H6.2"/>)");
+    return icon;
+}
+const QIcon &fabricHistoryIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M3 12a9 9 0 1 0 3-6.7L3 8"/><path d="M3 3v5h5"/>)"
+                                          R"(<path d="M12 7v5l3 3"/>)");
+    return icon;
+}
+const QIcon &fabricGarmentIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3)"
+                                          R"(a4 4 0 0 1-8 0z"/>)");
+    return icon;
+}
+const QIcon &fabricCategoryIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M12 3l5 8H7z"/><circle cx="17" cy="17" r="4"/>)"
+                                          R"(<rect x="3" y="13" width="8" height="8"/>)");
+    return icon;
+}
+const QIcon &fabricDateIcon() {
+    static const QIcon icon = outlineIcon(R"(<rect x="3" y="5" width="18" height="16" rx="2"/>)"
+                                          R"(<path d="M3 10h18M8 3v4M16 3v4M7 14h4M13 17h4"/>)");
+    return icon;
+}
+
+ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
+    ReportRecord record;
+    record.title = sale.inventoryName.value_or(appText(context, QStringLiteral("Dhar aan la garan")));
+    record.subtitle = formatAppDateTime(sale.saleDate).value_or(sale.saleDate);
+    record.icon = kitIcon(sale.isBranchTransfer() ? KitIcon::store : KitIcon::person);
+    record.badge = reportMoney(sale.totalAmount);
+    record.badgeTone = BusinessTone::success;
+    record.fields.append(
+        {appText(context, QStringLiteral("Tirada")), reportQuantity(sale.yardsSold) + QStringLiteral(" Yd")});
+    if (sale.isBranchTransfer())
+        record.fields.append(
+            {appText(context, QStringLiteral("Laanta")),
+             sale.buyerBranchName.value_or(sale.customerName.value_or(QStringLiteral("—")))});
+    else
+        record.fields.append({appText(context, QStringLiteral("Macmiil")),
+                              sale.customerName.value_or(appText(context, fabricWalkIn))});
+    record.fields.append({appText(context, QStringLiteral("Account-ka (EVC/Cash)")),
+                          sale.accountName.value_or(QStringLiteral("—"))});
+    if (sale.note && !sale.note->isEmpty())
+        record.fields.append({appText(context, QStringLiteral("Faahfaahin")), *sale.note});
+    return record;
+}
+
+} // namespace
+
+FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fabricSaleScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auth_ = watch<AuthProvider>(this, [this] { rebuildBranches(); });
+    branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
+    finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
+    sales_ = watch<FabricSaleProvider>(this, [this] {
+        refreshHistoryView();
+        refresh();
+    });
+    tabs_ = new TabController(2, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
+    refreshButton->setObjectName(QStringLiteral("fabricHistoryRefresh"));
+    connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
+    appBar_ = new PageAppBar(
+        {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
+    layout->addWidget(appBar_);
+    AppSectionTabs::Params tabBar;
+    tabBar.controller = tabs_;
+    tabBar.labels = {QStringLiteral("Iib Cusub"), QStringLiteral("Warbixin")};
+    tabBar.icons = {fabricCartIcon(), fabricHistoryIcon()};
+    auto *tabWidget = new AppSectionTabs(tabBar, this);
+    tabWidget->setObjectName(QStringLiteral("fabricSaleTabs"));
+    layout->addWidget(tabWidget);
+    body_ = new QStackedWidget(this);
+    body_->addWidget(buildSaleTab());
+    body_->addWidget(buildHistoryTab());
+    layout->addWidget(body_, 1);
+    connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
+
+    searchTimer_.setSingleShot(true);
+    searchTimer_.setInterval(searchDelayMs);
+    connect(&searchTimer_, &QTimer::timeout, this,
+            [this] { startHistoryLoad(true, pendingSearch_, startDate_, endDate_, filterBranchId_); });
+    kit::bindTheme(this, [this] { retranslate(); });
+    refresh();
+}
+
+FabricSaleScreen::~FabricSaleScreen() { searchTimer_.stop(); }
+
+QWidget *FabricSaleScreen::buildSaleTab() {
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fabricSaleTab"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll);
+    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setSpacing(16);
+    card_ = new QWidget(content);
+    card_->setObjectName(QStringLiteral("fabricSaleCard"));
+    cardLayout_ = new QVBoxLayout(card_);
+    cardLayout_->setContentsMargins(0, 0, 0, 0);
+    cardLayout_->setSpacing(16);
+    outer->addWidget(card_);
+    outer->addWidget(new BelvantorFooter(content));
+    outer->addStretch(1);
+    scroll->setWidget(content);
+
+    materialTile_ = new QPushButton(card_);
+    materialTile_->setObjectName(QStringLiteral("fabricMaterial"));
+    materialTile_->setMinimumHeight(64);
+    materialTile_->setCursor(Qt::PointingHandCursor);
+    auto *tile = new QHBoxLayout(materialTile_);
+    tile->setContentsMargins(16, 8, 16, 8);
+    materialIcon_ = kit::plainLabel(materialTile_);
+    auto *texts = new QVBoxLayout;
+    materialName_ = kit::plainLabel(materialTile_);
+    materialName_->setObjectName(QStringLiteral("fabricMaterialName"));
+    materialStock_ = kit::plainLabel(materialTile_);
+    materialStock_->setObjectName(QStringLiteral("fabricMaterialStock"));
+    texts->addWidget(materialName_);
+    texts->addWidget(materialStock_);
+    materialArrow_ = kit::plainLabel(materialTile_);
+    tile->addWidget(materialIcon_);
+    tile->addLayout(texts, 1);
+    tile->addWidget(materialArrow_);
+    for (QLabel *label : {materialIcon_, materialName_, materialStock_, materialArrow_})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(materialTile_, &QPushButton::clicked, this, [this] { scope_.launch(pickMaterial()); });
+
+    form_ = new FormController(this);
+    form_->addWidget(materialTile_);
+    FormController::TextSpec yards;
+    yards.label = QStringLiteral("Yards (Meeqo)");
+    yards.icon = kitIcon(KitIcon::ruler);
+    yards.required = QStringLiteral("Geli tirada");
+    yards.inputHints = Qt::ImhFormattedNumbersOnly;
+    yards.rule = [this](const QString &text) -> std::optional<QString> {
+        const std::optional<double> value = fabricDecimal(text);
+        if (!value || *value <= 0)
+            return QStringLiteral("Khalad");
+        if (*value > onHand_)
+            return QStringLiteral("Kuma filna");
+        return std::nullopt;
+    };
+    FormController::TextSpec price;
+    price.label = QStringLiteral("Qiimaha (Unit)");
+    price.icon = kitIcon(KitIcon::money);
+    price.required = QStringLiteral("Geli qiimaha");
+    price.inputHints = Qt::ImhFormattedNumbersOnly;
+    // A price that is no number, or below 0, would send a sale the service cannot honour.
+    price.rule = [](const QString &text) -> std::optional<QString> {
+        const std::optional<double> value = fabricDecimal(text);
+        if (!value || *value < 0)
+            return QStringLiteral("Khalad");
+        return std::nullopt;
+    };
+    AppTextField *yardsInput = form_->addText(fabricYards, yards);
+    AppTextField *priceInput = form_->addText(fabricPrice, price);
+    inRow_ = {yardsInput, priceInput};
+    form_->addWidget(new AppFieldRow({.children = {yardsInput, priceInput}}, card_));
+    accountsProgress_ = new QProgressBar(card_);
+    accountsProgress_->setObjectName(QStringLiteral("fabricAccountsLoading"));
+    accountsProgress_->setRange(0, 0);
+    accountsProgress_->setTextVisible(false);
+    accountsProgress_->setFixedHeight(4);
+    form_->addWidget(accountsProgress_);
+    AppChoiceField *account = form_->addChoice(fabricAccount,
+                                               {.label = QStringLiteral("Account-ka (EVC/Cash)"),
+                                                .icon = kitIcon(KitIcon::wallet),
+                                                .required = QStringLiteral("Fadlan dooro account")},
+                                               {}, std::nullopt);
+    connect(account, &AppChoiceField::chosen, this, [this](qint64 id) { accountId_ = id; });
+    AppChoiceField *type = form_->addChoice(
+        fabricSaleType, {.label = QStringLiteral("Nooca Iibka"), .icon = fabricCategoryIcon()}, {},
+        fabricCustomerSale);
+    connect(type, &AppChoiceField::chosen, this,
+            [this](qint64 id) { setSaleType(id == fabricTransferSale); });
+    form_->addText(fabricCustomer, {.label = QStringLiteral("Magaca Macmiilka (Optional)"),
+                                    .icon = kitIcon(KitIcon::person)});
+    AppChoiceField *buyer = form_->addChoice(fabricBuyer,
+                                             {.label = QStringLiteral("Dooro Laanta Iibsanaysa"),
+                                              .icon = kitIcon(KitIcon::store),
+                                              .required = QStringLiteral("Dooro laanta")},
+                                             {}, std::nullopt);
+    connect(buyer, &AppChoiceField::chosen, this, [this](qint64 id) { buyerBranchId_ = id; });
+    noBranch_ = kit::plainLabel(card_);
+    noBranch_->setObjectName(QStringLiteral("fabricNoBranch"));
+    noBranch_->setWordWrap(true);
+    form_->addWidget(noBranch_);
+    totalBox_ = new QWidget(card_);
+    totalBox_->setObjectName(QStringLiteral("fabricTotalBox"));
+    auto *totalRow = new QHBoxLayout(totalBox_);
+    totalRow->setContentsMargins(16, 12, 16, 12);
+    totalCaption_ = kit::plainLabel(totalBox_);
+    total_ = kit::plainLabel(totalBox_);
+    total_->setObjectName(QStringLiteral("fabricTotal"));
+    totalRow->addWidget(totalCaption_);
+    totalRow->addStretch(1);
+    totalRow->addWidget(total_);
+    form_->addWidget(totalBox_);
+    send_ = new AppButton({}, card_);
+    send_->setObjectName(QStringLiteral("fabricSend"));
+    send_->setFixedHeight(50);
+    form_->addWidget(send_);
+    form_->setSubmit(QStringLiteral("Iibi Hadda"), [this] { scope_.launch(submitSale()); });
+    for (AppTextField *input : {yardsInput, priceInput})
+        connect(input->controller(), &TextController::textChanged, this, [this] { updateTotal(); });
+    form_->setFieldShown(fabricBuyer, false);
+    return scroll;
+}
+
+QWidget *FabricSaleScreen::buildHistoryTab() {
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("fabricHistoryTab"));
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(0);
+    revenue_ = new ReportField(QStringLiteral("Dakhliga"), QString());
+    revenue_->setObjectName(QStringLiteral("fabricRevenue"));
+    yardsSold_ = new ReportField(QStringLiteral("Yard-ka Baxay"), QString());
+    yardsSold_->setObjectName(QStringLiteral("fabricYardsSold"));
+    auto *summary = new ReportSection({.title = QStringLiteral("Warbixin"),
+                                       .icon = kitIcon(KitIcon::barChart),
+                                       .children = {revenue_, yardsSold_}},
+                                      tab);
+    auto *summaryBox = new QWidget(tab);
+    auto *summaryLayout = new QVBoxLayout(summaryBox);
+    summaryLayout->setContentsMargins(16, 0, 16, 0);
+    summaryLayout->addWidget(summary);
+    layout->addWidget(summaryBox);
+
+    auto *filters = new QWidget;
+    auto *filterLayout = new QVBoxLayout(filters);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->setSpacing(12);
+    branchFilter_ =
+        new AppChoiceField({.label = appText(this, QStringLiteral("Shaandhee Laan (Filter by Branch)")),
+                            .icon = kitIcon(KitIcon::store)},
+                           filters);
+    branchFilter_->setObjectName(QStringLiteral("fabricBranchFilter"));
+    connect(branchFilter_, &AppChoiceField::chosen, this,
+            [this](qint64 id) { chooseFilterBranch(id > 0 ? std::optional<qint64>(id) : std::nullopt); });
+    filterLayout->addWidget(branchFilter_);
+    search_ = new AppTextField({}, filters);
+    search_->setObjectName(QStringLiteral("fabricSearch"));
+    connect(search_->controller(), &TextController::textChanged, this, [this](const QString &text) {
+        pendingSearch_ = text;
+        searchTimer_.start();
+    });
+    filterLayout->addWidget(search_);
+    dateButton_ = kit::outlinedButton(QString(), fabricDateIcon(), filters);
+    dateButton_->setObjectName(QStringLiteral("fabricDates"));
+    connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDates()); });
+    filterLayout->addWidget(dateButton_);
+    layout->addWidget(new CollectionPanel(filters, tab));
+
+    historyProgress_ = new QProgressBar(tab);
+    historyProgress_->setObjectName(QStringLiteral("fabricHistoryLoading"));
+    historyProgress_->setRange(0, 0);
+    historyProgress_->setTextVisible(false);
+    historyProgress_->setFixedHeight(4);
+    layout->addWidget(historyProgress_);
+
+    errorPanel_ = new QWidget(tab);
+    errorPanel_->setObjectName(QStringLiteral("fabricHistoryError"));
+    auto *errorLayout = new QVBoxLayout(errorPanel_);
+    errorLayout->setContentsMargins(16, 8, 16, 8);
+    errorNotice_ = new FormNotice({.icon = kitIcon(KitIcon::info)}, errorPanel_);
+    retry_ = kit::outlinedButton(QString(), kitIcon(KitIcon::refresh), errorPanel_);
+    retry_->setObjectName(QStringLiteral("fabricHistoryRetry"));
+    connect(retry_, &QPushButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
+    errorLayout->addWidget(errorNotice_);
+    errorLayout->addWidget(retry_, 0, Qt::AlignLeft);
+    layout->addWidget(errorPanel_);
+
+    model_ = new RecordListModel<FabricSale>(
+        [this](const FabricSale &sale) { return fabricSaleRecord(this, sale).card(); }, this);
+    model_->setBadges([](const FabricSale &sale) { return fabricSaleRecord(nullptr, sale).badges(); });
+    view_ = new RecordListView(tab);
+    view_->setObjectName(QStringLiteral("fabricHistoryList"));
+    view_->setModel(model_);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNear(); });
+    connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreIfNear(); });
+    layout->addWidget(view_, 1);
+    empty_ = new BusinessEmptyState({.icon = kitIcon(KitIcon::receipt)}, tab);
+    empty_->setObjectName(QStringLiteral("fabricHistoryEmpty"));
+    layout->addWidget(empty_, 1);
+    moreSpinner_ = new AppLoading(24, tab);
+    moreSpinner_->setObjectName(QStringLiteral("fabricHistoryMore"));
+    layout->addWidget(moreSpinner_, 0, Qt::AlignHCenter);
+    layout->addWidget(new BelvantorFooter(tab));
+    return tab;
+}
+
+void FabricSaleScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    rebuildAccounts();
+    rebuildBranches();
+    refreshHistoryView();
+    // After the first frame, as the page is drawn: the accounts, the history and the branches.
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<QString> token = this->token();
+        if (!token)
+            return;
+        if (FinanceProvider *finance = finance_)
+            scope_.launch(finance->fetchAccounts(*token));
+        startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+        if (BranchProvider *branches = branches_)
+            scope_.launch(branches->fetchBranches(*token));
+    });
+}
+
+void FabricSaleScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F5) {
+        scope_.launch(refreshHistory());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+std::optional<QString> FabricSaleScreen::token() const {
+    const AuthProvider *auth = auth_;
+    return auth ? auth->token() : std::nullopt;
+}
+
+bool FabricSaleScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
+    while (QLayoutItem *item = cardLayout_->takeAt(0))
+        delete item;
+    for (QWidget *field : fields) {
+        if (inRow_.contains(field))
+            continue; // they live in their row
+        if (field->parentWidget() != card_)
+            field->setParent(card_);
+        cardLayout_->addWidget(field);
+    }
+}
+
+void FabricSaleScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    (void)label;
+    onSubmit_ = std::move(onSubmit);
+    refresh();
+}
+
+void FabricSaleScreen::setSaving(bool saving) {
+    saving_ = saving;
+    refresh();
+}
+
+AppTextField *FabricSaleScreen::yardsField() const { return form_->textField(fabricYards); }
+AppTextField *FabricSaleScreen::priceField() const { return form_->textField(fabricPrice); }
+AppTextField *FabricSaleScreen::customerField() const { return form_->textField(fabricCustomer); }
+AppChoiceField *FabricSaleScreen::accountField() const { return form_->choiceField(fabricAccount); }
+AppChoiceField *FabricSaleScreen::saleTypeField() const { return form_->choiceField(fabricSaleType); }
+AppChoiceField *FabricSaleScreen::buyerBranchField() const { return form_->choiceField(fabricBuyer); }
+
+void FabricSaleScreen::retranslate() {
+    const ColorScheme &c = kit::colors(this);
+    const QColor green = businessToneColors(BusinessTone::success, c).foreground;
+    materialIcon_->setPixmap(kit::tinted(fabricGarmentIcon(), 24, c.primary, devicePixelRatioF()));
+    materialArrow_->setPixmap(
+        kit::tinted(kitIcon(KitIcon::chevronRight), 20, c.onSurfaceVariant, devicePixelRatioF()));
+    kit::styleLabel(materialStock_, green, kit::fontOfSize(13, 600));
+    kit::styleLabel(noBranch_, c.error, kit::fontOfSize(14));
+    noBranch_->setText(appText(this, QStringLiteral("Ma jiraan laamo kale oo wax laga iibiyo.")));
+    kit::styleLabel(totalCaption_, c.onSurface, kit::fontOfSize(16, 600));
+    totalCaption_->setText(appText(this, QStringLiteral("Wadarta Guud:")));
+    kit::styleLabel(total_, green, kit::fontOfSize(26, 800));
+    kit::setStyleSheetOnce(totalBox_,
+                           QStringLiteral("#fabricTotalBox { background: %1; border-radius: 14px; }")
+                               .arg(kit::css(businessToneColors(BusinessTone::success, c).background)));
+    kit::setStyleSheetOnce(materialTile_,
+                           QStringLiteral("#fabricMaterial { text-align: left; border: 1px solid %1; "
+                                          "border-radius: 14px; background: %2; }")
+                               .arg(kit::css(c.outlineVariant), kit::css(c.surface)));
+    form_->setChoices(fabricSaleType,
+                      {{fabricCustomerSale, appText(this, QStringLiteral("Macmiil (Customer)"))},
+                       {fabricTransferSale, appText(this, QStringLiteral("Laan (Branch Transfer)"))}});
+    form_->setChoice(fabricSaleType, transfer_ ? fabricTransferSale : fabricCustomerSale);
+    AppTextField::Params searchParams = search_->params();
+    searchParams.decoration.hint = appText(this, QStringLiteral("Raadi (Dhar, Macmiil...)"));
+    searchParams.decoration.prefixIcon = kitIcon(KitIcon::search);
+    search_->setParams(searchParams);
+    retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+    empty_->setParams({.title = appText(this, QStringLiteral("Ma jirto xog la helay.")),
+                       .icon = kitIcon(KitIcon::receipt)});
+    rebuildBranches();
+    model_->refreshCards();
+    refresh();
+}
+
+void FabricSaleScreen::refresh() {
+    if (!send_ || !total_)
+        return;
+    const FabricSaleProvider *sales = sales_;
+    const bool submitting = saving_ || (sales && sales->isSubmitting());
+    send_->setParams({.label = appText(this, submitting ? QStringLiteral("Waa la keydinayaa...")
+                                                        : QStringLiteral("Iibi Hadda")),
+                      .onPressed = onSubmit_,
+                      .loading = submitting});
+    send_->setEnabled(!submitting);
+    materialName_->setText(materialId_ ? materialNameText_
+                                       : appText(this, QStringLiteral("Dooro Dharka (Stock)")));
+    const ColorScheme &c = kit::colors(this);
+    kit::styleLabel(materialName_, materialId_ ? c.onSurface : c.onSurfaceVariant,
+                    kit::fontOfSize(16, materialId_ ? 700 : 400));
+    materialStock_->setVisible(materialId_.has_value());
+    materialStock_->setText(appText(this, QStringLiteral("Haraaga: {v0} Yards"),
+                                    {{QStringLiteral("v0"), reportQuantity(onHand_)}}));
+    total_->setText(QStringLiteral("$") + total_cents_.text());
+}
+
+void FabricSaleScreen::rebuildAccounts() {
+    if (!accountsProgress_ || !form_)
+        return;
+    const FinanceProvider *finance = finance_;
+    const bool loading = finance && finance->isLoading();
+    accountsProgress_->setVisible(loading);
+    form_->setFieldShown(fabricAccount, !loading);
+    QList<AppChoiceField::Choice> choices;
+    if (finance)
+        for (const FinancialAccount &account : finance->accounts())
+            choices.append({account.id, account.accountName + QStringLiteral(" (") + account.accountType +
+                                            QStringLiteral(")")});
+    form_->setChoices(fabricAccount, choices);
+    form_->setChoice(fabricAccount, accountId_);
+}
+
+void FabricSaleScreen::rebuildBranches() {
+    if (!form_ || !branchFilter_)
+        return;
+    const AuthProvider *auth = auth_;
+    const BranchProvider *branches = branches_;
+    std::optional<qint64> own;
+    if (auth)
+        own = json::optInteger(json::field(auth->user(), "branch_id"));
+    QList<AppChoiceField::Choice> others;
+    QList<AppChoiceField::Choice> all{{0, appText(this, QStringLiteral("Dhamaan Laamaha"))}};
+    if (branches)
+        for (const Branch &branch : branches->branches()) {
+            all.append({branch.id, branch.name});
+            if (!own || branch.id != *own)
+                others.append({branch.id, branch.name});
+        }
+    form_->setChoices(fabricBuyer, others);
+    form_->setChoice(fabricBuyer, buyerBranchId_);
+    form_->setFieldShown(fabricBuyer, transfer_ && !others.isEmpty());
+    form_->setFieldShown(fabricCustomer, !transfer_);
+    noBranch_->setVisible(transfer_ && others.isEmpty());
+    AppChoiceField::Params filter = branchFilter_->params();
+    filter.label = appText(this, QStringLiteral("Shaandhee Laan (Filter by Branch)"));
+    filter.choices = all;
+    filter.value = filterBranchId_.value_or(0);
+    branchFilter_->setParams(filter);
+    branchFilter_->setVisible(isOwner());
+}
+
+void FabricSaleScreen::refreshHistoryView() {
+    const FabricSaleProvider *sales = sales_;
+    if (!sales || !model_)
+        return;
+    model_->setRows(sales->sales());
+    revenue_->setValue(reportMoney(sales->totalRevenue()));
+    yardsSold_->setValue(QString::number(sales->totalYardsSold(), 'f', 1) + QStringLiteral(" Yd"));
+    historyProgress_->setVisible(sales->isLoading());
+    const std::optional<QString> error = sales->errorMessage();
+    errorPanel_->setVisible(error.has_value());
+    if (error)
+        errorNotice_->setParams({.message = *error, .icon = kitIcon(KitIcon::info)});
+    const bool rows = !sales->sales().isEmpty() || sales->isLoading();
+    view_->setVisible(!error && rows);
+    empty_->setVisible(!error && !rows);
+    moreSpinner_->setVisible(sales->isLoadingMore());
+    dateButton_->setText(startDate_ && endDate_ ? *startDate_ + QStringLiteral(" – ") + *endDate_
+                                                : appText(this, QStringLiteral("Dooro Taariikh")));
+}
+
+void FabricSaleScreen::updateTotal() {
+    const double yards = fabricDecimal(form_->text(fabricYards)).value_or(0);
+    const double price = fabricDecimal(form_->text(fabricPrice)).value_or(0);
+    total_cents_ = Money::of(yards * price);
+    refresh();
+}
+
+void FabricSaleScreen::chooseMaterial(qint64 id, const QString &name, double onHandQuantity,
+                                      double quantity) {
+    materialId_ = id;
+    materialNameText_ = name;
+    onHand_ = onHandQuantity;
+    if (quantity > 0)
+        yardsField()->controller()->setText(reportQuantity(quantity));
+    refresh();
+}
+
+void FabricSaleScreen::setSaleType(bool transfer) {
+    transfer_ = transfer;
+    buyerBranchId_.reset();
+    customerField()->controller()->clear();
+    form_->setChoice(fabricSaleType, transfer_ ? fabricTransferSale : fabricCustomerSale);
+    rebuildBranches();
+}
+
+void FabricSaleScreen::chooseBuyerBranch(std::optional<qint64> branchId) {
+    buyerBranchId_ = branchId;
+    form_->setChoice(fabricBuyer, buyerBranchId_);
+}
+
+void FabricSaleScreen::chooseAccount(std::optional<qint64> accountId) {
+    accountId_ = accountId;
+    form_->setChoice(fabricAccount, accountId_);
+}
+
+void FabricSaleScreen::clearForm() {
+    yardsField()->controller()->clear();
+    priceField()->controller()->clear();
+    customerField()->controller()->clear();
+    materialId_.reset();
+    materialNameText_.clear();
+    onHand_ = 0;
+    accountId_.reset();
+    total_cents_ = Money();
+    transfer_ = false;
+    buyerBranchId_.reset();
+    form_->setChoice(fabricAccount, std::nullopt);
+    form_->setChoice(fabricSaleType, fabricCustomerSale);
+    for (AppTextField *field : {yardsField(), priceField(), customerField()})
+        field->resetValidation();
+    rebuildBranches();
+    refresh();
+}
+
+QCoro::Task<> FabricSaleScreen::pickMaterial() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    SelectInventoryArgs args;
+    // The picker lists the materials of the order wizard's branch.
+    if (CreateOrderProvider *orders =
+            Registry::of(this) ? Registry::of(this)->read<CreateOrderProvider>() : nullptr)
+        args.branchId = orders->branchId();
+    QWidget *picker = PageCatalogue::make(pages::SelectInventory{args}, QStringLiteral("Dooro Agabka"));
+    const Navigator::Result result = co_await scope_(navigator->push(picker));
+    if (!result || !result->canConvert<QList<NewOrderInventoryUsage>>())
+        co_return;
+    const QList<NewOrderInventoryUsage> usages = result->value<QList<NewOrderInventoryUsage>>();
+    if (usages.isEmpty())
+        co_return;
+    const NewOrderInventoryUsage &first = usages.first();
+    chooseMaterial(first.item.id, first.item.name, first.item.quantityOnHand, first.quantityUsed);
+}
+
+QString FabricSaleScreen::parseError(const std::optional<Json> &errors, const QObject *context) {
+    if (!errors || !errors->is_object())
+        return appText(context, QStringLiteral("Cilad aan la garanayn."));
+    if (errors->contains("general"))
+        return json::shownText(json::field(*errors, "general"));
+    if (errors->empty())
+        return appText(context, QStringLiteral("Cilad aan la garanayn."));
+    const Json &first = errors->begin().value();
+    if (first.is_array()) {
+        QStringList parts;
+        for (const Json &part : first)
+            parts << json::shownText(part);
+        return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
+    }
+    return json::shownText(first);
+}
+
+QCoro::Task<> FabricSaleScreen::submitSale() {
+    if (saving_ || !form_->validate())
+        co_return;
+    if (!accountId_) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro account-ka lacagta lagu shubayo.")),
+                           true);
+        co_return;
+    }
+    if (transfer_ && !buyerBranchId_) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Laanta wax iibsanaysa.")), true);
+        co_return;
+    }
+    const std::optional<QString> token = this->token();
+    FabricSaleProvider *sales = sales_;
+    if (!token || !sales || !materialId_)
+        co_return;
+    std::optional<QString> customer;
+    if (!transfer_) {
+        const QString typed = form_->text(fabricCustomer);
+        customer = typed.isEmpty() ? fabricWalkIn : typed;
+    }
+    const std::optional<qint64> buyer = transfer_ ? buyerBranchId_ : std::nullopt;
+    const double yards = fabricDecimal(form_->text(fabricYards)).value_or(0);
+    const double price = fabricDecimal(form_->text(fabricPrice)).value_or(0);
+    saving_ = true;
+    refresh();
+    const bool sold =
+        co_await scope_(sales->sellFabric(*token, *materialId_, yards, price, *accountId_, customer, buyer));
+    saving_ = false;
+    if (sold) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Iibka waa la guuleystay!")));
+        clearForm();
+        startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+        tabs_->setIndex(historyTab);
+        co_return;
+    }
+    if (sales->outcomeUnknown()) {
+        // The sale may be recorded: what the service holds now is read again, never sent again here.
+        startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+        if (FinanceProvider *finance = finance_)
+            scope_.launch(finance->fetchAccounts(*token));
+    }
+    showGlobalSnackBar(sales->outcomeUnknown() ? appText(this, FabricSaleProvider::unknownOutcomeText)
+                                               : parseError(sales->errors(), this),
+                       true);
+    refresh();
+}
+
+void FabricSaleScreen::startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
+                                        std::optional<QString> end, std::optional<qint64> branch) {
+    const std::optional<QString> token = this->token();
+    FabricSaleProvider *sales = sales_;
+    if (!token || !sales)
+        return;
+    scope_.launch(sales->fetchSalesHistory(*token, isRefresh, std::move(search), std::move(start),
+                                           std::move(end), branch));
+}
+
+QCoro::Task<> FabricSaleScreen::refreshHistory() {
+    const std::optional<QString> token = this->token();
+    FabricSaleProvider *sales = sales_;
+    if (!token || !sales)
+        co_return;
+    searchTimer_.stop();
+    co_await scope_(
+        sales->fetchSalesHistory(*token, true, search_->text(), startDate_, endDate_, filterBranchId_));
+}
+
+void FabricSaleScreen::loadMoreIfNear() {
+    const FabricSaleProvider *sales = sales_;
+    if (!sales || sales->sales().isEmpty() || sales->isLoadingMore() || sales->isLoading() ||
+        !sales->hasMore() || sales->errorMessage() || !view_->isVisible())
+        return;
+    const QScrollBar *bar = view_->verticalScrollBar();
+    const int distance = bar->maximum() - bar->value();
+    if (distance > loadMoreDistance)
+        return;
+    startHistoryLoad(false, search_->text(), startDate_, endDate_, filterBranchId_);
+}
+
+void FabricSaleScreen::applyDateRange(QDate start, QDate end) {
+    startDate_ = reportDay(start);
+    endDate_ = reportDay(end);
+    refreshHistoryView();
+    startHistoryLoad(true, QString(), startDate_, endDate_, filterBranchId_);
+}
+
+void FabricSaleScreen::chooseFilterBranch(std::optional<qint64> branchId) {
+    filterBranchId_ = branchId;
+    rebuildBranches();
+    startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+}
+
+QCoro::Task<> FabricSaleScreen::pickDates() {
+    const std::optional<DateRange> picked = co_await scope_(pickReportDates(this, std::nullopt));
+    if (picked)
+        applyDateRange(picked->start, picked->end);
+}

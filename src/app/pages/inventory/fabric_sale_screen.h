@@ -1,0 +1,209 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/money.h"
+#include "data/inventory/fabric_sale.h"
+#include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
+#include "ui/kit/page_scope.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AppButton;
+class AppChoiceField;
+class AppLoading;
+class AppTextField;
+class AuthProvider;
+class BranchProvider;
+class BusinessEmptyState;
+class FabricSaleProvider;
+class FinanceProvider;
+class FormController;
+class FormNotice;
+class PageAppBar;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class RecordListView;
+class ReportField;
+class TabController;
+template <typename T>
+class RecordListModel;
+
+// The page of fabric sales, in two tabs. The first sells yards of one material from the branch's
+// stock to a walk-in customer or transfers them to another branch, paid into an account; the second
+// shows the history of sales with its totals, its search, its dates and, for the owner, its branch.
+//
+// A sale is sent once: the button is busy while it runs, and the same sale repeated after a lost
+// answer carries the same Idempotency-Key. A sale whose outcome is unknown reads the history and the
+// accounts again and says it may have gone through, never inviting a plain retry.
+class FabricSaleScreen : public QWidget, public FormHost {
+    Q_OBJECT
+public:
+    static constexpr int searchDelayMs = 500;
+    static constexpr int loadMoreDistance = 200;
+    static constexpr int historyTab = 1;
+
+    explicit FabricSaleScreen(QWidget *parent = nullptr);
+    ~FabricSaleScreen() override;
+
+    // FormHost: the sale card.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return saving_; }
+    void setErrorText(const QString &) override {}
+
+    // The error text of a failed sale: none, "Cilad aan la garanayn."; "general", its text; else the
+    // text form of the first entry's value (a list as "[a, b]").
+    static QString parseError(const std::optional<Json> &errors, const QObject *context = nullptr);
+
+    TabController *tabs() const { return tabs_; }
+    FormController *form() const { return form_; }
+    AppTextField *yardsField() const;
+    AppTextField *priceField() const;
+    AppTextField *customerField() const;
+    AppChoiceField *accountField() const;
+    AppChoiceField *saleTypeField() const;
+    AppChoiceField *buyerBranchField() const;
+    QLabel *noBranchLabel() const { return noBranch_; }
+    QLabel *totalLabel() const { return total_; }
+    QLabel *materialName() const { return materialName_; }
+    QLabel *materialStock() const { return materialStock_; }
+    QPushButton *materialTile() const { return materialTile_; }
+    AppButton *sendButton() const { return send_; }
+    QProgressBar *accountsProgress() const { return accountsProgress_; }
+
+    ReportField *revenueField() const { return revenue_; }
+    ReportField *yardsSoldField() const { return yardsSold_; }
+    AppChoiceField *branchFilter() const { return branchFilter_; }
+    AppTextField *searchField() const { return search_; }
+    QPushButton *dateButton() const { return dateButton_; }
+    FormNotice *errorNotice() const { return errorNotice_; }
+    QWidget *errorPanel() const { return errorPanel_; }
+    QPushButton *retryButton() const { return retry_; }
+    BusinessEmptyState *emptyState() const { return empty_; }
+    RecordListView *historyView() const { return view_; }
+    RecordListModel<FabricSale> *historyModel() const { return model_; }
+    QProgressBar *historyProgress() const { return historyProgress_; }
+    AppLoading *moreSpinner() const { return moreSpinner_; }
+    bool hasPendingSearch() const { return searchTimer_.isActive(); }
+
+    std::optional<qint64> materialId() const { return materialId_; }
+    double onHand() const { return onHand_; }
+    bool isBranchTransfer() const { return transfer_; }
+    std::optional<qint64> buyerBranchId() const { return buyerBranchId_; }
+    std::optional<qint64> accountId() const { return accountId_; }
+    Money total() const { return total_cents_; }
+    std::optional<QString> startDate() const { return startDate_; }
+    std::optional<QString> endDate() const { return endDate_; }
+    std::optional<qint64> filterBranchId() const { return filterBranchId_; }
+
+    // The material chosen from the picker's first entry (its quantity, when above 0, into the yards).
+    void chooseMaterial(qint64 id, const QString &name, double onHandQuantity, double quantity);
+    void setSaleType(bool transfer);
+    void chooseBuyerBranch(std::optional<qint64> branchId);
+    void chooseAccount(std::optional<qint64> accountId);
+    // A range picked in the date-range picker: the history reloads without the search text.
+    void applyDateRange(QDate start, QDate end);
+    void chooseFilterBranch(std::optional<qint64> branchId);
+
+    QCoro::Task<> pickMaterial();
+    QCoro::Task<> submitSale();
+    QCoro::Task<> pickDates();
+    // Pull to refresh and "Isku day mar kale": the history afresh with every filter shown.
+    QCoro::Task<> refreshHistory();
+    // The next page when the list is near its end (see loadMoreDistance).
+    void loadMoreIfNear();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *buildSaleTab();
+    QWidget *buildHistoryTab();
+    void refresh();
+    void refreshHistoryView();
+    void rebuildAccounts();
+    void rebuildBranches();
+    void retranslate();
+    void updateTotal();
+    void clearForm();
+    std::optional<QString> token() const;
+    bool isOwner() const;
+    // Starts one history load (none without a token).
+    void startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
+                          std::optional<QString> end, std::optional<qint64> branch);
+
+    Watched<AuthProvider> auth_;
+    Watched<BranchProvider> branches_;
+    Watched<FinanceProvider> finance_;
+    Watched<FabricSaleProvider> sales_;
+
+    TabController *tabs_ = nullptr;
+    PageAppBar *appBar_ = nullptr;
+    QStackedWidget *body_ = nullptr;
+
+    // The sale card.
+    QWidget *card_ = nullptr;
+    QVBoxLayout *cardLayout_ = nullptr;
+    FormController *form_ = nullptr;
+    QList<QWidget *> inRow_;
+    QPushButton *materialTile_ = nullptr;
+    QLabel *materialIcon_ = nullptr;
+    QLabel *materialName_ = nullptr;
+    QLabel *materialStock_ = nullptr;
+    QLabel *materialArrow_ = nullptr;
+    QProgressBar *accountsProgress_ = nullptr;
+    QLabel *noBranch_ = nullptr;
+    QWidget *totalBox_ = nullptr;
+    QLabel *totalCaption_ = nullptr;
+    QLabel *total_ = nullptr;
+    AppButton *send_ = nullptr;
+    std::function<void()> onSubmit_;
+    bool saving_ = false;
+
+    // The history tab.
+    ReportField *revenue_ = nullptr;
+    ReportField *yardsSold_ = nullptr;
+    AppChoiceField *branchFilter_ = nullptr;
+    AppTextField *search_ = nullptr;
+    QPushButton *dateButton_ = nullptr;
+    QProgressBar *historyProgress_ = nullptr;
+    QWidget *errorPanel_ = nullptr;
+    FormNotice *errorNotice_ = nullptr;
+    QPushButton *retry_ = nullptr;
+    BusinessEmptyState *empty_ = nullptr;
+    RecordListView *view_ = nullptr;
+    RecordListModel<FabricSale> *model_ = nullptr;
+    AppLoading *moreSpinner_ = nullptr;
+    QTimer searchTimer_;
+    QString pendingSearch_;
+
+    std::optional<qint64> materialId_;
+    QString materialNameText_;
+    double onHand_ = 0;
+    std::optional<qint64> accountId_;
+    Money total_cents_;
+    bool transfer_ = false;
+    std::optional<qint64> buyerBranchId_;
+    std::optional<QString> startDate_;
+    std::optional<QString> endDate_;
+    std::optional<qint64> filterBranchId_;
+    bool started_ = false;
+    PageScope scope_;
+};

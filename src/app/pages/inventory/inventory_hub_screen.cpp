@@ -1,0 +1,142 @@
+#include "pages/inventory/inventory_hub_screen.h"
+
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "pages/inventory/inventory_list_screen.h"
+#include "pages/inventory/stock_purchase_list_screen.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("inventoryHubScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
+    menuButton_->setObjectName(QStringLiteral("inventory-hub-menu"));
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("inventoryHubMenu"));
+    connect(menuButton_, &QToolButton::clicked, this,
+            [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
+    connect(menu_, &QMenu::triggered, this,
+            [this](QAction *action) { scope_.launch(manage(action->data().toString())); });
+    appBar_ = new PageAppBar({QString(), {menuButton_}, true, false}, this);
+    layout->addWidget(appBar_);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("inventoryHubTabs"));
+    tabs_->setDocumentMode(true);
+    layout->addWidget(tabs_, 1);
+
+    auto *bottom = new QWidget(this);
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(16, 8, 16, 8);
+    bottomLayout->setSpacing(6);
+    receive_ = new AppButton({}, bottom);
+    receive_->setObjectName(QStringLiteral("inventory-hub-receive"));
+    receive_->setIcon(kitIcon(KitIcon::add));
+    bottomLayout->addWidget(receive_);
+    bottomLayout->addWidget(new BelvantorFooter(bottom), 0, Qt::AlignHCenter);
+    layout->addWidget(bottom);
+
+    rebuildTabs();
+    auth_ = watch<AuthProvider>(this, [this] { retranslate(); });
+    kit::bindTheme(this, [this] { retranslate(); });
+    retranslate();
+}
+
+bool InventoryHubScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+bool InventoryHubScreen::isEnglish() const { return currentLanguage(this) == QLatin1String("en"); }
+
+QString InventoryHubScreen::pair(const char *english, const char *somali) const {
+    return QString::fromUtf8(isEnglish() ? english : somali);
+}
+
+void InventoryHubScreen::retranslate() {
+    PageAppBar::Params bar = appBar_->params();
+    bar.title = pair("Warehouse", "Maareynta bakhaarka");
+    appBar_->setParams(bar);
+    menuButton_->setToolTip(pair("Warehouse tools", "Qaybaha bakhaarka"));
+    menuButton_->setAccessibleName(menuButton_->toolTip());
+    menu_->clear();
+    if (isOwner()) {
+        QAction *groups =
+            menu_->addAction(kitIcon(KitIcon::folderOpen), pair("Item groups", "Group-yada alaabta"));
+        groups->setData(QStringLiteral("groups"));
+    }
+    QAction *suppliers = menu_->addAction(kitIcon(KitIcon::store), pair("Suppliers", "Iibiyeyaasha"));
+    suppliers->setData(QStringLiteral("suppliers"));
+    if (tabs_->count() == 2) {
+        // A lone "&" would mark a shortcut letter on a tab.
+        tabs_->setTabText(0, pair("Items & stock", "Alaabta & stock-ga").replace(QLatin1Char('&'),
+                                                                               QStringLiteral("&&")));
+        tabs_->setTabText(1, pair("Purchase history", "Taariikhda iibka"));
+    }
+    receive_->setParams({pair("Add items & receive stock", "Alaab iyo stock hal mar geli"),
+                         [this] { scope_.launch(receive()); }, false});
+}
+
+void InventoryHubScreen::rebuildTabs() {
+    const int current = tabs_->currentIndex();
+    const bool blocked = tabs_->blockSignals(true);
+    while (tabs_->count() > 0) {
+        QWidget *old = tabs_->widget(0);
+        tabs_->removeTab(0);
+        old->deleteLater();
+    }
+    items_ = new InventoryListScreen;
+    items_->setObjectName(QStringLiteral("items-%1").arg(revision_));
+    purchases_ = new StockPurchaseListScreen;
+    purchases_->setObjectName(QStringLiteral("purchases-%1").arg(revision_));
+    tabs_->addTab(items_, kitIcon(KitIcon::folderOpen), QString());
+    tabs_->addTab(purchases_, kitIcon(KitIcon::receipt), QString());
+    tabs_->setCurrentIndex(current < 0 ? 0 : current);
+    tabs_->blockSignals(blocked);
+}
+
+QCoro::Task<> InventoryHubScreen::receive() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QWidget *page = PageCatalogue::make(QStringLiteral("StockIntakeScreen"),
+                                        QStringLiteral("Alaab iyo stock hal mar geli"));
+    const Navigator::Result result = co_await scope_(navigator->push(page));
+    if (result && result->toBool()) {
+        ++revision_;
+        rebuildTabs();
+        retranslate();
+    }
+}
+
+QCoro::Task<> InventoryHubScreen::manage(QString entry) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QWidget *page =
+        entry == QLatin1String("groups")
+            ? PageCatalogue::make(pages::InventoryCategoryList{}, QStringLiteral("Qaybaha bakhaarka"))
+            : PageCatalogue::make(pages::SupplierList{}, QStringLiteral("Iibiyeyaasha"));
+    co_await scope_(navigator->push(page));
+    ++revision_;
+    rebuildTabs();
+    retranslate();
+}

@@ -1,0 +1,564 @@
+#include "pages/inventory/inventory_list_screen.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/inventory/inventory_category_provider.h"
+#include "data/inventory/inventory_provider.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/search_picker.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+const QString itemNameField = QStringLiteral("name");
+const QString itemGroupField = QStringLiteral("category_id");
+const QString itemBranchField = QStringLiteral("branch_id");
+const QString itemUnitField = QStringLiteral("unit");
+
+qint64 inventoryRowId(const Json &row) {
+    const Json &id = json::field(row, "id");
+    return id.is_number_integer() ? id.get<qint64>() : 0;
+}
+
+std::optional<qint64> inventoryRowNumber(const Json &row, const char *key) {
+    const Json &value = json::field(row, key);
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
+// The group menu's search: page 1 of the groups matching `text`, read afresh by the holder, listed by
+// name with their ids. It holds what it uses, as it may outlive the form.
+QCoro::Task<QList<SearchPicker::Entry>> inventoryGroupEntries(QPointer<InventoryCategoryProvider> provider,
+                                                               QString token, QString text) {
+    QList<SearchPicker::Entry> entries;
+    if (!provider)
+        co_return entries;
+    co_await provider->fetchCategories(std::move(token), true, std::move(text));
+    if (!provider)
+        co_return entries;
+    for (const InventoryCategory &group : provider->categories())
+        entries.append({group.name, QVariant::fromValue(group.id)});
+    co_return entries;
+}
+
+} // namespace
+
+QString InventoryListScreen::groupLabel(const Json &row) {
+    const Json &group = json::field(row, "category");
+    if (group.is_object())
+        if (const std::optional<QString> name = json::optText(json::field(group, "name")))
+            return *name;
+    return QStringLiteral("No Category");
+}
+
+QString InventoryListScreen::branchLabel(const Json &row, const QList<Branch> &ownerBranches,
+                                         std::optional<qint64> currentBranch) {
+    const Json &branch = json::field(row, "branch");
+    if (branch.is_object())
+        return json::optText(json::field(branch, "name")).value_or(QStringLiteral("-"));
+    const std::optional<qint64> id = inventoryRowNumber(row, "branch_id");
+    if (id)
+        for (const Branch &known : ownerBranches)
+            if (known.id == *id)
+                return known.name;
+    if (id && currentBranch && *id == *currentBranch)
+        return QStringLiteral("Laantaada");
+    return QStringLiteral("Lama Yaqaan");
+}
+
+InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("inventoryListScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    model_ = new RecordListModel<Json>(
+        [this](const Json &row) {
+            const AuthProvider *auth = auth_;
+            const QList<Branch> branches = auth ? auth->branches() : QList<Branch>();
+            const std::optional<qint64> current = auth ? auth->selectedBranchId() : std::nullopt;
+            RecordCard card;
+            card.title = json::text(json::field(row, "name"));
+            card.avatarIcon = kitIcon(KitIcon::folderOpen);
+            card.lines.append({kitIcon(KitIcon::store), appText(this, branchLabel(row, branches, current))});
+            const QString unit = json::text(json::field(row, "unit"));
+            card.lines.append({kitIcon(KitIcon::ruler), appText(this, unit)});
+            card.hasMenu = isOwner();
+            return card;
+        },
+        inventoryRowId, this);
+    model_->setLineCount([](const Json &) { return 2; });
+    model_->setBadges([this](const Json &row) {
+        return QList<RecordCardBadge>{{appText(this, groupLabel(row)), QIcon(), BusinessTone::primary}};
+    });
+
+    auto *filters = new QWidget;
+    auto *filterLayout = new QVBoxLayout(filters);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    refreshButton_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), filters);
+    refreshButton_->setObjectName(QStringLiteral("inventory-refresh"));
+    connect(refreshButton_, &QPushButton::clicked, this, [this] { scope_.launch(refreshData()); });
+    filterLayout->addWidget(refreshButton_, 0, Qt::AlignRight);
+    branchHint_ = new QLabel(filters);
+    branchHint_->setObjectName(QStringLiteral("inventory-branch-hint"));
+    branchHint_->setWordWrap(true);
+    branchHint_->setAlignment(Qt::AlignCenter);
+    filterLayout->addWidget(branchHint_);
+
+    ListPageShell::Params params;
+    params.searchHint = QStringLiteral("Raadi Agab (Magac ama Halbeeg)...");
+    params.emptyText = QStringLiteral("Lama helin wax agab ah.");
+    params.emptyIcon = kitIcon(KitIcon::folderOpen);
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
+    params.searchDelayMs = searchDelayMs;
+    params.onSearch = [this](const QString &) { scope_.launch(search()); };
+    params.onRefresh = [this] { return refreshData(); };
+    params.onRetry = [this] {
+        const InventoryProvider *provider = items_;
+        if (provider && !provider->items().isEmpty())
+            scope_.launch(loadMore());
+        else
+            scope_.launch(search());
+    };
+    params.onLoadMore = [this] { scope_.launch(loadMore()); };
+    params.onOpen = [this](int row) {
+        if (isOwner())
+            scope_.launch(editItem(model_->at(row)));
+    };
+    params.rowActions = [this](int row) {
+        if (!isOwner())
+            return QList<ListPageShell::RowAction>();
+        const Json item = model_->at(row);
+        return QList<ListPageShell::RowAction>{{QStringLiteral("Wax ka Beddel"), kitIcon(KitIcon::edit),
+                                                [this, item] { scope_.launch(editItem(item)); }},
+                                               {QStringLiteral("Tirtir Agab"), kitIcon(KitIcon::deleteBin),
+                                                [this, item] { scope_.launch(deleteItem(item)); }}};
+    };
+    params.refreshWhenEmpty = true;
+    params.filters = filters;
+    shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_->appBar()->hide(); // the warehouse's bar stands above the list
+    shell_->searchField()->setObjectName(QStringLiteral("inventory-search"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+
+    auth_ = watch<AuthProvider>(this, [this] {
+        model_->refreshCards();
+        redraw();
+    });
+    items_ = watch<InventoryProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] {
+        refreshButton_->setText(appText(this, QStringLiteral("Cusbooneysii")));
+        kit::styleLabel(branchHint_, QColor(0xEF, 0x6C, 0x00), kit::fontOfSize(13, 500));
+        model_->refreshCards();
+        redraw();
+    });
+    redraw();
+}
+
+bool InventoryListScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+void InventoryListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { scope_.launch(loadInitialData()); });
+}
+
+void InventoryListScreen::redraw() {
+    const InventoryProvider *provider = items_;
+    const AuthProvider *auth = auth_;
+    if (!provider)
+        return;
+    model_->setRows(provider->items());
+    const bool noBranch = !auth || !auth->selectedBranchId();
+    branchHint_->setText(appText(this, QStringLiteral("Fadlan hubi inaad laan dooratay.")));
+    branchHint_->setVisible(noBranch && provider->items().isEmpty() && !provider->isLoading());
+    shell_->setState({.loading = provider->isLoading() && !provider->isLoadingMore(),
+                      .loadingMore = provider->isLoadingMore(),
+                      .confirmed = !provider->isLoading(),
+                      .hasMore = provider->hasMore() && provider->firstPageLoaded(),
+                      .error = provider->loadError().value_or(QString())});
+}
+
+QCoro::Task<> InventoryListScreen::loadInitialData() {
+    const AuthProvider *auth = auth_;
+    InventoryProvider *provider = items_;
+    if (!auth || !provider)
+        co_return;
+    if (!auth->token()) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad sugidda ah.")), true);
+        co_return;
+    }
+    try {
+        co_await scope_(provider->fetchItems(*auth->token(), auth->selectedBranchId()));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad ayaa dhacday: {v0}"),
+                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                           true);
+    }
+}
+
+QCoro::Task<> InventoryListScreen::search() {
+    shell_->cancelPendingSearch();
+    const AuthProvider *auth = auth_;
+    InventoryProvider *provider = items_;
+    if (!auth || !provider || !auth->token())
+        co_return;
+    // The branch current at this moment, and the text as typed.
+    co_await scope_(provider->fetchItems(*auth->token(), auth->selectedBranchId(), shell_->searchText()));
+}
+
+QCoro::Task<> InventoryListScreen::refreshData() {
+    const AuthProvider *auth = auth_;
+    InventoryProvider *provider = items_;
+    if (!auth || !provider || !auth->token())
+        co_return;
+    shell_->cancelPendingSearch();
+    shell_->searchField()->lineEdit()->clear();
+    shell_->cancelPendingSearch();
+    try {
+        co_await scope_(provider->fetchItems(*auth->token(), auth->selectedBranchId()));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Lama cusboonaysiin karin agabka: {v0}"),
+                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                           true);
+    }
+}
+
+QCoro::Task<> InventoryListScreen::loadMore() {
+    const AuthProvider *auth = auth_;
+    InventoryProvider *provider = items_;
+    if (!auth || !provider || !auth->token() || shell_->hasPendingSearch())
+        co_return;
+    co_await scope_(provider->loadMoreItems(*auth->token()));
+}
+
+QCoro::Task<> InventoryListScreen::editItem(Json row) {
+    const AuthProvider *auth = auth_;
+    Navigator *navigator = Navigator::of(this);
+    if (!auth || !auth->token() || !navigator || !isOwner())
+        co_return;
+    auto *dialog = new InventoryItemDialog(row, *auth->token(), auth->branches());
+    const QPointer<Navigator> shownIn(navigator);
+    const QPointer<InventoryItemDialog> shown(dialog);
+    const auto close = [shownIn, shown](std::optional<QVariant> result) {
+        if (shownIn && shown && shownIn->topPage() == shown.data())
+            shownIn->pop(std::move(result));
+    };
+    connect(dialog, &InventoryItemDialog::saved, dialog, [close] { close(QVariant(true)); });
+    connect(dialog, &InventoryItemDialog::closed, dialog, [close] { close(std::nullopt); });
+    DialogSettings settings;
+    settings.name = QStringLiteral("InventoryItemDialog");
+    settings.barrierDismissible = false;
+    settings.maxWidth = 460;
+    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSaving(); });
+    const Navigator::Result result = co_await scope_(navigator->showDialog(dialog, settings));
+    if (result && result->toBool())
+        showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo kaydiyay!")));
+}
+
+QCoro::Task<> InventoryListScreen::deleteItem(Json row) {
+    const AuthProvider *auth = auth_;
+    Navigator *navigator = Navigator::of(this);
+    if (!auth || !auth->token() || !navigator || !isOwner())
+        co_return;
+    const QString token = *auth->token();
+    const qint64 id = inventoryRowId(row);
+    QString title = appText(this, QStringLiteral("Tirtir Agab"));
+    QString message = appText(this, QStringLiteral("Ma hubtaa inaad tirtirto agabka \"{v0}\"?"),
+                              {{QStringLiteral("v0"), json::text(json::field(row, "name"))}});
+    QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
+    QString no = appText(this, QStringLiteral("MAYA"));
+    // AppDialog::confirm is not closed by a click outside it.
+    const bool confirmed = co_await scope_(
+        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    InventoryProvider *provider = items_;
+    if (!confirmed || !provider)
+        co_return;
+    try {
+        co_await scope_(provider->deleteItem(id, token));
+        showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo tirtiray.")));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        const QString reason = failureText(std::current_exception(), ExceptionPrefix::leading);
+        showGlobalSnackBar(
+            appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), appText(this, reason)}}),
+            true);
+    }
+}
+
+// ---- the item form
+
+QStringList InventoryItemDialog::unitsFor(const Json &row) {
+    QStringList units{QStringLiteral("yard"), QStringLiteral("mitir"), QStringLiteral("set")};
+    const QString own = json::text(json::field(row, "unit"));
+    if (!own.isEmpty() && !units.contains(own))
+        units.append(own);
+    return units;
+}
+
+QString InventoryItemDialog::unitText(const QString &unit) {
+    return unit.isEmpty() ? unit : unit.left(1).toUpper() + unit.mid(1);
+}
+
+InventoryItemDialog::InventoryItemDialog(Json row, QString token, QList<Branch> ownerBranches,
+                                         QWidget *parent)
+    : QWidget(parent), row_(std::move(row)), token_(std::move(token)),
+      ownerBranches_(std::move(ownerBranches)) {
+    setObjectName(QStringLiteral("inventoryItemDialog"));
+    units_ = unitsFor(row_);
+    const Json &group = json::field(row_, "category");
+    if (group.is_object()) {
+        try {
+            group_ = InventoryCategory::fromJson(group);
+        } catch (const std::exception &) {
+            group_.reset();
+        }
+    }
+    if (group_ && !json::field(row_, "category_id").is_null())
+        if (const std::optional<qint64> id = inventoryRowNumber(row_, "category_id"))
+            group_->id = *id;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    title_ = new QLabel(this);
+    layout->addWidget(title_);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsBox_ = new QWidget(body);
+    auto *fieldsLayout = new QVBoxLayout(fieldsBox_);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->setSpacing(12);
+    bodyLayout->addWidget(fieldsBox_);
+    noBranch_ = new QLabel(body);
+    noBranch_->setObjectName(QStringLiteral("inventory-item-no-branch"));
+    bodyLayout->addWidget(noBranch_);
+    defaultBranch_ = new QLabel(body);
+    defaultBranch_->setObjectName(QStringLiteral("inventory-item-default-branch"));
+    defaultBranch_->setFrameShape(QFrame::Box);
+    bodyLayout->addWidget(defaultBranch_);
+    bodyLayout->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    error_ = new QLabel(this);
+    error_->setWordWrap(true);
+    error_->setTextFormat(Qt::PlainText);
+    layout->addWidget(error_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    close_ = kit::textButton(QString(), QIcon(), this);
+    close_->setObjectName(QStringLiteral("inventory-item-close"));
+    connect(close_, &QPushButton::clicked, this, [this] { emit closed(); });
+    buttons->addWidget(close_);
+    save_ = new AppButton({}, this);
+    save_->setObjectName(QStringLiteral("inventory-item-save"));
+    save_->setMinimumWidth(120);
+    buttons->addWidget(save_);
+    layout->addLayout(buttons);
+
+    form_ = new FormController(static_cast<FormHost *>(this));
+    form_->addText(itemNameField,
+                   {.label = QStringLiteral("Magaca Agabka"),
+                    .icon = kitIcon(KitIcon::folderOpen),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (text.isEmpty()) // a text of blanks passes
+                            return QStringLiteral("Fadlan geli magac");
+                        return std::nullopt;
+                    }},
+                   json::text(json::field(row_, "name")));
+    form_->addChoice(itemGroupField,
+                     {.label = QStringLiteral("Qaybta / group-ka *"),
+                      .icon = kitIcon(KitIcon::folderOpen),
+                      .required = QStringLiteral("Dooro group-ka alaabtu galayso")},
+                     {}, group_ && group_->id >= 1 ? std::optional<qint64>(group_->id) : std::nullopt);
+    groupPicker_ = new SearchPicker;
+    groupPicker_->setObjectName(QStringLiteral("inventory-item-group"));
+    groupPicker_->setDebounce(std::chrono::milliseconds(groupSearchDelayMs));
+    groupPicker_->setMenuHeight(groupMenuHeight);
+    groupPicker_->setOpensBelow(true);
+    groupPicker_->setSearchHint(QStringLiteral("Raadi Qaybta (Tus: Dhar)..."));
+    groupPicker_->setSearchIcon(kitIcon(KitIcon::search));
+    groupPicker_->setEmptyText(QStringLiteral("Lama helin wax qayb ah"));
+    groupPicker_->setLoadingBar(true);
+    groupPicker_->setCurrentText(group_ ? group_->name : QString());
+    groupPicker_->setSearch([this](QString text) {
+        return inventoryGroupEntries(QPointer<InventoryCategoryProvider>(groups_.get()), token_, std::move(text));
+    });
+    connect(groupPicker_, &SearchPicker::chosen, this,
+            [this](const QVariant &value, const QString &text) { chooseGroup(value.toLongLong(), text); });
+    form_->choiceField(itemGroupField)->setControl(groupPicker_);
+    QList<AppChoiceField::Choice> branches;
+    for (const Branch &branch : ownerBranches_)
+        branches.append({branch.id, branch.name});
+    form_->addChoice(itemBranchField,
+                     {.label = QStringLiteral("Laanta"),
+                      .icon = kitIcon(KitIcon::store),
+                      .required = QStringLiteral("Fadlan dooro laanta")},
+                     branches, inventoryRowNumber(row_, "branch_id"));
+    form_->setFieldShown(itemBranchField, !ownerBranches_.isEmpty());
+    QList<AppChoiceField::Choice> units;
+    for (qsizetype i = 0; i < units_.size(); ++i)
+        units.append({static_cast<qint64>(i + 1), unitText(units_.at(i))});
+    const qsizetype own = units_.indexOf(json::text(json::field(row_, "unit")));
+    form_->addChoice(itemUnitField,
+                     {.label = QStringLiteral("Halbeegga *"),
+                      .icon = kitIcon(KitIcon::ruler),
+                      .required = QStringLiteral("Fadlan dooro halbeeg")},
+                     units, own >= 0 ? std::optional<qint64>(own + 1) : std::nullopt);
+    form_->setSubmit(QStringLiteral("KAYDI"), [this] { submit(); });
+
+    items_ = watch<InventoryProvider>(this, [this] { refresh(); });
+    groups_ = watch<InventoryCategoryProvider>(this, {}); // read by the group menu's searches only
+    kit::bindTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+void InventoryItemDialog::chooseGroup(qint64 id, const QString &name) {
+    InventoryCategory chosen;
+    chosen.id = id;
+    chosen.name = name;
+    group_ = chosen;
+    if (id >= 1)
+        form_->choiceField(itemGroupField)->choose(id);
+    else // the check refuses it as it refuses no group
+        form_->setChoice(itemGroupField, std::nullopt);
+    refresh();
+}
+
+void InventoryItemDialog::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    title_->setText(appText(this, QStringLiteral("Wax ka Beddel")));
+    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
+    close_->setText(appText(this, QStringLiteral("XIR")));
+    const InventoryProvider *items = items_;
+    const bool busy = saving_ || (items && items->isLoading());
+    save_->setParams({appText(this, QStringLiteral("KAYDI")), [this] { submit(); }, busy});
+    groupPicker_->setCurrentText(group_ ? group_->name : QString());
+    const bool branchChosen = form_->choice(itemBranchField).has_value();
+    noBranch_->setText(appText(this, QStringLiteral("Fadlan marka hore abuur laan.")));
+    kit::styleLabel(noBranch_, c.error, kit::fontOfSize(13, 500));
+    noBranch_->setVisible(ownerBranches_.isEmpty() && !branchChosen);
+    defaultBranch_->setText(appText(this, QStringLiteral("Laanta: Laantaada (Default)")));
+    defaultBranch_->setVisible(ownerBranches_.isEmpty() && branchChosen);
+    if (items)
+        form_->setFieldErrors(items->errors());
+    kit::styleLabel(error_, c.error, kit::fontOfSize(13, 500));
+    error_->setVisible(!error_->text().isEmpty());
+}
+
+void InventoryItemDialog::submit() {
+    if (onSubmit_ && !saving_)
+        scope_.launch(save());
+}
+
+QCoro::Task<> InventoryItemDialog::save() {
+    if (!form_->validate())
+        co_return;
+    const std::optional<qint64> group = form_->choice(itemGroupField);
+    if (!group || *group < 1)
+        co_return;
+    const std::optional<qint64> branch = form_->choice(itemBranchField);
+    if (!branch) // nothing to save the material under
+        co_return;
+    const std::optional<qint64> unit = form_->choice(itemUnitField);
+    if (!unit || *unit < 1 || *unit > units_.size() || units_.at(*unit - 1).trimmed().isEmpty())
+        co_return;
+    InventoryProvider *provider = items_;
+    if (!provider)
+        co_return;
+    Json body{{"name", json::toStd(form_->text(itemNameField))},
+              {"category_id", *group},
+              {"branch_id", *branch},
+              {"unit", json::toStd(units_.at(*unit - 1))}};
+    const qint64 id = inventoryRowId(row_);
+    setSaving(true);
+    bool done = false;
+    try {
+        done = co_await scope_(provider->updateItem(std::move(body), id, token_));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        setSaving(false);
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
+                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                           true);
+        co_return;
+    }
+    setSaving(false);
+    if (done) {
+        emit saved();
+        co_return;
+    }
+    const InventoryProvider *after = items_;
+    if (after && after->errors() && after->errors()->is_object() && after->errors()->contains("general"))
+        setErrorText(json::text(json::field(*after->errors(), "general")));
+    refresh();
+    form_->focusFirstError();
+}
+
+void InventoryItemDialog::setFields(const QList<QWidget *> &fields) {
+    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    for (QWidget *field : fields) {
+        if (field->parentWidget() != fieldsBox_)
+            field->setParent(fieldsBox_);
+        layout->addWidget(field);
+    }
+}
+
+void InventoryItemDialog::setSubmit(const QString &, std::function<void()> onSubmit) {
+    onSubmit_ = std::move(onSubmit);
+}
+
+void InventoryItemDialog::setSaving(bool saving) {
+    if (saving_ == saving)
+        return;
+    saving_ = saving;
+    refresh();
+}
+
+void InventoryItemDialog::setErrorText(const QString &text) {
+    error_->setText(text);
+    error_->setVisible(!text.isEmpty());
+}

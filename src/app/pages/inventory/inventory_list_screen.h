@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/json.h"
+#include "data/account/branch.h"
+#include "data/inventory/inventory_item.h"
+#include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
+#include "ui/kit/page_scope.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AppButton;
+class AuthProvider;
+class FormController;
+class InventoryCategoryProvider;
+class InventoryProvider;
+class ListPageShell;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class SearchPicker;
+
+// The current branch's materials (the warehouse's first tab), without a bar of its own: searched 500 ms
+// after the last keystroke with the branch current at that moment; the refresh empties the search.
+// The owner edits a material through its row (a tap or the menu's "Wax ka Beddel") and deletes it
+// after a confirmation that a click outside does not close. A failed load shows its error with a
+// retry, never the empty warehouse.
+class InventoryListScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int searchDelayMs = 500;
+
+    explicit InventoryListScreen(QWidget *parent = nullptr);
+
+    // The group tag: the "name" of the row's "category", "No Category" without one (a source text).
+    static QString groupLabel(const Json &row);
+    // The branch label (a source text, or the branch's name): the row's "branch" map's name ("-"
+    // without one); else the name of the owner's branch with the row's "branch_id"; else
+    // "Laantaada" for the current branch; else "Lama Yaqaan".
+    static QString branchLabel(const Json &row, const QList<Branch> &ownerBranches,
+                               std::optional<qint64> currentBranch);
+
+    ListPageShell *shell() const { return shell_; }
+    QPushButton *refreshButton() const { return refreshButton_; }
+    QLabel *branchHint() const { return branchHint_; }
+
+    QCoro::Task<> refreshData();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool isOwner() const;
+    void redraw();
+    QCoro::Task<> loadInitialData();
+    QCoro::Task<> search();
+    QCoro::Task<> loadMore();
+    QCoro::Task<> editItem(Json row);
+    QCoro::Task<> deleteItem(Json row);
+
+    Watched<AuthProvider> auth_;
+    Watched<InventoryProvider> items_;
+    RecordListModel<Json> *model_;
+    ListPageShell *shell_;
+    QPushButton *refreshButton_;
+    QLabel *branchHint_;
+    PageScope scope_;
+    bool started_ = false;
+};
+
+// The in-window form "Wax ka Beddel" of one material: name, group (a searchable drop-down whose menu
+// asks the group holder for the groups when it opens and one second after the last keystroke), branch in
+// one of three forms (a choice of the owner's branches; "Fadlan marka hore abuur laan." without any
+// and without a branch; else the row's own branch), and unit (yard, mitir, set and the row's own unit,
+// each shown with a capital first letter). The service's field messages show under their fields;
+// "KAYDI" alone follows the holder's busy state. Completes (through `saved`) after a saved edit.
+class InventoryItemDialog : public QWidget, public FormHost {
+    Q_OBJECT
+public:
+    InventoryItemDialog(Json row, QString token, QList<Branch> ownerBranches, QWidget *parent = nullptr);
+
+    // The units offered for a row: yard, mitir, set, and the row's own unit when it is another.
+    static QStringList unitsFor(const Json &row);
+    // A unit as the list shows it: its first letter in upper case.
+    static QString unitText(const QString &unit);
+
+    static constexpr int groupSearchDelayMs = 1000;
+    static constexpr int groupMenuHeight = 350;
+
+    FormController *form() const { return form_; }
+    AppButton *saveButton() const { return save_; }
+    QPushButton *closeButton() const { return close_; }
+    QLabel *noBranchLabel() const { return noBranch_; }
+    QLabel *defaultBranchLabel() const { return defaultBranch_; }
+    SearchPicker *groupPicker() const { return groupPicker_; }
+    void submit();
+
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return saving_; }
+    void setErrorText(const QString &text) override;
+
+signals:
+    void saved();
+    void closed();
+
+private:
+    void refresh();
+    void chooseGroup(qint64 id, const QString &name);
+    QCoro::Task<> save();
+
+    Json row_;
+    QString token_;
+    QList<Branch> ownerBranches_;
+    QStringList units_;
+    std::optional<InventoryCategory> group_;
+    bool saving_ = false;
+    std::function<void()> onSubmit_;
+    Watched<InventoryProvider> items_;
+    Watched<InventoryCategoryProvider> groups_;
+    QLabel *title_;
+    QWidget *fieldsBox_;
+    QLabel *noBranch_;
+    QLabel *defaultBranch_;
+    SearchPicker *groupPicker_;
+    QLabel *error_;
+    QPushButton *close_;
+    AppButton *save_;
+    FormController *form_;
+    PageScope scope_;
+};

@@ -1,0 +1,238 @@
+#include "pages/inventory/item_group_screens.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "data/inventory/inventory_category_provider.h"
+#include "pages/inventory/catalogue_support.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/navigation/navigator.h"
+
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString groupNameField = QStringLiteral("name");
+
+QIcon itemGroupIcon() { return kitIcon(KitIcon::folderOpen); }
+
+} // namespace
+
+InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("inventoryCategoryListScreen"));
+    model_ = new RecordListModel<InventoryCategory>(
+        [](const InventoryCategory &group) {
+            return RecordCard{.title = group.name, .avatarIcon = itemGroupIcon(), .hasMenu = true};
+        },
+        this);
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Qaybaha bakhaarka");
+    params.searchHint = QStringLiteral("Raadi");
+    params.emptyText = QStringLiteral("Wax qaybo bakhaar ah lama helin.");
+    params.emptyIcon = itemGroupIcon();
+    params.addLabel = QStringLiteral("Qayb bakhaar cusub");
+    params.addIcon = kitIcon(KitIcon::add);
+    params.onAdd = [this] { scope_.launch(edit(std::nullopt)); };
+    params.onSearchEdited = [this](const QString &text) {
+        if (text.isEmpty()) { // emptied: the whole list at once
+            shell_->cancelPendingSearch();
+            scope_.launch(refresh());
+        }
+    };
+    params.onSearch = [this](const QString &) { scope_.launch(refresh()); };
+    params.onRefresh = [this] { return refresh(); };
+    params.onRetry = [this] {
+        const InventoryCategoryProvider *provider = groups_;
+        if (provider && !provider->categories().isEmpty() && provider->list().firstPageLoaded())
+            scope_.launch(more());
+        else
+            scope_.launch(refresh());
+    };
+    params.onLoadMore = [this] { scope_.launch(more()); };
+    params.onOpen = [this](int row) { scope_.launch(edit(model_->at(row))); };
+    params.rowActions = [this](int row) {
+        const InventoryCategory group = model_->at(row);
+        return QList<ListPageShell::RowAction>{
+            {QStringLiteral("Beddel"), kitIcon(KitIcon::edit), [this, group] { scope_.launch(edit(group)); }},
+            {QStringLiteral("Tirtir diiwaanka"), kitIcon(KitIcon::deleteBin),
+             [this, group] { scope_.launch(remove(group)); }}};
+    };
+    params.searchDelayMs = searchDelayMs;
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
+    params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
+    shell_ = new ListPageShell(params, model_, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+    groups_ = watch<InventoryCategoryProvider>(this, [this] { redraw(); });
+    redraw();
+}
+
+void InventoryCategoryListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The first read, once the page has been laid out.
+    QTimer::singleShot(0, this, [this] { scope_.launch(refresh()); });
+}
+
+void InventoryCategoryListScreen::redraw() {
+    const InventoryCategoryProvider *provider = groups_;
+    if (!provider)
+        return;
+    model_->setRows(provider->categories());
+    shell_->setState({.loading = provider->isLoading(),
+                      .loadingMore = provider->isLoadingMore(),
+                      .confirmed = !provider->isLoading(),
+                      .hasMore = provider->hasMore() && provider->list().firstPageLoaded(),
+                      .error = provider->errorMessage().value_or(QString())});
+}
+
+QCoro::Task<> InventoryCategoryListScreen::refresh() {
+    shell_->cancelPendingSearch();
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    InventoryCategoryProvider *provider = groups_;
+    if (!token || !provider)
+        co_return;
+    co_await scope_(provider->fetchCategories(*token, true, shell_->searchText()));
+}
+
+QCoro::Task<> InventoryCategoryListScreen::more() {
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    InventoryCategoryProvider *provider = groups_;
+    if (shell_->hasPendingSearch() || !token || !provider || !provider->hasMore() || provider->isLoading() ||
+        provider->isLoadingMore())
+        co_return;
+    co_await scope_(provider->loadMoreCategories(*token, shell_->searchText()));
+}
+
+QCoro::Task<> InventoryCategoryListScreen::edit(std::optional<InventoryCategory> group) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const Navigator::Result result =
+        co_await scope_(navigator->push(new AddEditInventoryCategoryScreen(group)));
+    if (result && result->toBool())
+        co_await refresh();
+}
+
+QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
+    if (deleting_)
+        co_return;
+    deleting_ = true;
+    try {
+        TextParams name;
+        name.insert(QStringLiteral("name"), group.name);
+        QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
+        QString message =
+            appText(this,
+                    QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga "
+                                   "saari doonaa."),
+                    name);
+        QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
+        QString no = appText(this, QStringLiteral("Maya"));
+        const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
+                                                                  std::move(yes), std::move(no), true));
+        const std::optional<QString> token = catalogue_pages::sessionToken(this);
+        InventoryCategoryProvider *provider = groups_;
+        if (confirmed && token && provider) {
+            co_await scope_(provider->deleteCategory(*token, group.id));
+            const InventoryCategoryProvider *after = groups_;
+            if (after && after->errorMessage())
+                showGlobalSnackBar(*after->errorMessage(), true);
+            else
+                showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
+        }
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        showGlobalSnackBar(errorTextOf(std::current_exception()), true);
+    }
+    deleting_ = false;
+}
+
+AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<InventoryCategory> group,
+                                                               QWidget *parent)
+    : QWidget(parent), group_(std::move(group)) {
+    setObjectName(QStringLiteral("addEditInventoryCategoryScreen"));
+    page_ = FormPage::fillScreen(this, itemGroupIcon());
+    form_ = new FormController(page_);
+    AppTextField *name = form_->addText(groupNameField,
+                                        {.label = QStringLiteral("Magaca Qaybta"),
+                                         .icon = itemGroupIcon(),
+                                         .rule = [](const QString &text) -> std::optional<QString> {
+                                             if (text.trimmed().isEmpty())
+                                                 return QStringLiteral("Fadlan geli magaca qaybta.");
+                                             return std::nullopt;
+                                         }},
+                                        group_ ? group_->name : QString());
+    name->setObjectName(QStringLiteral("inventory-category-name"));
+    form_->setSubmit(group_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
+                     [this] { scope_.launch(save()); });
+    kit::bindTheme(this, [this] {
+        FormPage::Params shown = page_->params();
+        shown.title = appText(this, group_ ? QStringLiteral("Beddel qaybta bakhaarka")
+                                           : QStringLiteral("Qayb bakhaar cusub"));
+        page_->setParams(shown);
+    });
+    groups_ = watch<InventoryCategoryProvider>(this, [this] { refresh(); });
+    refresh();
+}
+
+void AddEditInventoryCategoryScreen::refresh() {
+    const InventoryCategoryProvider *provider = groups_;
+    const bool busy = saving_ || (provider && provider->isLoading());
+    form_->setFieldErrors(submitted_ && provider ? provider->fieldErrors() : std::nullopt);
+    form_->setSaving(busy);
+    form_->setReadOnly(groupNameField, busy);
+    form_->setErrorText(error_);
+}
+
+QCoro::Task<> AddEditInventoryCategoryScreen::save() {
+    if (saving_ || !form_->validate())
+        co_return;
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    InventoryCategoryProvider *provider = groups_;
+    if (!token || !provider)
+        co_return;
+    saving_ = true;
+    submitted_ = true;
+    error_.clear();
+    refresh();
+    const QString name = form_->text(groupNameField); // as typed
+    try {
+        bool saved = false;
+        if (group_)
+            saved = co_await scope_(provider->updateCategory(*token, group_->id, name));
+        else
+            saved = co_await scope_(provider->createCategory(*token, name));
+        if (saved) {
+            saving_ = false;
+            showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));
+            refresh();
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->pop(QVariant(true));
+            co_return;
+        }
+        const InventoryCategoryProvider *after = groups_;
+        error_ =
+            after && after->errorMessage() ? *after->errorMessage() : QStringLiteral("Cilad ayaa dhacday");
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        error_ = failureText(std::current_exception(), ExceptionPrefix::first);
+    }
+    saving_ = false;
+    refresh();
+    form_->focusFirstError();
+}

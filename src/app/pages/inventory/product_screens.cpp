@@ -1,0 +1,286 @@
+#include "pages/inventory/product_screens.h"
+
+#include "core/error_text.h"
+#include "core/format.h"
+#include "core/localization.h"
+#include "data/inventory/product_provider.h"
+#include "pages/inventory/catalogue_support.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/navigation/navigator.h"
+
+#include <QCheckBox>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString productNameField = QStringLiteral("name");
+const QString productCostField = QStringLiteral("consumables_cost");
+
+QIcon productPageIcon() { return kitIcon(KitIcon::store); }
+
+QList<Product> readListedProducts(const QList<Json> &maps) {
+    QList<Product> products;
+    for (const Json &map : maps) {
+        try {
+            products.append(Product::fromJson(map));
+        } catch (const ReplyShapeError &) {
+            // A product that cannot be read cannot be edited or hidden: it is not listed.
+        }
+    }
+    return products;
+}
+
+} // namespace
+
+ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("productListScreen"));
+    model_ = new RecordListModel<Product>(
+        [this](const Product &product) {
+            TextParams cost;
+            cost.insert(QStringLiteral("v0"), QString::number(product.consumablesCost, 'f', 2));
+            return RecordCard{
+                .title = product.name,
+                .avatarText = product.name.isEmpty() ? QStringLiteral("?") : product.name.left(1).toUpper(),
+                .lines = {{kitIcon(KitIcon::money),
+                           appText(this, QStringLiteral("Dunta/Galuuska: ${v0}"), cost)}},
+                .trailingText = appText(this, product.isActive ? QStringLiteral("Wuu Shaqeynayaa")
+                                                               : QStringLiteral("Waa Qarsoon Yahay")),
+                .hasMenu = true};
+        },
+        this);
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Maareynta Alaabta (Products)");
+    params.emptyText = QStringLiteral("Lama helin wax alaab ah. Ku dar mid cusub.");
+    params.emptyIcon = productPageIcon();
+    params.addLabel = QStringLiteral("Abuur Alaab Cusub");
+    params.addIcon = kitIcon(KitIcon::add);
+    params.onAdd = [this] { scope_.launch(edit(std::nullopt)); };
+    params.onRefresh = [this] { return load(); };
+    params.onRetry = [this] { scope_.launch(load()); };
+    params.onOpen = [this](int row) { scope_.launch(edit(model_->at(row))); };
+    params.rowActions = [this](int row) {
+        const Product product = model_->at(row);
+        return QList<ListPageShell::RowAction>{{QStringLiteral("Beddel"), kitIcon(KitIcon::edit),
+                                                [this, product] { scope_.launch(edit(product)); }},
+                                               {QStringLiteral("Tirtir"), kitIcon(KitIcon::deleteBin),
+                                                [this, product] { scope_.launch(hide(product)); }}};
+    };
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.errorTitle = QString(); // the error itself: "Cilad: ..."
+    params.errorAsGiven = true;
+    shell_ = new ListPageShell(params, model_, this);
+    shell_->searchField()->hide(); // the catalogue is small: no search
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+    products_ = watch<ProductProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] {
+        model_->refreshCards();
+        redraw();
+    });
+}
+
+void ProductListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { scope_.launch(load()); });
+}
+
+void ProductListScreen::redraw() {
+    const ProductProvider *provider = products_;
+    if (!provider)
+        return;
+    model_->setRows(readListedProducts(provider->products()));
+    QString error;
+    if (provider->errorMessage() && provider->products().isEmpty()) {
+        TextParams v0;
+        v0.insert(QStringLiteral("v0"), *provider->errorMessage());
+        error = appText(this, QStringLiteral("Cilad: {v0}"), v0);
+    }
+    shell_->setState({.loading = firstLoad_, .hasMore = false, .error = error});
+    // The failed read is shown as its own text ("Cilad: ..."), without a retry.
+    if (!error.isEmpty() && !firstLoad_)
+        shell_->errorState()->setParams({error, QString(), kitIcon(KitIcon::cloudOff), QString(), nullptr});
+}
+
+QCoro::Task<> ProductListScreen::load() {
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    ProductProvider *provider = products_;
+    if (token && provider)
+        co_await scope_(provider->fetchProducts(*token));
+    firstLoad_ = false;
+    redraw();
+}
+
+QCoro::Task<> ProductListScreen::edit(std::optional<Product> product) {
+    if (Navigator *navigator = Navigator::of(this))
+        co_await scope_(navigator->push(new AddEditProductScreen(std::move(product))));
+    // The list already shows the holder's products.
+}
+
+QCoro::Task<> ProductListScreen::hide(Product product) {
+    TextParams v0;
+    v0.insert(QStringLiteral("v0"), product.name);
+    QString title = appText(this, QStringLiteral("Xaqiiji Tirtiridda"));
+    QString message =
+        appText(this,
+                QStringLiteral("Ma hubtaa inaad tirtirto (qariso) alaabtan: \"{v0}\"?\nLama tirtiri "
+                               "doono weligeed, laakiin waa la qarin doonaa."),
+                v0);
+    QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
+    QString no = appText(this, QStringLiteral("MAYA"));
+    const bool confirmed = co_await scope_(
+        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    ProductProvider *provider = products_;
+    if (!confirmed || !token || !provider)
+        co_return;
+    try {
+        co_await scope_(provider->deleteProduct(*token, product.id));
+        showGlobalSnackBar(QStringLiteral("Alaabta waa la qariyey!"));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        TextParams failure;
+        failure.insert(QStringLiteral("v0"), failureText(std::current_exception(), ExceptionPrefix::every));
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), failure), true);
+    }
+}
+
+std::optional<double> AddEditProductScreen::costOf(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidget *parent)
+    : QWidget(parent), product_(std::move(product)) {
+    setObjectName(QStringLiteral("addEditProductScreen"));
+    page_ = FormPage::fillScreen(this, productPageIcon());
+    form_ = new FormController(page_);
+    AppTextField *name = form_->addText(productNameField,
+                                        {.label = QStringLiteral("Magaca alaabta"),
+                                         .icon = productPageIcon(),
+                                         .rule = [](const QString &text) -> std::optional<QString> {
+                                             if (text.trimmed().isEmpty())
+                                                 return QStringLiteral("Fadlan geli magaca alaabta.");
+                                             return std::nullopt;
+                                         }},
+                                        product_ ? product_->name : QString());
+    name->setObjectName(QStringLiteral("product-name"));
+    AppTextField *cost =
+        form_->addText(productCostField,
+                       {.label = QStringLiteral("Qarashka dunta iyo galuuska"),
+                        .icon = kitIcon(KitIcon::money),
+                        .hint = QStringLiteral("$ "),
+                        .rule = [](const QString &text) -> std::optional<QString> {
+                            const std::optional<double> value = costOf(text);
+                            if (!value)
+                                return QStringLiteral("Fadlan geli nambar sax ah.");
+                            if (*value < 0)
+                                return QStringLiteral("Qiimuhu kama yaraan karo 0.");
+                            return std::nullopt;
+                        },
+                        .helper = QStringLiteral("Qiyaasta qarashka ku baxaya halkii xabo (USD)"),
+                        .inputHints = Qt::ImhFormattedNumbersOnly},
+                       product_ ? format::decimalNumber(product_->consumablesCost) : QString());
+    cost->setObjectName(QStringLiteral("product-cost"));
+    if (product_) {
+        active_ = new QCheckBox;
+        active_->setObjectName(QStringLiteral("product-active"));
+        active_->setChecked(product_->isActive);
+        form_->addWidget(active_);
+    }
+    form_->setSubmit(product_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Alaabta"),
+                     [this] { scope_.launch(save()); });
+    kit::bindTheme(this, [this] {
+        FormPage::Params shown = page_->params();
+        shown.title = appText(this, product_ ? QStringLiteral("Wax ka Beddel Alaabta")
+                                             : QStringLiteral("Abuur Alaab Cusub"));
+        shown.sectionTitle = appText(this, QStringLiteral("Nooca alaabta"));
+        shown.sectionSubtitle = appText(this, QStringLiteral("Deji magaca iyo qarashka agabka halkii xabo."));
+        page_->setParams(shown);
+        if (active_)
+            active_->setText(appText(this, QStringLiteral("Alaabtu ha shaqeyso")) + QStringLiteral("\n") +
+                             appText(this, QStringLiteral("Haddii la demiyo, kama soo muuqan doonto liiska "
+                                                          "dalabka cusub.")));
+    });
+    products_ = watch<ProductProvider>(this, [this] { refresh(); });
+    refresh();
+}
+
+void AddEditProductScreen::refresh() {
+    const ProductProvider *provider = products_;
+    const bool busy = saving_ || (provider && provider->isLoading());
+    const std::optional<Json> errors = provider ? provider->errors() : std::nullopt;
+    form_->setFieldErrors(errors);
+    form_->setSaving(busy);
+    form_->setReadOnly(productNameField, busy);
+    form_->setReadOnly(productCostField, busy);
+    if (active_)
+        active_->setEnabled(!busy);
+    // The page's own error, else the holder's message unless it came with field errors.
+    QString line = error_;
+    if (line.isEmpty() && provider && !errors)
+        line = provider->errorMessage().value_or(QString());
+    form_->setErrorText(line);
+}
+
+QCoro::Task<> AddEditProductScreen::save() {
+    if (saving_ || !form_->validate())
+        co_return;
+    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    ProductProvider *provider = products_;
+    if (!token || !provider)
+        co_return;
+    provider->clearErrors();
+    const QString name = form_->text(productNameField); // as typed
+    const double cost = costOf(form_->text(productCostField)).value_or(0);
+    saving_ = true;
+    error_.clear();
+    refresh();
+    try {
+        bool saved = false;
+        if (product_)
+            saved = co_await scope_(
+                provider->updateProduct(*token, product_->id, name, active_ && active_->isChecked(), cost));
+        else
+            saved = co_await scope_(provider->addProduct(*token, name, cost));
+        if (saved) {
+            saving_ = false;
+            refresh();
+            const bool editing = product_.has_value();
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->pop(QVariant(true));
+            showGlobalSnackBar(editing ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                                       : QStringLiteral("Si guul leh ayaa loo abuuray!"));
+            co_return;
+        }
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        error_ = errorTextOf(std::current_exception());
+    }
+    saving_ = false;
+    refresh();
+    form_->focusFirstError();
+}

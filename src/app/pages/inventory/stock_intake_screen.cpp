@@ -1,0 +1,840 @@
+#include "pages/inventory/stock_intake_screen.h"
+
+#include "core/localization.h"
+#include "core/money.h"
+#include "core/workflow_service.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/account/user.h"
+#include "data/finance/finance_provider.h"
+#include "data/inventory/supplier_provider.h"
+#include "data/settings/theme_provider.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/form_validation.h"
+#include "ui/forms/search_picker.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
+#include "ui/kit/combo_wheel.h"
+
+#include <platform/preferences.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+const QString StockIntakeScreen::units[5] = {QStringLiteral("yard"), QStringLiteral("mitir"),
+                                             QStringLiteral("set"), QStringLiteral("xabo"),
+                                             QStringLiteral("roll")};
+
+namespace {
+
+const QString stockIntakeDraftFailedText = QStringLiteral("Qabyada lama keydin karin.");
+const QString stockIntakeCorruptText =
+    QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin; la xiriir taageerada.");
+const QString stockIntakeListsFailedText = QStringLiteral(
+    "Xogta iibiyeyaasha/koontooyinka lama soo helin. Dib u fur foomka; qabyadaadu waa kaydsan tahay.");
+
+QLabel *stockIntakeErrorLabel(QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #b3261e; }"));
+    label->hide();
+    return label;
+}
+
+QFrame *stockIntakeSection(QWidget *parent, const char *objectName) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(objectName));
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QString stockIntakeMessage(stock_intake::NumberCheck check) {
+    switch (check) {
+    case stock_intake::NumberCheck::Valid:
+        return {};
+    case stock_intake::NumberCheck::TooManyDecimals:
+        return QStringLiteral("Jajabka yaree");
+    case stock_intake::NumberCheck::Invalid:
+        break;
+    }
+    return QStringLiteral("Geli tiro sax ah");
+}
+
+// A typed amount above 0 (whatever the number rule says of it).
+bool stockIntakePaysSomething(const QString &paid) {
+    const Json number = stock_intake::numberOf(paid);
+    return number.is_number() && number.get<double>() > 0;
+}
+
+QString stockIntakeFigure(std::optional<qint64> cents) {
+    return cents ? Money::fromCents(*cents).text() : QStringLiteral("—");
+}
+
+// The pickers' searches: everything they use is held by the search itself, which may outlive the page.
+QCoro::Task<QList<SearchPicker::Entry>>
+stockIntakeGroupEntries(std::optional<QString> token, QString text,
+                        std::shared_ptr<QList<InventoryCategory>> found) {
+    QList<SearchPicker::Entry> entries;
+    found->clear();
+    if (!token)
+        co_return entries;
+    const QList<InventoryCategory> groups = co_await stock_intake::searchGroups(*token, text);
+    *found = groups;
+    for (int i = 0; i < groups.size(); ++i)
+        entries.append({groups.at(i).name, i});
+    co_return entries;
+}
+
+QCoro::Task<QList<SearchPicker::Entry>>
+stockIntakeItemEntries(std::optional<QString> token, std::optional<qint64> branch, QString text,
+                       std::shared_ptr<QList<stock_intake::ExistingChoice>> found) {
+    QList<SearchPicker::Entry> entries;
+    found->clear();
+    if (!token || !branch)
+        co_return entries;
+    const QList<stock_intake::ExistingChoice> items =
+        co_await stock_intake::searchExisting(*token, *branch, text);
+    *found = items;
+    for (int i = 0; i < items.size(); ++i)
+        entries.append({items.at(i).label, i});
+    co_return entries;
+}
+
+} // namespace
+
+StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StockIntakeScreen"));
+    auth_ = watch<AuthProvider>(this, [this] { refreshChoices(); });
+    branches_ = watch<BranchProvider>(this, [this] { refreshChoices(); });
+    suppliers_ = watch<SupplierProvider>(this, [this] { refreshChoices(); });
+    finance_ = watch<FinanceProvider>(this, [this] { refreshChoices(); });
+    theme_ = watch<ThemeProvider>(this, [this] { relabel(); });
+    draftTimer_.setSingleShot(true);
+    draftTimer_.setInterval(draftDelayMs);
+    connect(&draftTimer_, &QTimer::timeout, this, [this] {
+        if (!persist())
+            showGlobalSnackBar(appText(this, stockIntakeDraftFailedText), true);
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new PageAppBar({}, this);
+    layout->addWidget(bar_);
+    centre_ = new QLabel(this);
+    centre_->setObjectName(QStringLiteral("stockIntakeCentre"));
+    centre_->setAlignment(Qt::AlignCenter);
+    centre_->setWordWrap(true);
+    layout->addWidget(centre_, 1);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll_);
+    auto *outer = new QWidget(scroll_);
+    auto *centring = new QHBoxLayout(outer);
+    auto *body = new QWidget(outer);
+    body->setMaximumWidth(maxBodyWidth);
+    centring->addStretch();
+    centring->addWidget(body, 100);
+    centring->addStretch();
+    scroll_->setWidget(outer);
+    layout->addWidget(scroll_, 1);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    noticeLabel_ = new QLabel(body);
+    noticeLabel_->setObjectName(QStringLiteral("stockIntakeNotice"));
+    noticeLabel_->setWordWrap(true);
+    column->addWidget(noticeLabel_);
+    pendingBox_ = new QLabel(body);
+    pendingBox_->setObjectName(QStringLiteral("stockIntakePending"));
+    pendingBox_->setWordWrap(true);
+    pendingBox_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #b3261e; padding: 10px; }"));
+    column->addWidget(pendingBox_);
+
+    editable_ = new QWidget(body);
+    editable_->setObjectName(QStringLiteral("stockIntakeEditable"));
+    column->addWidget(editable_);
+    column->addStretch();
+    auto *form = new QVBoxLayout(editable_);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(12);
+
+    auto *general = stockIntakeSection(editable_, "stockIntakeGeneral");
+    auto *generalColumn = new QVBoxLayout(general);
+    generalTitle_ = new QLabel(general);
+    generalSubtitle_ = new QLabel(general);
+    generalSubtitle_->setWordWrap(true);
+    branchLabel_ = new QLabel(general);
+    branchBox_ = new QComboBox(general);
+    kit::keepWheelForScrolling(branchBox_);
+    branchBox_->setObjectName(QStringLiteral("stock-branch"));
+    branchError_ = stockIntakeErrorLabel(general);
+    receive_ = new QCheckBox(general);
+    receive_->setObjectName(QStringLiteral("stock-receive"));
+    receiveHint_ = new QLabel(general);
+    receiveHint_->setWordWrap(true);
+    supplierLabel_ = new QLabel(general);
+    supplierBox_ = new QComboBox(general);
+    kit::keepWheelForScrolling(supplierBox_);
+    supplierBox_->setObjectName(QStringLiteral("stock-supplier"));
+    supplierError_ = stockIntakeErrorLabel(general);
+    dateLabel_ = new QLabel(general);
+    date_ = new QPushButton(general);
+    date_->setObjectName(QStringLiteral("stock-date"));
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             generalTitle_, generalSubtitle_, branchLabel_, branchBox_, branchError_, receive_, receiveHint_,
+             supplierLabel_, supplierBox_, supplierError_, dateLabel_, date_})
+        generalColumn->addWidget(widget);
+    form->addWidget(general);
+
+    // The lines live in a box of their own, so that their fields come in the form's depth-first order.
+    auto *linesBox = new QWidget(editable_);
+    linesColumn_ = new QVBoxLayout(linesBox);
+    linesColumn_->setContentsMargins(0, 0, 0, 0);
+    linesColumn_->setSpacing(12);
+    form->addWidget(linesBox);
+
+    add_ = new QPushButton(editable_);
+    add_->setObjectName(QStringLiteral("add-stock-row"));
+    form->addWidget(add_);
+
+    summary_ = stockIntakeSection(editable_, "stockIntakeSummary");
+    auto *summaryColumn = new QVBoxLayout(summary_);
+    summaryTitle_ = new QLabel(summary_);
+    total_ = new QLabel(summary_);
+    total_->setObjectName(QStringLiteral("stockIntakeTotal"));
+    paidLabel_ = new QLabel(summary_);
+    paid_ = new QLineEdit(summary_);
+    paid_->setObjectName(QStringLiteral("stock-paid"));
+    paid_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    paidError_ = stockIntakeErrorLabel(summary_);
+    accountLabel_ = new QLabel(summary_);
+    accountBox_ = new QComboBox(summary_);
+    kit::keepWheelForScrolling(accountBox_);
+    accountBox_->setObjectName(QStringLiteral("stock-account"));
+    accountError_ = stockIntakeErrorLabel(summary_);
+    due_ = new QLabel(summary_);
+    due_->setObjectName(QStringLiteral("stockIntakeDue"));
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{summaryTitle_, total_, paidLabel_, paid_, paidError_, accountLabel_,
+                                          accountBox_, accountError_, due_})
+        summaryColumn->addWidget(widget);
+    form->addWidget(summary_);
+
+    save_ = new QPushButton(this);
+    save_->setObjectName(QStringLiteral("save-stock-intake"));
+    auto *saveRow = new QHBoxLayout;
+    saveRow->setContentsMargins(16, 8, 16, 16);
+    saveRow->addWidget(save_);
+    layout->addLayout(saveRow);
+
+    connect(branchBox_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            chooseBranch(branchBox_->itemData(index).toLongLong());
+    });
+    connect(receive_, &QCheckBox::toggled, this, [this](bool on) {
+        draft_.receiveStock = on;
+        refresh();
+        changed();
+    });
+    connect(supplierBox_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        draft_.supplierId = supplierBox_->itemData(index).toLongLong();
+        changed();
+    });
+    connect(accountBox_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        draft_.accountId = accountBox_->itemData(index).toLongLong();
+        changed();
+    });
+    connect(date_, &QPushButton::clicked, this, [this] { scope_.launch(pickDay()); });
+    connect(add_, &QPushButton::clicked, this, [this] { addLine(); });
+    connect(paid_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        draft_.paid = text;
+        refresh();
+        changed();
+    });
+    connect(save_, &QPushButton::clicked, this, [this] { scope_.launch(save()); });
+
+    relabel();
+    refresh();
+}
+
+StockIntakeScreen::~StockIntakeScreen() {
+    draftTimer_.stop();
+    // What was typed since the last write is kept; a page still opening (or frozen on a draft it
+    // cannot read) and a confirmed intake write nothing.
+    if (!loading_ && !done_)
+        persist();
+    qDeleteAll(lines_);
+}
+
+void StockIntakeScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!guarded_) {
+        if (Navigator *navigator = Navigator::of(this)) {
+            const QPointer<StockIntakeScreen> self(this);
+            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->saving_; });
+        }
+    }
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { scope_.launch(init()); });
+}
+
+bool StockIntakeScreen::isOwner() const {
+    AuthProvider *auth = auth_.get();
+    return auth && User::fromJson(auth->user()).isOwner();
+}
+
+std::optional<qint64> StockIntakeScreen::userBranch() const {
+    AuthProvider *auth = auth_.get();
+    if (!auth)
+        return std::nullopt;
+    return isOwner() ? auth->selectedBranchId() : User::fromJson(auth->user()).branchId;
+}
+
+QCoro::Task<> StockIntakeScreen::init() {
+    AuthProvider *auth = auth_.get();
+    storageKey_ = stock_intake::storageKey(auth ? auth->user() : Json());
+    draft_.operationId = workflowId();
+    draft_.branchId = userBranch();
+    draft_.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (const std::optional<QString> text = StockIntakeStore(preferenceStore(), storageKey_).text()) {
+        std::optional<StockIntakeDraft> restored = StockIntakeDraft::restore(*text);
+        if (!restored) {
+            // The stored text stays as it is (it may hold a request awaiting confirmation): the page
+            // stays on the notice and never writes over it.
+            notice_ = stockIntakeCorruptText;
+            refresh();
+            co_return;
+        }
+        draft_ = std::move(*restored);
+    }
+    if (draft_.lines.isEmpty())
+        draft_.lines.append(StockIntakeLine::blank());
+    paid_->setText(draft_.paid);
+    receive_->blockSignals(true);
+    receive_->setChecked(draft_.receiveStock);
+    receive_->blockSignals(false);
+    for (int i = 0; i < draft_.lines.size(); ++i)
+        addLineView(i);
+    refreshChoices();
+
+    const std::optional<QString> token = auth ? auth->token() : std::optional<QString>();
+    if (token) {
+        // The three lists load together; each holder keeps its own failure, the notice covers one
+        // that escapes it.
+        auto guarded = [](QCoro::Task<> task) -> QCoro::Task<bool> {
+            try {
+                co_await std::move(task);
+                co_return true;
+            } catch (...) {
+                co_return false;
+            }
+        };
+        BranchProvider *branches = branches_.get();
+        SupplierProvider *suppliers = suppliers_.get();
+        FinanceProvider *finance = finance_.get();
+        QCoro::Task<bool> branchRead = guarded(isOwner() && branches && branches->branches().isEmpty()
+                                                   ? branches->fetchBranches(*token)
+                                                   : []() -> QCoro::Task<> { co_return; }());
+        QCoro::Task<bool> supplierRead =
+            guarded(suppliers ? suppliers->fetchSuppliers(*token) : []() -> QCoro::Task<> { co_return; }());
+        QCoro::Task<bool> accountRead =
+            guarded(finance ? finance->fetchAccounts(*token) : []() -> QCoro::Task<> { co_return; }());
+        const bool branchesRead = co_await scope_(std::move(branchRead));
+        const bool suppliersRead = co_await scope_(std::move(supplierRead));
+        const bool accountsRead = co_await scope_(std::move(accountRead));
+        if (!branchesRead || !suppliersRead || !accountsRead)
+            notice_ = stockIntakeListsFailedText;
+    }
+    loading_ = false;
+    refreshChoices();
+    refresh();
+}
+
+bool StockIntakeScreen::persist() {
+    if (storageKey_.isEmpty())
+        return false;
+    return StockIntakeStore(preferenceStore(), storageKey_).write(draft_);
+}
+
+void StockIntakeScreen::changed() {
+    refreshTotals();
+    draftTimer_.start();
+}
+
+void StockIntakeScreen::addLine() {
+    if (draft_.lines.size() >= stock_intake::maxLines || isReadOnly() || loading_)
+        return;
+    draft_.lines.append(StockIntakeLine::blank());
+    addLineView(static_cast<int>(draft_.lines.size()) - 1);
+    refresh();
+    changed();
+}
+
+void StockIntakeScreen::removeLine(int index) {
+    if (draft_.lines.size() <= 1 || index < 0 || index >= draft_.lines.size() || isReadOnly())
+        return;
+    draft_.lines.removeAt(index);
+    LineView *view = lines_.takeAt(index);
+    view->section->hide();
+    view->section->deleteLater(); // its widgets go after the present event
+    delete view;
+    refresh();
+    changed();
+}
+
+void StockIntakeScreen::addLineView(int index) {
+    auto *view = new LineView;
+    const StockIntakeLine &line = draft_.lines.at(index);
+    QFrame *section = stockIntakeSection(linesColumn_->parentWidget(), "stockIntakeLine");
+    view->section = section;
+    auto *column = new QVBoxLayout(section);
+    auto *head = new QHBoxLayout;
+    view->title = new QLabel(section);
+    view->remove = new QToolButton(section);
+    view->remove->setObjectName(QStringLiteral("stockIntakeRemove"));
+    view->remove->setText(QStringLiteral("✕"));
+    head->addWidget(view->title, 1);
+    head->addWidget(view->remove);
+    column->addLayout(head);
+    auto *kinds = new QHBoxLayout;
+    view->isNew = new QRadioButton(section);
+    view->isExisting = new QRadioButton(section);
+    auto *kindGroup = new QButtonGroup(section);
+    kindGroup->addButton(view->isNew);
+    kindGroup->addButton(view->isExisting);
+    (line.isNew ? view->isNew : view->isExisting)->setChecked(true);
+    kinds->addWidget(view->isNew);
+    kinds->addWidget(view->isExisting);
+    kinds->addStretch();
+    column->addLayout(kinds);
+
+    view->nameLabel = new QLabel(section);
+    view->name = new QLineEdit(line.name, section);
+    view->name->setObjectName(QStringLiteral("stockIntakeName"));
+    view->name->setMaxLength(stock_intake::maxNameLength);
+    view->nameError = stockIntakeErrorLabel(section);
+    view->unitLabel = new QLabel(section);
+    view->unit = new QComboBox(section);
+    kit::keepWheelForScrolling(view->unit);
+    view->unit->setObjectName(QStringLiteral("stockIntakeUnit"));
+    for (const QString &unit : units)
+        view->unit->addItem(unit, unit);
+    if (line.unit && view->unit->findData(*line.unit) < 0)
+        view->unit->addItem(*line.unit, *line.unit);
+    view->unit->setCurrentIndex(line.unit ? view->unit->findData(*line.unit) : -1);
+    view->unitError = stockIntakeErrorLabel(section);
+    view->groupLabel = new QLabel(section);
+    view->group = new SearchPicker(section);
+    view->group->setObjectName(QStringLiteral("stockIntakeGroup"));
+    view->group->setCurrentText(line.category ? line.category->name : QString());
+    view->groupError = stockIntakeErrorLabel(section);
+    view->itemLabel = new QLabel(section);
+    view->item = new SearchPicker(section);
+    view->item->setObjectName(QStringLiteral("stockIntakeItem"));
+    view->item->setCurrentText(line.existing ? stock_intake::existingLabel(*line.existing) : QString());
+    view->itemError = stockIntakeErrorLabel(section);
+    view->quantityLabel = new QLabel(section);
+    view->quantity = new QLineEdit(line.quantity, section);
+    view->quantity->setObjectName(QStringLiteral("stockIntakeQuantity"));
+    view->quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    view->quantityError = stockIntakeErrorLabel(section);
+    view->costLabel = new QLabel(section);
+    view->cost = new QLineEdit(line.cost, section);
+    view->cost->setObjectName(QStringLiteral("stockIntakeCost"));
+    view->cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    view->costError = stockIntakeErrorLabel(section);
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             view->nameLabel, view->name, view->nameError, view->unitLabel, view->unit, view->unitError,
+             view->groupLabel, view->group, view->groupError, view->itemLabel, view->item, view->itemError,
+             view->quantityLabel, view->quantity, view->quantityError, view->costLabel, view->cost,
+             view->costError})
+        column->addWidget(widget);
+    linesColumn_->addWidget(section);
+    lines_.insert(index, view);
+
+    // Each control finds its line by its view: indexes move when a line above is removed.
+    auto lineOf = [this, view]() -> StockIntakeLine * {
+        const qsizetype at = lines_.indexOf(view);
+        return at < 0 ? nullptr : &draft_.lines[at];
+    };
+    connect(view->remove, &QToolButton::clicked, this,
+            [this, view] { removeLine(static_cast<int>(lines_.indexOf(view))); });
+    connect(view->isNew, &QRadioButton::toggled, this, [this, lineOf](bool on) {
+        if (StockIntakeLine *target = lineOf()) {
+            target->isNew = on;
+            refresh();
+            changed();
+        }
+    });
+    auto typed = [this, lineOf](QString StockIntakeLine::*member) {
+        return [this, lineOf, member](const QString &text) {
+            if (StockIntakeLine *target = lineOf()) {
+                target->*member = text;
+                changed();
+            }
+        };
+    };
+    connect(view->name, &QLineEdit::textEdited, this, typed(&StockIntakeLine::name));
+    connect(view->quantity, &QLineEdit::textEdited, this, typed(&StockIntakeLine::quantity));
+    connect(view->cost, &QLineEdit::textEdited, this, typed(&StockIntakeLine::cost));
+    connect(view->unit, &QComboBox::activated, this, [this, lineOf, view](int index) {
+        StockIntakeLine *target = lineOf();
+        if (!target || index < 0)
+            return;
+        target->unit = view->unit->itemData(index).toString();
+        changed();
+    });
+
+    auto groups = std::make_shared<QList<InventoryCategory>>();
+    view->group->setSearch([this, groups](QString text) {
+        AuthProvider *auth = auth_.get();
+        return stockIntakeGroupEntries(auth ? auth->token() : std::optional<QString>(), std::move(text), groups);
+    });
+    connect(view->group, &SearchPicker::chosen, this, [this, lineOf, groups](const QVariant &value) {
+        StockIntakeLine *target = lineOf();
+        const int at = value.toInt();
+        if (!target || at < 0 || at >= groups->size())
+            return;
+        target->category = groups->at(at);
+        changed();
+    });
+    auto items = std::make_shared<QList<stock_intake::ExistingChoice>>();
+    view->item->setSearch([this, items](QString text) {
+        AuthProvider *auth = auth_.get();
+        return stockIntakeItemEntries(auth ? auth->token() : std::optional<QString>(), draft_.branchId, std::move(text),
+                                      items);
+    });
+    connect(view->item, &SearchPicker::chosen, this, [this, lineOf, items](const QVariant &value) {
+        StockIntakeLine *target = lineOf();
+        const int at = value.toInt();
+        if (!target || at < 0 || at >= items->size())
+            return;
+        target->existing = items->at(at).map;
+        changed();
+    });
+    relabel();
+}
+
+void StockIntakeScreen::chooseBranch(std::optional<qint64> branchId) {
+    if (isReadOnly())
+        return;
+    draft_.branchId = branchId;
+    // Suppliers, accounts and materials belong to a branch; new materials' names, units and groups
+    // do not.
+    draft_.supplierId.reset();
+    draft_.accountId.reset();
+    for (int i = 0; i < draft_.lines.size(); ++i) {
+        draft_.lines[i].existing.reset();
+        if (i < lines_.size())
+            lines_.at(i)->item->setCurrentText({});
+    }
+    refreshChoices();
+    changed();
+}
+
+void StockIntakeScreen::setDate(const QDate &day) {
+    if (!day.isValid() || isReadOnly())
+        return;
+    draft_.date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    refresh();
+    changed();
+}
+
+QCoro::Task<> StockIntakeScreen::pickDay() {
+    const QDate today = QDate::currentDate();
+    const QDate shown = QDate::fromString(draft_.date, QStringLiteral("yyyy-MM-dd"));
+    DatePickerOptions options;
+    options.initialDate = shown.isValid() && shown <= today ? shown : today;
+    options.firstDate = QDate(2020, 1, 1);
+    options.lastDate = today;
+    const std::optional<QDate> picked = co_await scope_(pickDate(this, options));
+    if (picked)
+        setDate(*picked);
+}
+
+void StockIntakeScreen::relabel() {
+    bar_->setParams({.title = appText(this, QStringLiteral("Alaab + stock hal mar"))});
+    generalTitle_->setText(appText(this, QStringLiteral("Xogta guud")));
+    generalSubtitle_->setText(
+        appText(this, QStringLiteral("Hal foom ku diiwaangeli dharka cusub iyo inta aad soo iibisay.")));
+    branchLabel_->setText(appText(this, QStringLiteral("Laanta")));
+    receive_->setText(appText(this, QStringLiteral("Tirada iyo iibka diiwaangeli")));
+    receiveHint_->setText(appText(this, QStringLiteral("Dami haddii aad rabto magacyada alaabta keliya.")));
+    supplierLabel_->setText(appText(this, QStringLiteral("Iibiyaha")));
+    dateLabel_->setText(appText(this, QStringLiteral("Taariikhda")));
+    add_->setText(QStringLiteral("+ ") + appText(this, QStringLiteral("Ku dar item kale")));
+    summaryTitle_->setText(appText(this, QStringLiteral("Wadarta iyo lacagta")));
+    paidLabel_->setText(appText(this, QStringLiteral("Lacagta la bixiyay")));
+    accountLabel_->setText(appText(this, QStringLiteral("Koontada laga bixiyay")));
+    pendingBox_->setText(
+        appText(this, QStringLiteral("Codsi jawaab sugaya: xogta waa la ilaaliyay. Taabo dib u tijaabi.")));
+    for (LineView *view : lines_) {
+        view->remove->setToolTip(appText(this, QStringLiteral("Ka saar")));
+        view->isNew->setText(appText(this, QStringLiteral("Alaab cusub")));
+        view->isExisting->setText(appText(this, QStringLiteral("Alaab jirta")));
+        view->nameLabel->setText(appText(this, QStringLiteral("Magaca / midabka dharka")));
+        view->unitLabel->setText(appText(this, QStringLiteral("Halbeegga *")));
+        view->groupLabel->setText(appText(this, QStringLiteral("Qaybta / group-ka *")));
+        view->group->setPlaceholder(QStringLiteral("Qaybta / group-ka *"));
+        view->itemLabel->setText(appText(this, QStringLiteral("Raadi alaabta laantan")));
+        view->item->setPlaceholder(QStringLiteral("Raadi alaabta laantan"));
+        view->quantityLabel->setText(appText(this, QStringLiteral("Tirada soo gashay")));
+        view->costLabel->setText(appText(this, QStringLiteral("Qiimaha halbeegga")));
+    }
+    refresh();
+}
+
+void StockIntakeScreen::refreshChoices() {
+    const QSignalBlocker branchBlock(branchBox_);
+    branchBox_->clear();
+    if (BranchProvider *branches = branches_.get())
+        for (const Branch &branch : branches->branches())
+            branchBox_->addItem(branch.name, branch.id);
+    branchBox_->setCurrentIndex(draft_.branchId ? branchBox_->findData(*draft_.branchId) : -1);
+
+    const QSignalBlocker supplierBlock(supplierBox_);
+    supplierBox_->clear();
+    if (SupplierProvider *suppliers = suppliers_.get())
+        for (const Supplier &supplier : suppliers->suppliers())
+            if (!supplier.branchId || supplier.branchId == draft_.branchId)
+                supplierBox_->addItem(supplier.name, supplier.id);
+    supplierBox_->setCurrentIndex(draft_.supplierId ? supplierBox_->findData(*draft_.supplierId) : -1);
+
+    const QSignalBlocker accountBlock(accountBox_);
+    accountBox_->clear();
+    if (FinanceProvider *finance = finance_.get())
+        for (const FinancialAccount &account : finance->getAccountsForBranch(draft_.branchId))
+            if (account.isActive)
+                accountBox_->addItem(account.accountName, account.id);
+    accountBox_->setCurrentIndex(draft_.accountId ? accountBox_->findData(*draft_.accountId) : -1);
+    refresh();
+}
+
+void StockIntakeScreen::refreshTotals() {
+    const std::optional<qint64> total = draft_.totalCents();
+    total_->setText(appText(this, QStringLiteral("Wadarta")) + QStringLiteral(": $") +
+                    stockIntakeFigure(total));
+    const qint64 paid = stock_intake::lineTotalCents(draft_.paid, QStringLiteral("1")).value_or(0);
+    due_->setText(appText(this, QStringLiteral("Deynta iibiyaha")) + QStringLiteral(": $") +
+                  stockIntakeFigure(total ? std::optional<qint64>(*total - paid) : std::nullopt));
+}
+
+void StockIntakeScreen::refresh() {
+    centre_->setVisible(loading_);
+    centre_->setText(notice_ ? appText(this, *notice_) : appText(this, QStringLiteral("Waa la furayaa...")));
+    scroll_->setVisible(!loading_);
+    noticeLabel_->setVisible(notice_.has_value());
+    noticeLabel_->setText(notice_ ? appText(this, *notice_) : QString());
+    pendingBox_->setVisible(draft_.pending.has_value() && !saving_);
+    editable_->setEnabled(!isReadOnly());
+
+    const bool owner = isOwner();
+    branchLabel_->setVisible(owner);
+    branchBox_->setVisible(owner);
+    const bool receiving = draft_.receiveStock;
+    supplierLabel_->setVisible(receiving);
+    supplierBox_->setVisible(receiving);
+    dateLabel_->setVisible(receiving);
+    date_->setVisible(receiving);
+    date_->setText(QStringLiteral("📅 ") + draft_.date);
+    if (!receiving)
+        supplierError_->hide();
+    for (int i = 0; i < lines_.size(); ++i) {
+        LineView *view = lines_.at(i);
+        const StockIntakeLine &line = draft_.lines.at(i);
+        view->title->setText(appText(this, QStringLiteral("Alaab")) + u' ' + QString::number(i + 1));
+        view->remove->setEnabled(lines_.size() > 1);
+        view->isExisting->setEnabled(receiving);
+        for (QWidget *widget : std::initializer_list<QWidget *>{view->nameLabel, view->name, view->unitLabel,
+                                                                view->unit, view->groupLabel, view->group})
+            widget->setVisible(line.isNew);
+        view->itemLabel->setVisible(!line.isNew);
+        view->item->setVisible(!line.isNew);
+        for (QWidget *widget : std::initializer_list<QWidget *>{view->quantityLabel, view->quantity,
+                                                                view->costLabel, view->cost})
+            widget->setVisible(receiving);
+        // A message shows only under a field that shows.
+        if (!line.isNew) {
+            view->nameError->hide();
+            view->unitError->hide();
+            view->groupError->hide();
+        } else {
+            view->itemError->hide();
+        }
+        if (!receiving) {
+            view->quantityError->hide();
+            view->costError->hide();
+        }
+    }
+    add_->setEnabled(lines_.size() < stock_intake::maxLines);
+    summary_->setVisible(receiving);
+    const bool paying = stockIntakePaysSomething(draft_.paid);
+    accountLabel_->setVisible(paying);
+    accountBox_->setVisible(paying);
+    if (!paying)
+        accountError_->hide();
+    refreshTotals();
+
+    save_->setEnabled(!loading_ && !saving_);
+    const QString label =
+        draft_.pending ? QStringLiteral("Dib u tijaabi isla codsiga") : QStringLiteral("Keydi dhammaan");
+    save_->setText((saving_ ? QStringLiteral("⏳ ") : QStringLiteral("💾 ")) + appText(this, label));
+}
+
+bool StockIntakeScreen::validate() {
+    delete validation_;
+    validation_ = new FormValidation(this);
+    const bool receiving = draft_.receiveStock;
+    if (isOwner())
+        validation_->add(
+            branchBox_, [this] { return draft_.branchId ? QString() : QStringLiteral("Dooro laan"); },
+            branchError_);
+    if (receiving)
+        validation_->add(
+            supplierBox_, [this] { return draft_.supplierId ? QString() : QStringLiteral("Dooro iibiyaha"); },
+            supplierError_);
+    for (int i = 0; i < lines_.size(); ++i) {
+        LineView *view = lines_.at(i);
+        const StockIntakeLine line = draft_.lines.at(i);
+        if (line.isNew) {
+            validation_->add(
+                view->name,
+                [line] { return line.name.trimmed().isEmpty() ? QStringLiteral("Geli magaca") : QString(); },
+                view->nameError);
+            validation_->add(
+                view->unit,
+                [line] {
+                    return !line.unit || line.unit->trimmed().isEmpty()
+                               ? QStringLiteral("Dooro halbeegga alaabta")
+                               : QString();
+                },
+                view->unitError);
+            validation_->add(
+                view->group,
+                [line] {
+                    return !line.category || line.category->id < 1
+                               ? QStringLiteral("Dooro group-ka alaabtu galayso")
+                               : QString();
+                },
+                view->groupError);
+        } else {
+            validation_->add(
+                view->item,
+                [line] {
+                    if (!line.existing)
+                        return QStringLiteral("Dooro alaab");
+                    if (!stock_intake::existingComplete(*line.existing))
+                        return QStringLiteral(
+                            "Alaabtan halbeeg/group ayaa ka maqan. Ka sax liiska alaabta marka hore.");
+                    return QString();
+                },
+                view->itemError);
+        }
+        if (receiving) {
+            validation_->add(
+                view->quantity,
+                [line] { return stockIntakeMessage(stock_intake::checkNumber(line.quantity, true)); },
+                view->quantityError);
+            validation_->add(
+                view->cost,
+                [line] { return stockIntakeMessage(stock_intake::checkNumber(line.cost, false)); },
+                view->costError);
+        }
+    }
+    if (receiving) {
+        validation_->add(
+            paid_,
+            [this] {
+                const QString rule = stockIntakeMessage(stock_intake::checkNumber(draft_.paid, false));
+                if (!rule.isEmpty())
+                    return rule;
+                const std::optional<qint64> total = draft_.totalCents();
+                const std::optional<qint64> paid = stock_intake::amountCents(draft_.paid);
+                return !total || (paid && *paid > *total)
+                           ? QStringLiteral("Lacagtu kama badnaan karto wadarta")
+                           : QString();
+            },
+            paidError_);
+        if (stockIntakePaysSomething(draft_.paid))
+            validation_->add(
+                accountBox_, [this] { return draft_.accountId ? QString() : QStringLiteral("Dooro koonto"); },
+                accountError_);
+    }
+    if (validation_->validate())
+        return true;
+    FormValidation *checks = validation_;
+    if (QWidget *first = form_errors::firstWithin(
+            editable_, [checks](const QWidget *widget) { return checks->hasError(widget); }))
+        form_errors::revealSoon(first, 0.2);
+    return false;
+}
+
+QCoro::Task<> StockIntakeScreen::save() {
+    if (saving_ || loading_)
+        co_return;
+    if (!draft_.pending) {
+        if (!validate())
+            co_return;
+        if (!draft_.receiveStock)
+            for (const StockIntakeLine &line : draft_.lines)
+                if (!line.isNew) {
+                    showGlobalSnackBar(appText(this, QStringLiteral("Magacyo keliya: geli alaab cusub.")),
+                                       true);
+                    co_return;
+                }
+        draft_.pending = draft_.request();
+    }
+    AuthProvider *auth = auth_.get();
+    const std::optional<QString> token = auth ? auth->token() : std::optional<QString>();
+    if (!token)
+        co_return;
+    draftTimer_.stop();
+    saving_ = true;
+    refresh();
+    StockIntakeSendResult result;
+    try {
+        result = co_await scope_(StockIntakeStore(preferenceStore(), storageKey_).send(draft_, *token));
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        result.pending = draft_.pending;
+        result.message = StockIntakeStore::unconfirmedText;
+    }
+    saving_ = false;
+    draft_.pending = result.pending;
+    if (result.kind == StockIntakeSendResult::Kind::Confirmed) {
+        done_ = true;
+        showGlobalSnackBar(appText(this, result.message));
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->pop(QVariant(true));
+        co_return;
+    }
+    notice_ = result.message;
+    refresh();
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "data/inventory/stock_intake.h"
+#include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <QDate>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AuthProvider;
+class BranchProvider;
+class FinanceProvider;
+class FormValidation;
+class PageAppBar;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class SearchPicker;
+class SupplierProvider;
+class ThemeProvider;
+
+// The one form on which a workshop registers new materials and receives stock of new or existing ones
+// from a supplier, with the amount paid now and the account it is paid from. Everything typed is kept
+// as a draft in the preference store (350 ms after the last change, and on close), restored when the
+// page opens. The intake is sent as one operation: its request is stored in the draft before it
+// leaves and sent again unchanged, under the same operation id, until the service confirms or refuses
+// it, so the same stock is never received twice. Closes with true after a confirmed intake.
+class StockIntakeScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int draftDelayMs = 350;
+    static constexpr int maxBodyWidth = 900;
+    static const QString units[5];
+
+    explicit StockIntakeScreen(QWidget *parent = nullptr);
+    ~StockIntakeScreen() override;
+
+    const StockIntakeDraft &draft() const { return draft_; }
+    const QString &storageKey() const { return storageKey_; }
+    const std::optional<QString> &notice() const { return notice_; }
+    bool isLoading() const { return loading_; }
+    bool isSaving() const { return saving_; }
+    bool isDone() const { return done_; }
+    // Input is ignored while a save runs or a request awaits confirmation.
+    bool isReadOnly() const { return saving_ || draft_.pending.has_value(); }
+
+    PageAppBar *appBar() const { return bar_; }
+    QLabel *centreLabel() const { return centre_; }
+    QScrollArea *form() const { return scroll_; }
+    QWidget *editable() const { return editable_; }
+    QLabel *noticeLabel() const { return noticeLabel_; }
+    QLabel *pendingBox() const { return pendingBox_; }
+    QComboBox *branchBox() const { return branchBox_; }
+    QCheckBox *receiveSwitch() const { return receive_; }
+    QComboBox *supplierBox() const { return supplierBox_; }
+    QPushButton *dateButton() const { return date_; }
+    QPushButton *addButton() const { return add_; }
+    QLabel *totalLabel() const { return total_; }
+    QLineEdit *paidField() const { return paid_; }
+    QComboBox *accountBox() const { return accountBox_; }
+    QLabel *dueLabel() const { return due_; }
+    QPushButton *saveButton() const { return save_; }
+    FormValidation *validation() const { return validation_; }
+
+    struct LineView {
+        QWidget *section = nullptr;
+        QLabel *title = nullptr;
+        QToolButton *remove = nullptr;
+        QRadioButton *isNew = nullptr;
+        QRadioButton *isExisting = nullptr;
+        QLabel *nameLabel = nullptr;
+        QLineEdit *name = nullptr;
+        QLabel *nameError = nullptr;
+        QLabel *unitLabel = nullptr;
+        QComboBox *unit = nullptr;
+        QLabel *unitError = nullptr;
+        QLabel *groupLabel = nullptr;
+        SearchPicker *group = nullptr;
+        QLabel *groupError = nullptr;
+        QLabel *itemLabel = nullptr;
+        SearchPicker *item = nullptr;
+        QLabel *itemError = nullptr;
+        QLabel *quantityLabel = nullptr;
+        QLineEdit *quantity = nullptr;
+        QLabel *quantityError = nullptr;
+        QLabel *costLabel = nullptr;
+        QLineEdit *cost = nullptr;
+        QLabel *costError = nullptr;
+    };
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    const LineView &line(int index) const { return *lines_.at(index); }
+
+    void addLine();
+    void removeLine(int index);
+    void chooseBranch(std::optional<qint64> branchId);
+    void setDate(const QDate &day);
+    // Runs the form's checks and shows their messages; true when all pass.
+    bool validate();
+    // The save button's action: validate and build the request, or send the pending one again.
+    QCoro::Task<> save();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> init();
+    QCoro::Task<> pickDay();
+    // Writes the draft of the present state; false when the store did not keep it.
+    bool persist();
+    void changed();
+    void addLineView(int index);
+    void relabel();
+    void refresh();
+    void refreshChoices();
+    void refreshTotals();
+    std::optional<qint64> userBranch() const;
+    bool isOwner() const;
+
+    Watched<AuthProvider> auth_;
+    Watched<BranchProvider> branches_;
+    Watched<SupplierProvider> suppliers_;
+    Watched<FinanceProvider> finance_;
+    Watched<ThemeProvider> theme_;
+
+    StockIntakeDraft draft_;
+    QString storageKey_;
+    bool loading_ = true;
+    bool saving_ = false;
+    bool done_ = false;
+    bool started_ = false;
+    bool guarded_ = false;
+    std::optional<QString> notice_;
+    QTimer draftTimer_;
+
+    PageAppBar *bar_ = nullptr;
+    QLabel *centre_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *editable_ = nullptr;
+    QLabel *noticeLabel_ = nullptr;
+    QLabel *pendingBox_ = nullptr;
+    QLabel *generalTitle_ = nullptr;
+    QLabel *generalSubtitle_ = nullptr;
+    QLabel *branchLabel_ = nullptr;
+    QComboBox *branchBox_ = nullptr;
+    QLabel *branchError_ = nullptr;
+    QCheckBox *receive_ = nullptr;
+    QLabel *receiveHint_ = nullptr;
+    QLabel *supplierLabel_ = nullptr;
+    QComboBox *supplierBox_ = nullptr;
+    QLabel *supplierError_ = nullptr;
+    QLabel *dateLabel_ = nullptr;
+    QPushButton *date_ = nullptr;
+    QVBoxLayout *linesColumn_ = nullptr;
+    QList<LineView *> lines_;
+    QPushButton *add_ = nullptr;
+    QWidget *summary_ = nullptr;
+    QLabel *summaryTitle_ = nullptr;
+    QLabel *total_ = nullptr;
+    QLabel *paidLabel_ = nullptr;
+    QLineEdit *paid_ = nullptr;
+    QLabel *paidError_ = nullptr;
+    QLabel *accountLabel_ = nullptr;
+    QComboBox *accountBox_ = nullptr;
+    QLabel *accountError_ = nullptr;
+    QLabel *due_ = nullptr;
+    QPushButton *save_ = nullptr;
+    FormValidation *validation_ = nullptr;
+    PageScope scope_;
+};

@@ -1,0 +1,262 @@
+#include "pages/inventory/stock_purchase_list_screen.h"
+
+#include "core/format.h"
+#include "core/localization.h"
+#include "core/money.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/inventory/stock_purchase_provider.h"
+#include "ui/forms/choice_field.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_page_shell.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 purchasesEveryBranch = 0;
+
+// The name under `key`'s map, none when the map or its name is missing.
+std::optional<QString> purchaseNameOf(const Json &row, const char *key) {
+    const Json &map = json::field(row, key);
+    if (!map.is_object())
+        return std::nullopt;
+    return json::optText(json::field(map, "name"));
+}
+
+// "purchase_date" as dd/MM/yyyy: the day the text carries, with or without a time; the text itself
+// when it cannot be read.
+QString purchaseDayText(const Json &row) {
+    const QString text = json::text(json::field(row, "purchase_date"));
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+QString purchaseStatusOf(const Json &row) {
+    return json::optText(json::field(row, "payment_status")).value_or(QStringLiteral("pending"));
+}
+
+} // namespace
+
+BusinessTone StockPurchaseListScreen::statusTone(const QString &status) {
+    const QString lower = status.toLower();
+    if (lower == QLatin1String("paid"))
+        return BusinessTone::success;
+    if (lower == QLatin1String("partial"))
+        return BusinessTone::caution;
+    if (lower == QLatin1String("pending"))
+        return BusinessTone::warning;
+    return BusinessTone::neutral;
+}
+
+RecordCard StockPurchaseListScreen::cardOf(const Json &row, bool owner, const QWidget *context) {
+    RecordCard card;
+    const QString invoice =
+        json::optText(json::field(row, "purchase_invoice_no")).value_or(json::text(json::field(row, "id")));
+    card.title = QStringLiteral("#") + invoice;
+    card.avatarIcon = kitIcon(KitIcon::receipt);
+    card.trailingText = purchaseDayText(row);
+    const QString supplier =
+        purchaseNameOf(row, "supplier").value_or(appText(context, QStringLiteral("Unknown Supplier")));
+    card.lines.append({kitIcon(KitIcon::store),
+                       appText(context, QStringLiteral("Sup: {v0}"), {{QStringLiteral("v0"), supplier}})});
+    if (owner)
+        card.lines.append(
+            {QIcon(), appText(context, QStringLiteral("Branch: {v0}"),
+                              {{QStringLiteral("v0"), purchaseNameOf(row, "branch").value_or(QString())}})});
+    card.lines.append(
+        {QIcon(), purchaseNameOf(row, "item").value_or(appText(context, QStringLiteral("Multiple Items")))});
+    return card;
+}
+
+QList<RecordCardBadge> StockPurchaseListScreen::badgesOf(const Json &row, const QWidget *context) {
+    const QString status = purchaseStatusOf(row);
+    QList<RecordCardBadge> badges;
+    badges.append({appText(context, status).toUpper(), QIcon(), statusTone(status)});
+    const std::optional<Money> total = Money::fromJson(json::field(row, "total_cost"));
+    const std::optional<Money> paid = Money::fromJson(json::field(row, "amount_paid"));
+    badges.append({format::money(total.value_or(Money())), kitIcon(KitIcon::money), BusinessTone::neutral});
+    if (total && paid && *paid < *total)
+        badges.append({appText(context, QStringLiteral("Due: ${v0}"),
+                               {{QStringLiteral("v0"), (*total - *paid).text()}}),
+                       QIcon(), BusinessTone::warning});
+    return badges;
+}
+
+StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("stockPurchaseListScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    model_ = new RecordListModel<Json>([this](const Json &row) { return cardOf(row, isOwner(), this); },
+                                       &StockPurchaseProvider::rowId, this);
+    model_->setLineCount([this](const Json &) { return isOwner() ? 3 : 2; });
+    model_->setBadges([this](const Json &row) { return badgesOf(row, this); });
+
+    auto *filters = new QWidget;
+    auto *filterLayout = new QHBoxLayout(filters);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    branchField_ = new AppChoiceField({}, filters);
+    branchField_->setObjectName(QStringLiteral("stock-purchases-branch"));
+    branchField_->setFixedWidth(branchFieldWidth);
+    connect(branchField_, &AppChoiceField::chosen, this, [this](qint64 entry) {
+        chooseBranch(entry == purchasesEveryBranch ? std::nullopt : std::optional<qint64>(entry));
+    });
+    filterLayout->addWidget(branchField_);
+    filterLayout->addStretch(1);
+
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Shaandhee iibka");
+    params.searchHint = QStringLiteral("Raadi Invoice, Supplier...");
+    params.emptyText = QStringLiteral("Ma jiraan xog iibsi (No purchases found)");
+    params.emptyIcon = kitIcon(KitIcon::receipt);
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
+    params.searchDelayMs = searchDelayMs;
+    params.onSearch = [this](const QString &) { scope_.launch(load(true)); };
+    params.onRefresh = [this] { return load(true); };
+    params.onRetry = [this] {
+        const StockPurchaseProvider *provider = purchases_;
+        scope_.launch(load(!provider || provider->purchases().isEmpty()));
+    };
+    params.onLoadMore = [this] { scope_.launch(load(false)); };
+    params.refreshWhenEmpty = true;
+    params.filters = filters;
+    shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_->searchField()->setObjectName(QStringLiteral("stock-purchases-search"));
+
+    dateButton_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), this);
+    dateButton_->setObjectName(QStringLiteral("stock-purchases-dates"));
+    connect(dateButton_, &QToolButton::clicked, this, [this] { scope_.launch(pickRange()); });
+    clearDates_ = kit::iconButton(kitIcon(KitIcon::close), QString(), this);
+    clearDates_->setObjectName(QStringLiteral("stock-purchases-clear-dates"));
+    connect(clearDates_, &QToolButton::clicked, this, [this] { setDateRange(std::nullopt); });
+    PageAppBar::Params bar = shell_->appBar()->params();
+    bar.showBack = false;
+    bar.actions.prepend(clearDates_);
+    bar.actions.prepend(dateButton_);
+    shell_->appBar()->setParams(bar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+
+    auth_ = watch<AuthProvider>(this, [this] { retranslate(); });
+    branches_ = watch<BranchProvider>(this, [this] { retranslate(); });
+    purchases_ = watch<StockPurchaseProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] {
+        retranslate();
+        model_->refreshCards();
+    });
+    retranslate();
+}
+
+bool StockPurchaseListScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+void StockPurchaseListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] {
+        AuthProvider *auth = auth_;
+        if (!auth || !auth->token())
+            return;
+        if (isOwner()) {
+            branchId_.reset();
+            if (BranchProvider *branches = branches_)
+                branches->fetchBranches(*auth->token());
+        } else {
+            const Json &branch = json::field(auth->user(), "branch_id");
+            branchId_ =
+                branch.is_number_integer() ? std::optional<qint64>(branch.get<qint64>()) : std::nullopt;
+        }
+        retranslate();
+        scope_.launch(load(true));
+    });
+}
+
+void StockPurchaseListScreen::retranslate() {
+    AppChoiceField::Params branch;
+    branch.hint = appText(this, QStringLiteral("Laan"));
+    branch.choices.append({purchasesEveryBranch, appText(this, QStringLiteral("Dhamaan"))});
+    if (const BranchProvider *branches = branches_)
+        for (const Branch &entry : branches->branches())
+            branch.choices.append({entry.id, entry.name});
+    branch.value = branchId_.value_or(purchasesEveryBranch);
+    branchField_->setParams(branch);
+    branchField_->setVisible(isOwner());
+    dateButton_->setToolTip(appText(this, QStringLiteral("Kala shaandhee Taariikh")));
+    dateButton_->setAccessibleName(dateButton_->toolTip());
+    clearDates_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
+    clearDates_->setAccessibleName(clearDates_->toolTip());
+    redraw();
+}
+
+void StockPurchaseListScreen::redraw() {
+    clearDates_->setVisible(range_.has_value());
+    const StockPurchaseProvider *provider = purchases_;
+    if (!provider)
+        return;
+    model_->setRows(provider->purchases());
+    shell_->setState({.loading = provider->isLoading(),
+                      .loadingMore = provider->isLoadingMore(),
+                      .confirmed = !provider->isLoading(),
+                      .hasMore = provider->hasMore() && provider->firstPageLoaded(),
+                      .error = provider->error().value_or(QString())});
+}
+
+void StockPurchaseListScreen::setDateRange(std::optional<DateRange> range) {
+    range_ = std::move(range);
+    redraw();
+    scope_.launch(load(true));
+}
+
+void StockPurchaseListScreen::chooseBranch(std::optional<qint64> branchId) {
+    if (!isOwner())
+        return;
+    branchId_ = branchId;
+    retranslate();
+    scope_.launch(load(true));
+}
+
+QCoro::Task<> StockPurchaseListScreen::load(bool refresh) {
+    const AuthProvider *auth = auth_;
+    StockPurchaseProvider *provider = purchases_;
+    if (!auth || !auth->token() || !provider)
+        co_return;
+    if (refresh)
+        shell_->cancelPendingSearch();
+    const std::optional<QDate> start = range_ ? std::optional<QDate>(range_->start) : std::nullopt;
+    const std::optional<QDate> end = range_ ? std::optional<QDate>(range_->end) : std::nullopt;
+    const QString token = *auth->token();
+    co_await scope_(provider->fetchPurchases(token, branchId_, end, shell_->searchText(), refresh, start));
+}
+
+QCoro::Task<> StockPurchaseListScreen::pickRange() {
+    DateRangePickerOptions options;
+    if (range_)
+        options.initialRange = range_;
+    options.firstDate = QDate(2020, 1, 1);
+    options.lastDate = QDate::currentDate();
+    options.helpText = QStringLiteral("Kala shaandhee Taariikh");
+    options.cancelText = QStringLiteral("Jooji");
+    options.confirmText = QStringLiteral("Xaqiiji");
+    options.saveText = QStringLiteral("Keydi");
+    QCoro::Task<std::optional<DateRange>> picking = ::pickDateRange(this, std::move(options));
+    const std::optional<DateRange> range = co_await scope_(std::move(picking));
+    if (range)
+        setDateRange(*range);
+}

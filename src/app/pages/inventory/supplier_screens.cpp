@@ -1,0 +1,537 @@
+#include "pages/inventory/supplier_screens.h"
+
+#include "core/format.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/inventory/supplier_provider.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/detail_page_frame.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+#include "ui/theme/app_theme.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString supplierNameField = QStringLiteral("name");
+const QString supplierPhoneField = QStringLiteral("phone");
+const QString supplierAddressField = QStringLiteral("address");
+const QString supplierBranchField = QStringLiteral("branch_id");
+
+std::optional<QString> supplierToken(const Watched<AuthProvider> &auth) {
+    const AuthProvider *session = auth;
+    return session ? session->token() : std::nullopt;
+}
+
+} // namespace
+
+// ---- the list
+
+QString SupplierListScreen::initialOf(const QString &name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    const qsizetype end = finder.toNextBoundary();
+    return trimmed.left(end > 0 ? end : trimmed.size()).toUpper();
+}
+
+bool SupplierListScreen::matches(const Supplier &supplier, const QString &search) {
+    const QString query = search.trimmed().toLower();
+    if (query.isEmpty())
+        return true;
+    return supplier.name.toLower().contains(query) || supplier.phone.value_or(QString()).contains(query);
+}
+
+BusinessTone SupplierListScreen::balanceTone(Money balance) {
+    return balance > Money() ? BusinessTone::warning : BusinessTone::success;
+}
+
+SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("supplierListScreen"));
+    setProperty("role", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    model_ = new RecordListModel<Supplier>(
+        [](const Supplier &supplier) {
+            RecordCard card;
+            card.title = supplier.name;
+            card.avatarText = initialOf(supplier.name);
+            if (supplier.phone && !supplier.phone->isEmpty())
+                card.lines.append({kitIcon(KitIcon::phone), *supplier.phone});
+            card.hasMenu = true;
+            return card;
+        },
+        this);
+    model_->setLineCount(
+        [](const Supplier &supplier) { return supplier.phone && !supplier.phone->isEmpty(); });
+    model_->setBadges([this](const Supplier &supplier) {
+        return QList<RecordCardBadge>{{appText(this, QStringLiteral("Haraaga")) + QStringLiteral(": ") +
+                                           format::money(supplier.currentBalance),
+                                       kitIcon(KitIcon::wallet), balanceTone(supplier.currentBalance)}};
+    });
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Iibiyeyaasha");
+    params.searchHint = QStringLiteral("Raadi magaca ama telefoonka");
+    params.searchLabel = QStringLiteral("Raadi magaca ama telefoonka");
+    params.clearLabel = QStringLiteral("Nadiifi raadinta");
+    params.emptyText = QStringLiteral("Lama helin wax Iibiye ah.");
+    params.emptyIcon = kitIcon(KitIcon::store);
+    params.addLabel = QStringLiteral("Iibiye cusub");
+    params.addIcon = kitIcon(KitIcon::add);
+    params.onAdd = [this] { scope_.launch(open(PageCatalogue::make(pages::AddEditSupplier{}))); };
+    params.onSearchEdited = [this](const QString &) { redraw(); }; // the search is local
+    params.onRefresh = [this] { return fetchSuppliers(); };
+    params.onRetry = [this] { scope_.launch(fetchSuppliers()); };
+    params.onOpen = [this](int row) {
+        scope_.launch(
+            open(PageCatalogue::make(pages::SupplierDetail{model_->at(row)}, model_->at(row).name)));
+    };
+    params.rowActions = [this](int row) {
+        const Supplier supplier = model_->at(row);
+        return QList<ListPageShell::RowAction>{
+            {QStringLiteral("Beddel"), kitIcon(KitIcon::edit),
+             [this, supplier] {
+                 scope_.launch(open(PageCatalogue::make(pages::AddEditSupplier{supplier})));
+             }},
+            {QStringLiteral("Tirtir iibiyaha"), kitIcon(KitIcon::deleteBin),
+             [this, id = supplier.id] { scope_.launch(confirmDelete(id)); }}};
+    };
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
+    params.refreshWhenEmpty = true;
+    shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_->searchField()->setObjectName(QStringLiteral("supplier-search"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+
+    auth_ = watch<AuthProvider>(this, {});
+    suppliers_ = watch<SupplierProvider>(this, [this] { redraw(); });
+    branches_ = watch<BranchProvider>(this, [this] {
+        if (started_)
+            scope_.launch(fetchSuppliers());
+    });
+    kit::bindTheme(this, [this] {
+        model_->refreshCards();
+        redraw();
+    });
+    redraw();
+}
+
+void SupplierListScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { scope_.launch(fetchSuppliers()); });
+}
+
+void SupplierListScreen::redraw() {
+    const SupplierProvider *provider = suppliers_;
+    if (!provider)
+        return;
+    QList<Supplier> shown;
+    const QString query = shell_->searchText();
+    for (const Supplier &supplier : provider->suppliers())
+        if (matches(supplier, query))
+            shown.append(supplier);
+    // While an error is held the cards give way to the error state.
+    model_->setRows(provider->errorMessage() ? QList<Supplier>() : shown);
+    shell_->setState(
+        {.loading = provider->isLoading(), .error = provider->errorMessage().value_or(QString())});
+}
+
+QCoro::Task<> SupplierListScreen::fetchSuppliers() {
+    const std::optional<QString> token = supplierToken(auth_);
+    SupplierProvider *provider = suppliers_;
+    if (token && provider)
+        co_await scope_(provider->fetchSuppliers(*token));
+}
+
+QCoro::Task<> SupplierListScreen::open(QWidget *page) {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator) {
+        delete page;
+        co_return;
+    }
+    co_await scope_(navigator->push(page));
+}
+
+QCoro::Task<> SupplierListScreen::confirmDelete(qint64 id) {
+    if (deleting_)
+        co_return;
+    deleting_ = true;
+    try {
+        QString title = appText(this, QStringLiteral("Tirtir iibiyaha"));
+        QString message = appText(this, QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"));
+        QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
+        QString no = appText(this, QStringLiteral("Maya"));
+        const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
+                                                                  std::move(yes), std::move(no), true));
+        const std::optional<QString> token = supplierToken(auth_);
+        SupplierProvider *provider = suppliers_;
+        if (confirmed && token && provider) {
+            const bool deleted = co_await scope_(provider->deleteSupplier(*token, id));
+            const SupplierProvider *after = suppliers_;
+            if (deleted)
+                showGlobalSnackBar(appText(this, QStringLiteral("Iibiyaha waa la tirtiray.")));
+            else
+                showGlobalSnackBar(after && after->errorMessage()
+                                       ? *after->errorMessage()
+                                       : appText(this, QStringLiteral("Cilad ayaa dhacday")),
+                                   true);
+        }
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        deleting_ = false;
+        throw;
+    }
+    deleting_ = false;
+}
+
+// ---- the form
+
+AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, QWidget *parent)
+    : QWidget(parent), supplier_(std::move(supplier)) {
+    setObjectName(QStringLiteral("addEditSupplierScreen"));
+    auth_ = watch<AuthProvider>(this, [this] { applyBranches(); });
+    if (supplier_)
+        branchId_ = supplier_->branchId;
+    else if (const AuthProvider *auth = auth_; auth && isOwner())
+        branchId_ = auth->selectedBranchId();
+    page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
+    form_ = new FormController(page_);
+    form_->addText(supplierNameField,
+                   {.label = QStringLiteral("Magaca iibiyaha"),
+                    .icon = kitIcon(KitIcon::store),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (text.trimmed().isEmpty())
+                            return QStringLiteral("Fadlan gali magaca");
+                        return std::nullopt;
+                    }},
+                   supplier_ ? supplier_->name : QString());
+    form_->addText(supplierPhoneField,
+                   {.label = QStringLiteral("Telefonka"),
+                    .icon = kitIcon(KitIcon::phone),
+                    .inputHints = Qt::ImhDialableCharactersOnly},
+                   supplier_ ? supplier_->phone.value_or(QString()) : QString());
+    form_->addText(supplierAddressField,
+                   {.label = QStringLiteral("Cinwaanka / Goobta"), .icon = kitIcon(KitIcon::store)},
+                   supplier_ ? supplier_->address.value_or(QString()) : QString());
+    form_->addChoice(supplierBranchField,
+                     {.label = QStringLiteral("Laanta"),
+                      .icon = kitIcon(KitIcon::store),
+                      .required = QStringLiteral("Fadlan dooro laanta")},
+                     {}, branchId_);
+    applyBranches();
+    connect(form_, &FormController::edited, this, [this](const QString &field) {
+        if (field == supplierBranchField)
+            branchId_ = form_->choice(supplierBranchField);
+    });
+    form_->setSubmit(supplier_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi iibiyaha"),
+                     [this] { scope_.launch(saveSupplier()); });
+    kit::bindTheme(this, [this] {
+        FormPage::Params shown = page_->params();
+        shown.title =
+            appText(this, supplier_ ? QStringLiteral("Beddel iibiyaha") : QStringLiteral("Iibiye cusub"));
+        shown.sectionTitle = appText(this, QStringLiteral("Xogta iibiyaha"));
+        page_->setParams(shown);
+    });
+    suppliers_ = watch<SupplierProvider>(this, [this] { refresh(); });
+    refresh();
+}
+
+bool AddEditSupplierScreen::isOwner() const {
+    const AuthProvider *auth = auth_;
+    return auth && auth->role() == Role::Owner;
+}
+
+// The owner's branches (they may arrive after the page opened), with an entry for a chosen branch the
+// list does not hold.
+void AddEditSupplierScreen::applyBranches() {
+    const AuthProvider *auth = auth_;
+    if (!form_)
+        return;
+    QList<AppChoiceField::Choice> branches;
+    if (auth)
+        for (const Branch &branch : auth->branches())
+            branches.append({branch.id, branch.name});
+    if (branchId_ && std::none_of(branches.cbegin(), branches.cend(), [this](const AppChoiceField::Choice &choice) {
+            return choice.id == *branchId_;
+        }))
+        branches.append({*branchId_, appText(this, QStringLiteral("Laanta #{id}"),
+                                              {{QStringLiteral("id"), QString::number(*branchId_)}})});
+    form_->setChoices(supplierBranchField, branches);
+    form_->setFieldShown(supplierBranchField, isOwner() && auth && !auth->branches().isEmpty());
+}
+
+void AddEditSupplierScreen::refresh() {
+    const SupplierProvider *provider = suppliers_;
+    const bool busy = saving_ || (provider && provider->isLoading());
+    form_->setSaving(busy);
+    for (const QString &field : {supplierNameField, supplierPhoneField, supplierAddressField})
+        form_->setReadOnly(field, busy);
+    if (AppChoiceField *branch = form_->choiceField(supplierBranchField)) {
+        AppChoiceField::Params shown = branch->params();
+        shown.enabled = !busy;
+        branch->setParams(shown);
+    }
+}
+
+QCoro::Task<> AddEditSupplierScreen::saveSupplier() {
+    if (saving_ || !form_->validate())
+        co_return;
+    const std::optional<QString> token = supplierToken(auth_);
+    SupplierProvider *provider = suppliers_;
+    if (!token || !provider)
+        co_return;
+    saving_ = true;
+    refresh();
+    // As typed: not trimmed, an empty phone or address sent as an empty text.
+    const QString name = form_->text(supplierNameField);
+    const QString phone = form_->text(supplierPhoneField);
+    const QString address = form_->text(supplierAddressField);
+    const std::optional<qint64> branch = branchId_;
+    try {
+        bool saved = false;
+        if (supplier_)
+            saved = co_await scope_(
+                provider->updateSupplier(*token, supplier_->id, name, phone, address, branch));
+        else
+            saved = co_await scope_(provider->addSupplier(*token, name, phone, address, branch));
+        saving_ = false;
+        refresh();
+        if (saved) {
+            showGlobalSnackBar(appText(this, QStringLiteral("Guul ayaa lagu keydiyay")));
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->pop(QVariant(true));
+            co_return;
+        }
+        const SupplierProvider *after = suppliers_;
+        showGlobalSnackBar(after && after->errorMessage() ? *after->errorMessage()
+                                                          : appText(this, QStringLiteral("Cilad")),
+                           true);
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        saving_ = false;
+        refresh();
+        throw;
+    }
+}
+
+// ---- the detail page
+
+QString SupplierDetailScreen::rowTitle(const Json &row) {
+    const Json &ref = json::field(row, "ref");
+    return ref.is_null() ? QStringLiteral("Dhaqdhaqaaq") : json::text(ref);
+}
+
+std::optional<QString> SupplierDetailScreen::rowDate(const Json &row) {
+    const QString text = json::text(json::field(row, "date"));
+    // The day the text carries, without a change of time zone.
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() ||
+        (text.size() > 10 && text.at(10) != QLatin1Char('T') && text.at(10) != QLatin1Char(' ')))
+        return std::nullopt;
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool SupplierDetailScreen::isPayment(const Json &row) {
+    return json::text(json::field(row, "type")) == QLatin1String("Payment");
+}
+
+QString SupplierDetailScreen::rowAmount(const Json &row) {
+    const Json &value = json::field(row, isPayment(row) ? "credit" : "debit");
+    const std::optional<Money> amount = Money::fromJson(value);
+    const QString sign = isPayment(row) ? QStringLiteral("- $") : QStringLiteral("+ $");
+    return sign + amount.value_or(Money()).text();
+}
+
+SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
+    : QWidget(parent), supplier_(std::move(supplier)) {
+    setObjectName(QStringLiteral("supplierDetailScreen"));
+    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
+    refresh_->setObjectName(QStringLiteral("supplier-detail-refresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(loadData()); });
+    frame_ = new DetailPageFrame({supplier_.name, {refresh_}}, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame_);
+    summary_ = new BusinessSummary({}, frame_->content());
+    summary_->setObjectName(QStringLiteral("supplier-detail-summary"));
+    frame_->column()->addWidget(summary_);
+    loading_ = new AppLoading({28}, frame_->content());
+    frame_->column()->addWidget(loading_, 0, Qt::AlignHCenter);
+    empty_ = new BusinessEmptyState({}, frame_->content());
+    empty_->setObjectName(QStringLiteral("supplier-detail-empty"));
+    frame_->column()->addWidget(empty_);
+    rows_ = new QWidget(frame_->content());
+    rows_->setObjectName(QStringLiteral("supplier-statement"));
+    rowsLayout_ = new QVBoxLayout(rows_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(8);
+    frame_->column()->addWidget(rows_);
+    frame_->column()->addWidget(new BelvantorFooter(frame_->content()), 0, Qt::AlignHCenter);
+    frame_->column()->addSpacing(80);
+    frame_->column()->addStretch(1);
+    auto *pay = new AppButton({}, this);
+    pay->setObjectName(QStringLiteral("supplier-pay"));
+    pay->setIcon(kitIcon(KitIcon::money));
+    auto *bar = new QWidget;
+    auto *barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(16, 8, 16, 8);
+    barLayout->addWidget(pay);
+    frame_->setBottomBar(bar);
+
+    auth_ = watch<AuthProvider>(this, {});
+    suppliers_ = watch<SupplierProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this, pay] {
+        pay->setParams(
+            {appText(this, QStringLiteral("Bixi Deyn")), [this] { scope_.launch(this->pay()); }, false});
+        refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
+        refresh_->setAccessibleName(refresh_->toolTip());
+        redraw();
+    });
+    redraw();
+}
+
+Supplier SupplierDetailScreen::shown() const {
+    if (const SupplierProvider *provider = suppliers_)
+        for (const Supplier &held : provider->suppliers())
+            if (held.id == supplier_.id)
+                return held;
+    return supplier_;
+}
+
+void SupplierDetailScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { scope_.launch(loadData()); });
+}
+
+void SupplierDetailScreen::redraw() {
+    const Supplier supplier = shown();
+    frame_->setTitle(supplier.name);
+    refresh_->setEnabled(!loadingFlag_);
+    summary_->setParams({appText(this, QStringLiteral("Haraaga")), format::money(supplier.currentBalance),
+                         appText(this, QStringLiteral("Dhaqdhaqaaqa iibiyaha")),
+                         supplier.currentBalance > Money()});
+    while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const SupplierProvider *provider = suppliers_;
+    const bool loading = loadingFlag_ || (provider && provider->isStatementLoading());
+    loading_->setVisible(loading);
+    empty_->setVisible(false);
+    rows_->setVisible(false);
+    if (loading || !provider)
+        return;
+    if (provider->statementError()) {
+        empty_->setParams({appText(this, QStringLiteral("Cilad ayaa dhacday")), *provider->statementError(),
+                           kitIcon(KitIcon::cloudOff), appText(this, QStringLiteral("Isku day mar kale")),
+                           [this] { scope_.launch(loadData()); }});
+        empty_->setVisible(true);
+        return;
+    }
+    if (provider->statementSupplierId() != supplier.id) {
+        empty_->setParams({appText(this, QStringLiteral("Dhaqdhaqaaqa iibiyaha")), QString(),
+                           kitIcon(KitIcon::receipt), appText(this, QStringLiteral("Cusbooneysii")),
+                           [this] { scope_.launch(loadData()); }});
+        empty_->setVisible(true);
+        return;
+    }
+    if (!loaded_ || provider->statement().isEmpty()) {
+        empty_->setParams({appText(this, QStringLiteral("Weli wax dhaqdhaqaaq ah ma sameyn.")), QString(),
+                           kitIcon(KitIcon::receipt), QString(), nullptr});
+        empty_->setVisible(true);
+        return;
+    }
+    const ColorScheme &c = kit::colors(this);
+    for (const Json &row : provider->statement()) {
+        auto *card = new QFrame(rows_);
+        card->setObjectName(QStringLiteral("supplier-statement-row"));
+        card->setFrameShape(QFrame::StyledPanel);
+        auto *cardLayout = new QVBoxLayout(card);
+        auto *title = new QLabel(card);
+        title->setTextFormat(Qt::PlainText);
+        const QString titleText = rowTitle(row);
+        title->setText(titleText == QLatin1String("Dhaqdhaqaaq") ? appText(this, titleText) : titleText);
+        kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 600));
+        cardLayout->addWidget(title);
+        if (const std::optional<QString> day = rowDate(row)) {
+            auto *date = new QLabel(*day, card);
+            kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(13, 400));
+            cardLayout->addWidget(date);
+        }
+        const bool payment = isPayment(row);
+        // A payment lowers the debt (up arrow, success); a purchase raises it (down arrow, warning).
+        const QString arrow = payment ? QStringLiteral("\u2191 ") : QStringLiteral("\u2193 ");
+        const BusinessTone tone = payment ? BusinessTone::success : BusinessTone::warning;
+        auto *badge = new BusinessBadge({arrow + rowAmount(row), QIcon(), tone}, card);
+        badge->setObjectName(QStringLiteral("supplier-statement-amount"));
+        cardLayout->addWidget(badge, 0, Qt::AlignLeft);
+        rowsLayout_->addWidget(card);
+    }
+    rows_->setVisible(true);
+}
+
+QCoro::Task<> SupplierDetailScreen::loadData() {
+    const std::optional<QString> token = supplierToken(auth_);
+    SupplierProvider *provider = suppliers_;
+    if (!token || !provider) {
+        loadingFlag_ = false;
+        redraw();
+        co_return;
+    }
+    loadingFlag_ = true;
+    redraw();
+    co_await scope_(provider->fetchStatement(*token, supplier_.id));
+    loadingFlag_ = false;
+    loaded_ = true;
+    redraw();
+    SupplierProvider *after = suppliers_;
+    if (after)
+        co_await scope_(after->fetchSuppliers(*token));
+}
+
+QCoro::Task<> SupplierDetailScreen::pay() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    // The money movement form in its supplier mode, from the finance pages.
+    QWidget *form = PageCatalogue::make(pages::SupplierPayment{shown()}, QStringLiteral("Bixi Deyn"));
+    DialogSettings settings;
+    settings.name = QStringLiteral("MakePaymentDialog");
+    settings.barrierDismissible = false;
+    settings.maxWidth = 440;
+    co_await scope_(navigator->showDialog(form, settings));
+}

@@ -1,0 +1,112 @@
+#include "pages/reports/inventory_usage_report_screen.h"
+
+#include "core/localization.h"
+#include "core/report_values.h"
+#include "pages/reports/report_icons.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/report_components.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+YardTotals yardTotals(const QList<InventoryUsageRow> &rows) {
+    YardTotals totals;
+    for (const InventoryUsageRow &row : rows) {
+        const QString unit = row.unit.toLower();
+        if (!unit.contains(QStringLiteral("yard")) && !unit.contains(QStringLiteral("mitir")) &&
+            !unit.contains(QStringLiteral("mtr")))
+            continue;
+        totals.left += row.currentStock;
+        totals.used += row.totalQuantityUsed;
+    }
+    return totals;
+}
+
+bool isLowStock(const InventoryUsageRow &row) { return row.currentStock < 10; }
+
+InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
+    : BaseReportWidget(QStringLiteral("Warbixinta Agabka (Inventory)"), parent) {
+    setObjectName(QStringLiteral("InventoryUsageReportScreen"));
+    auto *header = new QWidget;
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(4);
+    auto *searchLabel = new QLabel(header);
+    headerLayout->addWidget(searchLabel);
+    auto *searchRow = new QHBoxLayout;
+    search_ = new QLineEdit(header);
+    search_->setObjectName(QStringLiteral("inventory-report-search"));
+    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    searchRow->addWidget(search_, 1);
+    clear_ = kit::iconButton(reportIcon(ReportIcon::clear), QString(), header);
+    clear_->setObjectName(QStringLiteral("inventory-report-search-clear"));
+    searchRow->addWidget(clear_);
+    headerLayout->addLayout(searchRow);
+    headerLayout->addSpacing(16);
+    left_ = new ReportField(QStringLiteral("Yard Yaala"), QString(), true, header);
+    used_ = new ReportField(QStringLiteral("Yard Baxay"), QString(), true, header);
+    headerLayout->addWidget(left_);
+    headerLayout->addWidget(used_);
+    connect(search_, &QLineEdit::returnPressed, this, &BaseReportWidget::fetchData);
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        search_->clear();
+        fetchData();
+    });
+
+    model_ = new RecordListModel<InventoryUsageRow>(
+        [this](const InventoryUsageRow &row) {
+            const QString unit = row.unit;
+            return RecordCard{.title = row.itemName.value_or(appText(this, QStringLiteral("Agab"))),
+                              .avatarIcon = reportIcon(ReportIcon::box),
+                              .lines = {{QIcon(), row.categoryName.value_or(QStringLiteral("—"))},
+                                        {QIcon(), reportQuantity(row.totalQuantityUsed) + u' ' + unit,
+                                         appText(this, QStringLiteral("Wadarta Baxay"))},
+                                        {QIcon(), reportQuantity(row.currentStock) + u' ' + unit,
+                                         appText(this, QStringLiteral("Hadda Yaala"))}}};
+        },
+        [](const InventoryUsageRow &row) { return row.position; }, this);
+    model_->setBadges([this](const InventoryUsageRow &row) {
+        QList<RecordCardBadge> badges;
+        if (isLowStock(row))
+            badges.append({appText(this, QStringLiteral("Kayd yar")), QIcon(), BusinessTone::warning});
+        return badges;
+    });
+    view_ = new GenericListReportView(model_, {new CollectionPanel(header, this)}, this);
+    kit::bindTheme(this, [this, searchLabel] {
+        searchLabel->setText(appText(this, QStringLiteral("Raadi Agab (Tusaale: Suuf)")));
+        kit::styleLabel(searchLabel, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        search_->setAccessibleName(searchLabel->text());
+        clear_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
+        model_->refreshCards();
+    });
+    setContent(view_);
+}
+
+QCoro::Task<> InventoryUsageReportScreen::fetch(std::optional<ReportRange> range) {
+    return provider()->fetchInventoryUsage(range, search_->text());
+}
+bool InventoryUsageReportScreen::hasData() const {
+    return provider() && provider()->inventoryUsage().has_value();
+}
+std::optional<ReportRange> InventoryUsageReportScreen::heldRange() const {
+    return hasData() ? provider()->inventoryUsage()->range : std::nullopt;
+}
+
+void InventoryUsageReportScreen::redrawData() {
+    const QList<InventoryUsageRow> &rows = provider()->inventoryUsage()->rows;
+    const YardTotals totals = yardTotals(rows);
+    left_->setValue(QString::number(totals.left, 'f', 1));
+    used_->setValue(QString::number(totals.used, 'f', 1));
+    model_->setRows(rows);
+    model_->refreshCards();
+}
+
+QString InventoryUsageReportScreen::yardsLeftText() const { return left_->valueLabel()->text(); }
+QString InventoryUsageReportScreen::yardsUsedText() const { return used_->valueLabel()->text(); }

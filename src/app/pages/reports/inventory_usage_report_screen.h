@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/reports/report_provider.h"
+#include "pages/reports/base_report_widget.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QList>
+
+class GenericListReportView;
+class QLineEdit;
+class QToolButton;
+class ReportField;
+
+// The yards (and metres) of the materials in stock and used: rows whose unit names yards or metres.
+struct YardTotals {
+    double left = 0;
+    double used = 0;
+};
+YardTotals yardTotals(const QList<InventoryUsageRow> &rows);
+// Below 10 of a material is low stock (exactly 10 is not).
+bool isLowStock(const InventoryUsageRow &row);
+
+// The materials of the selected branch with how much was used and is left, low-stock marks and the
+// yard totals. Its search is sent to the service: on Enter and on the clear button only, and with
+// every later load (refresh, dates, retry) while the page is open.
+class InventoryUsageReportScreen : public BaseReportWidget {
+    Q_OBJECT
+public:
+    explicit InventoryUsageReportScreen(QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return search_; }
+    QToolButton *searchClearButton() const { return clear_; }
+    RecordListModel<InventoryUsageRow> *model() const { return model_; }
+    GenericListReportView *listView() const { return view_; }
+    QString yardsLeftText() const;
+    QString yardsUsedText() const;
+
+protected:
+    QCoro::Task<> fetch(std::optional<ReportRange> range) override;
+    bool hasData() const override;
+    std::optional<ReportRange> heldRange() const override;
+    void redrawData() override;
+
+private:
+    QLineEdit *search_;
+    QToolButton *clear_;
+    ReportField *left_;
+    ReportField *used_;
+    RecordListModel<InventoryUsageRow> *model_;
+    GenericListReportView *view_;
+};

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "data/reports/report_provider.h"
+#include "pages/reports/base_report_widget.h"
+#include "ui/kit/report_components.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QList>
+#include <QString>
+
+class BusinessSummary;
+class GenericListReportView;
+class QLineEdit;
+
+// A list report on the generic report page: the rows of one slot of ReportProvider as report cards,
+// under the report's own headers.
+template <typename Row>
+class ListReportScreen : public BaseReportWidget {
+public:
+    using Slot = const std::optional<ReportSlot<Row>> &(ReportProvider::*)() const;
+    using Fetch = QCoro::Task<> (ReportProvider::*)(std::optional<ReportRange>);
+
+    RecordListModel<Row> *model() const { return model_; }
+    GenericListReportView *listView() const { return view_; }
+
+protected:
+    ListReportScreen(QString title, Fetch fetch, Slot slot, QWidget *parent)
+        : BaseReportWidget(std::move(title), parent), fetch_(fetch), slot_(slot) {}
+
+    // Makes the view; the subclass calls it once from its constructor.
+    void build(typename RecordListModel<Row>::Present present, typename RecordListModel<Row>::Badges badges,
+               QList<QWidget *> headers);
+    const std::optional<ReportSlot<Row>> &slot() const { return (provider()->*slot_)(); }
+    // Called with the rows held before they are shown (summaries).
+    virtual void rowsChanged(const QList<Row> &) {}
+
+    QCoro::Task<> fetch(std::optional<ReportRange> range) override { return (provider()->*fetch_)(range); }
+    bool hasData() const override { return provider() && slot().has_value(); }
+    std::optional<ReportRange> heldRange() const override { return hasData() ? slot()->range : std::nullopt; }
+    void redrawData() override {
+        rowsChanged(slot()->rows);
+        model_->setRows(slot()->rows);
+        model_->refreshCards();
+    }
+
+    RecordListModel<Row> *model_ = nullptr;
+    GenericListReportView *view_ = nullptr;
+
+private:
+    Fetch fetch_;
+    Slot slot_;
+};
+
+template <typename Row>
+void ListReportScreen<Row>::build(typename RecordListModel<Row>::Present present,
+                                  typename RecordListModel<Row>::Badges badges, QList<QWidget *> headers) {
+    model_ = new RecordListModel<Row>(
+        std::move(present), [](const Row &row) { return row.position; }, this);
+    model_->setBadges(std::move(badges));
+    view_ = new GenericListReportView(model_, std::move(headers), this);
+    setContent(view_);
+}
+
+class BestCustomersReportScreen : public ListReportScreen<BestCustomerRow> {
+public:
+    explicit BestCustomersReportScreen(QWidget *parent = nullptr);
+};
+
+class DuePaymentsReportScreen : public ListReportScreen<DuePaymentRow> {
+public:
+    explicit DuePaymentsReportScreen(QWidget *parent = nullptr);
+    BusinessSummary *summary() const { return summary_; }
+
+protected:
+    void rowsChanged(const QList<DuePaymentRow> &rows) override;
+
+private:
+    BusinessSummary *summary_;
+};
+
+class ExpensesByCategoryScreen : public ListReportScreen<ExpenseCategoryRow> {
+public:
+    explicit ExpensesByCategoryScreen(QWidget *parent = nullptr);
+    BusinessSummary *summary() const { return summary_; }
+
+protected:
+    void rowsChanged(const QList<ExpenseCategoryRow> &rows) override;
+
+private:
+    BusinessSummary *summary_;
+};
+
+class ProductionStatusReportScreen : public ListReportScreen<ProductionStatusRow> {
+public:
+    explicit ProductionStatusReportScreen(QWidget *parent = nullptr);
+};
+
+class TopProductsReportScreen : public ListReportScreen<TopProductRow> {
+public:
+    explicit TopProductsReportScreen(QWidget *parent = nullptr);
+};
+
+class StockExpensesReportScreen : public ListReportScreen<StockExpenseRow> {
+public:
+    explicit StockExpensesReportScreen(QWidget *parent = nullptr);
+    BusinessSummary *summary() const { return summary_; }
+
+protected:
+    void rowsChanged(const QList<StockExpenseRow> &rows) override;
+
+private:
+    BusinessSummary *summary_;
+};
+
+// One item group of the stock purchases: its key (trimmed "category_name", "Uncategorized" for none),
+// its rows in answer order and the sum of their "total_cost_per_item".
+struct StockPurchaseGroup {
+    qint64 position = 0; // the order in which the key first occurs
+    QString key;
+    QList<StockExpenseRow> rows;
+    double total = 0;
+};
+// Groups by exact key, keeps those whose key and its translation contain `search` (trimmed, any case)
+// and orders them by total, largest first, equal totals in first-seen order.
+QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows, const QString &search,
+                                              const QString &uncategorizedTranslation);
+
+class StockPurchasesByCategoryScreen : public BaseReportWidget {
+    Q_OBJECT
+public:
+    explicit StockPurchasesByCategoryScreen(QWidget *parent = nullptr);
+    RecordListModel<StockPurchaseGroup> *model() const { return model_; }
+    GenericListReportView *listView() const { return view_; }
+    QLineEdit *searchField() const { return search_; }
+
+protected:
+    QCoro::Task<> fetch(std::optional<ReportRange> range) override;
+    bool hasData() const override;
+    std::optional<ReportRange> heldRange() const override;
+    void redrawData() override;
+
+private:
+    void openGroup(int row);
+
+    QLineEdit *search_;
+    RecordListModel<StockPurchaseGroup> *model_;
+    GenericListReportView *view_;
+};
+
+// The rows of one item group, as given (nothing is loaded).
+class CategoryStockDetailsScreen : public QWidget {
+    Q_OBJECT
+public:
+    CategoryStockDetailsScreen(QString categoryName, QList<StockExpenseRow> items, QWidget *parent = nullptr);
+    RecordListModel<StockExpenseRow> *model() const { return model_; }
+    GenericListReportView *listView() const { return view_; }
+    QList<QString> summaryValues() const; // "Noocyada", "Wadarta Yard", "Qiimaha Guud"
+
+private:
+    QString categoryName_;
+    QList<StockExpenseRow> items_;
+    RecordListModel<StockExpenseRow> *model_;
+    GenericListReportView *view_;
+    QList<class ReportField *> fields_;
+};
+
+// The values the drill-down shows: a row's "total_value", else its "total_cost_per_item".
+double stockRowValue(const StockExpenseRow &row);

@@ -1,0 +1,67 @@
+#include "pages/reports/range_statement_page.h"
+
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/report_components.h"
+
+#include <QTimer>
+
+RangeStatementPage::RangeStatementPage(QString title, QList<QWidget *> actions, QDate start, QDate end,
+                                       QWidget *parent)
+    : StatementPage(std::move(title), new ReportFilters, std::move(actions), parent), start_(start), end_(end),
+      load_(
+          scope_, [this] { return pass(); }, [this] { return canLoad(); }, [this] { redraw(); }) {
+    auth_ = watch<AuthProvider>(this, [this] { redraw(); });
+    branches_ = watch<BranchProvider>(this, [this] { redraw(); });
+    connect(filters(), &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
+    connect(filters(), &ReportFilters::branchChanged, this, &RangeStatementPage::setBranch);
+}
+
+RangeStatementPage::~RangeStatementPage() = default;
+
+void RangeStatementPage::showEvent(QShowEvent *event) {
+    StatementPage::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The page now sits in its frame: a user who is not the owner reads the branch of the user record.
+    if (!statement::isOwner(auth_))
+        branch_ = statement::userBranch(auth_);
+    prepareFirstShow();
+    redraw();
+    QTimer::singleShot(0, this, [this] { startReads(); });
+}
+
+bool RangeStatementPage::canLoad() const { return statement::tokenOf(auth_).has_value(); }
+
+void RangeStatementPage::setRange(QDate start, QDate end) {
+    start_ = start;
+    end_ = end;
+    redraw();
+    fetch();
+}
+
+void RangeStatementPage::setBranch(std::optional<qint64> branch) {
+    branch_ = branch;
+    redraw();
+    fetch();
+}
+
+QCoro::Task<> RangeStatementPage::pickDates() {
+    const DateRange shown{start_, end_};
+    const std::optional<DateRange> picked = co_await scope_(pickReportDates(this, shown));
+    if (!picked)
+        co_return;
+    setRange(picked->start, picked->end);
+}
+
+void RangeStatementPage::showFilters() {
+    ReportFilters::Params params;
+    params.startDate = start_;
+    params.endDate = end_;
+    params.branches = branches_ ? branches_->branches() : QList<Branch>();
+    params.isOwner = statement::isOwner(auth_);
+    params.selectedBranchId = branch_;
+    filters()->setParams(params);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the report pages in the page catalogue.
+void registerReportPages();

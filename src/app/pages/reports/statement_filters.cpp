@@ -1,0 +1,178 @@
+#include "pages/reports/statement_filters.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/report_values.h"
+#include "data/account/auth_provider.h"
+#include "pages/reports/report_icons.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/combo_wheel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QWidget *parent)
+    : QWidget(parent) {
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 8, 16, 8);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column_ = column;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (searchField) {
+        column->addWidget(searchField);
+        column->addSpacing(16);
+    }
+    branchBox_ = new QWidget(body);
+    auto *branchColumn = new QVBoxLayout(branchBox_);
+    branchColumn->setContentsMargins(0, 0, 0, 16);
+    branchColumn->setSpacing(4);
+    branchLabel_ = new QLabel(branchBox_);
+    branchColumn->addWidget(branchLabel_);
+    branch_ = new QComboBox(branchBox_);
+    kit::keepWheelForScrolling(branch_);
+    branch_->setObjectName(QStringLiteral("report-branch"));
+    branch_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    branch_->setMinimumContentsLength(8);
+    branch_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (auto *list = qobject_cast<QListView *>(branch_->view()))
+        list->setTextElideMode(Qt::ElideRight);
+    branchColumn->addWidget(branch_);
+    column->addWidget(branchBox_);
+    for (QWidget *child : children)
+        column->addWidget(child);
+    date_ = kit::outlinedButton(QString(), reportIcon(ReportIcon::calendar), body);
+    date_->setObjectName(QStringLiteral("report-date"));
+    column->addWidget(date_);
+    clear_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), body);
+    clear_->setObjectName(QStringLiteral("report-clear-dates"));
+    column->addWidget(clear_, 0, Qt::AlignLeft);
+    section_ = new FormSection({QString(), QString(), reportIcon(ReportIcon::filter), body}, this);
+    outer->addWidget(section_);
+
+    connect(date_, &QPushButton::clicked, this, &ReportFilters::pickDates);
+    connect(clear_, &QPushButton::clicked, this, &ReportFilters::clearDates);
+    connect(branch_, &QComboBox::activated, this, [this](int index) {
+        const QVariant value = branch_->itemData(index);
+        emit branchChanged(value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt);
+    });
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+void ReportFilters::addControl(QWidget *control) { column_->insertWidget(column_->indexOf(date_), control); }
+
+void ReportFilters::setParams(Params params) {
+    params_ = std::move(params);
+    refresh();
+}
+
+QString ReportFilters::dateLabel() const {
+    if (!params_.startDate || !params_.endDate)
+        return appText(this, QStringLiteral("Waqti Walba"));
+    return reportDay(*params_.startDate) + QStringLiteral(" — ") + reportDay(*params_.endDate);
+}
+
+void ReportFilters::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    FormSection::Params section = section_->params();
+    section.title = appText(this, QStringLiteral("Shaandhooyinka"));
+    section_->setParams(section);
+    branchLabel_->setText(appText(this, QStringLiteral("Laanta")));
+    kit::styleLabel(branchLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    branchBox_->setVisible(params_.isOwner);
+    {
+        const QSignalBlocker quiet(branch_);
+        branch_->clear();
+        branch_->addItem(kitIcon(KitIcon::store), appText(this, QStringLiteral("Dhammaan Laamaha")));
+        int shown = 0;
+        for (const Branch &branch : params_.branches) {
+            branch_->addItem(branch.name, QVariant::fromValue<qint64>(branch.id));
+            if (params_.selectedBranchId && branch.id == *params_.selectedBranchId)
+                shown = branch_->count() - 1;
+        }
+        branch_->setCurrentIndex(shown);
+    }
+    date_->setText(dateLabel());
+    clear_->setText(appText(this, QStringLiteral("Nadiifi taariikhda")));
+    clear_->setVisible(params_.canClearDates && params_.startDate.has_value());
+}
+
+namespace statement {
+
+bool isOwner(const AuthProvider *auth) {
+    if (!auth || !auth->user().is_object())
+        return false;
+    const Json &role = auth->user().value("role", Json());
+    return role.is_string() && role.get<std::string>() == "owner";
+}
+
+std::optional<qint64> userBranch(const AuthProvider *auth) {
+    if (!auth || !auth->user().is_object() || !auth->user().contains("branch_id"))
+        return std::nullopt;
+    const Json &value = auth->user()["branch_id"];
+    QString text;
+    if (value.is_string())
+        text = QString::fromStdString(value.get<std::string>());
+    else if (value.is_number_integer())
+        text = QString::number(value.get<qint64>());
+    else if (value.is_number())
+        text = QString::number(value.get<double>());
+    else
+        return std::nullopt;
+    bool ok = false;
+    const qint64 branch = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(branch) : std::nullopt;
+}
+
+std::optional<QString> tokenOf(const AuthProvider *auth) {
+    if (!auth || !auth->token() || auth->token()->isEmpty())
+        return std::nullopt;
+    return auth->token();
+}
+
+} // namespace statement
+
+StatementLoad::StatementLoad(PageScope &scope, Pass pass, std::function<bool()> canStart,
+                             std::function<void()> redraw)
+    : scope_(scope), pass_(std::move(pass)), canStart_(std::move(canStart)), redraw_(std::move(redraw)) {}
+
+void StatementLoad::run() { scope_.launch(runAndWait()); }
+
+QCoro::Task<> StatementLoad::runAndWait() {
+    if (scope_.isClosed())
+        co_return;
+    if (loading_) {
+        pending_ = true;
+        co_return;
+    }
+    if (canStart_ && !canStart_())
+        co_return;
+    co_await passes();
+}
+
+QCoro::Task<> StatementLoad::passes() {
+    loading_ = true;
+    error_.reset();
+    redraw_();
+    do {
+        pending_ = false;
+        try {
+            const std::optional<QString> error = co_await scope_(pass_());
+            error_ = error;
+        } catch (const PageClosed &) {
+            throw;
+        } catch (const std::exception &failure) {
+            error_ = failureText(failure, ExceptionPrefix::kept);
+        }
+    } while (pending_ && !scope_.isClosed());
+    loading_ = false;
+    redraw_();
+}

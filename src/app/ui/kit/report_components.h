@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+struct DateRange;
+class BelvantorFooter;
+class BusinessEmptyState;
+class QLabel;
+class QStackedWidget;
+class RecordListModelBase;
+class RecordListView;
+
+// The pieces the report pages are made of.
+
+// One label-and-value line: side by side (each half the width, 16 apart, the value on the right)
+// from 340 pixels of width, else the value under the label. The label is a source text shown through
+// appText when `translateLabel`; the value is shown as given.
+class ReportField : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sideBySideWidth = 340;
+    ReportField(QString label, QString value, bool translateLabel = true, QWidget *parent = nullptr);
+
+    void setValue(const QString &value);
+    QLabel *labelLabel() const { return label_; }
+    QLabel *valueLabel() const { return value_; }
+    bool isSideBySide() const { return sideBySide_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange();
+    void retranslate();
+
+    QString labelText_;
+    bool translateLabel_;
+    QLabel *label_;
+    QLabel *value_;
+    bool sideBySide_ = true;
+};
+
+// A report's list: the header views on top, then the rows of the model as painted record cards (a
+// report may hold thousands of rows: no widget per row), or, with no rows, the empty state "Wax xog
+// ah lama helin muddadan."; the brand footer at the bottom.
+class GenericListReportView : public QWidget {
+    Q_OBJECT
+public:
+    GenericListReportView(RecordListModelBase *model, QList<QWidget *> headers, QWidget *parent = nullptr);
+
+    RecordListView *view() const { return view_; }
+    BusinessEmptyState *emptyState() const { return empty_; }
+    BelvantorFooter *footer() const { return footer_; }
+    QList<QWidget *> headers() const { return headers_; }
+    bool showsEmptyState() const;
+
+signals:
+    void rowActivated(int row);
+
+private:
+    void sync();
+
+    QPointer<RecordListModelBase> model_;
+    QList<QWidget *> headers_;
+    QStackedWidget *stack_;
+    RecordListView *view_;
+    BusinessEmptyState *empty_;
+    BelvantorFooter *footer_;
+};
+
+// The first day a report filter offers.
+inline QDate reportFirstDate() { return {2020, 1, 1}; }
+
+// The date-range picker of the report filters: from 1 January 2020 to `lastDate` (today when not
+// given), `initial` preselected, with the texts "Dooro Taariikh", "Jooji", "Xaqiiji" and "Keydi".
+// Nothing when cancelled.
+QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,
+                                                      std::optional<QDate> lastDate = std::nullopt);

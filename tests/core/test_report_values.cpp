@@ -1,0 +1,88 @@
+// How the reports read the service's loose values: numbers from numbers and numeric texts (0 for
+// anything else, and for what is not finite or absurd), money with two decimals and the minus after
+// the dollar, dates as the calendar day (UTC for a value with a zone), and the grouped amounts of the
+// stock expenses report.
+#include "core/report_values.h"
+#include "test_main.h"
+
+#include <QTest>
+
+#include <limits>
+
+class TestReportValues : public QObject {
+    Q_OBJECT
+private slots:
+    void money_data() {
+        QTest::addColumn<QByteArray>("value"); // JSON text; empty: a missing value
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text, no separator") << QByteArray(R"("1500")") << "$1500.00";
+        QTest::newRow("missing") << QByteArray() << "$0.00";
+        QTest::newRow("null") << QByteArray("null") << "$0.00";
+        QTest::newRow("negative") << QByteArray("-7.25") << "$-7.25";
+        QTest::newRow("decimal text") << QByteArray(R"("12.50")") << "$12.50";
+        QTest::newRow("exponent text") << QByteArray(R"("1e3")") << "$1000.00";
+        QTest::newRow("comma") << QByteArray(R"("12,5")") << "$0.00";
+        QTest::newRow("word") << QByteArray(R"("abc")") << "$0.00";
+        QTest::newRow("empty text") << QByteArray(R"("")") << "$0.00";
+        QTest::newRow("boolean") << QByteArray("true") << "$0.00";
+        QTest::newRow("absurd") << QByteArray("1e300") << "$0.00";
+        QTest::newRow("absurd text") << QByteArray(R"("1e300")") << "$0.00";
+    }
+    void money() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, shown);
+        const Json json = value.isEmpty() ? Json() : Json::parse(value.toStdString());
+        QCOMPARE(reportMoney(json), shown);
+    }
+
+    void moneyOfDoubles() {
+        QCOMPARE(reportMoney(std::numeric_limits<double>::quiet_NaN()), QString("$0.00"));
+        QCOMPARE(reportMoney(std::numeric_limits<double>::infinity()), QString("$0.00"));
+        QCOMPARE(reportMoney(1e300), QString("$0.00"));
+        QCOMPARE(reportMoney(-7.25), QString("$-7.25"));
+        QCOMPARE(reportNumber(Json("NaN")), 0.0);
+    }
+
+    void date_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date and time") << QByteArray(R"("2026-01-05 10:00:00")") << "2026-01-05";
+        QTest::newRow("offset goes to UTC") << QByteArray(R"("2026-01-05T01:30:00+03:00")") << "2026-01-04";
+        QTest::newRow("Z") << QByteArray(R"("2026-01-05T23:30:00.000000Z")") << "2026-01-05";
+        QTest::newRow("no zone: as written") << QByteArray(R"("2026-01-05T01:30:00")") << "2026-01-05";
+        QTest::newRow("date") << QByteArray(R"("2026-01-05")") << "2026-01-05";
+        QTest::newRow("other text") << QByteArray(R"("pending")") << "pending";
+        QTest::newRow("empty") << QByteArray(R"("")") << "—";
+        QTest::newRow("missing") << QByteArray() << "—";
+    }
+    void date() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, shown);
+        const Json json = value.isEmpty() ? Json() : Json::parse(value.toStdString());
+        QCOMPARE(reportDate(json), shown);
+    }
+
+    void groupedAmount_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("thousands and a decimal") << 1234.5 << "1,234.5";
+        QTest::newRow("whole") << 1000.0 << "1,000";
+        QTest::newRow("four decimals at most") << 0.123456 << "0.1235";
+        QTest::newRow("millions") << 1234567.25 << "1,234,567.25";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+    void groupedAmount() {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(reportGroupedAmount(value), shown);
+    }
+
+    void quantities() {
+        QCOMPARE(reportQuantity(3), QString("3.0"));
+        QCOMPARE(reportQuantity(2.5), QString("2.5"));
+        QCOMPARE(reportDay(QDate(2026, 1, 5)), QString("2026-01-05"));
+    }
+};
+
+QUORVANE_TEST(TestReportValues)
+#include "test_report_values.moc"

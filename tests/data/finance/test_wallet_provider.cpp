@@ -1,0 +1,241 @@
+// The wallet state holder over real HTTP: the balance query, generations, the merge of repeated
+// rows, the summary and the totals, payouts against the seeded ledger, the worker log and the
+// emptying on a change of account.
+#include "data/account/auth_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/finance/wallet_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "test_main.h"
+
+using fake::Json;
+using fake::Response;
+
+namespace {
+
+Json balanceRow(qint64 id, const Json &balance) {
+    return Json{{"id", id},
+                {"full_name", "Shaqaale " + std::to_string(id)},
+                {"role", "tailor"},
+                {"branch_id", 11},
+                {"wallet_balance", balance}};
+}
+
+Response balancePage(const Json &rows, int page, int last, const Json &summary = nullptr) {
+    Json reply{{"data", rows}, {"current_page", page}, {"last_page", last}};
+    if (!summary.is_null())
+        reply["summary"] = summary;
+    return Response::json(200, reply);
+}
+
+QList<qint64> idsOf(const WalletProvider &provider) {
+    QList<qint64> ids;
+    for (const StaffBalance &row : provider.staffBalances())
+        ids.append(row.id);
+    return ids;
+}
+
+} // namespace
+
+class TestWalletProvider : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::SessionFixture>(); }
+    void cleanup() {
+        WalletService::clearAssignableStaffCache();
+        fixture.reset();
+    }
+
+    void balanceQueryKeepsTheServiceOrder() {
+        service().on("GET", "/wallet/balances", balancePage(Json::array(), 1, 1));
+        WalletProvider provider;
+        testing::run(provider.fetchStaffBalances("t", 12, "  Cali  "));
+        QCOMPARE(service().requestsTo("/wallet/balances").last().rawQuery,
+                 QByteArray("paginate=1&page=1&per_page=30&branch_id=12&search=Cali"));
+        testing::run(provider.fetchStaffBalances("t", std::nullopt, "   "));
+        QCOMPARE(service().requestsTo("/wallet/balances").last().rawQuery,
+                 QByteArray("paginate=1&page=1&per_page=30"));
+    }
+
+    // Only the second of two quick lists lands, and the list stays loading until it ends.
+    void secondFetchWins() {
+        service().once("GET", "/wallet/balances",
+                       balancePage(Json::array({balanceRow(1, "5")}), 1, 1).withDelay(300));
+        service().once("GET", "/wallet/balances",
+                       balancePage(Json::array({balanceRow(2, "7")}), 1, 1).withDelay(100));
+        WalletProvider provider;
+        QCoro::Task<> first = provider.fetchStaffBalances("t", std::nullopt, {});
+        QVERIFY(provider.isLoading());
+        // The slow answer goes to the first read: the second goes out once that has arrived.
+        QTRY_COMPARE(service().count(QStringLiteral("/wallet/balances")), 1);
+        QCoro::Task<> second = provider.fetchStaffBalances("t", std::nullopt, {});
+        QVERIFY(provider.isLoading());
+        testing::run(std::move(second));
+        QCOMPARE(idsOf(provider), QList<qint64>{2});
+        QVERIFY(!provider.isLoading());
+        QTest::qWait(350);
+        QCOMPARE(idsOf(provider), QList<qint64>{2});
+        QVERIFY(!provider.isLoading());
+    }
+
+    // A row of page 1 repeated on page 2 keeps its place with page 2's values; a page without a
+    // summary clears the one held.
+    void repeatedRowTakesNewerValuesInItsPlace() {
+        service().once("GET", "/wallet/balances",
+                       balancePage(Json::array({balanceRow(1, "10"), balanceRow(2, "20")}), 1, 2,
+                                   Json{{"total_balance", "300"}, {"staff_count", 3}}));
+        service().once("GET", "/wallet/balances",
+                       balancePage(Json::array({balanceRow(2, "25"), balanceRow(3, "5")}), 2, 2));
+        WalletProvider provider;
+        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        QCOMPARE(provider.staffCount(), 3);
+        QCOMPARE(provider.staffTotal(), Money::fromCents(30000));
+        testing::run(provider.loadMoreStaffBalances("t"));
+        QCOMPARE(idsOf(provider), (QList<qint64>{1, 2, 3}));
+        QVERIFY(provider.staffBalances().at(1).row["wallet_balance"] == Json("25"));
+        QCOMPARE(provider.currentPage(), 2);
+        QVERIFY(!provider.summary());
+        QCOMPARE(provider.staffTotal(), Money::fromCents(4000));
+        testing::run(provider.loadMoreStaffBalances("t"));
+        QCOMPARE(service().count("/wallet/balances"), 2); // the last page is held
+    }
+
+    // The default rule of other lists is unchanged: a repeated row keeps its first values.
+    void pagedListKeepsFirstRowsByDefault() {
+        PagedList<StaffBalance> list(
+            [](int page, std::shared_ptr<ApiCancellation>) -> QCoro::Task<Page<StaffBalance>> {
+                Page<StaffBalance> read;
+                read.currentPage = page;
+                read.lastPage = 2;
+                read.items.append(StaffBalance::fromJson(balanceRow(1, page == 1 ? "1" : "2")));
+                co_return read;
+            });
+        testing::run(list.reload());
+        testing::run(list.loadMore());
+        QCOMPARE(list.items().size(), 1);
+        QVERIFY(list.items().at(0).row["wallet_balance"] == Json("1"));
+    }
+
+    void totalsWithoutSummary_data() {
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<qint64>("totalCents");
+        QTest::addColumn<int>("count");
+        QTest::newRow("no summary") << QByteArray("null") << qint64(2250) << 3;
+        QTest::newRow("count no number")
+            << QByteArray(R"({"total_balance":"x","staff_count":"many"})") << qint64(2250) << 3;
+        QTest::newRow("summary") << QByteArray(R"({"total_balance":99.5,"staff_count":"40"})") << qint64(9950)
+                                 << 40;
+    }
+    void totalsWithoutSummary() {
+        QFETCH(QByteArray, summary);
+        QFETCH(qint64, totalCents);
+        QFETCH(int, count);
+        service().on(
+            "GET", "/wallet/balances",
+            balancePage(Json::array({balanceRow(1, "12.5"), balanceRow(2, 10), balanceRow(3, "abc")}), 1, 1,
+                        Json::parse(summary.toStdString())));
+        WalletProvider provider;
+        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        QCOMPARE(provider.staffTotal(), Money::fromCents(totalCents));
+        QCOMPARE(provider.staffCount(), count);
+    }
+
+    void pagingNumberOfAnotherKindFailsThePage() {
+        service().on(
+            "GET", "/wallet/balances",
+            Response::json(200, Json{{"data", Json::array({balanceRow(1, "1")})}, {"current_page", "1"}}));
+        WalletProvider provider;
+        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        QVERIFY(provider.staffBalances().isEmpty());
+        QVERIFY(provider.errorMessage());
+        QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception: ")));
+    }
+
+    // A payout of 50 against a total of 300: the row takes "new_balance", the total 250, also for a
+    // worker not held; a refused payout changes nothing.
+    void payoutPatchesRowAndTotal_data() {
+        QTest::addColumn<qint64>("worker");
+        QTest::newRow("held worker") << qint64(2);
+        QTest::newRow("worker not held") << qint64(99);
+    }
+    void payoutPatchesRowAndTotal() {
+        QFETCH(qint64, worker);
+        service().on("GET", "/wallet/balances",
+                     balancePage(Json::array({balanceRow(1, "100"), balanceRow(2, "200")}), 1, 1,
+                                 Json{{"total_balance", 300}, {"staff_count", 2}}));
+        service().once("POST", "/wallet/payout", Response::json(200, Json{{"new_balance", 150}}));
+        WalletProvider provider;
+        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        QVERIFY(*testing::run(provider.payoutWorker("t", worker, Money::fromCents(5000), 1, "Mushahar", "",
+                                                    "2026-12-01"))
+                     .value);
+        QVERIFY(provider.staffBalances().at(1).row["wallet_balance"] ==
+                (worker == 2 ? Json(150) : Json("200")));
+        QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
+        const fake::Request sent = service().requestsTo("/wallet/payout").last();
+        QCOMPARE(sent.body, QByteArray(R"({"worker_id":)") + QByteArray::number(worker) +
+                                R"(,"amount":50.0,"financial_account_id":1,"category":"Mushahar","note":"",)"
+                                R"("payment_date":"2026-12-01"})");
+        QVERIFY(sent.hasHeader("Idempotency-Key"));
+
+        service().once("POST", "/wallet/payout", Response::json(400, Json{{"message", "Lacag kuma filna."}}));
+        QVERIFY(
+            !*testing::run(provider.payoutWorker("t", 1, Money::fromCents(5000), 1, "x", "", std::nullopt))
+                  .value);
+        QCOMPARE(provider.errorMessage().value_or(QString()), QString("Lacag kuma filna."));
+        QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
+        QVERIFY(provider.staffBalances().at(0).row["wallet_balance"] == Json("100"));
+    }
+
+    // At the seeded service: two pages of 30 with a summary, a payout booked on the worker and on the
+    // account paid from, and the worker's log.
+    void seededWalletsAndLedger() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
+                    .value);
+        const QString token = *auth.token();
+        WalletProvider provider;
+        provider.bindSession(&auth);
+        testing::run(provider.fetchStaffBalances(token, 11, {}));
+        QCOMPARE(provider.staffBalances().size(), 30);
+        QVERIFY(provider.lastPage() >= 2);
+        const int count = provider.staffCount();
+        testing::run(provider.loadMoreStaffBalances(token));
+        QCOMPARE(provider.staffBalances().size(), count);
+        const Money before = provider.staffTotal();
+        const StaffBalance first = provider.staffBalances().first();
+        const Money balance = *Money::fromJson(first.row["wallet_balance"]);
+
+        FinanceProvider finance;
+        testing::run(finance.fetchAccounts(token));
+        const Money cash = Money::of(finance.accounts().first().currentBalance);
+        QVERIFY(*testing::run(provider.payoutWorker(token, first.id, Money::fromCents(100), 1, "Mushahar", "",
+                                                    std::nullopt))
+                     .value);
+        QCOMPARE(*Money::fromJson(provider.staffBalances().first().row["wallet_balance"]),
+                 balance - Money::fromCents(100));
+        QCOMPARE(provider.staffTotal(), before - Money::fromCents(100));
+        testing::run(finance.fetchAccounts(token));
+        QCOMPARE(Money::of(finance.accounts().first().currentBalance), cash - Money::fromCents(100));
+
+        testing::run(provider.fetchWorkerLogs(token, first.id));
+        QVERIFY(provider.workerLog());
+        QCOMPARE(json::field(*provider.workerLog(), "logs").size(), size_t(3));
+        QVERIFY(!provider.isLoading());
+
+        // Another account signing in never sees these balances.
+        QVERIFY(testing::run(
+                    auth.login(fake::SeededService::branchManagerPhone(), fake::SeededService::demoPassword))
+                    .value);
+        QVERIFY(provider.staffBalances().isEmpty());
+        QVERIFY(!provider.workerLog());
+        QVERIFY(!provider.summary());
+    }
+};
+
+QUORVANE_TEST(TestWalletProvider)
+#include "test_wallet_provider.moc"

@@ -1,0 +1,363 @@
+// The catalogue holders over real HTTP: the product and labour-rate readers, the optimistic deletions
+// that put a refused row back in its place, writes the service stored but whose reply cannot be read,
+// the item groups' generations, and the emptying on a change of account.
+#include "core/error_text.h"
+#include "data/account/auth_provider.h"
+#include "data/finance/commission_provider.h"
+#include "data/finance/commission_rate.h"
+#include "data/inventory/inventory_category_provider.h"
+#include "data/inventory/inventory_provider.h"
+#include "data/inventory/product.h"
+#include "data/inventory/product_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+using fake::Json;
+using fake::Response;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+Json catalogueGroupsPage(std::initializer_list<qint64> ids, int page, int lastPage) {
+    Json rows = Json::array();
+    for (const qint64 id : ids)
+        rows.push_back(Json{{"id", id}, {"business_id", 3}, {"name", "Qayb " + std::to_string(id)}});
+    return Json{{"data", rows}, {"current_page", page}, {"last_page", lastPage}};
+}
+
+QList<qint64> catalogueGroupIds(const InventoryCategoryProvider &provider) {
+    QList<qint64> ids;
+    for (const InventoryCategory &group : provider.categories())
+        ids.append(group.id);
+    return ids;
+}
+
+QList<qint64> catalogueMapIds(const QList<Json> &maps) {
+    QList<qint64> ids;
+    for (const Json &map : maps)
+        ids.append(map.value("id", qint64(-1)));
+    return ids;
+}
+
+} // namespace
+
+class TestCatalogueHolders : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    fake::FakeService &service() { return fixture->service; }
+
+private slots:
+    void init() { fixture = std::make_unique<testing::SessionFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void productReader_data() {
+        QTest::addColumn<Json>("map");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<double>("cost");
+        QTest::newRow("1") << Json{{"is_active", 1}, {"consumables_cost", "12.5"}} << true << 12.5;
+        QTest::newRow("1.0") << Json{{"is_active", 1.0}, {"consumables_cost", 12.5}} << true << 12.5;
+        QTest::newRow("true") << Json{{"is_active", true}, {"consumables_cost", " 3 "}} << true << 3.0;
+        QTest::newRow("text 1") << Json{{"is_active", "1"}, {"consumables_cost", "junk"}} << false << 0.0;
+        QTest::newRow("0") << Json{{"is_active", 0}, {"consumables_cost", nullptr}} << false << 0.0;
+        QTest::newRow("false") << Json{{"is_active", false}} << false << 0.0;
+        QTest::newRow("missing") << Json::object() << false << 0.0;
+    }
+    void productReader() {
+        QFETCH(Json, map);
+        QFETCH(bool, active);
+        QFETCH(double, cost);
+        const Product product = Product::fromJson(map);
+        QCOMPARE(product.isActive, active);
+        QCOMPARE(product.consumablesCost, cost);
+    }
+
+    void rateReader_data() {
+        QTest::addColumn<Json>("map");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("no branch object")
+            << Json{{"id", 1}, {"product", {{"name", "Khamiis"}}}, {"commission_amount", "2.50"}} << "Khamiis"
+            << "Dhammaan Laamaha" << qint64(250);
+        QTest::newRow("branch null") << Json{{"id", 2}, {"branch", nullptr}, {"commission_amount", nullptr}}
+                                     << ""
+                                     << "Dhammaan Laamaha" << qint64(0);
+        QTest::newRow("branch object")
+            << Json{{"id", 3}, {"branch_id", 11}, {"branch", {{"name", "Dhexe"}}}, {"commission_amount", 4}}
+            << ""
+            << "Dhexe" << qint64(400);
+    }
+    void rateReader() {
+        QFETCH(Json, map);
+        QFETCH(QString, product);
+        QFETCH(QString, branch);
+        QFETCH(qint64, cents);
+        const CommissionRate rate = CommissionRate::fromJson(map);
+        QCOMPARE(rate.productName.value_or(QString()), product);
+        QCOMPARE(rate.branchName.value_or(QString()), branch);
+        QCOMPARE(qRound64(rate.commissionAmount * 100), cents);
+    }
+
+    // A rate whose id is a text is left out; the others are still read.
+    void anUnreadableRateIsLeftOut() {
+        const QList<Json> maps{Json{{"id", 1}, {"task_type", "Tolmo"}},
+                               Json{{"id", "2"}, {"task_type", "Tolmo"}},
+                               Json{{"id", 3}, {"task_type", "Feynuus"}}};
+        const QList<CommissionRate> rates = CommissionRate::readAll(maps);
+        QCOMPARE(rates.size(), 2);
+        QCOMPARE(rates.at(0).id, 1);
+        QCOMPARE(rates.at(1).id, 3);
+    }
+
+    // Deleting the only product empties the list at once; a refusal brings it back and raises the
+    // text without any "Exception: ".
+    void aRefusedProductDeleteComesBack() {
+        ProductProvider provider;
+        service().once("GET", "/products",
+                       Response::json(200, Json::array({Json{{"id", 4}, {"name", "Dirac"}}})));
+        QVERIFY(testing::run(provider.fetchProducts("t")).value);
+        service().once("DELETE", "/products/4",
+                       Response::json(500, Json{{"message", "Exception: boom"}}).withDelay(100));
+        QCoro::Task<> deletion = provider.deleteProduct("t", 4);
+        QVERIFY(provider.products().isEmpty());
+        const auto outcome = testing::run(std::move(deletion));
+        QVERIFY(outcome.error);
+        QCOMPARE(catalogueMapIds(provider.products()), (QList<qint64>{4}));
+        QVERIFY(provider.errorMessage());
+        QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception: ")));
+        QCOMPARE(failureText(outcome.error, ExceptionPrefix::first), *provider.errorMessage());
+    }
+
+    // A product the service stored (2xx) is a success even when the reply holds no product map: the
+    // catalogue is read again instead, so that a retry does not create it twice.
+    void aStoredProductWithAnUnreadableReplyIsASuccess() {
+        ProductProvider provider;
+        service().once("POST", "/products", Response::json(201, Json{{"data", "stored"}}));
+        service().once("GET", "/products",
+                       Response::json(200, Json::array({Json{{"id", 9}, {"name", "Koofi"}}})));
+        const auto outcome = testing::run(provider.addProduct("t", "Koofi", 1.5));
+        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QCOMPARE(catalogueMapIds(provider.products()), (QList<qint64>{9}));
+        QVERIFY(!provider.errorMessage());
+        QCOMPARE(service().count("/products"), 2);
+    }
+
+    // A refused product keeps its field errors and its message.
+    void aRefusedProductKeepsItsFieldErrors() {
+        ProductProvider provider;
+        service().once(
+            "POST", "/products",
+            Response::json(422, Json{{"message", "Taken"}, {"errors", {{"name", Json::array({"Taken"})}}}}));
+        const auto outcome = testing::run(provider.addProduct("t", "Khamiis", 0));
+        QCOMPARE(outcome.value, std::optional<bool>(false));
+        QVERIFY(provider.errors());
+        QCOMPARE(provider.errors()->at("name").at(0).get<std::string>(), std::string("Taken"));
+        QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
+    }
+
+    // The created rate is sent with "branch_id": null, keys in their order; the stored rate is appended.
+    void aNewRateIsSentForEveryBranch() {
+        CommissionProvider provider;
+        service().once("POST", "/commission-rates",
+                       Response::json(201, Json{{"data", {{"id", 5}, {"task_type", "Tolmo"}}}}));
+        const auto outcome = testing::run(provider.addRate("t", 2, "Tolmo", 2.5));
+        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QCOMPARE(
+            service().last().body,
+            QByteArray(R"({"product_id":2,"task_type":"Tolmo","commission_amount":2.5,"branch_id":null})"));
+        QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{5}));
+    }
+
+    // A delete while the service cannot be reached puts the rate back in its place.
+    void aRateDeleteThatCannotReachTheServiceComesBack() {
+        CommissionProvider provider;
+        service().once("GET", "/commission-rates",
+                       Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}})));
+        QVERIFY(testing::run(provider.fetchRates("t")).value);
+        service().once("DELETE", "/commission-rates/2", Response::dropped());
+        QCoro::Task<> deletion = provider.deleteRate("t", 2);
+        QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 3}));
+        const auto outcome = testing::run(std::move(deletion));
+        QVERIFY(outcome.error);
+        QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 2, 3}));
+        QVERIFY(provider.errorMessage());
+        QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception")));
+    }
+
+    // The first page's readings: no "data" keeps the last page known; "data" without "last_page" is
+    // the only page.
+    void itemPagesWithoutTheirPagingKeys() {
+        InventoryProvider provider;
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}, {"last_page", 3}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QCOMPARE(provider.lastPage(), 3);
+        service().once("GET", "/inventory-items", Response::json(200, Json{{"current_page", 1}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QVERIFY(provider.items().isEmpty());
+        QCOMPARE(provider.lastPage(), 3);
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QCOMPARE(provider.lastPage(), 1);
+        QVERIFY(!provider.hasMore());
+    }
+
+    // A next page without "last_page" still appends its rows, and paging goes on to the last page known.
+    void aNextItemPageWithoutLastPageAppends() {
+        InventoryProvider provider;
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}, {"last_page", 3}}));
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 2}}})}}));
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 3}}})}, {"last_page", 3}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 11, "Maro")).value);
+        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
+        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
+        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
+        QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(service().count("/inventory-items"), 3);
+        QCOMPARE(service().last().query.queryItemValue("page"), QString("3"));
+        QCOMPARE(service().last().query.queryItemValue("search"), QString("Maro"));
+    }
+
+    // An older search's late answer changes nothing.
+    void anOvertakenItemSearchIsDropped() {
+        InventoryProvider provider;
+        // Each search its own answer, the older one late.
+        service().setFallback([](const fake::Request &request) {
+            const bool older = request.query.queryItemValue("search") == "Ma";
+            const Response answer =
+                Response::json(200, Json{{"data", Json::array({Json{{"id", older ? 1 : 2}}})}});
+            return older ? answer.withDelay(300) : answer;
+        });
+        QCoro::Task<> older = provider.fetchItems("t", 11, "Ma");
+        QVERIFY(testing::run(provider.fetchItems("t", 11, "Maro")).value);
+        QVERIFY(testing::run(std::move(older)).value);
+        QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{2}));
+    }
+
+    // An update writes the reply's keys over the row; an update of a row not held reloads page 1 of
+    // the same branch and search.
+    void itemUpdates() {
+        InventoryProvider provider;
+        service().once(
+            "GET", "/inventory-items",
+            Response::json(200,
+                           Json{{"data", Json::array({Json{{"id", 5}, {"name", "A"}, {"unit", "yard"}}})}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 12, "A")).value);
+        service().once("PUT", "/inventory-items/5", Response::json(200, Json{{"name", "B"}, {"extra", 1}}));
+        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "B"}}, 5, "t")).value,
+                 std::optional<bool>(true));
+        QVERIFY(provider.items().at(0) == (Json{{"id", 5}, {"name", "B"}, {"unit", "yard"}, {"extra", 1}}));
+        service().once("PUT", "/inventory-items/9", Response::json(200, Json{{"id", 9}}));
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 9}}})}}));
+        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "C"}}, 9, "t")).value,
+                 std::optional<bool>(true));
+        QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
+        QCOMPARE(service().last().query.queryItemValue("search"), QString("A"));
+        QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{9}));
+    }
+
+    // A refused delete keeps the row and raises "Lama tirtiri karin agabka".
+    void aRefusedItemDeleteKeepsTheRow() {
+        InventoryProvider provider;
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", Json::array({Json{{"id", 5}}, Json{{"id", 6}}})}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        service().once("DELETE", "/inventory-items/5", Response::json(409, Json{{"message", "In use"}}));
+        const auto outcome = testing::run(provider.deleteItem(5, "t"));
+        QVERIFY(outcome.error);
+        QCOMPARE(failureText(outcome.error, ExceptionPrefix::first), QString("Lama tirtiri karin agabka"));
+        QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5, 6}));
+        service().once("DELETE", "/inventory-items/6", Response::empty(204));
+        QVERIFY(testing::run(provider.deleteItem(6, "t")).value);
+        QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5}));
+    }
+
+    // A next page for another search than the loaded one does nothing.
+    void aNextPageOfAnotherSearchDoesNothing() {
+        InventoryCategoryProvider provider;
+        service().once("GET", "/inventory-categories",
+                       Response::json(200, catalogueGroupsPage({1, 2}, 1, 2)));
+        QVERIFY(testing::run(provider.fetchCategories("t", true, "ma")).value);
+        QVERIFY(testing::run(provider.loadMoreCategories("t", "mar")).value);
+        QCOMPARE(service().count("/inventory-categories"), 1);
+        service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({3}, 2, 2)));
+        QVERIFY(testing::run(provider.loadMoreCategories("t", "ma")).value);
+        QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(service().last().query.queryItemValue("page"), QString("2"));
+    }
+
+    // A refused delete after a new search has started does not put the row back, but keeps the error.
+    void aRefusedDeleteAfterANewSearchStaysOut() {
+        InventoryCategoryProvider provider;
+        service().once("GET", "/inventory-categories",
+                       Response::json(200, catalogueGroupsPage({1, 2}, 1, 1)));
+        QVERIFY(testing::run(provider.fetchCategories("t", true)).value);
+        service().once("DELETE", "/inventory-categories/1",
+                       Response::json(409, Json{{"message", "In use"}}).withDelay(200));
+        service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({2}, 1, 1)));
+        QCoro::Task<> deletion = provider.deleteCategory("t", 1);
+        QVERIFY(testing::run(provider.fetchCategories("t", true, "Q")).value);
+        QVERIFY(testing::run(std::move(deletion)).value);
+        QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{2}));
+        QCOMPARE(provider.errorMessage(), std::optional<QString>("In use"));
+    }
+
+    // A refused delete with no newer request brings the row back in its place.
+    void aRefusedDeleteComesBackInPlace() {
+        InventoryCategoryProvider provider;
+        service().once("GET", "/inventory-categories",
+                       Response::json(200, catalogueGroupsPage({1, 2, 3}, 1, 1)));
+        QVERIFY(testing::run(provider.fetchCategories("t", true)).value);
+        service().once("DELETE", "/inventory-categories/2", Response::json(409, Json{{"message", "In use"}}));
+        QVERIFY(testing::run(provider.deleteCategory("t", 2)).value);
+        QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(provider.errorMessage(), std::optional<QString>("In use"));
+    }
+
+    // A saved group reloads page 1 of every group, also when the reply cannot be read.
+    void aSaveReloadsTheFirstPage() {
+        InventoryCategoryProvider provider;
+        service().once("POST", "/inventory-categories", Response::json(201, Json::array()));
+        service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({7}, 1, 1)));
+        const auto outcome = testing::run(provider.createCategory("t", " Dhar "));
+        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QCOMPARE(service().requests().at(0).json().dump(), Json({{"name", " Dhar "}}).dump());
+        QVERIFY(!service().last().query.hasQueryItem("search"));
+        QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{7}));
+        QVERIFY(!provider.isLoading());
+    }
+
+    // Whoever signs in next sees none of the previous account's groups or rates.
+    void aChangeOfAccountEmptiesTheCatalogues() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        InventoryCategoryProvider groups;
+        CommissionProvider rates;
+        groups.bindSession(&auth);
+        rates.bindSession(&auth);
+        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
+                    .value);
+        QVERIFY(testing::run(groups.fetchCategories(*auth.token(), true)).value);
+        QVERIFY(testing::run(rates.fetchRates(*auth.token())).value);
+        QCOMPARE(groups.categories().size(), 15);
+        QVERIFY(groups.hasMore());
+        QCOMPARE(rates.rates().size(), 12);
+        QVERIFY(testing::run(auth.logout()).value);
+        QVERIFY(groups.categories().isEmpty());
+        QVERIFY(rates.rates().isEmpty());
+    }
+};
+
+QUORVANE_TEST(TestCatalogueHolders)
+#include "test_catalogue_holders.moc"

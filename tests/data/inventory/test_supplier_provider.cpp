@@ -1,0 +1,221 @@
+// The suppliers, their statements and debt payments, over real HTTP against the fake service
+// (scripted, and the seeded demo).
+#include "core/json.h"
+#include "data/account/auth_provider.h"
+#include "data/account/auth_service.h"
+#include "data/inventory/supplier_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+
+using fake::Json;
+using fake::Response;
+
+namespace {
+
+Json supplierMap(qint64 id, const char *name, const Json &balance = "10.00") {
+    return Json{
+        {"id", id},         {"business_id", 3},      {"branch_id", nullptr}, {"name", name},
+        {"phone", nullptr}, {"address", "Hargeysa"}, {"opening_balance", 0}, {"current_balance", balance}};
+}
+
+QStringList namesOf(const SupplierProvider &provider) {
+    QStringList names;
+    for (const Supplier &supplier : provider.suppliers())
+        names << supplier.name;
+    return names;
+}
+
+} // namespace
+
+class TestSupplierProvider : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    std::unique_ptr<fake::SeededService> demo;
+    QString token;
+    fake::FakeService &service() { return fixture->service; }
+
+private slots:
+    void init() {
+        fixture = std::make_unique<testing::SessionFixture>();
+        demo = std::make_unique<fake::SeededService>(service());
+        AuthService auth;
+        const auto reply =
+            testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
+        token = json::text(*reply.value, "access_token");
+    }
+    void cleanup() {
+        demo.reset();
+        fixture.reset();
+    }
+
+    void record() {
+        const Supplier read = Supplier::fromJson(supplierMap(4, "Beta", "12.5"));
+        QCOMPARE(read.currentBalance, Money::fromCents(1250));
+        QCOMPARE(json::dumpText(read.toJson()),
+                 QString(R"({"id":4,"business_id":3,"branch_id":null,"name":"Beta","phone":null,)"
+                         R"("address":"Hargeysa","opening_balance":0.0,"current_balance":12.5})"));
+        Supplier other = read;
+        other.phone = "1";
+        other.openingBalance = Money::fromCents(1);
+        QVERIFY(other == read);
+        other.currentBalance = Money::fromCents(1);
+        QVERIFY(!(other == read));
+    }
+
+    void badRow_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("value"); // empty: the key is left out
+        QTest::newRow("no opening balance") << QByteArray("opening_balance") << QByteArray();
+        QTest::newRow("balance no number") << QByteArray("current_balance") << QByteArray(R"("abc")");
+        QTest::newRow("text id") << QByteArray("id") << QByteArray(R"("4")");
+        QTest::newRow("number name") << QByteArray("name") << QByteArray("5");
+    }
+    // One bad supplier fails the whole list; the held list stays.
+    void badRow() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, value);
+        SupplierProvider provider;
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        const QStringList seeded = namesOf(provider);
+        QCOMPARE(seeded, (QStringList{"Bakaaraha Dharka", "Cadaani Trading", "Hodan Accessories",
+                                      "dukaanka xariirta"}));
+        Json bad = supplierMap(9, "X");
+        if (value.isEmpty())
+            bad.erase(field.toStdString());
+        else
+            bad[field.toStdString()] = *json::parse(value);
+        service().once("GET", "/suppliers", Response::json(200, Json::array({supplierMap(8, "Y"), bad})));
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        QCOMPARE(namesOf(provider), seeded);
+        QCOMPARE(provider.errorMessage().value_or("-"), QString("Cilad aan la garaneyn ayaa dhacday."));
+        QVERIFY(!provider.isLoading());
+    }
+
+    void addSortsByCodeUnitsAndRenameKeepsPlace() {
+        SupplierProvider provider;
+        service().once("GET", "/suppliers", Response::json(200, Json::array({supplierMap(1, "alpha")})));
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        service().once("POST", "/suppliers", Response::json(201, supplierMap(2, "Beta")));
+        QVERIFY(QCoro::waitFor(provider.addSupplier(token, "Beta", "", "", std::nullopt)));
+        QCOMPARE(namesOf(provider), (QStringList{"Beta", "alpha"}));
+        QCOMPARE(service().requests().last().body, QByteArray(R"({"name":"Beta","phone":"","address":""})"));
+        service().once("PUT", "/suppliers/2", Response::json(200, Json{{"data", supplierMap(2, "zeta")}}));
+        QVERIFY(QCoro::waitFor(provider.updateSupplier(token, 2, "zeta", "", "", 11)));
+        QCOMPARE(namesOf(provider), (QStringList{"zeta", "alpha"}));
+        QCOMPARE(service().requests().last().body,
+                 QByteArray(R"({"name":"zeta","phone":"","address":"","branch_id":11})"));
+    }
+
+    // A change the service applied whose reply cannot be read is a success, and the list is read again.
+    void unreadReplyOfAnAppliedChange() {
+        SupplierProvider provider;
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        service().once("POST", "/suppliers", Response::json(201, Json{{"ok", true}}));
+        QVERIFY(QCoro::waitFor(provider.addSupplier(token, "Nuur", "", "", std::nullopt)));
+        QVERIFY(!provider.errorMessage());
+        QCOMPARE(service().requests().last().path, QString("/suppliers"));
+        QCOMPARE(service().requests().last().method, QByteArray("GET"));
+    }
+
+    void refusedDeleteKeepsTheSupplier() {
+        SupplierProvider provider;
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        // The demo refuses to delete a supplier still owed money.
+        QVERIFY(!QCoro::waitFor(provider.deleteSupplier(token, 1)));
+        QVERIFY(provider.errorMessage().value_or("-").endsWith("Shirkad deyn leh lama tirtiri karo."));
+        QCOMPARE(provider.suppliers().size(), 4);
+        QVERIFY(QCoro::waitFor(provider.deleteSupplier(token, 4)));
+        QCOMPARE(provider.suppliers().size(), 3);
+    }
+
+    void laterStatementWins() {
+        SupplierProvider provider;
+        auto gate = std::make_shared<fake::AnswerGate>();
+        service().once(
+            "GET", "/suppliers/1/statement",
+            Response::json(200, Json{{"history", Json::array({Json{{"ref", "old"}}})}}).heldBy(gate));
+        auto first = provider.fetchStatement(token, 1);
+        service().once("GET", "/suppliers/2/statement", Response::json(200, Json::object()));
+        QCoro::waitFor(provider.fetchStatement(token, 2));
+        QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(2));
+        QVERIFY(provider.statement().isEmpty());
+        QVERIFY(!provider.isStatementLoading());
+        QSignalSpy changed(&provider, &SupplierProvider::changed);
+        gate->release();
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(2));
+        QVERIFY(provider.statement().isEmpty());
+    }
+
+    void payment_data() {
+        QTest::addColumn<bool>("balanceInReply");
+        QTest::newRow("new balance answered") << true;
+        QTest::newRow("no new balance in the reply") << false;
+    }
+    // An accepted payment is true; the debt shown is the service's, and the statement is read again.
+    void payment() {
+        QFETCH(bool, balanceInReply);
+        SupplierProvider provider;
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        if (!balanceInReply)
+            service().once("POST", "/supplier-payments",
+                           Response::json(200, Json{{"message", "ok"}}).withDelay(0));
+        const Json body = Json{{"supplier_id", 3},
+                               {"amount", 25.5},
+                               {"payment_date", "2026-01-02"},
+                               {"financial_account_id", 1},
+                               {"note", "qayb"}};
+        QVERIFY(QCoro::waitFor(provider.makePayment(token, body)));
+        QVERIFY(!provider.errorMessage());
+        QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(3));
+        QVERIFY(!provider.isLoading());
+        const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
+                                       [](const Supplier &s) { return s.id == 3; });
+        QVERIFY(paid != provider.suppliers().end());
+        // Scripted without a balance, the payment was not applied at the demo: the list read again
+        // shows the demo's debt unchanged.
+        QCOMPARE(paid->currentBalance, balanceInReply ? Money::fromCents(5000) : Money::fromCents(7550));
+        QCOMPARE(service().requests().last().path, QString("/suppliers/3/statement"));
+    }
+
+    void droppedPaymentIsUnknownAndReadAgain() {
+        SupplierProvider provider;
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", Json{{"method", "POST"},
+                                                                          {"path", "/supplier-payments"},
+                                                                          {"faults", {"drop"}}}))
+                     .error);
+        const Json body = Json{{"supplier_id", 3},
+                               {"amount", 5},
+                               {"payment_date", "2026-01-02"},
+                               {"financial_account_id", 1},
+                               {"note", ""}};
+        QVERIFY(!QCoro::waitFor(provider.makePayment(token, body)));
+        QVERIFY(provider.outcomeUnknown());
+        const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
+                                       [](const Supplier &s) { return s.id == 3; });
+        QCOMPARE(paid->currentBalance, Money::fromCents(7050));
+    }
+
+    // The holder empties when the signed-in account changes.
+    void emptiesOnSignOut() {
+        AuthProvider auth;
+        SupplierProvider provider;
+        provider.bindSession(&auth);
+        QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
+        QCoro::waitFor(provider.fetchSuppliers(*auth.token()));
+        QCoro::waitFor(provider.fetchStatement(*auth.token(), 2));
+        QVERIFY(!provider.suppliers().isEmpty());
+        QCoro::waitFor(auth.logout());
+        QVERIFY(provider.suppliers().isEmpty());
+        QVERIFY(provider.statement().isEmpty());
+        QVERIFY(!provider.statementSupplierId());
+    }
+};
+
+QUORVANE_TEST(TestSupplierProvider)
+#include "test_supplier_provider.moc"

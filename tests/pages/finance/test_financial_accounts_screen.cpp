@@ -1,0 +1,202 @@
+// The accounts page and the new-account page, opened as the drawer opens them, against the demo.
+#include "app_fixture.h"
+#include "data/finance/finance_provider.h"
+#include "data/settings/theme_provider.h"
+#include "pages/finance/financial_accounts_screen.h"
+#include "pages/finance/money_movement_form.h"
+#include "test_main.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
+#include "ui/forms/form_page.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/lists/floating_action_button.h"
+#include "ui/navigation/page_catalogue.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+struct AccountsFrame {
+    testing::AppFixture fx;
+    QPointer<FinancialAccountsScreen> page;
+
+    explicit AccountsFrame(const QString &phone = SeededService::ownerPhone()) {
+        if (!fx.show() || !fx.signIn(phone))
+            qFatal("cannot sign in");
+        fx.navigator->push(new QWidget);
+        // By its route text, as the drawer and the notifications open it.
+        fx.navigator->push(PageCatalogue::make(QStringLiteral("FinancialAccountsScreen"), "Koontooyinka"));
+        page = qobject_cast<FinancialAccountsScreen *>(fx.navigator->topPage());
+        rest();
+    }
+    void rest() const {
+        // Idle, once the read after the first frame has run (it ends with accounts or an error).
+        (void)QTest::qWaitFor([this] {
+            const FinanceProvider *finance = fx.registry->read<FinanceProvider>();
+            return !finance->isLoading() && (!finance->accounts().isEmpty() || finance->errorMessage());
+        });
+        fx.settle();
+    }
+    QStringList shownNames() const {
+        QStringList names;
+        for (CollectionPanel *card : page->cards())
+            if (auto *name = card->findChild<QLabel *>("account-name"))
+                names << name->text();
+        return names;
+    }
+};
+
+} // namespace
+
+class TestFinancialAccountsScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void search_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all{"Khasnadda", "EVC Plus", "Zaad", "Bangiga (xiran)"};
+        QTest::newRow("empty") << "so"
+                               << "  " << all;
+        QTest::newRow("bank in English, by the type's label") << "en"
+                                                              << "BANK" << QStringList{"Bangiga (xiran)"};
+        QTest::newRow("bank in Somali: the label differs") << "so"
+                                                           << "bank" << QStringList();
+        QTest::newRow("the Somali label counts") << "so"
+                                                 << "bangiga" << QStringList{"Bangiga (xiran)"};
+        QTest::newRow("by number") << "so"
+                                   << "5550012" << QStringList{"Zaad"};
+        QTest::newRow("mobile money label in English") << "en"
+                                                       << "mobile" << QStringList{"EVC Plus", "Zaad"};
+    }
+    void search() {
+        QFETCH(QString, language);
+        QFETCH(QString, query);
+        QFETCH(QStringList, names);
+        AccountsFrame frame;
+        frame.fx.theme->setLanguage(language);
+        frame.fx.settle();
+        QTest::keyClicks(frame.page->searchField(), query);
+        frame.fx.settle();
+        QCOMPARE(frame.shownNames(), names);
+        QCOMPARE(frame.page->emptyState()->isVisible(), names.isEmpty());
+    }
+
+    void roles_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("owner");
+        QTest::newRow("owner") << SeededService::ownerPhone() << true;
+        QTest::newRow("branch manager") << SeededService::branchManagerPhone() << false;
+    }
+    void roles() {
+        QFETCH(QString, phone);
+        QFETCH(bool, owner);
+        AccountsFrame frame(phone);
+        QVERIFY(frame.page);
+        QVERIFY(frame.page->transferButton()->isVisible());
+        QVERIFY(frame.page->refreshButton()->isVisible());
+        QCOMPARE(frame.page->withdrawButton()->isVisible(), owner);
+        QCOMPARE(frame.page->addButton()->isVisible(), owner);
+        QVERIFY(!frame.page->cards().isEmpty());
+        QCOMPARE(!frame.page->findChildren<QPushButton *>("account-deposit").isEmpty(), owner);
+        // The branch badge: a known branch by its name, else its number.
+        const QString branchBadge = frame.page->findChild<CollectionPanel *>("account-2")
+                                        ->findChild<BusinessBadge *>("account-branch")
+                                        ->params()
+                                        .label;
+        QCOMPARE(branchBadge, owner ? QString("Laanta Waaberi") : QString("Laanta #11"));
+        QCOMPARE(frame.page->findChild<CollectionPanel *>("account-1")
+                     ->findChild<BusinessBadge *>("account-branch")
+                     ->params()
+                     .label,
+                 QString("Guud (All Branches)"));
+    }
+
+    void failedReadShowsRetry() {
+        AccountsFrame frame;
+        frame.fx.service.once("GET", "/finance/accounts", Response::json(500, Json{{"message", "x"}}));
+        QTest::mouseClick(frame.page->refreshButton(), Qt::LeftButton);
+        frame.rest();
+        QVERIFY(frame.page->errorState()->isVisible());
+        QVERIFY(frame.page->cards().isEmpty());
+        QTest::mouseClick(frame.page->errorState()->actionButton(), Qt::LeftButton);
+        frame.rest();
+        QVERIFY(!frame.page->errorState()->isVisible());
+        QCOMPARE(frame.page->cards().size(), 4);
+    }
+
+    void transferFromThePage() {
+        AccountsFrame frame;
+        QTest::mouseClick(frame.page->transferButton(), Qt::LeftButton);
+        frame.rest();
+        auto *form = frame.fx.navigator->topPage()->findChild<MoneyMovementForm *>();
+        QVERIFY(form);
+        form->amountField()->lineEdit()->setText("10");
+        form->form()->setChoice("from", 1);
+        form->form()->setChoice("to", 3);
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        (void)QTest::qWaitFor([&frame] { return frame.fx.navigator->topPage() == frame.page.data(); });
+        frame.rest();
+        const QString balance = frame.page->findChild<CollectionPanel *>("account-3")
+                                    ->findChild<QLabel *>("account-balance")
+                                    ->text();
+        QCOMPARE(balance, QString("$105.25"));
+    }
+
+    void newAccount_data() {
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("not a number") << "12abc" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("zero") << "0" << true;
+    }
+    void newAccount() {
+        QFETCH(QString, balance);
+        QFETCH(bool, sent);
+        AccountsFrame frame;
+        QTest::mouseClick(frame.page->addButton(), Qt::LeftButton);
+        frame.rest();
+        QPointer<CreateAccountScreen> screen =
+            qobject_cast<CreateAccountScreen *>(frame.fx.navigator->topPage());
+        QVERIFY(screen);
+        screen->form()->textField("account_name")->lineEdit()->setText("Sanduuqa 2");
+        screen->form()->textField("initial_balance")->lineEdit()->setText(balance);
+        screen->form()->setChoice("branch_id", 12);
+        QTest::mouseClick(screen->formPage()->submitButton(), Qt::LeftButton);
+        frame.rest();
+        (void)QTest::qWaitFor([&] { return !screen || !screen->isSubmitting(); });
+        frame.fx.settle();
+        int posts = 0;
+        QByteArray body;
+        for (const fake::Request &request : frame.fx.service.requests())
+            if (request.method == "POST" && request.path == "/finance/accounts") {
+                ++posts;
+                body = request.body;
+            }
+        QCOMPARE(posts, sent ? 1 : 0);
+        if (!sent) {
+            QVERIFY(screen);
+            QVERIFY(!screen->form()->textField("initial_balance")->errorText().isEmpty());
+            return;
+        }
+        QCOMPARE(body, QByteArray(R"({"account_name":"Sanduuqa 2","account_type":"Mobile Money",)"
+                                  R"("account_number":null,"initial_balance":0.0,"branch_id":12})"));
+        QVERIFY(!screen);
+        QVERIFY(frame.shownNames().contains("Sanduuqa 2"));
+    }
+};
+
+QUORVANE_TEST(TestFinancialAccountsScreen)
+#include "test_financial_accounts_screen.moc"

@@ -1,0 +1,565 @@
+// The money statements over the seeded demo: the filter section (date label, clear button, the owner's
+// drop-down), the one-load-at-a-time rule on every page (changes during a load give exactly one more
+// request with the newest filters; a closed page sends nothing more), the daily statement's sections,
+// the profit page's tiles and picker, the account statement's account choice and the withdrawals.
+#include "app_fixture.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/reports/finance_report_provider.h"
+#include "data/reports/report_provider.h"
+#include "pages/reports/daily_statement_screen.h"
+#include "pages/reports/finance_statement_screens.h"
+#include "pages/reports/financial_summary_screen.h"
+#include "pages/reports/statement_filters.h"
+#include "seeded_ledger.h"
+#include "test_main.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/collapsible_tile.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/report_components.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+struct StatementFrame {
+    testing::AppFixture fx{{900, 900}};
+    QPointer<QWidget> page;
+
+    explicit StatementFrame(const QString &phone = SeededService::ownerPhone()) {
+        if (!fx.show() || !fx.signIn(phone))
+            qFatal("cannot sign in");
+        fx.navigator->push(new QWidget); // the first route, which is never popped
+        fx.settle();
+    }
+    template <typename Page>
+    Page *open() {
+        auto *made = new Page;
+        page = made;
+        fx.navigator->push(made);
+        fx.settle();
+        return made;
+    }
+    QList<fake::Request> reads(const QString &path) const { return fx.service.requestsTo(path); }
+    QString query(const QString &path, const char *key) const {
+        return reads(path).last().query.queryItemValue(QString::fromLatin1(key));
+    }
+};
+
+// Every text of the labels under `root` that are shown.
+QStringList shownTexts(const QWidget *root) {
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisibleTo(root->window()) && !label->text().isEmpty())
+            texts.append(label->text());
+    return texts;
+}
+
+QStringList sectionNames(const QWidget *page) {
+    QStringList names;
+    for (const FormSection *section : page->findChildren<FormSection *>())
+        if (section->objectName().startsWith("daily-"))
+            names.append(section->objectName());
+    return names;
+}
+
+Json dailyAnswer(Json extra = Json::object()) {
+    Json answer{{"summary", {{"total_income", "120"}, {"total_orders", 3}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        answer[it.key()] = it.value();
+    return answer;
+}
+
+QString dayText(QDate day) { return day.toString(Qt::ISODate); }
+
+// One statement page for the table of the load rule.
+struct LoadCase {
+    QString path;
+    std::function<QWidget *(StatementFrame &)> open;
+    std::function<bool(QWidget *)> loading;
+    std::function<void(QWidget *, int)> change; // the i-th change of filters
+    bool branchChange;
+};
+
+template <typename Page>
+LoadCase loadCase(QString path, bool branch, std::function<void(StatementFrame &, Page *)> prepare = {}) {
+    LoadCase c;
+    c.path = std::move(path);
+    c.open = [prepare](StatementFrame &frame) -> QWidget * {
+        Page *page = frame.open<Page>();
+        if (prepare)
+            prepare(frame, page);
+        return page;
+    };
+    c.loading = [](QWidget *page) { return static_cast<Page *>(page)->load().isLoading(); };
+    c.branchChange = branch;
+    c.change = [branch](QWidget *widget, int i) {
+        auto *page = static_cast<Page *>(widget);
+        if constexpr (requires { page->setBranch(std::nullopt); }) {
+            if (branch) {
+                page->setBranch(i == 3 ? std::optional<qint64>(12) : std::optional<qint64>(11));
+                return;
+            }
+        }
+        page->setRange(QDate(2024, 1, i), QDate(2024, 2, i));
+    };
+    return c;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LoadCase)
+Q_DECLARE_METATYPE(std::optional<QDate>)
+Q_DECLARE_METATYPE(Json)
+
+class TestStatementPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ---- the filter section
+
+    void filterLabels_data() {
+        QTest::addColumn<std::optional<QDate>>("start");
+        QTest::addColumn<std::optional<QDate>>("end");
+        QTest::addColumn<bool>("canClear");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("clearShown");
+        const std::optional<QDate> none;
+        const std::optional<QDate> a = QDate(2026, 3, 1);
+        const std::optional<QDate> b = QDate(2026, 3, 9);
+        QTest::newRow("no dates, clear offered") << none << none << true << "Waqti Walba" << false;
+        QTest::newRow("start only, clear offered") << a << none << true << "Waqti Walba" << true;
+        QTest::newRow("start only, no clear") << a << none << false << "Waqti Walba" << false;
+        QTest::newRow("both") << a << b << true << "2026-03-01 — 2026-03-09" << true;
+        QTest::newRow("both, no clear") << a << b << false << "2026-03-01 — 2026-03-09" << false;
+    }
+    void filterLabels() {
+        QFETCH(std::optional<QDate>, start);
+        QFETCH(std::optional<QDate>, end);
+        QFETCH(bool, canClear);
+        QFETCH(QString, label);
+        QFETCH(bool, clearShown);
+        ReportFilters filters;
+        ReportFilters::Params params;
+        params.startDate = start;
+        params.endDate = end;
+        params.canClearDates = canClear;
+        params.isOwner = true;
+        Branch hodan;
+        hodan.id = 11;
+        hodan.name = "Hodan";
+        Branch waaberi;
+        waaberi.id = 12;
+        waaberi.name = "Waaberi";
+        params.branches = {hodan, waaberi};
+        params.selectedBranchId = 99; // not among the branches: the first entry shows
+        filters.setParams(params);
+        QCOMPARE(filters.dateButton()->text(), label);
+        QCOMPARE(filters.clearDatesButton()->isVisibleTo(&filters), clearShown);
+        QCOMPARE(filters.branchField()->count(), 3);
+        QCOMPARE(filters.branchField()->currentText(), QString("Dhammaan Laamaha"));
+        QVERIFY(filters.branchField()->isVisibleTo(&filters));
+        params.selectedBranchId = 12;
+        params.isOwner = false;
+        filters.setParams(params);
+        QCOMPARE(filters.branchField()->currentText(), QString("Waaberi"));
+        QVERIFY(!filters.branchField()->isVisibleTo(&filters));
+    }
+
+    // A user who is not the owner sees no drop-down and every request carries the user's branch.
+    void aNonOwnerReadsTheBranchOfTheUserRecord() {
+        StatementFrame frame(SeededService::branchManagerPhone());
+        const std::optional<qint64> branch = statement::userBranch(frame.fx.auth);
+        QVERIFY(branch);
+        auto *daily = frame.open<DailyStatementScreen>();
+        QTRY_COMPARE(frame.reads("/reports/daily-statement").size(), 1);
+        QTRY_VERIFY(!daily->load().isLoading());
+        QVERIFY(!daily->filters()->branchField()->isVisible());
+        QCOMPARE(frame.query("/reports/daily-statement", "branch_id"), QString::number(*branch));
+        auto *withdrawals = frame.open<WithdrawalReportScreen>();
+        QTRY_COMPARE(frame.reads("/reports/withdrawals").size(), 1);
+        QVERIFY(!withdrawals->filters()->branchField()->isVisible());
+        QCOMPARE(frame.query("/reports/withdrawals", "branch_id"), QString::number(*branch));
+    }
+
+    // ---- one load at a time, on every page
+
+    void changesDuringALoadGiveOneMoreRequest_data() {
+        QTest::addColumn<LoadCase>("c");
+        QTest::newRow("daily, dates") << loadCase<DailyStatementScreen>("/reports/daily-statement", false);
+        QTest::newRow("daily, branch") << loadCase<DailyStatementScreen>("/reports/daily-statement", true);
+        QTest::newRow("profit, dates") << loadCase<FinancialSummaryScreen>("/reports/profit-analysis", false);
+        QTest::newRow("withdrawals, dates")
+            << loadCase<WithdrawalReportScreen>("/reports/withdrawals", false);
+        QTest::newRow("withdrawals, branch")
+            << loadCase<WithdrawalReportScreen>("/reports/withdrawals", true);
+        QTest::newRow("account, dates") << loadCase<AccountStatementScreen>(
+            "/reports/account-statement/1", false, [](StatementFrame &frame, AccountStatementScreen *page) {
+                // The opening reads end before the account is chosen.
+                QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                            !frame.fx.registry->read<BranchProvider>()->isLoading() &&
+                            !frame.fx.registry->read<FinanceProvider>()->isLoading());
+                frame.fx.settle();
+                page->setAccount(1);
+            });
+    }
+    void changesDuringALoadGiveOneMoreRequest() {
+        QFETCH(LoadCase, c);
+        for (const bool close : {false, true}) {
+            StatementFrame frame;
+            frame.fx.service.once("GET", c.path, Response::json(200, Json::object()).withDelay(400));
+            QWidget *page = c.open(frame);
+            QTRY_COMPARE(frame.reads(c.path).size(), 1);
+            QVERIFY(c.loading(page));
+            c.change(page, 1);
+            c.change(page, 2);
+            c.change(page, 3);
+            QCOMPARE(frame.reads(c.path).size(), 1);
+            if (close) {
+                QVERIFY(frame.fx.navigator->pop());
+                QTRY_VERIFY(!frame.page);
+                QTest::qWait(600);
+                frame.fx.settle();
+                QCOMPARE(frame.reads(c.path).size(), 1);
+                continue;
+            }
+            QTRY_COMPARE(frame.reads(c.path).size(), 2);
+            QTRY_VERIFY(!c.loading(page));
+            frame.fx.settle();
+            QCOMPARE(frame.reads(c.path).size(), 2);
+            if (c.branchChange) {
+                QCOMPARE(frame.query(c.path, "branch_id"), QString("12"));
+            } else {
+                QCOMPARE(frame.query(c.path, "start_date"), QString("2024-01-03"));
+                QCOMPARE(frame.query(c.path, "end_date"), QString("2024-02-03"));
+            }
+        }
+    }
+
+    // ---- the daily statement
+
+    void dailyStatementOpensOnToday() {
+        StatementFrame frame;
+        auto *page = frame.open<DailyStatementScreen>();
+        QTRY_COMPARE(frame.reads("/reports/daily-statement").size(), 1);
+        QTRY_VERIFY(!page->load().isLoading());
+        const QString today = dayText(QDate::currentDate());
+        QCOMPARE(frame.query("/reports/daily-statement", "start_date"), today);
+        QCOMPARE(frame.query("/reports/daily-statement", "end_date"), today);
+        QVERIFY(!frame.reads("/reports/daily-statement").last().query.hasQueryItem("branch_id"));
+        QVERIFY(frame.reads("/finance/accounts").size() >= 1);
+        frame.fx.settle();
+        QCOMPARE(sectionNames(page).first(), QString("daily-summary"));
+        frame.fx.grab("daily_statement_so");
+        frame.fx.theme->setLanguage("en");
+        frame.fx.settle();
+        frame.fx.grab("daily_statement_en");
+    }
+
+    void dailyStatementSections_data() {
+        QTest::addColumn<Json>("answer");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("no summary") << Json{{"detailed_income", Json::object()}} << QStringList();
+        QTest::newRow("summary only")
+            << dailyAnswer()
+            << QStringList{"daily-summary", "daily-balances", "daily-orders", "daily-cashflow"};
+        QTest::newRow("detailed_expense stands in")
+            << dailyAnswer({{"detailed_expense",
+                             {{"operational_expenses",
+                               Json::array({{{"payment_method", "Hormuud"}, {"total", "5"}}})}}}})
+            << QStringList{"daily-summary", "daily-balances", "daily-orders", "daily-outflow",
+                           "daily-cashflow"};
+        QTest::newRow("null outflow, detailed_expense read")
+            << dailyAnswer({{"detailed_outflow", nullptr}, {"detailed_expense", Json::object()}})
+            << QStringList{"daily-summary", "daily-balances", "daily-orders", "daily-outflow",
+                           "daily-cashflow"};
+        QTest::newRow("every section")
+            << dailyAnswer({{"detailed_income", Json::object()}, {"detailed_outflow", Json::object()}})
+            << QStringList{"daily-summary", "daily-balances", "daily-orders",
+                           "daily-income",  "daily-outflow",  "daily-cashflow"};
+    }
+    void dailyStatementSections() {
+        QFETCH(Json, answer);
+        QFETCH(QStringList, sections);
+        StatementFrame frame;
+        frame.fx.service.on("GET", "/reports/daily-statement", Response::json(200, answer));
+        auto *page = frame.open<DailyStatementScreen>();
+        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        QCOMPARE(sectionNames(page), sections);
+        QCOMPARE(page->emptyLabel()->isVisible(), sections.isEmpty());
+        if (sections.isEmpty())
+            QCOMPARE(page->emptyLabel()->text(), QString("Xog lama helin."));
+        QVERIFY(page->filters()->isVisible());
+        if (auto *tile = page->findChild<CollapsibleTile *>()) {
+            QVERIFY(!tile->body()->isVisible());
+            tile->headButton()->click();
+            QVERIFY(tile->body()->isVisible());
+            QVERIFY(shownTexts(tile).contains("Hormuud"));
+        }
+    }
+
+    void dailyOrderTypes() {
+        StatementFrame frame;
+        const Json breakdown = Json::array({{{"order_type", "SADAQO"}, {"count", 1}},
+                                            {{"order_type", "Charity"}, {"count", 2}},
+                                            {{"order_type", "Customer"}, {"count", 3}},
+                                            {{"order_type", "Dukaan"}, {"count", 4}},
+                                            {{"count", 5}}});
+        frame.fx.service.on("GET", "/reports/daily-statement",
+                            Response::json(200, dailyAnswer({{"orders_breakdown", breakdown}})));
+        auto *page = frame.open<DailyStatementScreen>();
+        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        auto *orders = page->findChild<FormSection *>("daily-orders");
+        QVERIFY(orders);
+        QStringList labels;
+        for (const ReportField *field : orders->findChildren<ReportField *>())
+            labels.append(field->labelLabel()->text());
+        QCOMPARE(labels,
+                 (QStringList{"Wadarta Dalabyada", "Sadaqo", "Sadaqo", "Macmiil", "Dukaan", "Lama Yaqaan"}));
+    }
+
+    // One branch: only its accounts among the balances; every branch: the global account too.
+    void dailyBalancesFollowTheBranch() {
+        StatementFrame frame;
+        auto *page = frame.open<DailyStatementScreen>();
+        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        auto balances = [page] {
+            QStringList names;
+            if (auto *section = page->findChild<FormSection *>("daily-balances"))
+                for (const ReportField *field : section->findChildren<ReportField *>())
+                    names.append(field->labelLabel()->text());
+            return names;
+        };
+        QVERIFY(balances().contains("Khasnadda"));
+        QVERIFY(balances().contains("Zaad"));
+        page->setBranch(11);
+        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 2 && !page->load().isLoading());
+        frame.fx.settle();
+        QVERIFY(!balances().contains("Khasnadda"));
+        QVERIFY(!balances().contains("Zaad"));
+        QVERIFY(balances().contains("EVC Plus"));
+    }
+
+    // Fabric sold today counts as fabric income, and money paid for received stock as stock outflow.
+    void dailyCountsFabricSalesAndStockPayments() {
+        StatementFrame frame;
+        fake::moveFinanceMoney(frame.fx.demo->state(), 1, 1250, "fabric_sale", "Iib dhar");
+        fake::moveFinanceMoney(frame.fx.demo->state(), 1, -2000, "stock_purchase", "Alaab soo gelin");
+        auto *page = frame.open<DailyStatementScreen>();
+        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        auto valueOf = [page](const QString &section, const QString &label) {
+            if (auto *shown = page->findChild<FormSection *>(section))
+                for (const ReportField *field : shown->findChildren<ReportField *>())
+                    if (field->labelLabel()->text() == label)
+                        return field->valueLabel()->text();
+            return QString();
+        };
+        QCOMPARE(valueOf("daily-income", "Iibka Dharka (Fabrics)"), QString("$12.50"));
+        QCOMPARE(valueOf("daily-outflow", "Iibsiga Alaabta (Stock)"), QString("$20.00"));
+    }
+
+    // ---- profit and loss
+
+    void profitOpensOnTheMonthToDate() {
+        StatementFrame frame;
+        auto *page = frame.open<FinancialSummaryScreen>();
+        QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(frame.query("/reports/profit-analysis", "start_date"),
+                 dayText(QDate(today.year(), today.month(), 1)));
+        QCOMPARE(frame.query("/reports/profit-analysis", "end_date"), dayText(today));
+        frame.fx.settle();
+        QVERIFY(page->showsFigures());
+        frame.fx.grab("profit_so");
+
+        page->dateButton()->click();
+        DateRangePickerCard *card = nullptr;
+        QTRY_VERIFY((card = frame.fx.window->findChild<DateRangePickerCard *>()) != nullptr);
+        MonthCalendar *calendar = card->calendar();
+        calendar->showMonth(QDate(2023, 1, 1));
+        QVERIFY(calendar->dayButton(QDate(2023, 1, 1))->isEnabled());
+        QToolButton *before = calendar->dayButton(QDate(2022, 12, 31));
+        QVERIFY(!before || !before->isEnabled());
+        card->cancelButton()->click();
+        frame.fx.settle();
+        QCOMPARE(frame.reads("/reports/profit-analysis").size(), 1);
+    }
+
+    void profitTones_data() {
+        QTest::addColumn<Json>("net");
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("below 0") << Json("-0.01") << true;
+        QTest::newRow("negative number") << Json(-12) << true;
+        QTest::newRow("zero") << Json("0") << false;
+        QTest::newRow("positive") << Json(30.5) << false;
+        QTest::newRow("no number") << Json("abc") << false;
+    }
+    void profitTones() {
+        QFETCH(Json, net);
+        QFETCH(bool, critical);
+        StatementFrame frame;
+        frame.fx.service.on(
+            "GET", "/reports/profit-analysis",
+            Response::json(
+                200, Json{{"summary",
+                           {{"total_revenue", "10"}, {"net_profit", net}, {"operational_expenses", 0}}}}));
+        auto *page = frame.open<FinancialSummaryScreen>();
+        QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        auto *netTile = page->findChild<BusinessSummary *>("profit-net");
+        auto *operating = page->findChild<BusinessSummary *>("profit-operating");
+        QVERIFY(netTile && operating);
+        QCOMPARE(netTile->params().warning, critical);
+        QVERIFY(operating->params().warning);
+        QCOMPARE(page->findChild<QLabel *>("profit-revenue")->text(), QString("$10.00"));
+    }
+
+    // While another report load of the shared holder runs, the page shows the loading state.
+    void profitShowsAnotherLoad() {
+        StatementFrame frame;
+        auto *page = frame.open<FinancialSummaryScreen>();
+        QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        frame.fx.service.once("GET", "/reports/best-customers",
+                              Response::json(200, Json::array()).withDelay(300));
+        auto other = frame.fx.registry->read<ReportProvider>()->fetchBestCustomers(std::nullopt);
+        QVERIFY(frame.fx.registry->read<ReportProvider>()->isLoading());
+        QVERIFY(!page->showsFigures());
+        QCOMPARE(page->stateView()->titleLabel()->text(), QString("Xogta waa la soo rarayaa..."));
+        QVERIFY(testing::run(std::move(other)).value);
+        frame.fx.settle();
+        QVERIFY(page->showsFigures());
+    }
+
+    // ---- the account statement and the withdrawals
+
+    void accountStatementWaitsForAnAccount() {
+        StatementFrame frame;
+        auto *page = frame.open<AccountStatementScreen>();
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                    !frame.fx.registry->read<BranchProvider>()->isLoading() &&
+                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        QTRY_VERIFY(frame.reads("/branches").size() >= 1);
+        const QList<fake::Request> sent = frame.fx.service.requests();
+        QVERIFY(std::none_of(sent.begin(), sent.end(), [](const fake::Request &r) {
+            return r.path.startsWith("/reports/account-statement");
+        }));
+        QCOMPARE(page->emptyLabel()->text(), QString("Fadlan dooro account sare"));
+        QCOMPARE(page->accountField()->objectName(), QString("report-account-null"));
+        QCOMPARE(page->accountField()->count(), 4);
+
+        // Money moved on the accounts page shows in the statement of that account.
+        frame.fx.service.on(
+            "GET", "/reports/account-statement/2",
+            Response::json(200,
+                           Json{{"transactions",
+                                 Json::array({{{"type", "income"}, {"amount", "20"}, {"category", "deposit"}},
+                                              {{"type", "transfer_out"}, {"amount", "5"}}})},
+                                {"summary", {{"total_in", "20"}, {"total_out", "5"}}},
+                                {"current_balance", "325"}}));
+        page->setAccount(2);
+        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        auto *in = page->findChild<CollapsibleTile *>("account-transaction-0");
+        auto *out = page->findChild<CollapsibleTile *>("account-transaction-1");
+        QVERIFY(in && out);
+        QVERIFY(!in->isExpanded());
+        const QList<BusinessBadge *> inBadges = in->findChildren<BusinessBadge *>();
+        const QList<BusinessBadge *> outBadges = out->findChildren<BusinessBadge *>();
+        QCOMPARE(inBadges.first()->params().label, QString("+$20.00"));
+        QCOMPARE(inBadges.first()->params().tone, BusinessTone::success);
+        QCOMPARE(outBadges.first()->params().label, QString("-$5.00"));
+        QCOMPARE(outBadges.first()->params().tone, BusinessTone::warning);
+        QCOMPARE(outBadges.last()->params().label, QString("—"));
+        QCOMPARE(out->titleLabel()->text(), appText(page, "General")); // the fallback, translated
+        frame.fx.grab("account_statement_so");
+
+        // A change of branch clears the account and sends nothing; the global account stays offered.
+        page->setBranch(12);
+        frame.fx.settle();
+        QVERIFY(!page->account());
+        QCOMPARE(frame.reads("/reports/account-statement/2").size(), 1);
+        QCOMPARE(page->emptyLabel()->text(), QString("Fadlan dooro account sare"));
+        QCOMPARE(page->accountField()->objectName(), QString("report-account-12"));
+        QStringList offered;
+        for (int i = 0; i < page->accountField()->count(); ++i)
+            offered.append(page->accountField()->itemText(i));
+        QCOMPARE(offered, (QStringList{"Khasnadda", "Zaad"}));
+    }
+
+    // After a refresh in which the chosen account is gone, the choice is dropped and nothing is sent.
+    void aVanishedAccountIsDropped() {
+        StatementFrame frame;
+        auto *page = frame.open<AccountStatementScreen>();
+        // The opening reads end before the account is chosen.
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                    !frame.fx.registry->read<BranchProvider>()->isLoading() &&
+                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        page->setAccount(3);
+        QTRY_VERIFY(frame.reads("/reports/account-statement/3").size() == 1 && !page->load().isLoading());
+        frame.fx.service.on("GET", "/finance/accounts", Response::json(200, Json::array()));
+        QVERIFY(testing::run(page->reload()).value);
+        frame.fx.settle();
+        QVERIFY(!page->account());
+        QCOMPARE(frame.reads("/reports/account-statement/3").size(), 1);
+        QVERIFY(page->noAccountsNotice()->isVisible());
+    }
+
+    void withdrawalsKeepTheirAnswerThroughAFailure() {
+        StatementFrame frame;
+        frame.fx.service.on(
+            "GET", "/reports/withdrawals",
+            Response::json(
+                200,
+                Json{{"data", Json::array({{{"amount", "15"}},
+                                           {{"note", "Kirada"}, {"account", {{"account_name", "Zaad"}}}}})},
+                     {"total_withdrawn", "15"}}));
+        auto *page = frame.open<WithdrawalReportScreen>();
+        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 1 && !page->load().isLoading());
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(frame.query("/reports/withdrawals", "start_date"), dayText(now.addSecs(-30 * 86400).date()));
+        QCOMPARE(frame.query("/reports/withdrawals", "end_date"), dayText(now.date()));
+        frame.fx.settle();
+        auto *first = page->findChild<QWidget *>("withdrawal-0");
+        auto *second = page->findChild<QWidget *>("withdrawal-1");
+        QVERIFY(first && second);
+        QVERIFY(shownTexts(first).contains("La-bixid"));
+        QVERIFY(shownTexts(first).contains("Lama Yaqaan"));
+        QVERIFY(shownTexts(second).contains("Kirada"));
+        QVERIFY(shownTexts(second).contains("Zaad"));
+
+        frame.fx.service.on("GET", "/reports/withdrawals", Response::json(500, Json{{"message", "Cilad"}}));
+        page->setRange(QDate(2024, 1, 1), QDate(2024, 1, 31));
+        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 2 && !page->load().isLoading());
+        frame.fx.settle();
+        QVERIFY(page->load().error());
+        QVERIFY(frame.fx.registry->read<FinanceReportProvider>()->withdrawalReport());
+        QVERIFY(!page->findChild<QWidget *>("withdrawal-0"));
+        QVERIFY(page->errorPanel()->isVisible());
+        QVERIFY(!page->emptyLabel()->isVisible());
+    }
+};
+
+QUORVANE_TEST(TestStatementPages)
+#include "test_statement_pages.moc"

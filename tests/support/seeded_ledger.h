@@ -1,0 +1,26 @@
+#pragma once
+
+#include "seeded_state.h"
+
+#include <QString>
+
+#include <string>
+
+// The demo's ledger of money (seeded_finance.cpp): every route that moves money changes the balances
+// of the accounts it touches through these, and records the movement, so that later reads (the
+// accounts, the reports) show the same figures.
+namespace fake {
+
+// The account's map in state.financeAccounts, or null when there is none with that id.
+Json *financeAccountOf(DemoState &state, qint64 accountId);
+// The account's balance in cents (0 for an unknown account).
+qint64 financeBalanceCents(const DemoState &state, qint64 accountId);
+// Adds `cents` (negative: takes them) to the account's balance and records the movement of `kind`
+// ("transfer_in", "transfer_out", "withdrawal", "deposit", "supplier_payment", ...) with its note.
+// False when there is no such account.
+bool moveFinanceMoney(DemoState &state, qint64 accountId, qint64 cents, const std::string &kind,
+                      const std::string &note);
+// An amount of a body ("amount", "initial_balance") in cents; -1 when it is no number or below 0.
+qint64 centsOfAmount(const Json &value);
+
+} // namespace fake
