@@ -293,6 +293,8 @@ private slots:
         QTest::newRow("back key") << "escape" << false;
         QTest::newRow("tap outside") << "barrier" << false;
         QTest::newRow("dialog removed") << "removed" << false;
+        // A question that a click beside it must not answer stays open, and its buttons still work.
+        QTest::newRow("tap outside a kept question, then confirm") << "kept barrier" << true;
     }
     void confirmAnswers() {
         QFETCH(QString, how);
@@ -300,9 +302,11 @@ private slots:
         KitFrame frame({600, 700});
         QVERIFY(frame.showAndLoad());
         frame.window->activateWindow();
+        const bool kept = how.startsWith(u"kept");
         auto answer = awaitTask(AppDialog::confirm(frame.home, QStringLiteral("Tirtir laanta?"),
                                                    QStringLiteral("Laanta Hodan waa la tirtirayaa."),
-                                                   QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya")));
+                                                   QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"),
+                                                   false, !kept));
         settle();
         QCOMPARE(frame.navigator->routeCount(), 2);
         QWidget *card = frame.navigator->topPage();
@@ -326,7 +330,13 @@ private slots:
                             Qt::Key_Escape);
         else if (how == u"barrier")
             QTest::mouseClick(card->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
-        else
+        else if (how == u"kept barrier") {
+            QTest::mouseClick(card->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
+            settle();
+            QVERIFY(!answer->done);
+            QCOMPARE(frame.navigator->routeCount(), 2);
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        } else
             frame.navigator->pop();
         QTRY_VERIFY(answer->done);
         QVERIFY(answer->value.has_value());

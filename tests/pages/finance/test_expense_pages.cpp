@@ -15,6 +15,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/detail_page_frame.h"
+#include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -177,6 +178,22 @@ private slots:
         QVERIFY(!list.page->branchId());
         QCOMPARE(list.page->branchFilter()->value(), std::optional<qint64>(ExpenseListScreen::everyBranch));
         QCOMPARE(list.page->model()->rowCount(), fx.registry->read<ExpenseProvider>()->expenses().size());
+
+        // F5 also resets a search that left no row on the screen.
+        list.search(QStringLiteral("zzz-none"));
+        QVERIFY(list.ids().isEmpty());
+        const qsizetype before = list.reads().size();
+        list.page->shell()->view()->setFocus();
+        QTest::keyClick(list.page->shell()->view(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitFor([&] { return list.reads().size() > before && !list.page->isFetching(); }));
+        fx.settle();
+        QCOMPARE(list.page->shell()->searchText(), QString());
+        QVERIFY(!list.ids().isEmpty());
+        // The row's menu button is named "Waxqabadyo".
+        QCOMPARE(list.page->shell()->view()->model()->index(0, 0).data(RecordListModelBase::CardRole)
+                     .value<RecordCard>()
+                     .menuTip,
+                 QString("Waxqabadyo"));
     }
 
     // The search looks in the amount, the branch, the recorder and the category as displayed.

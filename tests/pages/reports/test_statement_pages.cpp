@@ -19,6 +19,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/collapsible_tile.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 
 #include <QComboBox>
@@ -524,6 +525,38 @@ private slots:
         QVERIFY(!page->account());
         QCOMPARE(frame.reads("/reports/account-statement/3").size(), 1);
         QVERIFY(page->noAccountsNotice()->isVisible());
+    }
+
+    // F5 and the app bar's refresh read the report again; on the account statement they read the
+    // accounts first, and send no statement while no account is chosen.
+    void refreshActions() {
+        StatementFrame frame;
+        auto *withdrawals = frame.open<WithdrawalReportScreen>();
+        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 1 && !withdrawals->load().isLoading());
+        auto *button = withdrawals->appBar()->findChild<QToolButton *>("statement-refresh");
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QString("Cusbooneysii"));
+        button->click();
+        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 2 && !withdrawals->load().isLoading());
+        withdrawals->setFocus();
+        QTest::keyClick(withdrawals, Qt::Key_F5);
+        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 3 && !withdrawals->load().isLoading());
+
+        auto *statement = frame.open<AccountStatementScreen>();
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        statement->setFocus();
+        QTest::keyClick(statement, Qt::Key_F5);
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 2 &&
+                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        QVERIFY(frame.reads("/reports/account-statement/2").isEmpty());
+        statement->setAccount(2);
+        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !statement->load().isLoading());
+        statement->appBar()->findChild<QToolButton *>("statement-refresh")->click();
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 3 &&
+                    frame.reads("/reports/account-statement/2").size() == 2 && !statement->load().isLoading());
     }
 
     void withdrawalsKeepTheirAnswerThroughAFailure() {

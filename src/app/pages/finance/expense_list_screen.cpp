@@ -47,6 +47,7 @@ RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpens
     card.lines.append({QIcon(), expense.branch ? expense.branch->name : QStringLiteral("N/A")});
     card.trailingText = format::money(expense.amount);
     card.hasMenu = true;
+    card.menuTip = appText(context, QStringLiteral("Waxqabadyo"));
     return card;
 }
 
@@ -119,6 +120,8 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     };
     // F5 stands for the pull: it clears the filters.
     params.onRefresh = [this] { return reload(true); };
+    // F5 also resets a search that matched nothing.
+    params.refreshWhenEmpty = true;
     params.onRetry = [this] { scope_.launch(reload()); };
     params.onOpen = [this](int row) {
         if (row >= 0 && row < model_->rowCount())

@@ -1,6 +1,6 @@
 #include "pages/inventory/fabric_sale_screen.h"
 
-#include "core/app_date_time.h"
+#include "ui/localization/app_date_time_text.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
@@ -101,7 +101,7 @@ const QIcon &fabricDateIcon() {
 ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
     ReportRecord record;
     record.title = sale.inventoryName.value_or(appText(context, QStringLiteral("Dhar aan la garan")));
-    record.subtitle = formatAppDateTime(sale.saleDate).value_or(sale.saleDate);
+    record.subtitle = formatAppDateTime(context, sale.saleDate).value_or(sale.saleDate);
     record.icon = kitIcon(sale.isBranchTransfer() ? KitIcon::store : KitIcon::person);
     record.badge = reportMoney(sale.totalAmount);
     record.badgeTone = BusinessTone::success;

@@ -303,9 +303,9 @@ QCoro::Task<> InventoryListScreen::deleteItem(Json row) {
                               {{QStringLiteral("v0"), json::text(json::field(row, "name"))}});
     QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
     QString no = appText(this, QStringLiteral("MAYA"));
-    // AppDialog::confirm is not closed by a click outside it.
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    // A click beside the question does not answer it.
+    const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
+                                                              std::move(yes), std::move(no), true, false));
     InventoryProvider *provider = items_;
     if (!confirmed || !provider)
         co_return;

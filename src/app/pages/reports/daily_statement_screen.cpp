@@ -52,27 +52,16 @@ QWidget *dailyDetails(QWidget *context, const QString &heading, const Json &entr
     return tile;
 }
 
-QToolButton *dailyRefreshButton() {
-    QToolButton *button = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-    button->setObjectName(QStringLiteral("daily-refresh"));
-    return button;
-}
-
 } // namespace
 
 DailyStatementScreen::DailyStatementScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Warbixinta Maalinta"), {dailyRefreshButton()}, QDate::currentDate(),
+    : RangeStatementPage(QStringLiteral("Warbixinta Maalinta"), {refreshAction(QStringLiteral("daily-refresh"))}, QDate::currentDate(),
                          QDate(), parent) {
     end_ = start_; // today, read once
-    refresh_ = appBar()->findChild<QToolButton *>(QStringLiteral("daily-refresh"));
+    refresh_ = bindRefreshAction(QStringLiteral("daily-refresh"));
     reports_ = watch<ReportProvider>(this, [this] { redraw(); });
     finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
-    if (refresh_) {
-        connect(refresh_, &QToolButton::clicked, this, [this] { fetch(); });
-    }
     kit::bindTheme(this, [this] {
-        if (refresh_)
-            refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
         redraw();
     });
 }

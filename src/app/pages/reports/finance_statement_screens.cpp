@@ -50,7 +50,9 @@ QWidget *financeBadges(QList<BusinessBadge::Params> badges) {
 // ---- the account statement
 
 AccountStatementScreen::AccountStatementScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Dhaqdhaqaaqa Account-ka"), {}, QDate(), QDate(), parent) {
+    : RangeStatementPage(QStringLiteral("Dhaqdhaqaaqa Account-ka"), {refreshAction(QStringLiteral("statement-refresh"))},
+                         QDate(), QDate(), parent) {
+    bindRefreshAction(QStringLiteral("statement-refresh"));
     const QDateTime now = QDateTime::currentDateTime();
     start_ = now.addSecs(-financeStatementSpanSeconds).date();
     end_ = now.date();
@@ -80,6 +82,8 @@ bool AccountStatementScreen::canLoad() const {
 void AccountStatementScreen::prepareFirstShow() { makeAccountField(); }
 
 void AccountStatementScreen::startReads() { scope_.launch(reload()); }
+
+void AccountStatementScreen::refresh() { scope_.launch(reload()); }
 
 QList<FinancialAccount> AccountStatementScreen::offeredAccounts() const {
     QList<FinancialAccount> offered;
@@ -236,7 +240,9 @@ void AccountStatementScreen::redraw() {
 // ---- the withdrawals
 
 WithdrawalReportScreen::WithdrawalReportScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Warbixinta La-bixida"), {}, QDate(), QDate(), parent) {
+    : RangeStatementPage(QStringLiteral("Warbixinta La-bixida"), {refreshAction(QStringLiteral("statement-refresh"))},
+                         QDate(), QDate(), parent) {
+    bindRefreshAction(QStringLiteral("statement-refresh"));
     const QDateTime now = QDateTime::currentDateTime();
     start_ = now.addSecs(-financeStatementSpanSeconds).date();
     end_ = now.date();

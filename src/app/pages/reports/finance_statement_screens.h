@@ -34,6 +34,8 @@ public:
     QList<FinancialAccount> offeredAccounts() const;
 
     void setBranch(std::optional<qint64> branch) override;
+    // Reads the accounts again, then the statement.
+    void refresh() override;
     void setAccount(std::optional<qint64> account);
     // Reads the accounts (and the owner's branches) again, drops a vanished choice, then loads.
     QCoro::Task<> reload();

@@ -3,9 +3,16 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "ui/inputs/date_pickers.h"
+#include "core/localization.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 
 RangeStatementPage::RangeStatementPage(QString title, QList<QWidget *> actions, QDate start, QDate end,
                                        QWidget *parent)
@@ -16,6 +23,24 @@ RangeStatementPage::RangeStatementPage(QString title, QList<QWidget *> actions, 
     branches_ = watch<BranchProvider>(this, [this] { redraw(); });
     connect(filters(), &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
     connect(filters(), &ReportFilters::branchChanged, this, &RangeStatementPage::setBranch);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { refresh(); });
+}
+
+QToolButton *RangeStatementPage::refreshAction(const QString &objectName) {
+    QToolButton *button = kit::iconButton(kitIcon(KitIcon::refresh), QString());
+    button->setObjectName(objectName);
+    return button;
+}
+
+QToolButton *RangeStatementPage::bindRefreshAction(const QString &objectName) {
+    auto *button = appBar()->findChild<QToolButton *>(objectName);
+    if (!button)
+        return nullptr;
+    connect(button, &QToolButton::clicked, this, [this] { refresh(); });
+    kit::bindTheme(button, [button] { button->setToolTip(appText(button, QStringLiteral("Cusbooneysii"))); });
+    return button;
 }
 
 RangeStatementPage::~RangeStatementPage() = default;

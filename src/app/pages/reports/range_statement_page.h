@@ -15,10 +15,12 @@
 
 class AuthProvider;
 class BranchProvider;
+class QToolButton;
 
 // A statement page over a date range and, for the owner, a branch. The filters show both; picking
 // dates or a branch sets them, redraws and loads again. When the page is first shown, a user who is
 // not the owner takes the branch of the user record, the page draws itself and then starts its reads.
+// F5 and the app bar's refresh button (when the page has one) read the report again.
 class RangeStatementPage : public StatementPage {
     Q_OBJECT
 public:
@@ -35,6 +37,11 @@ public:
     virtual void setBranch(std::optional<qint64> branch);
     // Starts a load, or marks one more after the running one.
     void fetch() { load_.run(); }
+    // What F5 and the refresh button do: by default, a load.
+    virtual void refresh() { fetch(); }
+
+    // A refresh button for the app bar; the page finds it there by `objectName` and binds it.
+    static QToolButton *refreshAction(const QString &objectName);
 
 protected:
     RangeStatementPage(QString title, QList<QWidget *> actions, QDate start, QDate end, QWidget *parent);
@@ -52,6 +59,8 @@ protected:
     virtual void startReads() = 0;
     // Sets the filters from the range, the branch, the branches held and the user's role.
     void showFilters();
+    // The app bar's button made by refreshAction(objectName), bound to refresh(); null when absent.
+    QToolButton *bindRefreshAction(const QString &objectName);
 
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;

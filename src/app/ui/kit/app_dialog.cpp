@@ -61,7 +61,7 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
 }
 
 QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString message, QString confirmLabel,
-                                     QString cancelLabel, bool destructive) {
+                                     QString cancelLabel, bool destructive, bool outsideClickCloses) {
     Navigator *found = qobject_cast<Navigator *>(context);
     if (!found)
         found = Navigator::of(context);
@@ -83,6 +83,7 @@ QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString me
     DialogSettings settings;
     settings.name = QStringLiteral("appConfirmDialog");
     settings.barrierLabel = title;
+    settings.barrierDismissible = outsideClickCloses;
     auto shown = navigator->showDialog(card, settings);
     const Navigator::Result result = co_await shown;
     co_return result && result->typeId() == QMetaType::Bool && result->toBool();

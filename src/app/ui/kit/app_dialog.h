@@ -17,9 +17,11 @@ public:
     // A title, the message, a text button with `cancelLabel` on the left and a filled button with
     // `confirmLabel` on the right. true only for the filled button; the text button, a click
     // outside the card, the back key or the dialog's going for any other reason give false.
-    // `destructive` fills the confirming button with the error colour (an action hard to take back).
+    // `destructive` fills the confirming button with the error colour (an action hard to take back);
+    // `outsideClickCloses` false leaves the dialog open on a click outside it.
     static QCoro::Task<bool> confirm(QWidget *context, QString title, QString message, QString confirmLabel,
-                                     QString cancelLabel, bool destructive = false);
+                                     QString cancelLabel, bool destructive = false,
+                                     bool outsideClickCloses = true);
 
     // The card confirm() shows (its buttons are named "confirmButton" and "cancelButton"); the
     // buttons call `answer` with their result.

@@ -28,6 +28,7 @@ struct RecordCard {
     QList<RecordCardLine> lines{};
     QString trailingText{}; // an amount or a status at the end of the title row; empty: none
     bool hasMenu = false;
+    QString menuTip{}; // the menu button's tool tip; empty: none
 };
 Q_DECLARE_METATYPE(RecordCard)
 

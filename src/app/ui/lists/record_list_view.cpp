@@ -5,9 +5,11 @@
 #include "ui/lists/record_list_model.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 RecordListView::RecordListView(QWidget *parent) : QListView(parent), delegate_(new RecordCardDelegate(this)) {
     setObjectName(QStringLiteral("recordListView"));
@@ -63,6 +65,23 @@ QPoint RecordListView::menuAnchor(int row) const {
     const QModelIndex index = model_->index(row);
     const QRect menu = delegate_->menuRect(visualRect(index), index);
     return viewport()->mapToGlobal(menu.bottomLeft());
+}
+
+bool RecordListView::viewportEvent(QEvent *event) {
+    // The row's menu button names itself when the pointer rests on it.
+    if (event->type() == QEvent::ToolTip && model_) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const RecordCard card = index.isValid() ? model_->cardAt(index.row()) : RecordCard{};
+        if (card.hasMenu && !card.menuTip.isEmpty()
+            && delegate_->menuRect(visualRect(index), index).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), card.menuTip, viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void RecordListView::mousePressEvent(QMouseEvent *event) {
