@@ -73,3 +73,8 @@ std::optional<QString> refusalTextOf(std::exception_ptr error) {
     }
     return std::nullopt;
 }
+
+QString moneyOutcomeUnknownText() {
+    return QStringLiteral("Jawaab lama helin: lacagtu waxay u badan tahay inay dhaqaaqday. "
+                          "Koontooyinka dib ayaa loo akhriyay; hubi haraaga intaadan mar kale dirin.");
+}

@@ -34,3 +34,8 @@ QString withoutExceptionPrefix(QString text, ExceptionPrefix prefix);
 // whose outcome may be unknown. A form shows a refusal beside what was typed, for the user to change
 // and send again.
 std::optional<QString> refusalTextOf(std::exception_ptr error);
+
+// What the program says when money may have moved and no answer came back (a movement between
+// accounts, a supplier payment, a fabric sale): the accounts were read again, to be checked before
+// the same money is sent again.
+QString moneyOutcomeUnknownText();

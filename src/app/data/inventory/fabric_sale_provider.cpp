@@ -9,9 +9,7 @@
 #include <utility>
 
 // The money form's own words: the history and the accounts are read again after such a sale.
-const QString FabricSaleProvider::unknownOutcomeText =
-    QStringLiteral("Jawaab lama helin: lacagtu waxay u badan tahay inay dhaqaaqday. "
-                   "Koontooyinka dib ayaa loo akhriyay; hubi haraaga intaadan mar kale dirin.");
+const QString FabricSaleProvider::unknownOutcomeText = moneyOutcomeUnknownText();
 
 namespace {
 

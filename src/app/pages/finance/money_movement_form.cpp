@@ -40,9 +40,7 @@
 #include <algorithm>
 #include <utility>
 
-const QString MoneyMovementForm::unknownOutcomeText =
-    QStringLiteral("Jawaab lama helin: lacagtu waxay u badan tahay inay dhaqaaqday. "
-                   "Koontooyinka dib ayaa loo akhriyay; hubi haraaga intaadan mar kale dirin.");
+const QString MoneyMovementForm::unknownOutcomeText = moneyOutcomeUnknownText();
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,6 +33,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -310,18 +314,27 @@ void PayrollScreen::refreshPage() {
     // The owner's branch filter: "Dhamaan", then every branch by name.
     branchBox_->setVisible(owner);
     if (owner) {
-        fillingBranches_ = true;
-        branchBox_->clear();
-        branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
-        branchBox_->addItem(appText(this, QStringLiteral("Dhamaan")));
+        // Filled again only when its entries change: refilling closes a list the user has open.
+        QList<std::pair<QString, QVariant>> entries{{appText(this, QStringLiteral("Dhamaan")), QVariant()}};
         int current = 0;
         if (const BranchProvider *branches = branches_)
             for (const Branch &branch : branches->branches()) {
-                branchBox_->addItem(branch.name, branch.id);
+                entries.append({branch.name, branch.id});
                 if (branch_ == branch.id)
-                    current = branchBox_->count() - 1;
+                    current = int(entries.size()) - 1;
             }
-        branchBox_->setCurrentIndex(current);
+        bool same = branchBox_->count() == entries.size();
+        for (int i = 0; same && i < branchBox_->count(); ++i)
+            same = branchBox_->itemText(i) == entries.at(i).first && branchBox_->itemData(i) == entries.at(i).second;
+        fillingBranches_ = true;
+        branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
+        if (!same) {
+            branchBox_->clear();
+            for (const auto &[text, id] : entries)
+                branchBox_->addItem(text, id);
+        }
+        if (branchBox_->currentIndex() != current)
+            branchBox_->setCurrentIndex(current);
         fillingBranches_ = false;
     }
     redrawPayTab(owner);
