@@ -1,4 +1,5 @@
 // Operations that must never be applied twice, over real HTTP against the fake service.
+#include "core/error_text.h"
 #include "test_main.h"
 #include "core/workflow_service.h"
 #include "test_support.h"
@@ -194,8 +195,7 @@ private slots:
         QCOMPARE(failure->message, message);
         QVERIFY(!failure->rejected);
         const auto next = send();
-        const auto nextFailure = next.errorAs<WorkflowFailure>();
-        QVERIFY2(next.value, nextFailure ? qPrintable(nextFailure->message) : "no value");
+        QVERIFY2(next.value, next.error ? qPrintable(errorTextOf(next.error)) : "no value");
     }
 
     void saveOrderSendsTheDraftInOrder() {

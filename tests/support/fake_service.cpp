@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 #include <utility>
 
 namespace fake {
@@ -415,13 +417,22 @@ void FakeService::answer(QTcpSocket *socket, const Response &response, bool keep
         out += response.body;
     socket->write(out);
     if (response.endless) {
-        // Keeps a few chunks queued while the client reads; stops when the connection is gone.
+        // Keeps a few chunks queued while the client reads; stops when the connection is gone, and
+        // closes it once far more than any client takes has gone out (so that a client that goes on
+        // draining an abandoned reply does not keep the fake busy for ever).
         const QByteArray chunk(1024 * 1024, ' ');
-        const auto topUp = [socket, chunk] {
+        constexpr qint64 endlessLimit = 96LL * 1024 * 1024;
+        auto written = std::make_shared<qint64>(0);
+        const auto topUp = [socket, chunk, written] {
             while (socket->state() == QAbstractSocket::ConnectedState
                    && socket->bytesToWrite() < 4 * chunk.size()) {
+                if (*written >= endlessLimit) {
+                    socket->disconnectFromHost();
+                    return;
+                }
                 if (socket->write(chunk) < 0)
                     return;
+                *written += chunk.size();
             }
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
