@@ -42,11 +42,6 @@ using fake::SeededService;
 
 namespace {
 
-// A stand-in for the stock intake page, which answers what the test tells it.
-struct TestStockIntake {
-    static constexpr const char *route = "StockIntakeScreen";
-};
-
 struct WarehouseFrame {
     testing::AppFixture &fx;
 
@@ -446,7 +441,8 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         static QVariant answer; // what the stand-in answers
-        PageCatalogue::add<TestStockIntake>([](const TestStockIntake &) {
+        // A stand-in for the stock intake page, which answers what the test tells it.
+        PageCatalogue::add<pages::StockIntake>([](const pages::StockIntake &) {
             auto *page = new QWidget;
             page->setObjectName("testStockIntake");
             QTimer::singleShot(50, page, [page] {
@@ -473,7 +469,7 @@ private slots:
         QCoro::waitFor(hub->receive());
         QCOMPARE(hub->itemsTab()->objectName(), QString("items-1"));
         QCOMPARE(hub->purchasesTab()->objectName(), QString("purchases-1"));
-        PageCatalogue::add<TestStockIntake>({});
+        PageCatalogue::add<pages::StockIntake>({});
 
         QTimer::singleShot(300, fx.navigator, [&fx] { fx.navigator->pop(); });
         QCoro::waitFor(hub->manage("suppliers"));

@@ -117,8 +117,7 @@ QCoro::Task<> InventoryHubScreen::receive() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QWidget *page = PageCatalogue::make(QStringLiteral("StockIntakeScreen"),
-                                        QStringLiteral("Alaab iyo stock hal mar geli"));
+    QWidget *page = PageCatalogue::make(pages::StockIntake{}, QStringLiteral("Alaab iyo stock hal mar geli"));
     const Navigator::Result result = co_await scope_(navigator->push(page));
     if (result && result->toBool()) {
         ++revision_;
