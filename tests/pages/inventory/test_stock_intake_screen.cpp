@@ -3,6 +3,7 @@
 // with true when the service confirms it.
 #include "app_fixture.h"
 #include "data/inventory/stock_intake.h"
+#include "manual_clock.h"
 #include "pages/inventory/stock_intake_screen.h"
 #include "seeded_ledger.h"
 #include "test_main.h"
@@ -24,8 +25,11 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <chrono>
+
 using fake::Json;
 using fake::SeededService;
+using IntakeMs = std::chrono::milliseconds;
 
 namespace {
 
@@ -68,7 +72,23 @@ class TestStockIntakeScreen : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::AppFixture> fx;
     std::shared_ptr<CountingIntakeStore> store;
+    std::shared_ptr<testing::ManualClock> clock;
     std::shared_ptr<std::optional<Navigator::Result>> result;
+
+    // A fresh program signed in with `phone`, the page's draft delay on the test's clock.
+    bool start(const QString &phone) {
+        fx.reset();
+        store = std::make_shared<CountingIntakeStore>();
+        clock = std::make_shared<testing::ManualClock>();
+        fx = std::make_unique<testing::AppFixture>(QSize(900, 1400), true, [this](testing::AppFixture &) {
+            PlatformRegistry::registerFacility<PreferenceStore>(store);
+        });
+        if (!fx->show() || !fx->signIn(phone))
+            return false;
+        fx->navigator->push(new QWidget);
+        fx->settle();
+        return true;
+    }
 
     QString key() const { return stock_intake::storageKey(fx->auth->user()); }
     std::optional<QString> storedText() const {
@@ -79,6 +99,7 @@ class TestStockIntakeScreen : public QObject {
         auto *page = qobject_cast<StockIntakeScreen *>(PageCatalogue::make(pages::StockIntake{}, QString()));
         if (!page)
             qFatal("the stock intake page is not registered");
+        page->setDraftClock(clock);
         result = std::make_shared<std::optional<Navigator::Result>>();
         keepIntakeResult(fx->navigator->push(page), result);
         fx->settle();
@@ -130,16 +151,7 @@ class TestStockIntakeScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        store = std::make_shared<CountingIntakeStore>();
-        fx = std::make_unique<testing::AppFixture>(QSize(900, 1400), true, [this](testing::AppFixture &) {
-            PlatformRegistry::registerFacility<PreferenceStore>(store);
-        });
-        QVERIFY(fx->show());
-        QVERIFY(fx->signIn(SeededService::ownerPhone()));
-        fx->navigator->push(new QWidget);
-        fx->settle();
-    }
+    void init() { QVERIFY(start(SeededService::ownerPhone())); }
     void cleanup() {
         AppToast::dismiss();
         fx.reset();
@@ -208,24 +220,84 @@ private slots:
         QCOMPARE(fake::financeBalanceCents(fx->demo->state(), 2), qint64(30500));
     }
 
-    // A refusal drops the request and gives the form back; the corrected request keeps the id.
+    // A refusal (a 422, or "WORKFLOW_REJECTED" under another status) drops the request, also from the
+    // stored draft, and gives the form back; the corrected request keeps the operation id.
+    void aRejectionGivesTheFormBack_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("422") << "reject" << "Adeeggu wuu diiday codsigan.";
+        QTest::newRow("WORKFLOW_REJECTED") << "reject_code" << "Codsigan horay ayaa loo diiday.";
+    }
     void aRejectionGivesTheFormBack() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
         StockIntakeScreen *page = open();
         QVERIFY(opened(page));
         QVERIFY(fill(page));
-        QVERIFY(testing::planStockFaults(fx->service, Json::array({"reject"})));
+        QVERIFY(testing::planStockFaults(fx->service, Json::array({fault.toStdString()})));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QVERIFY(rested(page));
         QVERIFY(!page->draft().pending);
         QVERIFY(page->editable()->isEnabled());
-        QCOMPARE(page->notice().value_or(QString()), QStringLiteral("Adeeggu wuu diiday codsigan."));
+        QVERIFY(!page->pendingBox()->isVisible());
+        QVERIFY(page->saveButton()->text().contains(QStringLiteral("Keydi dhammaan")));
+        QCOMPARE(page->notice().value_or(QString()), message);
+        const auto kept = StockIntakeDraft::restore(storedText().value_or(QString()));
+        QVERIFY(kept);
+        QVERIFY(!kept->pending);
         typeInto(page->line(0).quantity, QStringLiteral("3"));
+        QCOMPARE(page->draft().lines.at(0).quantity, QStringLiteral("3"));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return result->has_value(); }));
+        QVERIFY(result->value() && result->value()->toBool());
         const QList<fake::Request> sent = fx->service.requestsTo(intakePath);
         QCOMPARE(sent.size(), 2);
         QVERIFY(sent.at(1).body != sent.at(0).body);
+        const Json firstId = sent.at(0).json().value("operation_id", Json());
+        QVERIFY(firstId.is_string());
+        QVERIFY(sent.at(1).json().value("operation_id", Json()) == firstId);
         QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
+    }
+
+    // A failure that leaves the outcome open (a 500, a 200 that is not JSON) keeps the request: the
+    // pending box shows, the form is read-only, the stored draft holds the request, and the retry
+    // sends the same bytes and is confirmed.
+    void anOpenOutcomeKeepsTheFormReadOnly_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500") << "fail" << "Adeegga ayaa cilad ku jirta.";
+        QTest::newRow("200 not JSON") << "not_json" << "Jawaabta lama xaqiijin. Ku celi isla codsiga.";
+    }
+    void anOpenOutcomeKeepsTheFormReadOnly() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        StockIntakeScreen *page = open();
+        QVERIFY(opened(page));
+        QVERIFY(fill(page));
+        QVERIFY(testing::planStockFaults(fx->service, Json::array({fault.toStdString()})));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QCOMPARE(page->notice().value_or(QString()), message);
+        QVERIFY(page->draft().pending);
+        QVERIFY(page->isReadOnly());
+        QVERIFY(page->pendingBox()->isVisible());
+        QVERIFY(!page->editable()->isEnabled());
+        QVERIFY(page->saveButton()->isEnabled());
+        QVERIFY(page->saveButton()->text().contains(QStringLiteral("Dib u tijaabi isla codsiga")));
+        const auto kept = StockIntakeDraft::restore(storedText().value_or(QString()));
+        QVERIFY(kept);
+        QVERIFY(kept->pending);
+        // Nothing changes the request while it waits.
+        page->addLine();
+        QCOMPARE(page->lineCount(), 2);
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return result->has_value(); }));
+        QVERIFY(result->value() && result->value()->toBool());
+        const QList<fake::Request> sent = fx->service.requestsTo(intakePath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).body, sent.at(0).body);
+        QVERIFY(!storedText());
+        QCOMPARE(fake::financeBalanceCents(fx->demo->state(), 2), qint64(30500));
     }
 
     // The draft: stored under the user's key, written once after a burst of typing, and on a close
@@ -236,15 +308,39 @@ private slots:
         QCOMPARE(page->storageKey(), QStringLiteral("stock_intake_%1_%2")
                                          .arg(json::text(json::field(fx->auth->user(), "business_id")),
                                               json::text(json::field(fx->auth->user(), "id"))));
+        const IntakeMs delay(StockIntakeScreen::draftDelayMs);
         const int before = store->writes;
-        QTest::keyClicks(page->line(0).quantity, QStringLiteral("1.5x"));
-        QCOMPARE(store->writes, before); // nothing yet: the delay restarts with every keystroke
-        QVERIFY(QTest::qWaitFor([this, before] { return store->writes > before; }));
-        QTest::qWait(StockIntakeScreen::draftDelayMs + 100);
+        QLineEdit *quantity = page->line(0).quantity;
+        // Nothing until the delay has passed since the last keystroke: each one starts it again.
+        QTest::keyClicks(quantity, QStringLiteral("1."));
+        clock->advance(delay - IntakeMs(1));
+        QCOMPARE(store->writes, before);
+        QTest::keyClicks(quantity, QStringLiteral("5x"));
+        clock->advance(delay - IntakeMs(1));
+        QCOMPARE(store->writes, before);
+        clock->advance(IntakeMs(1));
         QCOMPARE(store->writes, before + 1);
+        QCOMPARE(StockIntakeDraft::restore(*storedText())->lines.at(0).quantity, QStringLiteral("1.5x"));
+        clock->advance(delay * 10);
+        QCOMPARE(store->writes, before + 1);
+        // Steady typing (a keystroke every 100 ms for two seconds) writes at most once per delay.
+        const int steady = store->writes;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(page->line(0).name, Qt::Key_A);
+            clock->advance(IntakeMs(100));
+            QVERIFY(store->writes - steady <= (i + 1) * 100 / StockIntakeScreen::draftDelayMs);
+        }
+        clock->advance(delay);
+        QCOMPARE(store->writes, steady + 1);
+        QCOMPARE(StockIntakeDraft::restore(*storedText())->lines.at(0).name, QString(20, u'a'));
+        // Leaving within the delay still stores what was typed.
         typeInto(page->paidField(), QStringLiteral("0,5 "));
-        delete page; // within the delay
+        clock->advance(delay - IntakeMs(1));
+        QCOMPARE(store->writes, steady + 1);
+        delete page;
         fx->settle();
+        QCOMPARE(store->writes, steady + 2);
+        QCOMPARE(clock->pendingCount(), 0);
         const auto draft = StockIntakeDraft::restore(*storedText());
         QVERIFY(draft);
         QCOMPARE(draft->paid, QStringLiteral("0,5 "));
@@ -298,6 +394,78 @@ private slots:
         QVERIFY(!page->addButton()->isEnabled());
         page->removeLine(99);
         QVERIFY(page->addButton()->isEnabled());
+    }
+
+    // An existing material the service would not take (no unit, or no real group) is refused with
+    // the page's message, and nothing is sent.
+    void anIncompleteExistingItemIsRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString refused =
+            QStringLiteral("Alaabtan halbeeg/group ayaa ka maqan. Ka sax liiska alaabta marka hore.");
+        QTest::newRow("complete") << "" << "" << "";
+        QTest::newRow("no unit") << "unit" << "null" << refused;
+        QTest::newRow("blank unit") << "unit" << "\"  \"" << refused;
+        QTest::newRow("group 0") << "category_id" << "0" << refused;
+        QTest::newRow("group \"0\"") << "category_id" << "\"0\"" << refused;
+        QTest::newRow("no group") << "category_id" << "null" << refused;
+    }
+    void anIncompleteExistingItemIsRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        if (!field.isEmpty())
+            for (Json &item : fx->demo->state().inventoryItems)
+                if (item["branch_id"] == 11)
+                    item[field.toStdString()] = Json::parse(value.toStdString());
+        StockIntakeScreen *page = open();
+        QVERIFY(opened(page));
+        page->chooseBranch(11);
+        page->line(0).isExisting->click();
+        QVERIFY(pickFirst(page->line(0).item));
+        QVERIFY(page->draft().lines.at(0).existing);
+        typeInto(page->line(0).quantity, QStringLiteral("1"));
+        typeInto(page->line(0).cost, QStringLiteral("1"));
+        page->validate();
+        QCOMPARE(page->validation()->error(page->line(0).item), message);
+        if (message.isEmpty())
+            return;
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        fx->settle();
+        QCOMPARE(page->line(0).itemError->text(), message);
+        QVERIFY(page->line(0).itemError->isVisible());
+        QCOMPARE(fx->service.count(intakePath), 0);
+        QVERIFY(!page->draft().pending);
+    }
+
+    // Only the owner chooses the branch: a branch manager's form has no branch drop-down and receives
+    // into the manager's own branch.
+    void theBranchDropDownIsTheOwners_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("chooses");
+        QTest::newRow("owner") << SeededService::ownerPhone() << true;
+        QTest::newRow("branch manager") << SeededService::branchManagerPhone() << false;
+    }
+    void theBranchDropDownIsTheOwners() {
+        QFETCH(QString, phone);
+        QFETCH(bool, chooses);
+        QVERIFY(start(phone));
+        StockIntakeScreen *page = open();
+        QVERIFY(opened(page));
+        QCOMPARE(page->branchBox()->isVisible(), chooses);
+        if (!chooses) {
+            QCOMPARE(page->draft().branchId.value_or(0), qint64(11));
+            page->validate();
+            QVERIFY(page->validation()->error(page->branchBox()).isEmpty());
+        }
+        QVERIFY(fill(page));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return result->has_value(); }));
+        QVERIFY(result->value() && result->value()->toBool());
+        const QList<fake::Request> sent = fx->service.requestsTo(intakePath);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.at(0).json()["branch_id"] == 11);
     }
 
     // Names only: an existing line stops the save with the toast, and nothing is sent.

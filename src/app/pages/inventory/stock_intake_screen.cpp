@@ -32,9 +32,11 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
 
 const QString StockIntakeScreen::units[5] = {QStringLiteral("yard"), QStringLiteral("mitir"),
@@ -118,19 +120,14 @@ stockIntakeItemEntries(std::optional<QString> token, std::optional<qint64> branc
 
 } // namespace
 
-StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent) {
+StockIntakeScreen::StockIntakeScreen(QWidget *parent)
+    : QWidget(parent), draftClock_(OneShotClock::system()) {
     setObjectName(QStringLiteral("StockIntakeScreen"));
     auth_ = watch<AuthProvider>(this, [this] { refreshChoices(); });
     branches_ = watch<BranchProvider>(this, [this] { refreshChoices(); });
     suppliers_ = watch<SupplierProvider>(this, [this] { refreshChoices(); });
     finance_ = watch<FinanceProvider>(this, [this] { refreshChoices(); });
     theme_ = watch<ThemeProvider>(this, [this] { relabel(); });
-    draftTimer_.setSingleShot(true);
-    draftTimer_.setInterval(draftDelayMs);
-    connect(&draftTimer_, &QTimer::timeout, this, [this] {
-        if (!persist())
-            showGlobalSnackBar(appText(this, stockIntakeDraftFailedText), true);
-    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -282,7 +279,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent) {
 }
 
 StockIntakeScreen::~StockIntakeScreen() {
-    draftTimer_.stop();
+    draftTimer_.reset();
     // What was typed since the last write is kept; a page still opening (or frozen on a draft it
     // cannot read) and a confirmed intake write nothing.
     if (!loading_ && !done_)
@@ -382,9 +379,18 @@ bool StockIntakeScreen::persist() {
     return StockIntakeStore(preferenceStore(), storageKey_).write(draft_);
 }
 
+void StockIntakeScreen::setDraftClock(std::shared_ptr<OneShotClock> clock) {
+    draftTimer_.reset();
+    draftClock_ = clock ? std::move(clock) : OneShotClock::system();
+}
+
 void StockIntakeScreen::changed() {
     refreshTotals();
-    draftTimer_.start();
+    // Each change starts the delay again (the timer it replaces is cancelled).
+    draftTimer_ = draftClock_->start(std::chrono::milliseconds(draftDelayMs), [this] {
+        if (!persist())
+            showGlobalSnackBar(appText(this, stockIntakeDraftFailedText), true);
+    });
 }
 
 void StockIntakeScreen::addLine() {
@@ -814,7 +820,7 @@ QCoro::Task<> StockIntakeScreen::save() {
     const std::optional<QString> token = auth ? auth->token() : std::optional<QString>();
     if (!token)
         co_return;
-    draftTimer_.stop();
+    draftTimer_.reset();
     saving_ = true;
     refresh();
     StockIntakeSendResult result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/one_shot_clock.h"
 #include "data/inventory/stock_intake.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <QDate>
@@ -50,6 +50,10 @@ public:
 
     explicit StockIntakeScreen(QWidget *parent = nullptr);
     ~StockIntakeScreen() override;
+
+    // The clock of the draft's delay (the event loop's unless another is given); a write waiting on
+    // the previous clock is dropped.
+    void setDraftClock(std::shared_ptr<OneShotClock> clock);
 
     const StockIntakeDraft &draft() const { return draft_; }
     const QString &storageKey() const { return storageKey_; }
@@ -146,7 +150,8 @@ private:
     bool started_ = false;
     bool guarded_ = false;
     std::optional<QString> notice_;
-    QTimer draftTimer_;
+    std::shared_ptr<OneShotClock> draftClock_;
+    std::unique_ptr<OneShotClock::Timer> draftTimer_;
 
     PageAppBar *bar_ = nullptr;
     QLabel *centre_ = nullptr;
