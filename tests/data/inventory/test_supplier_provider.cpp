@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using fake::Json;
 using fake::Response;
 
@@ -161,9 +163,20 @@ private slots:
         QFETCH(bool, balanceInReply);
         SupplierProvider provider;
         QCoro::waitFor(provider.fetchSuppliers(token));
-        if (!balanceInReply)
+        if (!balanceInReply) {
             service().once("POST", "/supplier-payments",
                            Response::json(200, Json{{"message", "ok"}}).withDelay(0));
+            // The list read after the payment holds a debt unlike the one held before (75.50).
+            service().once("GET", "/suppliers",
+                           Response::json(200, Json::array({supplierMap(3, "dukaanka xariirta", "61.25")})));
+        }
+        const auto listReads = [this] {
+            int reads = 0;
+            for (const fake::Request &request : service().requests())
+                reads += request.method == "GET" && request.path == "/suppliers";
+            return reads;
+        };
+        const int readsBefore = listReads();
         const Json body = Json{{"supplier_id", 3},
                                {"amount", 25.5},
                                {"payment_date", "2026-01-02"},
@@ -176,10 +189,55 @@ private slots:
         const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
                                        [](const Supplier &s) { return s.id == 3; });
         QVERIFY(paid != provider.suppliers().end());
-        // Scripted without a balance, the payment was not applied at the demo: the list read again
-        // shows the demo's debt unchanged.
-        QCOMPARE(paid->currentBalance, balanceInReply ? Money::fromCents(5000) : Money::fromCents(7550));
+        // Answered: the service's new debt, without reading the list. Unanswered: the list read again.
+        QCOMPARE(paid->currentBalance, balanceInReply ? Money::fromCents(5000) : Money::fromCents(6125));
+        QCOMPARE(listReads() - readsBefore, balanceInReply ? 0 : 1);
         QCOMPARE(service().requests().last().path, QString("/suppliers/3/statement"));
+    }
+
+    void paymentRefused_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("fieldErrors");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kept"); // errorMessage afterwards
+        QTest::newRow("422 with field errors") << 422 << true << "Xog khaldan"
+                                               << "Fadlan sax xogta:\nAad u badan";
+        // Without "errors" the whole body stands for them: the service's message is the reason.
+        QTest::newRow("422 without field errors") << 422 << false << "Lacag bixintan lama ogola"
+                                                  << "Fadlan sax xogta:\nLacag bixintan lama ogola";
+        QTest::newRow("other failure") << 500 << false << "Cilad server"
+                                       << "Cilad server";
+    }
+    // A refused payment is false with the service's reasons; nothing is read again, the debt stays.
+    void paymentRefused() {
+        QFETCH(int, status);
+        QFETCH(bool, fieldErrors);
+        QFETCH(QString, message);
+        QFETCH(QString, kept);
+        SupplierProvider provider;
+        QCoro::waitFor(provider.fetchSuppliers(token));
+        Json reply{{"message", message.toStdString()}};
+        if (fieldErrors)
+            reply["errors"] = Json{{"amount", Json::array({"Aad u badan"})}};
+        service().once("POST", "/supplier-payments", Response::json(status, reply));
+        const Json body = Json{{"supplier_id", 3},
+                               {"amount", 5},
+                               {"payment_date", "2026-01-02"},
+                               {"financial_account_id", 1},
+                               {"note", ""}};
+        QSignalSpy changed(&provider, &SupplierProvider::changed);
+        const auto outcome = testing::run(provider.makePayment(token, body));
+        QVERIFY(!outcome.error); // reported through the result, never thrown
+        QVERIFY(outcome.value && !*outcome.value);
+        QCOMPARE(provider.errorMessage().value_or("-"), kept);
+        QVERIFY(!provider.outcomeUnknown());
+        QVERIFY(!provider.isLoading());
+        QVERIFY(changed.count() >= 2);
+        QCOMPARE(service().requests().last().path, QString("/supplier-payments"));
+        const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
+                                       [](const Supplier &s) { return s.id == 3; });
+        QVERIFY(paid != provider.suppliers().end());
+        QCOMPARE(paid->currentBalance, Money::fromCents(7550));
     }
 
     void droppedPaymentIsUnknownAndReadAgain() {

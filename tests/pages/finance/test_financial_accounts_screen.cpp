@@ -16,6 +16,7 @@
 #include "ui/lists/floating_action_button.h"
 #include "ui/navigation/page_catalogue.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -157,14 +158,36 @@ private slots:
 
     void newAccount_data() {
         QTest::addColumn<QString>("balance");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("not a number") << "12abc" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("zero") << "0" << true;
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("branches"); // picked in this order by their shown names
+        QTest::addColumn<QByteArray>("body");      // empty: nothing is sent
+        const QStringList second{"Laanta Jigjiga Yar"};
+        const QStringList global{"Laanta Jigjiga Yar", "Account Guud (Global)"};
+        QTest::newRow("not a number") << "12abc"
+                                      << "" << second << QByteArray();
+        QTest::newRow("empty") << ""
+                               << "" << second << QByteArray();
+        QTest::newRow("zero, in the second branch")
+            << "0"
+            << "" << second
+            << QByteArray(R"({"account_name":"Sanduuqa 2","account_type":"Mobile Money",)"
+                          R"("account_number":null,"initial_balance":0.0,"branch_id":12})");
+        QTest::newRow("global picked back, empty number")
+            << "25"
+            << "" << global
+            << QByteArray(R"({"account_name":"Sanduuqa 2","account_type":"Mobile Money",)"
+                          R"("account_number":null,"initial_balance":25.0,"branch_id":null})");
+        QTest::newRow("global as offered, with a number")
+            << "25"
+            << "252615550099" << QStringList()
+            << QByteArray(R"({"account_name":"Sanduuqa 2","account_type":"Mobile Money",)"
+                          R"("account_number":"252615550099","initial_balance":25.0,"branch_id":null})");
     }
     void newAccount() {
         QFETCH(QString, balance);
-        QFETCH(bool, sent);
+        QFETCH(QString, number);
+        QFETCH(QStringList, branches);
+        QFETCH(QByteArray, body);
         AccountsFrame frame;
         QTest::mouseClick(frame.page->addButton(), Qt::LeftButton);
         frame.rest();
@@ -172,27 +195,31 @@ private slots:
             qobject_cast<CreateAccountScreen *>(frame.fx.navigator->topPage());
         QVERIFY(screen);
         screen->form()->textField("account_name")->lineEdit()->setText("Sanduuqa 2");
+        screen->form()->textField("account_number")->lineEdit()->setText(number);
         screen->form()->textField("initial_balance")->lineEdit()->setText(balance);
-        screen->form()->setChoice("branch_id", 12);
+        QComboBox *branchBox = screen->form()->choiceField("branch_id")->comboBox();
+        QCOMPARE(branchBox->currentText(), QString("Account Guud (Global)"));
+        for (const QString &branch : branches) {
+            const int index = branchBox->findText(branch);
+            QVERIFY2(index >= 0, qPrintable(branch));
+            branchBox->setCurrentIndex(index);
+            emit branchBox->activated(index);
+        }
         QTest::mouseClick(screen->formPage()->submitButton(), Qt::LeftButton);
         frame.rest();
         (void)QTest::qWaitFor([&] { return !screen || !screen->isSubmitting(); });
         frame.fx.settle();
-        int posts = 0;
-        QByteArray body;
+        QList<QByteArray> sent;
         for (const fake::Request &request : frame.fx.service.requests())
-            if (request.method == "POST" && request.path == "/finance/accounts") {
-                ++posts;
-                body = request.body;
-            }
-        QCOMPARE(posts, sent ? 1 : 0);
-        if (!sent) {
+            if (request.method == "POST" && request.path == "/finance/accounts")
+                sent << request.body;
+        if (body.isEmpty()) {
+            QVERIFY(sent.isEmpty());
             QVERIFY(screen);
             QVERIFY(!screen->form()->textField("initial_balance")->errorText().isEmpty());
             return;
         }
-        QCOMPARE(body, QByteArray(R"({"account_name":"Sanduuqa 2","account_type":"Mobile Money",)"
-                                  R"("account_number":null,"initial_balance":0.0,"branch_id":12})"));
+        QCOMPARE(sent, QList<QByteArray>{body});
         QVERIFY(!screen);
         QVERIFY(frame.shownNames().contains("Sanduuqa 2"));
     }

@@ -1,5 +1,6 @@
 // The money movement form in its four modes, driven as the user does, against the seeded demo.
 #include "app_fixture.h"
+#include "core/api_client.h"
 #include "core/localization.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/supplier_provider.h"
@@ -8,6 +9,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
+#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
@@ -218,25 +220,79 @@ private slots:
         QVERIFY(form.dateButton()->text().endsWith(QDate::currentDate().toString("yyyy-MM-dd")));
     }
 
+    void depositDialog_data() {
+        QTest::addColumn<QString>("typedDay"); // typed in the date row's picker; empty: left untouched
+        QTest::addColumn<QString>("sentDate"); // empty: the moment the form opened, to the second
+        QTest::newRow("untouched date") << "" << "";
+        QTest::newRow("picked day") << "29/02/2024"
+                                    << "2024-02-29 00:00:00";
+    }
     void depositDialog() {
+        QFETCH(QString, typedDay);
+        QFETCH(QString, sentDate);
         MovementFrame frame;
         QCoro::waitFor(frame.finance()->fetchAccounts(*frame.fx.auth->token()));
+        const QDateTime before = QDateTime::currentDateTime();
         frame.openDialog(MoneyMovement::deposit, frame.finance()->accounts().value(0));
+        const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(frame.form);
+        if (!typedDay.isEmpty()) {
+            QTest::mouseClick(frame.form->dateButton(), Qt::LeftButton);
+            frame.fx.settle();
+            auto *picker = frame.fx.navigator->topPage()->findChild<DatePickerCard *>();
+            if (!picker)
+                picker = qobject_cast<DatePickerCard *>(frame.fx.navigator->topPage());
+            QVERIFY(picker);
+            picker->input()->selectAll();
+            QTest::keyClicks(picker->input(), typedDay);
+            QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return frame.fx.navigator->topPage() == frame.form.data(); }));
+            frame.fx.settle();
+            QVERIFY2(frame.form->dateButton()->text().endsWith(sentDate.left(10)),
+                     qPrintable(frame.form->dateButton()->text()));
+        } else {
+            // The form opened between the two readings of the clock.
+            const QDateTime opened = frame.form->movementDate();
+            QVERIFY(opened >= before.addMSecs(-before.time().msec()) && opened <= after);
+            QCOMPARE(opened.time().msec(), 0);
+            sentDate = opened.toString("yyyy-MM-dd HH:mm:ss");
+        }
         frame.fill("49.5", std::nullopt);
         frame.submit();
         QVERIFY(!frame.form);
         QCOMPARE(frame.toast(), QString("Lacagta si guul leh ayaa loo shubay."));
         QCOMPARE(frame.cashBalance(), QString("1300.00"));
-        const QString date = frame.fx.service.requests()
-                                 .at(frame.fx.service.requests().size() - 2)
-                                 .json()["date"]
-                                 .get<std::string>()
-                                 .c_str();
-        QVERIFY(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss").isValid());
+        const QList<fake::Request> deposits = frame.fx.service.requestsTo("/wallet/deposit");
+        QCOMPARE(deposits.size(), 1);
+        QCOMPARE(deposits.first().body, QByteArray(R"({"account_id":1,"amount":49.5,"note":"","date":")") +
+                                            sentDate.toLatin1() + QByteArray(R"("})"));
     }
 
+    void supplierPayment_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // the service's, when it refuses
+        QTest::addColumn<QString>("shown");   // the form's error line; empty: paid and closed
+        QTest::newRow("paid") << "none"
+                              << ""
+                              << "";
+        QTest::newRow("refused with field errors") << "422 with field errors"
+                                                   << "Xog khaldan"
+                                                   << "Fadlan sax xogta:\nAad u badan";
+        QTest::newRow("refused without field errors") << "422"
+                                                      << "Lacag bixintan lama ogola"
+                                                      << "Fadlan sax xogta:\nLacag bixintan lama ogola";
+        QTest::newRow("other failure") << "500"
+                                       << "Cilad server"
+                                       << "Cilad server";
+        QTest::newRow("dropped after the body") << "drop"
+                                                << "" << MoneyMovementForm::unknownOutcomeText;
+    }
+    // A paid debt closes the form with a toast; a refusal stays with its reason; a payment whose outcome
+    // is unknown reads the accounts and the supplier again and does not invite a plain retry.
     void supplierPayment() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
         MovementFrame frame;
         SupplierProvider *suppliers = frame.fx.registry->read<SupplierProvider>();
         QCoro::waitFor(suppliers->fetchSuppliers(*frame.fx.auth->token()));
@@ -245,19 +301,58 @@ private slots:
         frame.openDialog(MoneyMovement::supplier, std::nullopt, owed);
         QCOMPARE(frame.form->debtSummary()->params().value, QString("$75.50"));
         QVERIFY(frame.form->debtSummary()->params().warning);
+        if (fault == "drop") {
+            QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", Json{{"method", "POST"},
+                                                                              {"path", "/supplier-payments"},
+                                                                              {"faults", {"drop"}}}))
+                         .error);
+        } else if (fault != "none") {
+            Json reply{{"message", message.toStdString()}};
+            if (fault.contains("field errors"))
+                reply["errors"] = Json{{"amount", Json::array({"Aad u badan"})}};
+            frame.fx.service.once("POST", "/supplier-payments", Response::json(fault.left(3).toInt(), reply));
+        }
+        const auto reads = [&frame](const QString &path) {
+            int count = 0;
+            for (const fake::Request &request : frame.fx.service.requests())
+                count += request.method == "GET" && request.path == path;
+            return count;
+        };
+        const int accountReads = reads("/finance/accounts");
+        const int supplierReads = reads("/suppliers");
         frame.fill("25.5", 1);
         frame.submit();
-        QVERIFY2(!frame.form, frame.form ? qPrintable(frame.form->errorLabel()->text()) : "");
-        QCOMPARE(frame.toast(), QString("Guul: Lacagta waa la bixiyay!"));
-        const fake::Request *paid = nullptr;
-        for (const fake::Request &request : frame.fx.service.requests())
-            if (request.path == "/supplier-payments")
-                paid = &request;
-        QVERIFY(paid);
-        QCOMPARE(paid->body, QByteArray(R"({"supplier_id":3,"amount":25.5,"payment_date":")") +
-                                 QDate::currentDate().toString("yyyy-MM-dd").toLatin1() +
-                                 QByteArray(R"(","financial_account_id":1,"note":""})"));
-        QCOMPARE(suppliers->suppliers().value(3).currentBalance, Money::fromCents(5000));
+        QCOMPARE(frame.fx.service.count("/supplier-payments"), 1);
+        const QByteArray sentBody = frame.fx.service.requestsTo("/supplier-payments").first().body;
+        QCOMPARE(sentBody, QByteArray(R"({"supplier_id":3,"amount":25.5,"payment_date":")") +
+                               QDate::currentDate().toString("yyyy-MM-dd").toLatin1() +
+                               QByteArray(R"(","financial_account_id":1,"note":""})"));
+        if (shown.isEmpty()) {
+            QVERIFY2(!frame.form, frame.form ? qPrintable(frame.form->errorLabel()->text()) : "");
+            QCOMPARE(frame.toast(), QString("Guul: Lacagta waa la bixiyay!"));
+            QCOMPARE(suppliers->suppliers().value(3).currentBalance, Money::fromCents(5000));
+            return;
+        }
+        // The form stays open with its input and says why; no success is announced.
+        QVERIFY(frame.form);
+        QCOMPARE(frame.fx.navigator->topPage(), static_cast<QWidget *>(frame.form.data()));
+        QCOMPARE(frame.form->amountField()->lineEdit()->text(), QString("25.5"));
+        QVERIFY(frame.form->errorLabel()->isVisible());
+        QCOMPARE(frame.form->errorLabel()->text(), shown);
+        QVERIFY(frame.toast() != QString("Guul: Lacagta waa la bixiyay!"));
+        QVERIFY(!frame.form->isSubmitting());
+        if (fault != "drop") {
+            QCOMPARE(frame.form->debtSummary()->params().value, QString("$75.50"));
+            QCOMPARE(frame.cashBalance(), QString("1250.50"));
+            return;
+        }
+        // Perhaps paid (the demo applied it): the accounts and the supplier are read again, so the
+        // balances shown are the service's; nothing invites a plain retry.
+        QCOMPARE(reads("/finance/accounts") - accountReads, 1);
+        QCOMPARE(reads("/suppliers") - supplierReads, 1);
+        QCOMPARE(frame.cashBalance(), QString("1225.00"));
+        QCOMPARE(frame.form->debtSummary()->params().value, QString("$50.00"));
+        QVERIFY(!frame.form->errorLabel()->text().contains("isku day", Qt::CaseInsensitive));
     }
 };
 

@@ -251,7 +251,9 @@ QCoro::Task<bool> SupplierProvider::makePayment(QString token, Json body, QStrin
         try {
             std::rethrow_exception(failure);
         } catch (const AuthException &error) {
-            errorMessage_ = error.message;
+            // A refusal (422) is "Fadlan sax xogta:" with the service's reasons as field errors: the
+            // reasons go with it.
+            errorMessage_ = error.toString();
         } catch (...) {
             errorMessage_ = failureText(std::current_exception(), ExceptionPrefix::kept);
         }
