@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {

@@ -4,6 +4,7 @@
 #include "data/account/branch_provider.h"
 #include "ui/inputs/date_pickers.h"
 #include "core/localization.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
