@@ -1,6 +1,7 @@
 // The catalogue holders over real HTTP: the product and labour-rate readers, the optimistic deletions
 // that put a refused row back in its place, writes the service stored but whose reply cannot be read,
 // the item groups' generations, and the emptying on a change of account.
+#include "core/api_client.h"
 #include "core/error_text.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/commission_provider.h"
@@ -174,6 +175,43 @@ private slots:
         QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{5}));
     }
 
+    // A rate the service stored (2xx) whose reply holds no rate is a success: the list is read again
+    // instead of appending, so that a retry does not store it twice. When that read fails too, the
+    // list held stays and no error is shown: the rate was stored.
+    void aStoredRateWithAnUnreadableReplyIsASuccess_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Json>("reply");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("data is a text") << 201 << Json{{"data", "stored"}} << true;
+        QTest::newRow("data is a list") << 201 << Json{{"data", Json::array({Json{{"id", 9}}})}} << true;
+        QTest::newRow("a list") << 201 << Json::array() << true;
+        QTest::newRow("null") << 200 << Json() << true;
+        QTest::newRow("read again fails") << 201 << Json{{"data", "stored"}} << false;
+    }
+    void aStoredRateWithAnUnreadableReplyIsASuccess() {
+        QFETCH(int, status);
+        QFETCH(Json, reply);
+        QFETCH(bool, readAgain);
+        CommissionProvider provider;
+        service().once("GET", "/commission-rates", Response::json(200, Json::array({Json{{"id", 1}}})));
+        QVERIFY(testing::run(provider.fetchRates("t")).value);
+        service().once("POST", "/commission-rates", Response::json(status, reply));
+        service().once("GET", "/commission-rates",
+                       readAgain ? Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 9}}}))
+                                 : Response::json(500, Json{{"message", "Server Error"}}));
+        QSignalSpy notified(&provider, &CommissionProvider::changed);
+        const auto outcome = testing::run(provider.addRate("t", 2, "Tolmo", 2.5));
+        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QCOMPARE(catalogueMapIds(provider.rates()), readAgain ? (QList<qint64>{1, 9}) : (QList<qint64>{1}));
+        QCOMPARE(service().count("/commission-rates"), 3);
+        QCOMPARE(service().requests().at(1).method, QByteArray("POST"));
+        QCOMPARE(service().last().method, QByteArray("GET"));
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.errorMessage());
+        QVERIFY(!provider.errors());
+        QVERIFY(!notified.isEmpty());
+    }
+
     // A delete while the service cannot be reached puts the rate back in its place.
     void aRateDeleteThatCannotReachTheServiceComesBack() {
         CommissionProvider provider;
@@ -265,6 +303,42 @@ private slots:
         QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
         QCOMPARE(service().last().query.queryItemValue("search"), QString("A"));
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{9}));
+    }
+
+    // A failed update returns false and leaves the row as it was: a refused field gives the field
+    // errors as sent; a refusal without field errors, or no answer, gives its text under "general".
+    void itemUpdateFailures_data() {
+        QTest::addColumn<int>("status"); // 0: the connection drops
+        QTest::addColumn<Json>("reply");
+        QTest::addColumn<Json>("errors");
+        const Json nameRequired{{"name", Json::array({"The name field is required."})}};
+        QTest::newRow("field errors") << 422 << Json{{"message", "Invalid"}, {"errors", nameRequired}}
+                                      << nameRequired;
+        QTest::newRow("server error") << 500 << Json{{"message", "Server Error"}}
+                                      << Json{{"general", "Server Error"}};
+        QTest::newRow("refused") << 409 << Json{{"message", "In use"}} << Json{{"general", "In use"}};
+        QTest::newRow("dropped") << 0 << Json()
+                                 << Json{{"general", json::toStd(ApiClient::outcomeUnknownText)}};
+    }
+    void itemUpdateFailures() {
+        QFETCH(int, status);
+        QFETCH(Json, reply);
+        QFETCH(Json, errors);
+        InventoryProvider provider;
+        const Json row{{"id", 5}, {"name", "A"}, {"unit", "yard"}};
+        service().once("GET", "/inventory-items", Response::json(200, Json{{"data", Json::array({row})}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 12)).value);
+        service().once("PUT", "/inventory-items/5",
+                       status ? Response::json(status, reply) : Response::dropped());
+        const auto outcome = testing::run(provider.updateItem(Json{{"name", "B"}}, 5, "t"));
+        QCOMPARE(outcome.value, std::optional<bool>(false));
+        QVERIFY(provider.errors());
+        QVERIFY2(*provider.errors() == errors, provider.errors()->dump().c_str());
+        QVERIFY(!provider.isLoading());
+        QCOMPARE(provider.items().size(), 1);
+        QVERIFY(provider.items().at(0) == row);
+        QCOMPARE(service().count("/inventory-items/5"), 1);
+        QCOMPARE(service().count("/inventory-items"), 1); // nothing read again
     }
 
     // A refused delete keeps the row and raises "Lama tirtiri karin agabka".

@@ -1,7 +1,11 @@
 // The catalogue pages over the seeded demo workshop, reached from the settings placeholder: the item
 // groups' paging, searches and form, the product form's rules and the service's field errors, and the
-// labour rates' local search and new-rate form.
+// labour rates' local search, cards, deletion and new-rate form; the product list's hide question and
+// its failure.
 #include "app_fixture.h"
+#include "core/api_client.h"
+#include "core/app_config.h"
+#include "core/localization.h"
 #include "data/finance/commission_provider.h"
 #include "data/inventory/inventory_category_provider.h"
 #include "data/inventory/product_provider.h"
@@ -14,13 +18,21 @@
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/catalogue_record_card.h"
+#include "ui/kit/lazy_widget_list.h"
 #include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/placeholder_page.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTcpServer>
 
 using fake::Json;
 using fake::Response;
@@ -55,6 +67,39 @@ struct CatalogueFrame {
     }
     void type(FormController *form, const QString &field, const QString &text) {
         type(form->textField(field)->lineEdit(), text);
+    }
+    QPushButton *dialogButton(const char *name) const {
+        QPushButton *button = nullptr;
+        (void)QTest::qWaitFor([&] { return (button = fx.window->findChild<QPushButton *>(name)); });
+        return button;
+    }
+    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
+    // A label on screen that reads `text`.
+    bool shows(const QString &text) const {
+        for (const QLabel *label : fx.window->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    }
+    // The card of rate `id` on screen (a released card may wait for its deletion, hidden).
+    CatalogueRecordCard *rateCard(qint64 id) const {
+        const QString name = QStringLiteral("commission-rate-%1").arg(id);
+        for (CatalogueRecordCard *card : fx.window->findChildren<CatalogueRecordCard *>(name))
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    }
+    static QStringList badges(const CatalogueRecordCard *card) {
+        QStringList labels;
+        for (const BusinessBadge *badge : card->findChildren<BusinessBadge *>())
+            labels.append(badge->params().label);
+        return labels;
+    }
+    static QList<qint64> ids(const QList<CommissionRate> &rates) {
+        QList<qint64> result;
+        for (const CommissionRate &rate : rates)
+            result.append(rate.id);
+        return result;
     }
     // Opens the settings placeholder's link `label`.
     bool follow(const QString &label) {
@@ -239,6 +284,189 @@ private slots:
             posts.at(0).body,
             QByteArray(R"({"product_id":5,"task_type":"Tolmo","commission_amount":2.5,"branch_id":null})"));
         QTRY_COMPARE(rates->rates().size(), 13);
+    }
+
+    // Each card's title, branch line and badges, in both languages: a rate without a product is
+    // "Alaab aan la aqoon" (and the delete question names it so); a rate without a branch id is for
+    // every branch whatever its "branch" says, and so is one whose "branch" is null; amounts show two
+    // decimals, a null amount $0.00.
+    void labourRateCards() {
+        const struct {
+            qint64 id;
+            Json map;
+            QStringList somali;  // title, branch line, task badge, amount badge
+            QStringList english;
+        } cases[] = {
+            {801,
+             Json{{"product_id", nullptr}, {"task_type", "Tolmo"}, {"commission_amount", "2.50"},
+                  {"product", nullptr}, {"branch", nullptr}},
+             {"Alaab aan la aqoon", "Dhammaan Laamaha", "Tolmo", "$2.50"},
+             {"Unknown product", "All branches", "Sewing", "$2.50"}},
+            {802, Json{{"task_type", "Jarjarid"}, {"commission_amount", nullptr}},
+             {"Alaab aan la aqoon", "Dhammaan Laamaha", "Jarjarid", "$0.00"},
+             {"Unknown product", "All branches", "Cutting", "$0.00"}},
+            {803,
+             Json{{"product_id", 1}, {"product", {{"id", 1}, {"name", "Khamiis"}}}, {"task_type", "Feynuus"},
+                  {"commission_amount", 1}, {"branch", {{"id", 11}, {"name", "Laanta Dhexe"}}}},
+             {"Khamiis", "Dhammaan Laamaha", "Feynuus", "$1.00"},
+             {"Khamiis", "All branches", "Ironing", "$1.00"}},
+            {804,
+             Json{{"branch_id", 11}, {"branch", nullptr}, {"product", {{"name", "Surwaal"}}},
+                  {"task_type", "Tolmo"}, {"commission_amount", "0.5"}},
+             {"Surwaal", "Dhammaan Laamaha", "Tolmo", "$0.50"},
+             {"Surwaal", "All branches", "Sewing", "$0.50"}},
+            {805,
+             Json{{"branch_id", 12}, {"branch", {{"name", "Laanta Suuqa"}}}, {"product", {{"name", "Dirac"}}},
+                  {"task_type", "Tolmo"}, {"commission_amount", 4}},
+             {"Dirac", "Laanta Suuqa", "Tolmo", "$4.00"},
+             {"Dirac", "Laanta Suuqa", "Sewing", "$4.00"}},
+        };
+        Json reply = Json::array();
+        for (const auto &c : cases) {
+            Json map = c.map;
+            map["id"] = c.id;
+            reply.push_back(map);
+        }
+        testing::AppFixture fx({900, 1400});
+        CatalogueFrame frame(fx);
+        fx.service.once("GET", "/commission-rates", Response::json(200, reply));
+        fx.navigator->push(new CommissionListScreen);
+        auto *list = frame.top<CommissionListScreen>();
+        QTRY_COMPARE(fx.registry->read<CommissionProvider>()->rates().size(), 5);
+        QTRY_VERIFY(!list->isFirstLoad());
+        const QStringList languages{"so", "en"};
+        for (const QString &language : languages) {
+            fx.theme->setLanguage(language);
+            fx.settle();
+            for (const auto &c : cases) {
+                const QByteArray where = QByteArray::number(c.id) + " " + language.toLatin1();
+                QTRY_VERIFY2(frame.rateCard(c.id), where.constData());
+                const CatalogueRecordCard *card = frame.rateCard(c.id);
+                const QStringList shown = QStringList{card->params().title, card->params().subtitle} +
+                                          CatalogueFrame::badges(card);
+                QVERIFY2(shown == (language == "so" ? c.somali : c.english),
+                         (where + ": " + shown.join(" | ").toUtf8()).constData());
+            }
+        }
+        fx.theme->setLanguage("so");
+        fx.settle();
+        QTRY_VERIFY(frame.rateCard(801));
+        QTest::mouseClick(frame.rateCard(801)->deleteButton(), Qt::LeftButton);
+        QPushButton *no = frame.dialogButton("cancelButton");
+        QVERIFY(no);
+        QVERIFY(frame.shows("Ma tirtirtaa qiimaha Alaab aan la aqoon - Tolmo?"));
+        QTest::mouseClick(no, Qt::LeftButton);
+        fx.settle();
+        QVERIFY(frame.requests("DELETE", "/commission-rates/801").isEmpty());
+    }
+
+    // A delete the service never answers: the card leaves at once, comes back in its place, and the
+    // network's text is told (without any "Exception: ") and above the list in its own words.
+    void aLabourRateDeleteThatCannotReachTheService_data() {
+        QTest::addColumn<bool>("nobodyListens");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nobody listens") << true << ApiClient::connectionText;
+        QTest::newRow("connection dropped") << false << ApiClient::outcomeUnknownText;
+    }
+    void aLabourRateDeleteThatCannotReachTheService() {
+        QFETCH(bool, nobodyListens);
+        QFETCH(QString, text);
+        testing::AppFixture fx({900, 1400});
+        CatalogueFrame frame(fx);
+        fx.navigator->push(new CommissionListScreen);
+        auto *list = frame.top<CommissionListScreen>();
+        auto *rates = fx.registry->read<CommissionProvider>();
+        QTRY_COMPARE(rates->rates().size(), 12);
+        QTRY_VERIFY(!list->isFirstLoad() && !rates->isLoading());
+        const QList<qint64> before = CatalogueFrame::ids(list->shownRates());
+        const int place = 4;
+        const qint64 id = before.at(place);
+        QTRY_VERIFY(frame.rateCard(id));
+        QList<QList<qint64>> seen;
+        const QMetaObject::Connection watching = QObject::connect(
+            rates, &CommissionProvider::changed, list, [&] { seen.append(CatalogueFrame::ids(list->shownRates())); });
+        QTcpServer probe;
+        if (nobodyListens) {
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const quint16 closedPort = probe.serverPort();
+            probe.close();
+            AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+        } else {
+            fx.service.once("DELETE", QStringLiteral("/commission-rates/%1").arg(id), Response::dropped());
+        }
+        QTest::mouseClick(frame.rateCard(id)->deleteButton(), Qt::LeftButton);
+        QPushButton *yes = frame.dialogButton("confirmButton");
+        QVERIFY(yes);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTRY_COMPARE(frame.toast(), text);
+        QObject::disconnect(watching);
+        QCOMPARE(AppToast::current()->type(), ToastType::Error);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(!seen.first().contains(id));
+        QCOMPARE(CatalogueFrame::ids(list->shownRates()), before);
+        QTRY_VERIFY(frame.rateCard(id));
+        QCOMPARE(list->body()->rowList()->itemWidget(place), static_cast<QWidget *>(frame.rateCard(id)));
+        QVERIFY(list->body()->errorRow()->isVisible());
+        QCOMPARE(list->body()->errorLabel()->text(), appErrorText(list, text));
+        QCOMPARE(frame.requests("DELETE", QStringLiteral("/commission-rates/%1").arg(id)).size(),
+                 nobodyListens ? 0 : 1);
+    }
+
+    // Hiding a product asks first, and "MAYA" sends nothing; a refused hide takes the row off at once,
+    // puts it back in its place and says "Cilad: ..." without any "Exception: ".
+    void productHideAsksAndReportsAFailure() {
+        testing::AppFixture fx({900, 760});
+        CatalogueFrame frame(fx);
+        fx.navigator->push(new ProductListScreen);
+        auto *page = frame.top<ProductListScreen>();
+        auto *products = fx.registry->read<ProductProvider>();
+        QTRY_COMPARE(products->products().size(), 5);
+        QTRY_VERIFY(!products->isLoading());
+        fx.settle();
+        QCOMPARE(products->products().at(2).value("name", std::string()), std::string("Dirac"));
+        RecordListView *view = page->shell()->view();
+        const auto hideRow = [&](int row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->cardDelegate()->menuRect(view->visualRect(index), index).center());
+            QMenu *menu = page->shell()->openMenu();
+            if (!menu)
+                return false;
+            for (QAction *action : menu->actions()) {
+                if (action->text() == QString("Tirtir")) {
+                    action->trigger();
+                    menu->close();
+                    return true;
+                }
+            }
+            menu->close();
+            return false;
+        };
+        QVERIFY(hideRow(2));
+        QPushButton *no = frame.dialogButton("cancelButton");
+        QVERIFY(no);
+        QCOMPARE(no->text(), QString("MAYA"));
+        QCOMPARE(frame.dialogButton("confirmButton")->text(), QString("HAA, TIRTIR"));
+        QVERIFY(frame.shows("Xaqiiji Tirtiridda"));
+        QVERIFY(frame.shows("Ma hubtaa inaad tirtirto (qariso) alaabtan: \"Dirac\"?\n"
+                            "Lama tirtiri doono weligeed, laakiin waa la qarin doonaa."));
+        QTest::mouseClick(no, Qt::LeftButton);
+        fx.settle();
+        QVERIFY(frame.requests("DELETE", "/products/3").isEmpty());
+        QCOMPARE(view->model()->rowCount(), 5);
+
+        fx.service.once("DELETE", "/products/3",
+                        Response::json(500, Json{{"message", "Exception: Server boom"}}).withDelay(300));
+        QVERIFY(hideRow(2));
+        QTest::mouseClick(frame.dialogButton("confirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(view->model()->rowCount(), 4);
+        QVERIFY(frame.toast().isEmpty());
+        QTRY_COMPARE(frame.toast(), QString("Cilad: Server boom"));
+        QCOMPARE(AppToast::current()->type(), ToastType::Error);
+        QCOMPARE(view->model()->rowCount(), 5);
+        QCOMPARE(products->products().at(2).value("name", std::string()), std::string("Dirac"));
+        QVERIFY(!page->shell()->errorState()->isVisible());
+        QCOMPARE(frame.requests("DELETE", "/products/3").size(), 1);
     }
 };
 

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -386,6 +387,42 @@ private slots:
         const Json body = fx.service.requestsTo("/inventory-items/1001").last().json();
         const Json expected{{"name", "Maro Cad 1"}, {"category_id", kattan}, {"branch_id", 11}, {"unit", "yard"}};
         QVERIFY2(body == expected, body.dump().c_str());
+    }
+
+    // A refusal without field errors is said on the form's line and marks no field; the service's
+    // refusal of a field then shows under the field, and the line says nothing of the earlier one.
+    void itemFormRefusals() {
+        testing::AppFixture fx({900, 760});
+        WarehouseFrame frame(fx, SeededService::ownerPhone());
+        QTRY_VERIFY(!fx.auth->branches().isEmpty());
+        const Json row{{"id", 1001},
+                       {"name", "Maro Cad 1"},
+                       {"unit", "yard"},
+                       {"branch_id", 11},
+                       {"category_id", 41},
+                       {"category", Json{{"id", 41}, {"name", "Maro"}}}};
+        const QPointer<InventoryItemDialog> dialog =
+            new InventoryItemDialog(row, *fx.auth->token(), fx.auth->branches());
+        fx.navigator->showDialog(dialog);
+        fx.settle();
+        fx.service.once("PUT", "/inventory-items/1001", Response::json(500, Json{{"message", "Server Error"}}));
+        dialog->submit();
+        QTRY_COMPARE(dialog->errorLabel()->text(), QString("Server Error"));
+        QVERIFY(dialog->errorLabel()->isVisible());
+        QVERIFY(dialog->form()->fieldError("name").isEmpty());
+        QTRY_VERIFY(!fx.registry->read<InventoryProvider>()->isLoading());
+
+        // The form lets a name of blanks through; the seeded service refuses it.
+        QLineEdit *name = dialog->form()->textField("name")->lineEdit();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, "   ");
+        dialog->submit();
+        QTRY_COMPARE(dialog->form()->fieldError("name"), QString("The name field is required."));
+        QVERIFY(dialog->errorLabel()->text().isEmpty());
+        QVERIFY(!dialog->errorLabel()->isVisible());
+        QVERIFY(dialog);
+        QCOMPARE(fx.service.count("/inventory-items/1001"), 2);
     }
 
     // A failed load of the materials shows the error with its retry, not the empty warehouse; the

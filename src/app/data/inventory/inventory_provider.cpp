@@ -124,7 +124,11 @@ QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id, QString to
         try {
             std::rethrow_exception(failure);
         } catch (const AuthException &refused) {
-            errors_ = refused.errors;
+            // A refusal without field errors (a server error, a lost connection) says why in "general".
+            if (refused.errors && refused.errors->is_object() && !refused.errors->empty())
+                errors_ = refused.errors;
+            else
+                errors_ = Json{{"general", json::toStd(refused.message)}};
         } catch (...) {
             errors_ = Json{{"general", json::toStd(errorTextOf(failure))}};
         }

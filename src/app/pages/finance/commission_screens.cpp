@@ -83,8 +83,10 @@ QWidget *CommissionListScreen::cardOf(const CommissionRate &rate) {
     auto *amount =
         new BusinessBadge({.label = format::money(rate.commissionAmount), .tone = BusinessTone::primary});
     QWidget *chips = wrapRow({task, amount}, 8, 8);
-    const QString subtitle =
-        rate.branchId ? rate.branchName.value_or(QString()) : appText(this, CommissionRate::allBranchesText);
+    // The reader's own "Dhammaan Laamaha" (a branch id without a branch) is shown translated too.
+    const bool everyBranch = !rate.branchId || rate.branchName == CommissionRate::allBranchesText;
+    const QString subtitle = everyBranch ? appText(this, CommissionRate::allBranchesText)
+                                         : rate.branchName.value_or(QString());
     auto *card = new CatalogueRecordCard(
         {.title = rate.productName ? *rate.productName : appText(this, rateUnknownProduct),
          .icon = rateToolsIcon(),
@@ -120,13 +122,15 @@ QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
     QString message = appText(this, QStringLiteral("Ma tirtirtaa qiimaha {product} - {task}?"), names);
     const QPointer<CommissionListScreen> self(this);
     const qint64 id = rate.id;
-    co_await scope_(confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
+    // Returned, not awaited here: GCC 12 destroys a temporary inside a co_await expression twice, and
+    // this lambda holds a QPointer.
+    return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
         const std::optional<QString> token = catalogue_pages::sessionToken(self);
         CommissionProvider *provider = self ? static_cast<CommissionProvider *>(self->rates_) : nullptr;
         if (!token || !provider)
             return std::nullopt;
         return provider->deleteRate(*token, id);
-    }));
+    });
 }
 
 const QStringList &AddCommissionScreen::taskTypes() {

@@ -529,9 +529,11 @@ QCoro::Task<> InventoryItemDialog::save() {
         emit saved();
         co_return;
     }
+    // The line under the fields says this failure only: field errors leave it empty.
     const InventoryProvider *after = items_;
-    if (after && after->errors() && after->errors()->is_object() && after->errors()->contains("general"))
-        setErrorText(json::text(json::field(*after->errors(), "general")));
+    const bool general =
+        after && after->errors() && after->errors()->is_object() && after->errors()->contains("general");
+    setErrorText(general ? json::text(json::field(*after->errors(), "general")) : QString());
     refresh();
     form_->focusFirstError();
 }

@@ -101,6 +101,7 @@ public:
     QPushButton *closeButton() const { return close_; }
     QLabel *noBranchLabel() const { return noBranch_; }
     QLabel *defaultBranchLabel() const { return defaultBranch_; }
+    QLabel *errorLabel() const { return error_; }
     SearchPicker *groupPicker() const { return groupPicker_; }
     void submit();
 
