@@ -219,13 +219,29 @@ private slots:
                        Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}})));
         QVERIFY(testing::run(provider.fetchRates("t")).value);
         service().once("DELETE", "/commission-rates/2", Response::dropped());
+        // The delete went out and no answer came back: it may have been applied, so the list is read
+        // again; here the service had applied it.
+        service().once("GET", "/commission-rates",
+                       Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 3}}})));
+        QList<QList<qint64>> seen;
+        QObject::connect(&provider, &CommissionProvider::changed, &provider,
+                         [&] { seen.append(catalogueMapIds(provider.rates())); });
         QCoro::Task<> deletion = provider.deleteRate("t", 2);
         QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 3}));
         const auto outcome = testing::run(std::move(deletion));
         QVERIFY(outcome.error);
-        QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 2, 3}));
-        QVERIFY(provider.errorMessage());
-        QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception")));
+        const QString said = QString::fromStdString([&] {
+            try {
+                std::rethrow_exception(outcome.error);
+            } catch (const std::exception &e) {
+                return std::string(e.what());
+            }
+        }());
+        QVERIFY(!said.contains(QStringLiteral("Exception")));
+        QVERIFY(seen.contains(QList<qint64>{1, 2, 3})); // put back first
+        QCOMPARE(service().requestsTo("/commission-rates").size(), 2);
+        QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 3}));
+        QVERIFY(!provider.isLoading());
     }
 
     // The first page's readings: no "data" keeps the last page known; "data" without "last_page" is

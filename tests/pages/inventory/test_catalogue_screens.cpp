@@ -394,9 +394,12 @@ private slots:
         } else {
             fx.service.once("DELETE", QStringLiteral("/commission-rates/%1").arg(id), Response::dropped());
         }
+        const qsizetype reads = frame.requests("GET", QStringLiteral("/commission-rates")).size();
         QTest::mouseClick(frame.rateCard(id)->deleteButton(), Qt::LeftButton);
         QPushButton *yes = frame.dialogButton("confirmButton");
         QVERIFY(yes);
+        QCOMPARE(fx.navigator->topPage()->findChild<QLabel *>("dialogTitle")->text(),
+                 QString("Tirtir qiimaha shaqada"));
         QTest::mouseClick(yes, Qt::LeftButton);
         QTRY_COMPARE(frame.toast(), text);
         QObject::disconnect(watching);
@@ -406,10 +409,17 @@ private slots:
         QCOMPARE(CatalogueFrame::ids(list->shownRates()), before);
         QTRY_VERIFY(frame.rateCard(id));
         QCOMPARE(list->body()->rowList()->itemWidget(place), static_cast<QWidget *>(frame.rateCard(id)));
-        QVERIFY(list->body()->errorRow()->isVisible());
-        QCOMPARE(list->body()->errorLabel()->text(), appErrorText(list, text));
         QCOMPARE(frame.requests("DELETE", QStringLiteral("/commission-rates/%1").arg(id)).size(),
                  nobodyListens ? 0 : 1);
+        if (nobodyListens) {
+            QVERIFY(list->body()->errorRow()->isVisible());
+            QCOMPARE(list->body()->errorLabel()->text(), appErrorText(list, text));
+        } else {
+            // The delete may have been applied: the list is read again and shows what the service holds.
+            QTRY_COMPARE(frame.requests("GET", QStringLiteral("/commission-rates")).size(), reads + 1);
+            QTRY_VERIFY(!rates->isLoading());
+            QCOMPARE(CatalogueFrame::ids(list->shownRates()), before);
+        }
     }
 
     // Hiding a product asks first, and "MAYA" sends nothing; a refused hide takes the row off at once,

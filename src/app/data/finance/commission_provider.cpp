@@ -98,7 +98,8 @@ QCoro::Task<> CommissionProvider::deleteRate(QString token, qint64 id) {
     return removeOptimistically(
         this, &CommissionProvider::rates_, &CommissionProvider::errorMessage_,
         [id](const Json &map) { return rateHasId(map, id); },
-        [token = std::move(token), id] { return CommissionService::deleteRate(token, id); });
+        [token, id] { return CommissionService::deleteRate(token, id); },
+        [this, token] { return fetchRates(token); });
 }
 
 bool CommissionProvider::clearAccountData() {

@@ -149,7 +149,8 @@ QCoro::Task<> ProductProvider::deleteProduct(QString token, qint64 id) {
     return removeOptimistically(
         this, &ProductProvider::products_, &ProductProvider::errorMessage_,
         [id](const Json &map) { return productHasId(map, id); },
-        [token = std::move(token), id] { return ProductService::deleteProduct(token, id); });
+        [token, id] { return ProductService::deleteProduct(token, id); },
+        [this, token] { return fetchProducts(token); });
 }
 
 void ProductProvider::clearErrors() {

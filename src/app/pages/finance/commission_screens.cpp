@@ -130,7 +130,7 @@ QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
         if (!token || !provider)
             return std::nullopt;
         return provider->deleteRate(*token, id);
-    });
+    }, QStringLiteral("Tirtir qiimaha shaqada"));
 }
 
 const QStringList &AddCommissionScreen::taskTypes() {

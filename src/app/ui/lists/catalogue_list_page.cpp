@@ -89,13 +89,13 @@ QCoro::Task<> CatalogueListPage::reload() {
     self->redraw();
 }
 
-QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion deletion) {
+QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion deletion, QString title) {
     if (deleting_)
         co_return;
     deleting_ = true;
     const QPointer<CatalogueListPage> self(this);
     // The texts as named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
-    QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
+    title = appText(this, title);
     QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
     QString no = appText(this, QStringLiteral("Maya"));
     const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),

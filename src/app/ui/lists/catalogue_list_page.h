@@ -83,9 +83,10 @@ protected:
 
     // The deletion a page runs once the user has confirmed, none when it cannot run now.
     using Deletion = std::function<std::optional<QCoro::Task<>>()>;
-    // Asks "Tirtir diiwaanka" with `message` (translated by the page); on yes runs `deletion`, then
+    // Asks `title` (a source text) with `message` (translated by the page); on yes runs `deletion`, then
     // tells the user how it went (nothing when the request was cancelled). Ignored while one runs.
-    QCoro::Task<> confirmDeletion(QString message, Deletion deletion);
+    QCoro::Task<> confirmDeletion(QString message, Deletion deletion,
+                                  QString title = QStringLiteral("Tirtir diiwaanka"));
 
 private:
     Params params_;
