@@ -1,8 +1,11 @@
 // The kit's basic controls: buttons and busy indicators, fields and field rows, section tabs, status
-// bodies, the yes/no dialog, the business collection controls, form sections and the placeholders.
+// bodies, the yes/no dialog, the business collection controls, form sections, report fields and
+// sections and the placeholders.
 #include "test_main.h"
 #include "ui/kit/ui_kit.h"
 #include "core/localization.h"
+#include "ui/kit/report_components.h"
+#include "ui/kit/report_record.h"
 #include "ui_kit_fixture.h"
 
 #include <QApplication>
@@ -12,6 +15,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <utility>
 
 using namespace kit_testing;
 
@@ -428,6 +433,15 @@ private slots:
         QCOMPARE(empty->titleLabel()->font().weight(), QFont::Bold);
         if (shown) {
             QCOMPARE(empty->actionButton()->text(), label);
+            QVERIFY(empty->actionButton()->isEnabled());
+            QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
+            QCOMPARE(runs, 1);
+            // A disabled action stays in view but cannot be pressed.
+            BusinessEmptyState::Params disabled = empty->params();
+            disabled.actionEnabled = false;
+            empty->setParams(disabled);
+            QVERIFY(empty->actionButton()->isVisible());
+            QVERIFY(!empty->actionButton()->isEnabled());
             QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
             QCOMPARE(runs, 1);
         }
@@ -522,6 +536,82 @@ private slots:
         QCOMPARE(section->subtitleLabel()->font().pixelSize(), 12);
         QVERIFY(rectIn(section->textColumn(), section).right() < trailing->x());
         QCOMPARE(trailing->y(), 21); // the head is aligned at the top
+    }
+
+    // Side by side (each half, 16 apart, the value on the right, both at the top) from 340 pixels of
+    // width, else the value 3 pixels under the label; reached both at first and after a resize across.
+    void reportFieldBreakpoint_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("200") << 200 << false;
+        QTest::newRow("339") << 339 << false;
+        QTest::newRow("340") << 340 << true;
+        QTest::newRow("600") << 600 << true;
+    }
+    void reportFieldBreakpoint() {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        KitFrame frame({700, 400});
+        auto *field = frame.place(new ReportField(QStringLiteral("Xisaabta"), QStringLiteral("$1,234.50")));
+        QVERIFY(frame.showAndLoad());
+        QLabel *label = field->labelLabel();
+        QLabel *value = field->valueLabel();
+        // First the other arrangement, then across the breakpoint to the one under test.
+        const QList<std::pair<int, bool>> steps{{sideBySide ? 200 : 600, !sideBySide}, {width, sideBySide}};
+        for (const auto &[w, side] : steps) {
+            field->setFixedWidth(w);
+            settle();
+            QCOMPARE(field->width(), w);
+            QCOMPARE(field->isSideBySide(), side);
+            QCOMPARE(label->pos(), QPoint(0, 5));
+            if (side) {
+                QCOMPARE(value->y(), 5);
+                QCOMPARE(value->x() - label->geometry().right() - 1, 16);
+                QCOMPARE(value->geometry().right() + 1, w);
+                QVERIFY(qAbs(label->width() - value->width()) <= 1);
+                QVERIFY(value->alignment() & Qt::AlignRight);
+                QCOMPARE(field->height(), 5 + qMax(label->height(), value->height()) + 5);
+            } else {
+                QCOMPARE(value->x(), 0);
+                QCOMPARE(value->y() - label->geometry().bottom() - 1, 3);
+                QVERIFY(value->alignment() & Qt::AlignLeft);
+                QCOMPARE(field->height(), value->geometry().bottom() + 1 + 5);
+            }
+        }
+        QCOMPARE(label->text(), QString("Xisaabta"));
+        QCOMPARE(value->text(), QString("$1,234.50"));
+    }
+
+    // The title over the children, stacked at full width inside the padding; the title and the labels
+    // asked to be translated follow the language, a label shown unchanged does not.
+    void reportSectionShowsItsTitleAndChildren() {
+        KitFrame frame;
+        auto *translated = new ReportField(QStringLiteral("Xisaabta"), QStringLiteral("Zaad"));
+        auto *unchanged = new ReportField(QStringLiteral("Xisaabta"), QStringLiteral("EVC Plus"), false);
+        auto *section = frame.place(new ReportSection({.title = QStringLiteral("Kooban"),
+                                                       .icon = kitIcon(KitIcon::barChart),
+                                                       .children = {translated, unchanged}}));
+        QVERIFY(frame.showAndLoad());
+        settle();
+        QCOMPARE(section->titleLabel()->text(), QString("Kooban"));
+        QVERIFY(section->titleLabel()->isVisible());
+        const int inner = section->width() - 2 * ReportSection::padding;
+        for (ReportField *child : {translated, unchanged}) {
+            QCOMPARE(child->parentWidget(), section);
+            QVERIFY(child->isVisible());
+            QCOMPARE(child->x(), ReportSection::padding);
+            QCOMPARE(child->width(), inner);
+        }
+        QVERIFY(translated->y() > section->titleLabel()->geometry().bottom());
+        QVERIFY(unchanged->y() > translated->geometry().bottom());
+        QVERIFY(section->height() > unchanged->geometry().bottom());
+        QCOMPARE(translated->valueLabel()->text(), QString("Zaad"));
+
+        frame.theme->setLanguage("en");
+        settle();
+        QCOMPARE(section->titleLabel()->text(), QString("Summary"));
+        QCOMPARE(translated->labelLabel()->text(), QString("Account"));
+        QCOMPARE(unchanged->labelLabel()->text(), QString("Xisaabta"));
     }
 
     void formNoticeWrapsWithTheIconOnTheFirstLine() {

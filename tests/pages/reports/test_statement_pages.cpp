@@ -1,7 +1,8 @@
 // The money statements over the seeded demo: the filter section (date label, clear button, the owner's
 // drop-down), the one-load-at-a-time rule on every page (changes during a load give exactly one more
 // request with the newest filters; a closed page sends nothing more), the daily statement's sections,
-// the profit page's tiles and picker, the account statement's account choice and the withdrawals.
+// the profit page's tiles and picker, the account statement's account choice and the withdrawals;
+// the frame's loading, error and empty states.
 #include "app_fixture.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -13,6 +14,7 @@
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/financial_summary_screen.h"
 #include "pages/reports/statement_filters.h"
+#include "pages/reports/statement_page.h"
 #include "seeded_ledger.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 
 using fake::Json;
 using fake::Response;
@@ -120,6 +124,15 @@ LoadCase loadCase(QString path, bool branch, std::function<void(StatementFrame &
     return c;
 }
 
+// The statement frame alone, with sections that a test passes in.
+class StatementFrameProbe : public StatementPage {
+public:
+    StatementFrameProbe()
+        : StatementPage(QStringLiteral("Warbixinta La-bixida"), new ReportFilters, {}, nullptr) {}
+    using StatementPage::addSection;
+    using StatementPage::showFrame;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(LoadCase)
@@ -194,6 +207,106 @@ private slots:
         QTRY_COMPARE(frame.reads("/reports/withdrawals").size(), 1);
         QVERIFY(!withdrawals->filters()->branchField()->isVisible());
         QCOMPARE(frame.query("/reports/withdrawals", "branch_id"), QString::number(*branch));
+    }
+
+    // ---- the frame
+
+    // The error panel stays beside the sections still shown, its retry disabled while loading; the
+    // empty text never shows while loading.
+    void frameStates_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<bool>("emptyText");
+        QTest::addColumn<bool>("retryEnabled");
+        QTest::addColumn<bool>("emptyShown");
+        QTest::newRow("loading, nothing held") << true << false << true << false << false;
+        QTest::newRow("loading over an error") << true << true << false << false << false;
+        QTest::newRow("an error after the load") << false << true << false << true << false;
+        QTest::newRow("nothing found") << false << false << true << false << true;
+    }
+    void frameStates() {
+        QFETCH(bool, loading);
+        QFETCH(bool, error);
+        QFETCH(bool, emptyText);
+        QFETCH(bool, retryEnabled);
+        QFETCH(bool, emptyShown);
+        StatementFrame frame;
+        auto *page = frame.open<StatementFrameProbe>();
+        auto *earlier = new QLabel(QStringLiteral("Kirada"));
+        page->addSection(earlier);
+        int retries = 0;
+        page->showFrame(loading, error ? std::optional<QString>("Cilad") : std::nullopt,
+                        emptyText ? std::optional<QString>("Xog lama helin.") : std::nullopt,
+                        [&retries] { ++retries; });
+        frame.fx.settle();
+        QCOMPARE(page->progressBar()->isVisible(), loading);
+        QVERIFY(page->filters()->isVisible());
+        QVERIFY(earlier->isVisible());
+        QCOMPARE(page->errorPanel()->isVisible(), error);
+        QCOMPARE(page->emptyLabel()->isVisible(), emptyShown);
+        if (!error)
+            return;
+        QPushButton *retry = page->errorPanel()->actionButton();
+        QCOMPARE(page->errorPanel()->messageLabel()->text(), QString("Cilad"));
+        QVERIFY(retry->isVisible());
+        QCOMPARE(retry->text(), QString("Isku day mar kale"));
+        QCOMPARE(retry->isEnabled(), retryEnabled);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(retries, retryEnabled ? 1 : 0);
+    }
+
+    // On a real page: a held first load shows only the progress bar; a failed load followed by the
+    // repeat asked for meanwhile keeps the error in view with its retry disabled until the repeat ends.
+    void withdrawalsKeepTheErrorInViewWhileReloading() {
+        StatementFrame frame;
+        auto first = std::make_shared<fake::AnswerGate>();
+        auto second = std::make_shared<fake::AnswerGate>();
+        const QString path = "/reports/withdrawals";
+        frame.fx.service.once("GET", path, Response::json(500, Json{{"message", "Cilad"}}).heldBy(first));
+        frame.fx.service.once(
+            "GET", path,
+            Response::json(200, Json{{"data", Json::array({{{"amount", "15"}}})}, {"total_withdrawn", "15"}})
+                .heldBy(second));
+        auto *page = frame.open<WithdrawalReportScreen>();
+        QTRY_COMPARE(frame.reads(path).size(), 1);
+        frame.fx.settle();
+        QVERIFY(page->load().isLoading());
+        QVERIFY(page->progressBar()->isVisible());
+        QVERIFY(page->filters()->isVisible());
+        QVERIFY(!page->errorPanel()->isVisible());
+        QVERIFY(!page->emptyLabel()->isVisible());
+
+        page->setRange(QDate(2024, 1, 1), QDate(2024, 1, 31));
+        first->release();
+        QTRY_COMPARE(frame.reads(path).size(), 2);
+        frame.fx.settle();
+        QVERIFY(page->load().isLoading());
+        QVERIFY(page->load().error());
+        QVERIFY(page->progressBar()->isVisible());
+        QVERIFY(page->filters()->isVisible());
+        QVERIFY(page->errorPanel()->isVisible());
+        QVERIFY(page->errorPanel()->actionButton()->isVisible());
+        QVERIFY(!page->errorPanel()->actionButton()->isEnabled());
+        QVERIFY(!page->emptyLabel()->isVisible());
+
+        second->release();
+        QTRY_VERIFY(!page->load().isLoading());
+        frame.fx.settle();
+        QCOMPARE(frame.query(path, "start_date"), QString("2024-01-01"));
+        QVERIFY(!page->load().error());
+        QVERIFY(!page->progressBar()->isVisible());
+        QVERIFY(!page->errorPanel()->isVisible());
+        QVERIFY(page->findChild<QWidget *>("withdrawal-0"));
+
+        // A failure after the load ends offers its retry, which loads again.
+        frame.fx.service.once("GET", path, Response::json(500, Json{{"message", "Cilad"}}));
+        page->fetch();
+        QTRY_VERIFY(frame.reads(path).size() == 3 && !page->load().isLoading());
+        frame.fx.settle();
+        QVERIFY(page->errorPanel()->isVisible());
+        QVERIFY(page->errorPanel()->actionButton()->isEnabled());
+        QTest::mouseClick(page->errorPanel()->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(frame.reads(path).size() == 4 && !page->load().isLoading());
     }
 
     // ---- one load at a time, on every page

@@ -69,7 +69,9 @@ StatementPage::StatementPage(QString title, ReportFilters *filters, QList<QWidge
 void StatementPage::showFrame(bool loading, const std::optional<QString> &error,
                               const std::optional<QString> &emptyText, std::function<void()> retry) {
     progress_->setVisible(loading);
-    errorPanel_->setVisible(error.has_value() && !loading);
+    // An error stays on screen through a reload, beside whatever the page still shows; only its retry
+    // waits for the load to end.
+    errorPanel_->setVisible(error.has_value());
     if (error) {
         BusinessEmptyState::Params state;
         state.title = appText(this, QStringLiteral("Xogta lama soo helin."));
@@ -77,9 +79,10 @@ void StatementPage::showFrame(bool loading, const std::optional<QString> &error,
         state.icon = kitIcon(KitIcon::cloudOff);
         state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
         state.onAction = std::move(retry);
+        state.actionEnabled = !loading;
         errorPanel_->setParams(state);
     }
-    empty_->setVisible(emptyText.has_value());
+    empty_->setVisible(emptyText.has_value() && !loading);
     if (emptyText)
         empty_->setText(appText(this, *emptyText));
 }

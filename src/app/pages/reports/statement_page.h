@@ -31,7 +31,8 @@ public:
 protected:
     StatementPage(QString title, ReportFilters *filters, QList<QWidget *> actions, QWidget *parent);
 
-    // Shows the frame's state; the page's sections stay as the page built them.
+    // Shows the frame's state; the page's sections stay as the page built them. The error panel shows
+    // whenever there is an error, its retry disabled while loading; the empty text never while loading.
     void showFrame(bool loading, const std::optional<QString> &error, const std::optional<QString> &emptyText,
                    std::function<void()> retry);
     // Removes the page's sections; then add the new ones with addSection.

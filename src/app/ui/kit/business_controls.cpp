@@ -196,6 +196,7 @@ void BusinessEmptyState::refresh() {
     const bool hasAction = !params_.actionLabel.isEmpty() && params_.onAction;
     action_->setText(params_.actionLabel);
     action_->setVisible(hasAction);
+    action_->setEnabled(params_.actionEnabled);
     actionGap_->setVisible(hasAction);
 }
 

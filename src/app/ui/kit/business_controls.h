@@ -99,6 +99,7 @@ public:
         QIcon icon{};
         QString actionLabel{};
         std::function<void()> onAction{};
+        bool actionEnabled = true; // false: the button shows but cannot be pressed
     };
     static constexpr int padding = 24;
     static constexpr int iconSize = 32;
