@@ -511,6 +511,8 @@ QCoro::Task<> InventoryItemDialog::save() {
               {"branch_id", *branch},
               {"unit", json::toStd(units_.at(*unit - 1))}};
     const qint64 id = inventoryRowId(row_);
+    // A new attempt: the line of the last failure goes until this one has its answer.
+    setErrorText(QString());
     setSaving(true);
     bool done = false;
     try {
