@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 bool productHasId(const Json &map, qint64 id) {
@@ -84,16 +86,8 @@ QCoro::Task<bool> ProductProvider::addProduct(QString token, QString name, doubl
         if (!self || self->accountEpoch() != epoch)
             co_return false;
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &refused) {
-            errors_ = refused.errors;
-            errorMessage_ = refused.message;
-        } catch (...) {
-            errorMessage_ = failureText(failure, ExceptionPrefix::every);
-        }
-    }
+    if (failure)
+        recordFailure(failure);
     loading_ = false;
     notifyListeners();
     co_return !failure;
@@ -130,19 +124,22 @@ QCoro::Task<bool> ProductProvider::updateProduct(QString token, qint64 id, QStri
         if (!self || self->accountEpoch() != epoch)
             co_return false;
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &refused) {
-            errors_ = refused.errors;
-            errorMessage_ = refused.message;
-        } catch (...) {
-            errorMessage_ = failureText(failure, ExceptionPrefix::every);
-        }
-    }
+    if (failure)
+        recordFailure(failure);
     loading_ = false;
     notifyListeners();
     co_return !failure;
+}
+
+void ProductProvider::recordFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const AuthException &refused) {
+        errors_ = refused.errors;
+        errorMessage_ = refused.message;
+    } catch (...) {
+        errorMessage_ = failureText(std::current_exception(), ExceptionPrefix::every);
+    }
 }
 
 QCoro::Task<> ProductProvider::deleteProduct(QString token, qint64 id) {

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 
 // The product catalogue (the garment types offered on an order line), read whole from GET
@@ -50,6 +51,8 @@ protected:
 private:
     // The catalogue read afresh after a write whose reply could not be read; failures stay quiet.
     QCoro::Task<> rereadAfterWrite(QString token, quint64 epoch);
+    // A refused or failed write: the service's field errors and message, or the failure's text.
+    void recordFailure(std::exception_ptr failure);
 
     QList<Json> products_;
     bool loading_ = false;
