@@ -3,6 +3,7 @@
 // debounce, refresh and next-page loading.
 #include "test_main.h"
 #include "core/async_wait.h"
+#include "manual_clock.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
@@ -72,6 +73,7 @@ struct ShellFrame {
     QList<int> opened;
     QStringList ran;
     std::shared_ptr<Latch> refreshDone = std::make_shared<Latch>();
+    std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
 
     explicit ShellFrame(QSize size = {480, 640}, std::function<void(ListPageShell::Params &)> adjust = {})
         : kit(size) {
@@ -102,6 +104,7 @@ struct ShellFrame {
         if (adjust)
             adjust(params);
         shell = new ListPageShell(params, model);
+        shell->setClock(clock);
         kit.place(shell, 1);
         if (!kit.showAndLoad())
             qFatal("window not shown");
@@ -431,27 +434,35 @@ private slots:
     // Typing sends one search, the delay after the last key; Enter sends it at once and only once.
     void searchIsDebounced() {
         ShellFrame frame;
+        using ms = std::chrono::milliseconds;
+        const ms delay(ListPageShell::Params{}.searchDelayMs);
         QLineEdit *edit = frame.shell->searchField()->lineEdit();
         edit->setFocus();
         QTest::keyClicks(edit, "Xal");
         QCOMPARE(frame.edited, (QStringList{"X", "Xa", "Xal"}));
         QVERIFY(frame.searched.isEmpty());
         QVERIFY(frame.shell->hasPendingSearch());
-        QTRY_COMPARE(frame.searched, QStringList{"Xal"});
+        frame.clock->advance(delay - ms(1));
+        QVERIFY(frame.searched.isEmpty());
+        frame.clock->advance(ms(1));
+        QCOMPARE(frame.searched, QStringList{"Xal"});
         QVERIFY(!frame.shell->hasPendingSearch());
 
         // Each key starts the delay again; the search sent is the text at its end.
         QTest::keyClick(edit, Qt::Key_I);
         QVERIFY(frame.shell->hasPendingSearch());
+        frame.clock->advance(delay - ms(1));
         QTest::keyClicks(edit, "im");
+        frame.clock->advance(delay - ms(1));
         QCOMPARE(frame.searched, QStringList{"Xal"});
-        QTRY_COMPARE(frame.searched, (QStringList{"Xal", "Xaliim"}));
+        frame.clock->advance(ms(1));
+        QCOMPARE(frame.searched, (QStringList{"Xal", "Xaliim"}));
 
         QTest::keyClick(edit, Qt::Key_O);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(frame.searched, (QStringList{"Xal", "Xaliim", "Xaliimo"}));
         QVERIFY(!frame.shell->hasPendingSearch());
-        QTest::qWait(450);
+        frame.clock->advance(delay * 2);
         QCOMPARE(frame.searched, (QStringList{"Xal", "Xaliim", "Xaliimo"}));
     }
 

@@ -3,6 +3,7 @@
 // labour rates' local search, cards, deletion and new-rate form; the product list's hide question and
 // its failure.
 #include "app_fixture.h"
+#include "manual_clock.h"
 #include "core/api_client.h"
 #include "core/app_config.h"
 #include "core/localization.h"
@@ -146,15 +147,23 @@ private slots:
         QVERIFY(!groups->hasMore());
 
         const int before = static_cast<int>(frame.requests("GET", "/inventory-categories").size());
+        const auto clock = std::make_shared<testing::ManualClock>();
+        page->shell()->setClock(clock);
+        const std::chrono::milliseconds delay(InventoryCategoryListScreen::searchDelayMs);
         QLineEdit *search = page->shell()->searchField()->lineEdit();
         search->setFocus();
         QTest::keyClicks(search, "Da");
-        QTest::qWait(150);
+        clock->advance(delay - std::chrono::milliseconds(1));
         QTest::keyClicks(search, "ha");
+        clock->advance(delay - std::chrono::milliseconds(1));
+        QTest::qWait(20);
+        QCOMPARE(frame.requests("GET", "/inventory-categories").size(), before);
+        clock->advance(std::chrono::milliseconds(1));
         QTRY_COMPARE(frame.requests("GET", "/inventory-categories").size(), before + 1);
         QCOMPARE(fx.service.last().query.queryItemValue("search"), QString("Daha"));
         QTRY_COMPARE(groups->categories().size(), 1);
-        QTest::qWait(InventoryCategoryListScreen::searchDelayMs + 100);
+        clock->advance(delay * 2);
+        QTest::qWait(20);
         QCOMPARE(frame.requests("GET", "/inventory-categories").size(), before + 1);
 
         search->selectAll();

@@ -1,6 +1,7 @@
 // The fabric sale page over the seeded demo workshop: the field checks, the bodies sent, the total,
 // the guarded send and its outcomes, the history's loads and the error text of a failed sale.
 #include "app_fixture.h"
+#include "manual_clock.h"
 #include "core/api_client.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
@@ -34,6 +35,7 @@ QString fabricToast() { return AppToast::current() ? AppToast::current()->messag
 struct FabricFrame {
     testing::AppFixture &fx;
     QPointer<FabricSaleScreen> page;
+    std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
 
     explicit FabricFrame(testing::AppFixture &fixture) : fx(fixture) {
         if (!fx.show() || !fx.signIn(SeededService::ownerPhone()))
@@ -42,6 +44,7 @@ struct FabricFrame {
             PageCatalogue::make(QStringLiteral("FabricSaleScreen"), QStringLiteral("Iibka Dharka (Fabric)")));
         if (!page)
             qFatal("the fabric sale page is not registered");
+        page->setSearchClock(clock);
         fx.navigator->push(new QWidget);
         fx.navigator->push(page);
         if (!rested())
@@ -69,8 +72,9 @@ struct FabricFrame {
     // Types a search and waits for its load.
     bool search(const QString &text) {
         type(page->searchField(), text);
-        if (!page->hasPendingSearch() || !QTest::qWaitFor([this] { return !page->hasPendingSearch(); }))
+        if (!page->hasPendingSearch())
             return false;
+        clock->advance(std::chrono::milliseconds(FabricSaleScreen::searchDelayMs));
         return rested();
     }
     // A material of branch 11 with 12 yards on hand, yards, price and the cash account.

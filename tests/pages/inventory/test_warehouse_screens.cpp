@@ -122,11 +122,15 @@ private slots:
         QCOMPARE(asked, QStringList({"1", "2", "3"}));
 
         const int before = static_cast<int>(frame.gets("/stock-purchases").size());
+        const auto clock = std::make_shared<testing::ManualClock>();
+        page->shell()->setClock(clock);
         QLineEdit *search = page->shell()->searchField()->lineEdit();
         search->setFocus();
         QTest::keyClicks(search, "Xam");
-        QTest::qWait(StockPurchaseListScreen::searchDelayMs - 200);
+        clock->advance(std::chrono::milliseconds(StockPurchaseListScreen::searchDelayMs - 1));
+        QTest::qWait(20);
         QCOMPARE(frame.gets("/stock-purchases").size(), before);
+        clock->advance(std::chrono::milliseconds(1));
         QTRY_COMPARE(frame.gets("/stock-purchases").size(), before + 1);
         QCOMPARE(frame.gets("/stock-purchases").last().query.queryItemValue("q"), QString("Xam"));
         QTRY_VERIFY(!purchases->isLoading());
@@ -135,6 +139,7 @@ private slots:
 
         search->selectAll();
         QTest::keyClick(search, Qt::Key_Delete);
+        clock->advance(std::chrono::milliseconds(StockPurchaseListScreen::searchDelayMs));
         QTRY_COMPARE(frame.gets("/stock-purchases").size(), before + 2);
         QVERIFY(!frame.gets("/stock-purchases").last().query.hasQueryItem("q"));
 

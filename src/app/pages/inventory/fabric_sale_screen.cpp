@@ -35,6 +35,7 @@
 #include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
 
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -158,15 +159,11 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     layout->addWidget(body_, 1);
     connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
 
-    searchTimer_.setSingleShot(true);
-    searchTimer_.setInterval(searchDelayMs);
-    connect(&searchTimer_, &QTimer::timeout, this,
-            [this] { startHistoryLoad(true, pendingSearch_, startDate_, endDate_, filterBranchId_); });
     kit::bindTheme(this, [this] { retranslate(); });
     refresh();
 }
 
-FabricSaleScreen::~FabricSaleScreen() { searchTimer_.stop(); }
+FabricSaleScreen::~FabricSaleScreen() = default;
 
 QWidget *FabricSaleScreen::buildSaleTab() {
     auto *scroll = new QScrollArea;
@@ -328,7 +325,10 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     search_->setObjectName(QStringLiteral("fabricSearch"));
     connect(search_->controller(), &TextController::textChanged, this, [this](const QString &text) {
         pendingSearch_ = text;
-        searchTimer_.start();
+        searchTimer_ = searchClock_->start(std::chrono::milliseconds(searchDelayMs), [this] {
+            searchTimer_.reset();
+            startHistoryLoad(true, pendingSearch_, startDate_, endDate_, filterBranchId_);
+        });
     });
     filterLayout->addWidget(search_);
     dateButton_ = kit::outlinedButton(QString(), fabricDateIcon(), filters);
@@ -719,7 +719,7 @@ QCoro::Task<> FabricSaleScreen::refreshHistory() {
     FabricSaleProvider *sales = sales_;
     if (!token || !sales)
         co_return;
-    searchTimer_.stop();
+    searchTimer_.reset();
     co_await scope_(
         sales->fetchSalesHistory(*token, true, search_->text(), startDate_, endDate_, filterBranchId_));
 }

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/money.h"
+#include "core/one_shot_clock.h"
 #include "data/inventory/fabric_sale.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
@@ -10,12 +11,12 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppButton;
@@ -100,7 +101,9 @@ public:
     RecordListModel<FabricSale> *historyModel() const { return model_; }
     QProgressBar *historyProgress() const { return historyProgress_; }
     AppLoading *moreSpinner() const { return moreSpinner_; }
-    bool hasPendingSearch() const { return searchTimer_.isActive(); }
+    bool hasPendingSearch() const { return searchTimer_ && searchTimer_->isPending(); }
+    // The clock the search delay runs on (the event loop's unless another is given).
+    void setSearchClock(std::shared_ptr<OneShotClock> clock) { searchClock_ = std::move(clock); }
 
     std::optional<qint64> materialId() const { return materialId_; }
     double onHand() const { return onHand_; }
@@ -191,7 +194,8 @@ private:
     RecordListView *view_ = nullptr;
     RecordListModel<FabricSale> *model_ = nullptr;
     AppLoading *moreSpinner_ = nullptr;
-    QTimer searchTimer_;
+    std::shared_ptr<OneShotClock> searchClock_ = OneShotClock::system();
+    std::unique_ptr<OneShotClock::Timer> searchTimer_;
     QString pendingSearch_;
 
     std::optional<qint64> materialId_;

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -281,14 +282,6 @@ void ListPageShell::buildSearch(QVBoxLayout *layout) {
     else
         layout->addWidget(searchRow);
 
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(params_.searchDelayMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] {
-        if (params_.onSearch) {
-            const auto search = params_.onSearch;
-            search(searchText());
-        }
-    });
     if (!params_.searchWhileTyping || !params_.clearLabel.isEmpty()) {
         clearAction_ = search_->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
         clearAction_->setObjectName(QStringLiteral("clearSearch"));
@@ -296,7 +289,7 @@ void ListPageShell::buildSearch(QVBoxLayout *layout) {
         connect(search_->lineEdit(), &QLineEdit::textChanged, this,
                 [this](const QString &text) { clearAction_->setVisible(!text.isEmpty()); });
         connect(clearAction_, &QAction::triggered, this, [this] {
-            debounce_.stop();
+            debounce_.reset();
             search_->controller()->clear();
             if (params_.searchWhileTyping && params_.onSearchEdited) {
                 const auto edited = params_.onSearchEdited;
@@ -312,14 +305,18 @@ void ListPageShell::buildSearch(QVBoxLayout *layout) {
         if (!params_.searchWhileTyping)
             return;
         if (params_.onSearch)
-            debounce_.start();
+            debounce_ = clock_->start(std::chrono::milliseconds(params_.searchDelayMs), [this] {
+                debounce_.reset();
+                const auto search = params_.onSearch;
+                search(searchText());
+            });
         if (params_.onSearchEdited) {
             const auto edited = params_.onSearchEdited;
             edited(text);
         }
     });
     connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        debounce_.stop();
+        debounce_.reset();
         if (params_.onSearch) {
             const auto search = params_.onSearch;
             search(searchText());
@@ -346,7 +343,7 @@ void ListPageShell::buildWidgetBody() {
     }
 }
 
-ListPageShell::~ListPageShell() { debounce_.stop(); }
+ListPageShell::~ListPageShell() = default;
 
 QMenu *ListPageShell::openMenu() const { return menu_; }
 

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "core/one_shot_clock.h"
+
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 class AppLoading;
 class QAction;
@@ -187,8 +189,10 @@ public:
 
     QString searchText() const;
     // Stops a pending search (the page closes or searches by itself).
-    void cancelPendingSearch() { debounce_.stop(); }
-    bool hasPendingSearch() const { return debounce_.isActive(); }
+    void cancelPendingSearch() { debounce_.reset(); }
+    bool hasPendingSearch() const { return debounce_ && debounce_->isPending(); }
+    // The clock the search delay runs on (the event loop's unless another is given).
+    void setClock(std::shared_ptr<OneShotClock> clock) { clock_ = std::move(clock); }
     void refresh();
     bool isRefreshing() const { return refreshing_; }
 
@@ -267,7 +271,8 @@ private:
     FloatingActionButton *add_ = nullptr;
     QWidget *refreshDisc_;
     QPointer<QMenu> menu_;
-    QTimer debounce_;
+    std::shared_ptr<OneShotClock> clock_ = OneShotClock::system();
+    std::unique_ptr<OneShotClock::Timer> debounce_;
     bool refreshing_ = false;
     bool fillCheckQueued_ = false;
 };
