@@ -1,5 +1,6 @@
 // ApiClient over real HTTP against the loopback fake service.
 #include "test_main.h"
+#include "core/json.h"
 #include "manual_clock.h"
 #include "test_support.h"
 

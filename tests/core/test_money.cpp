@@ -3,6 +3,7 @@
 // plain numbers (two decimals, never "-0.00", never an exponent).
 #include "test_main.h"
 #include "core/format.h"
+#include "core/json.h"
 #include "core/money.h"
 
 #include <QTest>

@@ -2,6 +2,7 @@
 // anything else, and for what is not finite or absurd), money with two decimals and the minus after
 // the dollar, dates as the calendar day (UTC for a value with a zone), and the grouped amounts of the
 // stock expenses report.
+#include "core/json.h"
 #include "core/report_values.h"
 #include "test_main.h"
 

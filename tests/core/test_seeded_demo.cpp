@@ -4,6 +4,7 @@
 #include "test_main.h"
 #include "core/api_client.h"
 #include "core/api_errors.h"
+#include "core/json.h"
 #include "data/account/auth_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"

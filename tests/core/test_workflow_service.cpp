@@ -1,6 +1,7 @@
 // Operations that must never be applied twice, over real HTTP against the fake service.
 #include "core/error_text.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "core/workflow_service.h"
 #include "test_support.h"
 

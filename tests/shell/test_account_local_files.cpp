@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "order_photo_fixtures.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "test_support.h"
 #include "ui/media/network_image.h"
 

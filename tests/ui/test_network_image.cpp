@@ -3,6 +3,7 @@
 // and the widget that shows them, against the fake service.
 #include "app_fixture.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/network_image.h"
 

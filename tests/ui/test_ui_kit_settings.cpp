@@ -1,6 +1,7 @@
 // The settings surface of the kit (app bar, list body, record card, form page, field errors) and the
 // account surface with the appearance settings.
 #include "core/async_wait.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "test_main.h"
 #include "ui/forms/choice_field.h"

@@ -1,4 +1,5 @@
 #include "core/api_client.h"
+#include "core/json.h"
 
 #include "core/app_config.h"
 #include "core/json_reply.h"
@@ -325,6 +326,10 @@ QCoro::Task<Json> ApiClient::authGet(QString path, QString token, GetOptions opt
     request.timeout = options.timeout.value_or(defaultTimeout);
     request.cancellation = std::move(options.cancellation);
     co_return co_await execute(std::move(request));
+}
+
+QCoro::Task<Json> ApiClient::authPost(QString path, QString token) {
+    return authPost(std::move(path), std::move(token), std::nullopt);
 }
 
 QCoro::Task<Json> ApiClient::authPost(QString path, QString token, std::optional<Json> body,

@@ -2,7 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/http_transport.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/one_shot_clock.h"
 
 #include <QList>
@@ -44,7 +44,8 @@ public:
     static QCoro::Task<Json> get(QString path);
     static QCoro::Task<Json> post(QString path, Json body, QString idempotencyKey = {});
     static QCoro::Task<Json> authGet(QString path, QString token, GetOptions options = {});
-    static QCoro::Task<Json> authPost(QString path, QString token, std::optional<Json> body = std::nullopt,
+    static QCoro::Task<Json> authPost(QString path, QString token); // no body
+    static QCoro::Task<Json> authPost(QString path, QString token, std::optional<Json> body,
                                       QString idempotencyKey = {});
     static QCoro::Task<Json> authPut(QString path, QString token, Json body, QString idempotencyKey = {});
     static QCoro::Task<Json> authPatch(QString path, QString token, Json body, QString idempotencyKey = {});

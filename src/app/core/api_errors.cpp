@@ -1,5 +1,7 @@
 #include "core/api_errors.h"
 
+#include "core/json.h"
+
 namespace {
 QString errorLine(const Json &value) {
     if (value.is_array()) {
@@ -12,7 +14,7 @@ QString errorLine(const Json &value) {
 }
 } // namespace
 
-AuthException::AuthException(QString message, std::optional<int> statusCode, std::optional<Json> errors,
+AuthException::AuthException(QString message, std::optional<int> statusCode, OptionalJson errors,
                              std::optional<QString> errorCode, bool sessionRevoked)
     : message(std::move(message)), statusCode(statusCode), errors(std::move(errors)),
       errorCode(std::move(errorCode)), sessionRevoked(sessionRevoked), text_(toString().toUtf8()) {}

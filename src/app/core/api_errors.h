@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async_wait.h"
-#include "core/json.h"
+#include "core/optional_json.h"
 
 #include <QObject>
 #include <QString>
@@ -16,13 +16,13 @@
 class AuthException : public std::exception {
 public:
     explicit AuthException(QString message, std::optional<int> statusCode = std::nullopt,
-                           std::optional<Json> errors = std::nullopt,
+                           OptionalJson errors = {},
                            std::optional<QString> errorCode = std::nullopt, bool sessionRevoked = false);
 
     const QString message;
     const std::optional<int> statusCode;
     // Field errors: a map of field name to messages (422), or the lockout data (429).
-    const std::optional<Json> errors;
+    const OptionalJson errors;
     const std::optional<QString> errorCode;
     const bool sessionRevoked;
     // The request may have reached the service and been applied: it went out and no answer came back

@@ -1,5 +1,7 @@
 #include "core/format.h"
 
+#include "core/json.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/optional_json.h"
 
 #include <cmath>
 #include <limits>
@@ -187,3 +188,22 @@ QStringList textList(const Json &value) {
 }
 
 } // namespace json
+
+OptionalJson::OptionalJson(Json value) : value_(std::make_shared<const Json>(std::move(value))) {}
+
+OptionalJson::OptionalJson(std::optional<Json> value) {
+    if (value)
+        value_ = std::make_shared<const Json>(std::move(*value));
+}
+
+const Json &OptionalJson::value() const {
+    if (!value_)
+        throw std::bad_optional_access();
+    return *value_;
+}
+
+OptionalJson::operator std::optional<Json>() const {
+    if (!value_)
+        return std::nullopt;
+    return *value_;
+}

@@ -1,5 +1,7 @@
 #include "core/money.h"
 
+#include "core/json.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 

@@ -1,6 +1,7 @@
 #include "core/report_values.h"
 
 #include "core/format.h"
+#include "core/json.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,7 @@
 // Sign-in, sign-up, code checks, lockouts and the account's own changes, over real HTTP.
 #include "test_main.h"
 #include "core/app_lifecycle.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
 #include <platform/app_events.h>

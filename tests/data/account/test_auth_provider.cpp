@@ -3,6 +3,7 @@
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/navigation/window_lifecycle.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,6 @@
 // The account service calls: paths, bodies, queries and reply shapes, over real HTTP.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/account/auth_service.h"
 #include "session_fixture.h"
 

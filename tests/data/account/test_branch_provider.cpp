@@ -1,5 +1,6 @@
 // Branch records, their service calls and the branch list holder, over real HTTP.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "session_fixture.h"

@@ -1,6 +1,7 @@
 // The demo workshop of the run script: its accounts sign in and restore through the real session holder.
 #include "test_main.h"
 #include "core/app_lifecycle.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"

@@ -1,6 +1,7 @@
 // The stock item record as order lines and drafts read it: lenient numbers, strict texts, the group
 // read only from a map, and the six plain fields written back under the keys it reads.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/inventory/inventory_item.h"
 
 #include <QTest>

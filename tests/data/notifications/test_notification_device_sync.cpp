@@ -2,6 +2,7 @@
 // the test moves on by hand: stored revisions, acknowledgements, the back-off, stale replies and the
 // session ending while a send is on its way.
 #include "test_main.h"
+#include "core/json.h"
 #include "core/preference_keys.h"
 #include "data/notifications/notification_device_sync.h"
 #include "session_fixture.h"

@@ -3,6 +3,7 @@
 // written out and read back (what a failing key keeps).
 #include "test_main.h"
 #include "core/format.h"
+#include "core/json.h"
 #include "data/orders/create_order_provider.h"
 
 #include <QSignalSpy>

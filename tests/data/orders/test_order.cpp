@@ -2,6 +2,7 @@
 // payment fallbacks, the two flags that compare differently, the display id and the wrong kinds that
 // fail a read.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/orders/order.h"
 
 #include <QTest>

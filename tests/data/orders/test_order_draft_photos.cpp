@@ -1,6 +1,7 @@
 // Photos of a draft prepared into an entry's own folder: sizes and orientation of the prepared JPEGs,
 // the reuse of files already prepared there, the failures and what they leave.
 #include "test_main.h"
+#include "core/json.h"
 #include "core/workflow_service.h"
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"

@@ -3,6 +3,7 @@
 // refusals, every kind of reply judged into one translated message, the time limit and a change of
 // account while the save runs.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "order_photo_fixtures.h"

@@ -7,6 +7,7 @@
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"

@@ -4,6 +4,7 @@
 #include "core/app_config.h"
 #include "pages/account/login_screen.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"

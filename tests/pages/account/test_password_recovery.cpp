@@ -5,6 +5,7 @@
 #include "pages/account/login_screen.h"
 #include "pages/account/password_recovery_screens.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "pages/account/re_verification_screen.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"

@@ -7,6 +7,7 @@
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/registration_screen.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"

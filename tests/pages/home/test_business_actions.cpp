@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "pages/home/business_actions.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/kit/form_section.h"
 #include "ui/navigation/placeholder_page.h"
 

@@ -6,6 +6,7 @@
 #include "pages/home/business_actions.h"
 #include "pages/home/main_drawer.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/page_app_bar.h"

@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"

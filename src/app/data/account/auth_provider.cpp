@@ -3,6 +3,7 @@
 
 #include "core/api_client.h"
 #include "core/app_lifecycle.h"
+#include "core/json.h"
 #include <platform/secure_store.h>
 
 #include <QCoroSignal>
@@ -51,7 +52,9 @@ struct SessionTokenHook {
     std::optional<QString> operator()() const { return owner->token(); }
 };
 
-AuthProvider::AuthProvider(QObject *parent) : QObject(parent) {
+AuthProvider::AuthProvider(QObject *parent)
+    : QObject(parent), userStore_(std::make_unique<Json>()),
+      errorsStore_(std::make_unique<std::optional<Json>>()), user_(*userStore_), errors_(*errorsStore_) {
     pollTimer_.setInterval(pollInterval);
     connect(&pollTimer_, &QTimer::timeout, this, [this] { refreshAccessStatus(); });
     ApiClient::onUnauthorized = SessionHook{this, HookKind::Unauthorized};
@@ -62,6 +65,8 @@ AuthProvider::AuthProvider(QObject *parent) : QObject(parent) {
             &AuthProvider::didChangeAppLifecycleState);
     initLockoutState();
 }
+
+void AuthProvider::clearErrors() { errors_.reset(); }
 
 AuthProvider::~AuthProvider() {
     dispose();

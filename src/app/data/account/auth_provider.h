@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "data/account/auth_service.h"
 #include "data/account/branch.h"
 #include "data/account/branch_service.h"
@@ -110,7 +110,7 @@ public:
     bool isLoginLocked() const;
     bool isRegisterLocked() const;
     // Empties the error map without telling the listeners (a page does this just before its call).
-    void clearErrors() { errors_.reset(); }
+    void clearErrors();
 
     // The signed-in account's own changes.
     QCoro::Task<Json> completeProfile(QString businessName, QString genderFocus, QString ownerName,
@@ -140,14 +140,19 @@ protected:
     void stopGlobalPolling();
     QCoro::Task<> fetchBranches();
 
+    // The JSON session fields live on the heap so that this header needs only Json's name; the
+    // references below name them.
+    std::unique_ptr<Json> userStore_;
+    std::unique_ptr<std::optional<Json>> errorsStore_;
+
     // Session fields the sign-in operations install.
     std::optional<QString> token_;
-    Json user_;
+    Json &user_;
     AuthStatus status_ = AuthStatus::Unauthenticated;
     QList<Branch> branches_;
     std::optional<qint64> selectedBranchId_;
     bool isLoading_ = false;
-    std::optional<Json> errors_;
+    std::optional<Json> &errors_;
     std::optional<int> attemptsLeft_;
     std::optional<QDateTime> loginLockoutUntil_;
     std::optional<QDateTime> registerLockoutUntil_;

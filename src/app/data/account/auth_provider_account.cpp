@@ -4,6 +4,7 @@
 #include "data/account/secure_keys.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include <platform/app_events.h>
 #include <platform/secure_store.h>
 

@@ -1,5 +1,7 @@
 #include "data/account/branch.h"
 
+#include "core/json.h"
+
 namespace {
 std::optional<QString> optionalText(const Json &map, const char *key) {
     const Json &value = json::field(map, key);

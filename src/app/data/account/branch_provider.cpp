@@ -1,6 +1,7 @@
 #include "data/account/branch_provider.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
 
 BranchProvider::BranchProvider(QObject *parent) : AccountScopedHolder(parent) {}
 

@@ -1,5 +1,7 @@
 #include "data/account/user.h"
 
+#include "core/json.h"
+
 Role roleFromText(const QString &text) {
     static const QList<QPair<QString, Role>> roles = {
         {QStringLiteral("owner"), Role::Owner},

@@ -1,5 +1,7 @@
 #include "data/customers/customer.h"
 
+#include "core/json.h"
+
 namespace {
 
 [[noreturn]] void wrongKind(const char *key) {

@@ -1,5 +1,7 @@
 #include "data/customers/measurement.h"
 
+#include "core/json.h"
+
 #include <optional>
 #include <string>
 

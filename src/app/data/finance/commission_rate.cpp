@@ -1,5 +1,7 @@
 #include "data/finance/commission_rate.h"
 
+#include "core/json.h"
+
 #include <string>
 
 const QString CommissionRate::allBranchesText = QStringLiteral("Dhammaan Laamaha");

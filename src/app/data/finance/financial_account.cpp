@@ -1,5 +1,7 @@
 #include "data/finance/financial_account.h"
 
+#include "core/json.h"
+
 namespace {
 
 [[noreturn]] void financialAccountShapeError(const char *what) {

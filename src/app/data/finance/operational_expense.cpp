@@ -1,5 +1,7 @@
 #include "data/finance/operational_expense.h"
 
+#include "core/json.h"
+
 #include <string>
 
 namespace {

@@ -1,5 +1,7 @@
 #include "data/inventory/fabric_sale.h"
 
+#include "core/json.h"
+
 #include <cmath>
 #include <string>
 #include <string_view>

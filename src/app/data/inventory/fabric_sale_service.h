@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/service_reads.h"
 #include "data/inventory/fabric_sale.h"
 

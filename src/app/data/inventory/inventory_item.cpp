@@ -1,5 +1,7 @@
 #include "data/inventory/inventory_item.h"
 
+#include "core/json.h"
+
 namespace inventory_item_fields {
 namespace {
 

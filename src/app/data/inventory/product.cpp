@@ -1,5 +1,7 @@
 #include "data/inventory/product.h"
 
+#include "core/json.h"
+
 Product Product::fromJson(const Json &map) {
     if (!map.is_object())
         throw ReplyShapeError("product: not a map");

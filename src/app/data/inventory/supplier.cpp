@@ -1,5 +1,7 @@
 #include "data/inventory/supplier.h"
 
+#include "core/json.h"
+
 namespace {
 
 [[noreturn]] void supplierShapeError(const char *what) {

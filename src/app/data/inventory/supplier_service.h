@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "data/inventory/supplier.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 #include "data/marketplace/market_item.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 
 MarketItem MarketItem::fromJson(const Json &map) {
     MarketItem item;

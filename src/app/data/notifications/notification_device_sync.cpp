@@ -2,6 +2,7 @@
 
 #include "core/app_config.h"
 #include "core/http_transport.h"
+#include "core/json.h"
 #include "core/preference_keys.h"
 #include "core/workflow_service.h"
 

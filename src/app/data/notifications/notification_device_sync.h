@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async_wait.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/one_shot_clock.h"
 
 #include <QObject>

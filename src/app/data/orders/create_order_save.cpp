@@ -1,5 +1,6 @@
 // The order save request of the order entry holder: local refusals, the multipart request, the
 // photos prepared on this machine, and every refusal or failure of the reply as one message.
+#include "core/json.h"
 #include "data/orders/create_order_provider.h"
 
 #include "core/action_keys.h"

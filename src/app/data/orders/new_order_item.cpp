@@ -1,5 +1,7 @@
 #include "data/orders/new_order_item.h"
 
+#include "core/json.h"
+
 namespace new_order_item_fields {
 namespace {
 

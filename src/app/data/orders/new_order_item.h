@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "data/inventory/inventory_item.h"
 #include "data/inventory/product.h"
 #include "data/orders/order.h"

@@ -1,5 +1,6 @@
 #include "data/orders/order.h"
 
+#include "core/json.h"
 #include "core/money.h"
 
 #include <charconv>

@@ -1,5 +1,6 @@
 #include "data/orders/order_draft_photos.h"
 
+#include "core/json.h"
 #include "core/workflow_service.h"
 
 #include <platform/image_codec.h>

@@ -1,5 +1,7 @@
 #include "data/orders/order_entry.h"
 
+#include "core/json.h"
+
 namespace order_entry_fields {
 namespace {
 

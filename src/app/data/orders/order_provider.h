@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/action_keys.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/paged_list.h"
 #include "data/orders/order.h"
 #include "data/orders/order_service.h"

@@ -1,5 +1,7 @@
 #include "data/orders/upcoming_order.h"
 
+#include "core/json.h"
+
 #include <string>
 
 namespace {

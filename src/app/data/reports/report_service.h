@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "data/reports/staff_payouts_report.h"
 
+#include "core/json.h"
 #include "core/report_values.h"
 
 namespace {

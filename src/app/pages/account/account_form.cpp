@@ -1,5 +1,6 @@
 #include "pages/account/account_form.h"
 
+#include "core/json.h"
 #include "core/localization.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"

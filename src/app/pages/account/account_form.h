@@ -4,7 +4,7 @@
 // account operation, the logo, the lockout banner, the redraw when a lockout ends, the title bar in
 // the frame's top row and the scrolling column that keeps the focused field in view.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "ui/forms/form_host.h"
 
 #include <QDateTime>

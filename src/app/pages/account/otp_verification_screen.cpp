@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/error_translator.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"

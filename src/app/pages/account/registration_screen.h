@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
 

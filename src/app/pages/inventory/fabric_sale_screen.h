@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/money.h"
 #include "core/one_shot_clock.h"
 #include "data/inventory/fabric_sale.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"

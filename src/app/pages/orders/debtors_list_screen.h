@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/paged_list.h"
 #include "data/orders/debtor.h"
 #include "ui/binding/watch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/latest_request.h"
 #include "data/orders/upcoming_order.h"
 #include "ui/binding/watch.h"

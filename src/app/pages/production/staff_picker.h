@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/paged_list.h"
 #include "data/finance/staff_member.h"
 #include "data/finance/wallet_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "pages/reports/statement_filters.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"

@@ -1,5 +1,6 @@
 #include "ui/forms/form_page.h"
 
+#include "core/json.h"
 #include "core/localization.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"

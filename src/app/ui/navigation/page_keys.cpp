@@ -1,5 +1,7 @@
 #include "ui/navigation/page_keys.h"
 
+#include "core/json.h"
+
 #include <exception>
 
 namespace pages {
