@@ -10,11 +10,45 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+
+namespace {
+
+// For the start benchmark only, off unless QUORVANE_EXIT_ON_FIRST_FRAME is set: once the window's
+// first frame is painted, prints the monotonic clock in nanoseconds ("first-frame <ns>") and quits.
+class FirstFrameProbe : public QObject {
+public:
+    explicit FirstFrameProbe(QWidget *window) : window_(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == window_) {
+            done_ = true;
+            // Runs once the paint in progress has been drawn and flushed.
+            QTimer::singleShot(0, [] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("first-frame %lld\n",
+                            static_cast<long long>(std::chrono::nanoseconds(now).count()));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    bool done_ = false;
+};
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
@@ -48,6 +82,9 @@ int main(int argc, char *argv[]) {
     arguments.removeFirst();
     if (entry(&window, &arguments) != 0)
         return 1;
+    FirstFrameProbe firstFrame(&window);
+    if (!qEnvironmentVariableIsEmpty("QUORVANE_EXIT_ON_FIRST_FRAME"))
+        application.installEventFilter(&firstFrame);
     window.show();
     const int code = application.exec();
     return code == 0 ? 0 : code;
