@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +56,27 @@ struct CarouselPage {
 
 MarketPromoCarousel::Params params(int images, bool autoplay = true) {
     return {.images = promoImages(images), .autoplay = autoplay, .height = 180.0, .showIndicators = true};
+}
+
+// Lets every decoding already started end and hands its result to the carousel.
+void finishDecoding(testing::AppFixture &fx) {
+    QThreadPool::globalInstance()->waitForDone();
+    fx.settle();
+}
+
+// The pages whose pictures are held (decoded), in order.
+QList<int> heldPictures(const MarketPromoCarousel *carousel) {
+    QList<int> held;
+    for (int i = 0; i < carousel->params().images.size(); ++i)
+        if (carousel->pictureState(i) == MarketPromoCarousel::PictureState::ready)
+            held << i;
+    return held;
+}
+
+// A card's size in device pixels: 92 % of the width less the gaps at its sides, the full height.
+QSize cardPixels(const MarketPromoCarousel *carousel) {
+    const int page = qRound(carousel->width() * MarketPromoCarousel::viewportFraction);
+    return (QSizeF(page - 12, carousel->height()) * carousel->devicePixelRatioF()).toSize();
 }
 
 void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
@@ -289,16 +311,8 @@ private slots:
         p.images << QStringLiteral("assets/images/promo/missing.png");
         CarouselPage page(fx, p);
         QVERIFY(fx.show());
-        // Pictures decode side by side on worker threads: wait for all three.
-        QVERIFY(QTest::qWaitFor([&] {
-            for (int i = 0; i < 3; ++i)
-                if (page.carousel->pictureState(i) == MarketPromoCarousel::PictureState::pending)
-                    return false;
-            return true;
-        }));
-        QCOMPARE(page.carousel->pictureState(0), MarketPromoCarousel::PictureState::ready);
-        QCOMPARE(page.carousel->pictureState(1), MarketPromoCarousel::PictureState::ready);
-        QCOMPARE(page.carousel->pictureState(2), MarketPromoCarousel::PictureState::failed);
+        // The shown picture and its neighbour decode side by side on worker threads.
+        QVERIFY(QTest::qWaitFor([&] { return heldPictures(page.carousel) == QList<int>({0, 1}); }));
 
         // The first picture fills its page (92 % of the width), the neighbour shows at the right edge.
         const QImage shot = page.carousel->grab().toImage();
@@ -309,6 +323,50 @@ private slots:
         QVERIFY(shot.pixelColor(left + pageWidth + 12, 40).alpha() == 255); // the next page's edge
         if (const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR"); !dir.isEmpty())
             fx.window->grab().save(dir + "/promo_carousel.png");
+
+        // The missing picture is tried once it may show, and shows as broken.
+        page.carousel->goTo(2, false);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return page.carousel->pictureState(2) != MarketPromoCarousel::PictureState::pending; }));
+        QCOMPARE(page.carousel->pictureState(2), MarketPromoCarousel::PictureState::failed);
+        QCOMPARE(page.carousel->pictureState(1), MarketPromoCarousel::PictureState::ready);
+    }
+
+    // Nothing is decoded while the carousel lies far below the view; once it nears the view only the
+    // shown picture and its neighbours are, each at its card's size; moving on lets the far ones go,
+    // and a new width decodes them again at the new size.
+    void picturesDecodeNearTheViewAtTheCardsSize() {
+        testing::AppFixture fx({800, 600});
+        CarouselPage page(fx, params(6), 1200);
+        QVERIFY(fx.show());
+        fx.settle();
+        finishDecoding(fx);
+        MarketPromoCarousel *carousel = page.carousel;
+        QVERIFY(!carousel->isNearView());
+        QCOMPARE(heldPictures(carousel), QList<int>());
+
+        page.scrollTo(1200 - 600 - MarketPromoCarousel::nearDistance + 40); // below the fold, but near
+        QVERIFY(carousel->isNearView() && !carousel->isInView());
+        finishDecoding(fx);
+        QCOMPARE(heldPictures(carousel), QList<int>({0, 1}));
+        for (int i : {0, 1})
+            QCOMPARE(carousel->pictureSize(i), cardPixels(carousel));
+
+        page.scrollTo(1100);
+        carousel->goTo(3, false);
+        finishDecoding(fx);
+        QCOMPARE(heldPictures(carousel), QList<int>({2, 3, 4}));
+        QVERIFY(carousel->pictureSize(0).isEmpty());
+
+        const QSize before = cardPixels(carousel);
+        fx.window->resize(600, 600);
+        fx.settle();
+        QVERIFY(cardPixels(carousel) != before);
+        finishDecoding(fx);
+        for (int i : {2, 3, 4})
+            QCOMPARE(carousel->pictureSize(i), cardPixels(carousel));
+        const QImage shot = carousel->grab().toImage();
+        QVERIFY(shot.pixelColor(carousel->width() / 2, 40) != kit::colors(carousel).surfaceContainerHigh);
     }
 };
 

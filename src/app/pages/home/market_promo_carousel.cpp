@@ -45,6 +45,34 @@ QString resourcePath(const QString &asset) {
     return QStringLiteral(":/") + asset;
 }
 
+// Reads the picture at `path` straight at the size of a card of `pixels`: the largest part of it with
+// the card's shape, centred, scaled to the card while decoding where the format allows; no full-size
+// copy outlives the call, and no step is larger than the picture or the card, whatever their shapes.
+// A null image when the picture cannot be read.
+QImage readPictureAt(const QString &path, QSize pixels, qreal ratio) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize source = reader.size();
+    if (!source.isValid() || source.isEmpty() || pixels.isEmpty())
+        return {};
+    // The reader crops and scales before it turns the picture upright.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize card = turned ? pixels.transposed() : pixels;
+    const QSize part = card.scaled(source, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)).boundedTo(source);
+    reader.setClipRect(
+        QRect(QPoint((source.width() - part.width()) / 2, (source.height() - part.height()) / 2), part));
+    reader.setScaledSize(card);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return {};
+    // In a format the painter draws without converting.
+    const QImage::Format drawn =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    picture = std::move(picture).convertToFormat(drawn);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 } // namespace
 
 int MarketPromoCarousel::automaticHeight(int windowWidth) {
@@ -67,11 +95,11 @@ MarketPromoCarousel::MarketPromoCarousel(Params params, QWidget *parent)
     animation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setPosition(value.toDouble()); });
+    connect(&animation_, &QAbstractAnimation::finished, this, &MarketPromoCarousel::updatePictures);
 
     pictures_.resize(params_.images.size());
     states_.fill(PictureState::pending, params_.images.size());
     applyHeight();
-    decodePending();
     dependenciesChanged();
 }
 
@@ -90,13 +118,10 @@ void MarketPromoCarousel::setParams(Params params) {
         animation_.stop();
         pictures_ = QList<QImage>(params_.images.size());
         states_ = QList<PictureState>(params_.images.size(), PictureState::pending);
-        scaled_.clear();
         ++pictureGeneration_;
         decoding_.clear();
-        scaling_.clear();
         const int last = std::max(0, static_cast<int>(params_.images.size()) - 1);
         setPosition(std::min(position_, double(last)));
-        decodePending();
     }
     applyHeight();
     update();
@@ -107,6 +132,10 @@ bool MarketPromoCarousel::isAnimating() const { return animation_.state() == QAb
 
 MarketPromoCarousel::PictureState MarketPromoCarousel::pictureState(int index) const {
     return states_.value(index, PictureState::failed);
+}
+
+QSize MarketPromoCarousel::pictureSize(int index) const {
+    return index >= 0 && index < pictures_.size() ? pictures_[index].size() : QSize();
 }
 
 // ---- the timer and its conditions ----
@@ -149,6 +178,7 @@ void MarketPromoCarousel::goTo(int index, bool animated) {
     animation_.setStartValue(position_);
     animation_.setEndValue(double(index));
     animation_.start();
+    updatePictures();
 }
 
 void MarketPromoCarousel::dependenciesChanged() {
@@ -236,11 +266,14 @@ void MarketPromoCarousel::checkVisibility() {
     QWidget *viewport = scrollArea_ ? scrollArea_->viewport() : nullptr;
     if (!viewport || viewport->height() <= 0 || height() <= 0 || !viewport->isAncestorOf(this)) {
         visible_ = true;
+        near_ = true;
     } else {
         const int top = mapTo(viewport, QPoint(0, 0)).y();
         visible_ = top < viewport->height() && top + height() > 0;
+        near_ = top < viewport->height() + nearDistance && top + height() > -nearDistance;
     }
     syncTimer();
+    updatePictures();
 }
 
 bool MarketPromoCarousel::event(QEvent *event) {
@@ -287,6 +320,7 @@ void MarketPromoCarousel::setPosition(double position) {
         currentIndex_ = index;
         emit currentIndexChanged(index);
     }
+    updatePictures();
     update();
 }
 
@@ -298,61 +332,79 @@ QRectF MarketPromoCarousel::pageRect(int index) const {
     return {left, 0, page, double(height())};
 }
 
-// Decoding and scaling run on worker threads, so that nothing on the way to the first figures waits
-// for a picture; each result comes back to this widget on the UI thread, and is dropped when the
-// pictures were replaced meanwhile.
-void MarketPromoCarousel::decodePending() {
-    for (qsizetype i = 0; i < states_.size(); ++i) {
-        if (states_[i] != PictureState::pending || decoding_.contains(int(i)))
+QSize MarketPromoCarousel::pictureTarget() const {
+    const QSizeF card(pageWidth() - 2 * pageGap, height());
+    if (card.width() < 1 || card.height() < 1)
+        return {};
+    return (card * devicePixelRatioF()).toSize().boundedTo(QSize(maxPictureSide, maxPictureSide));
+}
+
+// The pages that may show: the current one and its neighbours, and while moving every page between
+// where it is and where it goes.
+std::pair<int, int> MarketPromoCarousel::neededRange() const {
+    const auto count = static_cast<int>(params_.images.size());
+    double from = position_;
+    double to = position_;
+    if (isAnimating()) {
+        const double end = animation_.endValue().toDouble();
+        from = std::min(from, end);
+        to = std::max(to, end);
+    }
+    return {std::clamp(qFloor(from) - 1, 0, std::max(0, count - 1)),
+            std::clamp(qCeil(to) + 1, 0, std::max(0, count - 1))};
+}
+
+// Lets go of the pictures far from the one shown (once it rests) and, when the carousel is near the
+// viewport, asks for the pictures that may show at their card's size.
+void MarketPromoCarousel::updatePictures() {
+    const auto count = static_cast<int>(states_.size());
+    if (count == 0)
+        return;
+    const auto [first, last] = neededRange();
+    if (!isAnimating() && !dragging_) {
+        for (int i = 0; i < count; ++i) {
+            if ((i < first || i > last) && states_[i] == PictureState::ready) {
+                pictures_[i] = QImage();
+                states_[i] = PictureState::pending;
+            }
+        }
+    }
+    if (!near_ || !isVisible())
+        return;
+    const QSize target = pictureTarget();
+    if (target.isEmpty())
+        return;
+    for (int i = first; i <= last; ++i) {
+        if (states_[i] == PictureState::failed || decoding_.contains(i))
             continue;
-        const int index = static_cast<int>(i);
-        const QString path = resourcePath(params_.images[i]);
-        const quint64 generation = pictureGeneration_;
-        decoding_.insert(index);
-        auto decode = [path] {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            const QSize size = reader.size();
-            if (size.isValid() && size.width() > decodeWidth)
-                reader.setScaledSize(QSize(decodeWidth, qMax(1, size.height() * decodeWidth / size.width())));
-            return reader.read();
-        };
-        runInBackground(this, std::move(decode), [this, index, generation](QImage picture) {
-            if (generation != pictureGeneration_)
-                return;
-            decoding_.remove(index);
-            pictures_[index] = std::move(picture);
-            states_[index] = pictures_[index].isNull() ? PictureState::failed : PictureState::ready;
-            scaled_.remove(index);
-            update();
-        });
+        if (states_[i] == PictureState::ready && pictures_[i].size() == target)
+            continue;
+        decode(i, target);
     }
 }
 
-void MarketPromoCarousel::scaleInBackground(int index, QSize pixels) {
-    if (scaling_.contains(index))
-        return;
-    scaling_.insert(index);
-    const QImage picture = pictures_[index];
+// Decoding runs on a worker thread, so that nothing on the way to the first figures waits for a
+// picture; the result comes back to this widget on the UI thread, and is dropped when the pictures
+// were replaced meanwhile. A result at a size no longer wanted is shown until the new one is back.
+void MarketPromoCarousel::decode(int index, QSize pixels) {
+    decoding_.insert(index, pixels);
+    const QString path = resourcePath(params_.images[index]);
     const quint64 generation = pictureGeneration_;
     const qreal ratio = devicePixelRatioF();
-    auto scale = [picture, pixels] {
-        return picture.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    };
-    runInBackground(this, std::move(scale), [this, index, generation, pixels, ratio](QImage cover) {
-        scaling_.remove(index);
-        if (generation != pictureGeneration_ || pixels != (scaledFor_ * ratio))
+    auto read = [path, pixels, ratio] { return readPictureAt(path, pixels, ratio); };
+    runInBackground(this, std::move(read), [this, index, generation](QImage picture) {
+        if (generation != pictureGeneration_)
             return;
-        QPixmap pixmap = QPixmap::fromImage(cover);
-        pixmap.setDevicePixelRatio(ratio);
-        scaled_.insert(index, pixmap);
+        decoding_.remove(index);
+        states_[index] = picture.isNull() ? PictureState::failed : PictureState::ready;
+        pictures_[index] = std::move(picture);
         update();
+        updatePictures();
     });
 }
 
 void MarketPromoCarousel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    scaled_.clear();
     scheduleVisibility();
 }
 
@@ -375,27 +427,16 @@ void MarketPromoCarousel::paintEvent(QPaintEvent *) {
         painter.save();
         painter.setClipPath(rounded);
         if (states_[i] == PictureState::ready) {
-            // Cropped to fill the card, centred.
-            const QSize target = card.size().toSize();
-            if (scaledFor_ != target) {
-                scaled_.clear();
-                scaledFor_ = target;
-            }
-            const auto cached = scaled_.constFind(i);
-            if (cached != scaled_.constEnd()) {
-                const QSizeF shown = cached->deviceIndependentSize();
-                painter.drawPixmap(
-                    QPointF(card.center().x() - shown.width() / 2, card.center().y() - shown.height() / 2),
-                    *cached);
+            const QImage &picture = pictures_[i];
+            if (picture.deviceIndependentSize() == card.size()) {
+                painter.drawImage(card.topLeft(), picture); // decoded at the card's size, cropped
             } else {
-                // Until the scaled copy is back, the decoded picture drawn into place as it is.
-                const QSizeF source = pictures_[i].size();
+                // Decoded for another size (the new one is on its way): stretched to cover the card.
+                const QSizeF source = picture.size();
                 const double cover = std::max(card.width() / source.width(), card.height() / source.height());
                 const QSizeF shown = source * cover;
-                painter.drawImage(
-                    QRectF(card.center() - QPointF(shown.width() / 2, shown.height() / 2), shown),
-                    pictures_[i]);
-                scaleInBackground(i, target * devicePixelRatioF());
+                painter.drawImage(QRectF(card.center() - QPointF(shown.width() / 2, shown.height() / 2), shown),
+                                  picture);
             }
         } else {
             painter.fillRect(card, c.surfaceContainerHigh);
@@ -498,4 +539,5 @@ void MarketPromoCarousel::settle(double velocity) {
     animation_.setStartValue(position_);
     animation_.setEndValue(double(target));
     animation_.start();
+    updatePictures();
 }

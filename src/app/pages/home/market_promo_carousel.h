@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -11,6 +10,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QAbstractScrollArea;
 class Navigator;
@@ -20,6 +20,9 @@ class Navigator;
 // seen: autoplay is on, it has at least two pictures, its page is the current route of its navigator
 // (and shown), it lies at least partly inside the viewport of its scrolling parent, and the program is
 // in the foreground. The pictures can be dragged sideways with the mouse.
+// A picture is decoded only once the carousel nears the viewport, and only the one shown and its
+// neighbours (while moving, every page on the way); each is read straight at the size of its card and
+// cropped to it, on a worker thread. Pictures far from the one shown are let go once it rests.
 class MarketPromoCarousel : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +35,10 @@ public:
     static constexpr int intervalMs = 5000;
     static constexpr int advanceMs = 400;
     static constexpr double viewportFraction = 0.92;
-    static constexpr int decodeWidth = 1000;
+    // Pictures are decoded once the carousel comes this close to the viewport (pixels).
+    static constexpr int nearDistance = 240;
+    // No picture is held larger than this on either side (device pixels), whatever the card's size.
+    static constexpr int maxPictureSide = 4096;
     // The automatic height: this share of the window's width, kept between the two bounds.
     static constexpr double heightFactor = 0.48;
     static constexpr int minAutoHeight = 150;
@@ -54,6 +60,7 @@ public:
     // The conditions of the timer, as last computed, and the timer itself.
     bool isRouteActive() const { return routeActive_; }
     bool isInView() const { return visible_; }
+    bool isNearView() const { return near_; }
     bool isAppResumed() const { return appResumed_; }
     bool isTimerRunning() const { return timer_ && timer_->isActive(); }
     const QTimer *timer() const { return timer_; }
@@ -67,6 +74,8 @@ public:
     // The pictures' state: not yet decoded (a hanger placeholder), decoded, or failed (broken image).
     enum class PictureState { pending, ready, failed };
     PictureState pictureState(int index) const;
+    // The held picture's size in device pixels (the card's size once decoded); empty when none.
+    QSize pictureSize(int index) const;
 
 signals:
     void currentIndexChanged(int index);
@@ -89,8 +98,10 @@ private:
     void applyHeight();
     void setPosition(double position);
     void settle(double velocity);
-    void decodePending();
-    void scaleInBackground(int index, QSize pixels);
+    void updatePictures();
+    void decode(int index, QSize pixels);
+    std::pair<int, int> neededRange() const;
+    QSize pictureTarget() const;
     int pageWidth() const;
     QRectF pageRect(int index) const;
 
@@ -101,6 +112,7 @@ private:
     bool routeActive_ = false;
     bool appResumed_ = true;
     bool visible_ = true;
+    bool near_ = false;
     bool visibilityCheckScheduled_ = false;
     QPointer<QAbstractScrollArea> scrollArea_;
     QList<QPointer<Navigator>> navigators_;
@@ -117,11 +129,8 @@ private:
     qint64 lastMoveMs_ = 0;
     double velocity_ = 0; // pages per second, positive toward the next page
 
-    QList<QImage> pictures_;
+    QList<QImage> pictures_; // by page, at its card's size when decoded (a resize asks for a new one)
     QList<PictureState> states_;
     quint64 pictureGeneration_ = 0; // counts up when the pictures are replaced
-    QSet<int> decoding_;
-    QSet<int> scaling_;
-    QHash<int, QPixmap> scaled_; // by page, at the current page size
-    QSize scaledFor_;
+    QHash<int, QSize> decoding_;    // by page, the size asked for
 };

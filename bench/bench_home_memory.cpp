@@ -1,0 +1,258 @@
+// Memory at the home page with the promotion carousel in view: a cold process builds the program's
+// frame (MyApp) beside the seeded fake service in the same process, the demo owner signs in through
+// the sign-in page, the service's figures show, the home scrolls the carousel into view and the
+// pictures it shows are drawn; after a short settling time the process reads its resident memory
+// (VmRSS). The baseline is a cold process showing a minimal QMainWindow of the same size. Median of
+// several cold processes each, in MB. The offscreen platform unless the caller chose one.
+//
+//     bench_home_memory [runs]
+//     bench_home_memory --program | --program-hidden | --baseline   (one process; prints its figures)
+//
+// "--program-hidden" does the same as "--program" but hides the carousel before it comes into view:
+// the difference between the two is what the carousel costs.
+#include "bench_support.h"
+#include "core/app_config.h"
+#include "core/app_lifecycle.h"
+#include "pages/account/login_screen.h"
+#include "pages/home/dashboard_cards.h"
+#include "pages/home/dashboard_page.h"
+#include "pages/home/market_promo_carousel.h"
+#include "seeded_service.h"
+#include "shell/my_app.h"
+#include "shell/splash_screen.h"
+#include "ui/inputs/phone_input.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+
+#include <platform/platform_registry.h>
+#include <platform/preferences.h>
+#include <platform/secure_store.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int settleMs = 1500;
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void runEventsFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+template <typename Page>
+Page *visiblePage(QWidget *root) {
+    for (Page *page : root->findChildren<Page *>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// The demo owner's branch figures as the seeded service sends them: in progress 7, ready 3.
+bool serviceFiguresShown(QWidget *root) {
+    bool inProgress = false;
+    bool ready = false;
+    for (StatCard *card : root->findChildren<StatCard *>()) {
+        if (!card->isVisible())
+            continue;
+        inProgress = inProgress || card->value() == QStringLiteral("7");
+        ready = ready || card->value() == QStringLiteral("3");
+    }
+    return inProgress && ready;
+}
+
+// The process's memory from /proc/self/status, in kB: resident, of it anonymous and file-backed.
+struct Memory {
+    double rss = -1;
+    double anon = -1;
+    double file = -1;
+};
+
+Memory readMemory() {
+    Memory memory;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        const double kb = parts.at(1).toDouble();
+        if (parts.at(0) == "VmRSS:")
+            memory.rss = kb;
+        else if (parts.at(0) == "RssAnon:")
+            memory.anon = kb;
+        else if (parts.at(0) == "RssFile:")
+            memory.file = kb;
+    }
+    return memory;
+}
+
+// The carousel's shown picture and its neighbours are no longer waiting for their decoding.
+bool shownPicturesDecoded(const MarketPromoCarousel *carousel) {
+    const int count = static_cast<int>(carousel->params().images.size());
+    for (int i = carousel->currentIndex() - 1; i <= carousel->currentIndex() + 1; ++i)
+        if (i >= 0 && i < count && carousel->pictureState(i) == MarketPromoCarousel::PictureState::pending)
+            return false;
+    return true;
+}
+
+bool failed(const char *why) {
+    std::fprintf(stderr, "%s\n", why);
+    return false;
+}
+
+// The program: signed in, figures shown, the carousel scrolled into view (or hidden), settled.
+bool programAtHome(bool carouselHidden) {
+    SplashScreen::setStartPauseForTesting(std::chrono::milliseconds(10));
+    PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+    AppLifecycle::instance()->setForeground(true);
+    fake::FakeService service;
+    service.listen();
+    AppConfig::overrideServiceBaseForTesting(service.origin());
+    fake::SeededService demo(service);
+    auto prefs = std::make_shared<MemoryPreferenceStore>();
+    prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+    PlatformRegistry::registerFacility<PreferenceStore>(prefs);
+    PlatformRegistry::registerFacility<SecureStore>(std::make_shared<MemorySecureStore>());
+
+    MyApp app;
+    app.resize(1280, 720);
+    app.show();
+    LoginScreen *login = nullptr;
+    if (!waitUntil([&] { return (login = visiblePage<LoginScreen>(&app)) != nullptr; }))
+        return failed("no sign-in page");
+    QTest::keyClicks(login->phoneInput()->numberEdit(), fake::SeededService::ownerPhone().mid(3));
+    QTest::keyClicks(login->passwordField()->lineEdit(),
+                     QString::fromLatin1(fake::SeededService::demoPassword));
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+    if (!waitUntil([&] { return serviceFiguresShown(&app); }))
+        return failed("the figures did not show");
+
+    DashboardPage *home = visiblePage<DashboardPage>(&app);
+    MarketPromoCarousel *carousel = home ? home->findChild<MarketPromoCarousel *>() : nullptr;
+    if (!carousel)
+        return failed("no carousel");
+    if (carouselHidden) {
+        carousel->hide();
+        runEventsFor(settleMs);
+    } else {
+        // The page may still grow as its parts are laid out: scrolled again until the carousel stays.
+        const auto shown = [&] {
+            home->scrollArea()->ensureWidgetVisible(carousel, 0, 0);
+            return carousel->isInView() && shownPicturesDecoded(carousel);
+        };
+        if (!waitUntil(shown))
+            return failed("the carousel's pictures did not show");
+        runEventsFor(settleMs);
+        if (!shown())
+            return failed("the carousel left the view");
+    }
+    const Memory memory = readMemory();
+    std::printf("%.0f %.0f %.0f\n", memory.rss, memory.anon, memory.file);
+    return memory.rss > 0;
+}
+
+// The baseline: a minimal main window of the same size, shown and settled.
+bool minimalWindow() {
+    QMainWindow window;
+    window.resize(1280, 720);
+    window.show();
+    runEventsFor(settleMs);
+    const Memory memory = readMemory();
+    std::printf("%.0f %.0f %.0f\n", memory.rss, memory.anon, memory.file);
+    return memory.rss > 0;
+}
+
+// Starts this program again as one cold process and reads its figures (kB).
+Memory coldProcess(const QString &what) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {what});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 3)
+        return {};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble()};
+}
+
+struct Figures {
+    std::vector<double> rss, anon, file;
+    bool failed = false;
+    void add(const Memory &m) {
+        failed = failed || m.rss < 0;
+        rss.push_back(m.rss / 1024);
+        anon.push_back(m.anon / 1024);
+        file.push_back(m.file / 1024);
+    }
+};
+
+void printRow(const char *name, const Figures &f) {
+    std::printf("%-16s %8.1f %8.1f %8.1f\n", name, bench::median(f.rss), bench::median(f.anon),
+                bench::median(f.file));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    bench::preferOffscreen();
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--"))) {
+        const QString what = args.at(1);
+        bool ok = false;
+        if (what == QStringLiteral("--program"))
+            ok = programAtHome(false);
+        else if (what == QStringLiteral("--program-hidden"))
+            ok = programAtHome(true);
+        else if (what == QStringLiteral("--baseline"))
+            ok = minimalWindow();
+        return ok ? 0 : 1;
+    }
+    const int runs = bench::countArgument(args, 1, 5);
+    Figures program, hidden, baseline;
+    for (int i = 0; i < runs; ++i) {
+        program.add(coldProcess(QStringLiteral("--program")));
+        hidden.add(coldProcess(QStringLiteral("--program-hidden")));
+        baseline.add(coldProcess(QStringLiteral("--baseline")));
+    }
+    if (program.failed || hidden.failed || baseline.failed)
+        std::printf("a process did not reach its measuring point\n");
+    std::printf("resident memory at the home page, carousel in view; median of %d cold processes (MB)\n",
+                runs);
+    std::printf("%-16s %8s %8s %8s\n", "", "VmRSS", "anon", "file");
+    printRow("program", program);
+    printRow("carousel hidden", hidden);
+    printRow("baseline", baseline);
+    std::printf("baseline: a minimal QMainWindow of the same size; carousel hidden: the program with the "
+                "carousel hidden before it came into view\n");
+    std::printf("ratio %.2fx (goal 2.5x or less)\n", bench::median(program.rss) / bench::median(baseline.rss));
+    return 0;
+}
