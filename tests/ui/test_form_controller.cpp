@@ -551,6 +551,40 @@ private slots:
         QWidget *field = frame.form->fieldWidget(focused);
         QTRY_VERIFY(field->isAncestorOf(QApplication::focusWidget()) || field == QApplication::focusWidget());
     }
+
+    // A choice's further rule runs once something is chosen; its message shows under the field until
+    // the next validation, in the current language, and the field takes the focus.
+    void aChoiceRuleIsChecked() {
+        kit_testing::KitFrame kit;
+        auto *page = new FormPage({.title = QStringLiteral("Lacag"), .icon = kitIcon(KitIcon::store)});
+        auto *form = new FormController(page);
+        form->addText("amount", {.label = QStringLiteral("Lacagta")}, QStringLiteral("5"));
+        AppChoiceField *account = form->addChoice(
+            "account",
+            {.label = QStringLiteral("Account"),
+             .required = QStringLiteral("Fadlan dooro laan."),
+             .rule = [](std::optional<qint64> chosen) -> std::optional<QString> {
+                 if (chosen == 12)
+                     return QStringLiteral("Fadlan geli magaca.");
+                 return std::nullopt;
+             }},
+            {{11, QStringLiteral("Khasnadda")}, {12, QStringLiteral("EVC")}}, std::nullopt);
+        kit.navigator->push(page);
+        QVERIFY(kit.showAndLoad());
+        QVERIFY(!form->validate());
+        QCOMPARE(account->errorText(), QString("Fadlan dooro laan.")); // the rule waits for a choice
+        form->setChoice("account", 12);
+        QVERIFY(!form->validate());
+        QCOMPARE(account->errorText(), QString("Fadlan geli magaca."));
+        QTRY_VERIFY(account->isAncestorOf(QApplication::focusWidget()) || account == QApplication::focusWidget());
+        kit.theme->setLanguage("en");
+        QCoreApplication::processEvents();
+        QCOMPARE(account->errorText(), QString("Please enter the name."));
+        form->setChoice("account", 11);
+        QCOMPARE(account->errorText(), QString("Please enter the name.")); // until the next validation
+        QVERIFY(form->validate());
+        QCOMPARE(account->errorText(), QString());
+    }
 };
 
 QUORVANE_TEST(TestFormController)
