@@ -10,6 +10,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon &icon, bool editing,
@@ -24,7 +25,7 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
                                      QStringList lockedFields) {
     lockedFields_ = std::move(lockedFields);
     form_->setSubmit(editing_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
-                     [this] { scope_.launch(save()); });
+                     [this] { save(); });
     kit::bindTheme(this, [this, newTitle, editTitle] {
         // The form page shows its title as given: it follows the language here.
         FormPage::Params shown = page_->params();
@@ -55,6 +56,7 @@ QCoro::Task<> MeasurementFormPage::save() {
     MeasurementProvider *provider = measurements_;
     if (!token || !provider)
         co_return;
+    const QPointer<MeasurementFormPage> self(this);
     provider->clearErrors();
     saving_ = true;
     error_.clear();
@@ -63,28 +65,27 @@ QCoro::Task<> MeasurementFormPage::save() {
     bool saved = false;
     std::exception_ptr failure;
     try {
-        QCoro::Task<bool> sending = send(*provider, *token);
-        saved = co_await scope_(std::move(sending));
-    } catch (const PageClosed &) {
-        throw;
+        saved = co_await send(*provider, *token);
     } catch (...) {
         failure = std::current_exception();
     }
-    saving_ = false;
+    if (!self)
+        co_return;
+    self->saving_ = false;
     if (failure) {
-        error_ = failureText(failure, ExceptionPrefix::first);
+        self->error_ = failureText(failure, ExceptionPrefix::first);
     } else if (saved) {
-        showGlobalSnackBar(isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                       : QStringLiteral("Si guul leh ayaa loo abuuray!"));
-        refresh();
-        if (Navigator *navigator = Navigator::of(this))
+        showGlobalSnackBar(self->isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                                             : QStringLiteral("Si guul leh ayaa loo abuuray!"));
+        self->refresh();
+        if (Navigator *navigator = Navigator::of(self))
             navigator->pop(QVariant(true));
         co_return;
     } else {
-        const MeasurementProvider *holder = measurements_;
-        const std::optional<QString> message = holder ? holderError(*holder) : std::nullopt;
-        error_ = message ? *message : QStringLiteral("Cilad ayaa dhacday");
+        const MeasurementProvider *holder = self->measurements_;
+        const std::optional<QString> message = holder ? self->holderError(*holder) : std::nullopt;
+        self->error_ = message ? *message : QStringLiteral("Cilad ayaa dhacday");
     }
-    refresh();
-    form_->focusFirstError();
+    self->refresh();
+    self->form_->focusFirstError();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
 
 #include <QIcon>
 #include <QString>
@@ -54,5 +53,4 @@ private:
     bool saving_ = false;
     bool submitted_ = false;
     QString error_;
-    PageScope scope_;
 };
