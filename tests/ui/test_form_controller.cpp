@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,6 +137,54 @@ struct VisitFrame {
     }
     DateField *due() const { return form->dateField("due"); }
     QPlainTextEdit *note() const { return form->multilineField("note")->edit(); }
+};
+
+// A form page with three measurements (two required) and a note of the form's own after the second;
+// each shows a service error.
+struct ChangingFormFrame {
+    kit_testing::KitFrame kit;
+    FormPage *page;
+    FormController *form;
+    QMap<QString, QPointer<QWidget>> made;
+
+    ChangingFormFrame() {
+        page = new FormPage({.title = QStringLiteral("Cabbirka"), .icon = kitIcon(KitIcon::store)});
+        form = new FormController(page);
+        add("chest", QStringLiteral("Fadlan geli laabta."));
+        add("waist", QStringLiteral("Fadlan geli dhexda."));
+        auto *note = new QLabel(QStringLiteral("Qoraal"));
+        note->setObjectName(QStringLiteral("note"));
+        form->addWidget(note);
+        form->addText("length", {.label = QStringLiteral("Dhererka")}, QStringLiteral("3"));
+        made.insert("length", form->fieldWidget("length"));
+        form->setFieldErrors(QMap<QString, QString>{{"chest", "C"}, {"waist", "W"}, {"length", "L"}});
+        kit.navigator->push(page);
+        if (!kit.showAndLoad())
+            qFatal("window not shown");
+    }
+    void add(const QString &field, const QString &required) {
+        form->addText(field, {.label = field, .required = required});
+        made.insert(field, form->fieldWidget(field));
+    }
+    // "remove:chest", "move:length:0", "order:length,waist" or "add:chest".
+    void apply(const QString &operation) {
+        const QStringList parts = operation.split(u':');
+        if (parts.at(0) == "remove")
+            form->removeField(parts.at(1));
+        else if (parts.at(0) == "move")
+            form->moveField(parts.at(1), parts.at(2).toInt());
+        else if (parts.at(0) == "order")
+            form->setFieldOrder(parts.at(1).split(u','));
+        else if (parts.at(0) == "add")
+            form->addText(parts.at(1), {.label = parts.at(1), .required = QStringLiteral("Waa qasab.")});
+    }
+    // The object names of what the page shows, top to bottom.
+    QStringList shown() const {
+        QStringList names;
+        for (QWidget *widget : page->params().fields)
+            names.append(widget->objectName());
+        return names;
+    }
 };
 
 } // namespace
@@ -428,6 +478,112 @@ private slots:
         QVERIFY(!wheel.isAccepted());
         QCOMPARE(box->currentText(), QString("Waaberi"));
         QCOMPARE(frame.form->record().branchId, std::optional<qint64>(11));
+    }
+
+    // Fields taken out and moved: the page shows them in the new order with the form's own widget after
+    // the field it followed, a removed field's widget goes with its rules and its service error, the
+    // other errors stay with their fields, and validation focuses the first failing field in the new
+    // order.
+    void fieldsAreRemovedAndReordered_data() {
+        QTest::addColumn<QStringList>("operations");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("errors"); // the service errors, in the order of `names`
+        QTest::addColumn<QString>("focused");    // empty: the form passes
+        QTest::newRow("as made") << QStringList{} << QStringList{"chest", "waist", "length"}
+                                 << QStringList{"chestField", "waistField", "note", "lengthField"}
+                                 << QStringList{"C", "W", "L"} << "chest";
+        QTest::newRow("first removed") << QStringList{"remove:chest"} << QStringList{"waist", "length"}
+                                       << QStringList{"waistField", "note", "lengthField"}
+                                       << QStringList{"W", "L"} << "waist";
+        QTest::newRow("checked ones removed")
+            << QStringList{"remove:chest", "remove:waist"} << QStringList{"length"}
+            << QStringList{"note", "lengthField"} << QStringList{"L"} << "";
+        QTest::newRow("last to the top") << QStringList{"move:length:0"} << QStringList{"length", "chest", "waist"}
+                                         << QStringList{"lengthField", "chestField", "waistField", "note"}
+                                         << QStringList{"L", "C", "W"} << "chest";
+        QTest::newRow("first to the end") << QStringList{"move:chest:2"} << QStringList{"waist", "length", "chest"}
+                                          << QStringList{"waistField", "note", "lengthField", "chestField"}
+                                          << QStringList{"W", "L", "C"} << "waist";
+        QTest::newRow("past the end stops at the end")
+            << QStringList{"move:chest:9"} << QStringList{"waist", "length", "chest"}
+            << QStringList{"waistField", "note", "lengthField", "chestField"} << QStringList{"W", "L", "C"}
+            << "waist";
+        QTest::newRow("an order given") << QStringList{"order:length,waist"}
+                                        << QStringList{"length", "waist", "chest"}
+                                        << QStringList{"lengthField", "waistField", "chestField", "note"}
+                                        << QStringList{"L", "W", "C"} << "waist";
+        QTest::newRow("unknown names passed over")
+            << QStringList{"remove:hips", "move:hips:0", "order:hips,length"}
+            << QStringList{"length", "chest", "waist"}
+            << QStringList{"lengthField", "chestField", "waistField", "note"} << QStringList{"L", "C", "W"}
+            << "chest";
+        QTest::newRow("removed and made again")
+            << QStringList{"remove:chest", "add:chest"} << QStringList{"waist", "length", "chest"}
+            << QStringList{"waistField", "note", "lengthField", "chestField"} << QStringList{"W", "L", ""}
+            << "waist";
+    }
+    void fieldsAreRemovedAndReordered() {
+        QFETCH(QStringList, operations);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, focused);
+        ChangingFormFrame frame;
+        for (const QString &operation : operations)
+            frame.apply(operation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frame.form->fieldNames(), names);
+        QCOMPARE(frame.shown(), shown);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QCOMPARE(frame.form->fieldError(names.at(i)), errors.at(i));
+            QCOMPARE(frame.form->textField(names.at(i))->errorText(), errors.at(i));
+            QVERIFY(frame.form->fieldWidget(names.at(i))->isVisible());
+        }
+        // A widget of a field taken out is gone, even when a field of its name came back.
+        for (auto it = frame.made.cbegin(); it != frame.made.cend(); ++it)
+            QCOMPARE(it.value().isNull(), !names.contains(it.key()) || operations.contains("add:" + it.key()));
+
+        frame.form->setFieldErrors(QMap<QString, QString>{});
+        QCOMPARE(frame.form->validate(), focused.isEmpty());
+        if (focused.isEmpty())
+            return;
+        QWidget *field = frame.form->fieldWidget(focused);
+        QTRY_VERIFY(field->isAncestorOf(QApplication::focusWidget()) || field == QApplication::focusWidget());
+    }
+
+    // A choice's further rule runs once something is chosen; its message shows under the field until
+    // the next validation, in the current language, and the field takes the focus.
+    void aChoiceRuleIsChecked() {
+        kit_testing::KitFrame kit;
+        auto *page = new FormPage({.title = QStringLiteral("Lacag"), .icon = kitIcon(KitIcon::store)});
+        auto *form = new FormController(page);
+        form->addText("amount", {.label = QStringLiteral("Lacagta")}, QStringLiteral("5"));
+        AppChoiceField *account = form->addChoice(
+            "account",
+            {.label = QStringLiteral("Account"),
+             .required = QStringLiteral("Fadlan dooro laan."),
+             .rule = [](std::optional<qint64> chosen) -> std::optional<QString> {
+                 if (chosen == 12)
+                     return QStringLiteral("Fadlan geli magaca.");
+                 return std::nullopt;
+             }},
+            {{11, QStringLiteral("Khasnadda")}, {12, QStringLiteral("EVC")}}, std::nullopt);
+        kit.navigator->push(page);
+        QVERIFY(kit.showAndLoad());
+        QVERIFY(!form->validate());
+        QCOMPARE(account->errorText(), QString("Fadlan dooro laan.")); // the rule waits for a choice
+        form->setChoice("account", 12);
+        QVERIFY(!form->validate());
+        QCOMPARE(account->errorText(), QString("Fadlan geli magaca."));
+        QTRY_VERIFY(account->isAncestorOf(QApplication::focusWidget()) || account == QApplication::focusWidget());
+        kit.theme->setLanguage("en");
+        QCoreApplication::processEvents();
+        QCOMPARE(account->errorText(), QString("Please enter the name."));
+        form->setChoice("account", 11);
+        QCOMPARE(account->errorText(), QString("Please enter the name.")); // until the next validation
+        QVERIFY(form->validate());
+        QCOMPARE(account->errorText(), QString());
     }
 };
 

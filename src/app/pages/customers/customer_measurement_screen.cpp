@@ -8,17 +8,20 @@
 #include "data/customers/measurement_provider.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -35,6 +38,12 @@ QString measurementValueField(qsizetype position) {
     return QStringLiteral("measurements.%1.value").arg(position);
 }
 
+// The form's fields: the set picker and one value input per measurement type.
+const QString measurementSetField = QStringLiteral("set");
+const QString measurementInputPrefix = QStringLiteral("value-");
+
+QString measurementInputField(qint64 typeId) { return measurementInputPrefix + QString::number(typeId); }
+
 } // namespace
 
 CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString customerName, QWidget *parent)
@@ -50,15 +59,12 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
 
     auto *body = new QWidget(this);
     auto *column = new QVBoxLayout(body);
+    column_ = column;
     column->setContentsMargins(measurementPagePadding, measurementPagePadding, measurementPagePadding,
                                measurementPagePadding);
     column->setSpacing(16);
     layout->addWidget(body, 1);
 
-    picker_ = new AppChoiceField({}, body);
-    picker_->setObjectName(QStringLiteral("measurement-set-picker"));
-    connect(picker_, &AppChoiceField::chosen, this, [this](qint64 id) { chooseSet(id); });
-    column->addWidget(picker_);
 
     // The value area: one of the busy indicator, a centred message, the stored values' failure, or
     // the inputs.
@@ -95,28 +101,82 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     save_->setObjectName(QStringLiteral("measurement-save"));
     column->addWidget(save_);
 
+    // The picker heads the form; the inputs follow as the set's types come.
+    form_ = new FormController(static_cast<FormHost *>(this));
+    picker_ = form_->addChoice(measurementSetField, {.required = QStringLiteral("Fadlan dooro qaybta")}, {},
+                               std::nullopt);
+    picker_->setObjectName(QStringLiteral("measurement-set-picker"));
+    connect(picker_, &AppChoiceField::chosen, this, [this](qint64 id) { chooseSet(id); });
+    form_->setSubmit(QStringLiteral("Keydi Cabbirada"), [this] { scope_.launch(save()); });
+
     measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
 }
 
 AppTextField *CustomerMeasurementScreen::valueInput(qint64 typeId) const {
-    for (const auto &[id, input] : inputs_)
-        if (id == typeId)
-            return input;
-    return nullptr;
+    return form_->textField(measurementInputField(typeId));
+}
+
+QList<qint64> CustomerMeasurementScreen::inputTypeIds() const {
+    QList<qint64> ids;
+    for (const QString &field : form_->fieldNames())
+        if (field.startsWith(measurementInputPrefix))
+            ids.append(field.mid(measurementInputPrefix.size()).toLongLong());
+    return ids;
 }
 
 QList<qint64> CustomerMeasurementScreen::shownTypeIds() const {
     QList<qint64> ids;
     if (!inputsArea_->isVisible())
         return ids;
-    for (int i = 0; i < inputsLayout_->count(); ++i) {
-        QWidget *widget = inputsLayout_->itemAt(i)->widget();
-        for (const auto &[id, input] : inputs_)
-            if (input == widget)
-                ids.append(id);
-    }
+    for (qint64 id : inputTypeIds())
+        if (form_->isFieldShown(measurementInputField(id)))
+            ids.append(id);
     return ids;
+}
+
+// ---- the form's host ----------------------------------------------------------------------------
+
+void CustomerMeasurementScreen::setFields(const QList<QWidget *> &fields) {
+    QList<QWidget *> inputs;
+    for (QWidget *field : fields) {
+        if (field != form_->fieldWidget(measurementSetField))
+            inputs.append(field);
+        else if (column_->indexOf(field) < 0)
+            column_->insertWidget(0, field);
+    }
+    QList<QWidget *> placed;
+    for (const QPointer<QWidget> &input : placedInputs_)
+        placed.append(input.data());
+    if (placed != inputs)
+        kit::replaceWidgets(inputsLayout_, 0, placedInputs_, inputs);
+}
+
+void CustomerMeasurementScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    submitLabel_ = label;
+    onSubmit_ = std::move(onSubmit);
+    showSave();
+}
+
+void CustomerMeasurementScreen::setSaving(bool saving) {
+    saving_ = saving;
+    showSave();
+}
+
+void CustomerMeasurementScreen::showSave() {
+    save_->setParams({.label = submitLabel_,
+                      .onPressed = saveBlocked_ ? std::function<void()>() : onSubmit_,
+                      .loading = saving_});
+}
+
+void CustomerMeasurementScreen::setErrorText(const QString &text) {
+    generalError_->setText(text);
+    generalError_->setVisible(!text.isEmpty());
+}
+
+void CustomerMeasurementScreen::reveal(QWidget *field) {
+    if (inputsArea_->widget()->isAncestorOf(field))
+        inputsArea_->ensureWidgetVisible(field);
 }
 
 void CustomerMeasurementScreen::showEvent(QShowEvent *event) {
@@ -189,7 +249,6 @@ void CustomerMeasurementScreen::refresh() {
     picker.enabled = !provider->isLoading();
     picker.hint = appText(this, provider->isLoading() ? QStringLiteral("Soo qaadista qaybaha...")
                                                       : QStringLiteral("Dooro Qaybta Cabbirka..."));
-    picker.requiredMessage = appText(this, QStringLiteral("Fadlan dooro qaybta"));
     picker_->setParams(picker);
 
     if (!loadingValues && !valuesFailed && typesOwned && valuesOwned)
@@ -236,29 +295,23 @@ void CustomerMeasurementScreen::refresh() {
     placeInputs(typeOrder);
 
     // Each input shows the service's message for the position its value had in the last save.
-    for (const auto &[id, input] : inputs_) {
-        AppTextField::Params params = input->params();
-        const qsizetype position = lastSentTypeIds_.indexOf(id);
-        params.decoration.errorText =
-            position < 0 ? QString()
-                         : serviceFieldError(this, provider->fieldErrors(), measurementValueField(position))
-                               .value_or(QString());
-        input->setParams(params);
-    }
+    QMap<QString, QString> fieldErrors;
+    for (qsizetype position = 0; position < lastSentTypeIds_.size(); ++position)
+        if (const std::optional<QString> message =
+                serviceFieldError(this, provider->fieldErrors(), measurementValueField(position)))
+            fieldErrors.insert(measurementInputField(lastSentTypeIds_.at(position)), *message);
+    form_->setFieldErrors(fieldErrors);
 
     const bool hasFieldErrors = provider->fieldErrors() && !provider->fieldErrors()->empty();
     QString general;
     if (provider->errorMessage() && !hasFieldErrors)
         general = withoutExceptionPrefix(*provider->errorMessage(), ExceptionPrefix::every);
     kit::styleLabel(generalError_, colors.error, kit::font(TextStyle::bodyMedium));
-    generalError_->setText(general);
-    generalError_->setVisible(!general.isEmpty());
+    form_->setErrorText(general);
 
     const bool notLoadedHere = chosenSetId_ && (!typesOwned || !valuesOwned);
-    const bool blocked = provider->isLoading() || loadingValues || valuesFailed || notLoadedHere;
-    save_->setParams({.label = appText(this, QStringLiteral("Keydi Cabbirada")),
-                      .onPressed = blocked ? std::function<void()>() : [this] { save(); },
-                      .loading = provider->isLoading()});
+    saveBlocked_ = provider->isLoading() || loadingValues || valuesFailed || notLoadedHere;
+    form_->setSaving(provider->isLoading());
 }
 
 // The inputs follow the holder's types: inputs of types no longer listed go (their texts kept for a
@@ -284,52 +337,35 @@ void CustomerMeasurementScreen::prepareInputs(const MeasurementProvider &provide
     const auto listed = [&types](qint64 id) {
         return std::any_of(types.begin(), types.end(), [id](const MeasurementType &t) { return t.id == id; });
     };
-    for (auto it = inputs_.begin(); it != inputs_.end();) {
-        if (listed(it->first)) {
-            ++it;
+    for (qint64 id : inputTypeIds()) {
+        if (listed(id))
             continue;
-        }
-        keptTexts_.insert(it->first, it->second->text());
-        inputsLayout_->removeWidget(it->second);
-        it->second->hide();
-        it->second->deleteLater();
-        it = inputs_.erase(it);
+        keptTexts_.insert(id, form_->text(measurementInputField(id)));
+        form_->removeField(measurementInputField(id));
     }
     for (const MeasurementType &type : types) {
-        if (AppTextField *existing = valueInput(type.id)) {
-            AppTextField::Params params = existing->params();
-            params.decoration.label = type.displayName;
-            existing->setParams(params);
+        const QString field = measurementInputField(type.id);
+        if (form_->textField(field)) {
+            form_->setLabel(field, type.displayName);
             continue;
         }
-        auto *input = new AppTextField(
-            {.decoration = {.label = type.displayName}, .inputHints = Qt::ImhFormattedNumbersOnly},
-            inputsArea_->widget());
-        input->setObjectName(QStringLiteral("measurement-value-%1").arg(type.id));
         const auto kept = keptTexts_.constFind(type.id);
-        input->controller()->setText(kept != keptTexts_.constEnd() ? *kept : stored.value(type.id));
-        inputs_.append({type.id, input});
+        AppTextField *input =
+            form_->addText(field, {.label = type.displayName, .inputHints = Qt::ImhFormattedNumbersOnly},
+                           kept != keptTexts_.constEnd() ? *kept : stored.value(type.id));
+        input->setObjectName(QStringLiteral("measurement-value-%1").arg(type.id));
     }
 }
 
-// The inputs in the order of the types; an input without a listed type takes no room.
+// The inputs in the order of the types, after the picker; an input without a listed type takes no room.
 void CustomerMeasurementScreen::placeInputs(const QList<qint64> &order) {
-    QList<QWidget *> wanted;
+    QStringList fields{measurementSetField};
     for (qint64 id : order)
-        if (AppTextField *input = valueInput(id))
-            wanted.append(input);
-    QList<QWidget *> placed;
-    for (int i = 0; i < inputsLayout_->count(); ++i)
-        if (QWidget *widget = inputsLayout_->itemAt(i)->widget())
-            placed.append(widget);
-    if (placed != wanted) {
-        for (QWidget *widget : placed)
-            inputsLayout_->removeWidget(widget);
-        for (int i = 0; i < wanted.size(); ++i)
-            inputsLayout_->insertWidget(i, wanted.at(i));
-    }
-    for (const auto &[id, input] : inputs_)
-        input->setVisible(wanted.contains(input));
+        if (valueInput(id))
+            fields.append(measurementInputField(id));
+    form_->setFieldOrder(fields);
+    for (qint64 id : inputTypeIds())
+        form_->setFieldShown(measurementInputField(id), order.contains(id));
 }
 
 void CustomerMeasurementScreen::chooseSet(qint64 setId) {
@@ -370,27 +406,28 @@ bool CustomerMeasurementScreen::ownsValues(const MeasurementProvider &provider) 
 }
 
 QCoro::Task<> CustomerMeasurementScreen::save() {
-    const QPointer<CustomerMeasurementScreen> self(this);
     MeasurementProvider *provider = measurements_;
     if (!provider || provider->isLoading() || provider->isLoadingTypes() ||
         provider->isLoadingCustomerMeasurements() || provider->customerMeasurementsFailed())
         co_return;
-    if (!picker_->validate())
+    // The picker's rule; the inputs have none.
+    if (!form_->validate())
         co_return;
     // Only values this page loaded (or the user typed over them) are ever sent.
     if (!ownsTypes(*provider) || !ownsValues(*provider))
         co_return;
     if (!token_)
         co_return;
-    if (inputs_.isEmpty()) {
+    const QList<qint64> inputs = inputTypeIds();
+    if (inputs.isEmpty()) {
         showGlobalSnackBar(QStringLiteral("Fadlan marka hore dooro qaybta cabbirka."));
         co_return;
     }
     provider->clearErrors();
     Json entries = Json::array();
     QList<qint64> sent;
-    for (const auto &[id, input] : inputs_) {
-        const QString value = input->text().trimmed();
+    for (qint64 id : inputs) {
+        const QString value = form_->text(measurementInputField(id)).trimmed();
         if (value.isEmpty())
             continue;
         entries.push_back(Json{{"type_id", id}, {"value", json::toStd(value)}});
@@ -399,12 +436,13 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
     lastSentTypeIds_ = sent;
     Json body = Json::object();
     body["measurements"] = std::move(entries);
-    const bool saved = co_await provider->saveMeasurements(customerId_, std::move(body), *token_);
-    if (!self || !saved)
+    QCoro::Task<bool> saving = provider->saveMeasurements(customerId_, std::move(body), *token_);
+    const bool saved = co_await scope_(std::move(saving));
+    if (!saved)
         co_return;
     showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo keydiyay cabbirada!"));
     // Closing after a save leaves the holder as the back action does.
-    self->leave();
-    if (Navigator *navigator = Navigator::of(self))
+    leave();
+    if (Navigator *navigator = Navigator::of(this))
         navigator->pop();
 }

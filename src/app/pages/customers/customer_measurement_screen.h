@@ -1,15 +1,18 @@
 #pragma once
 
 #include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
+#include "ui/kit/page_scope.h"
 
 #include <QHash>
 #include <QList>
-#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppButton;
@@ -17,6 +20,7 @@ class AppChoiceField;
 class AppLoading;
 class AppTextField;
 class BusinessEmptyState;
+class FormController;
 class MeasurementProvider;
 class QLabel;
 class QScrollArea;
@@ -32,8 +36,9 @@ class PageAppBar;
 // the page says so with a retry and keeps its save back, so that a save never replaces the stored
 // values with a partial set. The holder's types and values fill inputs only when they answer this
 // page's own loads: what another page (one closed a moment ago, say) left in the holder never shows
-// here and is never sent.
-class CustomerMeasurementScreen : public QWidget {
+// here and is never sent. The picker and the inputs are the fields of one form (FormController): the
+// inputs are added, taken out and reordered there as the set's types change; the page is its host.
+class CustomerMeasurementScreen : public QWidget, public FormHost {
     Q_OBJECT
 public:
     CustomerMeasurementScreen(qint64 customerId, QString customerName, QWidget *parent = nullptr);
@@ -54,6 +59,18 @@ public:
     BusinessEmptyState *valuesFailedState() const { return valuesFailed_; }
     QLabel *generalError() const { return generalError_; }
     AppButton *saveButton() const { return save_; }
+    FormController *form() const { return form_; }
+
+    // FormHost: the picker stays above the value area; the inputs go into the value area in order.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return saving_; }
+    // The general error, shown as given (the service's text).
+    void setErrorText(const QString &text) override;
+    void reveal(QWidget *field) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,6 +82,9 @@ private:
     void refresh();
     void prepareInputs(const MeasurementProvider &provider);
     void placeInputs(const QList<qint64> &order);
+    void showSave();
+    // The type ids of the inputs, in the form's order.
+    QList<qint64> inputTypeIds() const;
     void chooseSet(qint64 setId);
     void retryValues();
     QCoro::Task<> save();
@@ -76,13 +96,17 @@ private:
     QString customerName_;
     std::optional<QString> token_;
     std::optional<qint64> chosenSetId_;
-    QList<QPair<qint64, AppTextField *>> inputs_; // in the order they were made
-    QHash<qint64, QString> keptTexts_;            // the texts of inputs of another set
+    QHash<qint64, QString> keptTexts_; // the texts of inputs of another set
     QList<qint64> lastSentTypeIds_;
     std::optional<int> typesAsked_;  // the holder's types generation of this page's latest types load
     std::optional<int> valuesAsked_; // the same for the customer values
     bool started_ = false;
     bool guarded_ = false;
+    QString submitLabel_;
+    std::function<void()> onSubmit_;
+    bool saving_ = false;
+    bool saveBlocked_ = true;
+    QList<QPointer<QWidget>> placedInputs_;
 
     Watched<MeasurementProvider> measurements_;
     PageAppBar *appBar_;
@@ -90,8 +114,11 @@ private:
     AppLoading *loading_;
     QLabel *message_;
     BusinessEmptyState *valuesFailed_;
+    QVBoxLayout *column_;
     QScrollArea *inputsArea_;
     QVBoxLayout *inputsLayout_;
     QLabel *generalError_;
     AppButton *save_;
+    FormController *form_ = nullptr;
+    PageScope scope_;
 };

@@ -12,6 +12,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -44,9 +45,10 @@
 #include <cmath>
 
 CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
-    : QWidget(parent), args_(std::move(args)), paid_(new TextController(this)),
-      discount_(new TextController(this)), notes_(new TextController(this)), form_(new FormValidation(this)) {
+    : QWidget(parent), args_(std::move(args)), notes_(new TextController(this)) {
     setObjectName(QStringLiteral("CreateOrderScreen"));
+    form_ = new FormController(static_cast<FormHost *>(this));
+    form_->setSubmit(QStringLiteral("Keydi"), [this] { scope_.launch(submitOrder()); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     order_ = watch<CreateOrderProvider>(this, [this] { refresh(); });
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
@@ -119,15 +121,10 @@ void CreateOrderScreen::showEvent(QShowEvent *event) {
     if (started_)
         return;
     started_ = true;
-    const QPointer<CreateOrderScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->initializeOrder();
-    });
+    QTimer::singleShot(0, this, [this] { scope_.launch(initializeOrder()); });
 }
 
 QCoro::Task<> CreateOrderScreen::initializeOrder() {
-    const QPointer<CreateOrderScreen> self(this);
     AuthProvider *auth = auth_.get();
     CreateOrderProvider *order = order_.get();
     if (!order) {
@@ -163,9 +160,8 @@ QCoro::Task<> CreateOrderScreen::initializeOrder() {
         co_return;
     }
     attachFieldListeners();
-    co_await fetchInitialData();
-    if (!self)
-        co_return;
+    QCoro::Task<> fetching = fetchInitialData();
+    co_await scope_(std::move(fetching));
     ready_ = true;
     refresh();
 }
@@ -189,7 +185,6 @@ void CreateOrderScreen::attachFieldListeners() {
 }
 
 QCoro::Task<> CreateOrderScreen::fetchInitialData() {
-    const QPointer<CreateOrderScreen> self(this);
     AuthProvider *auth = auth_.get();
     if (!auth || !auth->token())
         co_return;
@@ -208,31 +203,32 @@ QCoro::Task<> CreateOrderScreen::fetchInitialData() {
     std::optional<QCoro::Task<>> accountRead;
     if (finance)
         accountRead.emplace(finance->fetchAccounts(token));
-    co_await rates;
+    co_await scope_(std::move(rates));
     if (branchRead)
-        co_await *branchRead;
+        co_await scope_(std::move(*branchRead));
     if (accountRead)
-        co_await *accountRead;
-    if (self)
-        refresh();
+        co_await scope_(std::move(*accountRead));
+    refresh();
 }
 
 QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
                                               std::optional<qint64> keptRate) {
-    const QPointer<CreateOrderScreen> self(this);
     const quint64 generation = ++taxGeneration_;
     AuthProvider *auth = auth_.get();
     if (!auth)
         co_return;
     Json rates = Json::array();
     try {
-        const Json read = co_await auth->getTaxRates(branchId);
+        QCoro::Task<Json> reading = auth->getTaxRates(branchId);
+        const Json read = co_await scope_(std::move(reading));
         if (read.is_array())
             rates = read;
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         qDebug().noquote() << "Cilad xagga _fetchInitialData: " + errorTextOf(std::current_exception());
     }
-    if (!self || generation != taxGeneration_)
+    if (generation != taxGeneration_)
         co_return;
     taxRates_ = rates;
     CreateOrderProvider *order = order_.get();
@@ -271,7 +267,7 @@ void CreateOrderScreen::chooseBranch(qint64 branchId) {
     if (rate)
         order->setTax(std::nullopt, taxRates_);
     refresh();
-    loadTaxRates(branchId, rate);
+    scope_.launch(loadTaxRates(branchId, rate));
 }
 
 // ---- changes ------------------------------------------------------------------------------------
@@ -291,12 +287,12 @@ bool CreateOrderScreen::eventFilter(QObject *watched, QEvent *event) {
                                                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter ||
                                                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space));
     if (tapped && neededDateField_ && watched == neededDateField_->lineEdit()) {
-        selectNeededDate();
+        scope_.launch(selectNeededDate());
         return event->type() == QEvent::KeyPress;
     }
     if (tapped && orderDateField_ && watched == orderDateField_->lineEdit()) {
         if (!isEditMode())
-            selectOrderDate();
+            scope_.launch(selectOrderDate());
         return event->type() == QEvent::KeyPress;
     }
     return QWidget::eventFilter(watched, event);
@@ -313,46 +309,44 @@ DatePickerOptions CreateOrderScreen::neededDatePickerOptions() const {
 }
 
 QCoro::Task<> CreateOrderScreen::selectNeededDate() {
-    const QPointer<CreateOrderScreen> self(this);
-    DatePickerOptions options = neededDatePickerOptions();
-    const std::optional<QDate> picked = co_await pickDate(this, std::move(options));
-    if (!self || !picked)
+    QCoro::Task<std::optional<QDate>> picking = pickDate(this, neededDatePickerOptions());
+    const std::optional<QDate> picked = co_await scope_(std::move(picking));
+    if (!picked)
         co_return;
     if (CreateOrderProvider *order = order_.get())
         order->setNeededDate(picked->toString(Qt::ISODate));
 }
 
 QCoro::Task<> CreateOrderScreen::selectOrderDate() {
-    const QPointer<CreateOrderScreen> self(this);
     const CreateOrderProvider *order = order_.get();
     const QDate held = heldDate(order ? order->createdAt() : std::nullopt);
     DatePickerOptions options;
     options.initialDate = held.isValid() ? held : QDate::currentDate();
     options.firstDate = QDate(2020, 1, 1);
     options.lastDate = QDate::currentDate();
-    const std::optional<QDate> picked = co_await pickDate(this, options);
-    if (!self || !picked)
+    QCoro::Task<std::optional<QDate>> picking = pickDate(this, options);
+    const std::optional<QDate> picked = co_await scope_(std::move(picking));
+    if (!picked)
         co_return;
     if (CreateOrderProvider *holder = order_.get())
         holder->setOrderDate(picked->toString(Qt::ISODate));
 }
 
 QCoro::Task<> CreateOrderScreen::selectCustomer() {
-    const QPointer<CreateOrderScreen> self(this);
     const QPointer<Navigator> navigator(Navigator::of(this));
     if (!navigator || isCustomerLocked())
         co_return;
     QWidget *picker =
         PageCatalogue::make(pages::SelectCustomer{}, QStringLiteral("Dooro Macmiil"));
-    const Navigator::Result result = co_await navigator->push(picker);
-    if (!self || !result || result->metaType() != QMetaType::fromType<Customer>())
+    QCoro::Task<Navigator::Result> choosing = navigator->push(picker);
+    const Navigator::Result result = co_await scope_(std::move(choosing));
+    if (!result || result->metaType() != QMetaType::fromType<Customer>())
         co_return;
     if (CreateOrderProvider *order = order_.get())
         order->setCustomer(result->value<Customer>());
 }
 
 QCoro::Task<> CreateOrderScreen::openItemPage(std::optional<int> index) {
-    const QPointer<CreateOrderScreen> self(this);
     const QPointer<Navigator> navigator(Navigator::of(this));
     CreateOrderProvider *order = order_.get();
     if (!navigator || !order)
@@ -366,8 +360,9 @@ QCoro::Task<> CreateOrderScreen::openItemPage(std::optional<int> index) {
     args.allowPhotos = !isEditMode();
     args.branchId = order->branchId();
     QWidget *page = PageCatalogue::make(pages::AddOrderItem{args}, QStringLiteral("Ku Dar Shay Cusub"));
-    const Navigator::Result result = co_await navigator->push(page);
-    if (!self || !result || result->metaType() != QMetaType::fromType<NewOrderItem>())
+    QCoro::Task<Navigator::Result> entering = navigator->push(page);
+    const Navigator::Result result = co_await scope_(std::move(entering));
+    if (!result || result->metaType() != QMetaType::fromType<NewOrderItem>())
         co_return;
     CreateOrderProvider *holder = order_.get();
     if (!holder)

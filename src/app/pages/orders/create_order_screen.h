@@ -2,7 +2,9 @@
 
 #include "core/json.h"
 #include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/kit/page_scope.h"
 #include "ui/navigation/page_keys.h"
 
 #include <QDate>
@@ -13,6 +15,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppChoiceField;
@@ -23,8 +26,8 @@ class BranchProvider;
 class CreateOrderProvider;
 class FinanceProvider;
 class FormNotice;
+class FormController;
 class FormSection;
-class FormValidation;
 struct FinancialAccount;
 class QCheckBox;
 class QLabel;
@@ -40,8 +43,10 @@ class TextController;
 // payment and totals), filling the order entry holder. Opened with nothing (a new order), a customer
 // preset, an order to edit, or CreateOrderArgs (a batch entry's draft, returned instead of sent).
 // Saving checks the steps and the form, then either sends the order once or, for a batch entry, closes
-// with the draft (an OrderDraft in the route's result).
-class CreateOrderScreen : public QWidget {
+// with the draft (an OrderDraft in the route's result). The checked fields of the payment step (paid,
+// discount, account) are the fields of a FormController whose host is the page: their checks run on
+// save, the first failing one is revealed on its step, and the save keeps the wizard busy.
+class CreateOrderScreen : public QWidget, public FormHost {
     Q_OBJECT
 public:
     explicit CreateOrderScreen(CreateOrderArgs args = {}, QWidget *parent = nullptr);
@@ -83,6 +88,19 @@ public:
     // A money amount as the page's fields are filled from a draft or a change of type: a decimal
     // number with at least one decimal (0 -> "0.0").
     static QString decimalText(double amount);
+
+    FormController *form() const { return form_; }
+    // FormHost: each field goes into the part of its step being built when it was made; a field
+    // revealed brings its step forward.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return submitting_; }
+    // The wizard tells of a failed save in its error dialog.
+    void setErrorText(const QString &text) override { (void)text; }
+    void reveal(QWidget *field) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -145,15 +163,13 @@ private:
     Json taxRates_ = Json::array();
     quint64 taxGeneration_ = 0;
     QString shownItemsKey_;
-    // The messages the form check put under its three fields (display texts).
-    QString paidMessage_;
-    QString discountMessage_;
-    QString accountMessage_;
-
-    TextController *paid_;
-    TextController *discount_;
+    // The paid and discount texts are those of their fields.
+    TextController *paid_ = nullptr;
+    TextController *discount_ = nullptr;
     TextController *notes_;
-    FormValidation *form_;
+    FormController *form_ = nullptr;
+    QVBoxLayout *placing_ = nullptr; // where a field made now goes
+    std::function<void()> onSubmit_;
 
     PageAppBar *appBar_ = nullptr;
     QToolButton *saveButton_ = nullptr;
@@ -204,4 +220,6 @@ private:
     FormSection *totalsSection_ = nullptr;
     QWidget *totalsBody_ = nullptr;
     QVBoxLayout *totalsLayout_ = nullptr;
+
+    PageScope scope_;
 };

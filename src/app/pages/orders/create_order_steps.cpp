@@ -13,6 +13,7 @@
 #include "pages/orders/order_icons.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -58,6 +59,11 @@ QLabel *createOrderLabel(QWidget *parent, const char *name) {
     return label;
 }
 
+// A check's message as the form engine takes it: none for an empty text.
+std::optional<QString> createOrderCheck(const QString &message) {
+    return message.isEmpty() ? std::nullopt : std::optional<QString>(message);
+}
+
 void clearCreateOrderLayout(QLayout *layout) {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -89,7 +95,10 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
 void CreateOrderScreen::buildAppBar() {
     saveButton_ = kit::iconButton(order_icons::save(), QStringLiteral("Keydi"));
     saveButton_->setObjectName(QStringLiteral("createOrderSave"));
-    connect(saveButton_, &QToolButton::clicked, this, [this] { submitOrder(); });
+    connect(saveButton_, &QToolButton::clicked, this, [this] {
+        if (onSubmit_)
+            onSubmit_();
+    });
     saveSpinner_ = new AppLoading(20);
     saveSpinner_->setObjectName(QStringLiteral("createOrderSaving"));
     saveSpinner_->hide();
@@ -109,8 +118,10 @@ void CreateOrderScreen::buildSteps() {
                      QStringLiteral("Wadarta")};
     params.steps = {buildCustomerStep(), buildOrderStep(), buildItemsStep(), buildTotalsStep()};
     params.validateStep = [this](int step) { return validateStep(step); };
-    params.onSubmit = [this] { submitOrder(); };
-    params.form = form_;
+    params.onSubmit = [this] {
+        if (onSubmit_)
+            onSubmit_();
+    };
     workflow_ = new AppWorkflow(params, body_);
     workflow_->setObjectName(QStringLiteral("createOrderWorkflow"));
 }
@@ -158,7 +169,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     customerLocked_->setObjectName(QStringLiteral("orderCustomerLocked"));
     layout->addWidget(customerLocked_);
 
-    chooseCustomer_ = new AppButton({.label = {}, .onPressed = [this] { selectCustomer(); }}, content);
+    chooseCustomer_ = new AppButton({.label = {}, .onPressed = [this] { scope_.launch(selectCustomer()); }}, content);
     chooseCustomer_->setObjectName(QStringLiteral("choose-order-customer"));
     layout->addWidget(chooseCustomer_);
 
@@ -267,7 +278,7 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     addItem_ = kit::outlinedButton(QString(), kitIcon(KitIcon::add), content);
     addItem_->setObjectName(QStringLiteral("orderAddItem"));
     addItem_->setMinimumHeight(44);
-    connect(addItem_, &QPushButton::clicked, this, [this] { openItemPage(std::nullopt); });
+    connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
     itemsSection_ = new FormSection(
         {.title = {}, .subtitle = {}, .icon = order_icons::clothes(), .child = content}, page);
@@ -293,27 +304,40 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     paymentNotice_ = new FormNotice({{}, kitIcon(KitIcon::info)}, payment);
     paymentNotice_->setObjectName(QStringLiteral("orderPaymentNotice"));
     paymentLayout->addWidget(paymentNotice_);
-    AppTextField::Params money;
-    money.inputHints = Qt::ImhFormattedNumbersOnly;
-    money.controller = paid_;
-    paidField_ = new AppTextField(money, payment);
+    // The checked fields are the form's: their rules run on save.
+    placing_ = paymentLayout;
+    paidField_ = form_->addText(QStringLiteral("paid"),
+                                {.label = QStringLiteral("Lacagta la bixiyay"),
+                                 .icon = order_icons::money(),
+                                 .rule = [this](const QString &) { return createOrderCheck(paidError()); },
+                                 .inputHints = Qt::ImhFormattedNumbersOnly});
     paidField_->setObjectName(QStringLiteral("orderPaid"));
-    paymentLayout->addWidget(paidField_);
-    money.controller = discount_;
-    discountField_ = new AppTextField(money, payment);
+    paid_ = paidField_->controller();
+    discountField_ =
+        form_->addText(QStringLiteral("discount"),
+                       {.label = QStringLiteral("Discount"),
+                        .icon = order_icons::percent(),
+                        .rule = [this](const QString &) { return createOrderCheck(discountError()); },
+                        .inputHints = Qt::ImhFormattedNumbersOnly});
     discountField_->setObjectName(QStringLiteral("orderDiscount"));
-    paymentLayout->addWidget(discountField_);
+    discount_ = discountField_->controller();
     accountArea_ = new QWidget(payment);
     auto *accountLayout = new QVBoxLayout(accountArea_);
     accountLayout->setContentsMargins(0, 0, 0, 0);
     accountLayout->setSpacing(14);
-    accountField_ = new AppChoiceField({}, accountArea_);
+    placing_ = accountLayout;
+    accountField_ = form_->addChoice(
+        QStringLiteral("account"),
+        {.label = QStringLiteral("Account-ka Lacagta Lagu Shubayo"),
+         .icon = order_icons::wallet(),
+         .rule = [this](std::optional<qint64>) { return createOrderCheck(accountError()); }},
+        {}, std::nullopt);
+    placing_ = nullptr;
     accountField_->setObjectName(QStringLiteral("orderAccount"));
     connect(accountField_, &AppChoiceField::chosen, this, [this](qint64 id) {
         if (CreateOrderProvider *order = order_.get())
             order->setFinancialAccount(id);
     });
-    accountLayout->addWidget(accountField_);
     noAccounts_ = createOrderLabel(accountArea_, "orderNoAccounts");
     noAccounts_->setWordWrap(true);
     accountLayout->addWidget(noAccounts_);
@@ -328,28 +352,6 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     paymentSection_ =
         new FormSection({.title = {}, .subtitle = {}, .icon = order_icons::wallet(), .child = payment}, page);
     column->addWidget(paymentSection_);
-
-    form_->add(
-        paidField_, [this] { return paidError(); },
-        [this](const QString &message) {
-            paidMessage_ = message;
-            refreshTotalsStep();
-        },
-        3);
-    form_->add(
-        discountField_, [this] { return discountError(); },
-        [this](const QString &message) {
-            discountMessage_ = message;
-            refreshTotalsStep();
-        },
-        3);
-    form_->add(
-        accountField_, [this] { return accountError(); },
-        [this](const QString &message) {
-            accountMessage_ = message;
-            refreshAccounts();
-        },
-        3);
 
     auto *dates = new QWidget;
     auto *datesLayout = new QVBoxLayout(dates);
@@ -393,6 +395,35 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
         kit::styleLabel(noAccounts_, c.error, kit::font(TextStyle::bodyMedium));
     });
     return page;
+}
+
+// ---- the form's host ----------------------------------------------------------------------------
+
+void CreateOrderScreen::setFields(const QList<QWidget *> &fields) {
+    for (QWidget *field : fields)
+        if (placing_ && !field->parentWidget())
+            placing_->addWidget(field);
+}
+
+void CreateOrderScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    (void)label; // the app bar's save button and the wizard's last step carry their own labels
+    onSubmit_ = std::move(onSubmit);
+}
+
+void CreateOrderScreen::setSaving(bool saving) {
+    submitting_ = saving;
+    refresh();
+}
+
+void CreateOrderScreen::reveal(QWidget *field) {
+    for (int step = 0; workflow_ && step < workflow_->stepCount(); ++step) {
+        QWidget *page = workflow_->stepPage(step);
+        if (page && page->isAncestorOf(field)) {
+            workflow_->goTo(step);
+            form_errors::revealSoon(field, 0.2);
+            return;
+        }
+    }
 }
 
 // ---- showing the state --------------------------------------------------------------------------
@@ -630,7 +661,7 @@ void CreateOrderScreen::refreshItems() {
         cardLayout->addLayout(actions);
         // The list is rebuilt by the holder's notice: the change runs after the click has ended.
         connect(edit, &QPushButton::clicked, this,
-                [this, index] { QTimer::singleShot(0, this, [this, index] { openItemPage(index); }); });
+                [this, index] { QTimer::singleShot(0, this, [this, index] { scope_.launch(openItemPage(index)); }); });
         const quint64 lineId = item.lineId;
         connect(remove, &QPushButton::clicked, this, [this, lineId] {
             QTimer::singleShot(0, this, [this, lineId] {
@@ -661,16 +692,11 @@ void CreateOrderScreen::refreshTotalsStep() {
                      "Lacagtii hore waa la soo buuxiyay; lacag cusub ka diiwaangeli faahfaahinta dalabka.")),
          kitIcon(KitIcon::info)});
 
+    // Labels, icons and messages are the form's.
     AppTextField::Params paid = paidField_->params();
-    paid.decoration.label = appText(this, QStringLiteral("Lacagta la bixiyay"));
-    paid.decoration.prefixIcon = order_icons::money();
-    paid.decoration.errorText = paidMessage_;
     paid.enabled = !isEditMode();
     updateCreateOrderField(paidField_, paid);
     AppTextField::Params discount = discountField_->params();
-    discount.decoration.label = appText(this, QStringLiteral("Discount"));
-    discount.decoration.prefixIcon = order_icons::percent();
-    discount.decoration.errorText = discountMessage_;
     discount.enabled = !isEditMode();
     updateCreateOrderField(discountField_, discount);
 
@@ -708,15 +734,14 @@ void CreateOrderScreen::refreshAccounts() {
         return;
     const bool loading = finance && finance->isLoading();
     const QList<FinancialAccount> usable = openAccounts(order->branchId());
-    AppChoiceField::Params account;
-    account.label = appText(this, QStringLiteral("Account-ka Lacagta Lagu Shubayo"));
-    account.icon = order_icons::wallet();
+    // The label, the icon and the message are the form's.
+    AppChoiceField::Params account = accountField_->params();
+    account.choices.clear();
     for (const FinancialAccount &entry : usable)
         account.choices.append({entry.id, entry.accountName + QStringLiteral(" (") +
                                               appText(this, entry.accountType) + QLatin1Char(')')});
     account.value = order->financialAccountId();
     account.loading = loading;
-    account.errorText = accountMessage_;
     accountField_->setParams(account);
     accountField_->setVisible(loading || !usable.isEmpty());
     noAccounts_->setText(appText(this, QStringLiteral("Ma jiro Account u furan Laantan.")));

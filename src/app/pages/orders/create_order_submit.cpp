@@ -11,7 +11,7 @@
 #include "pages/orders/order_icons.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
-#include "ui/forms/form_validation.h"
+#include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
@@ -49,8 +49,8 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
     for (int step = 0; step < 3; ++step)
         if (!validateStep(step))
             co_return;
+    // The first failing field is revealed on its step.
     if (!form_->validate()) {
-        workflow_->revealFirstError();
         showErrorDialog(QStringLiteral("Fadlan sax ciladaha ku jira foomka."));
         co_return;
     }
@@ -71,14 +71,11 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
         co_return;
     }
 
-    submitting_ = true;
-    refresh();
-    const QPointer<CreateOrderScreen> self(this);
+    form_->setSaving(true);
     AuthProvider *auth = auth_.get();
     if (!auth || !auth->token()) {
         showErrorDialog(QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal."));
-        submitting_ = false;
-        refresh();
+        form_->setSaving(false);
         co_return;
     }
     const QString token = *auth->token();
@@ -86,12 +83,13 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
     std::optional<Json> saved;
     std::optional<QString> thrown;
     try {
-        saved = co_await order->saveOrder(token);
+        QCoro::Task<std::optional<Json>> saving = order->saveOrder(token);
+        saved = co_await scope_(std::move(saving));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         thrown = errorTextOf(std::current_exception());
     }
-    if (!self)
-        co_return;
     if (thrown) {
         showErrorDialog(
             appText(this, QStringLiteral("Cilad guud oo dhacday: {v0}"), {{QStringLiteral("v0"), *thrown}}));
@@ -101,7 +99,8 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
             message = holder->errors()->value(QStringLiteral("general"));
         showErrorDialog(message);
     } else if (!isEditMode()) {
-        co_await showSuccessDialog(*saved);
+        QCoro::Task<> dialog = showSuccessDialog(*saved);
+        co_await scope_(std::move(dialog));
     } else {
         // The page closes first; the toast outlives it.
         if (navigator && navigator->topPage() == this)
@@ -109,10 +108,7 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
         showGlobalSnackBar(QStringLiteral("Dalabka si guul leh ayaa loo beddelay."));
         co_return;
     }
-    if (!self)
-        co_return;
-    submitting_ = false;
-    refresh();
+    form_->setSaving(false);
 }
 
 void CreateOrderScreen::showErrorDialog(const QString &message) {

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // A settings form page as the host of its form.
@@ -159,6 +161,85 @@ void FormController::setReadOnly(const QString &field, bool readOnly) {
     retranslate(*entry);
 }
 
+void FormController::setLabel(const QString &field, const QString &label) {
+    Field *entry = find(field);
+    if (!entry)
+        return;
+    const QString &now = entry->choice  ? entry->choiceSpec.label
+                         : entry->phone ? entry->phoneSpec.label
+                         : entry->date  ? entry->dateSpec.label
+                                        : entry->textSpec.label;
+    if (now == label)
+        return;
+    entry->textSpec.label = label;
+    entry->choiceSpec.label = label;
+    entry->phoneSpec.label = label;
+    entry->dateSpec.label = label; // a date field keeps the label it was made with
+    retranslate(*entry);
+}
+
+// ---- fields the user adds, removes and reorders -------------------------------------------------
+
+QStringList FormController::fieldNames() const {
+    QStringList names;
+    for (const Field &entry : fields_)
+        names.append(entry.name);
+    return names;
+}
+
+bool FormController::removeField(const QString &field) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < fields_.size() && at < 0; ++i)
+        if (fields_.at(i).name == field)
+            at = i;
+    if (at < 0)
+        return false;
+    const Field entry = fields_.takeAt(at);
+    order_.removeAll(entry.widget.data());
+    fieldErrors_.remove(field);
+    placeFields();
+    // Later, not now: the widget may be the one whose signal led here. The host may have let it go
+    // already; a second deleteLater is harmless.
+    if (entry.widget) {
+        entry.widget->hide();
+        entry.widget->deleteLater();
+    }
+    return true;
+}
+
+bool FormController::moveField(const QString &field, int position) {
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < fields_.size() && from < 0; ++i)
+        if (fields_.at(i).name == field)
+            from = i;
+    if (from < 0)
+        return false;
+    const qsizetype to = std::clamp<qsizetype>(position, 0, fields_.size() - 1);
+    if (from == to)
+        return true;
+    fields_.move(from, to);
+    QWidget *moved = fields_.at(to).widget.data();
+    order_.removeAll(moved);
+    // Before the field that now follows it, else right after the one before it.
+    const qsizetype next = to + 1 < fields_.size() ? order_.indexOf(fields_.at(to + 1).widget.data()) : -1;
+    const qsizetype previous = to > 0 ? order_.indexOf(fields_.at(to - 1).widget.data()) : -1;
+    if (next >= 0)
+        order_.insert(next, moved);
+    else if (previous >= 0)
+        order_.insert(previous + 1, moved);
+    else
+        order_.append(moved);
+    placeFields();
+    return true;
+}
+
+void FormController::setFieldOrder(const QStringList &fields) {
+    int position = 0;
+    for (const QString &field : fields)
+        if (find(field) && moveField(field, position))
+            ++position;
+}
+
 bool FormController::isFieldShown(const QString &field) const {
     const Field *entry = find(field);
     return entry && entry->shown;
@@ -264,7 +345,7 @@ void FormController::retranslate(Field &entry) {
         params.label = appText(hostWidget_, entry.choiceSpec.label);
         params.icon = entry.choiceSpec.icon;
         params.requiredMessage = appText(hostWidget_, entry.choiceSpec.required);
-        params.errorText = error;
+        params.errorText = entry.choiceCheck.isEmpty() ? error : appText(hostWidget_, entry.choiceCheck);
         entry.choice->setParams(params);
     }
     if (entry.phone)
@@ -303,8 +384,16 @@ bool FormController::validateField(Field &entry) {
         return validatePhone(entry);
     if (entry.text)
         return entry.text->validate();
-    if (entry.choice)
-        return entry.choice->validate();
+    if (entry.choice) {
+        const bool hadCheck = !entry.choiceCheck.isEmpty();
+        entry.choiceCheck.clear();
+        const bool chosen = entry.choice->validate();
+        if (chosen && entry.choiceSpec.rule)
+            entry.choiceCheck = entry.choiceSpec.rule(entry.choice->value()).value_or(QString());
+        if (hadCheck || !entry.choiceCheck.isEmpty())
+            retranslate(entry);
+        return chosen && entry.choiceCheck.isEmpty();
+    }
     return validateDateOrMultiline(entry);
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <QDate>
 
@@ -67,6 +68,9 @@ public:
         QString label{};
         QIcon icon{};
         QString required{}; // the message when nothing is chosen; empty: no rule
+        // A further rule on the entry chosen (message as a source text), run when `required` passes;
+        // its message stays until the next validation.
+        std::function<std::optional<QString>(std::optional<qint64>)> rule{};
     };
 
     explicit FormController(FormPage *page);
@@ -87,6 +91,23 @@ public:
     bool isFieldShown(const QString &field) const;
     // A read-only text field keeps its text from being edited (while the form saves, for example).
     void setReadOnly(const QString &field, bool readOnly);
+    // A new label (a source text) for a field of any kind.
+    void setLabel(const QString &field, const QString &label);
+
+    // ---- fields the user adds, removes and reorders ---------------------------------------------
+    // The names of the form's fields, in the order they show (and are validated and focused).
+    QStringList fieldNames() const;
+    // Takes a field out of the form: its widget goes (later, not now), its rules no longer run and its
+    // service error is forgotten. false for a name the form does not hold.
+    bool removeField(const QString &field);
+    // Moves a field to `position` among the form's fields (clamped to the first and the last); the
+    // form's own widgets keep their places after the field they followed. Its rules, its message and
+    // its service error go with it. false for a name the form does not hold.
+    bool moveField(const QString &field, int position);
+    // Puts the named fields, in the order given, at the top of the form's fields (a name it does not
+    // hold is passed over); the others follow in their order.
+    void setFieldOrder(const QStringList &fields);
+    // ---------------------------------------------------------------------------------------------
 
     // A phone field's text is its number as sent: see addPhone.
     QString text(const QString &field) const;
@@ -177,7 +198,8 @@ private:
         DateField *date = nullptr;
         AppMultilineField *multiline = nullptr;
         DateSpec dateSpec;
-        QString dateCheck; // the message of the last validation (a source text)
+        QString dateCheck;   // the message of the last validation (a source text)
+        QString choiceCheck; // the message of the choice's rule at the last validation (a source text)
     };
     const Field *find(const QString &field) const;
     Field *find(const QString &field);
