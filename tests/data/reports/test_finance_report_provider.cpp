@@ -95,7 +95,7 @@ private slots:
                     .value);
         QVERIFY(holder->errorMessage());
         QVERIFY2(!holder->errorMessage()->contains("Exception: "), qPrintable(*holder->errorMessage()));
-        QVERIFY((*holder->withdrawalReport())["total_withdrawn"] == Json("40.00"));
+        QVERIFY(holder->withdrawalReport()->totalWithdrawn == Money::fromCents(4000));
 
         frame.fx.service.on("GET", "/reports/account-statement/1",
                             Response::json(200, Json{{"transactions", Json::array()}}));

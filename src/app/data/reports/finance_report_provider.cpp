@@ -35,7 +35,7 @@ QCoro::Task<> FinanceReportProvider::fetchAccountStatement(qint64 accountId, std
     if (!self || life->isCancelled() || epoch != accountEpoch())
         co_return;
     if (answer)
-        accountStatement_ = std::move(answer);
+        accountStatement_ = AccountStatement::fromJson(*answer);
     else
         errorMessage_ = failureText(failure, ExceptionPrefix::every);
     notifyListeners();
@@ -58,7 +58,7 @@ QCoro::Task<> FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64>
     if (!self || life->isCancelled() || epoch != accountEpoch())
         co_return;
     if (answer)
-        withdrawalReport_ = std::move(answer);
+        withdrawalReport_ = WithdrawalList::fromJson(*answer);
     else
         errorMessage_ = failureText(failure, ExceptionPrefix::every);
     notifyListeners();

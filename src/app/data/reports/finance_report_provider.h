@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "data/account/account_scoped.h"
 #include "data/reports/finance_report_service.h"
+#include "data/reports/statement_reports.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 #include <optional>
 
 // The money reports state holder: the last answer of the account statement and of the withdrawals
-// report, as the service sent them, and the text of the last failed load of either. There is no
+// report, read into their records, and the text of the last failed load of either. There is no
 // loading flag: each page keeps its own. The operations never fail.
 //
 // Like every holder of business data it empties with a change of account (user or token), so that one
@@ -25,8 +26,8 @@ public:
     ~FinanceReportProvider() override;
 
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
-    const std::optional<Json> &accountStatement() const { return accountStatement_; }
-    const std::optional<Json> &withdrawalReport() const { return withdrawalReport_; }
+    const std::optional<AccountStatement> &accountStatement() const { return accountStatement_; }
+    const std::optional<WithdrawalList> &withdrawalReport() const { return withdrawalReport_; }
 
     // Empties the held statement and the error first; a failure leaves the statement empty.
     QCoro::Task<> fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId, QString startDate,
@@ -42,6 +43,6 @@ private:
     FinanceReportService service_;
     std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();
     std::optional<QString> errorMessage_;
-    std::optional<Json> accountStatement_;
-    std::optional<Json> withdrawalReport_;
+    std::optional<AccountStatement> accountStatement_;
+    std::optional<WithdrawalList> withdrawalReport_;
 };

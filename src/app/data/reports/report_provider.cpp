@@ -178,7 +178,10 @@ QCoro::Task<> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId
     }
     if (!self || life->isCancelled())
         co_return;
-    dailyStatement_ = answer;
+    if (answer)
+        dailyStatement_ = DailyStatement::fromJson(*answer);
+    else
+        dailyStatement_.reset();
     if (failure)
         errorMessage_ = failureText(failure, ExceptionPrefix::kept);
     isLoading_ = false;

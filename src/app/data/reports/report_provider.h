@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "data/reports/report_rows.h"
 #include "data/reports/report_service.h"
+#include "data/reports/statement_reports.h"
 
 #include <QList>
 #include <QObject>
@@ -59,7 +60,7 @@ public:
     const std::optional<ReportSlot<TopProductRow>> &topProducts() const { return topProducts_; }
     const std::optional<ReportSlot<InventoryUsageRow>> &inventoryUsage() const { return inventoryUsage_; }
     const std::optional<Json> &financialSummary() const { return financialSummary_; }
-    const std::optional<Json> &dailyStatement() const { return dailyStatement_; }
+    const std::optional<DailyStatement> &dailyStatement() const { return dailyStatement_; }
     const std::optional<Json> &staffPayouts() const { return staffPayouts_; }
     const std::optional<Json> &fixedSalaryReport() const { return fixedSalaryReport_; }
 
@@ -113,7 +114,7 @@ private:
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
     std::optional<Json> financialSummary_;
-    std::optional<Json> dailyStatement_;
+    std::optional<DailyStatement> dailyStatement_;
     std::optional<ReportSlot<InventoryUsageRow>> inventoryUsage_;
     std::optional<ReportSlot<ProductionStatusRow>> productionStatus_;
     std::optional<ReportSlot<DuePaymentRow>> duePayments_;

@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -162,16 +161,12 @@ void BranchListScreen::showEvent(QShowEvent *event) {
     if (started_)
         return;
     started_ = true;
-    const QPointer<BranchListScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->reload();
-    });
+    QTimer::singleShot(0, this, [this] { scope_.launch(reload()); });
 }
 
 void BranchListScreen::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F5) {
-        reload();
+        scope_.launch(reload());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -184,14 +179,11 @@ QCoro::Task<> BranchListScreen::reload() {
     BranchProvider *provider = branches_;
     if (!token || !provider)
         co_return;
-    const QPointer<BranchListScreen> self(this);
     refreshing_ = true;
     refreshButton_->setEnabled(false);
-    co_await provider->fetchBranches(*token);
-    if (!self)
-        co_return;
-    self->refreshing_ = false;
-    self->refreshButton_->setEnabled(true);
+    co_await scope_(provider->fetchBranches(*token));
+    refreshing_ = false;
+    refreshButton_->setEnabled(true);
 }
 
 void BranchListScreen::redraw() {
@@ -207,7 +199,7 @@ void BranchListScreen::redraw() {
     const QString retryText = appText(this, QStringLiteral("Isku day mar kale"));
     if (errorInPlace)
         errorState_->setParams({appText(this, QStringLiteral("Xogta lama soo helin.")), error,
-                                kitIcon(KitIcon::cloudOff), retryText, [this] { reload(); }});
+                                kitIcon(KitIcon::cloudOff), retryText, [this] { scope_.launch(reload()); }});
     errorRow_->setVisible(failure && !errorInPlace);
     kit::styleLabel(errorLabel_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
     errorLabel_->setText(error);
@@ -220,11 +212,12 @@ void BranchListScreen::redraw() {
         // The location is the user's own text, looked up in the tables all the same as everywhere.
         const QString subtitle = branch.location ? appText(this, *branch.location)
                                                  : appText(this, QStringLiteral("Goob aan la cayimin"));
-        auto *card = new CatalogueRecordCard({.title = branch.name,
-                                             .icon = branchShopIcon(),
-                                             .subtitle = subtitle,
-                                             .onEdit = [this, branch] { openForm(branch); },
-                                             .onDelete = [this, branch] { deleteBranch(branch); }});
+        auto *card =
+            new CatalogueRecordCard({.title = branch.name,
+                                     .icon = branchShopIcon(),
+                                     .subtitle = subtitle,
+                                     .onEdit = [this, branch] { openForm(branch); },
+                                     .onDelete = [this, branch] { scope_.launch(deleteBranch(branch)); }});
         card->setObjectName(QStringLiteral("branch-%1").arg(branch.id));
         column_->insertWidget(column_->count() - 1, card);
         cards_.append(card);
@@ -232,7 +225,6 @@ void BranchListScreen::redraw() {
 }
 
 QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {
-    const QPointer<BranchListScreen> self(this);
     // Named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
     TextParams name;
     name.insert(QStringLiteral("v0"), branch.name);
@@ -240,19 +232,18 @@ QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {
     QString message = appText(this, QStringLiteral("Ma hubtaa inaad tirtirto laanta \"{v0}\"?"), name);
     QString yes = appText(this, QStringLiteral("Haa"));
     QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),
-                                                       std::move(yes), std::move(no), true);
-    if (!self || !confirmed)
+    QCoro::Task<bool> asked =
+        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true);
+    const bool confirmed = co_await scope_(std::move(asked));
+    if (!confirmed)
         co_return;
-    BranchProvider *provider = self->branches_;
-    const std::optional<QString> token = branchToken(self);
+    BranchProvider *provider = branches_;
+    const std::optional<QString> token = branchToken(this);
     if (!provider || !token || !provider->branches().contains(branch))
         co_return;
-    co_await provider->deleteBranch(*token, branch.id);
+    co_await scope_(provider->deleteBranch(*token, branch.id));
     // The outcome is told whenever the page is still open, also when the list has become empty.
-    if (!self)
-        co_return;
-    const BranchProvider *holder = self->branches_;
+    const BranchProvider *holder = branches_;
     if (!holder)
         co_return;
     if (!holder->error())
@@ -313,10 +304,10 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
     form_->addWidget(notice_);
     locate_ = kit::outlinedButton(QString(), branchLocateIcon());
     locate_->setObjectName(QStringLiteral("branch-locate"));
-    connect(locate_, &QPushButton::clicked, this, [this] { fetchLocation(); });
+    connect(locate_, &QPushButton::clicked, this, [this] { scope_.launch(fetchLocation()); });
     form_->addWidget(locate_);
     form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Laanta"),
-                     [this] { saveForm(); });
+                     [this] { scope_.launch(saveForm()); });
 
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
@@ -358,15 +349,14 @@ void AddEditBranchScreen::refresh() {
 QCoro::Task<> AddEditBranchScreen::fetchLocation() {
     if (saving_ || locating_)
         co_return;
-    const QPointer<AddEditBranchScreen> self(this);
     locating_ = true;
     refresh();
     const std::shared_ptr<PositionSource> source = positionSource();
     QString failure;
     std::optional<Position> found;
-    PositionPermission permission = co_await source->checkPermission();
+    PositionPermission permission = co_await scope_(source->checkPermission());
     if (permission == PositionPermission::denied)
-        permission = co_await source->requestPermission();
+        permission = co_await scope_(source->requestPermission());
     if (permission == PositionPermission::denied) {
         failure = QStringLiteral("Fadlan fasax GPS-ka.");
     } else if (permission == PositionPermission::deniedForever) {
@@ -376,7 +366,7 @@ QCoro::Task<> AddEditBranchScreen::fetchLocation() {
         request.highAccuracy = true;
         request.distanceFilterMetres = 0;
         request.timeout = std::chrono::milliseconds(positionTimeoutMs);
-        const PositionReading reading = co_await source->currentPosition(request);
+        const PositionReading reading = co_await scope_(source->currentPosition(request));
         if (reading.position)
             found = reading.position;
         else if (reading.failure == PositionReading::Failure::denied)
@@ -384,17 +374,15 @@ QCoro::Task<> AddEditBranchScreen::fetchLocation() {
         else
             failure = QStringLiteral("GPS lama helin. Isku day mar kale.");
     }
-    if (!self)
-        co_return;
     if (found) {
-        self->latitude_ = found->latitude;
-        self->longitude_ = found->longitude;
+        latitude_ = found->latitude;
+        longitude_ = found->longitude;
         showGlobalSnackBar(QStringLiteral("GPS si guul leh ayaa loo qabtay!"));
     } else {
         showGlobalSnackBar(withoutExceptionPrefix(failure, ExceptionPrefix::every), true);
     }
-    self->locating_ = false;
-    self->refresh();
+    locating_ = false;
+    refresh();
 }
 
 QCoro::Task<> AddEditBranchScreen::saveForm() {
@@ -415,7 +403,6 @@ QCoro::Task<> AddEditBranchScreen::saveForm() {
         body["latitude"] = *latitude_;
         body["longitude"] = *longitude_;
     }
-    const QPointer<AddEditBranchScreen> self(this);
     saving_ = true;
     error_.clear();
     refresh();
@@ -423,26 +410,26 @@ QCoro::Task<> AddEditBranchScreen::saveForm() {
     std::exception_ptr thrown;
     try {
         if (branch_)
-            saved = co_await provider->updateBranch(*token, branch_->id, body);
+            saved = co_await scope_(provider->updateBranch(*token, branch_->id, body));
         else
-            saved = co_await provider->createBranch(*token, body);
+            saved = co_await scope_(provider->createBranch(*token, body));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         thrown = std::current_exception();
     }
-    if (!self)
-        co_return;
-    self->saving_ = false;
+    saving_ = false;
     if (thrown) {
-        self->error_ = failureText(thrown, ExceptionPrefix::first);
+        error_ = failureText(thrown, ExceptionPrefix::first);
     } else if (saved) {
         showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));
-        self->refresh();
-        if (Navigator *navigator = Navigator::of(self))
+        refresh();
+        if (Navigator *navigator = Navigator::of(this))
             navigator->pop(QVariant(true));
         co_return;
     } else {
-        const BranchProvider *holder = self->branches_;
-        self->error_ = holder && holder->error() ? *holder->error() : QStringLiteral("Cilad ayaa dhacday");
+        const BranchProvider *holder = branches_;
+        error_ = holder && holder->error() ? *holder->error() : QStringLiteral("Cilad ayaa dhacday");
     }
-    self->refresh();
+    refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "data/account/branch.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QList>
 #include <QString>
@@ -73,6 +74,7 @@ private:
     QList<CatalogueRecordCard *> cards_;
     bool refreshing_ = false;
     bool started_ = false;
+    PageScope scope_; // last: the page's awaits end before its parts go
 };
 
 // The form that creates a branch (none given) or changes one: name, location and WhatsApp number, and
@@ -114,4 +116,5 @@ private:
     bool saving_ = false;
     bool locating_ = false;
     QString error_;
+    PageScope scope_; // last: the page's awaits end before its parts go
 };

@@ -185,14 +185,14 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     connect(forgot_, &QPushButton::clicked, this, [this] { openForgotPassword(); });
     connect(signUp_, &QPushButton::clicked, this, [this] { openRegistration(); });
     connect(support_, &QPushButton::clicked, this, [this] { launchWhatsApp(); });
-    connect(fingerprint_, &QToolButton::clicked, this, [this] { triggerBiometricLogin(); });
+    connect(fingerprint_, &QToolButton::clicked, this, [this] { scope_.launch(triggerBiometricLogin()); });
 
     kit::bindTheme(this, [this] { onLanguageOrTheme(); });
     // Once the page stands in its frame: the session holder is reachable from there.
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] {
         refresh();
-        checkBiometricSupport();
+        scope_.launch(checkBiometricSupport());
     });
     account::focusWhenShown(this, phone_->numberEdit());
 }
@@ -253,21 +253,16 @@ AuthProvider *LoginScreen::auth() { return auth_.get(); }
 QString LoginScreen::userName() const { return form_->text(QStringLiteral("username")); }
 
 QCoro::Task<> LoginScreen::checkBiometricSupport() {
-    QPointer<LoginScreen> self(this);
     const std::shared_ptr<LocalAuthentication> facility = localAuthentication();
     bool available = false;
     try {
-        available = co_await facility->canCheckBiometrics();
-        if (!self)
-            co_return;
+        available = co_await scope_(facility->canCheckBiometrics());
         if (!available)
-            available = co_await facility->isDeviceSupported();
+            available = co_await scope_(facility->isDeviceSupported());
     } catch (const std::exception &error) {
         qDebug("Biometric availability: %s", error.what());
         available = false;
     }
-    if (!self)
-        co_return;
     biometricsAvailable_ = available;
     biometricEnabled_ = preferenceStore()->flag(biometricPreference).value_or(false);
     refresh();
@@ -275,8 +270,9 @@ QCoro::Task<> LoginScreen::checkBiometricSupport() {
         co_await triggerBiometricLogin();
 }
 
+// The sign-in itself belongs to the session holder and runs on when the page closes (a successful one
+// replaces the page); only what the page does with its outcome stops.
 QCoro::Task<> LoginScreen::performLogin() {
-    QPointer<LoginScreen> self(this);
     if (!auth())
         co_return;
     // Also refuses a number that was never typed (its check has not run yet).
@@ -286,47 +282,45 @@ QCoro::Task<> LoginScreen::performLogin() {
     const QString password = form_->text(QStringLiteral("password"));
     if (biometricsAvailable_) {
         if (const std::shared_ptr<SecureStore> store = secureStore()) {
-            co_await store->write(savedPhoneKey, username);
-            if (!self)
-                co_return;
-            co_await store->write(savedPasswordKey, password);
-            if (!self)
-                co_return;
+            co_await scope_(store->write(savedPhoneKey, username));
+            co_await scope_(store->write(savedPasswordKey, password));
         }
     }
     AuthProvider *provider = auth();
     if (!provider)
         co_return;
+    // Awaited directly, so that the failure shows as soon as the holder has its answer (an await
+    // through the scope resumes one turn of the event loop later); the scope's token tells whether
+    // the page closed meanwhile.
+    const std::shared_ptr<ApiCancellation> open = scope_.token();
     co_await provider->login(username, password);
-    if (!self)
+    if (open->isCancelled())
         co_return;
     reportFailure();
 }
 
 QCoro::Task<> LoginScreen::triggerBiometricLogin() {
-    QPointer<LoginScreen> self(this);
     const std::shared_ptr<LocalAuthentication> facility = localAuthentication();
     try {
         LocalAuthOptions options;
         options.biometricOnly = false;
         options.useErrorDialogs = false;
-        const bool passed = co_await facility->authenticate(biometricReason, options);
-        if (!self || !passed)
+        const bool passed = co_await scope_(facility->authenticate(biometricReason, options));
+        if (!passed)
             co_return;
         const std::shared_ptr<SecureStore> store = secureStore();
         if (!store)
             co_return;
-        const std::optional<QString> phone = co_await store->read(savedPhoneKey);
-        if (!self)
-            co_return;
-        const std::optional<QString> password = co_await store->read(savedPasswordKey);
-        if (!self || !phone || !password)
+        const std::optional<QString> phone = co_await scope_(store->read(savedPhoneKey));
+        const std::optional<QString> password = co_await scope_(store->read(savedPasswordKey));
+        if (!phone || !password)
             co_return;
         AuthProvider *provider = auth();
         if (!provider)
             co_return;
+        const std::shared_ptr<ApiCancellation> open = scope_.token(); // as in performLogin
         co_await provider->login(*phone, *password);
-        if (!self)
+        if (open->isCancelled())
             co_return;
         reportFailure();
     } catch (const std::exception &error) {
@@ -434,8 +428,9 @@ void LoginScreen::refresh() {
     attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
     buttons_->setVisible(!loading);
-    form_->setSubmit(locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Soo Gal"),
-                     locked ? std::function<void()>() : [this] { performLogin(); });
+    form_->setSubmit(
+        locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Soo Gal"),
+        locked ? std::function<void()>() : [this] { scope_.launch(performLogin()); });
     fingerprint_->setVisible(biometricsAvailable_ && biometricEnabled_);
     fingerprint_->setEnabled(!locked);
     fingerprint_->setToolTip(appText(this, QStringLiteral("Ku fur Faraha/Wejiga")));

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QCoroTask>
 
@@ -122,4 +123,6 @@ private:
     QToolButton *fingerprint_;
     QPushButton *signUp_;
     QPushButton *support_;
+    // Last, so that it goes first: the page's awaits end before its parts are taken down.
+    PageScope scope_;
 };

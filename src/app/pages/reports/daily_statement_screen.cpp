@@ -1,5 +1,6 @@
 #include "pages/reports/daily_statement_screen.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
@@ -18,52 +19,51 @@
 
 namespace {
 
-// A count as sent ("12" or 12), 0 when missing.
-QString dailyCountText(const Json &value) {
-    if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
-    if (value.is_number())
-        return QString::number(value.get<double>());
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QStringLiteral("0");
-}
-
 QWidget *dailyLine(const QString &label, const QString &value, bool translate = true) {
     return new ReportField(label, value, translate);
 }
 
-// The entries of one heading as a closed tile, or nothing for a value that is no list or empty.
-QWidget *dailyDetails(QWidget *context, const QString &heading, const Json &entries) {
-    if (!entries.is_array() || entries.empty())
+// The lines of one heading as a closed tile, or nothing when there is none.
+QWidget *dailyDetails(QWidget *context, const QString &heading, const QList<DailyPaymentLine> &entries) {
+    if (entries.isEmpty())
         return nullptr;
     auto *tile = new CollapsibleTile(appText(context, heading));
-    for (const Json &entry : entries) {
-        const Json &method = json::field(entry, "payment_method");
-        const Json &category = json::field(entry, "category");
-        QString label =
-            appText(context, method.is_string() ? QString::fromStdString(method.get<std::string>())
-                                                : QStringLiteral("Lama Yaqaan"));
-        if (category.is_string())
-            label += QStringLiteral(" (") + QString::fromStdString(category.get<std::string>()) +
-                     QStringLiteral(")");
-        tile->addBodyWidget(dailyLine(label, reportMoney(json::field(entry, "total")), false));
+    for (const DailyPaymentLine &entry : entries) {
+        QString label = appText(context, entry.paymentMethod.value_or(QStringLiteral("Lama Yaqaan")));
+        if (entry.category)
+            label += QStringLiteral(" (") + *entry.category + QStringLiteral(")");
+        tile->addBodyWidget(dailyLine(label, format::money(entry.total), false));
     }
     return tile;
+}
+
+QWidget *dailyOrderLine(const DailyOrderCount &entry) {
+    switch (entry.kind) {
+    case DailyOrderCount::Kind::customer:
+        return dailyLine(QStringLiteral("Macmiil"), entry.count);
+    case DailyOrderCount::Kind::staff:
+        return dailyLine(QStringLiteral("Shaqaale"), entry.count);
+    case DailyOrderCount::Kind::charity:
+        return dailyLine(QStringLiteral("Sadaqo"), entry.count);
+    case DailyOrderCount::Kind::other:
+        return dailyLine(entry.orderType, entry.count, false);
+    case DailyOrderCount::Kind::unknown:
+        break;
+    }
+    return dailyLine(QStringLiteral("Lama Yaqaan"), entry.count);
 }
 
 } // namespace
 
 DailyStatementScreen::DailyStatementScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Warbixinta Maalinta"), {refreshAction(QStringLiteral("daily-refresh"))}, QDate::currentDate(),
-                         QDate(), parent) {
+    : RangeStatementPage(QStringLiteral("Warbixinta Maalinta"),
+                         {refreshAction(QStringLiteral("daily-refresh"))}, QDate::currentDate(), QDate(),
+                         parent) {
     end_ = start_; // today, read once
     refresh_ = bindRefreshAction(QStringLiteral("daily-refresh"));
     reports_ = watch<ReportProvider>(this, [this] { redraw(); });
     finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
-    kit::bindTheme(this, [this] {
-        redraw();
-    });
+    kit::bindTheme(this, [this] { redraw(); });
 }
 
 DailyStatementScreen::~DailyStatementScreen() = default;
@@ -95,31 +95,29 @@ QCoro::Task<std::optional<QString>> DailyStatementScreen::pass() {
 void DailyStatementScreen::redraw() {
     showFilters();
 
-    const std::optional<Json> answer = reports_ ? reports_->dailyStatement() : std::nullopt;
-    const bool hasData = !load_.isLoading() && !load_.error() && answer && answer->is_object() &&
-                         json::field(*answer, "summary").is_object();
+    const std::optional<DailyStatement> statement = reports_ ? reports_->dailyStatement() : std::nullopt;
+    const bool hasData = !load_.isLoading() && !load_.error() && statement && statement->summary;
     clearSections();
     if (hasData)
-        buildSections(*answer);
+        buildSections(*statement);
     const bool showEmpty = !hasData && !load_.isLoading() && !load_.error();
     showFrame(load_.isLoading(), load_.error(),
               showEmpty ? std::optional<QString>(QStringLiteral("Xog lama helin.")) : std::nullopt,
               [this] { fetch(); });
 }
 
-void DailyStatementScreen::buildSections(const Json &answer) {
-    const Json &summary = json::field(answer, "summary");
-    auto money = [&summary](const char *key) { return reportMoney(json::field(summary, key)); };
+void DailyStatementScreen::buildSections(const DailyStatement &statement) {
+    const DailySummary &summary = *statement.summary;
     auto add = [this](QWidget *section, const char *name) {
         section->setObjectName(QString::fromLatin1(name));
         addSection(section);
     };
 
     add(statementSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
-                         {dailyLine(QStringLiteral("Dakhliga"), money("total_income")),
-                          dailyLine(QStringLiteral("Kharashka"), money("total_expense_all")),
-                          dailyLine(QStringLiteral("Faa'iidada (Net)"), money("net_profit")),
-                          dailyLine(QStringLiteral("Hadhaaga (Cash)"), money("net_cash_flow"))}),
+                         {dailyLine(QStringLiteral("Dakhliga"), format::money(summary.totalIncome)),
+                          dailyLine(QStringLiteral("Kharashka"), format::money(summary.totalExpenseAll)),
+                          dailyLine(QStringLiteral("Faa'iidada (Net)"), format::money(summary.netProfit)),
+                          dailyLine(QStringLiteral("Hadhaaga (Cash)"), format::money(summary.netCashFlow))}),
         "daily-summary");
 
     QList<QWidget *> balances;
@@ -137,75 +135,52 @@ void DailyStatementScreen::buildSections(const Json &answer) {
                              balances),
             "daily-balances");
 
-    QList<QWidget *> orders{
-        dailyLine(QStringLiteral("Wadarta Dalabyada"), dailyCountText(json::field(summary, "total_orders")))};
-    const Json &breakdown = json::field(answer, "orders_breakdown");
-    if (breakdown.is_array() && !breakdown.empty()) {
-        for (const Json &entry : breakdown) {
-            const Json &type = json::field(entry, "order_type");
-            const QString count = dailyCountText(json::field(entry, "count"));
-            if (!type.is_string()) {
-                orders.append(dailyLine(QStringLiteral("Lama Yaqaan"), count));
-                continue;
-            }
-            const QString text = QString::fromStdString(type.get<std::string>());
-            const QString lower = text.toLower();
-            if (lower == QStringLiteral("customer"))
-                orders.append(dailyLine(QStringLiteral("Macmiil"), count));
-            else if (lower == QStringLiteral("staff"))
-                orders.append(dailyLine(QStringLiteral("Shaqaale"), count));
-            else if (lower == QStringLiteral("charity") || lower == QStringLiteral("sadaqo"))
-                orders.append(dailyLine(QStringLiteral("Sadaqo"), count));
-            else
-                orders.append(dailyLine(text, count, false));
-        }
-    } else {
+    QList<QWidget *> orders{dailyLine(QStringLiteral("Wadarta Dalabyada"), summary.totalOrders)};
+    for (const DailyOrderCount &entry : statement.ordersBreakdown)
+        orders.append(dailyOrderLine(entry));
+    if (statement.ordersBreakdown.isEmpty())
         orders.append(dailyLine(QStringLiteral("Ma jiraan dalabyo waqtigan."), QString()));
-    }
     add(statementSection(this, QStringLiteral("Dalabyada (Orders)"), kitIcon(KitIcon::receipt), orders),
         "daily-orders");
 
-    const Json &income = json::field(answer, "detailed_income");
-    if (income.is_object()) {
+    if (const std::optional<DailyIncome> &income = statement.income) {
         QList<QWidget *> lines{
-            dailyLine(QStringLiteral("Iibka Cusub (Orders)"),
-                      reportMoney(json::field(income, "new_order_sales"))),
-            dailyLine(QStringLiteral("Iibka Dharka (Fabrics)"),
-                      reportMoney(json::field(income, "fabric_sales"))),
-            dailyLine(QStringLiteral("Deyn Lasoo Guday"), reportMoney(json::field(income, "debt_recovery"))),
-            dailyLine(QStringLiteral("Wadarta Dakhliga"), money("total_income"))};
-        if (QWidget *tile =
-                dailyDetails(this, QStringLiteral("Habka Lacag-bixinta"), json::field(income, "by_method")))
+            dailyLine(QStringLiteral("Iibka Cusub (Orders)"), format::money(income->newOrderSales)),
+            dailyLine(QStringLiteral("Iibka Dharka (Fabrics)"), format::money(income->fabricSales)),
+            dailyLine(QStringLiteral("Deyn Lasoo Guday"), format::money(income->debtRecovery)),
+            dailyLine(QStringLiteral("Wadarta Dakhliga"), format::money(summary.totalIncome))};
+        if (QWidget *tile = dailyDetails(this, QStringLiteral("Habka Lacag-bixinta"), income->byMethod))
             lines.append(tile);
         add(statementSection(this, QStringLiteral("Faahfaahinta Dakhliga (Income)"), kitIcon(KitIcon::money),
                              lines),
             "daily-income");
     }
 
-    const Json &detailedOutflow = json::field(answer, "detailed_outflow");
-    const Json &outflow = detailedOutflow.is_null() ? json::field(answer, "detailed_expense") : detailedOutflow;
-    if (outflow.is_object()) {
+    if (const std::optional<DailyOutflow> &outflow = statement.outflow) {
         QList<QWidget *> lines{
-            dailyLine(QStringLiteral("Kharashka Howl-galka (OpEx)"), money("total_op_expense"))};
-        auto details = [&](const char *heading, const char *key) {
-            if (QWidget *tile = dailyDetails(this, QString::fromLatin1(heading), json::field(outflow, key)))
+            dailyLine(QStringLiteral("Kharashka Howl-galka (OpEx)"), format::money(summary.totalOpExpense))};
+        auto details = [&](const QString &heading, const QList<DailyPaymentLine> &entries) {
+            if (QWidget *tile = dailyDetails(this, heading, entries))
                 lines.append(tile);
         };
-        details("Faahfaahinta OpEx", "operational_expenses");
-        lines.append(dailyLine(QStringLiteral("Iibsiga Alaabta (Stock)"), money("total_stock_cost")));
-        details("Lacagta Alaabta", "stock_by_account");
-        lines.append(dailyLine(QStringLiteral("Mushaarka & Gunnada"), money("total_salary")));
-        details("Lacagta Shaqaalaha", "salaries_by_account");
-        lines.append(dailyLine(QStringLiteral("Wadarta Guud ee Baxday"), money("total_expense_all")));
+        details(QStringLiteral("Faahfaahinta OpEx"), outflow->operationalExpenses);
+        lines.append(
+            dailyLine(QStringLiteral("Iibsiga Alaabta (Stock)"), format::money(summary.totalStockCost)));
+        details(QStringLiteral("Lacagta Alaabta"), outflow->stockByAccount);
+        lines.append(dailyLine(QStringLiteral("Mushaarka & Gunnada"), format::money(summary.totalSalary)));
+        details(QStringLiteral("Lacagta Shaqaalaha"), outflow->salariesByAccount);
+        lines.append(
+            dailyLine(QStringLiteral("Wadarta Guud ee Baxday"), format::money(summary.totalExpenseAll)));
         add(statementSection(this, QStringLiteral("Kharashyada Baxay (Outflow)"), kitIcon(KitIcon::moreVert),
                              lines),
             "daily-outflow");
     }
 
-    add(statementSection(
-            this, QStringLiteral("Dhaqdhaqaaqa Kaashka (Cash Flow)"), kitIcon(KitIcon::refresh),
-            {dailyLine(QStringLiteral("Lacag la soo shubay (Deposits)"), money("total_deposits")),
-             dailyLine(QStringLiteral("Lacag la furtay (Withdrawals)"), money("total_withdrawals")),
-             dailyLine(QStringLiteral("Net Cash Flow"), money("net_cash_flow"))}),
+    add(statementSection(this, QStringLiteral("Dhaqdhaqaaqa Kaashka (Cash Flow)"), kitIcon(KitIcon::refresh),
+                         {dailyLine(QStringLiteral("Lacag la soo shubay (Deposits)"),
+                                    format::money(summary.totalDeposits)),
+                          dailyLine(QStringLiteral("Lacag la furtay (Withdrawals)"),
+                                    format::money(summary.totalWithdrawals)),
+                          dailyLine(QStringLiteral("Net Cash Flow"), format::money(summary.netCashFlow))}),
         "daily-cashflow");
 }

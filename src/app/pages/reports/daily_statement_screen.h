@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json.h"
 #include "pages/reports/range_statement_page.h"
 #include "ui/binding/watch.h"
 
@@ -13,6 +12,7 @@
 class FinanceProvider;
 class QToolButton;
 class ReportProvider;
+struct DailyStatement;
 
 // The money and orders of a date range, today at first: the summary, the live balance of each account
 // of the page's branch, the orders taken, the income and the outflow with their details, and the cash
@@ -31,7 +31,7 @@ protected:
     void startReads() override;
 
 private:
-    void buildSections(const Json &answer);
+    void buildSections(const DailyStatement &statement);
 
     Watched<ReportProvider> reports_;
     Watched<FinanceProvider> finance_;

@@ -1,5 +1,6 @@
 #include "pages/reports/finance_statement_screens.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
@@ -10,11 +11,11 @@
 #include "pages/reports/report_icons.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/collapsible_tile.h"
+#include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
-#include "ui/kit/combo_wheel.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -28,12 +29,6 @@
 namespace {
 
 constexpr qint64 financeStatementSpanSeconds = 30 * 24 * 3600;
-
-std::optional<QString> financeText(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return std::nullopt;
-}
 
 QWidget *financeBadges(QList<BusinessBadge::Params> badges) {
     auto *row = new QWidget;
@@ -51,8 +46,8 @@ QWidget *financeBadges(QList<BusinessBadge::Params> badges) {
 // ---- the account statement
 
 AccountStatementScreen::AccountStatementScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Dhaqdhaqaaqa Account-ka"), {refreshAction(QStringLiteral("statement-refresh"))},
-                         QDate(), QDate(), parent) {
+    : RangeStatementPage(QStringLiteral("Dhaqdhaqaaqa Account-ka"),
+                         {refreshAction(QStringLiteral("statement-refresh"))}, QDate(), QDate(), parent) {
     bindRefreshAction(QStringLiteral("statement-refresh"));
     const QDateTime now = QDateTime::currentDateTime();
     start_ = now.addSecs(-financeStatementSpanSeconds).date();
@@ -76,9 +71,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
 
 AccountStatementScreen::~AccountStatementScreen() = default;
 
-bool AccountStatementScreen::canLoad() const {
-    return account_.has_value() && RangeStatementPage::canLoad();
-}
+bool AccountStatementScreen::canLoad() const { return account_.has_value() && RangeStatementPage::canLoad(); }
 
 void AccountStatementScreen::prepareFirstShow() { makeAccountField(); }
 
@@ -195,39 +188,32 @@ void AccountStatementScreen::redraw() {
         {appText(this, QStringLiteral("Xisaabo lama helin. Soo cusbooneysii.")), kitIcon(KitIcon::info)});
 
     const bool loading = load_.isLoading() || financeLoading;
-    const std::optional<Json> answer = reports_ ? reports_->accountStatement() : std::nullopt;
-    const bool shown = account_ && !loading && !load_.error() && answer;
+    const std::optional<AccountStatement> statement = reports_ ? reports_->accountStatement() : std::nullopt;
+    const bool shown = account_ && !loading && !load_.error() && statement;
     clearSections();
     int rows = 0;
     if (shown) {
-        const Json &summary = json::field(*answer, "summary");
         QWidget *section = statementSection(
             this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
-            {new ReportField(QStringLiteral("Soo Galay"), reportMoney(json::field(summary, "total_in"))),
-             new ReportField(QStringLiteral("Ka Baxay"), reportMoney(json::field(summary, "total_out"))),
-             new ReportField(QStringLiteral("Haraaga"),
-                             reportMoney(json::field(*answer, "current_balance")))});
+            {new ReportField(QStringLiteral("Soo Galay"), format::money(statement->totalIn)),
+             new ReportField(QStringLiteral("Ka Baxay"), format::money(statement->totalOut)),
+             new ReportField(QStringLiteral("Haraaga"), format::money(statement->currentBalance))});
         section->setObjectName(QStringLiteral("account-summary"));
         addSection(section);
-        const Json &transactions = json::field(*answer, "transactions");
-        if (transactions.is_array()) {
-            for (const Json &row : transactions) {
-                const std::optional<QString> category = financeText(json::field(row, "category"));
-                auto *tile = new CollapsibleTile(appText(this, category.value_or(QStringLiteral("General"))));
-                tile->setObjectName(QStringLiteral("account-transaction-") + QString::number(rows++));
-                const bool income = financeText(json::field(row, "type")) == QStringLiteral("income");
-                const QString amount = reportMoney(json::field(row, "amount"));
-                tile->setSubtitle(
-                    financeBadges({{(income ? QStringLiteral("+") : QStringLiteral("-")) + amount, QIcon(),
-                                    income ? BusinessTone::success : BusinessTone::warning},
-                                   {financeText(json::field(row, "date")).value_or(QStringLiteral("—")),
-                                    reportIcon(ReportIcon::calendar), BusinessTone::neutral}}));
-                const std::optional<QString> description = financeText(json::field(row, "description"));
-                tile->addBodyWidget(new ReportField(
-                    QStringLiteral("Faahfaahinta"),
-                    description.value_or(appText(this, QStringLiteral("Faahfaahin lama hayo.")))));
-                addSection(new CollectionPanel(tile));
-            }
+        for (const AccountMovement &movement : statement->movements) {
+            auto *tile =
+                new CollapsibleTile(appText(this, movement.category.value_or(QStringLiteral("General"))));
+            tile->setObjectName(QStringLiteral("account-transaction-") + QString::number(rows++));
+            const QString amount = format::money(movement.amount);
+            tile->setSubtitle(
+                financeBadges({{(movement.income ? QStringLiteral("+") : QStringLiteral("-")) + amount,
+                                QIcon(), movement.income ? BusinessTone::success : BusinessTone::warning},
+                               {movement.date.value_or(QStringLiteral("—")), reportIcon(ReportIcon::calendar),
+                                BusinessTone::neutral}}));
+            tile->addBodyWidget(new ReportField(
+                QStringLiteral("Faahfaahinta"),
+                movement.description.value_or(appText(this, QStringLiteral("Faahfaahin lama hayo.")))));
+            addSection(new CollectionPanel(tile));
         }
     }
     std::optional<QString> empty;
@@ -241,8 +227,8 @@ void AccountStatementScreen::redraw() {
 // ---- the withdrawals
 
 WithdrawalReportScreen::WithdrawalReportScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Warbixinta La-bixida"), {refreshAction(QStringLiteral("statement-refresh"))},
-                         QDate(), QDate(), parent) {
+    : RangeStatementPage(QStringLiteral("Warbixinta La-bixida"),
+                         {refreshAction(QStringLiteral("statement-refresh"))}, QDate(), QDate(), parent) {
     bindRefreshAction(QStringLiteral("statement-refresh"));
     const QDateTime now = QDateTime::currentDateTime();
     start_ = now.addSecs(-financeStatementSpanSeconds).date();
@@ -277,43 +263,35 @@ QCoro::Task<std::optional<QString>> WithdrawalReportScreen::pass() {
 void WithdrawalReportScreen::redraw() {
     showFilters();
 
-    const std::optional<Json> answer = reports_ ? reports_->withdrawalReport() : std::nullopt;
-    const bool shown = !load_.isLoading() && !load_.error() && answer;
+    const std::optional<WithdrawalList> report = reports_ ? reports_->withdrawalReport() : std::nullopt;
+    const bool shown = !load_.isLoading() && !load_.error() && report;
     clearSections();
     int rows = 0;
     if (shown) {
-        auto *total = new QLabel(reportMoney(json::field(*answer, "total_withdrawn")));
+        auto *total = new QLabel(format::money(report->totalWithdrawn));
         total->setObjectName(QStringLiteral("withdrawal-total"));
         kit::styleLabel(total, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800));
         QWidget *section =
             statementSection(this, QStringLiteral("Wadarta La Baxay"), kitIcon(KitIcon::barChart), {total});
         section->setObjectName(QStringLiteral("withdrawal-summary"));
         addSection(section);
-        const Json &data = json::field(*answer, "data");
-        if (data.is_array()) {
-            for (const Json &row : data) {
-                auto *card = new QWidget;
-                card->setObjectName(QStringLiteral("withdrawal-") + QString::number(rows++));
-                auto *column = new QVBoxLayout(card);
-                column->setContentsMargins(0, 0, 0, 0);
-                auto *title = new QLabel(
-                    financeText(json::field(row, "note")).value_or(appText(this, QStringLiteral("La-bixid"))),
-                    card);
-                title->setObjectName(QStringLiteral("withdrawalTitle"));
-                title->setWordWrap(true);
-                kit::styleLabel(title, kit::colors(this).onSurface, kit::font(TextStyle::titleSmall, 700));
-                column->addWidget(title);
-                column->addWidget(financeBadges(
-                    {{reportMoney(json::field(row, "amount")), kitIcon(KitIcon::money), BusinessTone::warning},
-                     {reportDate(json::field(row, "withdrawal_date")), reportIcon(ReportIcon::calendar),
-                      BusinessTone::neutral}}));
-                const std::optional<QString> accountName =
-                    financeText(json::field(json::field(row, "account"), "account_name"));
-                column->addWidget(new ReportField(
-                    QStringLiteral("Xisaabta"),
-                    accountName.value_or(appText(this, QStringLiteral("Lama Yaqaan"))), true, card));
-                addSection(new CollectionPanel(card));
-            }
+        for (const WithdrawalRow &row : report->withdrawals) {
+            auto *card = new QWidget;
+            card->setObjectName(QStringLiteral("withdrawal-") + QString::number(rows++));
+            auto *column = new QVBoxLayout(card);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto *title = new QLabel(row.note.value_or(appText(this, QStringLiteral("La-bixid"))), card);
+            title->setObjectName(QStringLiteral("withdrawalTitle"));
+            title->setWordWrap(true);
+            kit::styleLabel(title, kit::colors(this).onSurface, kit::font(TextStyle::titleSmall, 700));
+            column->addWidget(title);
+            column->addWidget(
+                financeBadges({{format::money(row.amount), kitIcon(KitIcon::money), BusinessTone::warning},
+                               {row.day, reportIcon(ReportIcon::calendar), BusinessTone::neutral}}));
+            column->addWidget(new ReportField(
+                QStringLiteral("Xisaabta"),
+                row.accountName.value_or(appText(this, QStringLiteral("Lama Yaqaan"))), true, card));
+            addSection(new CollectionPanel(card));
         }
     }
     std::optional<QString> empty;
