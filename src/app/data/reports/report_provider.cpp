@@ -1,28 +1,11 @@
 #include "data/reports/report_provider.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 
 const QString ReportProvider::noTokenText = QStringLiteral("Token lama helin.");
 
 namespace {
-// The rows of a list answer, in order (none when it is no list: the service has checked its kind).
-template <typename T>
-QList<T> reportRows(const Json &answer) {
-    QList<T> rows;
-    if (!answer.is_array())
-        return rows;
-    rows.reserve(static_cast<qsizetype>(answer.size()));
-    qint64 position = 0;
-    for (const Json &entry : answer) {
-        T row = T::fromJson(entry);
-        row.position = position++;
-        rows.append(std::move(row));
-    }
-    return rows;
-}
-
 ReportService::Filter reportFilterOf(const std::optional<ReportRange> &range,
                                      std::optional<qint64> branchId) {
     ReportService::Filter filter;
