@@ -1,4 +1,5 @@
-// Sign-in, sign-up, code checks, lockouts and the account's own changes, over real HTTP.
+// Sign-in, sign-up, code checks, lockouts and the account's own changes, over real HTTP; the error
+// map, the profile draft and the profile check as the account pages read them.
 #include "test_main.h"
 #include "core/app_lifecycle.h"
 #include "core/json.h"
@@ -384,6 +385,52 @@ private slots:
         QCOMPARE(service().requests().size(), 0);
     }
 
+    // An error map read for a form: each entry's first message of a list, else its own text, in the
+    // map's order; a null entry names no message but still comes first.
+    void errorMapsReadForForms_data() {
+        QTest::addColumn<QByteArray>("errors");
+        QTest::addColumn<QString>("ownerName"); // "<none>": no message
+        QTest::addColumn<QString>("first");     // "<none>": no entry
+        QTest::newRow("texts") << QByteArray(R"({"business_name":"Gaaban","owner_name":"Ku qor"})") << "Ku qor" << "Gaaban";
+        QTest::newRow("lists") << QByteArray(R"({"owner_name":["Ku qor","Dheer"],"x":[]})") << "Ku qor" << "Ku qor";
+        QTest::newRow("empty list") << QByteArray(R"({"owner_name":[]})") << "" << "";
+        QTest::newRow("number") << QByteArray(R"({"owner_name":12})") << "12" << "12";
+        QTest::newRow("list of a number") << QByteArray(R"({"owner_name":[3]})") << "3" << "3";
+        QTest::newRow("null entry first") << QByteArray(R"({"owner_name":null,"general":"x"})") << "<none>" << "";
+        QTest::newRow("a map entry") << QByteArray(R"({"owner_name":{"a":1}})") << "" << "";
+        QTest::newRow("no such entry") << QByteArray(R"({"general":"Qalad"})") << "<none>" << "Qalad";
+        QTest::newRow("empty map") << QByteArray("{}") << "<none>" << "<none>";
+        QTest::newRow("not a map") << QByteArray(R"(["owner_name"])") << "<none>" << "<none>";
+    }
+    void errorMapsReadForForms() {
+        QFETCH(QByteArray, errors);
+        QFETCH(QString, ownerName);
+        QFETCH(QString, first);
+        const AccountErrors read = AccountErrors::fromJson(Json::parse(errors.toStdString()));
+        QCOMPARE(read.message("owner_name").value_or("<none>"), ownerName);
+        QCOMPARE(read.first().value_or("<none>"), first);
+        QVERIFY(AccountErrors::fromJson(std::nullopt).entries.isEmpty());
+    }
+
+    // The profile form starts from the business map: names only when sent as texts.
+    void theProfileDraftTakesTextsOnly() {
+        QVERIFY(!BusinessProfileDraft::fromUser(Json()));
+        QVERIFY(!BusinessProfileDraft::fromUser(Json{{"business", "Xarun"}}));
+        const auto draft = BusinessProfileDraft::fromUser(
+            Json{{"business", {{"business_name", "Xarunta Cali"}, {"owner_name", 12}, {"gender_focus", "men"}}}});
+        QVERIFY(draft);
+        QCOMPARE(draft->businessName, std::optional<QString>("Xarunta Cali"));
+        QVERIFY(!draft->ownerName);
+        QCOMPARE(draft->genderFocus, QString("men"));
+        const auto bare = BusinessProfileDraft::fromUser(Json{{"business", Json::object()}});
+        QVERIFY(bare && !bare->businessName && !bare->ownerName && bare->genderFocus.isEmpty());
+
+        const ProfileCheck verified = ProfileCheck::fromReply(Json{{"auto_verified", "1"}, {"message", "Hambalyo"}});
+        QVERIFY(verified.autoVerified);
+        QCOMPARE(verified.message, QString("Hambalyo"));
+        QVERIFY(!ProfileCheck::fromReply(Json{{"auto_verified", "maybe"}}).autoVerified);
+    }
+
     void profileCompletionKeepsTheRecordWithoutAUserInTheReply() {
         QTemporaryDir dir;
         QFile photo(dir.filePath("boor.jpg"));
@@ -393,7 +440,8 @@ private slots:
         auto auth = signedInOwner();
         service().on("POST", "/profile/complete", Response::json(200, Json::object()));
         const auto result = run(auth->completeProfile("Xarun", "men", "Cali", photo.fileName()));
-        QCOMPARE(json::dump(*result.value), QByteArray(R"({"auto_verified":false,"message":""})"));
+        QVERIFY(!result.value->autoVerified);
+        QCOMPARE(result.value->message, QString(""));
         QCOMPARE(auth->userId(), QString("7"));
         QCOMPARE(auth->status(), AuthStatus::Authenticated);
 

@@ -309,14 +309,14 @@ private slots:
         service().once("GET", "/customers/4/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "50.00"}}}}));
         QVERIFY(testing::run(provider.fetchStatement("t", 4)).value);
-        QCOMPARE((*provider.statement())["summary"]["opening_balance"].dump(), std::string(R"("50.00")"));
+        QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("50.00"));
 
         // A failed read keeps the statement held and notifies nobody.
         QSignalSpy changed(&provider, &CustomerProvider::changed);
         service().once("GET", "/customers/4/statement", Response::json(500, Json{{"message", "x"}}));
         QVERIFY(testing::run(provider.fetchStatement("t", 4)).value);
         QCOMPARE(changed.count(), 0);
-        QCOMPARE((*provider.statement())["summary"]["opening_balance"].dump(), std::string(R"("50.00")"));
+        QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("50.00"));
 
         // A payment re-reads the statement.
         service().once("POST", "/customers/4/payment", Response::json(200, Json{{"message", "ok"}}));
@@ -324,7 +324,7 @@ private slots:
                        Response::json(200, Json{{"summary", {{"opening_balance", "30.00"}}}}));
         QCOMPARE(testing::run(provider.makePayment("t", 4, 20, "2026-01-05", 2, "")).value,
                  std::optional<bool>(true));
-        QCOMPARE((*provider.statement())["summary"]["opening_balance"].dump(), std::string(R"("30.00")"));
+        QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("30.00"));
         QVERIFY(!provider.isLoading());
 
         // A refused payment: its message and the field lines, false.
@@ -355,7 +355,7 @@ private slots:
         QVERIFY(testing::run(std::move(left)).value);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(provider.statementCustomerId(), std::optional<qint64>(201));
-        QCOMPARE((*provider.statement())["summary"]["opening_balance"].dump(), std::string(R"("0.00")"));
+        QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("0.00"));
 
         service().once("GET", "/customers/202/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})

@@ -1,6 +1,6 @@
 // The customer record and the customer service, over real HTTP against the scripted fake: the list
 // query, the last-page fallback, reading records strictly by kind, one pending read per instance
-// and the bodies of the writes.
+// the bodies of the writes, and the lenient reading of a customer's statement.
 #include "test_main.h"
 #include "data/customers/customer_service.h"
 #include "test_support.h"
@@ -158,6 +158,62 @@ private slots:
         }
     }
 
+    // A statement figure is shown as the service wrote it and counted to the cent: numbers and numeric
+    // texts count, anything else counts 0 and a null or a map shows nothing.
+    void statementFiguresReadLeniently_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("text"); // "<none>": no text
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("decimal text") << QByteArray(R"("50.00")") << "50.00" << qint64(5000);
+        QTest::newRow("text with blanks") << QByteArray(R"(" 7.5 ")") << " 7.5 " << qint64(750);
+        QTest::newRow("integer") << QByteArray("12") << "12" << qint64(1200);
+        QTest::newRow("decimal") << QByteArray("12.5") << "12.5" << qint64(1250);
+        QTest::newRow("past the cent") << QByteArray(R"("1.005")") << "1.005" << qint64(101);
+        QTest::newRow("negative") << QByteArray(R"("-3.25")") << "-3.25" << qint64(-325);
+        QTest::newRow("grouped text") << QByteArray(R"("1,500")") << "1,500" << qint64(0);
+        QTest::newRow("no number") << QByteArray(R"("abc")") << "abc" << qint64(0);
+        QTest::newRow("boolean") << QByteArray("true") << "true" << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << "<none>" << qint64(0);
+        QTest::newRow("map") << QByteArray(R"({"a":1})") << "<none>" << qint64(0);
+    }
+    void statementFiguresReadLeniently() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        const StatementFigure figure = StatementFigure::fromJson(Json::parse(value.toStdString()));
+        QCOMPARE(figure.text.value_or("<none>"), text);
+        QCOMPARE(figure.amount.cents(), cents);
+    }
+
+    // The summary only from a map, the payments only from a list (an entry that is no map reads as
+    // all texts missing); missing keys give no text and 0.
+    void statementsReadLeniently() {
+        const CustomerStatement full = CustomerStatement::fromJson(Json{
+            {"summary", {{"total_invoiced", 100}, {"total_debit", "80.00"}, {"total_paid", 30}}},
+            {"recent_payments",
+             Json::array({Json{{"amount", "20.00"}, {"payment_method", "EVC"}, {"note", nullptr},
+                               {"payment_date", "2026-01-05"}},
+                          Json("odd")})}});
+        QVERIFY(full.summary);
+        QCOMPARE(full.summary->totalInvoiced.amount, Money::fromCents(10000));
+        QCOMPARE(full.summary->totalDebit.text, std::optional<QString>("80.00"));
+        QCOMPARE(full.summary->totalPaid.amount, Money::fromCents(3000));
+        QVERIFY(!full.summary->openingBalance.text);
+        QCOMPARE(full.summary->openingBalance.amount, Money());
+        QCOMPARE(full.recentPayments.size(), qsizetype(2));
+        QCOMPARE(full.recentPayments[0].amount, std::optional<QString>("20.00"));
+        QCOMPARE(full.recentPayments[0].paymentMethod, std::optional<QString>("EVC"));
+        QVERIFY(!full.recentPayments[0].note);
+        QCOMPARE(full.recentPayments[0].paymentDate, std::optional<QString>("2026-01-05"));
+        QVERIFY(full.recentPayments[1] == StatementPayment());
+
+        const CustomerStatement odd =
+            CustomerStatement::fromJson(Json{{"summary", "50"}, {"recent_payments", {{"amount", 1}}}});
+        QVERIFY(!odd.summary);
+        QVERIFY(odd.recentPayments.isEmpty());
+        QVERIFY(CustomerStatement::fromJson(Json::object()) == CustomerStatement());
+    }
+
     // One record of the wrong kind fails the whole list read.
     void aBadRecordFailsTheWholeRead() {
         Json bad = serviceCustomerJson(2);
@@ -270,7 +326,7 @@ private slots:
                        Response::json(200, Json{{"summary", {{"opening_balance", "10.00"}}}}));
         const auto statement = testing::run(customers.getStatement("t", 77));
         QVERIFY(statement.value);
-        QCOMPARE((*statement.value)["summary"]["opening_balance"].dump(), Json("10.00").dump());
+        QCOMPARE(statement.value->summary->openingBalance.text, std::optional<QString>("10.00"));
 
         service().once(
             "POST", "/customers",

@@ -1,15 +1,18 @@
 // The production state holder and service over real HTTP: the requests as sent, the failure text of
 // each operation, the last item's history and its rules, the picker page cache of the wallet service,
-// and the emptying on a change of account.
+// the emptying on a change of account, and the lenient reading of history rows and picked workers.
 #include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/wallet_service.h"
+#include "data/production/production_history.h"
 #include "data/production/production_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
+
+#include <limits>
 
 using fake::Json;
 using fake::Response;
@@ -56,6 +59,85 @@ class TestProductionProvider : public QObject {
 
 private slots:
     void init() { fixture = std::make_unique<testing::SessionFixture>(); }
+
+    // One history row as the service may write it: texts from texts or numbers, a quantity that is a
+    // whole number or a text that is exactly one, the pay from "cost" before "amount".
+    void historyRowsReadLeniently_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("taskType");
+        QTest::addColumn<QString>("workerName");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<qint64>("payCents");
+        const auto text = [](const Json &value) { return QByteArray::fromStdString(value.dump()); };
+        const Json base{{"task_type", "Tolmo"}, {"worker_name", "Cali"}, {"status", "completed"}};
+        const auto with = [&](const char *key, const Json &value) {
+            Json row = base;
+            row[key] = value;
+            return text(row);
+        };
+        QTest::newRow("plain") << with("quantity", 3) << "Tolmo" << "Cali" << "completed" << qint64(3) << qint64(0);
+        QTest::newRow("not a map") << text(Json("x")) << "" << "" << "" << qint64(0) << qint64(0);
+        QTest::newRow("number and null texts")
+            << text(Json{{"task_type", 5}, {"worker_name", nullptr}, {"status", true}}) << "5" << "" << "true"
+            << qint64(0) << qint64(0);
+        QTest::newRow("quantity as text") << with("quantity", "2") << "Tolmo" << "Cali" << "completed" << qint64(2) << qint64(0);
+        QTest::newRow("quantity with a point") << with("quantity", "2.0") << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(0);
+        QTest::newRow("quantity as a decimal") << with("quantity", 1.0) << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(0);
+        QTest::newRow("quantity no number") << with("quantity", "abc") << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(0);
+        QTest::newRow("quantity negative") << with("quantity", -5) << "Tolmo" << "Cali" << "completed" << qint64(-5) << qint64(0);
+        QTest::newRow("largest quantity as text")
+            << with("quantity", "9223372036854775807") << "Tolmo" << "Cali" << "completed"
+            << std::numeric_limits<qint64>::max() << qint64(0);
+        QTest::newRow("unsigned beyond the largest")
+            << with("quantity", std::numeric_limits<quint64>::max()) << "Tolmo" << "Cali" << "completed" << qint64(-1)
+            << qint64(0);
+        QTest::newRow("no pay") << text(base) << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(0);
+        QTest::newRow("amount number") << with("amount", 12.5) << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(1250);
+        QTest::newRow("amount text") << with("amount", "12.5") << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(1250);
+        QTest::newRow("amount to the cent") << with("amount", "2.345") << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(235);
+        Json both = base;
+        both["cost"] = "3";
+        both["amount"] = 12.5;
+        QTest::newRow("cost before amount") << text(both) << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(300);
+        both["cost"] = nullptr;
+        QTest::newRow("null cost gives amount") << text(both) << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(1250);
+        QTest::newRow("cost no number") << with("cost", "x") << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(0);
+        QTest::newRow("cost beyond any amount") << with("cost", 1e300) << "Tolmo" << "Cali" << "completed" << qint64(0) << qint64(0);
+    }
+    void historyRowsReadLeniently() {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, taskType);
+        QFETCH(QString, workerName);
+        QFETCH(QString, status);
+        QFETCH(qint64, quantity);
+        QFETCH(qint64, payCents);
+        const ProductionHistoryRow read = ProductionHistoryRow::fromJson(Json::parse(row.toStdString()));
+        QCOMPARE(read.taskType, taskType);
+        QCOMPARE(read.workerName, workerName);
+        QCOMPARE(read.status, status);
+        QCOMPARE(read.quantity, quantity);
+        QCOMPARE(read.pay.cents(), payCents);
+    }
+
+    // A list gives a row per element; anything else gives none. A picked worker needs a whole-number id.
+    void historyListsAndPickedWorkers() {
+        QCOMPARE(ProductionHistoryRow::listFromJson(productionRows({"A", "B"})).size(), qsizetype(2));
+        QVERIFY(ProductionHistoryRow::listFromJson(Json::object()).isEmpty());
+        QVERIFY(ProductionHistoryRow::listFromJson(Json()).isEmpty());
+        QCOMPARE(ProductionHistoryRow::listFromJson(Json::array({1})).size(), qsizetype(1));
+
+        const std::optional<ProductionWorker> worker =
+            ProductionWorker::fromJson(Json{{"id", "733"}, {"full_name", "Deeqa Shire"}});
+        QVERIFY(worker);
+        QCOMPARE(worker->id, qint64(733));
+        QCOMPARE(worker->fullName, QString("Deeqa Shire"));
+        QCOMPARE(ProductionWorker::fromJson(Json{{"id", 9.7}})->id, qint64(9));
+        QVERIFY(ProductionWorker::fromJson(Json{{"id", 4}})->fullName.isEmpty());
+        QVERIFY(!ProductionWorker::fromJson(Json{{"full_name", "Cali"}}));
+        QVERIFY(!ProductionWorker::fromJson(Json{{"id", "abc"}}));
+        QVERIFY(!ProductionWorker::fromJson(Json{{"id", nullptr}}));
+    }
     void cleanup() {
         fixture.reset();
         WalletService::clearAssignableStaffCache();
@@ -255,9 +337,9 @@ private slots:
         QVERIFY(*testing::run(provider.assignTask(token, 5411, "Jarjarid", 733, 1)).value);
         QVERIFY(provider.history() == provider.lastHistory().value());
         QCOMPARE(int(provider.history().size()), 4);
-        QVERIFY(provider.history()[0]["worker_name"] == "Deeqa Shire");
-        QVERIFY(provider.history()[1]["worker_name"] == "Lama Xilsaarin");
-        QVERIFY(provider.history()[1]["quantity"] == 1);
+        QCOMPARE(provider.history()[0].workerName, QString("Deeqa Shire"));
+        QCOMPARE(provider.history()[1].workerName, QString("Lama Xilsaarin"));
+        QCOMPARE(provider.history()[1].quantity, qint64(1));
 
         QCoro::Task<bool> late = provider.completeTask(token, 5411, "Jarjarid");
         QSignalSpy changed(&provider, &ProductionProvider::changed);

@@ -132,7 +132,7 @@ private slots:
         QFETCH(QByteArray, history);
         const Json rows = Json::parse(history.toStdString());
         QFETCH(int, expected);
-        QCOMPARE(int(ProductionItemCard::roleAction(role, name, rows)), expected);
+        QCOMPARE(int(ProductionItemCard::roleAction(role, name, ProductionHistoryRow::listFromJson(rows))), expected);
     }
 
     void freeQuantityCountsWholeNumbers_data() {
@@ -170,15 +170,16 @@ private slots:
         QFETCH(QByteArray, history);
         const Json rows = Json::parse(history.toStdString());
         QFETCH(qint64, expected);
-        QCOMPARE(ProductionItemCard::freeQuantity(rows, "Jarjarid"), expected);
+        QCOMPARE(ProductionItemCard::freeQuantity(ProductionHistoryRow::listFromJson(rows), "Jarjarid"), expected);
     }
 
     void payAndAddresses() {
-        QCOMPARE(ProductionItemCard::rowPay(Json{{"status", "completed"}}), 0.0);
-        QCOMPARE(ProductionItemCard::rowPay(Json{{"amount", 12.5}}), 12.5);
-        QCOMPARE(ProductionItemCard::rowPay(Json{{"amount", "12.5"}}), 12.5);
-        QCOMPARE(ProductionItemCard::rowPay(Json{{"cost", "3"}, {"amount", 12.5}}), 3.0);
-        QCOMPARE(ProductionItemCard::rowPay(Json{{"cost", "x"}}), 0.0);
+        const auto rowPay = [](const Json &row) { return ProductionHistoryRow::fromJson(row).pay; };
+        QCOMPARE(rowPay(Json{{"status", "completed"}}), Money());
+        QCOMPARE(rowPay(Json{{"amount", 12.5}}), Money::fromCents(1250));
+        QCOMPARE(rowPay(Json{{"amount", "12.5"}}), Money::fromCents(1250));
+        QCOMPARE(rowPay(Json{{"cost", "3"}, {"amount", 12.5}}), Money::fromCents(300));
+        QCOMPARE(rowPay(Json{{"cost", "x"}}), Money());
         QCOMPARE(ProductionItemCard::photoAddress("orders/a.jpg"), AppConfig::storageBase() + "orders/a.jpg");
         QCOMPARE(ProductionItemCard::photoAddress("https://cdn.example/a.jpg"), QString("https://cdn.example/a.jpg"));
         QCOMPARE(ProductionItemCard::productTitle(demoGarment(1, 1, false)), QString("Product #7"));
@@ -290,13 +291,13 @@ private slots:
         QCOMPARE(dialog->quantity(), qint64(2));
 
         const Json member{{"id", 733}, {"full_name", "Deeqa Shire"}, {"role", "cutter"}};
-        dialog->takeWorker("Jarjarid", member);
+        dialog->takeWorker("Jarjarid", ProductionWorker::fromJson(member));
         QCOMPARE(dialog->workerId(), std::optional<qint64>(733));
         dialog->setTaskType("Feynuus");
         QVERIFY(!dialog->workerId());
         QCOMPARE(dialog->workerButton()->text(), QString("Dooro Shaqaale"));
         QCOMPARE(dialog->quantity(), qint64(2));
-        dialog->takeWorker("Jarjarid", member);
+        dialog->takeWorker("Jarjarid", ProductionWorker::fromJson(member));
         QVERIFY(!dialog->workerId());
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
         fx.settle();

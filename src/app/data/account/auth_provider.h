@@ -5,6 +5,7 @@
 #include "data/account/auth_service.h"
 #include "data/account/branch.h"
 #include "data/account/branch_service.h"
+#include "data/account/profile_completion.h"
 #include "data/account/user.h"
 
 #include <QDateTime>
@@ -69,6 +70,9 @@ public:
     std::optional<qint64> selectedBranchId() const { return selectedBranchId_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<Json> &errors() const { return errors_; }
+    AccountErrors errorMessages() const { return AccountErrors::fromJson(errors_); }
+    // The business map of the user record as the profile completion form starts from it.
+    std::optional<BusinessProfileDraft> profileDraft() const { return BusinessProfileDraft::fromUser(user_); }
     std::optional<int> attemptsLeft() const { return attemptsLeft_; }
     const std::optional<QDateTime> &loginLockoutUntil() const { return loginLockoutUntil_; }
     const std::optional<QDateTime> &registerLockoutUntil() const { return registerLockoutUntil_; }
@@ -113,8 +117,8 @@ public:
     void clearErrors();
 
     // The signed-in account's own changes.
-    QCoro::Task<Json> completeProfile(QString businessName, QString genderFocus, QString ownerName,
-                                      QString signboardPath); // {"auto_verified", "message"}
+    QCoro::Task<ProfileCheck> completeProfile(QString businessName, QString genderFocus, QString ownerName,
+                                              QString signboardPath);
     QCoro::Task<> uploadSignboard(QString signboardPath);
     QCoro::Task<QString> requestManualVerification();
     QCoro::Task<> updateProfile(Json fields);

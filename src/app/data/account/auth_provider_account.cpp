@@ -426,8 +426,8 @@ QString AuthProvider::requireToken(const char *missingTokenText) const {
     return *token_;
 }
 
-QCoro::Task<Json> AuthProvider::completeProfile(QString businessName, QString genderFocus, QString ownerName,
-                                                QString signboardPath) {
+QCoro::Task<ProfileCheck> AuthProvider::completeProfile(QString businessName, QString genderFocus,
+                                                        QString ownerName, QString signboardPath) {
     const QString token = requireToken("Fadlan soo gal.");
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
@@ -437,9 +437,8 @@ QCoro::Task<Json> AuthProvider::completeProfile(QString businessName, QString ge
     };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::JoinedFieldErrors);
     if (!self)
-        co_return Json();
-    const Json result{{"auto_verified", json::boolean(reply, "auto_verified", false)},
-                      {"message", json::text(reply, "message").toStdString()}};
+        co_return ProfileCheck();
+    const ProfileCheck result = ProfileCheck::fromReply(reply);
     takeUserFromProfileReply(reply);
     stopLoading();
     co_return result;

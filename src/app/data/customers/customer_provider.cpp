@@ -196,7 +196,7 @@ QCoro::Task<> CustomerProvider::fetchStatement(QString token, qint64 customerId)
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
     const quint64 generation = ++statementGeneration_;
-    std::optional<Json> statement;
+    std::optional<CustomerStatement> statement;
     try {
         statement = co_await service_.getStatement(std::move(token), customerId);
     } catch (...) {

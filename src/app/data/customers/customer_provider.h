@@ -5,6 +5,7 @@
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_service.h"
+#include "data/customers/customer_statement.h"
 
 #include "data/account/account_scoped.h"
 
@@ -41,7 +42,7 @@ public:
     const std::optional<QString> &error() const { return list_.error(); }
     // The form's field errors of the last refused create or update: field name -> display text.
     const QMap<QString, QString> &fieldErrors() const { return fieldErrors_; }
-    const std::optional<Json> &statement() const { return statement_; }
+    const std::optional<CustomerStatement> &statement() const { return statement_; }
     // The customer whose statement `statement()` holds; none while none is held.
     std::optional<qint64> statementCustomerId() const { return statementCustomerId_; }
     quint64 requestGeneration() const { return list_.generation(); }
@@ -114,7 +115,7 @@ private:
     PagedList<Customer> list_;
     QMap<QString, QString> fieldErrors_;
     std::optional<QString> paymentRefusal_;
-    std::optional<Json> statement_;
+    std::optional<CustomerStatement> statement_;
     std::optional<qint64> statementCustomerId_;
     quint64 statementGeneration_ = 0; // counts statement reads and clearings up
     std::optional<qint64> loadedBranchId_;

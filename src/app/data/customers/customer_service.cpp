@@ -108,7 +108,7 @@ QCoro::Task<> CustomerService::deleteCustomer(QString token, qint64 customerId) 
     co_await ApiClient::authDelete(customerPath(customerId), std::move(token));
 }
 
-QCoro::Task<Json> CustomerService::getStatement(QString token, qint64 customerId) {
+QCoro::Task<CustomerStatement> CustomerService::getStatement(QString token, qint64 customerId) {
     FormFields none;
     std::shared_ptr<ApiCancellation> uncancelled;
     std::optional<std::chrono::milliseconds> timeout = statementTimeout;
@@ -117,7 +117,7 @@ QCoro::Task<Json> CustomerService::getStatement(QString token, qint64 customerId
                                              std::move(uncancelled), timeout);
     if (!reply.is_object())
         throw ReplyShapeError("customer statement: the reply is not a map");
-    co_return reply;
+    co_return CustomerStatement::fromJson(reply);
 }
 
 QCoro::Task<> CustomerService::addPayment(QString token, qint64 customerId, double amount,

@@ -4,6 +4,7 @@
 #include "core/json_fwd.h"
 #include "core/service_reads.h"
 #include "data/customers/customer.h"
+#include "data/customers/customer_statement.h"
 
 #include <QCoroTask>
 
@@ -46,8 +47,8 @@ public:
     // PUT "/customers/{id}" with the three contact fields only; the customer from the reply's "data".
     QCoro::Task<Customer> updateCustomer(QString token, Customer customer);
     QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
-    // GET "/customers/{id}/statement": the reply map as it came.
-    QCoro::Task<Json> getStatement(QString token, qint64 customerId);
+    // GET "/customers/{id}/statement": the statement of the reply map.
+    QCoro::Task<CustomerStatement> getStatement(QString token, qint64 customerId);
     // POST "/customers/{id}/payment": a payment of the customer's opening debt.
     QCoro::Task<> addPayment(QString token, qint64 customerId, double amount, QString paymentDate,
                              qint64 financialAccountId, QString note, QString idempotencyKey = {});

@@ -29,7 +29,7 @@ bool ProductionProvider::clearAccountData() {
     lastItemId_.reset();
     lastHistory_.reset();
     errorMessage_.reset();
-    history_ = Json::array();
+    history_.clear();
     workerStats_.reset();
     return held;
 }
@@ -71,7 +71,7 @@ QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, QString 
     lastItemId_ = itemId;
     const Json &returned = json::field(reply, "history");
     if (returned.is_array())
-        lastHistory_ = returned;
+        lastHistory_ = ProductionHistoryRow::listFromJson(returned);
     else
         lastHistory_.reset();
     if (operation == Operation::assign && lastHistory_)
@@ -113,7 +113,7 @@ QCoro::Task<> ProductionProvider::fetchProductionHistory(QString token, qint64 i
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
     notify();
-    std::optional<Json> read;
+    std::optional<QList<ProductionHistoryRow>> read;
     std::exception_ptr failure;
     try {
         read = co_await service_.getProductionHistory(std::move(token), itemId);

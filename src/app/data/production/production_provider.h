@@ -24,10 +24,10 @@ public:
     // The order item ("dalab_id") of the last successful assignment or completion, and the history
     // its reply carried (none when the reply held no "history" list).
     const std::optional<qint64> &lastItemId() const { return lastItemId_; }
-    const std::optional<Json> &lastHistory() const { return lastHistory_; }
+    const std::optional<QList<ProductionHistoryRow>> &lastHistory() const { return lastHistory_; }
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // The history last read by fetchProductionHistory, or the one the last assignment returned.
-    const Json &history() const { return history_; }
+    const QList<ProductionHistoryRow> &history() const { return history_; }
     const std::optional<Json> &workerStats() const { return workerStats_; }
     bool isDisposed() const { return disposed_; }
 
@@ -60,9 +60,9 @@ private:
 
     ProductionService service_;
     std::optional<qint64> lastItemId_;
-    std::optional<Json> lastHistory_;
+    std::optional<QList<ProductionHistoryRow>> lastHistory_;
     bool disposed_ = false;
     std::optional<QString> errorMessage_;
-    Json history_ = Json::array();
+    QList<ProductionHistoryRow> history_;
     std::optional<Json> workerStats_;
 };

@@ -69,7 +69,7 @@ QCoro::Task<bool> ProductionService::revertTaskCompletion(QString token, qint64 
     co_return true;
 }
 
-QCoro::Task<Json> ProductionService::getProductionHistory(QString token, qint64 itemId) {
+QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(QString token, qint64 itemId) {
     QString path = QStringLiteral("/production/history/%1").arg(itemId);
     FormFields query;
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
@@ -77,7 +77,7 @@ QCoro::Task<Json> ProductionService::getProductionHistory(QString token, qint64 
         co_await service::get(std::move(path), std::move(token), std::move(query), nullptr, timeout);
     if (!reply.is_array())
         throw ReplyShapeError("production: the history is not a list");
-    co_return reply;
+    co_return ProductionHistoryRow::listFromJson(reply);
 }
 
 QCoro::Task<Json> ProductionService::getWorkerDailyStats(QString token, qint64 userId, QString startDate,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "data/production/production_history.h"
 
 #include <QString>
 
@@ -39,7 +40,7 @@ public:
     // POST "/production/revert" {"dalab_id", "task_type"}: true once the call succeeded.
     QCoro::Task<bool> revertTaskCompletion(QString token, qint64 itemId, QString taskType);
     // GET "/production/history/{itemId}": the item's history rows, which must come as a list.
-    QCoro::Task<Json> getProductionHistory(QString token, qint64 itemId);
+    QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(QString token, qint64 itemId);
     // GET "/production/worker-stats" with "user_id", "start_date" and "end_date" (yyyy-MM-dd), all
     // three always: the reply map.
     QCoro::Task<Json> getWorkerDailyStats(QString token, qint64 userId, QString startDate, QString endDate);

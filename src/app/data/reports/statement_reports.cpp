@@ -1,5 +1,6 @@
 #include "data/reports/statement_reports.h"
 
+#include "core/json.h"
 #include "core/report_values.h"
 
 namespace {

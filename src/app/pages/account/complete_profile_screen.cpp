@@ -174,11 +174,11 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     area->setFixedHeight(150);
     photoArea_ = area;
     form_->addWidget(photoArea_);
-    connect(photoArea_, &QAbstractButton::clicked, this, [this] { pickImage(); });
+    connect(photoArea_, &QAbstractButton::clicked, this, [this] { scope_.launch(pickImage()); });
     AppChoiceField *gender = form_->addChoice(
         profileGenderField, {.label = QStringLiteral("Waa maxay dharka aad toshaa?")}, {}, 0);
     gender->setObjectName(QStringLiteral("profile-gender-focus"));
-    form_->setSubmit(QStringLiteral("Keydi Xogta"), [this] { submitProfile(); });
+    form_->setSubmit(QStringLiteral("Keydi Xogta"), [this] { scope_.launch(submitProfile()); });
 
     kit::bindTheme(this, [this, photoHeading] {
         const ColorScheme &c = kit::colors(this);
@@ -208,11 +208,7 @@ void CompleteProfileScreen::showEvent(QShowEvent *event) {
     if (prefilled_)
         return;
     prefilled_ = true;
-    const QPointer<CompleteProfileScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->prefill();
-    });
+    QTimer::singleShot(0, this, [this] { prefill(); });
 }
 
 // Once, after the first frame: the names the service holds (not its placeholder names) and the focus.
@@ -220,16 +216,14 @@ void CompleteProfileScreen::prefill() {
     const AuthProvider *auth = auth_;
     if (!auth)
         return;
-    const Json &business = json::field(auth->user(), "business");
-    if (!business.is_object())
+    const std::optional<BusinessProfileDraft> draft = auth->profileDraft();
+    if (!draft)
         return;
-    const Json &businessName = json::field(business, "business_name");
-    if (businessName.is_string() && !isPlaceholderName(json::text(businessName)))
-        form_->textField(profileBusinessField)->lineEdit()->setText(json::text(businessName));
-    const Json &ownerName = json::field(business, "owner_name");
-    if (ownerName.is_string() && !isPlaceholderName(json::text(ownerName)))
-        form_->textField(profileOwnerField)->lineEdit()->setText(json::text(ownerName));
-    const qsizetype focus = genderFocusValues.indexOf(json::text(json::field(business, "gender_focus")));
+    if (draft->businessName && !isPlaceholderName(*draft->businessName))
+        form_->textField(profileBusinessField)->lineEdit()->setText(*draft->businessName);
+    if (draft->ownerName && !isPlaceholderName(*draft->ownerName))
+        form_->textField(profileOwnerField)->lineEdit()->setText(*draft->ownerName);
+    const qsizetype focus = genderFocusValues.indexOf(draft->genderFocus);
     if (focus >= 0)
         form_->setChoice(profileGenderField, focus);
 }
@@ -238,8 +232,8 @@ void CompleteProfileScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *auth = auth_;
     const bool loading = auth && auth->isLoading();
-    const bool secondAttempt =
-        auth && json::text(json::field(json::field(auth->user(), "business"), "status")) == u"ocr_rejected";
+    const std::optional<BusinessInfo> business = auth ? auth->currentUser().business : std::nullopt;
+    const bool secondAttempt = business && business->status == u"ocr_rejected";
     FormPage::Params titled = page_->params();
     titled.title = appText(this, QStringLiteral("Dhammeystir Xogtaada"));
     page_->setParams(titled);
@@ -268,12 +262,11 @@ void CompleteProfileScreen::refresh() {
 
     // The service's messages for the three fields; the photo's message shows in the toast only.
     QMap<QString, QString> fieldErrors;
-    if (auth && auth->errors() && auth->errors()->is_object()) {
+    if (auth) {
+        const AccountErrors errors = auth->errorMessages();
         for (const QString &field : {profileBusinessField, profileOwnerField, profileGenderField}) {
-            const Json &entry = json::field(*auth->errors(), field.toUtf8().constData());
-            if (!entry.is_null())
-                fieldErrors.insert(field, entry.is_array() && !entry.empty() ? json::text(entry.at(0))
-                                                                             : json::text(entry));
+            if (const std::optional<QString> message = errors.message(field))
+                fieldErrors.insert(field, *message);
         }
     }
     form_->setFieldErrors(fieldErrors);
@@ -281,10 +274,10 @@ void CompleteProfileScreen::refresh() {
 }
 
 QCoro::Task<> CompleteProfileScreen::pickImage() {
-    QPointer<CompleteProfileScreen> self(this);
-    const std::optional<QString> picked = co_await account::pickSignboardPhoto(photoArea_);
-    if (self && picked)
-        self->photo_ = picked; // a cancelled picker keeps the earlier photo
+    QCoro::Task<std::optional<QString>> picking = account::pickSignboardPhoto(photoArea_);
+    const std::optional<QString> picked = co_await scope_(std::move(picking));
+    if (picked)
+        photo_ = picked; // a cancelled picker keeps the earlier photo
 }
 
 QCoro::Task<> CompleteProfileScreen::submitProfile() {
@@ -297,7 +290,6 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
         showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
         co_return;
     }
-    const QPointer<CompleteProfileScreen> self(this);
     const QPointer<Navigator> navigator = Navigator::of(this);
     // The checking dialog: it cannot be dismissed, and back is refused while it shows.
     QPointer<QWidget> checking;
@@ -321,34 +313,28 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
     const QString ownerName = form_->text(profileOwnerField);
     const QString focus = genderFocus();
     const QString photo = *photo_;
-    Json result;
+    std::optional<ProfileCheck> result;
     std::exception_ptr failure;
     try {
-        result = co_await auth->completeProfile(businessName, focus, ownerName, photo);
+        QCoro::Task<ProfileCheck> completing = auth->completeProfile(businessName, focus, ownerName, photo);
+        const ProfileCheck checked = co_await scope_(std::move(completing));
+        result = checked;
+    } catch (const PageClosed &) {
+        closeChecking();
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) {
-        closeChecking();
-        co_return;
-    }
     closeChecking();
     if (failure) {
-        QString message;
-        const AuthProvider *holder = self->auth_;
-        if (holder && holder->errors() && holder->errors()->is_object() && !holder->errors()->empty()) {
-            const Json &first = holder->errors()->begin().value();
-            message = first.is_array() && !first.empty() ? json::text(first.at(0)) : json::text(first);
-        } else {
-            message = failureText(failure, ExceptionPrefix::every);
-        }
-        showGlobalSnackBar(message, true);
+        const AuthProvider *holder = auth_;
+        const std::optional<QString> first = holder ? holder->errorMessages().first() : std::nullopt;
+        showGlobalSnackBar(first ? *first : failureText(failure, ExceptionPrefix::every), true);
         co_return;
     }
-    co_await QCoro::sleepFor(std::chrono::milliseconds(resultPauseMs));
-    if (!self)
-        co_return;
-    self->showResultDialog(json::boolean(result, "auto_verified", false), json::text(result, "message"));
+    QCoro::Task<> pausing = QCoro::sleepFor(std::chrono::milliseconds(resultPauseMs));
+    co_await scope_(std::move(pausing));
+    showResultDialog(result->autoVerified, result->message);
 }
 
 void CompleteProfileScreen::showResultDialog(bool verified, QString message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QString>
 #include <QWidget>
@@ -55,4 +56,5 @@ private:
     QAbstractButton *photoArea_;
     std::optional<QString> photo_;
     bool prefilled_ = false;
+    PageScope scope_; // last: closed first, before the members the page's coroutines use
 };

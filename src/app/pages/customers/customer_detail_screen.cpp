@@ -49,18 +49,11 @@ namespace {
 
 const QColor customerDetailGreen(0x2E, 0x7D, 0x32);
 
-// A statement value as the card counts with it: a number or a decimal text to the cent, 0 when it is
-// none.
-Money customerStatementNumber(const Json &summary, const char *key) {
-    return Money::fromJson(json::field(summary, key)).value_or(Money());
-}
-
-// A statement value as the service sent it, after "$"; "$0" when it is missing.
-QString customerStatementText(const std::optional<Json> &statement, const char *key) {
-    if (!statement)
-        return QStringLiteral("$0");
-    const Json &summary = json::field(*statement, "summary");
-    const std::optional<QString> text = json::optText(json::field(summary, key));
+// A statement figure as the service sent it, after "$"; "$0" when it is missing.
+QString customerStatementText(const std::optional<CustomerStatement> &statement,
+                              StatementFigure CustomerStatementSummary::*figure) {
+    const std::optional<QString> text =
+        statement && statement->summary ? ((*statement->summary).*figure).text : std::nullopt;
     return QStringLiteral("$") + text.value_or(QStringLiteral("0"));
 }
 
@@ -109,13 +102,14 @@ BusinessTone customerOrderTone(const QString &status) {
 
 } // namespace
 
-OpeningDebtFigures OpeningDebtFigures::of(const Customer &customer, const std::optional<Json> &statement) {
+OpeningDebtFigures OpeningDebtFigures::of(const Customer &customer,
+                                          const std::optional<CustomerStatement> &statement) {
     OpeningDebtFigures figures;
-    if (statement && json::field(*statement, "summary").is_object()) {
-        const Json &summary = json::field(*statement, "summary");
-        figures.unpaid = customerStatementNumber(summary, "opening_balance");
-        figures.paid = customerStatementNumber(summary, "total_paid");
-        figures.total = customerStatementNumber(summary, "total_debit");
+    if (statement && statement->summary) {
+        const CustomerStatementSummary &summary = *statement->summary;
+        figures.unpaid = summary.openingBalance.amount;
+        figures.paid = summary.totalPaid.amount;
+        figures.total = summary.totalDebit.amount;
         return figures;
     }
     figures.unpaid = Money::fromNumber(customer.openingBalance).value_or(Money());
@@ -347,7 +341,7 @@ std::optional<QString> CustomerDetailScreen::token() const {
     return auth ? auth->token() : std::nullopt;
 }
 
-std::optional<Json> CustomerDetailScreen::statement() const {
+std::optional<CustomerStatement> CustomerDetailScreen::statement() const {
     CustomerProvider *provider = customers_;
     if (!provider || provider->statementCustomerId() != customer_.id)
         return std::nullopt;
@@ -556,8 +550,8 @@ void CustomerDetailScreen::showPaymentHistory() {
     if (!navigator)
         return;
     const ColorScheme &c = kit::colors(this);
-    const std::optional<Json> shown = statement();
-    const Json payments = shown ? json::list(json::field(*shown, "recent_payments")) : Json::array();
+    const std::optional<CustomerStatement> shown = statement();
+    const QList<StatementPayment> payments = shown ? shown->recentPayments : QList<StatementPayment>();
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("opening-debt-history-sheet"));
     sheet->setFixedHeight(400);
@@ -572,7 +566,7 @@ void CustomerDetailScreen::showPaymentHistory() {
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Taariikhda Bixinta Daynta Hore")), sheet);
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(17, 700));
     layout->addWidget(title);
-    if (!payments.is_array() || payments.empty()) {
+    if (payments.isEmpty()) {
         auto *none = kit::plainLabel(
             appText(this, QStringLiteral("Weli wax lacag ah lagama bixin daynta hore.")), sheet);
         none->setObjectName(QStringLiteral("opening-debt-history-empty"));
@@ -589,7 +583,7 @@ void CustomerDetailScreen::showPaymentHistory() {
         auto *rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         bool first = true;
-        for (const Json &payment : payments) {
+        for (const StatementPayment &payment : payments) {
             if (!first) {
                 QFrame *divider = customerDivider(list);
                 divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
@@ -604,21 +598,17 @@ void CustomerDetailScreen::showPaymentHistory() {
             kit::styleLabel(arrow, customerDetailGreen, kit::fontOfSize(20, 700));
             row->addWidget(arrow);
             auto *texts = new QVBoxLayout;
-            auto *amount = kit::plainLabel(
-                QStringLiteral("$") + json::optText(json::field(payment, "amount")).value_or(QString()),
-                line);
+            auto *amount = kit::plainLabel(QStringLiteral("$") + payment.amount.value_or(QString()), line);
             amount->setObjectName(QStringLiteral("amount"));
             kit::styleLabel(amount, c.onSurface, kit::fontOfSize(15, 700));
-            const QString method =
-                json::optText(json::field(payment, "payment_method")).value_or(QStringLiteral("Cash"));
-            const QString note = json::optText(json::field(payment, "note")).value_or(QString());
+            const QString method = payment.paymentMethod.value_or(QStringLiteral("Cash"));
+            const QString note = payment.note.value_or(QString());
             auto *detail = kit::plainLabel(method + QStringLiteral(" - ") + note, line);
             kit::styleLabel(detail, c.onSurfaceVariant, kit::fontOfSize(12));
             texts->addWidget(amount);
             texts->addWidget(detail);
             row->addLayout(texts, 1);
-            auto *date = kit::plainLabel(
-                json::optText(json::field(payment, "payment_date")).value_or(QStringLiteral("-")), line);
+            auto *date = kit::plainLabel(payment.paymentDate.value_or(QStringLiteral("-")), line);
             kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(12));
             row->addWidget(date);
             rows->addWidget(line);
@@ -637,7 +627,7 @@ void CustomerDetailScreen::showStatementSummary() {
     if (!navigator)
         return;
     const ColorScheme &c = kit::colors(this);
-    const std::optional<Json> shown = statement();
+    const std::optional<CustomerStatement> shown = statement();
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("customer-statement-dialog"));
     auto *layout = new QVBoxLayout(card);
@@ -649,14 +639,16 @@ void CustomerDetailScreen::showStatementSummary() {
     layout->addWidget(title);
     struct Line {
         const char *label;
-        const char *key;
+        const char *key; // the value label's name
+        StatementFigure CustomerStatementSummary::*figure;
         QColor colour;
         int weight;
     };
-    const Line lines[] = {{"Wadarta Dalabyada:", "total_invoiced", c.onSurface, 400},
-                          {"Wadarta Daynta Hore:", "total_debit", c.onSurface, 400},
-                          {"Wadarta La Bixiyay:", "total_paid", c.primary, 400},
-                          {"Haraaga Daynta Hore:", "opening_balance", c.error, 700}};
+    const Line lines[] = {
+        {"Wadarta Dalabyada:", "total_invoiced", &CustomerStatementSummary::totalInvoiced, c.onSurface, 400},
+        {"Wadarta Daynta Hore:", "total_debit", &CustomerStatementSummary::totalDebit, c.onSurface, 400},
+        {"Wadarta La Bixiyay:", "total_paid", &CustomerStatementSummary::totalPaid, c.primary, 400},
+        {"Haraaga Daynta Hore:", "opening_balance", &CustomerStatementSummary::openingBalance, c.error, 700}};
     bool first = true;
     for (const Line &line : lines) {
         if (!first) {
@@ -668,7 +660,7 @@ void CustomerDetailScreen::showStatementSummary() {
         auto *row = new QHBoxLayout;
         auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), card);
         kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(14));
-        auto *value = kit::plainLabel(customerStatementText(shown, line.key), card);
+        auto *value = kit::plainLabel(customerStatementText(shown, line.figure), card);
         value->setObjectName(QString::fromLatin1(line.key));
         kit::styleLabel(value, line.colour, kit::fontOfSize(14, line.weight));
         row->addWidget(label, 1);

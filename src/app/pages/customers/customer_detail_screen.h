@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "data/customers/customer.h"
+#include "data/customers/customer_statement.h"
 #include "data/orders/order.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
@@ -39,7 +40,7 @@ struct OpeningDebtFigures {
     Money paid;
     Money total;
 
-    static OpeningDebtFigures of(const Customer &customer, const std::optional<Json> &statement);
+    static OpeningDebtFigures of(const Customer &customer, const std::optional<CustomerStatement> &statement);
 };
 
 // The page of one customer: the opening debt with its payment history and a payment of it, the
@@ -62,7 +63,7 @@ public:
     RecordListView *ordersList() const { return ordersList_; }
     bool ordersFailed() const { return ordersFailed_; }
     // The statement this page may show: the holder's, when it belongs to this customer.
-    std::optional<Json> statement() const;
+    std::optional<CustomerStatement> statement() const;
     OpeningDebtFigures figures() const;
 
     // Reads the statement and the orders together; the spinner shows until both have ended.

@@ -53,18 +53,6 @@ QPushButton *productionFilledButton(QWidget *parent, const QIcon &icon, QColor C
     return button;
 }
 
-// A whole number from a history value: a JSON integer, or a text that is exactly one.
-qint64 productionWholeNumber(const Json &value) {
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 read = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
-        return ok ? read : 0;
-    }
-    return 0;
-}
-
 // A button's label shown as written: "&" would otherwise mark a shortcut.
 QString productionButtonText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
@@ -75,37 +63,30 @@ QString productionQuantityText(double quantity) { return QString::number(quantit
 // ---- rules ---------------------------------------------------------------------------------------
 
 ProductionItemCard::RoleAction ProductionItemCard::roleAction(const QString &role, const QString &fullName,
-                                                              const Json &history) {
+                                                              const QList<ProductionHistoryRow> &history) {
     const QString ownTask = production_task::taskTypeOfRole(role);
     if (ownTask.isEmpty())
         return RoleAction::manage;
-    for (const Json &row : json::list(history)) {
-        if (json::text(row, "task_type") == ownTask && json::text(row, "worker_name") == fullName &&
-            json::text(row, "status") == QLatin1String("pending"))
+    for (const ProductionHistoryRow &row : history) {
+        if (row.taskType == ownTask && row.workerName == fullName && row.status == QLatin1String("pending"))
             return RoleAction::complete;
     }
     return RoleAction::notAssigned;
 }
 
-qint64 ProductionItemCard::freeQuantity(const Json &history, const QString &taskType) {
+qint64 ProductionItemCard::freeQuantity(const QList<ProductionHistoryRow> &history, const QString &taskType) {
     qint64 free = 0;
-    for (const Json &row : json::list(history)) {
-        if (json::text(row, "task_type") != taskType ||
-            json::text(row, "worker_name") != production_task::unassignedWorker)
+    for (const ProductionHistoryRow &row : history) {
+        if (row.taskType != taskType || row.workerName != production_task::unassignedWorker)
             continue;
         // A negative or absurd quantity is not work anyone can take.
-        const qint64 quantity = productionWholeNumber(json::field(row, "quantity"));
+        const qint64 quantity = row.quantity;
         if (quantity <= 0 || quantity > maxRowQuantity)
             continue;
         if (__builtin_add_overflow(free, quantity, &free) || free > maxRowQuantity)
             return maxRowQuantity;
     }
     return free;
-}
-
-double ProductionItemCard::rowPay(const Json &row) {
-    const Json &pay = json::has(row, "cost") ? json::field(row, "cost") : json::field(row, "amount");
-    return format::amount(pay).value_or(0);
 }
 
 QString ProductionItemCard::photoAddress(const QString &path) {
@@ -138,6 +119,11 @@ AuthProvider *ProductionItemCard::auth() const {
     return registry ? registry->read<AuthProvider>() : nullptr;
 }
 
+User ProductionItemCard::signedInUser() const {
+    AuthProvider *session = auth();
+    return session ? session->currentUser() : User();
+}
+
 std::optional<QString> ProductionItemCard::token() const {
     AuthProvider *session = auth();
     return session ? session->token() : std::nullopt;
@@ -150,7 +136,7 @@ void ProductionItemCard::showEvent(QShowEvent *event) {
     started_ = true;
     refresh();
     if (!detailsOnly_)
-        loadHistory();
+        scope_.launch(loadHistory());
 }
 
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
@@ -293,15 +279,13 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     connect(action_, &QPushButton::clicked, this, [this] {
         if (isLoading())
             return;
-        AuthProvider *session = auth();
-        const Json user = session ? session->user() : Json();
-        const QString role = json::text(user, "role");
-        switch (roleAction(role, json::text(user, "full_name"), history_)) {
+        const User user = signedInUser();
+        switch (roleAction(user.roleText, user.fullName.value_or(QString()), history_)) {
         case RoleAction::manage:
             showActionDialog();
             break;
         case RoleAction::complete:
-            performAction(false, production_task::taskTypeOfRole(role));
+            scope_.launch(performAction(false, production_task::taskTypeOfRole(user.roleText)));
             break;
         case RoleAction::notAssigned:
             break;
@@ -385,16 +369,15 @@ void ProductionItemCard::refreshProduction() {
                                             "QProgressBar::chunk { background: %2; }")
                                  .arg(kit::css(c.primary, 0.15), kit::css(c.primary)));
 
-    AuthProvider *session = auth();
-    const Json user = session ? session->user() : Json();
-    const QString role = json::text(user, "role");
+    const User user = signedInUser();
+    const QString &role = user.roleText;
     const bool manager = role == QLatin1String("owner") || role == QLatin1String("branch_manager");
 
     // The history table, made again from the rows.
     delete table_;
     table_ = nullptr;
-    const Json rows = json::list(history_);
-    if (!rows.empty()) {
+    const QList<ProductionHistoryRow> &rows = history_;
+    if (!rows.isEmpty()) {
         auto *frame = new QFrame(this);
         frame->setObjectName(QStringLiteral("production-history-%1").arg(item_.id));
         frame->setStyleSheet(
@@ -419,7 +402,7 @@ void ProductionItemCard::refreshProduction() {
             grid->addWidget(cell, 0, column);
         }
         int line = 1;
-        for (const Json &row : rows) {
+        for (const ProductionHistoryRow &row : rows) {
             const auto cell = [&](const QString &text, const char *name) {
                 auto *label = kit::plainLabel(text, frame);
                 label->setObjectName(QString::fromLatin1(name));
@@ -427,17 +410,17 @@ void ProductionItemCard::refreshProduction() {
                 label->setWordWrap(true);
                 return label;
             };
-            auto *task = cell(appText(this, json::text(row, "task_type")), "historyTask");
+            auto *task = cell(appText(this, row.taskType), "historyTask");
             kit::styleLabel(task, c.onSurface, kit::fontOfSize(12));
-            auto *worker = cell(appText(this, json::text(row, "worker_name")), "historyWorker");
+            auto *worker = cell(appText(this, row.workerName), "historyWorker");
             kit::styleLabel(worker, c.onSurface, kit::fontOfSize(12));
-            const bool completed = json::text(row, "status") == QLatin1String("completed");
+            const bool completed = row.status == QLatin1String("completed");
             auto *statusCell = new QWidget(frame);
             auto *statusLayout = new QHBoxLayout(statusCell);
             statusLayout->setContentsMargins(0, 0, 4, 0);
             statusLayout->setSpacing(0);
             QLabel *status = completed ? cell(appText(this, QStringLiteral("completed")) +
-                                                  QStringLiteral(" (%1)").arg(format::money(rowPay(row))),
+                                                  QStringLiteral(" (%1)").arg(format::money(row.pay)),
                                               "historyStatus")
                                        : cell(appText(this, QStringLiteral("pending")), "historyStatus");
             kit::styleLabel(status, completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
@@ -452,10 +435,10 @@ void ProductionItemCard::refreshProduction() {
                 undo->setCursor(Qt::PointingHandCursor);
                 undo->setToolTip(appText(this, QStringLiteral("Ka Noqo (Undo)?")));
                 undo->setEnabled(!isLoading());
-                const QString taskType = json::text(row, "task_type");
+                const QString taskType = row.taskType;
                 connect(undo, &QToolButton::clicked, this, [this, taskType] {
                     if (!isLoading())
-                        confirmRevert(taskType);
+                        scope_.launch(confirmRevert(taskType));
                 });
                 statusLayout->addWidget(undo);
             }
@@ -471,14 +454,14 @@ void ProductionItemCard::refreshProduction() {
         table_ = frame;
     }
 
-    emptyHistory_->setVisible(rows.empty() && !isLoading());
+    emptyHistory_->setVisible(rows.isEmpty() && !isLoading());
     emptyHistory_->setText(appText(this, QStringLiteral("Weli shaqo lagama qaban.")));
     QFont italic = kit::fontOfSize(12);
     italic.setItalic(true);
     kit::styleLabel(emptyHistory_, c.onSurfaceVariant, italic);
 
     // The one button of the user's role.
-    const RoleAction kind = roleAction(role, json::text(user, "full_name"), history_);
+    const RoleAction kind = roleAction(role, user.fullName.value_or(QString()), history_);
     QString label;
     QIcon icon;
     QColor fill = c.primary;
@@ -541,18 +524,20 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
         co_return;
     if (!productionService_)
         productionService_ = std::make_unique<ProductionService>();
-    const QPointer<ProductionItemCard> self(this);
     beginWork();
-    std::optional<Json> read;
+    std::optional<QList<ProductionHistoryRow>> read;
     try {
-        read = co_await productionService_->getProductionHistory(*current, item_.id);
+        QCoro::Task<QList<ProductionHistoryRow>> reading =
+            productionService_->getProductionHistory(*current, item_.id);
+        QList<ProductionHistoryRow> rows = co_await scope_(std::move(reading));
+        read = std::move(rows);
+    } catch (const PageClosed &) {
+        throw;
     } catch (const AuthException &e) {
         qDebug().noquote() << "Error loading item history:" << e.toString();
     } catch (const std::exception &e) {
         qDebug().noquote() << "Error loading item history:" << e.what();
     }
-    if (!self)
-        co_return;
     if (read)
         history_ = std::move(*read);
     endWork();
@@ -565,15 +550,11 @@ QCoro::Task<> ProductionItemCard::performAction(bool assign, QString taskType, q
     if (!current || !registry)
         co_return;
     const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
-    const QPointer<ProductionItemCard> self(this);
     beginWork();
-    bool done = false;
-    if (assign)
-        done = co_await provider->assignTask(*current, item_.id, taskType, staffId, assignedQty);
-    else
-        done = co_await provider->completeTask(*current, item_.id, taskType);
-    if (!self)
-        co_return;
+    QCoro::Task<bool> writing = assign
+                                    ? provider->assignTask(*current, item_.id, taskType, staffId, assignedQty)
+                                    : provider->completeTask(*current, item_.id, taskType);
+    const bool done = co_await scope_(std::move(writing));
     if (!done) {
         const std::optional<QString> message = provider ? provider->errorMessage() : std::nullopt;
         endWork();
@@ -590,14 +571,11 @@ QCoro::Task<> ProductionItemCard::performAction(bool assign, QString taskType, q
     if (!taken) {
         // The history is read again before the action counts as ended.
         co_await loadHistory();
-        if (!self)
-            co_return;
     }
     endWork();
 }
 
 QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
-    const QPointer<ProductionItemCard> self(this);
     const QString message = appText(this,
                                     QStringLiteral("Ma hubtaa inaad ka noqoto shaqada {task}?\n"
                                                    "Lacagta shaqaalaha waa laga jarayaa."),
@@ -605,9 +583,10 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
     QString title = appText(this, QStringLiteral("Ka Noqo (Undo)?"));
     QString yesLabel = appText(this, QStringLiteral("Haa"));
     QString noLabel = appText(this, QStringLiteral("Maya"));
-    const bool yes =
-        co_await AppDialog::confirm(this, std::move(title), message, std::move(yesLabel), std::move(noLabel));
-    if (!yes || !self || isLoading())
+    QCoro::Task<bool> asking =
+        AppDialog::confirm(this, std::move(title), message, std::move(yesLabel), std::move(noLabel));
+    const bool yes = co_await scope_(std::move(asking));
+    if (!yes || isLoading())
         co_return;
     const std::optional<QString> current = token();
     Registry *registry = Registry::of(this);
@@ -615,17 +594,14 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
         co_return;
     const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
     beginWork();
-    const bool reverted = co_await provider->revertTask(*current, item_.id, taskType);
-    if (!self)
-        co_return;
+    QCoro::Task<bool> reverting = provider->revertTask(*current, item_.id, taskType);
+    const bool reverted = co_await scope_(std::move(reverting));
     if (!reverted) {
         endWork();
         showGlobalSnackBar(QStringLiteral("❌ Lama sameyn karin Undo."), true);
         co_return;
     }
     co_await loadHistory();
-    if (!self)
-        co_return;
     endWork();
     showGlobalSnackBar(QStringLiteral("✅ Shaqada waa laga noqday (Reversed)."));
 }
@@ -650,11 +626,11 @@ void ProductionItemCard::showActionDialog() {
     connect(dialog, &ProductionManageDialog::assignRequested, this,
             [this, close](const QString &taskType, qint64 workerId, qint64 quantity) {
                 close();
-                performAction(true, taskType, workerId, quantity);
+                scope_.launch(performAction(true, taskType, workerId, quantity));
             });
     connect(dialog, &ProductionManageDialog::completeRequested, this, [this, close](const QString &taskType) {
         close();
-        performAction(false, taskType);
+        scope_.launch(performAction(false, taskType));
     });
     DialogSettings settings;
     settings.name = QStringLiteral("productionManageDialog");
@@ -744,7 +720,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_
     actions->addWidget(close_);
     layout->addLayout(actions);
 
-    connect(worker_, &QPushButton::clicked, this, [this] { pickWorker(); });
+    connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(pickWorker()); });
     connect(minus_, &QToolButton::clicked, this, [this] {
         if (quantity_ >= 2)
             --quantity_;
@@ -778,26 +754,21 @@ void ProductionManageDialog::setTaskType(const QString &taskType) {
     refresh();
 }
 
-void ProductionManageDialog::takeWorker(const QString &askedFor, const std::optional<Json> &member) {
+void ProductionManageDialog::takeWorker(const QString &askedFor, const std::optional<ProductionWorker> &member) {
     if (!member || askedFor != taskType_)
         return;
-    const std::optional<qint64> id = json::optInteger(json::field(*member, "id"));
-    if (!id)
-        return;
-    workerId_ = id;
-    workerName_ = json::text(*member, "full_name");
+    workerId_ = member->id;
+    workerName_ = member->fullName;
     refresh();
 }
 
 QCoro::Task<> ProductionManageDialog::pickWorker() {
     if (!card_)
         co_return;
-    const QPointer<ProductionManageDialog> self(this);
     const QString askedFor = taskType_;
-    const std::optional<Json> member =
-        co_await showStaffPicker(this, card_->branchId(), production_task::roleFor(askedFor));
-    if (!self)
-        co_return;
+    QCoro::Task<std::optional<ProductionWorker>> picking =
+        pickProductionWorker(this, card_->branchId(), production_task::roleFor(askedFor));
+    const std::optional<ProductionWorker> member = co_await scope_(std::move(picking));
     takeWorker(askedFor, member);
 }
 

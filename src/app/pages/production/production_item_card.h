@@ -1,8 +1,10 @@
 #pragma once
 
-#include "core/json.h"
+#include "data/account/user.h"
 #include "data/orders/order.h"
+#include "data/production/production_history.h"
 #include "data/production/production_service.h"
+#include "ui/kit/page_scope.h"
 
 #include <QPointer>
 #include <QString>
@@ -40,15 +42,14 @@ public:
     // manage the work; a worker with a pending row of their own task under their exact name
     // completes it; any other worker sees the disabled "not assigned to you".
     enum class RoleAction { manage, complete, notAssigned };
-    static RoleAction roleAction(const QString &role, const QString &fullName, const Json &history);
+    static RoleAction roleAction(const QString &role, const QString &fullName,
+                                 const QList<ProductionHistoryRow> &history);
     // The most pieces one task row (or the free quantity of a task type) is taken to hold.
     static constexpr qint64 maxRowQuantity = 1'000'000;
     // The unassigned quantity of a task type: the whole-number quantities of its "Lama Xilsaarin"
     // rows (a quantity that is no whole number, below 1 or above maxRowQuantity counts 0), at most
     // maxRowQuantity in all.
-    static qint64 freeQuantity(const Json &history, const QString &taskType);
-    // A completed row's pay: "cost", else "amount", read as a number; 0 when neither is.
-    static double rowPay(const Json &row);
+    static qint64 freeQuantity(const QList<ProductionHistoryRow> &history, const QString &taskType);
     // Where a garment photo is fetched from: the path itself when it already starts with "http",
     // else the path under the storage base.
     static QString photoAddress(const QString &path);
@@ -62,7 +63,7 @@ public:
     qint64 branchId() const { return branchId_; }
     bool detailsOnly() const { return detailsOnly_; }
     bool isLoading() const { return running_ > 0; }
-    const Json &history() const { return history_; }
+    const QList<ProductionHistoryRow> &history() const { return history_; }
 
     // The production section's parts (null with `detailsOnly`), for tests.
     QProgressBar *progressBar() const { return progress_; }
@@ -82,6 +83,7 @@ private:
     friend class ProductionManageDialog;
 
     AuthProvider *auth() const;
+    User signedInUser() const; // the empty user when none is signed in
     std::optional<QString> token() const;
     void buildGarment(QVBoxLayout *layout);
     void buildProduction(QVBoxLayout *layout);
@@ -98,7 +100,7 @@ private:
     bool detailsOnly_;
     int running_ = 0;
     bool started_ = false;
-    Json history_ = Json::array();
+    QList<ProductionHistoryRow> history_;
     std::unique_ptr<ProductionService> productionService_;
 
     QWidget *garment_ = nullptr;
@@ -109,6 +111,7 @@ private:
     QPushButton *action_ = nullptr;
     QVBoxLayout *productionLayout_ = nullptr;
     QPointer<ProductionManageDialog> dialog_;
+    PageScope scope_; // last: closed first, before the members the card's coroutines use
 };
 
 // The manager's dialog of one card: the task type, the assignment (worker, quantity up to the free
@@ -126,7 +129,7 @@ public:
 
     void setTaskType(const QString &taskType);
     // Takes a staff picker answer for the task type that was chosen when the picker opened.
-    void takeWorker(const QString &askedFor, const std::optional<Json> &member);
+    void takeWorker(const QString &askedFor, const std::optional<ProductionWorker> &member);
 
     QLabel *titleLabel() const { return title_; }
     QComboBox *taskBox() const { return taskBox_; }
@@ -172,4 +175,5 @@ private:
     QPushButton *close_;
     QFrame *assignBox_;
     QFrame *completeBox_;
+    PageScope scope_; // last: closed first
 };

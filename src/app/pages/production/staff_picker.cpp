@@ -246,3 +246,12 @@ QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional
     co_await sheet;
     co_return *choice;
 }
+
+QCoro::Task<std::optional<ProductionWorker>> pickProductionWorker(QWidget *context,
+                                                                  std::optional<qint64> branchId, QString role) {
+    QCoro::Task<std::optional<Json>> shown = showStaffPicker(context, branchId, std::move(role));
+    const std::optional<Json> member = co_await std::move(shown);
+    if (!member)
+        co_return std::nullopt;
+    co_return ProductionWorker::fromJson(*member);
+}

@@ -5,6 +5,7 @@
 #include "core/paged_list.h"
 #include "data/finance/staff_member.h"
 #include "data/finance/wallet_service.h"
+#include "data/production/production_history.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -32,6 +33,10 @@ class QToolButton;
 // current branch changes while it is open.
 QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional<qint64> branchId,
                                                  QString role);
+// showStaffPicker for a production task: the chosen member as a worker, or none when the sheet closed
+// without a choice or the choice holds no whole-number id.
+QCoro::Task<std::optional<ProductionWorker>> pickProductionWorker(QWidget *context,
+                                                                  std::optional<qint64> branchId, QString role);
 
 // The sheet's content: a paged list whose newest load wins (a load abandons the one before it, whose
 // late answer is dropped); a typed search empties the list at once and is sent 350 ms after the last
