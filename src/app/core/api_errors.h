@@ -8,9 +8,11 @@
 
 #include <QCoroTask>
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The one error type of every failed service call.
 class AuthException : public std::exception {
@@ -87,21 +89,42 @@ private:
 };
 
 namespace detail {
-template <typename T>
-struct BoundOutcome {
-    std::optional<T> value;
+// A bound task's outcome and the one coroutine waiting for it. A finished task resumes the waiter at
+// once, as awaiting the task itself would; a cancellation resumes it from the event loop, never inside
+// cancel() (which runs while a page is being destroyed).
+struct BoundState {
     std::exception_ptr error;
-    bool done = false;
-    bool cancelledFirst = false;
-    Latch latch;
+    bool done = false;           // the task has ended
+    bool cancelledFirst = false; // the token was cancelled before the task ended
+    bool released = false;       // the waiter may go on
+    std::coroutine_handle<> waiter{};
+    QObject context; // queued resumes die with the state
+
+    void release() {
+        if (released)
+            return;
+        released = true;
+        if (const std::coroutine_handle<> handle = std::exchange(waiter, {}))
+            handle.resume();
+    }
+    void releaseLater() {
+        QMetaObject::invokeMethod(&context, [this] { release(); }, Qt::QueuedConnection);
+    }
+
+    struct Awaiter {
+        BoundState *state;
+        bool await_ready() const noexcept { return state->released; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+};
+template <typename T>
+struct BoundOutcome : BoundState {
+    std::optional<T> value;
 };
 template <>
-struct BoundOutcome<void> {
-    std::exception_ptr error;
-    bool done = false;
-    bool cancelledFirst = false;
-    Latch latch;
-};
+struct BoundOutcome<void> : BoundState {};
 
 template <typename T>
 QCoro::Task<> runBound(QCoro::Task<T> task, std::shared_ptr<BoundOutcome<T>> outcome) {
@@ -114,7 +137,7 @@ QCoro::Task<> runBound(QCoro::Task<T> task, std::shared_ptr<BoundOutcome<T>> out
         outcome->error = std::current_exception();
     }
     outcome->done = true;
-    outcome->latch.fire();
+    outcome->release();
 }
 } // namespace detail
 
@@ -125,14 +148,15 @@ QCoro::Task<T> ApiCancellation::bind(std::shared_ptr<ApiCancellation> token, QCo
     auto outcome = std::make_shared<detail::BoundOutcome<T>>();
     detail::runBound<T>(std::move(task), outcome);
     QMetaObject::Connection link;
-    if (token)
-        link =
-            QObject::connect(token.get(), &ApiCancellation::cancelled, &outcome->latch, [o = outcome.get()] {
-                if (!o->done)
-                    o->cancelledFirst = true;
-                o->latch.fire();
-            });
-    co_await outcome->latch.wait();
+    if (token && !outcome->released)
+        link = QObject::connect(token.get(), &ApiCancellation::cancelled, &outcome->context,
+                                [o = outcome.get()] {
+                                    if (!o->done) {
+                                        o->cancelledFirst = true;
+                                        o->releaseLater();
+                                    }
+                                });
+    co_await outcome->wait();
     QObject::disconnect(link);
     if (outcome->cancelledFirst)
         throw ApiRequestCancelled();

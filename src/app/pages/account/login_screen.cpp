@@ -289,13 +289,8 @@ QCoro::Task<> LoginScreen::performLogin() {
     AuthProvider *provider = auth();
     if (!provider)
         co_return;
-    // Awaited directly, so that the failure shows as soon as the holder has its answer (an await
-    // through the scope resumes one turn of the event loop later); the scope's token tells whether
-    // the page closed meanwhile.
-    const std::shared_ptr<ApiCancellation> open = scope_.token();
-    co_await provider->login(username, password);
-    if (open->isCancelled())
-        co_return;
+    // A sign-in that succeeds replaces this page; the sign-in itself runs on.
+    co_await scope_(provider->login(username, password));
     reportFailure();
 }
 
@@ -318,10 +313,7 @@ QCoro::Task<> LoginScreen::triggerBiometricLogin() {
         AuthProvider *provider = auth();
         if (!provider)
             co_return;
-        const std::shared_ptr<ApiCancellation> open = scope_.token(); // as in performLogin
-        co_await provider->login(*phone, *password);
-        if (open->isCancelled())
-            co_return;
+        co_await scope_(provider->login(*phone, *password));
         reportFailure();
     } catch (const std::exception &error) {
         qDebug("Biometric Error: %s", error.what());

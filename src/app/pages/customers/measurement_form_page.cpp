@@ -10,7 +10,6 @@
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon &icon, bool editing,
@@ -25,7 +24,7 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
                                      QStringList lockedFields) {
     lockedFields_ = std::move(lockedFields);
     form_->setSubmit(editing_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
-                     [this] { save(); });
+                     [this] { scope_.launch(save()); });
     kit::bindTheme(this, [this, newTitle, editTitle] {
         // The form page shows its title as given: it follows the language here.
         FormPage::Params shown = page_->params();
@@ -56,7 +55,6 @@ QCoro::Task<> MeasurementFormPage::save() {
     MeasurementProvider *provider = measurements_;
     if (!token || !provider)
         co_return;
-    const QPointer<MeasurementFormPage> self(this);
     provider->clearErrors();
     saving_ = true;
     error_.clear();
@@ -65,27 +63,27 @@ QCoro::Task<> MeasurementFormPage::save() {
     bool saved = false;
     std::exception_ptr failure;
     try {
-        saved = co_await send(*provider, *token);
+        saved = co_await scope_(send(*provider, *token));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
-    self->saving_ = false;
+    saving_ = false;
     if (failure) {
-        self->error_ = failureText(failure, ExceptionPrefix::first);
+        error_ = failureText(failure, ExceptionPrefix::first);
     } else if (saved) {
-        showGlobalSnackBar(self->isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                             : QStringLiteral("Si guul leh ayaa loo abuuray!"));
-        self->refresh();
-        if (Navigator *navigator = Navigator::of(self))
+        showGlobalSnackBar(isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                                       : QStringLiteral("Si guul leh ayaa loo abuuray!"));
+        refresh();
+        if (Navigator *navigator = Navigator::of(this))
             navigator->pop(QVariant(true));
         co_return;
     } else {
-        const MeasurementProvider *holder = self->measurements_;
-        const std::optional<QString> message = holder ? self->holderError(*holder) : std::nullopt;
-        self->error_ = message ? *message : QStringLiteral("Cilad ayaa dhacday");
+        const MeasurementProvider *holder = measurements_;
+        const std::optional<QString> message = holder ? holderError(*holder) : std::nullopt;
+        error_ = message ? *message : QStringLiteral("Cilad ayaa dhacday");
     }
-    self->refresh();
-    self->form_->focusFirstError();
+    refresh();
+    form_->focusFirstError();
 }

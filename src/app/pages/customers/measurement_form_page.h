@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QIcon>
 #include <QString>
@@ -53,4 +54,5 @@ private:
     bool saving_ = false;
     bool submitted_ = false;
     QString error_;
+    PageScope scope_; // last: closes first
 };
