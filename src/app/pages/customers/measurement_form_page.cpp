@@ -3,7 +3,7 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
-#include "pages/customers/measurement_page_support.h"
+#include "ui/binding/session_token.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -51,7 +51,7 @@ QCoro::Task<> MeasurementFormPage::save() {
         co_return;
     if (!form_->validate())
         co_return;
-    const std::optional<QString> token = measurement_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     MeasurementProvider *provider = measurements_;
     if (!token || !provider)
         co_return;

@@ -4,7 +4,7 @@
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "pages/customers/measurement_page_support.h"
+#include "ui/binding/session_token.h"
 #include "pages/customers/measurement_type_screens.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -71,7 +71,7 @@ QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
 }
 
 QCoro::Task<> MeasurementSetListScreen::fetch() {
-    const std::optional<QString> token = measurement_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     if (MeasurementProvider *provider = measurements_; provider && token)
         co_await provider->fetchMeasurementSets(*token);
 }
@@ -87,7 +87,7 @@ QCoro::Task<> MeasurementSetListScreen::deleteSet(const MeasurementSet &set) {
     const qint64 id = set.id;
     // Run once the user has confirmed, the page still shown.
     return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
-        const std::optional<QString> token = measurement_pages::sessionToken(self);
+        const std::optional<QString> token = sessionTokenOf(self);
         MeasurementProvider *provider = self->measurements_;
         if (!token || !provider)
             return std::nullopt;

@@ -4,7 +4,7 @@
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "pages/customers/measurement_page_support.h"
+#include "ui/binding/session_token.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -79,7 +79,7 @@ QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {
 }
 
 QCoro::Task<> MeasurementTypeListScreen::fetch() {
-    const std::optional<QString> token = measurement_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     if (MeasurementProvider *provider = measurements_; provider && token)
         co_await provider->fetchMeasurementTypes(*token, set_.id);
 }
@@ -92,7 +92,7 @@ QCoro::Task<> MeasurementTypeListScreen::deleteType(const MeasurementType &type)
     const qint64 id = type.id;
     // Run once the user has confirmed, the page still shown.
     return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
-        const std::optional<QString> token = measurement_pages::sessionToken(self);
+        const std::optional<QString> token = sessionTokenOf(self);
         MeasurementProvider *provider = self->measurements_;
         if (!token || !provider)
             return std::nullopt;

@@ -6,7 +6,7 @@
 #include "data/finance/commission_provider.h"
 #include "data/inventory/product.h"
 #include "data/inventory/product_provider.h"
-#include "pages/inventory/catalogue_support.h"
+#include "ui/binding/session_token.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -98,7 +98,7 @@ QWidget *CommissionListScreen::cardOf(const CommissionRate &rate) {
 }
 
 QCoro::Task<> CommissionListScreen::fetch() {
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     if (CommissionProvider *provider = rates_; provider && token)
         co_await provider->fetchRates(*token);
 }
@@ -125,7 +125,7 @@ QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
     // Returned, not awaited here: GCC 12 destroys a temporary inside a co_await expression twice, and
     // this lambda holds a QPointer.
     return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
-        const std::optional<QString> token = catalogue_pages::sessionToken(self);
+        const std::optional<QString> token = sessionTokenOf(self);
         CommissionProvider *provider = self ? static_cast<CommissionProvider *>(self->rates_) : nullptr;
         if (!token || !provider)
             return std::nullopt;
@@ -219,7 +219,7 @@ void AddCommissionScreen::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> AddCommissionScreen::loadProducts() {
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     if (ProductProvider *provider = products_; provider && token)
         co_await scope_(provider->fetchProducts(*token));
 }
@@ -271,7 +271,7 @@ void AddCommissionScreen::refresh() {
 QCoro::Task<> AddCommissionScreen::save() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     CommissionProvider *provider = rates_;
     const std::optional<qint64> product = form_->choice(rateProductField);
     const std::optional<qint64> task = form_->choice(rateTaskField);

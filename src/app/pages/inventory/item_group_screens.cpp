@@ -3,7 +3,7 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "data/inventory/inventory_category_provider.h"
-#include "pages/inventory/catalogue_support.h"
+#include "ui/binding/session_token.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -100,7 +100,7 @@ void InventoryCategoryListScreen::redraw() {
 
 QCoro::Task<> InventoryCategoryListScreen::refresh() {
     shell_->cancelPendingSearch();
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     InventoryCategoryProvider *provider = groups_;
     if (!token || !provider)
         co_return;
@@ -108,7 +108,7 @@ QCoro::Task<> InventoryCategoryListScreen::refresh() {
 }
 
 QCoro::Task<> InventoryCategoryListScreen::more() {
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     InventoryCategoryProvider *provider = groups_;
     if (shell_->hasPendingSearch() || !token || !provider || !provider->hasMore() || provider->isLoading() ||
         provider->isLoadingMore())
@@ -143,7 +143,7 @@ QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
         QString no = appText(this, QStringLiteral("Maya"));
         const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
                                                                   std::move(yes), std::move(no), true));
-        const std::optional<QString> token = catalogue_pages::sessionToken(this);
+        const std::optional<QString> token = sessionTokenOf(this);
         InventoryCategoryProvider *provider = groups_;
         if (confirmed && token && provider) {
             co_await scope_(provider->deleteCategory(*token, group.id));
@@ -201,7 +201,7 @@ void AddEditInventoryCategoryScreen::refresh() {
 QCoro::Task<> AddEditInventoryCategoryScreen::save() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     InventoryCategoryProvider *provider = groups_;
     if (!token || !provider)
         co_return;

@@ -4,7 +4,7 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "data/inventory/product_provider.h"
-#include "pages/inventory/catalogue_support.h"
+#include "ui/binding/session_token.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -118,7 +118,7 @@ void ProductListScreen::redraw() {
 }
 
 QCoro::Task<> ProductListScreen::load() {
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     ProductProvider *provider = products_;
     if (token && provider)
         co_await scope_(provider->fetchProducts(*token));
@@ -145,7 +145,7 @@ QCoro::Task<> ProductListScreen::hide(Product product) {
     QString no = appText(this, QStringLiteral("MAYA"));
     const bool confirmed = co_await scope_(
         AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     ProductProvider *provider = products_;
     if (!confirmed || !token || !provider)
         co_return;
@@ -248,7 +248,7 @@ void AddEditProductScreen::refresh() {
 QCoro::Task<> AddEditProductScreen::save() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = catalogue_pages::sessionToken(this);
+    const std::optional<QString> token = sessionTokenOf(this);
     ProductProvider *provider = products_;
     if (!token || !provider)
         co_return;
