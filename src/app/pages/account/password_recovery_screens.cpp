@@ -130,7 +130,6 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
 QString ForgotPasswordScreen::userName() const { return form_->text(QStringLiteral("username")); }
 
 QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
-    QPointer<ForgotPasswordScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth)
         co_return;
@@ -144,12 +143,12 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
     std::exception_ptr failure;
     QString message;
     try {
-        message = co_await auth->forgotPassword(phone);
+        message = co_await scope_(auth->forgotPassword(phone));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
         showGlobalSnackBar(message, false);
         if (Navigator *navigator = Navigator::of(this))
@@ -186,7 +185,8 @@ void ForgotPasswordScreen::refresh() {
                                                                           : account::entryText(errors, "phone")}});
     progress_->setVisible(loading);
     send_->setVisible(!loading);
-    form_->setSubmit(QStringLiteral("Soo dir Koodhka (OTP)"), [this] { submitForgotPassword(); });
+    form_->setSubmit(QStringLiteral("Soo dir Koodhka (OTP)"),
+                     [this] { scope_.launch(submitForgotPassword()); });
 }
 
 // ---- ResetPasswordScreen ----
@@ -274,7 +274,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
             [this] { confirmation_->lineEdit()->setFocus(Qt::TabFocusReason); });
     connect(confirmation_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (!auth_ || !auth_->isLoading())
-            submitResetPassword();
+            scope_.launch(submitResetPassword());
     });
     kit::bindTheme(this, [this] { onLanguageOrTheme(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
@@ -283,7 +283,6 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
 }
 
 QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
-    QPointer<ResetPasswordScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth || auth->isLoading())
         co_return;
@@ -298,14 +297,15 @@ QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
     std::exception_ptr failure;
     QString message;
     try {
-        message = co_await auth->resetPassword(phone_, code, password, confirmation);
+        message = co_await scope_(auth->resetPassword(phone_, code, password, confirmation));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
-        co_await showSuccess(message);
+        // The dialog returns to the first page itself, which closes this one.
+        co_await scope_(showSuccess(message));
         co_return;
     }
     const AuthProvider *session = auth_;
@@ -401,6 +401,6 @@ void ResetPasswordScreen::refresh() {
     general_->setText(general);
     general_->setVisible(!general.isEmpty());
     general_->setContentsMargins(0, 0, 0, general.isEmpty() ? 0 : 16);
-    form_->setSubmit(QStringLiteral("Beddel Furaha"), [this] { submitResetPassword(); });
+    form_->setSubmit(QStringLiteral("Beddel Furaha"), [this] { scope_.launch(submitResetPassword()); });
     form_->setSaving(loading);
 }

@@ -2,6 +2,7 @@
 
 #include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QString>
 #include <QWidget>
@@ -51,6 +52,7 @@ private:
     PhoneInput *phone_;
     QPushButton *send_;
     AppLoading *progress_;
+    PageScope scope_; // last: closes first
 };
 
 // The second step: the code sent to the phone, the new password and its confirmation. A success is
@@ -96,4 +98,5 @@ private:
     QAction *eye_;
     QLabel *general_;
     AppButton *submit_;
+    PageScope scope_; // last: closes first
 };

@@ -414,7 +414,6 @@ QString RegistrationScreen::lockoutText(const QObject *context, const QDateTime 
 }
 
 QCoro::Task<> RegistrationScreen::submitRegistration() {
-    QPointer<RegistrationScreen> self(this);
     // A number never edited has no check message; the toast below stops it.
     if (!form_->validate())
         co_return;
@@ -422,10 +421,10 @@ QCoro::Task<> RegistrationScreen::submitRegistration() {
         showGlobalSnackBar(QStringLiteral("Fadlan geli telefoon sax ah."), true);
         co_return;
     }
-    const bool confirmed = co_await confirmNumber();
-    if (!self || !confirmed)
+    const bool confirmed = co_await scope_(confirmNumber());
+    if (!confirmed)
         co_return;
-    co_await executeRegistration();
+    co_await scope_(executeRegistration());
 }
 
 QCoro::Task<bool> RegistrationScreen::confirmNumber() {
@@ -449,7 +448,6 @@ QCoro::Task<bool> RegistrationScreen::confirmNumber() {
 }
 
 QCoro::Task<> RegistrationScreen::executeRegistration() {
-    QPointer<RegistrationScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth)
         co_return;
@@ -460,14 +458,14 @@ QCoro::Task<> RegistrationScreen::executeRegistration() {
     QString message;
     try {
         if (role_ == Role::Customer)
-            message = co_await auth->registerCustomer(password, confirmation, phone);
+            message = co_await scope_(auth->registerCustomer(password, confirmation, phone));
         else
-            message = co_await auth->registerOwner(phone, password, confirmation);
+            message = co_await scope_(auth->registerOwner(phone, password, confirmation));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         reportFailure(failure);
         co_return;
@@ -552,8 +550,9 @@ void RegistrationScreen::refresh() {
     attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
     submit_->setVisible(!loading);
-    form_->setSubmit(locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Isku diwaan geli"),
-                     locked ? std::function<void()>() : [this] { submitRegistration(); });
+    form_->setSubmit(
+        locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Isku diwaan geli"),
+        locked ? std::function<void()>() : [this] { scope_.launch(submitRegistration()); });
     if (locked)
         submit_->setIcon(QIcon());
     else

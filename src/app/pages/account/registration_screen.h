@@ -3,6 +3,7 @@
 #include "core/json_fwd.h"
 #include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -97,5 +98,6 @@ private:
     QLabel *shieldIcon_;
     QLabel *shieldText_;
     LockoutWake *lockoutWake_;
+    PageScope scope_; // last: closes first
 };
 Q_DECLARE_METATYPE(RegistrationScreen::Role)

@@ -131,7 +131,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     }
     form_->setFieldShown(branchField, false); // the owner's only; known once the page is in its frame
     form_->setSubmit(editing_ ? QStringLiteral("Cusbooneysii") : QStringLiteral("Keydi Macmiilka"),
-                     [this] { save(); });
+                     [this] { scope_.launch(save()); });
     connect(form_, &FormController::edited, this, [this](const QString &field) {
         if (CustomerProvider *provider = customers_)
             provider->clearError(field);
@@ -191,7 +191,6 @@ void AddEditCustomerScreen::refresh() {
 }
 
 QCoro::Task<> AddEditCustomerScreen::save() {
-    const QPointer<AddEditCustomerScreen> self(this);
     CustomerProvider *provider = customers_;
     if (!provider || provider->isLoading())
         co_return;
@@ -214,20 +213,18 @@ QCoro::Task<> AddEditCustomerScreen::save() {
     customer.branchId = editing_ ? form_->original().branchId : std::optional<qint64>(branchId);
     bool saved = false;
     if (editing_) {
-        saved = co_await provider->updateCustomer(token, customer);
+        saved = co_await scope_(provider->updateCustomer(token, customer));
     } else {
         customer.id = 0;
         customer.businessId = json::optInteger(json::field(user, "business_id")).value_or(0);
-        saved = co_await provider->createCustomer(token, customer, branchId);
+        saved = co_await scope_(provider->createCustomer(token, customer, branchId));
     }
-    if (!self)
-        co_return;
     if (!saved) {
-        self->form_->focusFirstError();
+        form_->focusFirstError();
         co_return;
     }
-    showGlobalSnackBar(self->editing_ ? QStringLiteral("Xogta macmiilka waa la cusbooneysiiyay.")
-                                      : QStringLiteral("Macmiilka waa la diiwaangeliyay."));
-    if (Navigator *navigator = Navigator::of(self))
+    showGlobalSnackBar(editing_ ? QStringLiteral("Xogta macmiilka waa la cusbooneysiiyay.")
+                                : QStringLiteral("Macmiilka waa la diiwaangeliyay."));
+    if (Navigator *navigator = Navigator::of(this))
         navigator->pop(QVariant(true));
 }

@@ -3,6 +3,7 @@
 #include "data/customers/customer.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_controller.h"
+#include "ui/kit/page_scope.h"
 
 #include <QWidget>
 
@@ -53,4 +54,5 @@ private:
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;
     bool started_ = false;
+    PageScope scope_; // last: closes first
 };

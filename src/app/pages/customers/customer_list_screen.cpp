@@ -153,13 +153,13 @@ QList<ListPageShell::RowAction> CustomerListScreen::actionsFor(int row) {
         return {};
     const Customer customer = model_->at(row);
     const qint64 id = customer.id;
-    return {
-        {QStringLiteral("Wax ka bedel"), kitIcon(KitIcon::edit), [this, customer] { openForm(customer); }},
-        {QStringLiteral("Tirtir"), kitIcon(KitIcon::deleteBin), [this, id] { confirmDelete(token(), id); }}};
+    return {{QStringLiteral("Wax ka bedel"), kitIcon(KitIcon::edit),
+             [this, customer] { scope_.launch(openForm(customer)); }},
+            {QStringLiteral("Tirtir"), kitIcon(KitIcon::deleteBin),
+             [this, id] { scope_.launch(confirmDelete(token(), id)); }}};
 }
 
 QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
-    const QPointer<CustomerListScreen> self(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -167,39 +167,36 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
     QWidget *form = PageCatalogue::make(
         pages::AddEditCustomer{customer},
         editing ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub"));
-    const Navigator::Result result = co_await navigator->push(form);
-    if (!self || !result || !result->toBool())
+    const Navigator::Result result = co_await scope_(navigator->push(form));
+    if (!result || !result->toBool())
         co_return;
-    self->fetchCustomers(true);
-    self->showMessage(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
-                              : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
+    fetchCustomers(true);
+    showMessage(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
+                        : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
 }
 
 QCoro::Task<> CustomerListScreen::confirmDelete(std::optional<QString> token, qint64 customerId) {
-    const QPointer<CustomerListScreen> self(this);
-    const bool confirmed = co_await AppDialog::confirm(
+    const bool confirmed = co_await scope_(AppDialog::confirm(
         this, appText(this, QStringLiteral("Xaqiijin")),
         appText(this,
                 QStringLiteral(
                     "Ma hubtaa inaad tirtirto macmiilkaan? Tani waxay tirtiri kartaa dhammaan xogtiisa.")),
-        appText(this, QStringLiteral("Haa, Tirtir")), appText(this, QStringLiteral("Maya")), true);
-    if (!confirmed || !token || !self)
+        appText(this, QStringLiteral("Haa, Tirtir")), appText(this, QStringLiteral("Maya")), true));
+    if (!confirmed || !token)
         co_return;
-    CustomerProvider *provider = self->customers_;
+    CustomerProvider *provider = customers_;
     if (!provider)
         co_return;
-    self->showMessage(QStringLiteral("Fadlan sug..."));
-    co_await provider->deleteCustomer(*token, customerId);
-    if (!self)
-        co_return;
-    provider = self->customers_;
+    showMessage(QStringLiteral("Fadlan sug..."));
+    co_await scope_(provider->deleteCustomer(*token, customerId));
+    provider = customers_;
     if (!provider)
         co_return;
     if (!provider->error()) {
-        self->showMessage(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
-        self->fetchCustomers(true);
+        showMessage(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
+        fetchCustomers(true);
     } else {
-        self->showMessage(*provider->error(), true);
+        showMessage(*provider->error(), true);
     }
 }
 

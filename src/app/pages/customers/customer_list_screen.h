@@ -2,6 +2,7 @@
 
 #include "data/customers/customer.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
@@ -51,4 +52,5 @@ private:
     RecordListModel<Customer> *model_;
     ListPageShell *shell_;
     bool started_ = false;
+    PageScope scope_; // last: closes first
 };

@@ -175,7 +175,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     refreshButton_->setObjectName(QStringLiteral("dashboardRefreshButton"));
     bar->addWidget(refreshButton_);
     connect(drawerButton_, &QToolButton::clicked, this, &DashboardPage::openDrawer);
-    connect(refreshButton_, &QToolButton::clicked, this, [this] { refreshFigures(); });
+    connect(refreshButton_, &QToolButton::clicked, this, [this] { scope_.launch(refreshFigures()); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { static_cast<PinnedBar *>(toolbar_)->setCovering(value > 0); });
     // The bar leaves the scroll bar free once it shows.
@@ -187,7 +187,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     refreshShortcut_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refreshShortcut_->setContext(Qt::WindowShortcut);
     refreshShortcut_->setEnabled(false);
-    connect(refreshShortcut_, &QShortcut::activated, this, [this] { refreshFigures(); });
+    connect(refreshShortcut_, &QShortcut::activated, this, [this] { scope_.launch(refreshFigures()); });
 
     kit::bindTheme(this, [this] {
         drawerButton_->setToolTip(drawerTooltip(this));
@@ -283,37 +283,32 @@ MainDrawer *DashboardPage::slidingDrawer() const {
 // ---- loading ----
 
 QCoro::Task<> DashboardPage::refreshFigures() {
-    QPointer<DashboardPage> self(this);
     ++refreshing_;
     refreshButton_->hide();
     refreshIndicator_->show();
+    // The home's load runs on if the page closes meanwhile.
     QCoro::Task<> loading = load_();
-    co_await std::move(loading);
-    if (!self)
-        co_return;
-    if (--self->refreshing_ == 0) {
-        self->refreshIndicator_->hide();
-        self->refreshButton_->show();
+    co_await scope_(std::move(loading));
+    if (--refreshing_ == 0) {
+        refreshIndicator_->hide();
+        refreshButton_->show();
     }
 }
 
 void DashboardPage::runLoad() { load_(); }
 
 QCoro::Task<> DashboardPage::openAndReload(QWidget *page) {
-    QPointer<DashboardPage> self(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator) {
         delete page;
         co_return;
     }
-    co_await navigator->push(page);
-    if (!self)
-        co_return;
-    QCoro::Task<> loading = self->load_();
-    co_await std::move(loading);
+    co_await scope_(navigator->push(page));
+    QCoro::Task<> loading = load_();
+    co_await scope_(std::move(loading));
 }
 
-void DashboardPage::pushAndReload(QWidget *page) { openAndReload(page); }
+void DashboardPage::pushAndReload(QWidget *page) { scope_.launch(openAndReload(page)); }
 
 // ---- state ----
 

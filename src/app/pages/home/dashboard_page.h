@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QCoroTask>
 
@@ -107,4 +108,5 @@ private:
     MarketPromoCarousel *carousel_;
     QShortcut *refreshShortcut_;
     QPointer<QWidget> drawerLayer_;
+    PageScope scope_; // last: closes first
 };

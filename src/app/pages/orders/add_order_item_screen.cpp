@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -127,6 +128,24 @@ QImage orderItemThumbnail(const QString &path, int side) {
             QSize(std::max(1, qRound(full.width() * scale)), std::max(1, qRound(full.height() * scale))));
     }
     return reader.read();
+}
+
+// The tile picture of `path` decoded on a worker thread, as a task a page can await.
+QCoro::Task<QImage> orderItemDecodedThumbnail(QString path, int side) {
+    QFuture<QImage> decoding = QtConcurrent::run([path, side] { return orderItemThumbnail(path, side); });
+    co_return co_await decoding;
+}
+
+// A photo picked for the page. A copy that arrives after the page has closed is needed by nobody:
+// it is removed, and nothing comes back.
+QCoro::Task<std::optional<QString>> orderItemPickedPhoto(ImagePickOptions options,
+                                                         std::shared_ptr<ApiCancellation> page) {
+    std::optional<QString> picked = co_await pickPhoto(std::move(options));
+    if (picked && page->isCancelled()) {
+        ImagePicker::removeCopy(*picked);
+        co_return std::nullopt;
+    }
+    co_return picked;
 }
 
 class OrderPhotoTile : public QAbstractButton {
@@ -384,7 +403,8 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
             label->setAlignment(Qt::AlignCenter);
             cellLayout->addWidget(button, 0, Qt::AlignHCenter);
             cellLayout->addWidget(label);
-            connect(button, &QAbstractButton::clicked, this, [this, fabric] { showImagePicker(fabric); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, fabric] { scope_.launch(showImagePicker(fabric)); });
             (fabric ? fabricTile_ : designTile_) = button;
             return cell;
         };
@@ -418,7 +438,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
 
     materials_ = kit::outlinedButton(QString(), inventoryIcon(), box);
     materials_->setObjectName(QStringLiteral("manageMaterialsButton"));
-    connect(materials_, &QPushButton::clicked, this, [this] { manageInventory(); });
+    connect(materials_, &QPushButton::clicked, this, [this] { scope_.launch(manageInventory()); });
     layout->addWidget(materials_, 0, Qt::AlignLeft);
     materialRows_ = new QWidget(box);
     materialRows_->setObjectName(QStringLiteral("materialRows"));
@@ -478,13 +498,12 @@ void AddOrderItemScreen::showEvent(QShowEvent *event) {
     const QPointer<AddOrderItemScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            self->fetchProducts();
+            self->scope_.launch(self->fetchProducts());
     });
 }
 
 // The catalogue is read once; one already loaded is offered as it is.
 QCoro::Task<> AddOrderItemScreen::fetchProducts() {
-    const QPointer<AddOrderItemScreen> self(this);
     ProductProvider *provider = products_;
     AuthProvider *auth = orderItemAuth(this);
     if (!provider || !auth)
@@ -497,9 +516,7 @@ QCoro::Task<> AddOrderItemScreen::fetchProducts() {
     refreshProducts();
     const QPointer<ProductProvider> held(provider);
     QString bearer = *token;
-    co_await provider->fetchProducts(std::move(bearer));
-    if (!self)
-        co_return;
+    co_await scope_(provider->fetchProducts(std::move(bearer)));
     catalogueLoading_ = false;
     catalogueFailed_ = !held;
     refreshProducts();
@@ -589,7 +606,7 @@ void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label
         if (known != thumbnails_.constEnd())
             picture = *known;
         else
-            loadThumbnail(*image);
+            scope_.launch(loadThumbnail(*image));
     }
     static_cast<OrderPhotoTile *>(tile)->setPicture(picture);
     tile->setProperty("picked", !picture.isNull());
@@ -678,16 +695,15 @@ QCoro::Task<> AddOrderItemScreen::manageInventory() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QPointer<AddOrderItemScreen> self(this);
     SelectInventoryArgs pickerArgs;
     pickerArgs.initialUsages = usages_;
     pickerArgs.branchId = args_.branchId;
     QWidget *picker = PageCatalogue::make(pages::SelectInventory{pickerArgs}, QStringLiteral("Dooro Agabka"));
-    const Navigator::Result result = co_await navigator->push(picker);
-    if (!self || !result || !result->canConvert<QList<NewOrderInventoryUsage>>())
+    const Navigator::Result result = co_await scope_(navigator->push(picker));
+    if (!result || !result->canConvert<QList<NewOrderInventoryUsage>>())
         co_return;
-    self->usages_ = result->value<QList<NewOrderInventoryUsage>>();
-    self->refreshMaterials();
+    usages_ = result->value<QList<NewOrderInventoryUsage>>();
+    refreshMaterials();
 }
 
 QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
@@ -710,13 +726,13 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
             if (nav)
                 nav->pop();
             if (self)
-                self->pickImage(fabric);
+                self->scope_.launch(self->pickImage(fabric));
         });
         layout->addWidget(entry);
     }
     BottomSheetSettings settings;
     settings.name = QStringLiteral("photoSourceSheet");
-    co_await navigator->showBottomSheet(sheet, settings);
+    co_await scope_(navigator->showBottomSheet(sheet, settings));
 }
 
 AddOrderItemScreen::~AddOrderItemScreen() {
@@ -729,14 +745,10 @@ QCoro::Task<> AddOrderItemScreen::loadThumbnail(QString path) {
     if (thumbnailsLoading_.contains(path))
         co_return;
     thumbnailsLoading_.insert(path);
-    const QPointer<AddOrderItemScreen> self(this);
     const qreal ratio = devicePixelRatioF();
     const int side = qRound(orderItemTileSize * ratio);
-    QFuture<QImage> decoding = QtConcurrent::run([path, side] { return orderItemThumbnail(path, side); });
-    const QImage read = co_await decoding;
-    if (!self)
-        co_return;
-    self->thumbnailsLoading_.remove(path);
+    const QImage read = co_await scope_(orderItemDecodedThumbnail(path, side));
+    thumbnailsLoading_.remove(path);
     QPixmap picture;
     if (!read.isNull()) {
         picture = QPixmap::fromImage(
@@ -744,12 +756,11 @@ QCoro::Task<> AddOrderItemScreen::loadThumbnail(QString path) {
         picture.setDevicePixelRatio(ratio);
     }
     // A picture that cannot be read is remembered as such, so that it is not read again.
-    self->thumbnails_.insert(path, picture);
-    self->refresh();
+    thumbnails_.insert(path, picture);
+    refresh();
 }
 
 QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {
-    const QPointer<AddOrderItemScreen> self(this);
     // The copy is kept at the size and quality every later use needs: the order's photos are sent
     // prepared to at most 1600 pixels on the longer side.
     ImagePickOptions options;
@@ -758,24 +769,20 @@ QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {
     std::optional<QString> picked;
     try {
         // A file that is no readable picture is refused with a toast here, before any save.
-        picked = co_await pickPhoto(options);
+        picked = co_await scope_(orderItemPickedPhoto(options, scope_.token()));
     } catch (const std::exception &error) {
         qDebug().noquote() << "Cilad sawir qaadis: " << error.what();
         co_return;
     }
     if (!picked)
         co_return;
-    if (!self) {
-        ImagePicker::removeCopy(*picked);
-        co_return;
-    }
-    std::optional<QString> &slot = fabric ? self->fabricImage_ : self->designImage_;
+    std::optional<QString> &slot = fabric ? fabricImage_ : designImage_;
     // A copy picked here before and now replaced is needed no more.
-    if (slot && self->pickedCopies_.removeOne(*slot)) {
+    if (slot && pickedCopies_.removeOne(*slot)) {
         ImagePicker::removeCopy(*slot);
-        self->thumbnails_.remove(*slot);
+        thumbnails_.remove(*slot);
     }
     slot = picked;
-    self->pickedCopies_.append(*picked);
-    self->refresh();
+    pickedCopies_.append(*picked);
+    refresh();
 }

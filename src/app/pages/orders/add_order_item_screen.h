@@ -2,8 +2,9 @@
 
 #include "data/inventory/product.h"
 #include "data/orders/new_order_item.h"
-#include "ui/forms/form_host.h"
 #include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
+#include "ui/kit/page_scope.h"
 #include "ui/navigation/page_keys.h"
 
 #include <QHash>
@@ -157,4 +158,5 @@ private:
     QVBoxLayout *materialLayout_ = nullptr;
     AppButton *save_ = nullptr;
     QList<class FormSection *> sections_;
+    PageScope scope_; // last: closes first
 };

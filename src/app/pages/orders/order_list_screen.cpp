@@ -126,7 +126,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         if (row < 0 || row >= model_->rowCount())
             return;
         const OrderGroup order = model_->at(row);
-        openPage(PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
+        scope_.launch(openPage(PageCatalogue::make(pages::OrderDetail{order}, order.displayId())));
     };
     params.filters = filters_;
     shell_ = new ListPageShell(std::move(params), model_, this);
@@ -135,7 +135,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
     newOrder_->setObjectName(QStringLiteral("orders-new"));
     connect(newOrder_, &QToolButton::clicked, this, [this] {
-        openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub")));
+        scope_.launch(openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub"))));
     });
     kit::bindTheme(newOrder_, [this] {
         newOrder_->setToolTip(appText(this, QStringLiteral("Dalab cusub")));
@@ -262,13 +262,11 @@ QCoro::Task<> OrderListScreen::loadOrders(bool refresh) {
 }
 
 QCoro::Task<> OrderListScreen::openPage(QWidget *page) {
-    const QPointer<OrderListScreen> self(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator) {
         delete page;
         co_return;
     }
-    co_await navigator->push(page);
-    if (self)
-        self->loadOrders(true);
+    co_await scope_(navigator->push(page));
+    loadOrders(true);
 }

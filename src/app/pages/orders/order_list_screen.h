@@ -3,6 +3,7 @@
 #include "data/orders/order.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
@@ -82,4 +83,5 @@ private:
     std::optional<QString> status_;
     std::optional<qint64> branchId_;
     bool started_ = false;
+    PageScope scope_; // last: closes first
 };

@@ -92,7 +92,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
         add->setToolTip(appText(add, QStringLiteral("Macmiil cusub")));
         add->setAccessibleName(add->toolTip());
     });
-    connect(add, &QToolButton::clicked, this, [this] { addCustomer(); });
+    connect(add, &QToolButton::clicked, this, [this] { scope_.launch(addCustomer()); });
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(add);
     shell_->appBar()->setParams(bar);
@@ -187,15 +187,14 @@ void SelectCustomerScreen::confirm() {
 }
 
 QCoro::Task<> SelectCustomerScreen::addCustomer() {
-    const QPointer<SelectCustomerScreen> self(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     QWidget *form = PageCatalogue::make(pages::AddEditCustomer{}, QStringLiteral("Abuur Macmiil Cusub"));
-    const Navigator::Result result = co_await navigator->push(form);
-    if (!self || !result || !result->toBool())
+    const Navigator::Result result = co_await scope_(navigator->push(form));
+    if (!result || !result->toBool())
         co_return;
-    self->fetch(true);
+    fetch(true);
 }
 
 void SelectCustomerScreen::refresh() {

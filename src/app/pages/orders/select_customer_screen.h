@@ -3,6 +3,7 @@
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_service.h"
+#include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
@@ -58,4 +59,5 @@ private:
     QString token_;
     std::optional<qint64> branchId_;
     bool started_ = false;
+    PageScope scope_; // last: closes first
 };

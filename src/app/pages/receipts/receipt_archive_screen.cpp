@@ -122,7 +122,7 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(0);
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("receiptArchiveRefresh"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { load(true); });
+    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(true)); });
     bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
 
@@ -140,7 +140,7 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
     empty_ = kit::wrappedLabel(list_, "receiptArchiveEmpty");
     loadMore_ = kit::textButton(QString(), {}, list_);
     loadMore_->setObjectName(QStringLiteral("receiptArchiveLoadMore"));
-    connect(loadMore_, &QPushButton::clicked, this, [this] { load(false); });
+    connect(loadMore_, &QPushButton::clicked, this, [this] { scope_.launch(load(false)); });
 
     // The fixed rows are wrapped once and handed to the list again on each refresh.
     for (QWidget *child : std::initializer_list<QWidget *>{intro_, errorLabel_, empty_})
@@ -175,7 +175,7 @@ void ReceiptArchiveScreen::showEvent(QShowEvent *event) {
         return;
     started_ = true;
     // After the first frame, when the page is still there.
-    QTimer::singleShot(0, this, [this] { load(false); });
+    QTimer::singleShot(0, this, [this] { scope_.launch(load(false)); });
 }
 
 QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
@@ -193,22 +193,19 @@ QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
     this->refresh();
     if (!service_)
         service_.emplace();
-    QPointer<ReceiptArchiveScreen> self(this);
     std::optional<QString> failure;
     try {
-        const ReceiptArchivePage page = co_await service_->page(token, branchId, currentPage_ + 1);
-        if (!self)
-            co_return;
+        const ReceiptArchivePage page = co_await scope_(service_->page(token, branchId, currentPage_ + 1));
         appendEntries(page.entries);
         if (!page.currentPage || !page.lastPage)
             throw ReplyShapeError("the receipt archive's page numbers are not whole numbers");
         currentPage_ = *page.currentPage;
         lastPage_ = *page.lastPage;
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failure = errorTextOf(std::current_exception());
     }
-    if (!self)
-        co_return;
     error_ = failure;
     loading_ = false;
     this->refresh();

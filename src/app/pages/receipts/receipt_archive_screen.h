@@ -2,6 +2,7 @@
 
 #include "data/receipts/receipt_archive.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -78,4 +79,5 @@ private:
     QLabel *errorLabel_;
     QLabel *empty_;
     QPushButton *loadMore_;
+    PageScope scope_; // last: closes first
 };

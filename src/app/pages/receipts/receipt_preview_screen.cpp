@@ -89,6 +89,18 @@ QCoro::Task<> runReceiptRendering(std::shared_ptr<ReceiptRendering> rendering,
         rendering->succeed(std::move(png));
 }
 
+// Ends once `rendering` has settled (at once when it has already).
+QCoro::Task<> receiptRenderingSettled(std::shared_ptr<ReceiptRendering> rendering) {
+    if (!rendering->isSettled())
+        co_await qCoro(rendering.get(), &ReceiptRendering::settled);
+}
+
+// Shares through `sheet`, which is kept until the sharing has ended, even when the page closes first.
+QCoro::Task<FilesShared> receiptSharedThrough(std::shared_ptr<ShareSheet> sheet, QList<ShareFile> files,
+                                              QString text, QRect origin) {
+    co_return co_await sheet->shareFiles(std::move(files), std::move(text), origin);
+}
+
 // Keeps the picture fitted to the width of the scroll area's viewport.
 class ReceiptPictureFitter : public QObject {
 public:
@@ -244,8 +256,8 @@ void ReceiptPreviewScreen::refresh() {
     if (sharing_)
         share_->setParams({.label = receiptShareWaitLabel});
     else
-        share_->setParams(
-            {.label = appText(this, receiptShareLabel), .onPressed = [this] { shareReceipt(); }});
+        share_->setParams({.label = appText(this, receiptShareLabel),
+                           .onPressed = [this] { scope_.launch(shareReceipt()); }});
     share_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::share), 20,
                                       sharing_ ? c.onSurfaceVariant : c.onPrimary, devicePixelRatioF())));
 }
@@ -255,32 +267,22 @@ QCoro::Task<> ReceiptPreviewScreen::shareReceipt() {
         co_return;
     sharing_ = true;
     refresh();
-    QPointer<ReceiptPreviewScreen> self(this);
-    QPointer<AppButton> button(share_);
     const std::shared_ptr<ReceiptRendering> rendering = image_;
     bool failed = false;
     FilesShared shared;
     try {
-        if (!rendering->isSettled())
-            co_await qCoro(rendering.get(), &ReceiptRendering::settled);
-        if (!self || !button) {
-            if (self) {
-                sharing_ = false;
-                refresh();
-            }
-            co_return;
-        }
+        co_await scope_(receiptRenderingSettled(rendering));
         const QByteArray png = rendering->result();
-        const QRect origin(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect origin(share_->mapToGlobal(QPoint(0, 0)), share_->size());
         QList<ShareFile> files{ShareFile{png, QStringLiteral("image/png"), shareFileName()}};
         QString text = shareText();
         const std::shared_ptr<ShareSheet> sheet = shareSheet();
-        shared = co_await sheet->shareFiles(std::move(files), std::move(text), origin);
+        shared = co_await scope_(receiptSharedThrough(sheet, std::move(files), std::move(text), origin));
+    } catch (const PageClosed &) {
+        throw;
     } catch (...) {
         failed = true;
     }
-    if (!self)
-        co_return;
     if (failed) {
         showGlobalSnackBar(receiptShareFailedText, true);
     } else if (!shared.busy) {

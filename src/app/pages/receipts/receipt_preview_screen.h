@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/orders/order.h"
+#include "ui/kit/page_scope.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -91,4 +92,5 @@ private:
     ReceiptPictureView *picture_;
     QLabel *error_;
     AppButton *share_;
+    PageScope scope_; // last: closes first
 };
