@@ -2,6 +2,7 @@
 // (0 for null, absent, words and absurd figures), texts only from JSON texts, counts as sent, absent
 // or malformed lists empty, absent sections none, and the daily statement's outflow taken from
 // "detailed_expense" only when "detailed_outflow" is absent or null.
+#include "core/json.h"
 #include "data/reports/statement_reports.h"
 #include "test_main.h"
 
