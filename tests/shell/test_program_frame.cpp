@@ -52,6 +52,7 @@
 #include <platform/image_picker.h>
 #include <platform/platform_registry.h>
 
+#include <QLabel>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>

@@ -14,6 +14,7 @@
 #include "pages/inventory/item_group_screens.h"
 #include "pages/inventory/product_screens.h"
 #include "test_main.h"
+#include "ui/lists/floating_action_button.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"

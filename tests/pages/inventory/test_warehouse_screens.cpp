@@ -25,6 +25,7 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QComboBox>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>

@@ -11,6 +11,7 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>

@@ -24,6 +24,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 
+#include <QProgressBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
