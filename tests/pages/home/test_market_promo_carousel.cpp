@@ -131,7 +131,8 @@ private slots:
         fx.settle();
         const QTimer *timer = page.carousel->timer();
         QVERIFY(timer && timer->isActive());
-        QTest::qWait(1200);
+        // A coarse timer may fire up to 5 % (250 ms) after its interval: wait well past that.
+        QTest::qWait(1500);
         page.carousel->setParams(params(3)); // the parent rebuilds with the same parameters
         page.scrollTo(20);                   // scrolled, still in view
         fx.window->resize(fx.window->width() - 40, fx.window->height());
