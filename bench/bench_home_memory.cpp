@@ -10,80 +10,36 @@
 //
 // "--program-hidden" does the same as "--program" but hides the carousel before it comes into view:
 // the difference between the two is what the carousel costs.
+#include "bench_demo_start.h"
 #include "bench_support.h"
 #include "core/app_config.h"
-#include "core/app_lifecycle.h"
 #include "pages/account/login_screen.h"
-#include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_page.h"
 #include "pages/home/market_promo_carousel.h"
-#include "seeded_service.h"
 #include "shell/my_app.h"
-#include "shell/splash_screen.h"
-#include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_text_field.h"
-
-#include <platform/platform_registry.h>
-#include <platform/preferences.h>
-#include <platform/secure_store.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int settleMs = 1500;
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void runEventsFor(int ms) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-template <typename Page>
-Page *visiblePage(QWidget *root) {
-    for (Page *page : root->findChildren<Page *>())
-        if (page->isVisible())
-            return page;
-    return nullptr;
-}
-
-// The demo owner's branch figures as the seeded service sends them: in progress 7, ready 3.
-bool serviceFiguresShown(QWidget *root) {
-    bool inProgress = false;
-    bool ready = false;
-    for (StatCard *card : root->findChildren<StatCard *>()) {
-        if (!card->isVisible())
-            continue;
-        inProgress = inProgress || card->value() == QStringLiteral("7");
-        ready = ready || card->value() == QStringLiteral("3");
-    }
-    return inProgress && ready;
 }
 
 // The process's memory from /proc/self/status, in kB: resident, of it anonymous and file-backed.
@@ -130,32 +86,23 @@ bool failed(const char *why) {
 
 // The program: signed in, figures shown, the carousel scrolled into view (or hidden), settled.
 bool programAtHome(bool carouselHidden) {
-    SplashScreen::setStartPauseForTesting(std::chrono::milliseconds(10));
-    PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
-    AppLifecycle::instance()->setForeground(true);
+    bench::prepareFreshStart();
     fake::FakeService service;
     service.listen();
     AppConfig::overrideServiceBaseForTesting(service.origin());
     fake::SeededService demo(service);
-    auto prefs = std::make_shared<MemoryPreferenceStore>();
-    prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
-    PlatformRegistry::registerFacility<PreferenceStore>(prefs);
-    PlatformRegistry::registerFacility<SecureStore>(std::make_shared<MemorySecureStore>());
 
     MyApp app;
     app.resize(1280, 720);
     app.show();
-    LoginScreen *login = nullptr;
-    if (!waitUntil([&] { return (login = visiblePage<LoginScreen>(&app)) != nullptr; }))
+    LoginScreen *login = bench::typeDemoOwner(&app);
+    if (!login)
         return failed("no sign-in page");
-    QTest::keyClicks(login->phoneInput()->numberEdit(), fake::SeededService::ownerPhone().mid(3));
-    QTest::keyClicks(login->passwordField()->lineEdit(),
-                     QString::fromLatin1(fake::SeededService::demoPassword));
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-    if (!waitUntil([&] { return serviceFiguresShown(&app); }))
+    if (!bench::waitFor([&] { return bench::demoFiguresShown(&app); }))
         return failed("the figures did not show");
 
-    DashboardPage *home = visiblePage<DashboardPage>(&app);
+    DashboardPage *home = bench::shownPage<DashboardPage>(&app);
     MarketPromoCarousel *carousel = home ? home->findChild<MarketPromoCarousel *>() : nullptr;
     if (!carousel)
         return failed("no carousel");
@@ -168,7 +115,7 @@ bool programAtHome(bool carouselHidden) {
             home->scrollArea()->ensureWidgetVisible(carousel, 0, 0);
             return carousel->isInView() && shownPicturesDecoded(carousel);
         };
-        if (!waitUntil(shown))
+        if (!bench::waitFor(shown))
             return failed("the carousel's pictures did not show");
         runEventsFor(settleMs);
         if (!shown())
@@ -192,12 +139,8 @@ bool minimalWindow() {
 
 // Starts this program again as one cold process and reads its figures (kB).
 Memory coldProcess(const QString &what) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {what});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0)
-        return {};
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    const std::optional<QByteArray> printed = bench::runSelf(what);
+    const QList<QByteArray> parts = printed ? printed->split(' ') : QList<QByteArray>();
     if (parts.size() != 3)
         return {};
     return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble()};

@@ -15,6 +15,7 @@
 #include <QStringListModel>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,7 +35,15 @@ inline int countArgument(const QStringList &args, int index, int fallback) {
 
 inline double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+// The value below which `share` of the runs fall (the slowest of them for share 1).
+inline double percentile(std::vector<double> samples, double share) {
+    std::sort(samples.begin(), samples.end());
+    if (samples.empty())
+        return 0;
+    return samples[std::min(samples.size() - 1, static_cast<std::size_t>(share * samples.size()))];
 }
 
 inline double timeMs(const std::function<void()> &work) {
