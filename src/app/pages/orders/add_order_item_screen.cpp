@@ -1,6 +1,7 @@
 #include "pages/orders/add_order_item_screen.h"
 
 #include "core/app_config.h"
+#include "core/background.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
@@ -41,9 +42,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include <algorithm>
 #include <cmath>
@@ -128,12 +126,6 @@ QImage orderItemThumbnail(const QString &path, int side) {
             QSize(std::max(1, qRound(full.width() * scale)), std::max(1, qRound(full.height() * scale))));
     }
     return reader.read();
-}
-
-// The tile picture of `path` decoded on a worker thread, as a task a page can await.
-QCoro::Task<QImage> orderItemDecodedThumbnail(QString path, int side) {
-    QFuture<QImage> decoding = QtConcurrent::run([path, side] { return orderItemThumbnail(path, side); });
-    co_return co_await decoding;
 }
 
 // A photo picked for the page. A copy that arrives after the page has closed is needed by nobody:
@@ -606,7 +598,7 @@ void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label
         if (known != thumbnails_.constEnd())
             picture = *known;
         else
-            scope_.launch(loadThumbnail(*image));
+            loadThumbnail(*image);
     }
     static_cast<OrderPhotoTile *>(tile)->setPicture(picture);
     tile->setProperty("picked", !picture.isNull());
@@ -741,23 +733,27 @@ AddOrderItemScreen::~AddOrderItemScreen() {
         ImagePicker::removeCopy(copy);
 }
 
-QCoro::Task<> AddOrderItemScreen::loadThumbnail(QString path) {
+void AddOrderItemScreen::loadThumbnail(const QString &path) {
     if (thumbnailsLoading_.contains(path))
-        co_return;
+        return;
     thumbnailsLoading_.insert(path);
     const qreal ratio = devicePixelRatioF();
     const int side = qRound(orderItemTileSize * ratio);
-    const QImage read = co_await scope_(orderItemDecodedThumbnail(path, side));
-    thumbnailsLoading_.remove(path);
-    QPixmap picture;
-    if (!read.isNull()) {
-        picture = QPixmap::fromImage(
-            read.scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        picture.setDevicePixelRatio(ratio);
-    }
-    // A picture that cannot be read is remembered as such, so that it is not read again.
-    thumbnails_.insert(path, picture);
-    refresh();
+    // Decoded on a worker; the result is dropped when the page has closed meanwhile.
+    runInBackground(
+        this, [path, side] { return orderItemThumbnail(path, side); },
+        [this, path, side, ratio](const QImage &read) {
+            thumbnailsLoading_.remove(path);
+            QPixmap picture;
+            if (!read.isNull()) {
+                picture = QPixmap::fromImage(read.scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding,
+                                                         Qt::SmoothTransformation));
+                picture.setDevicePixelRatio(ratio);
+            }
+            // A picture that cannot be read is remembered as such, so that it is not read again.
+            thumbnails_.insert(path, picture);
+            refresh();
+        });
 }
 
 QCoro::Task<> AddOrderItemScreen::pickImage(bool fabric) {

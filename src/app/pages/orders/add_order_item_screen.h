@@ -115,7 +115,7 @@ private:
     void refreshMaterials();
     void refreshTile(QAbstractButton *tile, const QString &label, const std::optional<QString> &image);
     // Decodes the tile picture of `path` on a worker thread and keeps it.
-    QCoro::Task<> loadThumbnail(QString path);
+    void loadThumbnail(const QString &path);
     QWidget *buildGarmentSection();
     QWidget *buildFabricSection();
     QWidget *buildPhotosSection();
