@@ -2,6 +2,8 @@
 // without a class name it lists them.
 #include "test_main.h"
 
+#include "core/phone_regions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,8 @@ int main(int argc, char *argv[]) {
         qputenv("HOME", QFile::encodeName(home.path()));
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
+    // The program reads the phone-number module beside app.so; the tests link the code themselves.
+    phone_regions::setModuleFolder(QStringLiteral(QUORVANE_DATA_DIR));
     const auto &classes = testing::classes();
     if (argc < 2 || !classes.contains(argv[1])) {
         std::fprintf(stderr, "usage: %s <test class> [QtTest options]; classes:\n", argv[0]);

@@ -3,9 +3,12 @@
 #include "app_fixture.h"
 #include "test_main.h"
 #include "ui/inputs/phone_input.h"
+#include "core/phone_regions.h"
 
 #include <QAbstractButton>
 #include <QCollator>
+#include <QDir>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -72,6 +75,15 @@ private slots:
         }
         QCOMPARE(input->country().iso, QStringLiteral("SO")); // the default
         QCOMPARE(input->completeNumber(), QStringLiteral("+252"));
+    }
+
+    // The regions come from the phone-number module, read when first needed; a module that is not
+    // there reads as no regions (and a warning), never a crash.
+    void theModuleIsReadWhereItIs() {
+        QVERIFY(phone_regions::readModule(phone_regions::modulePath()).size() >= 240);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("phone-number module did not load")));
+        QVERIFY(phone_regions::readModule(QDir::temp().filePath(QStringLiteral("no-such-folder/phone_regions.so")))
+                    .isEmpty());
     }
 
     void searchMatches_data() {

@@ -1,10 +1,9 @@
 #include "ui/inputs/phone_input.h"
 
+#include "core/phone_regions.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
-
-#include <phonenumbers/phonenumberutil.h>
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -20,27 +19,26 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include <set>
-#include <string>
 
 namespace {
 
 constexpr int rowHeight = 48;
 
 QList<PhoneCountry> buildCountries() {
-    std::set<std::string> regions;
-    i18n::phonenumbers::PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
-    const auto *util = i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    const QList<phone_regions::Region> &regions = phone_regions::all();
     QList<PhoneCountry> countries;
-    countries.reserve(static_cast<qsizetype>(regions.size()));
-    for (const std::string &region : regions) {
-        const QString iso = QString::fromStdString(region);
-        const QLocale::Territory territory = QLocale::codeToTerritory(iso);
+    countries.reserve(regions.size());
+    for (const phone_regions::Region &region : regions) {
+        const QLocale::Territory territory = QLocale::codeToTerritory(region.iso);
         QString name = territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToString(territory);
         if (name.isEmpty())
-            name = iso;
-        countries.append({iso, util->GetCountryCodeForRegion(region), name});
+            name = region.iso;
+        countries.append({region.iso, region.dialCode, name});
     }
+    // Without the module the field still takes numbers of its own country.
+    if (countries.isEmpty())
+        countries.append({QString::fromLatin1(PhoneInput::defaultCountry), PhoneInput::defaultDialCode,
+                          QLocale::territoryToString(QLocale::Somalia)});
     QCollator collator{QLocale(QLocale::English)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const QString first = QString::fromLatin1(PhoneInput::defaultCountry);

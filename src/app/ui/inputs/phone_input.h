@@ -60,6 +60,8 @@ public:
         QString errorText{};
     };
     static constexpr const char *defaultCountry = "SO";
+    // Its dialling code, for when the list of regions cannot be read.
+    static constexpr int defaultDialCode = 252;
     static constexpr const char *searchHint = "Search country"; // shown as is in every language
 
     explicit PhoneInput(Params params, QWidget *parent = nullptr);
