@@ -13,6 +13,8 @@ extern "C" Q_DECL_EXPORT int quorvane_app_main(QMainWindow *window, const QStrin
     Q_UNUSED(arguments);
     if (!window)
         return 1;
+    // What the first frame does not need waits until it has been painted.
+    watchFirstFrame(window);
     auto *app = new MyApp(window);
     window->setCentralWidget(app);
     watchForegroundWindow(window);

@@ -1,5 +1,6 @@
 #include "shell/my_app.h"
 
+#include "core/first_frame.h"
 #include "core/registry.h"
 #include "core/update_service.h"
 #include "data/notifications/notification_router.h"
@@ -25,13 +26,18 @@ MyApp::MyApp(QWidget *parent)
     : QFrame(parent), updateService_(new UpdateService(this)), registry_(new Registry(this)) {
     setObjectName(QStringLiteral("appFrame"));
     registerStateHolders(*registry_, updateService_);
-    registerPages();
-    // The business sign-out returns to the account-state router.
-    PageCatalogue::add<pages::AccountRouter>([](const pages::AccountRouter &) { return new Wrapper; });
+    // The splash opens no page: the catalogue is filled once the first frame is on screen.
+    first_frame::runWhenShown(this, [] {
+        registerPages();
+        // The business sign-out returns to the account-state router.
+        PageCatalogue::add<pages::AccountRouter>([](const pages::AccountRouter &) { return new Wrapper; });
+    });
     installSessionCleanUp();
     registry_->attachTo(this);
     theme_ = registry_->read<ThemeProvider>();
     theme_->attachTo(this);
+    // Styled before the widgets exist, so that none is polished twice.
+    applyTheme();
 
     // The observer refuses back on every root route while the account is blocked; the system back
     // request is the application's own then.
@@ -57,7 +63,6 @@ MyApp::MyApp(QWidget *parent)
 
     connect(theme_, &ThemeProvider::changed, this, &MyApp::applyTheme);
     kit::roundPopupCorners();
-    applyTheme();
 }
 
 MyApp::~MyApp() {

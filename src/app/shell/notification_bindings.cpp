@@ -1,6 +1,7 @@
 #include "shell/notification_bindings.h"
 
 #include "core/app_lifecycle.h"
+#include "core/first_frame.h"
 #include "core/json.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -173,6 +174,11 @@ QCoro::Task<> NotificationPreferencesBinding::initialise() {
         co_return;
     initialised_ = true;
     update();
+    // Loading the network watch (a system service) is no part of the first frame.
+    first_frame::runWhenShown(this, [this] { watchConnectivity(); });
+}
+
+void NotificationPreferencesBinding::watchConnectivity() {
     connectivity_ = connectivity();
     connect(connectivity_.get(), &Connectivity::changed, this, [this](bool connected) {
         if (connected && sync_)

@@ -64,6 +64,7 @@ private:
     void start();
     QCoro::Task<> initialise();
     void update();
+    void watchConnectivity();
 
     QWidget *child_;
     NotificationDeviceSync *sync_ = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/media/lottie_view.h"
 
 #include "core/api_errors.h"
+#include "core/first_frame.h"
 #include "core/preference_keys.h"
 #include "core/registry.h"
 #include "core/update_service.h"
@@ -55,12 +56,14 @@ std::chrono::milliseconds SplashScreen::startPause() { return pauseSetting(); }
 void SplashScreen::setStartPauseForTesting(std::chrono::milliseconds pause) { pauseSetting() = pause; }
 
 SplashScreen::SplashScreen(QWidget *parent)
-    : QWidget(parent), animation_(new LottieView(animationPath, this)), clock_(new QVariantAnimation(this)),
+    : QWidget(parent), animation_(new LottieView(QString(), this)), clock_(new QVariantAnimation(this)),
       startupToken_(ApiCancellation::create()) {
     setObjectName(QStringLiteral("splashScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
     animation_->setObjectName(QStringLiteral("splashAnimation"));
+    // The intro starts fully transparent: the animation is read once the first frame is on screen.
+    first_frame::runWhenShown(animation_, [animation = animation_] { animation->setSource(animationPath); });
 
     clock_->setDuration(introDuration);
     clock_->setStartValue(0.0);

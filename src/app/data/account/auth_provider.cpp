@@ -3,6 +3,7 @@
 
 #include "core/api_client.h"
 #include "core/app_lifecycle.h"
+#include "core/first_frame.h"
 #include "core/json.h"
 #include <platform/secure_store.h>
 
@@ -63,7 +64,8 @@ AuthProvider::AuthProvider(QObject *parent)
     ApiClient::sessionTokenProvider = SessionTokenHook{this};
     connect(AppLifecycle::instance(), &AppLifecycle::foregroundChanged, this,
             &AuthProvider::didChangeAppLifecycleState);
-    initLockoutState();
+    // The keyring is not read before the window's first frame.
+    first_frame::runWhenShown(this, [this] { initLockoutState(); });
 }
 
 void AuthProvider::clearErrors() { errors_.reset(); }

@@ -1,10 +1,14 @@
 #include "ui/navigation/window_lifecycle.h"
 
 #include "core/app_lifecycle.h"
+#include "core/first_frame.h"
 
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 namespace {
 class WindowWatcher : public QObject {
@@ -43,6 +47,34 @@ private:
     QPointer<QWidget> window_;
 };
 
+// Deletes itself once the window's first paint has gone by (or the wait has run out).
+class FirstPaintWatcher : public QObject {
+public:
+    explicit FirstPaintWatcher(QWidget *window) : QObject(window) {
+        window->installEventFilter(this);
+        using namespace std::chrono_literals;
+        QTimer::singleShot(1s, this, [this] { release(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Paint)
+            release();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void release() {
+        if (released_)
+            return;
+        released_ = true;
+        first_frame::shown();
+        deleteLater();
+    }
+
+    bool released_ = false;
+};
+
 WindowWatcher &watcher() {
     static auto *instance = [] {
         auto *made = new WindowWatcher;
@@ -54,3 +86,10 @@ WindowWatcher &watcher() {
 } // namespace
 
 void watchForegroundWindow(QWidget *window) { watcher().watch(window); }
+
+void watchFirstFrame(QWidget *window) {
+    if (!window)
+        return;
+    first_frame::expect();
+    new FirstPaintWatcher(window);
+}
