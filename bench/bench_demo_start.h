@@ -5,7 +5,6 @@
 // and this benchmark run again as a cold process of its own.
 
 #include "core/app_lifecycle.h"
-#include "core/phone_regions.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/dashboard_cards.h"
 #include "seeded_service.h"
@@ -68,10 +67,8 @@ inline bool demoFiguresShown(QWidget *root) {
 }
 
 // A first start of a signed-out program: a short splash, the light appearance, in the foreground,
-// the onboarding already seen, nothing saved in the secure store; the phone-number module read from
-// the build's data folder, as the program reads it beside app.so.
+// the onboarding already seen, nothing saved in the secure store.
 inline void prepareFreshStart() {
-    phone_regions::setModuleFolder(QStringLiteral(QUORVANE_DATA_DIR));
     SplashScreen::setStartPauseForTesting(std::chrono::milliseconds(10));
     PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
     AppLifecycle::instance()->setForeground(true);

@@ -18,13 +18,15 @@ signals:
     void changed(bool connected);
 };
 
-// Qt's network information (NetworkManager, GLib or the system's own backend).
+// Qt's network information (NetworkManager, GLib or the system's own backend), read through the
+// module platform_network.so beside the platform library, loaded on the first subscribe().
 class NetworkInformationConnectivity : public Connectivity {
     Q_OBJECT
 public:
     bool subscribe() override;
 
 private:
+    static void report(QObject *receiver, bool connected);
     bool subscribed_ = false;
 };
 

@@ -2,7 +2,7 @@
 // without a class name it lists them.
 #include "test_main.h"
 
-#include "core/phone_regions.h"
+#include "core/modules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +36,8 @@ int main(int argc, char *argv[]) {
         qputenv("HOME", QFile::encodeName(home.path()));
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
-    // The program reads the phone-number module beside app.so; the tests link the code themselves.
-    phone_regions::setModuleFolder(QStringLiteral(QUORVANE_DATA_DIR));
+    // The program reads its modules beside app.so; the tests link the code themselves.
+    modules::setFolder(QStringLiteral(QUORVANE_DATA_DIR));
     const auto &classes = testing::classes();
     if (argc < 2 || !classes.contains(argv[1])) {
         std::fprintf(stderr, "usage: %s <test class> [QtTest options]; classes:\n", argv[0]);

@@ -1,29 +1,13 @@
 #include "core/phone_regions.h"
 
+#include "core/modules.h"
 #include "core/phone_regions_abi.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
-
-#include <dlfcn.h>
 
 namespace phone_regions {
 namespace {
-
-QString &folderSetting() {
-    static QString folder;
-    return folder;
-}
-
-// The folder of the shared object (or program) this function was loaded from.
-QString ownFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-}
 
 void addRegion(void *context, const char *region, int dialCode) {
     if (!region)
@@ -33,12 +17,7 @@ void addRegion(void *context, const char *region, int dialCode) {
 
 } // namespace
 
-void setModuleFolder(const QString &folder) { folderSetting() = folder; }
-
-QString modulePath() {
-    const QString folder = folderSetting().isEmpty() ? ownFolder() : folderSetting();
-    return QDir(folder).filePath(QStringLiteral("phone_regions.so"));
-}
+QString modulePath() { return modules::path(QStringLiteral("phone_regions")); }
 
 QList<Region> readModule(const QString &file) {
     QLibrary module(file);

@@ -19,10 +19,7 @@ const QList<Region> &all();
 // Reads the module in `file` (no caching); empty when it cannot be loaded.
 QList<Region> readModule(const QString &file);
 
-// Where the module is looked for: by default the folder of the library holding this code (the
-// program's data folder, beside app.so). Programs that link the code themselves (tests, benchmarks)
-// name the build's data folder. Takes effect before the first `all()`.
-void setModuleFolder(const QString &folder);
+// The module's file, in the modules' folder (core/modules.h).
 QString modulePath();
 
 } // namespace phone_regions
