@@ -1,62 +1,9 @@
 #include <platform/position_source.h>
 
+#include <platform/platform_module.h>
 #include <platform/platform_registry.h>
 
-#include <QCoroSignal>
 #include <QCoroTimer>
-#include <QGeoPositionInfoSource>
-#include <QPointer>
-#include <QTimer>
-
-namespace {
-
-// Ends one reading of a Qt source: the first position, error or the time limit.
-class PositionWaiter : public QObject {
-    Q_OBJECT
-public:
-    PositionWaiter(QGeoPositionInfoSource *source, std::chrono::milliseconds timeout) {
-        connect(source, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo &info) {
-            const QGeoCoordinate at = info.coordinate();
-            if (!at.isValid())
-                return;
-            finish({Position{at.latitude(), at.longitude()}, PositionReading::Failure::none});
-        });
-        connect(source, &QGeoPositionInfoSource::errorOccurred, this,
-                [this](QGeoPositionInfoSource::Error error) {
-                    using E = QGeoPositionInfoSource;
-                    if (error == E::NoError)
-                        return;
-                    finish({std::nullopt, error == E::UpdateTimeoutError ? PositionReading::Failure::timedOut
-                                          : error == E::AccessError      ? PositionReading::Failure::denied
-                                                                    : PositionReading::Failure::unavailable});
-                });
-        // Some back-ends ignore the time limit of requestUpdate(): the waiter keeps its own.
-        timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            finish({std::nullopt, PositionReading::Failure::timedOut});
-        });
-        timer_.start(timeout);
-    }
-    PositionReading result;
-
-signals:
-    void done();
-
-private:
-    void finish(PositionReading reading) {
-        if (finished_)
-            return;
-        finished_ = true;
-        timer_.stop();
-        result = reading;
-        // Queued: the awaiting coroutine is suspended on `done` only after the constructor returns.
-        QTimer::singleShot(0, this, [this] { emit done(); });
-    }
-    QTimer timer_;
-    bool finished_ = false;
-};
-
-} // namespace
 
 QCoro::Task<PositionPermission> QtPositionSource::checkPermission() { co_return PositionPermission::granted; }
 
@@ -65,23 +12,16 @@ QCoro::Task<PositionPermission> QtPositionSource::requestPermission() {
 }
 
 QCoro::Task<PositionReading> QtPositionSource::currentPosition(PositionRequest request) {
-    std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
-    // A source that can position by no method has nothing behind it (a location plug-in whose
-    // service is not running): waiting on it would only end at the time limit.
-    if (!source || source->supportedPositioningMethods() == QGeoPositionInfoSource::NoPositioningMethods)
+    // Qt Positioning lives in a module of its own, loaded with the first reading; the reader lives as
+    // long as the process.
+    static PositionSource *const reader = [] {
+        using Entry = PositionSource *(*)();
+        const auto entry = reinterpret_cast<Entry>(platformModuleEntry("platform_positioning", "quorvane_position_reader"));
+        return entry ? entry() : nullptr;
+    }();
+    if (!reader)
         co_return PositionReading{std::nullopt, PositionReading::Failure::unavailable};
-    source->setPreferredPositioningMethods(request.highAccuracy
-                                               ? QGeoPositionInfoSource::SatellitePositioningMethods
-                                               : QGeoPositionInfoSource::AllPositioningMethods);
-    source->setUpdateInterval(0);
-    PositionWaiter waiter(source.get(), request.timeout);
-    source->requestUpdate(static_cast<int>(request.timeout.count()));
-    // Some plug-ins refuse the request at once, without a signal.
-    if (const auto error = source->error();
-        error == QGeoPositionInfoSource::UnknownSourceError || error == QGeoPositionInfoSource::ClosedError)
-        co_return PositionReading{std::nullopt, PositionReading::Failure::unavailable};
-    co_await qCoro(&waiter, &PositionWaiter::done);
-    co_return waiter.result;
+    co_return co_await reader->currentPosition(request);
 }
 
 QCoro::Task<PositionPermission> ScriptedPositionSource::checkPermission() {
@@ -108,4 +48,3 @@ std::shared_ptr<PositionSource> positionSource() {
     return fallback;
 }
 
-#include "position_source.moc"

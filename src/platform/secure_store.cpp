@@ -1,132 +1,45 @@
 #include <platform/secure_store.h>
 
+#include <platform/platform_module.h>
 #include <platform/platform_registry.h>
 
-#include <qt6keychain/keychain.h>
-
-#include <QCoroSignal>
 #include <QCoroTimer>
-#include <QLoggingCategory>
-#include <QTimer>
-
-namespace {
-Q_LOGGING_CATEGORY(lcSecureStore, "quorvane.secure-store")
-
-// Deletes a finished job. deleteLater because the job may still be inside its finished() emission.
-struct JobDeleter {
-    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
-};
-using JobOwner = std::unique_ptr<QKeychain::Job, JobDeleter>;
-
-// Watches one job and settles once: when the job finishes, or when the time-out passes first. A job
-// may emit finished() more than once, and QCoro delivers signals queued, so the coroutine waits on
-// this single settlement rather than on the job itself. On time-out the backend still refers to the
-// running job: it is set to delete itself when it finishes.
-class JobWatch : public QObject {
-    Q_OBJECT
-public:
-    JobWatch(QKeychain::Job *job, std::chrono::milliseconds timeout) : job_(job) {
-        connect(job, &QKeychain::Job::finished, this, [this] { settle(true); });
-        timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, [this] { settle(false); });
-        timer_.start(timeout);
-    }
-
-signals:
-    void settled(bool finished);
-
-private:
-    void settle(bool finished) {
-        if (settled_)
-            return;
-        settled_ = true;
-        timer_.stop();
-        disconnect(job_, nullptr, this, nullptr);
-        if (!finished)
-            job_->setAutoDelete(true);
-        emit settled(finished);
-    }
-
-    QKeychain::Job *job_;
-    QTimer timer_;
-    bool settled_ = false;
-};
-
-// Starts the job and waits for it. Returns the job once it has finished, or null when it did not
-// finish in time.
-QCoro::Task<JobOwner> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout) {
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    const auto watch = std::make_unique<JobWatch>(job, timeout);
-    // Connected before the start: a job without a usable backend finishes inside start().
-    auto settled = qCoro(watch.get(), &JobWatch::settled);
-    job->start();
-    const bool finished = co_await settled;
-    if (!finished)
-        co_return JobOwner();
-    co_return JobOwner(job);
-}
-
-// Key names and error codes only: a value never reaches the log.
-void logFailure(const char *operation, const QString &key, const QKeychain::Job *job) {
-    if (!job) {
-        qCWarning(lcSecureStore).nospace() << operation << " " << key << ": the keyring did not answer";
-        return;
-    }
-    qCWarning(lcSecureStore).nospace() << operation << " " << key << " failed (QKeychain error "
-                                       << int(job->error()) << "): " << job->errorString();
-}
-} // namespace
 
 KeychainSecureStore::KeychainSecureStore(QString serviceName, std::chrono::milliseconds jobTimeout)
     : serviceName_(std::move(serviceName)), jobTimeout_(jobTimeout) {}
 
-// The store's members are only used before the first co_await: the store may be gone after it.
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    auto *job = new QKeychain::ReadPasswordJob(serviceName_);
-    job->setKey(key);
-    const auto owner = co_await runJob(job, jobTimeout_);
-    if (!owner) {
-        logFailure("read", key, nullptr);
-        co_return std::nullopt;
+KeychainSecureStore::~KeychainSecureStore() = default;
+
+SecureStore *KeychainSecureStore::keyring() {
+    if (!loaded_) {
+        loaded_ = true;
+        using Entry = SecureStore *(*)(const QString *serviceName, long long jobTimeoutMs);
+        if (const auto entry = reinterpret_cast<Entry>(platformModuleEntry("platform_keychain", "quorvane_keyring_store")))
+            keyring_.reset(entry(&serviceName_, static_cast<long long>(jobTimeout_.count())));
     }
-    if (owner->error() == QKeychain::NoError)
-        co_return job->textData();
-    if (owner->error() != QKeychain::EntryNotFound)
-        logFailure("read", key, owner.get());
-    co_return std::nullopt;
+    return keyring_.get();
+}
+
+// Without the keyring module there is no keyring: nothing is read, written or removed.
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
+    SecureStore *keyring = this->keyring();
+    if (!keyring)
+        co_return std::nullopt;
+    co_return co_await keyring->read(std::move(key));
 }
 
 QCoro::Task<bool> KeychainSecureStore::write(QString key, QString value) {
-    auto *job = new QKeychain::WritePasswordJob(serviceName_);
-    job->setKey(key);
-    job->setTextData(value);
-    const auto owner = co_await runJob(job, jobTimeout_);
-    if (!owner) {
-        logFailure("write", key, nullptr);
+    SecureStore *keyring = this->keyring();
+    if (!keyring)
         co_return false;
-    }
-    if (owner->error() != QKeychain::NoError) {
-        logFailure("write", key, owner.get());
-        co_return false;
-    }
-    co_return true;
+    co_return co_await keyring->write(std::move(key), std::move(value));
 }
 
 QCoro::Task<bool> KeychainSecureStore::remove(QString key) {
-    auto *job = new QKeychain::DeletePasswordJob(serviceName_);
-    job->setKey(key);
-    const auto owner = co_await runJob(job, jobTimeout_);
-    if (!owner) {
-        logFailure("remove", key, nullptr);
+    SecureStore *keyring = this->keyring();
+    if (!keyring)
         co_return false;
-    }
-    const auto error = owner->error();
-    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
-        logFailure("remove", key, owner.get());
-        co_return false;
-    }
-    co_return true;
+    co_return co_await keyring->remove(std::move(key));
 }
 
 // The caller holds the store while it waits (it is a shared facility), so members stay valid.
@@ -163,4 +76,3 @@ QCoro::Task<bool> MemorySecureStore::remove(QString key) {
 
 std::shared_ptr<SecureStore> secureStore() { return PlatformRegistry::facility<SecureStore>(); }
 
-#include "secure_store.moc"

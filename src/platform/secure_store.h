@@ -34,6 +34,7 @@ public:
 
     explicit KeychainSecureStore(QString serviceName = QStringLiteral("Quorvane"),
                                  std::chrono::milliseconds jobTimeout = defaultJobTimeout);
+    ~KeychainSecureStore() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
@@ -42,8 +43,14 @@ public:
     QString serviceName() const { return serviceName_; }
 
 private:
+    // The keyring lives in the module platform_keychain.so beside the platform library (QtKeychain
+    // and the session bus it starts are no part of the program's start), loaded on first use.
+    SecureStore *keyring();
+
     QString serviceName_;
     std::chrono::milliseconds jobTimeout_;
+    std::unique_ptr<SecureStore> keyring_;
+    bool loaded_ = false;
 };
 
 // Secrets in memory, for tests. `setAvailable(false)` makes it behave like an unreachable keyring,

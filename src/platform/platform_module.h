@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QFunctionPointer>
+
+// The platform's modules (<name>.so beside the platform library) keep the system libraries that the
+// program does not need at start (Qt Network, QtKeychain with the session bus, Qt Positioning); each
+// is loaded by the facility that uses it, the first time it is used, and stays loaded.
+
+// The function `entry` of the module `name`; null (and a warning logged) when either cannot be found.
+QFunctionPointer platformModuleEntry(const char *name, const char *entry);
