@@ -8,20 +8,16 @@
 
 #include <dlfcn.h>
 
-namespace {
-
-// The folder of the platform library (this code's own).
-QString platformFolder() {
+QString libraryFolderOf(const void *address) {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&platformFolder), &info) == 0 || !info.dli_fname)
+    if (dladdr(address, &info) == 0 || !info.dli_fname)
         return {};
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
-} // namespace
-
 QFunctionPointer platformModuleEntry(const char *name, const char *entry) {
-    QLibrary module(QDir(platformFolder()).filePath(QString::fromLatin1(name) + QStringLiteral(".so")));
+    const QDir folder(libraryFolderOf(reinterpret_cast<const void *>(&platformModuleEntry)));
+    QLibrary module(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".so")));
     module.setLoadHints(QLibrary::PreventUnloadHint);
     const QFunctionPointer function = module.resolve(entry);
     if (!function)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFunctionPointer>
+#include <QString>
 
 // The platform's modules (<name>.so beside the platform library) keep the system libraries that the
 // program does not need at start (Qt Network, QtKeychain with the session bus, Qt Positioning); each
@@ -8,3 +9,7 @@
 
 // The function `entry` of the module `name`; null (and a warning logged) when either cannot be found.
 QFunctionPointer platformModuleEntry(const char *name, const char *entry);
+
+// The folder of the shared library (or program) that holds `address`, for finding the files installed
+// beside it; empty when unknown.
+QString libraryFolderOf(const void *address);

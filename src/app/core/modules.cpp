@@ -1,10 +1,8 @@
 #include "core/modules.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <platform/platform_module.h>
 
-#include <dlfcn.h>
+#include <QDir>
 
 namespace modules {
 namespace {
@@ -14,19 +12,16 @@ QString &folderSetting() {
     return folder;
 }
 
-// The folder of the shared object (or program) this function was loaded from.
-QString ownFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-}
+// The modules are beside the library holding this code.
+void anchor() {}
 
 } // namespace
 
 void setFolder(const QString &folder) { folderSetting() = folder; }
 
-QString folder() { return folderSetting().isEmpty() ? ownFolder() : folderSetting(); }
+QString folder() {
+    return folderSetting().isEmpty() ? libraryFolderOf(reinterpret_cast<const void *>(&anchor)) : folderSetting();
+}
 
 QString path(const QString &name) { return QDir(folder()).filePath(name + QStringLiteral(".so")); }
 
