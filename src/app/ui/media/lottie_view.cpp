@@ -4,10 +4,27 @@
 #include <QFile>
 #include <QPainter>
 
-#include <rlottie.h>
+#include "core/modules.h"
+#include "ui/media/lottie_module.h"
+
+#include <QDebug>
+#include <QLibrary>
 
 #include <algorithm>
 #include <cmath>
+
+LottiePlayer *lottiePlayer() {
+    static LottiePlayer *const player = [] {
+        // Kept loaded for the life of the process: the animations live in it.
+        QLibrary module(modules::path(QStringLiteral("lottie")));
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        const auto entry = reinterpret_cast<QuorvaneLottieEntry>(module.resolve(QUORVANE_LOTTIE_ENTRY));
+        if (!entry)
+            qWarning().noquote() << "the animation module did not load:" << module.errorString();
+        return entry ? entry() : nullptr;
+    }();
+    return player;
+}
 
 LottieView::LottieView(const QString &path, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -37,11 +54,12 @@ void LottieView::setSource(const QString &path) {
         // The cache key names the content too, so that a file changed under the same path is parsed anew.
         const QByteArray key =
             path.toUtf8() + '#' + QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
-        animation_ = rlottie::Animation::loadFromData(data.toStdString(), key.toStdString(), "");
+        if (LottiePlayer *player = lottiePlayer())
+            animation_ = player->load(data.toStdString(), key.toStdString());
         size_t width = 0, height = 0;
         if (animation_)
             animation_->size(width, height);
-        if (!animation_ || animation_->totalFrame() == 0 || animation_->frameRate() <= 0 || width == 0 ||
+        if (!animation_ || animation_->frameCount() == 0 || animation_->frameRate() <= 0 || width == 0 ||
             height == 0) {
             animation_.reset();
             error_ = QStringLiteral("not a valid animation");
@@ -56,7 +74,7 @@ void LottieView::setSource(const QString &path) {
     startIfShown();
 }
 
-int LottieView::frameCount() const { return animation_ ? static_cast<int>(animation_->totalFrame()) : 0; }
+int LottieView::frameCount() const { return animation_ ? static_cast<int>(animation_->frameCount()) : 0; }
 
 double LottieView::frameRate() const { return animation_ ? animation_->frameRate() : 0.0; }
 
@@ -73,10 +91,10 @@ QImage LottieView::renderFrame(int frame, QSize size) const {
         return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    rlottie::Surface surface(reinterpret_cast<uint32_t *>(image.bits()), static_cast<size_t>(size.width()),
-                             static_cast<size_t>(size.height()), static_cast<size_t>(image.bytesPerLine()));
     const int last = frameCount() - 1;
-    animation_->renderSync(static_cast<size_t>(std::clamp(frame, 0, last)), surface, true);
+    animation_->render(static_cast<size_t>(std::clamp(frame, 0, last)), reinterpret_cast<uint32_t *>(image.bits()),
+                       static_cast<size_t>(size.width()), static_cast<size_t>(size.height()),
+                       static_cast<size_t>(image.bytesPerLine()));
     return image;
 }
 

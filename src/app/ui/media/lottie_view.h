@@ -7,9 +7,7 @@
 
 #include <memory>
 
-namespace rlottie {
-class Animation;
-}
+class LottieAnimation;
 
 // Plays a Lottie animation (JSON, shape layers) read from a file or a Qt resource, fitted into the
 // widget with its aspect ratio kept and centred, looping at the animation's own frame rate. It plays
@@ -64,7 +62,7 @@ private:
 
     QString path_;
     QString error_;
-    std::unique_ptr<rlottie::Animation> animation_;
+    std::unique_ptr<LottieAnimation> animation_;
     QTimer timer_;
     int frame_ = 0;
     qreal opacity_ = 1.0;
