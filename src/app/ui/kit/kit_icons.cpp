@@ -1,10 +1,10 @@
 #include "ui/kit/kit_icons.h"
+#include "ui/media/svg_module.h"
 
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -93,10 +93,9 @@ public:
     explicit OutlineIconEngine(QByteArray shapes) : shapes_(std::move(shapes)) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override {
-        QSvgRenderer renderer(document());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        renderer.render(painter, rect);
+        renderSvg(document(), painter, rect);
         painter->restore();
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {

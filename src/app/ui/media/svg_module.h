@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+
+class QPainter;
+
+// Qt Svg is kept in the module data/svg.so and loaded with the first drawing, not at start: the first
+// frame draws no vector picture.
+
+// Draws the SVG `document` into `bounds`; draws nothing (and logs a warning once) when the module
+// cannot be loaded.
+void renderSvg(const QByteArray &document, QPainter *painter, const QRectF &bounds);
+
+#define QUORVANE_SVG_ENTRY "quorvane_render_svg"
+extern "C" {
+typedef void (*QuorvaneSvgEntry)(const QByteArray *document, QPainter *painter, const QRectF *bounds);
+}
