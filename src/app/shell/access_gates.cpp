@@ -71,41 +71,8 @@ AccountAccessGate::AccountAccessGate(QWidget *child, std::shared_ptr<NavigatorKe
     overlay_->setObjectName(QStringLiteral("accessOverlay"));
     overlay_->setAttribute(Qt::WA_StyledBackground, true);
     overlay_->setAutoFillBackground(true);
-    auto *overlayStack = new QStackedLayout(overlay_);
-    progressPage_ = new QWidget;
-    progressPage_->setObjectName(QStringLiteral("accessResetting"));
-    auto *progressLayout = new QVBoxLayout(progressPage_);
-    progressLayout->addWidget(new AppLoading(28, progressPage_), 0, Qt::AlignCenter);
-    overlayStack->addWidget(progressPage_);
-
-    column_ = new QWidget;
-    auto *columnLayout = new QVBoxLayout(column_);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    retryBar_ = new QWidget(column_);
-    retryBar_->setObjectName(QStringLiteral("accessRetryBar"));
-    retryBar_->setAttribute(Qt::WA_StyledBackground, true);
-    auto *barLayout = new QVBoxLayout(retryBar_);
-    barLayout->setContentsMargins(16, 8, 16, 8);
-    retryText_ = kit::plainLabel(retryBar_);
-    retryText_->setObjectName(QStringLiteral("accessRetryText"));
-    retryText_->setAlignment(Qt::AlignCenter);
-    retryText_->setWordWrap(true);
-    barLayout->addWidget(retryText_);
-    retryButton_ = new QToolButton(retryBar_);
-    retryButton_->setObjectName(QStringLiteral("accessRetryButton"));
-    retryButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    retryButton_->setAutoRaise(true);
-    retryButton_->setIcon(kitIcon(KitIcon::refresh));
-    barLayout->addWidget(retryButton_, 0, Qt::AlignHCenter);
-    columnLayout->addWidget(retryBar_, 0, Qt::AlignBottom); // the overlay navigator goes above it
-    overlayStack->addWidget(column_);
     overlay_->hide();
 
-    connect(retryButton_, &QToolButton::clicked, this, [this] {
-        if (auth_)
-            auth_->refreshAccessStatus();
-    });
     connect(&releaseTimer_, &QTimer::timeout, this, [this] {
         if (routes_ && routes_->count() < 2) {
             restricted_ = false;
@@ -138,6 +105,44 @@ QString AccountAccessGate::identity() const {
 void AccountAccessGate::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     start();
+}
+
+void AccountAccessGate::buildOverlay() {
+    if (progressPage_)
+        return;
+    auto *overlayStack = new QStackedLayout(overlay_);
+    progressPage_ = new QWidget;
+    progressPage_->setObjectName(QStringLiteral("accessResetting"));
+    auto *progressLayout = new QVBoxLayout(progressPage_);
+    progressLayout->addWidget(new AppLoading(28, progressPage_), 0, Qt::AlignCenter);
+    overlayStack->addWidget(progressPage_);
+
+    column_ = new QWidget;
+    auto *columnLayout = new QVBoxLayout(column_);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    retryBar_ = new QWidget(column_);
+    retryBar_->setObjectName(QStringLiteral("accessRetryBar"));
+    retryBar_->setAttribute(Qt::WA_StyledBackground, true);
+    auto *barLayout = new QVBoxLayout(retryBar_);
+    barLayout->setContentsMargins(16, 8, 16, 8);
+    retryText_ = kit::plainLabel(retryBar_);
+    retryText_->setObjectName(QStringLiteral("accessRetryText"));
+    retryText_->setAlignment(Qt::AlignCenter);
+    retryText_->setWordWrap(true);
+    barLayout->addWidget(retryText_);
+    retryButton_ = new QToolButton(retryBar_);
+    retryButton_->setObjectName(QStringLiteral("accessRetryButton"));
+    retryButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    retryButton_->setAutoRaise(true);
+    retryButton_->setIcon(kitIcon(KitIcon::refresh));
+    barLayout->addWidget(retryButton_, 0, Qt::AlignHCenter);
+    columnLayout->addWidget(retryBar_, 0, Qt::AlignBottom); // the overlay navigator goes above it
+    overlayStack->addWidget(column_);
+    connect(retryButton_, &QToolButton::clicked, this, [this] {
+        if (auth_)
+            auth_->refreshAccessStatus();
+    });
 }
 
 void AccountAccessGate::resizeEvent(QResizeEvent *event) {
@@ -258,6 +263,7 @@ void AccountAccessGate::refresh() {
     overlay_->setVisible(isBlocked);
     if (!isBlocked)
         return;
+    buildOverlay();
     auto *stack = static_cast<QStackedLayout *>(overlay_->layout());
     if (resetting_) {
         stack->setCurrentWidget(progressPage_);
@@ -285,7 +291,7 @@ void AccountAccessGate::refresh() {
 }
 
 void AccountAccessGate::refreshRetryBar() {
-    if (!auth_)
+    if (!auth_ || !retryBar_)
         return;
     const ColorScheme &c = kit::colors(this);
     retryBar_->setStyleSheet(

@@ -106,12 +106,14 @@ private:
     QTimer releaseTimer_;
     std::shared_ptr<RestrictedRoutes> routes_;
     QWidget *overlay_;
-    QWidget *progressPage_;
-    QWidget *column_;
+    // The overlay's pages, built the first time the account is blocked.
+    void buildOverlay();
+    QWidget *progressPage_ = nullptr;
+    QWidget *column_ = nullptr;
     QPointer<Navigator> overlayNavigator_;
-    QWidget *retryBar_;
-    QLabel *retryText_;
-    QToolButton *retryButton_;
+    QWidget *retryBar_ = nullptr;
+    QLabel *retryText_ = nullptr;
+    QToolButton *retryButton_ = nullptr;
 };
 
 // Lies outermost, over the start gate. In this system the start gate always lets the application run,
