@@ -1,6 +1,7 @@
 #include "shell/my_app.h"
 
 #include "core/first_frame.h"
+#include "core/http_link.h"
 #include "core/registry.h"
 #include "core/update_service.h"
 #include "data/notifications/notification_router.h"
@@ -14,6 +15,7 @@
 #include "shell/wrapper.h"
 #include "ui/kit/kit_style.h"
 #include "ui/localization/somali_qt_translator.h"
+#include "ui/media/svg_module.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -31,6 +33,12 @@ MyApp::MyApp(QWidget *parent)
         registerPages();
         // The business sign-out returns to the account-state router.
         PageCatalogue::add<pages::AccountRouter>([](const pages::AccountRouter &) { return new Wrapper; });
+    });
+    // The network and picture modules load while the splash shows, not with the first request or
+    // icon (the sign-in).
+    first_frame::runWhenShown(this, [] {
+        httpLink();
+        loadSvgModule();
     });
     installSessionCleanUp();
     registry_->attachTo(this);

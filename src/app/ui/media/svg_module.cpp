@@ -5,7 +5,9 @@
 #include <QDebug>
 #include <QLibrary>
 
-void renderSvg(const QByteArray &document, QPainter *painter, const QRectF &bounds) {
+namespace {
+
+QuorvaneSvgEntry svgEntry() {
     static const QuorvaneSvgEntry entry = [] {
         QLibrary module(modules::path(QStringLiteral("svg")));
         module.setLoadHints(QLibrary::PreventUnloadHint);
@@ -14,6 +16,14 @@ void renderSvg(const QByteArray &document, QPainter *painter, const QRectF &boun
             qWarning().noquote() << "the picture module did not load:" << module.errorString();
         return found;
     }();
-    if (entry && painter)
+    return entry;
+}
+
+} // namespace
+
+void loadSvgModule() { svgEntry(); }
+
+void renderSvg(const QByteArray &document, QPainter *painter, const QRectF &bounds) {
+    if (const QuorvaneSvgEntry entry = svgEntry(); entry && painter)
         entry(&document, painter, &bounds);
 }

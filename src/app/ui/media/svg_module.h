@@ -11,6 +11,8 @@ class QPainter;
 // Draws the SVG `document` into `bounds`; draws nothing (and logs a warning once) when the module
 // cannot be loaded.
 void renderSvg(const QByteArray &document, QPainter *painter, const QRectF &bounds);
+// Loads the module ahead of the first drawing.
+void loadSvgModule();
 
 #define QUORVANE_SVG_ENTRY "quorvane_render_svg"
 extern "C" {
