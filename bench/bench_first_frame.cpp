@@ -4,7 +4,8 @@
 // is a cold process of its own; the two are started in turn. A process reports its first frame on
 // stdout ("first-frame <ns>", the monotonic clock) once the frame is painted and then quits; the time
 // counted is from just before the process is started to that moment. Median and 90th percentile of
-// the runs, in ms. The offscreen platform when there is no display and the caller chose none.
+// the runs, in ms; the ratio of the medians and the median of the ratios of each start to the
+// baseline start after it. The offscreen platform when there is no display and the caller chose none.
 //
 //     bench_first_frame [runs] [host program]
 #include "bench_support.h"
@@ -148,5 +149,11 @@ int main(int argc, char *argv[]) {
     std::printf("%-28s median %7.1f ms   p90 %7.1f ms\n", "baseline (minimal window)", minimalMedian,
                 percentile(minimal, 0.9));
     std::printf("ratio (median)               %.2fx\n", programMedian / minimalMedian);
+    // Each program start beside the baseline start right after it: a machine whose speed drifts
+    // during the run (a shared host) moves both halves of a pair alike.
+    std::vector<double> pairs;
+    for (std::size_t run = 0; run < program.size(); ++run)
+        pairs.push_back(program[run] / minimal[run]);
+    std::printf("ratio (median of pairs)      %.2fx\n", bench::median(pairs));
     return 0;
 }
