@@ -15,12 +15,16 @@ QString libraryFolderOf(const void *address) {
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
-QFunctionPointer platformModuleEntry(const char *name, const char *entry) {
-    const QDir folder(libraryFolderOf(reinterpret_cast<const void *>(&platformModuleEntry)));
-    QLibrary module(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".so")));
+QFunctionPointer moduleEntry(const QString &file, const char *entry, const char *what) {
+    QLibrary module(file);
     module.setLoadHints(QLibrary::PreventUnloadHint);
     const QFunctionPointer function = module.resolve(entry);
     if (!function)
-        qWarning().noquote() << "the platform module" << name << "did not load:" << module.errorString();
+        qWarning().noquote() << "the" << what << "module did not load:" << module.errorString();
     return function;
+}
+
+QFunctionPointer platformModuleEntry(const char *name, const char *entry) {
+    const QDir folder(libraryFolderOf(reinterpret_cast<const void *>(&platformModuleEntry)));
+    return moduleEntry(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".so")), entry, name);
 }

@@ -7,7 +7,11 @@
 // program does not need at start (Qt Network, QtKeychain with the session bus, Qt Positioning); each
 // is loaded by the facility that uses it, the first time it is used, and stays loaded.
 
-// The function `entry` of the module `name`; null (and a warning logged) when either cannot be found.
+// The function `entry` of the module in `file`, which is loaded and stays loaded (what it makes lives
+// in it); null, and a warning naming the module as `what`, when either cannot be found.
+QFunctionPointer moduleEntry(const QString &file, const char *entry, const char *what);
+
+// The function `entry` of the platform module `name` (<name>.so beside the platform library).
 QFunctionPointer platformModuleEntry(const char *name, const char *entry);
 
 // The folder of the shared library (or program) that holds `address`, for finding the files installed

@@ -25,4 +25,8 @@ QString folder() {
 
 QString path(const QString &name) { return QDir(folder()).filePath(name + QStringLiteral(".so")); }
 
+QFunctionPointer entry(const QString &name, const char *entry, const char *what) {
+    return moduleEntry(path(name), entry, what);
+}
+
 } // namespace modules

@@ -3,8 +3,7 @@
 #include "core/modules.h"
 #include "core/phone_regions_abi.h"
 
-#include <QDebug>
-#include <QLibrary>
+#include <platform/platform_module.h>
 
 namespace phone_regions {
 namespace {
@@ -20,16 +19,13 @@ void addRegion(void *context, const char *region, int dialCode) {
 QString modulePath() { return modules::path(QStringLiteral("phone_regions")); }
 
 QList<Region> readModule(const QString &file) {
-    QLibrary module(file);
-    const auto entry = reinterpret_cast<QuorvanePhoneRegionsEntry>(module.resolve(QUORVANE_PHONE_REGIONS_ENTRY));
-    if (!entry) {
-        qWarning().noquote() << "the phone-number module did not load:" << module.errorString();
+    const auto entry = reinterpret_cast<QuorvanePhoneRegionsEntry>(
+        moduleEntry(file, QUORVANE_PHONE_REGIONS_ENTRY, "phone-number"));
+    if (!entry)
         return {};
-    }
     QList<Region> regions;
     regions.reserve(256);
     entry(&addRegion, &regions);
-    // The module stays loaded: the library keeps its parsed metadata for the life of the process.
     return regions;
 }
 

@@ -1,26 +1,19 @@
 #include "ui/media/lottie_view.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QPainter>
-
 #include "core/modules.h"
 #include "ui/media/lottie_module.h"
 
-#include <QDebug>
-#include <QLibrary>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 LottiePlayer *lottiePlayer() {
     static LottiePlayer *const player = [] {
-        // Kept loaded for the life of the process: the animations live in it.
-        QLibrary module(modules::path(QStringLiteral("lottie")));
-        module.setLoadHints(QLibrary::PreventUnloadHint);
-        const auto entry = reinterpret_cast<QuorvaneLottieEntry>(module.resolve(QUORVANE_LOTTIE_ENTRY));
-        if (!entry)
-            qWarning().noquote() << "the animation module did not load:" << module.errorString();
+        const auto entry = reinterpret_cast<QuorvaneLottieEntry>(
+            modules::entry(QStringLiteral("lottie"), QUORVANE_LOTTIE_ENTRY, "animation"));
         return entry ? entry() : nullptr;
     }();
     return player;

@@ -2,20 +2,11 @@
 
 #include "core/modules.h"
 
-#include <QDebug>
-#include <QLibrary>
-
 namespace {
 
 QuorvaneSvgEntry svgEntry() {
-    static const QuorvaneSvgEntry entry = [] {
-        QLibrary module(modules::path(QStringLiteral("svg")));
-        module.setLoadHints(QLibrary::PreventUnloadHint);
-        const auto found = reinterpret_cast<QuorvaneSvgEntry>(module.resolve(QUORVANE_SVG_ENTRY));
-        if (!found)
-            qWarning().noquote() << "the picture module did not load:" << module.errorString();
-        return found;
-    }();
+    static const auto entry = reinterpret_cast<QuorvaneSvgEntry>(
+        modules::entry(QStringLiteral("svg"), QUORVANE_SVG_ENTRY, "picture"));
     return entry;
 }
 
