@@ -9,15 +9,14 @@
 //
 //     bench_first_frame [runs] [host program]
 #include "bench_support.h"
+#include "first_frame_probe.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -31,36 +30,13 @@ long long monotonicNs() {
         std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// The baseline's half of the host's first-frame report: the same detection, the same line.
-class FirstFrameReport : public QObject {
-public:
-    explicit FirstFrameReport(QWidget *window) : window_(window) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window_) {
-            done_ = true;
-            QTimer::singleShot(0, [] {
-                std::printf("first-frame %lld\n", monotonicNs());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *window_;
-    bool done_ = false;
-};
-
 int runMinimalWindow(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("minimal"));
     window.setGeometry(10, 10, 1280, 720);
-    FirstFrameReport report(&window);
-    application.installEventFilter(&report);
+    FirstFrameProbe probe(&window);
+    application.installEventFilter(&probe);
     window.show();
     return application.exec();
 }

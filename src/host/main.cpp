@@ -1,6 +1,7 @@
 // The host program: creates the Qt application and the main window, loads the application library
 // from data/app.so beside the executable, registers the platform facilities and runs the library's
 // entry point with the command-line arguments.
+#include "first_frame_probe.h"
 #include "shell/app_entry.h"
 #include <platform/local_auth.h>
 #include <platform/platform_registry.h>
@@ -10,45 +11,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QStandardPaths>
-#include <QTimer>
 
-#include <chrono>
 #include <cstdio>
-
-namespace {
-
-// For the start benchmark only, off unless QUORVANE_EXIT_ON_FIRST_FRAME is set: once the window's
-// first frame is painted, prints the monotonic clock in nanoseconds ("first-frame <ns>") and quits.
-class FirstFrameProbe : public QObject {
-public:
-    explicit FirstFrameProbe(QWidget *window) : window_(window) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window_) {
-            done_ = true;
-            // Runs once the paint in progress has been drawn and flushed.
-            QTimer::singleShot(0, [] {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("first-frame %lld\n",
-                            static_cast<long long>(std::chrono::nanoseconds(now).count()));
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *window_;
-    bool done_ = false;
-};
-
-} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
@@ -82,6 +49,7 @@ int main(int argc, char *argv[]) {
     arguments.removeFirst();
     if (entry(&window, &arguments) != 0)
         return 1;
+    // For the start benchmark only, off unless QUORVANE_EXIT_ON_FIRST_FRAME is set.
     FirstFrameProbe firstFrame(&window);
     if (!qEnvironmentVariableIsEmpty("QUORVANE_EXIT_ON_FIRST_FRAME"))
         application.installEventFilter(&firstFrame);
