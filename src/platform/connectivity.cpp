@@ -4,10 +4,6 @@
 #include <platform/platform_registry.h>
 
 
-namespace {
-using WatchEntry = bool (*)(QObject *receiver, void (*changed)(QObject *receiver, bool connected));
-} // namespace
-
 void NetworkInformationConnectivity::report(QObject *receiver, bool connected) {
     emit static_cast<NetworkInformationConnectivity *>(receiver)->changed(connected);
 }
@@ -16,7 +12,8 @@ bool NetworkInformationConnectivity::subscribe() {
     if (subscribed_)
         return true;
     // Qt Network is loaded here, not with the program: the watch lives in a module of its own.
-    const auto watch = reinterpret_cast<WatchEntry>(platformModuleEntry("platform_network", "quorvane_watch_reachability"));
+    const auto watch = reinterpret_cast<decltype(&quorvane_watch_reachability)>(
+        platformModuleEntry("platform_network", "quorvane_watch_reachability"));
     if (!watch)
         return false;
     subscribed_ = watch(this, &NetworkInformationConnectivity::report);

@@ -1,5 +1,6 @@
 // The platform's keyring module (platform_keychain.so beside the platform library): the OS keyring
 // through QtKeychain, loaded with the first secret read or written.
+#include <platform/platform_module.h>
 #include <platform/secure_store.h>
 
 #include <qt6keychain/keychain.h>

@@ -1,5 +1,7 @@
 // The platform's network-watch module (platform_network.so beside the platform library): Qt's network
 // information, loaded when the connectivity reports are first asked for.
+#include <platform/platform_module.h>
+
 #include <QNetworkInformation>
 #include <QObject>
 

@@ -11,6 +11,17 @@
 // in it); null, and a warning naming the module as `what`, when either cannot be found.
 QFunctionPointer moduleEntry(const QString &file, const char *entry, const char *what);
 
+// The platform modules' entries, defined by the modules (declared here so that each definition is
+// checked against what its facility calls).
+class QObject;
+class SecureStore;
+class PositionSource;
+extern "C" {
+bool quorvane_watch_reachability(QObject *receiver, void (*changed)(QObject *receiver, bool connected));
+SecureStore *quorvane_keyring_store(const QString *serviceName, long long jobTimeoutMs);
+PositionSource *quorvane_position_reader();
+}
+
 // The function `entry` of the platform module `name` (<name>.so beside the platform library).
 QFunctionPointer platformModuleEntry(const char *name, const char *entry);
 

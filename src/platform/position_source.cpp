@@ -15,8 +15,8 @@ QCoro::Task<PositionReading> QtPositionSource::currentPosition(PositionRequest r
     // Qt Positioning lives in a module of its own, loaded with the first reading; the reader lives as
     // long as the process.
     static PositionSource *const reader = [] {
-        using Entry = PositionSource *(*)();
-        const auto entry = reinterpret_cast<Entry>(platformModuleEntry("platform_positioning", "quorvane_position_reader"));
+        const auto entry = reinterpret_cast<decltype(&quorvane_position_reader)>(
+            platformModuleEntry("platform_positioning", "quorvane_position_reader"));
         return entry ? entry() : nullptr;
     }();
     if (!reader)

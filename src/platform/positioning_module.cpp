@@ -1,5 +1,6 @@
 // The platform's positioning module (platform_positioning.so beside the platform library): Qt
 // Positioning's default source, loaded with the first reading.
+#include <platform/platform_module.h>
 #include <platform/position_source.h>
 
 #include <QCoroSignal>

@@ -13,8 +13,8 @@ KeychainSecureStore::~KeychainSecureStore() = default;
 SecureStore *KeychainSecureStore::keyring() {
     if (!loaded_) {
         loaded_ = true;
-        using Entry = SecureStore *(*)(const QString *serviceName, long long jobTimeoutMs);
-        if (const auto entry = reinterpret_cast<Entry>(platformModuleEntry("platform_keychain", "quorvane_keyring_store")))
+        if (const auto entry = reinterpret_cast<decltype(&quorvane_keyring_store)>(
+                platformModuleEntry("platform_keychain", "quorvane_keyring_store")))
             keyring_.reset(entry(&serviceName_, static_cast<long long>(jobTimeout_.count())));
     }
     return keyring_.get();

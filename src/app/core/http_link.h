@@ -71,9 +71,8 @@ public:
 
 // The module's entry: returns the link, which lives as long as the process.
 #define QUORVANE_HTTP_LINK_ENTRY "quorvane_http_link"
-extern "C" {
-typedef HttpLink *(*QuorvaneHttpLinkEntry)();
-}
+extern "C" HttpLink *quorvane_http_link(); // defined by the module
+using QuorvaneHttpLinkEntry = decltype(&quorvane_http_link);
 
 // The link, loaded from the module on the first call; null (and a warning logged) when the module
 // cannot be loaded.

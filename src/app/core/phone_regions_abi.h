@@ -8,6 +8,8 @@
 extern "C" {
 // Called once per region, with its region code ("SO") and its dialling code (252).
 typedef void (*QuorvanePhoneRegionSink)(void *context, const char *region, int dialCode);
-// Hands every region the phone-number library knows to `sink`.
-typedef void (*QuorvanePhoneRegionsEntry)(QuorvanePhoneRegionSink sink, void *context);
+// Hands every region the phone-number library knows to `sink`. Declared here, defined by the module:
+// the module's definition is checked against what the program calls.
+void quorvane_phone_regions(QuorvanePhoneRegionSink sink, void *context);
 }
+using QuorvanePhoneRegionsEntry = decltype(&quorvane_phone_regions);

@@ -29,9 +29,8 @@ public:
 };
 
 #define QUORVANE_LOTTIE_ENTRY "quorvane_lottie_player"
-extern "C" {
-typedef LottiePlayer *(*QuorvaneLottieEntry)();
-}
+extern "C" LottiePlayer *quorvane_lottie_player(); // defined by the module
+using QuorvaneLottieEntry = decltype(&quorvane_lottie_player);
 
 // The player, loaded from the module on the first call; null (and a warning logged) when the module
 // cannot be loaded.

@@ -15,6 +15,6 @@ void renderSvg(const QByteArray &document, QPainter *painter, const QRectF &boun
 void loadSvgModule();
 
 #define QUORVANE_SVG_ENTRY "quorvane_render_svg"
-extern "C" {
-typedef void (*QuorvaneSvgEntry)(const QByteArray *document, QPainter *painter, const QRectF *bounds);
-}
+// Defined by the module.
+extern "C" void quorvane_render_svg(const QByteArray *document, QPainter *painter, const QRectF *bounds);
+using QuorvaneSvgEntry = decltype(&quorvane_render_svg);
