@@ -147,7 +147,7 @@ private slots:
         // The branch list belongs to the session too.
         BranchProvider *branches = registry.read<BranchProvider>();
         fixture.service.on("GET", "/branches", fake::Response::json(200, fake::Json::array({testing::branchRecord(1, "A")})));
-        QCoro::waitFor(branches->fetchBranches("t"));
+        QCoro::waitFor(branches->fetchBranches());
         QCOMPARE(branches->branches().size(), 1);
         QCoro::waitFor(auth->forceLogout());
         QVERIFY(branches->branches().isEmpty());

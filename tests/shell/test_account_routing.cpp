@@ -180,7 +180,7 @@ private slots:
         QFETCH(bool, revoked);
         QFETCH(Dest, page);
         QFETCH(QString, text);
-        const WrapperChoice choice = chooseWrapperPage(status, User::fromJson(user), revoked);
+        const WrapperChoice choice = chooseWrapperPage(status, SessionUser::fromJson(user), revoked);
         QCOMPARE(choice.page, page);
         QCOMPARE(choice.text, text);
     }

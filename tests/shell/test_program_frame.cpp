@@ -427,7 +427,7 @@ private slots:
                 entry->addItem(line);
             };
             fill();
-            const auto saved = testing::run(entry->saveOrder(*auth->token()));
+            const auto saved = testing::run(entry->saveOrder());
             QVERIFY(saved.value && *saved.value);
             QVERIFY((**saved.value)["id"].is_number_integer());
             QVERIFY(entry->items().isEmpty());
@@ -563,7 +563,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<BatchOrdersScreen>(&app)) != nullptr, 8000);
         QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading(), 8000);
         QVERIFY(!orders->loadError());
-        QCOMPARE(orders->key(), OrderBatch::storeKey(app.registry().read<AuthProvider>()->user()));
+        QCOMPARE(orders->key(), OrderBatch::storeKey(app.registry().read<AuthProvider>()->currentUser()));
         QVERIFY(orders->chooseButton()->isEnabled());
     }
 

@@ -34,12 +34,12 @@ struct Sent {
 };
 
 // Pays the opening debt of the seeded customer 201 (branch 11, owes 150) as the customer page does.
-QCoro::Task<AccountPaymentEnd> payDebt(CustomerProvider *provider, QString token, AccountPayment payment,
+QCoro::Task<AccountPaymentEnd> payDebt(CustomerProvider *provider, AccountPayment payment,
                                        std::shared_ptr<Sent> sent) {
     ++sent->calls;
     sent->last = payment;
     const bool done =
-        co_await provider->makePayment(token, 201, payment.amount.value_or(Money()).toDouble(),
+        co_await provider->makePayment(201, payment.amount.value_or(Money()).toDouble(),
                                        QStringLiteral("2026-01-05"), payment.accountId, payment.note);
     if (done)
         co_return AccountPaymentEnd::closed();
@@ -57,7 +57,7 @@ struct DialogFrame {
             qFatal("cannot sign in");
         fx.navigator->push(host);
         FinanceProvider *finance = fx.registry->read<FinanceProvider>();
-        testing::run(finance->fetchAccounts(*fx.auth->token()));
+        testing::run(finance->fetchAccounts());
         fx.settle();
     }
     AccountPaymentDialog *open(AccountPaymentDialog::Params params) {
@@ -67,10 +67,9 @@ struct DialogFrame {
         params.confirmText = QStringLiteral("Keydi");
         params.branchId = 11;
         CustomerProvider *provider = fx.registry->read<CustomerProvider>();
-        const QString token = *fx.auth->token();
         std::shared_ptr<Sent> record = sent;
-        dialog = AccountPaymentDialog::open(host, params, [provider, token, record](AccountPayment payment) {
-            return payDebt(provider, token, std::move(payment), record);
+        dialog = AccountPaymentDialog::open(host, params, [provider, record](AccountPayment payment) {
+            return payDebt(provider, std::move(payment), record);
         });
         fx.settle();
         return dialog;

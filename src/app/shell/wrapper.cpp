@@ -30,7 +30,7 @@ const QString WrapperChoice::signboardPendingAskManager = QStringLiteral(
     "idiinku furanto.");
 const QString WrapperChoice::accountClosed = QStringLiteral("Akoonkaaga waa la xiray...");
 
-WrapperChoice chooseWrapperPage(AuthStatus status, const User &user, bool sessionRevoked) {
+WrapperChoice chooseWrapperPage(AuthStatus status, const SessionUser &user, bool sessionRevoked) {
     using Page = WrapperChoice::Page;
     const bool hasBusiness = user.business.has_value();
     const QString businessStatus = hasBusiness ? user.business->status : QString();
@@ -194,7 +194,7 @@ void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey)
     if (choice.page == WrapperChoice::Page::Home && auth_) {
         Registry *registry = Registry::of(this);
         if (DashboardProvider *figures = registry ? registry->read<DashboardProvider>() : nullptr)
-            figures->startEarlyRead(auth_->token(), auth_->selectedBranchId());
+            figures->startEarlyRead(auth_->selectedBranchId());
     }
     QWidget *page = build(choice);
     if (!landingKey.isEmpty())

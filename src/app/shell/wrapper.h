@@ -10,7 +10,7 @@
 
 class AuthProvider;
 enum class AuthStatus;
-struct User;
+struct SessionUser;
 class QStackedLayout;
 
 // Which page stands for the account at this moment, and its argument (a reason or a message).
@@ -39,7 +39,7 @@ struct WrapperChoice {
 Q_DECLARE_METATYPE(WrapperChoice::Page)
 
 // The page for an account state and user record (the first row of the routing table that matches).
-WrapperChoice chooseWrapperPage(AuthStatus status, const User &user, bool sessionRevoked);
+WrapperChoice chooseWrapperPage(AuthStatus status, const SessionUser &user, bool sessionRevoked);
 
 // The page that stands for the place where the account belongs now: it follows the session holder
 // and shows the sign-in page, an access page, the business home or the customer shell. With

@@ -58,10 +58,10 @@ private slots:
     }
 
     void loadKeepsTheListOnFailure() {
-        BranchProvider provider;
+        testing::SessionBound<BranchProvider> provider;
         QSignalSpy changed(&provider, &BranchProvider::changed);
         service().once("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A"), branchRecord(2, "B")})));
-        QCoro::waitFor(provider.fetchBranches("t"));
+        QCoro::waitFor(provider.fetchBranches());
         QCOMPARE(provider.branches().size(), 2);
         QCOMPARE(changed.count(), 1);
         QVERIFY(!provider.error());
@@ -69,24 +69,24 @@ private slots:
         // One bad object fails the whole load; the earlier list stays.
         service().once("GET", "/branches",
                        Response::json(200, Json::array({branchRecord(3, "C"), Json{{"id", 4}, {"name", "D"}}})));
-        QCoro::waitFor(provider.fetchBranches("t"));
+        QCoro::waitFor(provider.fetchBranches());
         QCOMPARE(provider.branches().size(), 2);
         QVERIFY(provider.error());
         QVERIFY(!provider.isLoading());
 
         service().once("GET", "/branches", Response::json(200, Json::array()));
-        QCoro::waitFor(provider.fetchBranches("t"));
+        QCoro::waitFor(provider.fetchBranches());
         QVERIFY(provider.branches().isEmpty());
         QVERIFY(!provider.error());
     }
 
     void failedDeleteRollsBack() {
-        BranchProvider provider;
+        testing::SessionBound<BranchProvider> provider;
         service().once("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A"), branchRecord(2, "B")})));
-        QCoro::waitFor(provider.fetchBranches("t"));
+        QCoro::waitFor(provider.fetchBranches());
         service().once("DELETE", "/branches/1",
                        Response::json(422, Json{{"message", "m"}, {"errors", {{"branch", {"Has orders"}}}}}).withDelay(100));
-        auto pending = provider.deleteBranch("t", 1);
+        auto pending = provider.deleteBranch(1);
         QCOMPARE(provider.branches().size(), 1); // gone at once
         QCoro::waitFor(pending);
         QCOMPARE(provider.branches().size(), 2);
@@ -94,40 +94,40 @@ private slots:
         QCOMPARE(*provider.error(), QString("Fadlan sax xogta:\nHas orders"));
 
         service().once("DELETE", "/branches/1", Response::empty(204));
-        QCoro::waitFor(provider.deleteBranch("t", 1));
+        QCoro::waitFor(provider.deleteBranch(1));
         QCOMPARE(provider.branches().size(), 1);
         QVERIFY(!provider.error());
         QCOMPARE(service().last().method, QByteArray("DELETE"));
     }
 
     void createSucceedsEvenWhenTheReloadFails() {
-        BranchProvider provider;
+        testing::SessionBound<BranchProvider> provider;
         service().once("POST", "/branches", Response::json(201, branchRecord(5, "New")));
         service().once("GET", "/branches", Response::dropped());
         const Json body{{"name", "New"}, {"location", ""}, {"phone", ""}};
-        QVERIFY(*testing::run(provider.createBranch("t", body)).value);
+        QVERIFY(*testing::run(provider.createBranch(body)).value);
         QVERIFY(provider.error());
         QVERIFY(!provider.isLoading());
         QCOMPARE(service().requestsTo("/branches").first().body, QByteArray(R"({"name":"New","location":"","phone":""})"));
 
         service().once("PUT", "/branches/5", Response::json(200, Json{{"id", 5}, {"name", "x"}})); // no business_id
-        QVERIFY(!*testing::run(provider.updateBranch("t", 5, body)).value);
+        QVERIFY(!*testing::run(provider.updateBranch(5, body)).value);
         QVERIFY(provider.error());
     }
 
     void listIsClearedWhenTheSessionChanges() {
         auto auth = std::make_unique<AuthProvider>();
-        BranchProvider provider;
+        testing::SessionBound<BranchProvider> provider;
         provider.bindSession(auth.get());
         service().on("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A")})));
-        QCoro::waitFor(provider.fetchBranches("t"));
+        QCoro::waitFor(provider.fetchBranches());
         QCOMPARE(provider.branches().size(), 1);
         auth->updateUser(testing::ownerRecord(8)); // a different account
         QVERIFY(provider.branches().isEmpty());
 
         // A load begun for the previous account is dropped.
         service().on("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A")})).withDelay(100));
-        auto late = provider.fetchBranches("t");
+        auto late = provider.fetchBranches();
         QCoro::waitFor(auth->forceLogout());
         QCoro::waitFor(late);
         QVERIFY(provider.branches().isEmpty());

@@ -62,7 +62,7 @@ class TestCustomerProvider : public QObject {
     // A provider holding page 1 of 2 ({1, 2}) of branch 11 for token "t".
     void loadFirst(CustomerProvider &provider) {
         service().once("GET", "/customers", listPage({1, 2}, 1, 2));
-        testing::run(provider.fetchCustomers("t", 11, true));
+        testing::run(provider.fetchCustomers(11, true));
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2}));
     }
 
@@ -85,12 +85,14 @@ private slots:
         QFETCH(QString, token);
         QFETCH(int, branch);
         QFETCH(bool, kept);
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         loadFirst(provider);
+        if (token != provider.stub.token())
+            provider.stub.open(token); // another account's session
         service().once("GET", "/customers", listPage({5}, 1, 1).withDelay(300));
         QSignalSpy changed(&provider, &CustomerProvider::changed);
         QCoro::Task<> load =
-            provider.fetchCustomers(token, branch ? std::optional<qint64>(branch) : std::nullopt, true);
+            provider.fetchCustomers(branch ? std::optional<qint64>(branch) : std::nullopt, true);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(idsOf(provider), kept ? (QList<qint64>{1, 2}) : QList<qint64>{});
         QVERIFY(provider.isLoading());
@@ -105,10 +107,10 @@ private slots:
     // A typed search abandons the read in flight on the wire; the old answer, arriving later,
     // changes nothing and notifies nobody.
     void aTypedSearchDropsTheReadInFlight() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         loadFirst(provider);
         service().once("GET", "/customers", listPage({3, 4}, 2, 2).withDelay(400));
-        QCoro::Task<> more = provider.fetchCustomers("t", 11, false);
+        QCoro::Task<> more = provider.fetchCustomers(11, false);
         QVERIFY(service().waitForRequests(2));
         QVERIFY(provider.isLoadingMore());
         QSignalSpy changed(&provider, &CustomerProvider::changed);
@@ -126,17 +128,17 @@ private slots:
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2}));
 
         // Scrolling meanwhile asks for nothing; the debounced search sends the trimmed text.
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, false)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, false)).value);
         QCOMPARE(reads(), 2);
         service().once("GET", "/customers", listPage({7}, 1, 1));
-        QVERIFY(testing::run(provider.searchCustomer("t", " Xaliimo  ", 11)).value);
+        QVERIFY(testing::run(provider.searchCustomer(" Xaliimo  ", 11)).value);
         QCOMPARE(service().last().query.queryItemValue("search"), QString("Xaliimo"));
         QCOMPARE(idsOf(provider), QList<qint64>{7});
         QVERIFY(provider.firstPageLoaded());
 
         // A closing page's cancel is silent and leaves the flags down.
         service().once("GET", "/customers", Response::hanging());
-        QCoro::Task<> hanging = provider.fetchCustomers("t", 11, true);
+        QCoro::Task<> hanging = provider.fetchCustomers(11, true);
         QVERIFY(service().waitForRequests(4));
         const int before = static_cast<int>(changed.count());
         provider.cancelSearch();
@@ -147,36 +149,36 @@ private slots:
     }
 
     void pagingAfterFailuresAndAtTheEnd() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         // A failed first page: the next scroll reloads page 1.
         service().once("GET", "/customers", Response::json(500, Json{{"message", "boom"}}));
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, true)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, true)).value);
         QVERIFY(provider.error());
         QVERIFY(!provider.firstPageLoaded());
         service().once("GET", "/customers", listPage({1, 2}, 1, 2));
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, false)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, false)).value);
         QCOMPARE(service().last().query.queryItemValue("page"), QString("1"));
         QVERIFY(!provider.error());
 
         // A failed next page keeps its number; the retry asks for it again.
         service().once("GET", "/customers", Response::dropped());
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, false)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, false)).value);
         QVERIFY(provider.error());
         QCOMPARE(provider.nextPage(), 2);
         service().once("GET", "/customers", listPage({2, 3}, 2, 2));
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, false)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, false)).value);
         QCOMPARE(service().last().query.queryItemValue("page"), QString("2"));
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2, 3}));
         QVERIFY(!provider.hasMore());
 
         // Past the last page nothing is asked.
         const int before = reads();
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, false)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, false)).value);
         QCOMPARE(reads(), before);
 
         // A reply that is not a list page gives the fixed text.
         service().once("GET", "/customers", Response::json(200, Json{{"data", "none"}}));
-        QVERIFY(testing::run(provider.fetchCustomers("t", 11, true)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, true)).value);
         QCOMPARE(provider.error(), std::optional<QString>(CustomerProvider::loadFailedText));
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2, 3})); // the rows already shown stay
     }
@@ -208,13 +210,13 @@ private slots:
         QFETCH(QByteArray, messages);
         QFETCH(QString, field);
         QFETCH(QString, shown);
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         service().once(
             "POST", "/customers",
             Response::json(422,
                            Json{{"message", "The given data was invalid."},
                                 {"errors", {{field.toStdString(), Json::parse(messages.toStdString())}}}}));
-        const auto saved = testing::run(provider.createCustomer("t", customerNamed(0, "Cali"), 11));
+        const auto saved = testing::run(provider.createCustomer(customerNamed(0, "Cali"), 11));
         QCOMPARE(saved.value, std::optional<bool>(false));
         QCOMPARE(provider.fieldErrors().value(field), shown);
         QCOMPARE(provider.fieldErrors().size(), 1);
@@ -232,10 +234,10 @@ private slots:
     }
 
     void createReloadsTheBranchEvenWhenTheReloadFails() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         service().once("POST", "/customers", Response::json(201, Json{{"data", customerJson(9)}}));
         service().once("GET", "/customers", Response::json(404, Json{{"message", "Laantan lama helin."}}));
-        const auto saved = testing::run(provider.createCustomer("t", customerNamed(0, "Cali"), 12));
+        const auto saved = testing::run(provider.createCustomer(customerNamed(0, "Cali"), 12));
         QCOMPARE(saved.value, std::optional<bool>(true));
         QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
         QCOMPARE(provider.error(), std::optional<QString>("Laantan lama helin."));
@@ -243,40 +245,40 @@ private slots:
 
         // A create reply without its record is a failure of another kind.
         service().once("POST", "/customers", Response::json(201, Json{{"message", "ok"}}));
-        const auto odd = testing::run(provider.createCustomer("t", customerNamed(0, "Cali"), 12));
+        const auto odd = testing::run(provider.createCustomer(customerNamed(0, "Cali"), 12));
         QCOMPARE(odd.value, std::optional<bool>(false));
         QVERIFY(provider.error()->startsWith("Qalad: "));
         QVERIFY(provider.fieldErrors().isEmpty());
     }
 
     void updateReplacesTheRowAsGiven() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         loadFirst(provider);
         service().once("PUT", "/customers/2",
                        Response::json(200, Json{{"data", customerJson(2, "From service")}}));
-        const auto saved = testing::run(provider.updateCustomer("t", customerNamed(2, "As typed")));
+        const auto saved = testing::run(provider.updateCustomer(customerNamed(2, "As typed")));
         QCOMPARE(saved.value, std::optional<bool>(true));
         QCOMPARE(provider.customers().at(1).name, QString("As typed"));
         QCOMPARE(reads(), 1);
 
         service().once("PUT", "/customers/99", Response::json(200, Json{{"data", customerJson(99)}}));
-        QCOMPARE(testing::run(provider.updateCustomer("t", customerNamed(99, "Elsewhere"))).value,
+        QCOMPARE(testing::run(provider.updateCustomer(customerNamed(99, "Elsewhere"))).value,
                  std::optional<bool>(true));
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2}));
     }
 
     void deleteRemovesTheRowOrKeepsItWithTheError() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         loadFirst(provider);
         service().once("DELETE", "/customers/1",
                        Response::json(404, Json{{"message", "Macmiilka lama helin."}}));
-        QVERIFY(testing::run(provider.deleteCustomer("t", 1)).value);
+        QVERIFY(testing::run(provider.deleteCustomer(1)).value);
         QCOMPARE(provider.error(), std::optional<QString>("Macmiilka lama helin."));
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2}));
 
         service().once("DELETE", "/customers/1", Response::json(200, Json{{"message", "deleted"}}));
         QSignalSpy changed(&provider, &CustomerProvider::changed);
-        QCoro::Task<> removal = provider.deleteCustomer("t", 1);
+        QCoro::Task<> removal = provider.deleteCustomer(1);
         QVERIFY(provider.isLoading());
         QVERIFY(!provider.error()); // cleared when the deletion starts
         QVERIFY(testing::run(std::move(removal)).value);
@@ -289,13 +291,13 @@ private slots:
     // A write keeps the holder busy until it ends, even when a list load ends meanwhile: the form's
     // save stays disabled, so one click cannot create the customer twice.
     void aWriteKeepsTheHolderBusyUntilItEnds() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         service().once("GET", "/customers", listPage({1}, 1, 1).withDelay(100));
         service().once("POST", "/customers",
                        Response::json(201, Json{{"data", customerJson(5)}}).withDelay(1500));
         service().once("GET", "/customers", listPage({5, 1}, 1, 1));
-        QCoro::Task<> load = provider.fetchCustomers("t", 11, true);
-        QCoro::Task<bool> save = provider.createCustomer("t", customerNamed(0, "Cali"), 11);
+        QCoro::Task<> load = provider.fetchCustomers(11, true);
+        QCoro::Task<bool> save = provider.createCustomer(customerNamed(0, "Cali"), 11);
         QVERIFY(testing::run(std::move(load)).value);
         QVERIFY(provider.firstPageLoaded());
         QVERIFY(provider.isLoading()); // the create still runs
@@ -305,16 +307,16 @@ private slots:
     }
 
     void statementAndPayment() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         service().once("GET", "/customers/4/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "50.00"}}}}));
-        QVERIFY(testing::run(provider.fetchStatement("t", 4)).value);
+        QVERIFY(testing::run(provider.fetchStatement(4)).value);
         QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("50.00"));
 
         // A failed read keeps the statement held and notifies nobody.
         QSignalSpy changed(&provider, &CustomerProvider::changed);
         service().once("GET", "/customers/4/statement", Response::json(500, Json{{"message", "x"}}));
-        QVERIFY(testing::run(provider.fetchStatement("t", 4)).value);
+        QVERIFY(testing::run(provider.fetchStatement(4)).value);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("50.00"));
 
@@ -322,7 +324,7 @@ private slots:
         service().once("POST", "/customers/4/payment", Response::json(200, Json{{"message", "ok"}}));
         service().once("GET", "/customers/4/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "30.00"}}}}));
-        QCOMPARE(testing::run(provider.makePayment("t", 4, 20, "2026-01-05", 2, "")).value,
+        QCOMPARE(testing::run(provider.makePayment(4, 20, "2026-01-05", 2, "")).value,
                  std::optional<bool>(true));
         QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("30.00"));
         QVERIFY(!provider.isLoading());
@@ -331,7 +333,7 @@ private slots:
         service().once(
             "POST", "/customers/4/payment",
             Response::json(422, Json{{"message", "Invalid."}, {"errors", {{"amount", {"Too much."}}}}}));
-        QCOMPARE(testing::run(provider.makePayment("t", 4, 900, "2026-01-05", 2, "")).value,
+        QCOMPARE(testing::run(provider.makePayment(4, 900, "2026-01-05", 2, "")).value,
                  std::optional<bool>(false));
         QCOMPARE(provider.error(), std::optional<QString>("Fadlan sax xogta:\nToo much."));
 
@@ -343,14 +345,14 @@ private slots:
     // Only the statement asked for last lands: a slower answer for the customer asked for before, or
     // one overtaken by a clearing, is dropped.
     void onlyTheStatementAskedForLastLands() {
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         service().once("GET", "/customers/202/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})
                            .withDelay(300));
         service().once("GET", "/customers/201/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "0.00"}}}}));
-        QCoro::Task<> left = provider.fetchStatement("t", 202);
-        QVERIFY(testing::run(provider.fetchStatement("t", 201)).value);
+        QCoro::Task<> left = provider.fetchStatement(202);
+        QVERIFY(testing::run(provider.fetchStatement(201)).value);
         QSignalSpy changed(&provider, &CustomerProvider::changed);
         QVERIFY(testing::run(std::move(left)).value);
         QCOMPARE(changed.count(), 0);
@@ -360,7 +362,7 @@ private slots:
         service().once("GET", "/customers/202/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})
                            .withDelay(200));
-        QCoro::Task<> cleared = provider.fetchStatement("t", 202);
+        QCoro::Task<> cleared = provider.fetchStatement(202);
         provider.clearStatement();
         QVERIFY(testing::run(std::move(cleared)).value);
         QVERIFY(!provider.statement());
@@ -371,17 +373,17 @@ private slots:
     void aChangeOfAccountEmptiesTheList() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        CustomerProvider provider;
+        testing::SessionBound<CustomerProvider> provider;
         provider.bindSession(&auth);
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
         QVERIFY(auth.token());
-        QVERIFY(testing::run(provider.fetchCustomers(*auth.token(), 11, true)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(11, true)).value);
         QCOMPARE(provider.customers().size(), 15);
         QVERIFY(provider.customers().constFirst().name.size() > 0);
 
         // A load for the owner is on its way when the session changes hands.
-        QCoro::Task<> late = provider.fetchCustomers(*auth.token(), 11, true);
+        QCoro::Task<> late = provider.fetchCustomers(11, true);
         QSignalSpy changed(&provider, &CustomerProvider::changed);
         QVERIFY(testing::run(auth.logout()).value);
         QVERIFY(changed.count() >= 1);
@@ -395,7 +397,7 @@ private slots:
         QVERIFY(
             testing::run(auth.login(fake::SeededService::workerPhone(), fake::SeededService::demoPassword))
                 .value);
-        QVERIFY(testing::run(provider.fetchCustomers(*auth.token(), 12, true)).value);
+        QVERIFY(testing::run(provider.fetchCustomers(12, true)).value);
         for (const Customer &customer : provider.customers())
             QCOMPARE(customer.branchId, std::optional<qint64>(12));
     }

@@ -43,8 +43,8 @@ class TestMeasurementProvider : public QObject {
                                                         Json{{"id", 3}, {"name", "Khamiis"}}})));
         service().once("GET", "/measurement-sets/1/types",
                        Response::json(200, Json::array({typeMap(11, 1), typeMap(12, 1), typeMap(13, 1)})));
-        QVERIFY(testing::run(provider.fetchMeasurementSets("t")).value);
-        QVERIFY(testing::run(provider.fetchMeasurementTypes("t", 1)).value);
+        QVERIFY(testing::run(provider.fetchMeasurementSets()).value);
+        QVERIFY(testing::run(provider.fetchMeasurementTypes(1)).value);
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
         QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13}));
     }
@@ -56,13 +56,13 @@ private slots:
     // The first answer of two overlapping type loads is dropped whole; the busy flag stays until the
     // second ends.
     void aNewerTypesLoadDropsTheOlderAnswer() {
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         service().once("GET", "/measurement-sets/1/types",
                        Response::json(200, Json::array({typeMap(11, 1)})).withDelay(50));
         service().once("GET", "/measurement-sets/2/types",
                        Response::json(200, Json::array({typeMap(21, 2), typeMap(22, 2)})).withDelay(400));
-        QCoro::Task<> first = provider.fetchMeasurementTypes("t", 1);
-        QCoro::Task<> second = provider.fetchMeasurementTypes("t", 2);
+        QCoro::Task<> first = provider.fetchMeasurementTypes(1);
+        QCoro::Task<> second = provider.fetchMeasurementTypes(2);
         QCOMPARE(provider.typesGeneration(), 2);
         QSignalSpy changed(&provider, &MeasurementProvider::changed);
         QVERIFY(testing::run(std::move(first)).value);
@@ -86,14 +86,14 @@ private slots:
     void clearingDropsTheLoadsOnTheirWay() {
         QFETCH(bool, types);
         QFETCH(bool, fails);
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         const QString path = types ? "/measurement-sets/1/types" : "/customers/201/measurements";
         service().once("GET", path,
                        (fails ? Response::json(500, Json{{"message", "x"}})
                               : Response::json(200, Json::array({typeMap(11, 1)})))
                            .withDelay(200));
-        QCoro::Task<> load = types ? provider.fetchMeasurementTypes("t", 1)
-                                   : provider.fetchCustomerMeasurements("t", 201);
+        QCoro::Task<> load =
+            types ? provider.fetchMeasurementTypes(1) : provider.fetchCustomerMeasurements(201);
         if (types)
             provider.clearTypes();
         else
@@ -122,7 +122,7 @@ private slots:
     void aRefusedDeletionPutsTheEntryBack() {
         QFETCH(bool, types);
         QFETCH(bool, refused);
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         loadSetsAndTypes(provider);
         const qint64 id = types ? 12 : 2;
         const QString path = types ? "/measurement-types/12" : "/measurement-sets/2";
@@ -134,7 +134,7 @@ private slots:
         const QList<qint64> before = measurementIds(list());
         QSignalSpy changed(&provider, &MeasurementProvider::changed);
         QCoro::Task<> deletion =
-            types ? provider.deleteMeasurementType("t", id) : provider.deleteMeasurementSet(id, "t");
+            types ? provider.deleteMeasurementType(id) : provider.deleteMeasurementSet(id);
         QCOMPARE(changed.count(), 1);
         QVERIFY(!measurementIds(list()).contains(id));
         const auto outcome = testing::run(std::move(deletion));
@@ -159,29 +159,29 @@ private slots:
     // Creates go at the end, updates replace the first entry with their id in its place; an id that
     // is not listed still counts as saved and changes nothing.
     void writesChangeTheListInPlace() {
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         loadSetsAndTypes(provider);
         service().once("POST", "/measurement-sets",
                        Response::json(201, Json{{"id", 4}, {"name", "Koofiyad"}}));
-        QCOMPARE(testing::run(provider.addMeasurementSet("Koofiyad", "t")).value, std::optional<bool>(true));
+        QCOMPARE(testing::run(provider.addMeasurementSet("Koofiyad")).value, std::optional<bool>(true));
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3, 4}));
         service().once("PUT", "/measurement-sets/2",
                        Response::json(200, Json{{"id", 2}, {"name", "Surwaal dheer"}}));
-        QCOMPARE(testing::run(provider.updateMeasurementSet("Surwaal dheer", 2, "t")).value,
+        QCOMPARE(testing::run(provider.updateMeasurementSet("Surwaal dheer", 2)).value,
                  std::optional<bool>(true));
         QCOMPARE(provider.measurementSets()[1]["name"].dump(), Json("Surwaal dheer").dump());
         const Json sets = provider.measurementSets();
         service().once("PUT", "/measurement-sets/99", Response::json(200, Json{{"id", 99}, {"name", "x"}}));
-        QCOMPARE(testing::run(provider.updateMeasurementSet("x", 99, "t")).value, std::optional<bool>(true));
+        QCOMPARE(testing::run(provider.updateMeasurementSet("x", 99)).value, std::optional<bool>(true));
         QCOMPARE(provider.measurementSets().dump(), sets.dump());
 
         service().once("POST", "/measurement-sets/1/types", Response::json(201, typeMap(14, 1)));
-        QCOMPARE(testing::run(provider.addMeasurementType("Cabbir 14", "key_14", 1, "t")).value,
+        QCOMPARE(testing::run(provider.addMeasurementType("Cabbir 14", "key_14", 1)).value,
                  std::optional<bool>(true));
         Json edited = typeMap(12, 1);
         edited["display_name"] = "Gacanta";
         service().once("PUT", "/measurement-types/12", Response::json(200, edited));
-        QCOMPARE(testing::run(provider.updateMeasurementType("Gacanta", "key_12", "t", 12)).value,
+        QCOMPARE(testing::run(provider.updateMeasurementType("Gacanta", "key_12", 12)).value,
                  std::optional<bool>(true));
         QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13, 14}));
         QCOMPARE(provider.measurementTypes()[1]["display_name"].dump(), Json("Gacanta").dump());
@@ -192,21 +192,20 @@ private slots:
     // A refused write keeps the list and holds the service's message and field map on its side; a
     // reply of the wrong shape holds its text and no field map. clearErrors leaves the types error.
     void refusedWritesKeepTheirErrors() {
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         loadSetsAndTypes(provider);
         const Json errors{{"name", Json::array({"The name has already been taken."})}};
         service().once(
             "POST", "/measurement-sets",
             Response::json(422, Json{{"message", "The name has already been taken."}, {"errors", errors}}));
-        QCOMPARE(testing::run(provider.addMeasurementSet("Shaati", "t")).value, std::optional<bool>(false));
+        QCOMPARE(testing::run(provider.addMeasurementSet("Shaati")).value, std::optional<bool>(false));
         // The client files every 422 under its own message, the service's messages under the fields.
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
         QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), errors.dump());
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
 
         service().once("POST", "/measurement-sets/1/types", Response::json(200, Json::array()));
-        QCOMPARE(testing::run(provider.addMeasurementType("A", "a", 1, "t")).value,
-                 std::optional<bool>(false));
+        QCOMPARE(testing::run(provider.addMeasurementType("A", "a", 1)).value, std::optional<bool>(false));
         QVERIFY(provider.typesError()->startsWith("Exception: "));
         QVERIFY(!provider.fieldErrors());
         QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13}));
@@ -216,7 +215,7 @@ private slots:
             "POST", "/customers/201/measurements",
             Response::json(422, Json{{"message", "The value must be a number."}, {"errors", valueErrors}}));
         Json body{{"measurements", Json::array({Json{{"type_id", 13}, {"value", "abc"}}})}};
-        QCOMPARE(testing::run(provider.saveMeasurements(201, body, "t")).value, std::optional<bool>(false));
+        QCOMPARE(testing::run(provider.saveMeasurements(201, body)).value, std::optional<bool>(false));
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
         QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), valueErrors.dump());
         provider.clearErrors();
@@ -251,9 +250,9 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, entries);
         QFETCH(bool, error);
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         service().once("GET", "/customer/measurements", Response::text(status, reply, "application/json"));
-        QCoro::Task<> load = provider.fetchMyMeasurements("t");
+        QCoro::Task<> load = provider.fetchMyMeasurements();
         QVERIFY(provider.isLoading());
         QVERIFY(testing::run(std::move(load)).value);
         QVERIFY(!provider.isLoading());
@@ -266,7 +265,7 @@ private slots:
     // Both kinds of customer-slot load share one generation: the later one decides. A failed load of a
     // customer's values sets no error text but marks the slot failed until the next load.
     void theCustomerSlotKeepsTheLatestLoad() {
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         service().once("GET", "/customers/201/measurements",
                        Response::json(200, Json::array({Json{{"id", 1},
                                                              {"customer_id", 201},
@@ -276,20 +275,20 @@ private slots:
         service().once(
             "GET", "/customer/measurements",
             Response::json(200, Json{{"status", "success"}, {"data", Json::array({Json{{"a", 1}}})}}));
-        QCoro::Task<> values = provider.fetchCustomerMeasurements("t", 201);
+        QCoro::Task<> values = provider.fetchCustomerMeasurements(201);
         QVERIFY(provider.isLoadingCustomerMeasurements());
-        QVERIFY(testing::run(provider.fetchMyMeasurements("t")).value);
+        QVERIFY(testing::run(provider.fetchMyMeasurements()).value);
         QVERIFY(testing::run(std::move(values)).value);
         QCOMPARE(provider.customerMeasurements().dump(), Json::array({Json{{"a", 1}}}).dump());
 
         service().once("GET", "/customers/201/measurements", Response::json(500, Json{{"message", "x"}}));
-        QVERIFY(testing::run(provider.fetchCustomerMeasurements("t", 201)).value);
+        QVERIFY(testing::run(provider.fetchCustomerMeasurements(201)).value);
         QVERIFY(provider.customerMeasurementsFailed());
         QVERIFY(provider.customerMeasurements().empty());
         QVERIFY(!provider.errorMessage());
         QVERIFY(!provider.isLoadingCustomerMeasurements());
         service().once("GET", "/customers/201/measurements", Response::json(200, Json::array()));
-        QCoro::Task<> again = provider.fetchCustomerMeasurements("t", 201);
+        QCoro::Task<> again = provider.fetchCustomerMeasurements(201);
         QVERIFY(!provider.customerMeasurementsFailed());
         QVERIFY(testing::run(std::move(again)).value);
         QVERIFY(!provider.customerMeasurementsFailed());
@@ -298,23 +297,23 @@ private slots:
     // A save leaves no values from before it in the customer slot: neither those held nor those of a
     // load that was on its way and answers after the save.
     void aSaveDropsTheValuesFromBeforeIt() {
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         const Json before = Json::array(
             {Json{{"id", 1}, {"customer_id", 201}, {"measurement_type_id", 11}, {"value", "43"}}});
         service().once("GET", "/customers/201/measurements", Response::json(200, before));
-        QVERIFY(testing::run(provider.fetchCustomerMeasurements("t", 201)).value);
+        QVERIFY(testing::run(provider.fetchCustomerMeasurements(201)).value);
         QCOMPARE(provider.customerMeasurements().dump(), before.dump());
         service().once("POST", "/customers/201/measurements",
                        Response::json(200, Json{{"message", "Measurements saved successfully"}}));
         const Json body{{"measurements", Json::array({Json{{"type_id", 11}, {"value", "44"}}})}};
-        QVERIFY(testing::run(provider.saveMeasurements(201, body, "t")).value.value_or(false));
+        QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(false));
         QVERIFY(provider.customerMeasurements().empty());
 
         service().once("GET", "/customers/201/measurements", Response::json(200, before).withDelay(200));
-        QCoro::Task<> late = provider.fetchCustomerMeasurements("t", 201);
+        QCoro::Task<> late = provider.fetchCustomerMeasurements(201);
         service().once("POST", "/customers/201/measurements",
                        Response::json(200, Json{{"message", "Measurements saved successfully"}}));
-        QVERIFY(testing::run(provider.saveMeasurements(201, body, "t")).value.value_or(false));
+        QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(false));
         QVERIFY(testing::run(std::move(late)).value);
         QVERIFY(provider.customerMeasurements().empty());
         QVERIFY(!provider.isLoadingCustomerMeasurements());
@@ -326,15 +325,14 @@ private slots:
     void aChangeOfAccountEmptiesEverySlice() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        MeasurementProvider provider;
+        testing::SessionBound<MeasurementProvider> provider;
         provider.bindSession(&auth);
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        const QString token = *auth.token();
-        QVERIFY(testing::run(provider.fetchMeasurementSets(token)).value);
+        QVERIFY(testing::run(provider.fetchMeasurementSets()).value);
         QCOMPARE(provider.measurementSets().size(), std::size_t(4));
-        QVERIFY(testing::run(provider.fetchMeasurementTypes(token, 1)).value);
-        QVERIFY(testing::run(provider.fetchCustomerMeasurements(token, 201)).value);
+        QVERIFY(testing::run(provider.fetchMeasurementTypes(1)).value);
+        QVERIFY(testing::run(provider.fetchCustomerMeasurements(201)).value);
         QVERIFY(!provider.measurementTypes().empty());
         QVERIFY(!provider.customerMeasurements().empty());
 
@@ -342,7 +340,7 @@ private slots:
         service().once(
             "GET", "/measurement-sets",
             Response::json(200, Json::array({Json{{"id", 1}, {"name", "Shaati"}}})).withDelay(300));
-        QCoro::Task<> late = provider.fetchMeasurementSets(token);
+        QCoro::Task<> late = provider.fetchMeasurementSets();
         QSignalSpy changed(&provider, &MeasurementProvider::changed);
         QVERIFY(testing::run(auth.logout()).value);
         QVERIFY(changed.count() >= 1);

@@ -92,8 +92,8 @@ private slots:
         Json odd = expenseJson(2);
         odd[field.toStdString()] = Json::parse(value.toStdString());
         service().on("GET", "/operational-expenses", Response::json(200, Json::array({expenseJson(1), odd})));
-        ExpenseProvider provider;
-        testing::run(provider.fetchExpenses("t", std::nullopt));
+        testing::SessionBound<ExpenseProvider> provider;
+        testing::run(provider.fetchExpenses(std::nullopt));
         if (fails) {
             QVERIFY(provider.expenses().isEmpty());
             QVERIFY(
@@ -108,10 +108,10 @@ private slots:
 
     void loadQuery() {
         service().on("GET", "/operational-expenses", Response::json(200, Json::array()));
-        ExpenseProvider provider;
-        testing::run(provider.fetchExpenses("t", 4));
+        testing::SessionBound<ExpenseProvider> provider;
+        testing::run(provider.fetchExpenses(4));
         QCOMPARE(service().requests().last().rawQuery, QByteArray("branch_id=4"));
-        testing::run(provider.fetchExpenses("t", std::nullopt));
+        testing::run(provider.fetchExpenses(std::nullopt));
         QCOMPARE(service().requests().last().rawQuery, QByteArray());
     }
 
@@ -120,8 +120,8 @@ private slots:
         service().on("GET", "/operational-expenses",
                      Response::json(422, Json{{"message", "Laanta lama helin."},
                                               {"errors", Json{{"branch_id", Json::array({"invalid"})}}}}));
-        ExpenseProvider provider;
-        testing::run(provider.fetchExpenses("t", 9));
+        testing::SessionBound<ExpenseProvider> provider;
+        testing::run(provider.fetchExpenses(9));
         const QString general = provider.generalError().value_or(QString());
         QVERIFY2(general.startsWith("Fadlan sax xogta:") && general.contains("invalid"), qPrintable(general));
         QVERIFY(json::has(*provider.errors(), "branch_id"));
@@ -130,9 +130,9 @@ private slots:
     void createBodyAndPlace() {
         service().on("GET", "/operational-expenses", Response::json(200, Json::array({expenseJson(1)})));
         service().once("POST", "/operational-expenses", Response::json(201, expenseJson(9)));
-        ExpenseProvider provider;
-        testing::run(provider.fetchExpenses("t", std::nullopt));
-        QVERIFY(*testing::run(provider.createExpense("t", 12, "Biyo", Money::fromCents(1250), "2026-12-01", 3,
+        testing::SessionBound<ExpenseProvider> provider;
+        testing::run(provider.fetchExpenses(std::nullopt));
+        QVERIFY(*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(1250), "2026-12-01", 3,
                                                      std::nullopt))
                      .value);
         const fake::Request sent = service().requestsTo("/operational-expenses").last();
@@ -153,9 +153,9 @@ private slots:
         QFETCH(QByteArray, answer);
         service().once("POST", "/operational-expenses",
                        Response::json(201, Json::parse(answer.toStdString())));
-        ExpenseProvider provider;
+        testing::SessionBound<ExpenseProvider> provider;
         const auto outcome = testing::run(
-            provider.createExpense("t", 12, "Biyo", Money::fromCents(100), "2026-12-01", 3, std::nullopt));
+            provider.createExpense(12, "Biyo", Money::fromCents(100), "2026-12-01", 3, std::nullopt));
         QVERIFY(!outcome.error);
         QVERIFY(*outcome.value);
         QVERIFY(provider.expenses().isEmpty());
@@ -166,8 +166,8 @@ private slots:
         service().once(
             "POST", "/operational-expenses",
             Response::json(422, Json{{"message", "x"}, {"errors", Json{{"amount", Json::array({"big"})}}}}));
-        ExpenseProvider provider;
-        QVERIFY(!*testing::run(provider.createExpense("t", 12, "Biyo", Money::fromCents(100), "2026-12-01", 3,
+        testing::SessionBound<ExpenseProvider> provider;
+        QVERIFY(!*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(100), "2026-12-01", 3,
                                                       QString("a")))
                       .value);
         QVERIFY(json::has(*provider.errors(), "amount"));
@@ -180,16 +180,16 @@ private slots:
         Json changed = expenseJson(2, "20.00");
         service().on("PUT", "/operational-expenses/2", Response::json(200, changed));
         service().on("PUT", "/operational-expenses/7", Response::json(200, expenseJson(7)));
-        ExpenseProvider provider;
-        testing::run(provider.fetchExpenses("t", std::nullopt));
-        QVERIFY(*testing::run(provider.updateExpense("t", 2, "Biyo", Money::fromCents(2000), "2026-12-01",
+        testing::SessionBound<ExpenseProvider> provider;
+        testing::run(provider.fetchExpenses(std::nullopt));
+        QVERIFY(*testing::run(provider.updateExpense(2, "Biyo", Money::fromCents(2000), "2026-12-01",
                                                      std::nullopt, std::nullopt))
                      .value);
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"category":"Biyo","amount":20.0,"expense_date":"2026-12-01"})"));
         QCOMPARE(provider.expenses().at(1).amount, Money::fromCents(2000));
-        QVERIFY(*testing::run(provider.updateExpense("t", 7, "Biyo", Money::fromCents(2000), "2026-12-01", 3,
-                                                     QString("x")))
+        QVERIFY(*testing::run(
+                     provider.updateExpense(7, "Biyo", Money::fromCents(2000), "2026-12-01", 3, QString("x")))
                      .value);
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"category":"Biyo","amount":20.0,"expense_date":"2026-12-01",)"
@@ -212,11 +212,11 @@ private slots:
                      Response::json(200, Json::array({expenseJson(1), expenseJson(2)})));
         service().once("DELETE", "/operational-expenses/1", Response::json(200, Json{{"message", "ok"}}));
         service().once("DELETE", "/operational-expenses/2", Response::json(500, Json{{"message", "x"}}));
-        ExpenseProvider provider;
-        testing::run(provider.fetchExpenses("t", std::nullopt));
-        QVERIFY(!testing::run(provider.deleteExpense("t", 1)).error);
+        testing::SessionBound<ExpenseProvider> provider;
+        testing::run(provider.fetchExpenses(std::nullopt));
+        QVERIFY(!testing::run(provider.deleteExpense(1)).error);
         QCOMPARE(provider.expenses().size(), 1);
-        QVERIFY(testing::run(provider.deleteExpense("t", 2)).error);
+        QVERIFY(testing::run(provider.deleteExpense(2)).error);
         QCOMPARE(provider.expenses().size(), 1);
     }
 
@@ -228,33 +228,34 @@ private slots:
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
         const QString token = *auth.token();
-        ExpenseProvider provider;
+        testing::SessionBound<ExpenseProvider> provider;
         provider.bindSession(&auth);
-        testing::run(provider.fetchExpenses(token, std::nullopt));
+        testing::run(provider.fetchExpenses(std::nullopt));
         QVERIFY(provider.expenses().size() >= 55);
-        testing::run(provider.fetchExpenses(token, 12));
+        testing::run(provider.fetchExpenses(12));
         for (const OperationalExpense &expense : provider.expenses())
             QCOMPARE(expense.branchId, qint64(12));
-        FinanceProvider finance;
+        testing::SessionBound<FinanceProvider> finance;
+        finance.bindSession(&auth);
         const auto zaad = [&finance, &token]() {
-            testing::run(finance.fetchAccounts(token));
+            testing::run(finance.fetchAccounts());
             return Money::of(finance.accounts().at(2).currentBalance);
         };
         const Money start = zaad();
-        QVERIFY(*testing::run(provider.createExpense(token, 12, "Biyo", Money::fromCents(1500), "2026-12-01",
-                                                     3, std::nullopt))
+        QVERIFY(*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(1500), "2026-12-01", 3,
+                                                     std::nullopt))
                      .value);
         QCOMPARE(zaad(), start - Money::fromCents(1500));
         const qint64 id = provider.expenses().first().id;
-        QVERIFY(*testing::run(provider.updateExpense(token, id, "Biyo", Money::fromCents(1000), "2026-12-01",
-                                                     3, std::nullopt))
+        QVERIFY(*testing::run(provider.updateExpense(id, "Biyo", Money::fromCents(1000), "2026-12-01", 3,
+                                                     std::nullopt))
                      .value);
         QCOMPARE(zaad(), start - Money::fromCents(1000));
-        QVERIFY(!testing::run(provider.deleteExpense(token, id)).error);
+        QVERIFY(!testing::run(provider.deleteExpense(id)).error);
         QCOMPARE(zaad(), start);
         // A payment the account cannot cover is refused with field errors.
-        QVERIFY(!*testing::run(provider.createExpense(token, 12, "Biyo", Money::fromCents(9999900),
-                                                      "2026-12-01", 3, std::nullopt))
+        QVERIFY(!*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(9999900), "2026-12-01", 3,
+                                                      std::nullopt))
                       .value);
         QVERIFY(json::has(*provider.errors(), "amount"));
 

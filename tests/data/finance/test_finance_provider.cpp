@@ -33,17 +33,16 @@ using Movement = std::function<QCoro::Task<>(FinanceProvider &, QString)>;
 Movement movementOf(const QString &name) {
     if (name == QLatin1String("transfer"))
         return [](FinanceProvider &f, QString t) {
-            return f.transferMoney(t, 1, 2, "kiro", Money::fromCents(5000));
+            return f.transferMoney(1, 2, "kiro", Money::fromCents(5000));
         };
     if (name == QLatin1String("withdrawal"))
-        return
-            [](FinanceProvider &f, QString t) { return f.withdrawMoney(t, 1, "", Money::fromCents(5000)); };
+        return [](FinanceProvider &f, QString t) { return f.withdrawMoney(1, "", Money::fromCents(5000)); };
     if (name == QLatin1String("deposit"))
         return [](FinanceProvider &f, QString t) {
-            return f.deposit(t, 1, Money::fromCents(5000), "", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+            return f.deposit(1, Money::fromCents(5000), "", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         };
     return [](FinanceProvider &f, QString t) {
-        return f.createAccount(t, "Sanduuq", "Cash", std::nullopt, std::nullopt, Money::fromCents(5000));
+        return f.createAccount("Sanduuq", "Cash", std::nullopt, std::nullopt, Money::fromCents(5000));
     };
 }
 
@@ -126,14 +125,15 @@ private slots:
         QFETCH(QString, branch);
         QFETCH(QString, balance);
         QFETCH(bool, active);
-        FinanceProvider provider;
+        testing::SessionBound<FinanceProvider> provider;
+        provider.stub.open(token);
         service().once("GET", "/finance/accounts",
                        Response::json(200, Json::array({accountMap(9, nullptr, "Held")})));
-        QCoro::waitFor(provider.fetchAccounts(token));
+        QCoro::waitFor(provider.fetchAccounts());
         QCOMPARE(provider.accounts().size(), 1);
         service().once("GET", "/finance/accounts",
                        Response::json(200, Json::array({accountMap(8, 1), *json::parse(account)})));
-        QCoro::waitFor(provider.fetchAccounts(token));
+        QCoro::waitFor(provider.fetchAccounts());
         QVERIFY(!provider.isLoading());
         if (!reads) {
             QVERIFY(provider.errorMessage());
@@ -158,12 +158,13 @@ private slots:
     void branchFilter() {
         QFETCH(int, branch);
         QFETCH(QList<qint64>, usable);
-        FinanceProvider provider;
+        testing::SessionBound<FinanceProvider> provider;
+        provider.stub.open(token);
         QVERIFY(provider.getAccountsForBranch(1).isEmpty());
         service().once(
             "GET", "/finance/accounts",
             Response::json(200, Json::array({accountMap(1, 1), accountMap(2, nullptr), accountMap(3, 2)})));
-        QCoro::waitFor(provider.fetchAccounts(token));
+        QCoro::waitFor(provider.fetchAccounts());
         QList<qint64> ids;
         for (const FinancialAccount &account :
              provider.getAccountsForBranch(branch ? std::optional<qint64>(branch) : std::nullopt))
@@ -191,7 +192,8 @@ private slots:
     void bodies() {
         QFETCH(QString, name);
         QFETCH(QByteArray, body);
-        FinanceProvider provider;
+        testing::SessionBound<FinanceProvider> provider;
+        provider.stub.open(token);
         const int before = service().requests().size();
         QVERIFY(!testing::run(movementOf(name)(provider, token)).error);
         const QList<fake::Request> sent = service().requests().mid(before);
@@ -216,8 +218,9 @@ private slots:
     void outcomes() {
         QFETCH(QString, name);
         QFETCH(QString, fault);
-        FinanceProvider provider;
-        QCoro::waitFor(provider.fetchAccounts(token));
+        testing::SessionBound<FinanceProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchAccounts());
         QCOMPARE(cashBalance(provider), QString("1250.50"));
         const QString path = movementPath(name);
         if (fault == "refused with field errors")
@@ -271,14 +274,15 @@ private slots:
 
     // Overlapping reads: the flag stays up until the last one ends; the holder empties on sign-out.
     void loadingCountsOverlappingReads() {
-        FinanceProvider provider;
+        testing::SessionBound<FinanceProvider> provider;
+        provider.stub.open(token);
         auto gate = std::make_shared<fake::AnswerGate>();
         service().once("GET", "/finance/accounts",
                        Response::json(200, Json::array({accountMap(1, nullptr)})).heldBy(gate));
         const int before = service().requests().size();
-        auto first = provider.fetchAccounts(token);
+        auto first = provider.fetchAccounts();
         QVERIFY(QTest::qWaitFor([&] { return service().requests().size() > before; }));
-        auto second = provider.fetchAccounts(token);
+        auto second = provider.fetchAccounts();
         QCoro::waitFor(std::move(second));
         QVERIFY(provider.isLoading());
         gate->release();

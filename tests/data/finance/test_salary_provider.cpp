@@ -84,11 +84,11 @@ private slots:
         service().on("GET", "/salary-status",
                      Response::json(200, Json::array({salaryRow(5, "Cali", "Paid"), salaryRow("6", "Faadumo"),
                                                       Json{{"id", 7}, {"name", 12}}})));
-        SalaryProvider provider;
-        testing::run(provider.fetchSalaryStatus("t", "01-2025", 12));
+        testing::SessionBound<SalaryProvider> provider;
+        testing::run(provider.fetchSalaryStatus("01-2025", 12));
         QCOMPARE(service().requestsTo("/salary-status").last().rawQuery,
                  QByteArray("month=01-2025&branch_id=12"));
-        testing::run(provider.fetchSalaryStatus("t", "01-2025", std::nullopt));
+        testing::run(provider.fetchSalaryStatus("01-2025", std::nullopt));
         QCOMPARE(service().requestsTo("/salary-status").last().rawQuery, QByteArray("month=01-2025"));
         QCOMPARE(provider.salaryStatus().size(), 3);
         const SalaryStatusRow &paid = provider.salaryStatus().at(0);
@@ -105,11 +105,11 @@ private slots:
         service().once("GET", "/salary-status",
                        Response::json(200, Json::array({salaryRow(1, "Bisha A")})).heldBy(gate));
         service().once("GET", "/salary-status", Response::json(200, Json::array({salaryRow(2, "Bisha B")})));
-        SalaryProvider provider;
-        QCoro::Task<> first = provider.fetchSalaryStatus("t", "01-2025", std::nullopt);
+        testing::SessionBound<SalaryProvider> provider;
+        QCoro::Task<> first = provider.fetchSalaryStatus("01-2025", std::nullopt);
         // The held answer goes to month A's read: B's goes out once that has arrived.
         QTRY_COMPARE(service().count(QStringLiteral("/salary-status")), 1);
-        QCoro::Task<> second = provider.fetchSalaryStatus("t", "02-2025", std::nullopt);
+        QCoro::Task<> second = provider.fetchSalaryStatus("02-2025", std::nullopt);
         testing::run(std::move(second));
         QCOMPARE(salaryNames(provider), QStringList{"Bisha B"});
         gate->release();
@@ -122,7 +122,7 @@ private slots:
         // Another month: the rows go at once, before its answer.
         auto held = std::make_shared<fake::AnswerGate>();
         service().once("GET", "/salary-status", Response::json(200, Json::array()).heldBy(held));
-        QCoro::Task<> third = provider.fetchSalaryStatus("t", "02-2025", 11);
+        QCoro::Task<> third = provider.fetchSalaryStatus("02-2025", 11);
         QVERIFY(provider.salaryStatus().isEmpty());
         QVERIFY(provider.isLoading());
         held->release();
@@ -134,12 +134,12 @@ private slots:
         service().once("GET", "/salary-status", Response::json(200, Json::array({salaryRow(1, "Cali")})));
         service().once("GET", "/salary-status", Response::json(500, Json{{"message", "Server Error"}}));
         service().once("GET", "/salary-status", Response::json(200, Json{{"not", "a list"}}));
-        SalaryProvider provider;
-        testing::run(provider.fetchSalaryStatus("t", "01-2025", std::nullopt));
-        testing::run(provider.fetchSalaryStatus("t", "02-2025", std::nullopt));
+        testing::SessionBound<SalaryProvider> provider;
+        testing::run(provider.fetchSalaryStatus("01-2025", std::nullopt));
+        testing::run(provider.fetchSalaryStatus("02-2025", std::nullopt));
         QVERIFY(provider.salaryStatus().isEmpty());
         QVERIFY(provider.errorMessage());
-        testing::run(provider.fetchSalaryStatus("t", "02-2025", std::nullopt));
+        testing::run(provider.fetchSalaryStatus("02-2025", std::nullopt));
         QVERIFY(provider.salaryStatus().isEmpty());
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->contains("Exception: "));
@@ -163,9 +163,9 @@ private slots:
                      Response::json(200, Json::array({salaryRow(4, "A"), salaryRow(5, "B"), salaryRow(5, "C"),
                                                       salaryRow("5", "D")})));
         service().once("POST", "/pay-salary", Response::json(200, Json{{"message", "ok"}}));
-        SalaryProvider provider;
-        testing::run(provider.fetchSalaryStatus("t", "01-2025", std::nullopt));
-        QVERIFY(*testing::run(provider.paySalary("t", user, month, 2, "2025-01-31")).value);
+        testing::SessionBound<SalaryProvider> provider;
+        testing::run(provider.fetchSalaryStatus("01-2025", std::nullopt));
+        QVERIFY(*testing::run(provider.paySalary(user, month, 2, "2025-01-31")).value);
         QCOMPARE(salaryPaid(provider), paid);
         const fake::Request sent = service().requestsTo("/pay-salary").last();
         QCOMPARE(sent.body, QByteArray(R"({"user_id":)") + QByteArray::number(user) + R"(,"month":")" +
@@ -180,11 +180,11 @@ private slots:
         service().on("GET", "/salary-status", Response::json(200, Json::array({salaryRow(5, "B")})));
         auto gate = std::make_shared<fake::AnswerGate>();
         service().once("POST", "/pay-salary", Response::json(200, Json{{"message", "ok"}}).heldBy(gate));
-        SalaryProvider provider;
-        testing::run(provider.fetchSalaryStatus("t", "01-2025", std::nullopt));
-        QCoro::Task<bool> first = provider.paySalary("t", 5, "01-2025", 2, "2025-01-31");
+        testing::SessionBound<SalaryProvider> provider;
+        testing::run(provider.fetchSalaryStatus("01-2025", std::nullopt));
+        QCoro::Task<bool> first = provider.paySalary(5, "01-2025", 2, "2025-01-31");
         QVERIFY(provider.isPaying(5));
-        QVERIFY(!*testing::run(provider.paySalary("t", 5, "01-2025", 2, "2025-01-31")).value);
+        QVERIFY(!*testing::run(provider.paySalary(5, "01-2025", 2, "2025-01-31")).value);
         QVERIFY(QTest::qWaitFor([this] { return service().count("/pay-salary") == 1; }));
         gate->release();
         QVERIFY(*testing::run(std::move(first)).value);
@@ -194,7 +194,7 @@ private slots:
 
         service().once("POST", "/pay-salary",
                        Response::json(400, Json{{"message", "Lacagta akoonka kuma filna."}}));
-        QVERIFY(!*testing::run(provider.paySalary("t", 6, "01-2025", 2, "2025-01-31")).value);
+        QVERIFY(!*testing::run(provider.paySalary(6, "01-2025", 2, "2025-01-31")).value);
         QCOMPARE(provider.paymentError().value_or(QString()), QString("Lacagta akoonka kuma filna."));
         QVERIFY(!provider.errorMessage());
         QCOMPARE(salaryPaid(provider), QList<bool>{true});
@@ -208,28 +208,28 @@ private slots:
         AuthProvider auth;
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        const QString token = *auth.token();
-        SalaryProvider provider;
+        testing::SessionBound<SalaryProvider> provider;
         provider.bindSession(&auth);
         const QString month = salaryMonthText(QDate::currentDate());
-        testing::run(provider.fetchSalaryStatus(token, month, std::nullopt));
+        testing::run(provider.fetchSalaryStatus(month, std::nullopt));
         QVERIFY(provider.salaryStatus().size() > 5);
         QVERIFY(salaryPaid(provider).contains(true));
         qsizetype unpaid = salaryPaid(provider).indexOf(false);
         QVERIFY(unpaid >= 0);
         const SalaryStatusRow row = provider.salaryStatus().at(unpaid);
 
-        FinanceProvider finance;
-        testing::run(finance.fetchAccounts(token));
+        testing::SessionBound<FinanceProvider> finance;
+        finance.bindSession(&auth);
+        testing::run(finance.fetchAccounts());
         const Money cash = Money::of(finance.accounts().first().currentBalance);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QVERIFY(*testing::run(provider.paySalary(token, *row.id, month, 1, today)).value);
-        testing::run(finance.fetchAccounts(token));
+        QVERIFY(*testing::run(provider.paySalary(*row.id, month, 1, today)).value);
+        testing::run(finance.fetchAccounts());
         QCOMPARE(Money::of(finance.accounts().first().currentBalance),
                  cash - *Money::fromJson(Json(row.fixedSalary.toStdString())));
-        testing::run(provider.fetchSalaryStatus(token, month, std::nullopt));
+        testing::run(provider.fetchSalaryStatus(month, std::nullopt));
         QVERIFY(provider.salaryStatus().at(unpaid).paid);
-        QVERIFY(!*testing::run(provider.paySalary(token, *row.id, month, 1, today)).value);
+        QVERIFY(!*testing::run(provider.paySalary(*row.id, month, 1, today)).value);
 
         ReportProvider reports(&auth);
         testing::run(reports.fetchFixedSalaryReport(std::nullopt, today, today, true));

@@ -51,11 +51,11 @@ private slots:
 
     void balanceQueryKeepsTheServiceOrder() {
         service().on("GET", "/wallet/balances", balancePage(Json::array(), 1, 1));
-        WalletProvider provider;
-        testing::run(provider.fetchStaffBalances("t", 12, "  Cali  "));
+        testing::SessionBound<WalletProvider> provider;
+        testing::run(provider.fetchStaffBalances(12, "  Cali  "));
         QCOMPARE(service().requestsTo("/wallet/balances").last().rawQuery,
                  QByteArray("paginate=1&page=1&per_page=30&branch_id=12&search=Cali"));
-        testing::run(provider.fetchStaffBalances("t", std::nullopt, "   "));
+        testing::run(provider.fetchStaffBalances(std::nullopt, "   "));
         QCOMPARE(service().requestsTo("/wallet/balances").last().rawQuery,
                  QByteArray("paginate=1&page=1&per_page=30"));
     }
@@ -66,12 +66,12 @@ private slots:
                        balancePage(Json::array({balanceRow(1, "5")}), 1, 1).withDelay(300));
         service().once("GET", "/wallet/balances",
                        balancePage(Json::array({balanceRow(2, "7")}), 1, 1).withDelay(100));
-        WalletProvider provider;
-        QCoro::Task<> first = provider.fetchStaffBalances("t", std::nullopt, {});
+        testing::SessionBound<WalletProvider> provider;
+        QCoro::Task<> first = provider.fetchStaffBalances(std::nullopt, {});
         QVERIFY(provider.isLoading());
         // The slow answer goes to the first read: the second goes out once that has arrived.
         QTRY_COMPARE(service().count(QStringLiteral("/wallet/balances")), 1);
-        QCoro::Task<> second = provider.fetchStaffBalances("t", std::nullopt, {});
+        QCoro::Task<> second = provider.fetchStaffBalances(std::nullopt, {});
         QVERIFY(provider.isLoading());
         testing::run(std::move(second));
         QCOMPARE(idsOf(provider), QList<qint64>{2});
@@ -89,17 +89,17 @@ private slots:
                                    Json{{"total_balance", "300"}, {"staff_count", 3}}));
         service().once("GET", "/wallet/balances",
                        balancePage(Json::array({balanceRow(2, "25"), balanceRow(3, "5")}), 2, 2));
-        WalletProvider provider;
-        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        testing::SessionBound<WalletProvider> provider;
+        testing::run(provider.fetchStaffBalances(std::nullopt, {}));
         QCOMPARE(provider.staffCount(), 3);
         QCOMPARE(provider.staffTotal(), Money::fromCents(30000));
-        testing::run(provider.loadMoreStaffBalances("t"));
+        testing::run(provider.loadMoreStaffBalances());
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2, 3}));
         QVERIFY(provider.staffBalances().at(1).row["wallet_balance"] == Json("25"));
         QCOMPARE(provider.currentPage(), 2);
         QVERIFY(!provider.summary());
         QCOMPARE(provider.staffTotal(), Money::fromCents(4000));
-        testing::run(provider.loadMoreStaffBalances("t"));
+        testing::run(provider.loadMoreStaffBalances());
         QCOMPARE(service().count("/wallet/balances"), 2); // the last page is held
     }
 
@@ -137,8 +137,8 @@ private slots:
             "GET", "/wallet/balances",
             balancePage(Json::array({balanceRow(1, "12.5"), balanceRow(2, 10), balanceRow(3, "abc")}), 1, 1,
                         Json::parse(summary.toStdString())));
-        WalletProvider provider;
-        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        testing::SessionBound<WalletProvider> provider;
+        testing::run(provider.fetchStaffBalances(std::nullopt, {}));
         QCOMPARE(provider.staffTotal(), Money::fromCents(totalCents));
         QCOMPARE(provider.staffCount(), count);
     }
@@ -147,8 +147,8 @@ private slots:
         service().on(
             "GET", "/wallet/balances",
             Response::json(200, Json{{"data", Json::array({balanceRow(1, "1")})}, {"current_page", "1"}}));
-        WalletProvider provider;
-        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
+        testing::SessionBound<WalletProvider> provider;
+        testing::run(provider.fetchStaffBalances(std::nullopt, {}));
         QVERIFY(provider.staffBalances().isEmpty());
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception: ")));
@@ -167,10 +167,10 @@ private slots:
                      balancePage(Json::array({balanceRow(1, "100"), balanceRow(2, "200")}), 1, 1,
                                  Json{{"total_balance", 300}, {"staff_count", 2}}));
         service().once("POST", "/wallet/payout", Response::json(200, Json{{"new_balance", 150}}));
-        WalletProvider provider;
-        testing::run(provider.fetchStaffBalances("t", std::nullopt, {}));
-        QVERIFY(*testing::run(provider.payoutWorker("t", worker, Money::fromCents(5000), 1, "Mushahar", "",
-                                                    "2026-12-01"))
+        testing::SessionBound<WalletProvider> provider;
+        testing::run(provider.fetchStaffBalances(std::nullopt, {}));
+        QVERIFY(*testing::run(
+                     provider.payoutWorker(worker, Money::fromCents(5000), 1, "Mushahar", "", "2026-12-01"))
                      .value);
         QVERIFY(provider.staffBalances().at(1).row["wallet_balance"] ==
                 (worker == 2 ? Json(150) : Json("200")));
@@ -183,8 +183,7 @@ private slots:
 
         service().once("POST", "/wallet/payout", Response::json(400, Json{{"message", "Lacag kuma filna."}}));
         QVERIFY(
-            !*testing::run(provider.payoutWorker("t", 1, Money::fromCents(5000), 1, "x", "", std::nullopt))
-                  .value);
+            !*testing::run(provider.payoutWorker(1, Money::fromCents(5000), 1, "x", "", std::nullopt)).value);
         QCOMPARE(provider.errorMessage().value_or(QString()), QString("Lacag kuma filna."));
         QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
         QVERIFY(provider.staffBalances().at(0).row["wallet_balance"] == Json("100"));
@@ -197,32 +196,32 @@ private slots:
         AuthProvider auth;
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        const QString token = *auth.token();
-        WalletProvider provider;
+        testing::SessionBound<WalletProvider> provider;
         provider.bindSession(&auth);
-        testing::run(provider.fetchStaffBalances(token, 11, {}));
+        testing::run(provider.fetchStaffBalances(11, {}));
         QCOMPARE(provider.staffBalances().size(), 30);
         QVERIFY(provider.lastPage() >= 2);
         const int count = provider.staffCount();
-        testing::run(provider.loadMoreStaffBalances(token));
+        testing::run(provider.loadMoreStaffBalances());
         QCOMPARE(provider.staffBalances().size(), count);
         const Money before = provider.staffTotal();
         const StaffBalance first = provider.staffBalances().first();
         const Money balance = *Money::fromJson(first.row["wallet_balance"]);
 
-        FinanceProvider finance;
-        testing::run(finance.fetchAccounts(token));
+        testing::SessionBound<FinanceProvider> finance;
+        finance.bindSession(&auth);
+        testing::run(finance.fetchAccounts());
         const Money cash = Money::of(finance.accounts().first().currentBalance);
-        QVERIFY(*testing::run(provider.payoutWorker(token, first.id, Money::fromCents(100), 1, "Mushahar", "",
-                                                    std::nullopt))
+        QVERIFY(*testing::run(
+                     provider.payoutWorker(first.id, Money::fromCents(100), 1, "Mushahar", "", std::nullopt))
                      .value);
         QCOMPARE(*Money::fromJson(provider.staffBalances().first().row["wallet_balance"]),
                  balance - Money::fromCents(100));
         QCOMPARE(provider.staffTotal(), before - Money::fromCents(100));
-        testing::run(finance.fetchAccounts(token));
+        testing::run(finance.fetchAccounts());
         QCOMPARE(Money::of(finance.accounts().first().currentBalance), cash - Money::fromCents(100));
 
-        testing::run(provider.fetchWorkerLogs(token, first.id));
+        testing::run(provider.fetchWorkerLogs(first.id));
         QVERIFY(provider.workerLog());
         QCOMPARE(json::field(*provider.workerLog(), "logs").size(), size_t(3));
         QVERIFY(!provider.isLoading());

@@ -25,7 +25,11 @@ int inProgressOf(const DashboardProvider &provider) {
     return provider.dashboardData()->figures->inProgressOrders.toInt();
 }
 
-std::optional<QString> token(const char *text) { return QString::fromLatin1(text); }
+// The stub session holds `token` (another token is another session).
+void useToken(testing::SessionBound<DashboardProvider> &provider, const QString &token) {
+    if (provider.sessionToken() != token)
+        provider.stub.open(token);
+}
 
 } // namespace
 
@@ -37,7 +41,7 @@ class TestDashboardProvider : public QObject {
     // A first good load of figures(1) for token "t" and branch 11.
     void loadFirst(DashboardProvider &provider) {
         service().once("GET", "/dashboard", Response::json(200, figures(1)));
-        testing::run(provider.fetchDashboardData(token("t"), 11));
+        testing::run(provider.fetchDashboardData(11));
         QCOMPARE(inProgressOf(provider), 1);
     }
 
@@ -54,10 +58,10 @@ private slots:
     void requestCarriesTheBranchOnlyWhenGiven() {
         QFETCH(bool, withBranch);
         QFETCH(QByteArray, query);
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         service().once("GET", "/dashboard", Response::json(200, figures(4)));
-        testing::run(provider.fetchDashboardData(token("tok-9"),
-                                                 withBranch ? std::optional<qint64>(12) : std::nullopt));
+        provider.stub.open("tok-9");
+        testing::run(provider.fetchDashboardData(withBranch ? std::optional<qint64>(12) : std::nullopt));
         QCOMPARE(service().count("/dashboard"), 1);
         const fake::Request &request = service().last();
         QCOMPARE(request.method, QByteArray("GET"));
@@ -86,7 +90,7 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(int, status);
         QFETCH(bool, stale);
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         loadFirst(provider);
         QVERIFY(!provider.isStale());
         service().on(method, "/customers",
@@ -114,17 +118,17 @@ private slots:
     // The newest load wins: the older request is abandoned on the wire, the figures of before stay on
     // screen meanwhile, and the older answer changes nothing.
     void newerLoadCancelsTheOlderOne() {
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         loadFirst(provider);
         service().once("GET", "/dashboard", Response::json(200, figures(2)).withDelay(1500));
         service().once("GET", "/dashboard", Response::json(200, figures(3)).withDelay(100));
         QSignalSpy changed(&provider, &DashboardProvider::changed);
 
-        QCoro::Task<> older = provider.fetchDashboardData(token("t"), 11);
+        QCoro::Task<> older = provider.fetchDashboardData(11);
         QVERIFY(service().waitForRequests(2));
         QVERIFY(provider.isLoading());
         QCOMPARE(inProgressOf(provider), 1); // same token and branch: the old figures stay
-        QCoro::Task<> newer = provider.fetchDashboardData(token("t"), 11);
+        QCoro::Task<> newer = provider.fetchDashboardData(11);
         QVERIFY(service().waitForRequests(3));
         QVERIFY2(service().waitForClientClose(service().requestsTo("/dashboard")[1].index),
                  "the older request must be aborted on the network");
@@ -157,22 +161,23 @@ private slots:
         QFETCH(QString, takeToken);
         QFETCH(int, takeBranch);
         QFETCH(bool, taken);
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         service().on("GET", "/dashboard", Response::json(200, figures(6)).withDelay(200));
-        provider.startEarlyRead(token("t"), 11);
+        provider.startEarlyRead(11);
         QVERIFY(provider.isLoading());
         QTRY_COMPARE(service().count("/dashboard"), 1);
-        provider.startEarlyRead(token("t"), 11); // running for the same session: not again
+        provider.startEarlyRead(11); // running for the same session: not again
         if (step == "newer")
-            testing::run(provider.fetchDashboardData(token("t"), 11));
+            testing::run(provider.fetchDashboardData(11));
         else if (step == "dispose")
             provider.dispose();
         else if (step == "land")
             QTRY_COMPARE(inProgressOf(provider), 6);
-        QCOMPARE(provider.takeEarlyRead(takeToken, takeBranch), taken);
-        QVERIFY(!provider.takeEarlyRead(takeToken, takeBranch)); // once
+        useToken(provider, takeToken);
+        QCOMPARE(provider.takeEarlyRead(takeBranch), taken);
+        QVERIFY(!provider.takeEarlyRead(takeBranch)); // once
         if (step == "land") {
-            provider.startEarlyRead(token("t"), 11); // landed for the same session: not again
+            provider.startEarlyRead(11); // landed for the same session: not again
             QTest::qWait(50);
             QCOMPARE(service().count("/dashboard"), 1);
         }
@@ -192,11 +197,12 @@ private slots:
         QFETCH(QString, nextToken);
         QFETCH(int, nextBranch);
         QFETCH(bool, cleared);
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         loadFirst(provider);
         service().once("GET", "/dashboard", Response::json(200, figures(5)).withDelay(300));
         const std::optional<qint64> branch = nextBranch ? std::optional<qint64>(nextBranch) : std::nullopt;
-        QCoro::Task<> load = provider.fetchDashboardData(nextToken, branch);
+        useToken(provider, nextToken);
+        QCoro::Task<> load = provider.fetchDashboardData(branch);
         QVERIFY(provider.isLoading());
         QCOMPARE(!provider.dashboardData(), cleared);
         QCOMPARE(provider.requestedToken(), std::optional<QString>(nextToken));
@@ -216,10 +222,10 @@ private slots:
     }
     void failureShowsTheFixedTextAndRetryRecovers() {
         QFETCH(Response, failure);
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         loadFirst(provider);
         service().once("GET", "/dashboard", failure);
-        const auto outcome = testing::run(provider.fetchDashboardData(token("t"), 11));
+        const auto outcome = testing::run(provider.fetchDashboardData(11));
         QVERIFY2(outcome.value, "a failed load never raises");
         QVERIFY(!provider.dashboardData()); // the figures of before are gone
         QCOMPARE(provider.errorMessage(), std::optional<QString>(DashboardProvider::loadFailedText));
@@ -228,7 +234,7 @@ private slots:
         QVERIFY(!provider.isLoading());
 
         service().once("GET", "/dashboard", Response::json(200, figures(6)).withDelay(100));
-        QCoro::Task<> retry = provider.fetchDashboardData(token("t"), 11);
+        QCoro::Task<> retry = provider.fetchDashboardData(11);
         QVERIFY(!provider.errorMessage()); // cleared as the retry starts
         QVERIFY(testing::run(std::move(retry)).value);
         QCOMPARE(inProgressOf(provider), 6);
@@ -237,12 +243,12 @@ private slots:
 
     // A failure that arrives after a newer load started is not shown.
     void staleFailureIsIgnored() {
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         service().once("GET", "/dashboard", Response::json(500, Json{{"message", "x"}}).withDelay(50));
         service().once("GET", "/dashboard", Response::json(200, figures(7)).withDelay(400));
-        QCoro::Task<> first = provider.fetchDashboardData(token("t"), 11);
+        QCoro::Task<> first = provider.fetchDashboardData(11);
         QVERIFY(service().waitForRequests(1));
-        QCoro::Task<> second = provider.fetchDashboardData(token("t"), 11);
+        QCoro::Task<> second = provider.fetchDashboardData(11);
         QVERIFY(testing::run(std::move(first)).value);
         QVERIFY(!provider.errorMessage());
         QVERIFY(provider.isLoading());
@@ -252,16 +258,16 @@ private slots:
     }
 
     void disposeDropsAnswersAndLoadsNothingMore() {
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         loadFirst(provider);
         service().once("GET", "/dashboard", Response::json(200, figures(8)).withDelay(1000));
-        QCoro::Task<> running = provider.fetchDashboardData(token("t"), 11);
+        QCoro::Task<> running = provider.fetchDashboardData(11);
         QVERIFY(service().waitForRequests(2));
         QSignalSpy changed(&provider, &DashboardProvider::changed);
         provider.dispose();
         QVERIFY(service().waitForClientClose(service().requestsTo("/dashboard")[1].index));
         QVERIFY(testing::run(std::move(running)).value);
-        QVERIFY(testing::run(provider.fetchDashboardData(token("t"), 12)).value);
+        QVERIFY(testing::run(provider.fetchDashboardData(12)).value);
         QTest::qWait(50);
         QCOMPARE(service().count("/dashboard"), 2); // nothing sent after dispose
         QCOMPARE(changed.count(), 0);
@@ -271,9 +277,9 @@ private slots:
 
     // Destroying the holder (as the registry does at its end) abandons the request in flight.
     void destructionAbandonsTheRequest() {
-        auto provider = std::make_unique<DashboardProvider>();
+        auto provider = std::make_unique<testing::SessionBound<DashboardProvider>>();
         service().once("GET", "/dashboard", Response::json(200, figures(8)).withDelay(1000));
-        QCoro::Task<> running = provider->fetchDashboardData(token("t"), 11);
+        QCoro::Task<> running = provider->fetchDashboardData(11);
         QVERIFY(service().waitForRequests(1));
         provider.reset();
         QVERIFY(service().waitForClientClose(service().requestsTo("/dashboard")[0].index));
@@ -284,17 +290,17 @@ private slots:
     void signOutDropsTheFigures() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        DashboardProvider provider;
+        testing::SessionBound<DashboardProvider> provider;
         provider.bindSession(&auth);
         QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(),
                                   QString::fromLatin1(fake::SeededService::demoPassword)));
         QVERIFY(auth.token());
-        testing::run(provider.fetchDashboardData(auth.token(), auth.selectedBranchId()));
+        testing::run(provider.fetchDashboardData(auth.selectedBranchId()));
         QVERIFY(provider.dashboardData());
         QCOMPARE(service().last().rawQuery, QByteArray("branch_id=11"));
 
         service().once("GET", "/dashboard", Response::json(200, figures(9)).withDelay(1000));
-        QCoro::Task<> running = provider.fetchDashboardData(auth.token(), auth.selectedBranchId());
+        QCoro::Task<> running = provider.fetchDashboardData(auth.selectedBranchId());
         QSignalSpy changed(&provider, &DashboardProvider::changed);
         QCoro::waitFor(auth.logout());
         QVERIFY(!provider.dashboardData());

@@ -119,13 +119,13 @@ private slots:
     // Deleting the only product empties the list at once; a refusal brings it back and raises the
     // text without any "Exception: ".
     void aRefusedProductDeleteComesBack() {
-        ProductProvider provider;
+        testing::SessionBound<ProductProvider> provider;
         service().once("GET", "/products",
                        Response::json(200, Json::array({Json{{"id", 4}, {"name", "Dirac"}}})));
-        QVERIFY(testing::run(provider.fetchProducts("t")).value);
+        QVERIFY(testing::run(provider.fetchProducts()).value);
         service().once("DELETE", "/products/4",
                        Response::json(500, Json{{"message", "Exception: boom"}}).withDelay(100));
-        QCoro::Task<> deletion = provider.deleteProduct("t", 4);
+        QCoro::Task<> deletion = provider.deleteProduct(4);
         QVERIFY(provider.products().isEmpty());
         const auto outcome = testing::run(std::move(deletion));
         QVERIFY(outcome.error);
@@ -138,11 +138,11 @@ private slots:
     // A product the service stored (2xx) is a success even when the reply holds no product map: the
     // catalogue is read again instead, so that a retry does not create it twice.
     void aStoredProductWithAnUnreadableReplyIsASuccess() {
-        ProductProvider provider;
+        testing::SessionBound<ProductProvider> provider;
         service().once("POST", "/products", Response::json(201, Json{{"data", "stored"}}));
         service().once("GET", "/products",
                        Response::json(200, Json::array({Json{{"id", 9}, {"name", "Koofi"}}})));
-        const auto outcome = testing::run(provider.addProduct("t", "Koofi", 1.5));
+        const auto outcome = testing::run(provider.addProduct("Koofi", 1.5));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(catalogueMapIds(provider.products()), (QList<qint64>{9}));
         QVERIFY(!provider.errorMessage());
@@ -151,11 +151,11 @@ private slots:
 
     // A refused product keeps its field errors and its message.
     void aRefusedProductKeepsItsFieldErrors() {
-        ProductProvider provider;
+        testing::SessionBound<ProductProvider> provider;
         service().once(
             "POST", "/products",
             Response::json(422, Json{{"message", "Taken"}, {"errors", {{"name", Json::array({"Taken"})}}}}));
-        const auto outcome = testing::run(provider.addProduct("t", "Khamiis", 0));
+        const auto outcome = testing::run(provider.addProduct("Khamiis", 0));
         QCOMPARE(outcome.value, std::optional<bool>(false));
         QVERIFY(provider.errors());
         QCOMPARE(provider.errors()->at("name").at(0).get<std::string>(), std::string("Taken"));
@@ -164,10 +164,10 @@ private slots:
 
     // The created rate is sent with "branch_id": null, keys in their order; the stored rate is appended.
     void aNewRateIsSentForEveryBranch() {
-        CommissionProvider provider;
+        testing::SessionBound<CommissionProvider> provider;
         service().once("POST", "/commission-rates",
                        Response::json(201, Json{{"data", {{"id", 5}, {"task_type", "Tolmo"}}}}));
-        const auto outcome = testing::run(provider.addRate("t", 2, "Tolmo", 2.5));
+        const auto outcome = testing::run(provider.addRate(2, "Tolmo", 2.5));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(
             service().last().body,
@@ -192,15 +192,15 @@ private slots:
         QFETCH(int, status);
         QFETCH(Json, reply);
         QFETCH(bool, readAgain);
-        CommissionProvider provider;
+        testing::SessionBound<CommissionProvider> provider;
         service().once("GET", "/commission-rates", Response::json(200, Json::array({Json{{"id", 1}}})));
-        QVERIFY(testing::run(provider.fetchRates("t")).value);
+        QVERIFY(testing::run(provider.fetchRates()).value);
         service().once("POST", "/commission-rates", Response::json(status, reply));
         service().once("GET", "/commission-rates",
                        readAgain ? Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 9}}}))
                                  : Response::json(500, Json{{"message", "Server Error"}}));
         QSignalSpy notified(&provider, &CommissionProvider::changed);
-        const auto outcome = testing::run(provider.addRate("t", 2, "Tolmo", 2.5));
+        const auto outcome = testing::run(provider.addRate(2, "Tolmo", 2.5));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(catalogueMapIds(provider.rates()), readAgain ? (QList<qint64>{1, 9}) : (QList<qint64>{1}));
         QCOMPARE(service().count("/commission-rates"), 3);
@@ -214,10 +214,10 @@ private slots:
 
     // A delete while the service cannot be reached puts the rate back in its place.
     void aRateDeleteThatCannotReachTheServiceComesBack() {
-        CommissionProvider provider;
+        testing::SessionBound<CommissionProvider> provider;
         service().once("GET", "/commission-rates",
                        Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}})));
-        QVERIFY(testing::run(provider.fetchRates("t")).value);
+        QVERIFY(testing::run(provider.fetchRates()).value);
         service().once("DELETE", "/commission-rates/2", Response::dropped());
         // The delete went out and no answer came back: it may have been applied, so the list is read
         // again; here the service had applied it.
@@ -226,7 +226,7 @@ private slots:
         QList<QList<qint64>> seen;
         QObject::connect(&provider, &CommissionProvider::changed, &provider,
                          [&] { seen.append(catalogueMapIds(provider.rates())); });
-        QCoro::Task<> deletion = provider.deleteRate("t", 2);
+        QCoro::Task<> deletion = provider.deleteRate(2);
         QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 3}));
         const auto outcome = testing::run(std::move(deletion));
         QVERIFY(outcome.error);
@@ -247,35 +247,35 @@ private slots:
     // The first page's readings: no "data" keeps the last page known; "data" without "last_page" is
     // the only page.
     void itemPagesWithoutTheirPagingKeys() {
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}, {"last_page", 3}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QVERIFY(testing::run(provider.fetchItems(11)).value);
         QCOMPARE(provider.lastPage(), 3);
         service().once("GET", "/inventory-items", Response::json(200, Json{{"current_page", 1}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QVERIFY(testing::run(provider.fetchItems(11)).value);
         QVERIFY(provider.items().isEmpty());
         QCOMPARE(provider.lastPage(), 3);
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QVERIFY(testing::run(provider.fetchItems(11)).value);
         QCOMPARE(provider.lastPage(), 1);
         QVERIFY(!provider.hasMore());
     }
 
     // A next page without "last_page" still appends its rows, and paging goes on to the last page known.
     void aNextItemPageWithoutLastPageAppends() {
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}, {"last_page", 3}}));
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 2}}})}}));
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 3}}})}, {"last_page", 3}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 11, "Maro")).value);
-        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
-        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
-        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
+        QVERIFY(testing::run(provider.fetchItems(11, "Maro")).value);
+        QVERIFY(testing::run(provider.loadMoreItems()).value);
+        QVERIFY(testing::run(provider.loadMoreItems()).value);
+        QVERIFY(testing::run(provider.loadMoreItems()).value);
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{1, 2, 3}));
         QCOMPARE(service().count("/inventory-items"), 3);
         QCOMPARE(service().last().query.queryItemValue("page"), QString("3"));
@@ -284,7 +284,7 @@ private slots:
 
     // An older search's late answer changes nothing.
     void anOvertakenItemSearchIsDropped() {
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         // Each search its own answer, the older one late.
         service().setFallback([](const fake::Request &request) {
             const bool older = request.query.queryItemValue("search") == "Ma";
@@ -292,8 +292,8 @@ private slots:
                 Response::json(200, Json{{"data", Json::array({Json{{"id", older ? 1 : 2}}})}});
             return older ? answer.withDelay(300) : answer;
         });
-        QCoro::Task<> older = provider.fetchItems("t", 11, "Ma");
-        QVERIFY(testing::run(provider.fetchItems("t", 11, "Maro")).value);
+        QCoro::Task<> older = provider.fetchItems(11, "Ma");
+        QVERIFY(testing::run(provider.fetchItems(11, "Maro")).value);
         QVERIFY(testing::run(std::move(older)).value);
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{2}));
     }
@@ -301,21 +301,19 @@ private slots:
     // An update writes the reply's keys over the row; an update of a row not held reloads page 1 of
     // the same branch and search.
     void itemUpdates() {
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         service().once(
             "GET", "/inventory-items",
             Response::json(200,
                            Json{{"data", Json::array({Json{{"id", 5}, {"name", "A"}, {"unit", "yard"}}})}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 12, "A")).value);
+        QVERIFY(testing::run(provider.fetchItems(12, "A")).value);
         service().once("PUT", "/inventory-items/5", Response::json(200, Json{{"name", "B"}, {"extra", 1}}));
-        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "B"}}, 5, "t")).value,
-                 std::optional<bool>(true));
+        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "B"}}, 5)).value, std::optional<bool>(true));
         QVERIFY(provider.items().at(0) == (Json{{"id", 5}, {"name", "B"}, {"unit", "yard"}, {"extra", 1}}));
         service().once("PUT", "/inventory-items/9", Response::json(200, Json{{"id", 9}}));
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 9}}})}}));
-        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "C"}}, 9, "t")).value,
-                 std::optional<bool>(true));
+        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "C"}}, 9)).value, std::optional<bool>(true));
         QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
         QCOMPARE(service().last().query.queryItemValue("search"), QString("A"));
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{9}));
@@ -340,13 +338,13 @@ private slots:
         QFETCH(int, status);
         QFETCH(Json, reply);
         QFETCH(Json, errors);
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         const Json row{{"id", 5}, {"name", "A"}, {"unit", "yard"}};
         service().once("GET", "/inventory-items", Response::json(200, Json{{"data", Json::array({row})}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 12)).value);
+        QVERIFY(testing::run(provider.fetchItems(12)).value);
         service().once("PUT", "/inventory-items/5",
                        status ? Response::json(status, reply) : Response::dropped());
-        const auto outcome = testing::run(provider.updateItem(Json{{"name", "B"}}, 5, "t"));
+        const auto outcome = testing::run(provider.updateItem(Json{{"name", "B"}}, 5));
         QCOMPARE(outcome.value, std::optional<bool>(false));
         QVERIFY(provider.errors());
         QVERIFY2(*provider.errors() == errors, provider.errors()->dump().c_str());
@@ -359,45 +357,45 @@ private slots:
 
     // A refused delete keeps the row and raises "Lama tirtiri karin agabka".
     void aRefusedItemDeleteKeepsTheRow() {
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 5}}, Json{{"id", 6}}})}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QVERIFY(testing::run(provider.fetchItems(11)).value);
         service().once("DELETE", "/inventory-items/5", Response::json(409, Json{{"message", "In use"}}));
-        const auto outcome = testing::run(provider.deleteItem(5, "t"));
+        const auto outcome = testing::run(provider.deleteItem(5));
         QVERIFY(outcome.error);
         QCOMPARE(failureText(outcome.error, ExceptionPrefix::first), QString("Lama tirtiri karin agabka"));
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5, 6}));
         service().once("DELETE", "/inventory-items/6", Response::empty(204));
-        QVERIFY(testing::run(provider.deleteItem(6, "t")).value);
+        QVERIFY(testing::run(provider.deleteItem(6)).value);
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5}));
     }
 
     // A next page for another search than the loaded one does nothing.
     void aNextPageOfAnotherSearchDoesNothing() {
-        InventoryCategoryProvider provider;
+        testing::SessionBound<InventoryCategoryProvider> provider;
         service().once("GET", "/inventory-categories",
                        Response::json(200, catalogueGroupsPage({1, 2}, 1, 2)));
-        QVERIFY(testing::run(provider.fetchCategories("t", true, "ma")).value);
-        QVERIFY(testing::run(provider.loadMoreCategories("t", "mar")).value);
+        QVERIFY(testing::run(provider.fetchCategories(true, "ma")).value);
+        QVERIFY(testing::run(provider.loadMoreCategories("mar")).value);
         QCOMPARE(service().count("/inventory-categories"), 1);
         service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({3}, 2, 2)));
-        QVERIFY(testing::run(provider.loadMoreCategories("t", "ma")).value);
+        QVERIFY(testing::run(provider.loadMoreCategories("ma")).value);
         QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{1, 2, 3}));
         QCOMPARE(service().last().query.queryItemValue("page"), QString("2"));
     }
 
     // A refused delete after a new search has started does not put the row back, but keeps the error.
     void aRefusedDeleteAfterANewSearchStaysOut() {
-        InventoryCategoryProvider provider;
+        testing::SessionBound<InventoryCategoryProvider> provider;
         service().once("GET", "/inventory-categories",
                        Response::json(200, catalogueGroupsPage({1, 2}, 1, 1)));
-        QVERIFY(testing::run(provider.fetchCategories("t", true)).value);
+        QVERIFY(testing::run(provider.fetchCategories(true)).value);
         service().once("DELETE", "/inventory-categories/1",
                        Response::json(409, Json{{"message", "In use"}}).withDelay(200));
         service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({2}, 1, 1)));
-        QCoro::Task<> deletion = provider.deleteCategory("t", 1);
-        QVERIFY(testing::run(provider.fetchCategories("t", true, "Q")).value);
+        QCoro::Task<> deletion = provider.deleteCategory(1);
+        QVERIFY(testing::run(provider.fetchCategories(true, "Q")).value);
         QVERIFY(testing::run(std::move(deletion)).value);
         QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{2}));
         QCOMPARE(provider.errorMessage(), std::optional<QString>("In use"));
@@ -405,22 +403,22 @@ private slots:
 
     // A refused delete with no newer request brings the row back in its place.
     void aRefusedDeleteComesBackInPlace() {
-        InventoryCategoryProvider provider;
+        testing::SessionBound<InventoryCategoryProvider> provider;
         service().once("GET", "/inventory-categories",
                        Response::json(200, catalogueGroupsPage({1, 2, 3}, 1, 1)));
-        QVERIFY(testing::run(provider.fetchCategories("t", true)).value);
+        QVERIFY(testing::run(provider.fetchCategories(true)).value);
         service().once("DELETE", "/inventory-categories/2", Response::json(409, Json{{"message", "In use"}}));
-        QVERIFY(testing::run(provider.deleteCategory("t", 2)).value);
+        QVERIFY(testing::run(provider.deleteCategory(2)).value);
         QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{1, 2, 3}));
         QCOMPARE(provider.errorMessage(), std::optional<QString>("In use"));
     }
 
     // A saved group reloads page 1 of every group, also when the reply cannot be read.
     void aSaveReloadsTheFirstPage() {
-        InventoryCategoryProvider provider;
+        testing::SessionBound<InventoryCategoryProvider> provider;
         service().once("POST", "/inventory-categories", Response::json(201, Json::array()));
         service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({7}, 1, 1)));
-        const auto outcome = testing::run(provider.createCategory("t", " Dhar "));
+        const auto outcome = testing::run(provider.createCategory(" Dhar "));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(service().requests().at(0).json().dump(), Json({{"name", " Dhar "}}).dump());
         QVERIFY(!service().last().query.hasQueryItem("search"));
@@ -432,14 +430,14 @@ private slots:
     void aChangeOfAccountEmptiesTheCatalogues() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        InventoryCategoryProvider groups;
-        CommissionProvider rates;
+        testing::SessionBound<InventoryCategoryProvider> groups;
+        testing::SessionBound<CommissionProvider> rates;
         groups.bindSession(&auth);
         rates.bindSession(&auth);
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        QVERIFY(testing::run(groups.fetchCategories(*auth.token(), true)).value);
-        QVERIFY(testing::run(rates.fetchRates(*auth.token())).value);
+        QVERIFY(testing::run(groups.fetchCategories(true)).value);
+        QVERIFY(testing::run(rates.fetchRates()).value);
         QCOMPARE(groups.categories().size(), 15);
         QVERIFY(groups.hasMore());
         QCOMPARE(rates.rates().size(), 12);

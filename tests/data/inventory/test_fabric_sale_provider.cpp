@@ -140,8 +140,9 @@ private slots:
         QFETCH(QByteArray, rowPatch);
         QFETCH(QByteArray, summary);
         QFETCH(QString, error);
-        FabricSaleProvider provider;
-        QCoro::waitFor(provider.fetchSalesHistory(token, true));
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.sales().size(), 20);
         const double revenue = provider.totalRevenue();
         QVERIFY(revenue > 0);
@@ -150,7 +151,7 @@ private slots:
         service().once("GET", "/fabric-sales",
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(1), bad}), 1, 1,
                                                               *json::parse(summary))));
-        QCoro::waitFor(provider.fetchSalesHistory(token, true));
+        QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.errorMessage().value_or("-"), error);
         QVERIFY(provider.sales().isEmpty());
         QCOMPARE(provider.totalRevenue(), revenue);
@@ -158,15 +159,16 @@ private slots:
     }
 
     void missingSummaryKeepsTotals() {
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
         service().once("GET", "/fabric-sales",
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(1)}), 1, 1,
                                                               fabricSummaryOf("7.5", "30.25"))));
-        QCoro::waitFor(provider.fetchSalesHistory(token, true));
+        QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.totalRevenue(), 30.25);
         service().once("GET", "/fabric-sales",
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(2)}), 1, 1, nullptr)));
-        QCoro::waitFor(provider.fetchSalesHistory(token, true));
+        QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.sales().size(), 1);
         QCOMPARE(provider.sales().first().id, 2);
         QCOMPARE(provider.totalRevenue(), 30.25);
@@ -176,23 +178,24 @@ private slots:
     // The seeded history: three pages of 20; the last ends the paging, and a further call then
     // returns without a notice or a request.
     void pagesToTheEnd() {
-        FabricSaleProvider provider;
-        QCoro::waitFor(provider.fetchSalesHistory(token, true));
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.currentPage(), 2);
         QVERIFY(provider.hasMore());
-        QCoro::waitFor(provider.fetchSalesHistory(token));
+        QCoro::waitFor(provider.fetchSalesHistory());
         QCOMPARE(lastQuery(), QString("page=2&per_page=20"));
         QCOMPARE(provider.currentPage(), 3);
-        QCoro::waitFor(provider.fetchSalesHistory(token));
+        QCoro::waitFor(provider.fetchSalesHistory());
         QCOMPARE(provider.sales().size(), 45);
         QVERIFY(!provider.hasMore());
         const int requests = service().requests().size();
         QSignalSpy changed(&provider, &FabricSaleProvider::changed);
-        QCoro::waitFor(provider.fetchSalesHistory(token));
+        QCoro::waitFor(provider.fetchSalesHistory());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(service().requests().size(), requests);
         // A refresh empties the rows at once.
-        auto refresh = provider.fetchSalesHistory(token, true);
+        auto refresh = provider.fetchSalesHistory(true);
         QVERIFY(provider.sales().isEmpty());
         QVERIFY(provider.isLoading());
         QCoro::waitFor(std::move(refresh));
@@ -213,30 +216,32 @@ private slots:
         QFETCH(QString, search);
         QFETCH(bool, withFilters);
         QFETCH(QString, expected);
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
         if (withFilters)
-            QCoro::waitFor(provider.fetchSalesHistory(token, true, search, QString("2026-01-01"),
-                                                      QString("2026-01-31"), 12));
+            QCoro::waitFor(
+                provider.fetchSalesHistory(true, search, QString("2026-01-01"), QString("2026-01-31"), 12));
         else
-            QCoro::waitFor(provider.fetchSalesHistory(token, true, search));
+            QCoro::waitFor(provider.fetchSalesHistory(true, search));
         QCOMPARE(lastQuery(), expected);
     }
 
     // The answer of an overtaken load changes nothing.
     void overtakenLoadIsDropped() {
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
         auto gate = std::make_shared<fake::AnswerGate>();
         service().once("GET", "/fabric-sales",
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(1, "Old")}), 1, 1,
                                                               fabricSummaryOf(1, 99)))
                            .heldBy(gate));
         const int before = service().requests().size();
-        auto first = provider.fetchSalesHistory(token, true, "old");
+        auto first = provider.fetchSalesHistory(true, "old");
         QVERIFY(service().waitForRequests(before + 1));
         service().once("GET", "/fabric-sales",
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(2, "New")}), 1, 1,
                                                               fabricSummaryOf(2, 5))));
-        QCoro::waitFor(provider.fetchSalesHistory(token, true, "new"));
+        QCoro::waitFor(provider.fetchSalesHistory(true, "new"));
         gate->release();
         QCoro::waitFor(std::move(first));
         QCOMPARE(provider.sales().size(), 1);
@@ -247,7 +252,8 @@ private slots:
 
     // A sale at the seeded demo: the body in its order, the stock lowered and the money booked.
     void saleAtTheDemo() {
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
         const auto stockOf = [this](qint64 id) {
             for (const Json &item : demo->state().inventoryItems)
                 if (item["id"] == id)
@@ -257,7 +263,7 @@ private slots:
         const auto balanceOf = [this](qint64 id) { return demo->state().financeCents.value(id); };
         const std::string stock = stockOf(1001);
         const qint64 balance = balanceOf(1);
-        QVERIFY(QCoro::waitFor(provider.sellFabric(token, 1001, 2.5, 4, 1, QString("Socoto"), std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 2.5, 4, 1, QString("Socoto"), std::nullopt)));
         const fake::Request &sent = service().requests().last();
         QCOMPARE(sent.body, QByteArray(R"({"inventory_id":1001,"yards":2.5,"price_per_yard":4.0,)"
                                        R"("account_id":1,"customer_name":"Socoto","buyer_branch_id":null})"));
@@ -268,7 +274,7 @@ private slots:
         QVERIFY(!provider.errors());
         QVERIFY(!provider.isSubmitting());
         // Too many yards: the service's field errors.
-        QVERIFY(!QCoro::waitFor(provider.sellFabric(token, 1001, 9999, 4, 1, std::nullopt, 12)));
+        QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 9999, 4, 1, std::nullopt, 12)));
         QCOMPARE(json::dumpText(provider.errors().value_or(Json())),
                  QString(R"({"yards":["Stock-ga kuma filna tiradan."]})"));
     }
@@ -286,9 +292,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, errors);
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
         service().once("POST", "/sell-fabric", Response::json(status, *json::parse(body)));
-        QVERIFY(!QCoro::waitFor(provider.sellFabric(token, 1001, 1, 1, 1, std::nullopt, std::nullopt)));
+        QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 1, 1, std::nullopt, std::nullopt)));
         QCOMPARE(json::dumpText(provider.errors().value_or(Json())), errors);
         QVERIFY(!provider.outcomeUnknown());
     }
@@ -296,28 +303,29 @@ private slots:
     // A sale whose answer is lost may have been recorded: it says so, and the very same sale sent
     // again carries the same key, so the service records it once.
     void droppedSaleIsUnknown() {
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
+        provider.stub.open(token);
         QVERIFY(!testing::run(ApiClient::post(
                                   "/demo/answer-faults",
                                   Json{{"method", "POST"}, {"path", "/sell-fabric"}, {"faults", {"drop"}}}))
                      .error);
         const qsizetype sales = demo->state().fabricSales.size();
-        QVERIFY(!QCoro::waitFor(provider.sellFabric(token, 1001, 1, 3, 1, std::nullopt, std::nullopt)));
+        QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)));
         QVERIFY(provider.outcomeUnknown());
         QCOMPARE(json::text(*provider.errors(), "general"), FabricSaleProvider::unknownOutcomeText);
         const QByteArray key = service().requests().last().header("Idempotency-Key");
         QCOMPARE(demo->state().fabricSales.size(), sales + 1);
-        QVERIFY(QCoro::waitFor(provider.sellFabric(token, 1001, 1, 3, 1, std::nullopt, std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)));
         QCOMPARE(service().requests().last().header("Idempotency-Key"), key);
         QCOMPARE(demo->state().fabricSales.size(), sales + 1);
     }
 
     void emptiesOnSignOut() {
         AuthProvider auth;
-        FabricSaleProvider provider;
+        testing::SessionBound<FabricSaleProvider> provider;
         provider.bindSession(&auth);
         QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        QCoro::waitFor(provider.fetchSalesHistory(*auth.token(), true));
+        QCoro::waitFor(provider.fetchSalesHistory(true));
         QVERIFY(!provider.sales().isEmpty());
         QVERIFY(provider.totalRevenue() > 0);
         QCoro::waitFor(auth.logout());

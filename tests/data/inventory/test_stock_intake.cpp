@@ -214,9 +214,10 @@ private slots:
     }
 
     void storageKey() {
-        QCOMPARE(stock_intake::storageKey(Json{{"id", 7}, {"business_id", 3}}),
+        QCOMPARE(stock_intake::storageKey(SessionUser::fromJson(Json{{"id", 7}, {"business_id", 3}})),
                  QStringLiteral("stock_intake_3_7"));
-        QCOMPARE(stock_intake::storageKey(Json{{"id", 7}}), QStringLiteral("stock_intake_null_7"));
+        QCOMPARE(stock_intake::storageKey(SessionUser::fromJson(Json{{"id", 7}})),
+                 QStringLiteral("stock_intake_null_7"));
     }
 
     // The draft keeps every key in its order and the typed texts as they were, and comes back whole.

@@ -79,8 +79,9 @@ private slots:
     void badRow() {
         QFETCH(QByteArray, field);
         QFETCH(QByteArray, value);
-        SupplierProvider provider;
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
         const QStringList seeded = namesOf(provider);
         QCOMPARE(seeded, (QStringList{"Bakaaraha Dharka", "Cadaani Trading", "Hodan Accessories",
                                       "dukaanka xariirta"}));
@@ -90,22 +91,23 @@ private slots:
         else
             bad[field.toStdString()] = *json::parse(value);
         service().once("GET", "/suppliers", Response::json(200, Json::array({supplierMap(8, "Y"), bad})));
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        QCoro::waitFor(provider.fetchSuppliers());
         QCOMPARE(namesOf(provider), seeded);
         QCOMPARE(provider.errorMessage().value_or("-"), QString("Cilad aan la garaneyn ayaa dhacday."));
         QVERIFY(!provider.isLoading());
     }
 
     void addSortsByCodeUnitsAndRenameKeepsPlace() {
-        SupplierProvider provider;
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
         service().once("GET", "/suppliers", Response::json(200, Json::array({supplierMap(1, "alpha")})));
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        QCoro::waitFor(provider.fetchSuppliers());
         service().once("POST", "/suppliers", Response::json(201, supplierMap(2, "Beta")));
-        QVERIFY(QCoro::waitFor(provider.addSupplier(token, "Beta", "", "", std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.addSupplier("Beta", "", "", std::nullopt)));
         QCOMPARE(namesOf(provider), (QStringList{"Beta", "alpha"}));
         QCOMPARE(service().requests().last().body, QByteArray(R"({"name":"Beta","phone":"","address":""})"));
         service().once("PUT", "/suppliers/2", Response::json(200, Json{{"data", supplierMap(2, "zeta")}}));
-        QVERIFY(QCoro::waitFor(provider.updateSupplier(token, 2, "zeta", "", "", 11)));
+        QVERIFY(QCoro::waitFor(provider.updateSupplier(2, "zeta", "", "", 11)));
         QCOMPARE(namesOf(provider), (QStringList{"zeta", "alpha"}));
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"name":"zeta","phone":"","address":"","branch_id":11})"));
@@ -113,35 +115,38 @@ private slots:
 
     // A change the service applied whose reply cannot be read is a success, and the list is read again.
     void unreadReplyOfAnAppliedChange() {
-        SupplierProvider provider;
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
         service().once("POST", "/suppliers", Response::json(201, Json{{"ok", true}}));
-        QVERIFY(QCoro::waitFor(provider.addSupplier(token, "Nuur", "", "", std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.addSupplier("Nuur", "", "", std::nullopt)));
         QVERIFY(!provider.errorMessage());
         QCOMPARE(service().requests().last().path, QString("/suppliers"));
         QCOMPARE(service().requests().last().method, QByteArray("GET"));
     }
 
     void refusedDeleteKeepsTheSupplier() {
-        SupplierProvider provider;
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
         // The demo refuses to delete a supplier still owed money.
-        QVERIFY(!QCoro::waitFor(provider.deleteSupplier(token, 1)));
+        QVERIFY(!QCoro::waitFor(provider.deleteSupplier(1)));
         QVERIFY(provider.errorMessage().value_or("-").endsWith("Shirkad deyn leh lama tirtiri karo."));
         QCOMPARE(provider.suppliers().size(), 4);
-        QVERIFY(QCoro::waitFor(provider.deleteSupplier(token, 4)));
+        QVERIFY(QCoro::waitFor(provider.deleteSupplier(4)));
         QCOMPARE(provider.suppliers().size(), 3);
     }
 
     void laterStatementWins() {
-        SupplierProvider provider;
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
         auto gate = std::make_shared<fake::AnswerGate>();
         service().once(
             "GET", "/suppliers/1/statement",
             Response::json(200, Json{{"history", Json::array({Json{{"ref", "old"}}})}}).heldBy(gate));
-        auto first = provider.fetchStatement(token, 1);
+        auto first = provider.fetchStatement(1);
         service().once("GET", "/suppliers/2/statement", Response::json(200, Json::object()));
-        QCoro::waitFor(provider.fetchStatement(token, 2));
+        QCoro::waitFor(provider.fetchStatement(2));
         QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(2));
         QVERIFY(provider.statement().isEmpty());
         QVERIFY(!provider.isStatementLoading());
@@ -161,8 +166,9 @@ private slots:
     // An accepted payment is true; the debt shown is the service's, and the statement is read again.
     void payment() {
         QFETCH(bool, balanceInReply);
-        SupplierProvider provider;
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
         if (!balanceInReply) {
             service().once("POST", "/supplier-payments",
                            Response::json(200, Json{{"message", "ok"}}).withDelay(0));
@@ -182,7 +188,7 @@ private slots:
                                {"payment_date", "2026-01-02"},
                                {"financial_account_id", 1},
                                {"note", "qayb"}};
-        QVERIFY(QCoro::waitFor(provider.makePayment(token, body)));
+        QVERIFY(QCoro::waitFor(provider.makePayment(body)));
         QVERIFY(!provider.errorMessage());
         QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(3));
         QVERIFY(!provider.isLoading());
@@ -214,8 +220,9 @@ private slots:
         QFETCH(bool, fieldErrors);
         QFETCH(QString, message);
         QFETCH(QString, kept);
-        SupplierProvider provider;
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
         Json reply{{"message", message.toStdString()}};
         if (fieldErrors)
             reply["errors"] = Json{{"amount", Json::array({"Aad u badan"})}};
@@ -226,7 +233,7 @@ private slots:
                                {"financial_account_id", 1},
                                {"note", ""}};
         QSignalSpy changed(&provider, &SupplierProvider::changed);
-        const auto outcome = testing::run(provider.makePayment(token, body));
+        const auto outcome = testing::run(provider.makePayment(body));
         QVERIFY(!outcome.error); // reported through the result, never thrown
         QVERIFY(outcome.value && !*outcome.value);
         QCOMPARE(provider.errorMessage().value_or("-"), kept);
@@ -241,8 +248,9 @@ private slots:
     }
 
     void droppedPaymentIsUnknownAndReadAgain() {
-        SupplierProvider provider;
-        QCoro::waitFor(provider.fetchSuppliers(token));
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
         QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", Json{{"method", "POST"},
                                                                           {"path", "/supplier-payments"},
                                                                           {"faults", {"drop"}}}))
@@ -252,7 +260,7 @@ private slots:
                                {"payment_date", "2026-01-02"},
                                {"financial_account_id", 1},
                                {"note", ""}};
-        QVERIFY(!QCoro::waitFor(provider.makePayment(token, body)));
+        QVERIFY(!QCoro::waitFor(provider.makePayment(body)));
         QVERIFY(provider.outcomeUnknown());
         const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
                                        [](const Supplier &s) { return s.id == 3; });
@@ -262,11 +270,11 @@ private slots:
     // The holder empties when the signed-in account changes.
     void emptiesOnSignOut() {
         AuthProvider auth;
-        SupplierProvider provider;
+        testing::SessionBound<SupplierProvider> provider;
         provider.bindSession(&auth);
         QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        QCoro::waitFor(provider.fetchSuppliers(*auth.token()));
-        QCoro::waitFor(provider.fetchStatement(*auth.token(), 2));
+        QCoro::waitFor(provider.fetchSuppliers());
+        QCoro::waitFor(provider.fetchStatement(2));
         QVERIFY(!provider.suppliers().isEmpty());
         QCoro::waitFor(auth.logout());
         QVERIFY(provider.suppliers().isEmpty());

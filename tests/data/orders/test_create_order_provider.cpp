@@ -1,10 +1,11 @@
 // The order being entered: totals and the free-order rules, the setters' number reading and tax
 // choice, lines kept by their line id, an order loaded for editing with its fallbacks, and the draft
 // written out and read back (what a failing key keeps).
-#include "test_main.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "data/orders/create_order_provider.h"
+#include "session_fixture.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -93,7 +94,7 @@ private slots:
     void totals() {
         QFETCH(QString, type);
         QFETCH(bool, freeBenefit);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillWorkedExample(provider);
         provider.setOrderType(type);
         provider.setIsFreeBenefit(freeBenefit);
@@ -110,7 +111,7 @@ private slots:
 
     // What a change of type clears, and that nothing comes back when it is changed again.
     void typeChangesClearPaymentForGood() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillWorkedExample(provider);
         provider.setPaid(QStringLiteral("5"));
         provider.setDiscount(QStringLiteral("1"));
@@ -156,7 +157,7 @@ private slots:
     void numbersAndTaxRates() {
         QFETCH(QString, paidText);
         QFETCH(int, taxId);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.setTax(4, entryTaxRates);
         provider.setPaid(paidText);
         provider.setTax(taxId ? std::optional<qint64>(taxId) : std::nullopt, entryTaxRates);
@@ -180,7 +181,7 @@ private slots:
         QFETCH(QList<double>, prices);
         QFETCH(QString, rate);
         QFETCH(QString, total);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         for (double price : prices)
             provider.addItem(garment(4, price, 1));
         provider.setTax(9, Json::array({Json{{"id", 9}, {"name", "Tax"}, {"rate", json::toStd(rate)}}}));
@@ -216,7 +217,7 @@ private slots:
         const Json rate{{"id", *json::parse(id)}, {"name", "Gobolka"}, {"rate", "7.5"}};
         const std::optional<qint64> read = CreateOrderProvider::taxRateIdOf(rate);
         QCOMPARE(read.has_value(), isId);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.setTax(4, Json::array({rate}));
         QCOMPARE(provider.taxRate(), isId && value == 4 ? 7.5 : 0.0);
         if (isId)
@@ -226,7 +227,7 @@ private slots:
     // Materials come from a branch's stock: another branch drops them from every line (and says how
     // many lines lost some); the same branch again keeps them.
     void anotherBranchDropsTheLinesMaterials() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.setBranch(11);
         NewOrderItem shirt = garment(4, 10, 1);
         NewOrderInventoryUsage cloth;
@@ -249,7 +250,7 @@ private slots:
 
     // Lines are told apart by their line id, never by their values; a replaced line keeps its id.
     void linesByLineId() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.addItem(garment(4, 10, 1));
         provider.addItem(garment(4, 10, 1));
         provider.addItem(garment(5, 7, 1));
@@ -273,7 +274,7 @@ private slots:
     }
 
     void loadsAnOrderForEditing() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.addItem(garment(1, 1, 1));
         provider.loadOrderForEdit(OrderGroup::fromJson(entryJson(editedOrderText)));
         QCOMPARE(provider.editingOrderId(), std::optional<qint64>(541));
@@ -332,7 +333,7 @@ private slots:
     void editedOrderDatesAndRates() {
         QFETCH(QString, neededDate);
         QFETCH(QString, subtotal);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         const QString text = QStringLiteral(R"({"id": 5, "customer_id": 1, "needed_date": %1,
             "subtotal": %2, "vat_amount": 6, "created_at": ""})")
                                  .arg(neededDate, subtotal);
@@ -344,7 +345,7 @@ private slots:
 
     // Written out and read back: customer, lines, money and type survive; line ids do not.
     void draftRoundTrip() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.loadOrderForEdit(OrderGroup::fromJson(entryJson(editedOrderText)));
         provider.setCustomer(entryCustomer());
         NewOrderItem line = provider.items().at(0);
@@ -367,7 +368,7 @@ private slots:
 
         // Through JSON text, as the draft is stored.
         const OrderDraft stored = *json::parse(json::dump(draft));
-        CreateOrderProvider restored;
+        testing::SessionBound<CreateOrderProvider> restored;
         restored.restoreDraft(stored);
         QVERIFY(!restored.editingOrderId());
         QCOMPARE(restored.customer()->id, 201);
@@ -395,7 +396,7 @@ private slots:
 
     // The lines' materials come from "draft_usage" alone; the fabric flag only from the integer 1.
     void draftLinesReadBack() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.restoreDraft(entryJson(R"({"customer": {"id": 9, "name": "Cali"}, "items": [
             {"product": {"id": 4, "name": "Khamiis"}, "price": 12, "quantity": 1, "is_customer_fabric": true,
              "id": 77, "inventory_usage": [{"inventory_item_id": 1, "quantity_used": 9}],
@@ -447,7 +448,7 @@ private slots:
     }
     void draftReadStopsAtTheFailingKey() {
         QFETCH(QString, draft);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.addItem(garment(1, 1, 1));
         provider.setPaid(QStringLiteral("8"));
         QSignalSpy changed(&provider, &CreateOrderProvider::changed);

@@ -17,9 +17,10 @@ class TestOrderBatch : public QObject {
     Q_OBJECT
 private slots:
     void keyOfTheSignedInBusinessAndUser() {
-        QCOMPARE(OrderBatch::storeKey(Json{{"id", 7}, {"business_id", 3}}),
+        QCOMPARE(OrderBatch::storeKey(SessionUser::fromJson(Json{{"id", 7}, {"business_id", 3}})),
                  QStringLiteral("order_batch_3_7"));
-        QCOMPARE(OrderBatch::storeKey(Json{{"id", "7"}}), QStringLiteral("order_batch_null_7"));
+        QCOMPARE(OrderBatch::storeKey(SessionUser::fromJson(Json{{"id", "7"}})),
+                 QStringLiteral("order_batch_null_7"));
     }
 
     void storedTextIsReadOrRefused_data() {

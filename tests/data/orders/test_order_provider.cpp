@@ -42,7 +42,7 @@ class TestOrderProvider : public QObject {
     // A provider holding page 1 of 2 ({1, 2}), searched for "Cali" in branch 11 with no status.
     void loadFirst(OrderProvider &provider) {
         service().once("GET", "/orders", orderPage({1, 2}, 1, 2));
-        QVERIFY(testing::run(provider.fetchOrders("t", 11, true, "Cali", std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(11, true, "Cali", std::nullopt)).value);
         QCOMPARE(orderIdsOf(provider), (QList<qint64>{1, 2}));
     }
 
@@ -53,27 +53,27 @@ private slots:
     // The filters are taken by a first-page load and reused by the next pages, whatever the caller
     // passes then; after the last page nothing more is asked for.
     void nextPagesKeepTheFiltersOfTheFirst() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         QVERIFY(provider.hasMore());
         QCOMPARE(provider.page(), 2);
         service().once("GET", "/orders", orderPage({3}, 2, 2));
-        QVERIFY(testing::run(provider.fetchOrders("t", 12, false, "other", QString("Dhamaaday"))).value);
+        QVERIFY(testing::run(provider.fetchOrders(12, false, "other", QString("Dhamaaday"))).value);
         QCOMPARE(service().last().rawQuery, QByteArray("page=2&search_query=Cali&branch_id=11"));
         QCOMPARE(orderIdsOf(provider), (QList<qint64>{1, 2, 3}));
         QVERIFY(!provider.hasMore());
         const int sent = service().count("/orders");
-        QVERIFY(testing::run(provider.fetchOrders("t", 11, false, "Cali", std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(11, false, "Cali", std::nullopt)).value);
         QCOMPARE(service().count("/orders"), sent);
     }
 
     // A next page asked for while the first page loads does nothing.
     void aNextPageWaitsForTheFirst() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         service().once("GET", "/orders", orderPage({1, 2}, 1, 3).withDelay(200));
-        QCoro::Task<> first = provider.fetchOrders("t", std::nullopt, true, {}, std::nullopt);
+        QCoro::Task<> first = provider.fetchOrders(std::nullopt, true, {}, std::nullopt);
         QVERIFY(provider.isLoading());
-        QVERIFY(testing::run(provider.fetchOrders("t", std::nullopt, false, {}, std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(std::nullopt, false, {}, std::nullopt)).value);
         QVERIFY(testing::run(std::move(first)).value);
         QCOMPARE(service().count("/orders"), 1);
         QCOMPARE(service().last().rawQuery, QByteArray("page=1"));
@@ -84,13 +84,13 @@ private slots:
     // Two searches in quick succession: the first, answering last, is dropped whole, and its request
     // is abandoned on the wire.
     void aNewerLoadDropsTheOlder() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         service().once("GET", "/orders", orderPage({1, 2}, 1, 1).withDelay(400));
         service().once("GET", "/orders", orderPage({7}, 1, 1));
-        QCoro::Task<> older = provider.fetchOrders("t", std::nullopt, true, "Ca", std::nullopt);
+        QCoro::Task<> older = provider.fetchOrders(std::nullopt, true, "Ca", std::nullopt);
         QVERIFY(service().waitForRequests(1));
         const quint64 generation = provider.generation();
-        QVERIFY(testing::run(provider.fetchOrders("t", std::nullopt, true, "Cali", std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(std::nullopt, true, "Cali", std::nullopt)).value);
         QVERIFY(provider.generation() > generation);
         QVERIFY(service().waitForClientClose(service().requests()[0].index));
         QVERIFY(testing::run(std::move(older)).value);
@@ -116,10 +116,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("GET", "/orders", Response::text(status, body, "application/json"));
-        QVERIFY(testing::run(provider.fetchOrders("t", 11, false, {}, std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(11, false, {}, std::nullopt)).value);
         QCOMPARE(orderIdsOf(provider), (QList<qint64>{1, 2}));
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->isEmpty());
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(!provider.isLoadingMore());
         // A first-page load clears it.
         service().once("GET", "/orders", orderPage({4}, 1, 1));
-        QVERIFY(testing::run(provider.fetchOrders("t", 11, true, {}, std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(11, true, {}, std::nullopt)).value);
         QVERIFY(!provider.errorMessage());
         QCOMPARE(orderIdsOf(provider), QList<qint64>{4});
     }
@@ -148,7 +148,7 @@ private slots:
     void changesKeepTheListInStep() {
         QFETCH(bool, payment);
         QFETCH(int, reply);
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         const Json changed = providerOrderJson(2, "Dhamaaday");
         const Json body = reply == 1   ? Json{{"message", "ok"}, {"order", changed}}
@@ -159,8 +159,8 @@ private slots:
                        Response::json(200, body));
         service().once("GET", "/orders/2", Response::json(200, changed));
         QSignalSpy notified(&provider, &OrderProvider::changed);
-        const auto outcome = payment ? testing::run(provider.addPaymentToOrder("t", 2, "5.00", 1))
-                                     : testing::run(provider.updateOrderStatus("t", 2, "Dhamaaday"));
+        const auto outcome = payment ? testing::run(provider.addPaymentToOrder(2, "5.00", 1))
+                                     : testing::run(provider.updateOrderStatus(2, "Dhamaaday"));
         QVERIFY(outcome.value);
         QCOMPARE(provider.orders().at(1).status, QString("Dhamaaday"));
         QVERIFY(notified.count() >= 1);
@@ -169,51 +169,51 @@ private slots:
 
     // A refused change reaches the caller and changes nothing.
     void aRefusedChangeReachesTheCaller() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("POST", "/orders/1/cancel", Response::json(403, Json{{"message", "Lama ogola"}}));
-        QVERIFY(testing::run(provider.cancelOrder("t", 1)).failedWith("Lama ogola"));
+        QVERIFY(testing::run(provider.cancelOrder(1)).failedWith("Lama ogola"));
         service().once("PATCH", "/orders/1/update-status", Response::json(422, Json{{"message", "Khalad"}}));
-        QVERIFY(testing::run(provider.updateOrderStatus("t", 1, "Dhamaaday")).errorAs<AuthException>());
+        QVERIFY(testing::run(provider.updateOrderStatus(1, "Dhamaaday")).errorAs<AuthException>());
         QCOMPARE(orderIdsOf(provider), (QList<qint64>{1, 2}));
         QCOMPARE(provider.orders().at(0).status, QString("Gacanta lagu hayaa"));
     }
 
     void cancellingRemovesTheOrder() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("POST", "/orders/1/cancel", Response::json(200, Json{{"message", "ok"}}));
-        QCOMPARE(testing::run(provider.cancelOrder("t", 1)).value, std::optional<bool>(true));
+        QCOMPARE(testing::run(provider.cancelOrder(1)).value, std::optional<bool>(true));
         QCOMPARE(orderIdsOf(provider), QList<qint64>{2});
     }
 
     // An order that is not held is read and given back without telling anyone; a failed read is none.
     void refreshingAnOrderNotHeld() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("GET", "/orders/9", Response::json(200, providerOrderJson(9)));
         QSignalSpy notified(&provider, &OrderProvider::changed);
-        const auto read = testing::run(provider.refreshOrder("t", 9));
+        const auto read = testing::run(provider.refreshOrder(9));
         QVERIFY(read.value && *read.value);
         QCOMPARE((*read.value)->id, 9);
         QCOMPARE(notified.count(), 0);
         service().once("GET", "/orders/9", Response::json(404, Json{{"message", "none"}}));
-        const auto missing = testing::run(provider.refreshOrder("t", 9));
+        const auto missing = testing::run(provider.refreshOrder(9));
         QVERIFY(missing.value && !*missing.value);
     }
 
     // Only the newest read or accepted change of an order lands in the list: the slow answer of an
     // earlier read is handed to its caller but leaves the row alone.
     void aLateReadOfAnOrderLeavesTheListAlone() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("GET", "/orders/1",
                        Response::json(200, providerOrderJson(1, "Gacanta lagu hayaa")).withDelay(300));
         service().once("GET", "/orders/1", Response::json(200, providerOrderJson(1, "Dhamaaday")));
-        QCoro::Task<std::optional<OrderGroup>> slow = provider.refreshOrder("t", 1);
+        QCoro::Task<std::optional<OrderGroup>> slow = provider.refreshOrder(1);
         // The slow read takes the first answer: the newer read goes out once it has arrived.
         QTRY_COMPARE(service().count(QStringLiteral("/orders/1")), 1);
-        QVERIFY(testing::run(provider.refreshOrder("t", 1)).value);
+        QVERIFY(testing::run(provider.refreshOrder(1)).value);
         QCOMPARE(provider.orders().first().status, QString("Dhamaaday"));
         const auto late = testing::run(std::move(slow));
         QVERIFY(late.value && *late.value);
@@ -225,20 +225,20 @@ private slots:
                        Response::json(200, providerOrderJson(1, "Gacanta lagu hayaa")).withDelay(300));
         service().once("PATCH", "/orders/1/update-status",
                        Response::json(200, Json{{"order", providerOrderJson(1, "La Keenay")}}));
-        QCoro::Task<std::optional<OrderGroup>> before = provider.refreshOrder("t", 1);
-        QVERIFY(testing::run(provider.updateOrderStatus("t", 1, "La Keenay")).value);
+        QCoro::Task<std::optional<OrderGroup>> before = provider.refreshOrder(1);
+        QVERIFY(testing::run(provider.updateOrderStatus(1, "La Keenay")).value);
         QVERIFY(testing::run(std::move(before)).value);
         QCOMPARE(provider.orders().first().status, QString("La Keenay"));
     }
 
     // A customer's orders: none is a list, a failure is no list at all (never "no orders").
     void searchingACustomersOrders() {
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         service().once("GET", "/orders", Response::json(200, Json{{"data", nullptr}}));
-        const auto none = testing::run(provider.searchOrders("t", 201));
+        const auto none = testing::run(provider.searchOrders(201));
         QVERIFY(none.value && *none.value && (*none.value)->isEmpty());
         service().once("GET", "/orders", Response::json(500, Json{{"message", "down"}}));
-        const auto failed = testing::run(provider.searchOrders("t", 201));
+        const auto failed = testing::run(provider.searchOrders(201));
         QVERIFY(failed.value && !*failed.value);
     }
 
@@ -246,15 +246,15 @@ private slots:
     void aChangeOfAccountEmptiesTheList() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        OrderProvider provider;
+        testing::SessionBound<OrderProvider> provider;
         provider.bindSession(&auth);
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        QVERIFY(testing::run(provider.fetchOrders(*auth.token(), std::nullopt, true, {}, std::nullopt)).value);
+        QVERIFY(testing::run(provider.fetchOrders(std::nullopt, true, {}, std::nullopt)).value);
         QVERIFY(provider.orders().size() > 5);
         QVERIFY(provider.hasMore());
 
-        QCoro::Task<> late = provider.fetchOrders(*auth.token(), 11, true, "Cali", std::nullopt);
+        QCoro::Task<> late = provider.fetchOrders(11, true, "Cali", std::nullopt);
         QVERIFY(testing::run(auth.logout()).value);
         QVERIFY(provider.orders().isEmpty());
         QVERIFY(!provider.isLoading());
@@ -270,11 +270,12 @@ private slots:
         AuthProvider auth;
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        OrderProvider provider;
-        QVERIFY(testing::run(provider.fetchOrders(*auth.token(), 12, true, {}, std::nullopt)).value);
+        testing::SessionBound<OrderProvider> provider;
+        provider.bindSession(&auth);
+        QVERIFY(testing::run(provider.fetchOrders(12, true, {}, std::nullopt)).value);
         int guard = 0;
         while (provider.hasMore() && ++guard < 20)
-            QVERIFY(testing::run(provider.fetchOrders(*auth.token(), 12, false, {}, std::nullopt)).value);
+            QVERIFY(testing::run(provider.fetchOrders(12, false, {}, std::nullopt)).value);
         QCOMPARE(provider.orders().size(), 40);
         for (const OrderGroup &order : provider.orders())
             QCOMPARE(order.branchId, 12);

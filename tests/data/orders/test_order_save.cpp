@@ -125,10 +125,11 @@ private slots:
 
     void newOrderRequestByteForByte() {
         service().on("POST", "/orders", Response::json(201, Json{{"order", Json{{"id", 77}}}}));
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
+        provider.stub.open("t0k");
         fillFixtureOrder(provider);
         QSignalSpy changed(&provider, &CreateOrderProvider::changed);
-        const auto saved = testing::run(provider.saveOrder(QStringLiteral("t0k")));
+        const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), json::dump(Json{{"id", 77}}));
         QVERIFY(provider.items().isEmpty());
         QVERIFY(!provider.customer());
@@ -163,7 +164,7 @@ private slots:
     // without an account allowed, and no photo parts whatever the lines carry.
     void editedOrderIsSentAsPut() {
         service().on("POST", "/orders/541", Response::json(200, Json{{"order", Json{{"id", 541}}}}));
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         OrderGroup order;
         order.id = 541;
         order.customerId = 201;
@@ -185,7 +186,7 @@ private slots:
                                  order_photos::encoded(order_photos::halves(40, 30), "png"));
         provider.updateItem(0, line);
 
-        const auto saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), json::dump(Json{{"id", 541}}));
         const fake::Request &request = service().last();
         QCOMPARE(request.path, QString("/orders/541"));
@@ -208,7 +209,8 @@ private slots:
         AuthProvider auth;
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
+        provider.bindSession(&auth);
         fillFixtureOrder(provider);
         NewOrderItem first = provider.items().at(0);
         first.fabricImage = photo(QStringLiteral("large.jpg"),
@@ -221,7 +223,7 @@ private slots:
                                    order_photos::encoded(order_photos::halves(64, 48), "webp"));
         provider.updateItem(1, second);
 
-        const auto saved = testing::run(provider.saveOrder(*auth.token()));
+        const auto saved = testing::run(provider.saveOrder());
         QVERIFY(saved.value && *saved.value);
         const Json order = **saved.value;
         QVERIFY(order["id"].is_number_integer());
@@ -274,12 +276,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         service().on("POST", "/orders", Response::json(201, Json{{"order", Json{{"id", 1}}}}));
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillFixtureOrder(provider);
         NewOrderItem line = provider.items().at(1);
         line.designImage = content.isEmpty() ? photos->filePath(name) : photo(name, content);
         provider.updateItem(1, line);
-        const auto saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
         QTEST(generalError(provider), "message");
         QCOMPARE(service().requests().size(), 0);
@@ -298,7 +300,7 @@ private slots:
     }
     void localRefusals() {
         QFETCH(int, omit);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillFixtureOrder(provider);
         if (omit == 0)
             provider.setCustomer(std::nullopt);
@@ -311,7 +313,7 @@ private slots:
         if (omit == 3)
             provider.setPaid(QStringLiteral("0.01"));
         QSignalSpy changed(&provider, &CreateOrderProvider::changed);
-        const auto saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
         QTEST(generalError(provider), "message");
         QCOMPARE(changed.count(), 2);
@@ -366,9 +368,9 @@ private slots:
     void replyJudging() {
         QFETCH(Response, reply);
         service().on("POST", "/orders", reply);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillFixtureOrder(provider);
-        const auto saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
         QTEST(generalError(provider), "message");
         QCOMPARE(provider.items().size(), 2);
@@ -388,9 +390,9 @@ private slots:
     void successWithoutOrderMap() {
         QFETCH(Response, reply);
         service().on("POST", "/orders", reply);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillFixtureOrder(provider);
-        const auto saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        const auto saved = testing::run(provider.saveOrder());
         QVERIFY(saved.value && *saved.value);
         QTEST(json::dump(**saved.value), "order");
         QVERIFY(provider.items().isEmpty());
@@ -400,11 +402,11 @@ private slots:
     // No answer in time: the user is told the order may have been saved; a refused connection is
     // the translator's network message.
     void transportFailures() {
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         fillFixtureOrder(provider);
         CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds(300));
         service().on("POST", "/orders", Response::hanging());
-        auto saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
         QCOMPARE(generalError(provider),
                  QString("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu "
@@ -412,7 +414,7 @@ private slots:
         QCOMPARE(provider.items().size(), 2);
 
         AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:1"));
-        saved = testing::run(provider.saveOrder(QStringLiteral("t")));
+        saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
         QCOMPARE(generalError(provider), QString("Unable to connect. Hubi internet-kaaga."));
     }
@@ -423,11 +425,12 @@ private slots:
         AuthProvider auth;
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
+        provider.bindSession(&auth);
         fillFixtureOrder(provider);
         provider.setPaid(QStringLiteral("70"));
         provider.setFinancialAccount(7);
-        const auto saved = testing::run(provider.saveOrder(*auth.token()));
+        const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
         QCOMPARE(generalError(provider), QString("Lacagta la bixiyay kama badnaan karto wadarta guud."));
         QCOMPARE(partValue(service().last(), "financial_account_id"), QString("7"));
@@ -441,14 +444,14 @@ private slots:
         AuthProvider auth;
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        CreateOrderProvider provider;
+        testing::SessionBound<CreateOrderProvider> provider;
         provider.bindSession(&auth);
         fillFixtureOrder(provider);
         service().once("POST", "/orders", Response::hanging());
-        QCoro::Task<std::optional<Json>> running = provider.saveOrder(*auth.token());
+        QCoro::Task<std::optional<Json>> running = provider.saveOrder();
         QTRY_COMPARE(service().count("/orders"), 1);
         QVERIFY(provider.isSaving());
-        const auto second = testing::run(provider.saveOrder(*auth.token()));
+        const auto second = testing::run(provider.saveOrder());
         QCOMPARE(savedText(second), QByteArray("none"));
         QVERIFY(!provider.errors());
 

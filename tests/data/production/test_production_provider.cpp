@@ -45,15 +45,15 @@ class TestProductionProvider : public QObject {
 
     static QCoro::Task<bool> runOperation(ProductionProvider &provider, QString operation) {
         if (operation == "assign")
-            co_return co_await provider.assignTask("t", 5, "Jarjarid", 9, 2);
+            co_return co_await provider.assignTask(5, "Jarjarid", 9, 2);
         if (operation == "complete")
-            co_return co_await provider.completeTask("t", 5, "Jarjarid");
+            co_return co_await provider.completeTask(5, "Jarjarid");
         if (operation == "revert")
-            co_return co_await provider.revertTask("t", 5, "Jarjarid");
+            co_return co_await provider.revertTask(5, "Jarjarid");
         if (operation == "history")
-            co_await provider.fetchProductionHistory("t", 5);
+            co_await provider.fetchProductionHistory(5);
         else
-            co_await provider.fetchWorkerDailyStats("t", 9, "2026-12-01", "2026-12-01");
+            co_await provider.fetchWorkerDailyStats(9, "2026-12-01", "2026-12-01");
         co_return false;
     }
 
@@ -144,16 +144,16 @@ private slots:
     }
 
     void requestsCarryTheirKeysInOrder() {
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         service().on("POST", "/production/assign", Response::json(200, Json::object()));
         service().on("POST", "/production/complete", Response::json(200, Json::object()));
         service().on("POST", "/production/revert", Response::json(200, Json::object()));
         service().on("GET", "/production/history/5", Response::json(200, Json::array()));
         service().on("GET", "/production/worker-stats", Response::json(200, Json::object()));
-        QVERIFY(*testing::run(provider.assignTask("t", 5, "Tolmo", 9, 2)).value);
-        QVERIFY(*testing::run(provider.completeTask("t", 5, "Tolmo")).value);
-        QVERIFY(*testing::run(provider.revertTask("t", 5, "Tolmo")).value);
-        testing::run(provider.fetchWorkerDailyStats("t", 9, "2026-12-01", "2026-12-01"));
+        QVERIFY(*testing::run(provider.assignTask(5, "Tolmo", 9, 2)).value);
+        QVERIFY(*testing::run(provider.completeTask(5, "Tolmo")).value);
+        QVERIFY(*testing::run(provider.revertTask(5, "Tolmo")).value);
+        testing::run(provider.fetchWorkerDailyStats(9, "2026-12-01", "2026-12-01"));
         QCOMPARE(service().requestsTo("/production/assign").first().body,
                  QByteArray(R"({"assigned_to_user_id":9,"dalab_id":5,"task_type":"Tolmo","assigned_qty":2})"));
         QCOMPARE(service().requestsTo("/production/complete").first().body,
@@ -209,7 +209,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(Response, answer);
         QFETCH(QString, expected);
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         service().on(path == "/production/history/5" || path == "/production/worker-stats" ? "GET" : "POST",
                      path, answer);
         QCOMPARE(*testing::run(runOperation(provider, operation)).value, false);
@@ -221,9 +221,9 @@ private slots:
     // A refused connection is a plain connection failure; an assignment whose answer was lost may
     // have been applied and says so.
     void aNetworkFailureGivesTheClientsMessage() {
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         service().on("POST", "/production/assign", Response::dropped());
-        QVERIFY(!*testing::run(provider.assignTask("t", 5, "Jarjarid", 9, 1)).value);
+        QVERIFY(!*testing::run(provider.assignTask(5, "Jarjarid", 9, 1)).value);
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->contains("Exception"));
         QCOMPARE(*provider.errorMessage(), ApiClient::outcomeUnknownText);
@@ -234,56 +234,56 @@ private slots:
         const quint16 closedPort = probe.serverPort();
         probe.close();
         AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
-        QVERIFY(!*testing::run(provider.assignTask("t", 5, "Jarjarid", 9, 1)).value);
+        QVERIFY(!*testing::run(provider.assignTask(5, "Jarjarid", 9, 1)).value);
         QCOMPARE(provider.errorMessage().value_or("<none>"), ApiClient::connectionText);
     }
 
     // lastHistory is the reply's list or none; only an assignment also takes it as `history`; a
     // failure keeps them all.
     void lastHistoryFollowsTheLastSuccess() {
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         service().on("GET", "/production/history/5", Response::json(200, productionRows({"Lama Xilsaarin"})));
-        testing::run(provider.fetchProductionHistory("t", 5));
+        testing::run(provider.fetchProductionHistory(5));
         QCOMPARE(int(provider.history().size()), 1);
 
         service().once("POST", "/production/assign", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(*testing::run(provider.assignTask("t", 7, "Jarjarid", 9, 1)).value);
+        QVERIFY(*testing::run(provider.assignTask(7, "Jarjarid", 9, 1)).value);
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(7));
         QVERIFY(!provider.lastHistory());
         QCOMPARE(int(provider.history().size()), 1);
 
         service().once("POST", "/production/complete",
                        Response::json(200, Json{{"history", productionRows({"A", "B", "C"})}}));
-        QVERIFY(*testing::run(provider.completeTask("t", 8, "Jarjarid")).value);
+        QVERIFY(*testing::run(provider.completeTask(8, "Jarjarid")).value);
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(8));
         QCOMPARE(int(provider.lastHistory()->size()), 3);
         QCOMPARE(int(provider.history().size()), 1);
 
         service().once("POST", "/production/assign",
                        Response::json(200, Json{{"history", productionRows({"A", "B"})}}));
-        QVERIFY(*testing::run(provider.assignTask("t", 9, "Jarjarid", 9, 1)).value);
+        QVERIFY(*testing::run(provider.assignTask(9, "Jarjarid", 9, 1)).value);
         QCOMPARE(int(provider.history().size()), 2);
 
         service().once("POST", "/production/complete", productionRefusalReply());
-        QVERIFY(!*testing::run(provider.completeTask("t", 10, "Jarjarid")).value);
+        QVERIFY(!*testing::run(provider.completeTask(10, "Jarjarid")).value);
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(9));
         QCOMPARE(int(provider.lastHistory()->size()), 2);
         QCOMPARE(int(provider.history().size()), 2);
     }
 
     void aRevertWhoseReloadFailsStillSucceeds() {
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         service().on("POST", "/production/revert", Response::json(200, Json::object()));
         service().on("GET", "/production/history/5", Response::json(200, Json::object()));
-        QVERIFY(*testing::run(provider.revertTask("t", 5, "Tolmo")).value);
+        QVERIFY(*testing::run(provider.revertTask(5, "Tolmo")).value);
         QCOMPARE(provider.errorMessage().value_or(""), QString("production: the history is not a list"));
     }
 
     void noNoticeAfterDispose() {
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         QSignalSpy notices(&provider, &ProductionProvider::changed);
         service().on("POST", "/production/complete", Response::json(200, Json::object()).withDelay(50));
-        auto running = testing::capture(provider.completeTask("t", 5, "Tolmo"));
+        auto running = testing::capture(provider.completeTask(5, "Tolmo"));
         const int before = static_cast<int>(notices.size());
         provider.dispose();
         QVERIFY(*QCoro::waitFor(std::move(running)).value);
@@ -329,19 +329,18 @@ private slots:
     void aChangeOfAccountEmptiesTheHolder() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        ProductionProvider provider;
+        testing::SessionBound<ProductionProvider> provider;
         provider.bindSession(&auth);
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        const QString token = *auth.token();
-        QVERIFY(*testing::run(provider.assignTask(token, 5411, "Jarjarid", 733, 1)).value);
+        QVERIFY(*testing::run(provider.assignTask(5411, "Jarjarid", 733, 1)).value);
         QVERIFY(provider.history() == provider.lastHistory().value());
         QCOMPARE(int(provider.history().size()), 4);
         QCOMPARE(provider.history()[0].workerName, QString("Deeqa Shire"));
         QCOMPARE(provider.history()[1].workerName, QString("Lama Xilsaarin"));
         QCOMPARE(provider.history()[1].quantity, qint64(1));
 
-        QCoro::Task<bool> late = provider.completeTask(token, 5411, "Jarjarid");
+        QCoro::Task<bool> late = provider.completeTask(5411, "Jarjarid");
         QSignalSpy changed(&provider, &ProductionProvider::changed);
         QVERIFY(testing::run(auth.logout()).value);
         QVERIFY(changed.count() >= 1);

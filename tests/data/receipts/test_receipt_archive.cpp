@@ -60,9 +60,9 @@ private slots:
         QFETCH(QString, receipt);
         QFETCH(QString, expected);
         const Json userMap = Json::parse(user.toStdString());
-        const QString name = receipt.isEmpty()
-                                 ? receiptBusinessName(userMap)
-                                 : receiptBusinessName(userMap, Json::parse(receipt.toStdString()));
+        const QString name = receipt.isEmpty() ? receiptBusinessName(SessionUser::fromJson(userMap))
+                                               : receiptBusinessName(SessionUser::fromJson(userMap),
+                                                                     Json::parse(receipt.toStdString()));
         QCOMPARE(name, expected);
     }
 

@@ -22,7 +22,6 @@ struct FinanceReportFrame {
         fx.settle();
     }
     FinanceReportProvider *holder() const { return fx.registry->read<FinanceReportProvider>(); }
-    QString token() const { return *fx.auth->token(); }
 };
 
 Json withdrawalsAnswer(const char *total) {
@@ -60,9 +59,8 @@ private slots:
         FinanceReportProvider *holder = frame.holder();
         const std::optional<qint64> branch = withBranch ? std::optional<qint64>(11) : std::nullopt;
         auto call = [&] {
-            return statement
-                       ? holder->fetchAccountStatement(2, branch, "2026-01-01", "2026-01-31", frame.token())
-                       : holder->fetchWithdrawalReport(branch, "2026-01-01", "2026-01-31", frame.token());
+            return statement ? holder->fetchAccountStatement(2, branch, "2026-01-01", "2026-01-31")
+                             : holder->fetchWithdrawalReport(branch, "2026-01-01", "2026-01-31");
         };
         frame.fx.service.on("GET", path, Response::json(200, Json::object({{"x", 1}})));
         QVERIFY(testing::run(call()).value);
@@ -85,28 +83,22 @@ private slots:
         FinanceReportFrame frame;
         FinanceReportProvider *holder = frame.holder();
         frame.fx.service.on("GET", "/reports/withdrawals", Response::json(200, withdrawalsAnswer("40.00")));
-        QVERIFY(testing::run(
-                    holder->fetchWithdrawalReport(std::nullopt, "2026-01-01", "2026-01-31", frame.token()))
-                    .value);
+        QVERIFY(testing::run(holder->fetchWithdrawalReport(std::nullopt, "2026-01-01", "2026-01-31")).value);
         frame.fx.service.on("GET", "/reports/withdrawals",
                             Response::json(500, Json{{"message", "Exception: Cilad Exception: server"}}));
-        QVERIFY(testing::run(
-                    holder->fetchWithdrawalReport(std::nullopt, "2026-01-01", "2026-01-31", frame.token()))
-                    .value);
+        QVERIFY(testing::run(holder->fetchWithdrawalReport(std::nullopt, "2026-01-01", "2026-01-31")).value);
         QVERIFY(holder->errorMessage());
         QVERIFY2(!holder->errorMessage()->contains("Exception: "), qPrintable(*holder->errorMessage()));
         QVERIFY(holder->withdrawalReport()->totalWithdrawn == Money::fromCents(4000));
 
         frame.fx.service.on("GET", "/reports/account-statement/1",
                             Response::json(200, Json{{"transactions", Json::array()}}));
-        QVERIFY(testing::run(
-                    holder->fetchAccountStatement(1, std::nullopt, "2026-01-01", "2026-01-31", frame.token()))
-                    .value);
+        QVERIFY(
+            testing::run(holder->fetchAccountStatement(1, std::nullopt, "2026-01-01", "2026-01-31")).value);
         QVERIFY(holder->accountStatement());
         frame.fx.service.once("GET", "/reports/account-statement/1",
                               Response::json(500, Json{{"message", "Cilad"}}).withDelay(200));
-        auto running =
-            holder->fetchAccountStatement(1, std::nullopt, "2026-01-01", "2026-01-31", frame.token());
+        auto running = holder->fetchAccountStatement(1, std::nullopt, "2026-01-01", "2026-01-31");
         QVERIFY(!holder->accountStatement());
         QVERIFY(!holder->errorMessage());
         QVERIFY(testing::run(std::move(running)).value);
@@ -122,12 +114,10 @@ private slots:
         frame.fx.service.on("GET", "/reports/withdrawals", Response::json(200, withdrawalsAnswer("40.00")));
         frame.fx.service.on("GET", "/reports/account-statement/1",
                             Response::json(200, Json{{"transactions", Json::array()}}));
-        QVERIFY(testing::run(
-                    holder->fetchWithdrawalReport(std::nullopt, "2026-01-01", "2026-01-31", frame.token()))
-                    .value);
+        QVERIFY(testing::run(holder->fetchWithdrawalReport(std::nullopt, "2026-01-01", "2026-01-31")).value);
         frame.fx.service.once("GET", "/reports/account-statement/1",
                               Response::json(200, Json{{"transactions", Json::array()}}).withDelay(300));
-        auto late = holder->fetchAccountStatement(1, std::nullopt, "2026-01-01", "2026-01-31", frame.token());
+        auto late = holder->fetchAccountStatement(1, std::nullopt, "2026-01-01", "2026-01-31");
         QVERIFY(testing::run(frame.fx.auth->logout()).value);
         frame.fx.settle();
         QVERIFY(!holder->withdrawalReport());

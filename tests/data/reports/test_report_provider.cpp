@@ -194,7 +194,6 @@ private slots:
         QFETCH(bool, keeps);
         ReportFrame frame;
         ReportProvider *holder = frame.holder();
-        const QString token = *frame.fx.auth->token();
         const QString paths[] = {"/reports/due-payments", "/reports/inventory-usage", "/fixed-salary",
                                  "/reports/daily-statement"};
         const QString path = paths[operation];
@@ -207,7 +206,7 @@ private slots:
             case 2:
                 return holder->fetchFixedSalaryReport(std::nullopt, "2026-01-01", "2026-01-31");
             default:
-                return holder->fetchDailyStatement(std::nullopt, "2026-01-01", "2026-01-31", token);
+                return holder->fetchDailyStatement(std::nullopt, "2026-01-01", "2026-01-31");
             }
         };
         const auto held = [&] {
@@ -285,9 +284,7 @@ private slots:
         ReportProvider *holder = frame.holder();
         frame.fx.service.once("GET", "/reports/daily-statement", Response::json(200, Json::object()));
         QVERIFY(testing::run(holder->fetchStockExpenses(std::nullopt)).value);
-        QVERIFY(testing::run(holder->fetchDailyStatement(std::nullopt, "2026-01-01", "2026-01-01",
-                                                         *frame.fx.auth->token()))
-                    .value);
+        QVERIFY(testing::run(holder->fetchDailyStatement(std::nullopt, "2026-01-01", "2026-01-01")).value);
         QVERIFY(holder->stockExpenses());
         holder->clearReportData();
         QVERIFY(!holder->stockExpenses());

@@ -302,7 +302,7 @@ private slots:
         FormFrame frame(fx, std::nullopt);
         fx.service.once("GET", "/customers", Response::hanging());
         CustomerProvider *provider = frame.provider();
-        QCoro::Task<> load = provider->fetchCustomers(*fx.auth->token(), 11, true);
+        QCoro::Task<> load = provider->fetchCustomers(11, true);
         fx.settle();
         QVERIFY(provider->isLoading());
         QVERIFY(!frame.page->formPage()->submitButton()->isEnabled());

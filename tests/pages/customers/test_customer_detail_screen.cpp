@@ -183,7 +183,7 @@ void TestCustomerDetailScreen::neverShowsAnotherCustomersStatement() {
     fx.service.once("GET", "/customers/202/statement",
                     statementReply(Json{{"opening_balance", "999.00"}, {"total_paid", "1.00"},
                                         {"total_debit", "1000.00"}, {"total_invoiced", "5"}}));
-    QVERIFY(testing::run(provider->fetchStatement(*fx.registry->read<AuthProvider>()->token(), 202)).value);
+    QVERIFY(testing::run(provider->fetchStatement(202)).value);
     QVERIFY(provider->statement().has_value());
     fx.service.once("GET", "/customers/201/statement", Response::json(500, Json{{"message", "down"}}));
     frame.open(debtorCustomer());

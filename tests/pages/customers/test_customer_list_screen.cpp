@@ -314,7 +314,7 @@ private slots:
         QVERIFY(list.settled());
         const int before = static_cast<int>(list.listReads().size());
         fx.service.once("GET", "/customers", Response::json(500, Json{{"message", "SQLSTATE"}}));
-        testing::run(fx.registry->read<BranchProvider>()->fetchBranches(*fx.auth->token()));
+        testing::run(fx.registry->read<BranchProvider>()->fetchBranches());
         QTRY_COMPARE(list.listReads().size(), before + 1);
         QVERIFY(list.rested());
         QCOMPARE(list.listReads().last().query.queryItemValue("page"), QString("1"));

@@ -210,7 +210,7 @@ private slots:
 
     void depositDates() {
         MovementFrame frame;
-        QCoro::waitFor(frame.finance()->fetchAccounts(*frame.fx.auth->token()));
+        QCoro::waitFor(frame.finance()->fetchAccounts());
         const QDateTime opened(QDate::currentDate(), QTime(9, 15, 42, 700));
         MoneyMovementForm form(MoneyMovement::deposit, frame.finance()->accounts().value(1), std::nullopt,
                                opened);
@@ -231,7 +231,7 @@ private slots:
         QFETCH(QString, typedDay);
         QFETCH(QString, sentDate);
         MovementFrame frame;
-        QCoro::waitFor(frame.finance()->fetchAccounts(*frame.fx.auth->token()));
+        QCoro::waitFor(frame.finance()->fetchAccounts());
         const QDateTime before = QDateTime::currentDateTime();
         frame.openDialog(MoneyMovement::deposit, frame.finance()->accounts().value(0));
         const QDateTime after = QDateTime::currentDateTime();
@@ -295,7 +295,7 @@ private slots:
         QFETCH(QString, shown);
         MovementFrame frame;
         SupplierProvider *suppliers = frame.fx.registry->read<SupplierProvider>();
-        QCoro::waitFor(suppliers->fetchSuppliers(*frame.fx.auth->token()));
+        QCoro::waitFor(suppliers->fetchSuppliers());
         const Supplier owed = suppliers->suppliers().value(3); // "dukaanka xariirta", 75.50
         QCOMPARE(owed.name, QString("dukaanka xariirta"));
         frame.openDialog(MoneyMovement::supplier, std::nullopt, owed);

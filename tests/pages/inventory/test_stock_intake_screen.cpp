@@ -90,7 +90,7 @@ class TestStockIntakeScreen : public QObject {
         return true;
     }
 
-    QString key() const { return stock_intake::storageKey(fx->auth->user()); }
+    QString key() const { return stock_intake::storageKey(fx->auth->currentUser()); }
     std::optional<QString> storedText() const {
         const auto value = store->value(key());
         return value ? std::optional<QString>(value->toString()) : std::nullopt;

@@ -161,10 +161,22 @@ private slots:
         QCOMPARE(frame.gets("/stock-purchases").last().query.queryItemValue("branch_id"), QString("12"));
     }
 
-    // Staff always ask for their own branch and see neither the branch drop-down nor branch lines.
+    // Staff always ask for their own branch (its id sent as a number or as a numeric text) and see
+    // neither the branch drop-down nor branch lines.
+    void purchaseHistoryOfStaff_data() {
+        QTest::addColumn<bool>("branchAsText");
+        QTest::newRow("branch id as a number") << false;
+        QTest::newRow("branch id as a text") << true;
+    }
     void purchaseHistoryOfStaff() {
+        QFETCH(bool, branchAsText);
         testing::AppFixture fx({900, 700});
         WarehouseFrame frame(fx, SeededService::branchManagerPhone());
+        if (branchAsText) {
+            Json user = fx.auth->user();
+            user["branch_id"] = "11";
+            fx.auth->updateUser(user);
+        }
         auto *page = frame.push(new StockPurchaseListScreen);
         auto *purchases = fx.registry->read<StockPurchaseProvider>();
         QTRY_VERIFY(!purchases->purchases().isEmpty() && !purchases->isLoading());
@@ -294,7 +306,7 @@ private slots:
         const Json row{{"id", 5}, {"name", "Xarig"}, {"unit", "roll"}, {"branch_id", 11}};
         QCOMPARE(InventoryListScreen::groupLabel(row), QString("No Category"));
         QCOMPARE(InventoryItemDialog::unitsFor(row), QStringList({"yard", "mitir", "set", "roll"}));
-        auto *dialog = new InventoryItemDialog(row, *fx.auth->token(), fx.auth->branches());
+        auto *dialog = new InventoryItemDialog(row, fx.auth->branches());
         fx.navigator->showDialog(dialog);
         fx.settle();
         AppChoiceField *units = dialog->form()->choiceField("unit");
@@ -325,7 +337,7 @@ private slots:
                        {"category", Json{{"id", 41}, {"name", "Maro"}}}};
         const QString groupsPath = QStringLiteral("/inventory-categories");
         const int asked = fx.service.count(groupsPath);
-        auto *dialog = new InventoryItemDialog(row, *fx.auth->token(), fx.auth->branches());
+        auto *dialog = new InventoryItemDialog(row, fx.auth->branches());
         auto clock = std::make_shared<testing::ManualClock>();
         SearchPicker *picker = dialog->groupPicker();
         picker->setClock(clock);
@@ -407,8 +419,7 @@ private slots:
                        {"branch_id", 11},
                        {"category_id", 41},
                        {"category", Json{{"id", 41}, {"name", "Maro"}}}};
-        const QPointer<InventoryItemDialog> dialog =
-            new InventoryItemDialog(row, *fx.auth->token(), fx.auth->branches());
+        const QPointer<InventoryItemDialog> dialog = new InventoryItemDialog(row, fx.auth->branches());
         fx.navigator->showDialog(dialog);
         fx.settle();
         fx.service.once("PUT", "/inventory-items/1001", Response::json(500, Json{{"message", "Server Error"}}));
@@ -594,7 +605,7 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         auto *suppliers = fx.registry->read<SupplierProvider>();
-        QCoro::waitFor(suppliers->fetchSuppliers(*fx.auth->token()));
+        QCoro::waitFor(suppliers->fetchSuppliers());
         std::optional<Supplier> everyBranch;
         for (const Supplier &supplier : suppliers->suppliers())
             if (!supplier.branchId)
@@ -614,7 +625,7 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         auto *suppliers = fx.registry->read<SupplierProvider>();
-        QCoro::waitFor(suppliers->fetchSuppliers(*fx.auth->token()));
+        QCoro::waitFor(suppliers->fetchSuppliers());
         std::optional<Supplier> owed;
         for (const Supplier &supplier : suppliers->suppliers())
             if (supplier.currentBalance > Money())
@@ -633,7 +644,7 @@ private slots:
                   {"payment_date", QDate::currentDate().toString("yyyy-MM-dd").toStdString()},
                   {"financial_account_id", 1},
                   {"note", ""}};
-        const bool paid = QCoro::waitFor(suppliers->makePayment(*fx.auth->token(), body, "test-pay-1"));
+        const bool paid = QCoro::waitFor(suppliers->makePayment(body, "test-pay-1"));
         if (!paid)
             QSKIP("the seeded ledger's first account cannot pay this debt");
         QTRY_COMPARE(page->summary()->params().value, QString("$0.00"));

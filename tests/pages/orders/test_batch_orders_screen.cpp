@@ -325,7 +325,7 @@ private slots:
 
     void customersAreAddedOnceAndOrdersEnteredThroughTheWizard() {
         BatchOrdersScreen *page = openBatch();
-        QCOMPARE(page->key(), OrderBatch::storeKey(fx->auth->user()));
+        QCOMPARE(page->key(), OrderBatch::storeKey(fx->auth->currentUser()));
         QCOMPARE(page->sectionTitle()->text(), QStringLiteral("0 / 0 la keydiyay"));
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(pick(page, {201, 202, 201}));
@@ -610,7 +610,7 @@ private slots:
     }
     void anUnreadableStoreIsShownAndKept() {
         QFETCH(QVariant, text);
-        const QString key = OrderBatch::storeKey(fx->auth->user());
+        const QString key = OrderBatch::storeKey(fx->auth->currentUser());
         fx->prefs->setValue(key, text);
         BatchOrdersScreen *page = openBatch();
         QVERIFY(page->loadError());

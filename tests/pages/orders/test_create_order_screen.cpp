@@ -741,7 +741,7 @@ private slots:
         holder->setBranch(11);
         holder->setNeededDate(QStringLiteral("2030-01-02"));
         holder->addItem(createOrderLine(QStringLiteral("Khamiis"), 40, 2));
-        const std::optional<Json> saved = QCoro::waitFor(holder->saveOrder(*fx.auth->token()));
+        const std::optional<Json> saved = QCoro::waitFor(holder->saveOrder());
         QVERIFY(saved && saved->contains("id"));
         const qint64 id = (*saved)["id"].get<qint64>();
 

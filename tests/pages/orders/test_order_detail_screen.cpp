@@ -90,7 +90,7 @@ struct OrderPageFrame {
     }
     std::optional<OrderGroup> read(qint64 id) const {
         auto *provider = fx.registry->read<OrderProvider>();
-        return testing::run(provider->refreshOrder(*fx.auth->token(), id)).value.value_or(std::nullopt);
+        return testing::run(provider->refreshOrder(id)).value.value_or(std::nullopt);
     }
     void open(const OrderGroup &order) {
         page = qobject_cast<OrderDetailScreen *>(
@@ -486,9 +486,8 @@ void TestOrderDetailScreen::oneMoneyOperationAtATime() {
 void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
     testing::AppFixture fx;
     OrderPageFrame frame(fx);
-    const QString token = *fx.auth->token();
     auto *provider = fx.registry->read<OrderProvider>();
-    QVERIFY(testing::run(provider->fetchOrders(token, std::nullopt, true, "1041", std::nullopt)).value);
+    QVERIFY(testing::run(provider->fetchOrders(std::nullopt, true, "1041", std::nullopt)).value);
     const auto listed = [provider]() -> std::optional<OrderGroup> {
         for (const OrderGroup &order : provider->orders())
             if (order.id == owingOrderId)

@@ -338,7 +338,8 @@ private slots:
     }
 
     void anUnreadableStoredRequestIsShownAndKept() {
-        fx->prefs->setValue(QuickWorkScreen::pendingKey(fx->auth->user()), QStringLiteral("{not json"));
+        fx->prefs->setValue(QuickWorkScreen::pendingKey(fx->auth->currentUser()),
+                            QStringLiteral("{not json"));
         QuickWorkScreen *page = open();
         QVERIFY(rested(page));
         QVERIFY(page->error());

@@ -197,7 +197,7 @@ private slots:
     // A user who is not the owner sees no drop-down and every request carries the user's branch.
     void aNonOwnerReadsTheBranchOfTheUserRecord() {
         StatementFrame frame(SeededService::branchManagerPhone());
-        const std::optional<qint64> branch = statement::userBranch(frame.fx.auth);
+        const std::optional<qint64> branch = signedInUser(frame.fx.auth).branchId;
         QVERIFY(branch);
         auto *daily = frame.open<DailyStatementScreen>();
         QTRY_COMPARE(frame.reads("/reports/daily-statement").size(), 1);

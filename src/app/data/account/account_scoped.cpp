@@ -8,6 +8,18 @@ AccountScopedHolder::~AccountScopedHolder() = default;
 
 AuthProvider *AccountScopedHolder::session() const { return auth_; }
 
+std::optional<QString> AccountScopedHolder::sessionToken() const {
+    if (!auth_ || !auth_->token() || auth_->token()->isEmpty())
+        return std::nullopt;
+    return auth_->token();
+}
+
+SessionUser AccountScopedHolder::sessionUser() const { return signedInUser(auth_); }
+
+std::optional<qint64> AccountScopedHolder::selectedBranch() const {
+    return auth_ ? auth_->selectedBranchId() : std::nullopt;
+}
+
 void AccountScopedHolder::bindSession(AuthProvider *auth) {
     unbindSession();
     auth_ = auth;

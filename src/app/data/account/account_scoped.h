@@ -1,15 +1,20 @@
 #pragma once
 
+#include "data/account/user.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class AuthProvider;
 
-// The base of every state holder of business data. The data belongs to one account: whenever the
-// session's user or token changes, `clearAccountData` empties it, and a reply to a request of the
-// earlier account is dropped by comparing `accountEpoch()` before and after the wait. Bound by the
-// composition root when the holder is made.
+// The base of every state holder of business data. The holder reads the token, the signed-in user and
+// the current branch from its session itself; no caller hands it a token. The data belongs to one
+// account: whenever the session's user or token changes, `clearAccountData` empties it, and a reply to
+// a request of the earlier account is dropped by comparing `accountEpoch()` before and after the wait.
+// Bound by the composition root when the holder is made.
 class AccountScopedHolder : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +24,13 @@ public:
     void bindSession(AuthProvider *auth);
     void unbindSession();
     AuthProvider *session() const;
+    // The session's access token; none without a session or a non-empty token (a request then is not
+    // made at all).
+    std::optional<QString> sessionToken() const;
+    // The signed-in user; the empty user without one.
+    SessionUser sessionUser() const;
+    // The session's current branch: the one chosen for the owner, the user's own for other roles.
+    std::optional<qint64> selectedBranch() const;
 
     // Counts up on every change of account.
     quint64 accountEpoch() const { return epoch_; }

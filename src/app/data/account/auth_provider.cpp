@@ -249,7 +249,7 @@ QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
             co_return;
         }
         if (role() != Role::Owner)
-            selectedBranchId_ = User::fromJson(user_).branchId;
+            selectedBranchId_ = SessionUser::fromJson(user_).branchId;
         co_return;
     } catch (...) {
         failure = std::current_exception();

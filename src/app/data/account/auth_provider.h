@@ -63,8 +63,10 @@ public:
     static constexpr std::chrono::milliseconds pollInterval{15000};
 
     const std::optional<QString> &token() const { return token_; }
+    // A session is open (a token is held).
+    bool isSignedIn() const { return token_.has_value(); }
     const Json &user() const { return user_; } // the record as sent; null when none
-    User currentUser() const { return User::fromJson(user_); }
+    SessionUser currentUser() const { return SessionUser::fromJson(user_); }
     AuthStatus status() const { return status_; }
     const QList<Branch> &branches() const { return branches_; }
     std::optional<qint64> selectedBranchId() const { return selectedBranchId_; }
@@ -198,3 +200,16 @@ private:
     std::shared_ptr<PendingFlight> pendingRestore_;
     QTimer pollTimer_;
 };
+
+// The token of `auth` for a request made on the session's behalf by a reader that is not a holder;
+// raises AuthException (401, "Unauthenticated.") when no session is open.
+inline QString requireSessionToken(const AuthProvider *auth) {
+    if (!auth || !auth->token() || auth->token()->isEmpty())
+        throw AuthException(QStringLiteral("Unauthenticated."), 401);
+    return *auth->token();
+}
+
+// The user signed in on `auth`; the empty user (no role, no branch) when there is no session holder.
+inline SessionUser signedInUser(const AuthProvider *auth) {
+    return auth ? auth->currentUser() : SessionUser();
+}

@@ -273,7 +273,7 @@ QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
             notifyListeners();
         co_return;
     }
-    selectedBranchId_ = User::fromJson(user_).branchId;
+    selectedBranchId_ = SessionUser::fromJson(user_).branchId;
     notifyListeners();
 }
 

@@ -5,7 +5,11 @@
 
 BranchProvider::BranchProvider(QObject *parent) : AccountScopedHolder(parent) {}
 
-QCoro::Task<> BranchProvider::fetchBranches(QString token) {
+QCoro::Task<> BranchProvider::fetchBranches() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     QPointer<BranchProvider> self(this);
     const quint64 epoch = accountEpoch();
     isLoading_ = true;
@@ -30,24 +34,36 @@ QCoro::Task<> BranchProvider::fetchBranches(QString token) {
     notifyListeners();
 }
 
-QCoro::Task<bool> BranchProvider::createBranch(QString token, Json body) {
+QCoro::Task<bool> BranchProvider::createBranch(Json body) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     // Named local: GCC 12 destroys a temporary inside a co_await expression twice.
     std::function<QCoro::Task<Branch>()> send = [this, token, body] {
         return service_.createBranch(token, body);
     };
-    co_return co_await changeBranches(token, std::move(send));
+    co_return co_await changeBranches(std::move(send));
 }
 
-QCoro::Task<bool> BranchProvider::updateBranch(QString token, qint64 id, Json body) {
+QCoro::Task<bool> BranchProvider::updateBranch(qint64 id, Json body) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     std::function<QCoro::Task<Branch>()> send = [this, token, id, body] {
         return service_.updateBranch(token, id, body);
     };
-    co_return co_await changeBranches(token, std::move(send));
+    co_return co_await changeBranches(std::move(send));
 }
 
 // A creation or change, then the whole list read again. True when the service accepted the change,
 // whatever the reload gave.
-QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QCoro::Task<Branch>()> send) {
+QCoro::Task<bool> BranchProvider::changeBranches(std::function<QCoro::Task<Branch>()> send) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     QPointer<BranchProvider> self(this);
     const quint64 epoch = accountEpoch();
     isLoading_ = true;
@@ -67,7 +83,7 @@ QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QC
         notifyListeners();
         co_return false;
     }
-    co_await fetchBranches(std::move(token));
+    co_await fetchBranches();
     if (!self)
         co_return true;
     isLoading_ = false;
@@ -75,7 +91,11 @@ QCoro::Task<bool> BranchProvider::changeBranches(QString token, std::function<QC
     co_return true;
 }
 
-QCoro::Task<> BranchProvider::deleteBranch(QString token, qint64 id) {
+QCoro::Task<> BranchProvider::deleteBranch(qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     QPointer<BranchProvider> self(this);
     const quint64 epoch = accountEpoch();
     error_.reset();

@@ -22,16 +22,16 @@ public:
     // `error` only, so that the list pages do not take it for a failed read.
     const std::optional<QString> &loadError() const { return loadError_; }
 
-    QCoro::Task<> fetchBranches(QString token);
-    QCoro::Task<bool> createBranch(QString token, Json body);
-    QCoro::Task<bool> updateBranch(QString token, qint64 id, Json body);
-    QCoro::Task<> deleteBranch(QString token, qint64 id);
+    QCoro::Task<> fetchBranches();
+    QCoro::Task<bool> createBranch(Json body);
+    QCoro::Task<bool> updateBranch(qint64 id, Json body);
+    QCoro::Task<> deleteBranch(qint64 id);
 
 protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<bool> changeBranches(QString token, std::function<QCoro::Task<Branch>()> send);
+    QCoro::Task<bool> changeBranches(std::function<QCoro::Task<Branch>()> send);
 
     BranchService service_;
     QList<Branch> branches_;

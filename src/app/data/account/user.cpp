@@ -34,8 +34,30 @@ BusinessInfo BusinessInfo::fromJson(const Json &map) {
     return business;
 }
 
-User User::fromJson(const Json &map) {
-    User user;
+namespace {
+
+// An id given as a number or as a numeric text, read from its text as an integer.
+std::optional<qint64> idFromText(const Json &value) {
+    if (value.is_null())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = json::text(value).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+// The text of an id in a storage key: "null" when absent.
+QString keyPart(const Json &value) { return value.is_null() ? QStringLiteral("null") : json::text(value); }
+
+// The trimmed text under `key` of `map`, empty when it is no text or blank.
+QString nameCandidate(const Json &map, const char *key) {
+    const Json &value = json::field(map, key);
+    return value.is_string() ? json::toQString(value.get<std::string>()).trimmed() : QString();
+}
+
+} // namespace
+
+SessionUser SessionUser::fromJson(const Json &map) {
+    SessionUser user;
     if (!map.is_object())
         return user;
     user.id = json::text(map, "id");
@@ -46,15 +68,16 @@ User User::fromJson(const Json &map) {
     user.name = json::optText(json::field(map, "name"));
     user.email = json::optText(json::field(map, "email"));
     user.phone = json::optText(json::field(map, "phone"));
-    const Json &branch = json::field(map, "branch_id");
-    if (!branch.is_null()) {
-        bool ok = false;
-        const qint64 id = json::text(branch).trimmed().toLongLong(&ok);
-        if (ok)
-            user.branchId = id;
-    }
+    user.branchId = idFromText(json::field(map, "branch_id"));
+    user.businessId = idFromText(json::field(map, "business_id"));
+    user.storeKeyPart = keyPart(json::field(map, "business_id")) + u'_' + keyPart(json::field(map, "id"));
     const Json &business = json::field(map, "business");
     if (business.is_object())
         user.business = BusinessInfo::fromJson(business);
+    for (const char *key : {"business_name", "name"}) {
+        user.receiptBusinessName = nameCandidate(business, key);
+        if (!user.receiptBusinessName.isEmpty())
+            break;
+    }
     return user;
 }

@@ -26,9 +26,10 @@ struct BusinessInfo {
     static BusinessInfo fromJson(const Json &map);
 };
 
-// The signed-in user as the service describes it. Texts the pages show in a fallback chain are kept
-// optional: a key that is present (even empty) ends the chain.
-struct User {
+// The signed-in user as the service describes it: the one way pages and holders learn who is signed
+// in. Texts the pages show in a fallback chain are kept optional: a key that is present (even empty)
+// ends the chain.
+struct SessionUser {
     QString id;       // the record's "id" as text, empty when absent
     QString roleText; // as sent, empty when absent
     Role role = Role::None;
@@ -37,13 +38,26 @@ struct User {
     std::optional<QString> name;
     std::optional<QString> email;
     std::optional<QString> phone;
-    std::optional<qint64> branchId; // "branch_id" read from its text as an integer
+    std::optional<qint64> branchId;   // "branch_id" read as an integer, from a number or a numeric text
+    std::optional<qint64> businessId; // "business_id" read the same way
     std::optional<BusinessInfo> business;
+    // "<business id>_<user id>" as the texts of the two values ("null" for an absent one): the part of
+    // the keys under which one account's drafts and pending sends are stored on this machine.
+    QString storeKeyPart = QStringLiteral("null_null");
+    // The business's name for a receipt: its "business_name", else its "name" (texts only, trimmed);
+    // empty when neither is a non-blank text.
+    QString receiptBusinessName;
 
+    // The owner is the role "owner".
     bool isOwner() const { return role == Role::Owner; }
     bool isCustomer() const { return role == Role::GlobalCustomer; }
     bool isProductionWorker() const { return ::isProductionWorker(role); }
+    // The branch a request is made for: the chosen one for the owner, the user's own for every other
+    // role.
+    std::optional<qint64> branchFor(std::optional<qint64> selected) const {
+        return isOwner() ? selected : branchId;
+    }
 
     // Never throws: a user record that is not a map reads as the empty user.
-    static User fromJson(const Json &map);
+    static SessionUser fromJson(const Json &map);
 };

@@ -1,5 +1,6 @@
 #include "data/customers/customer_provider.h"
 
+#include "core/api_errors.h"
 #include "core/error_text.h"
 
 #include <QPointer>
@@ -40,7 +41,11 @@ void CustomerProvider::notifyListeners() {
         AccountScopedHolder::notifyListeners();
 }
 
-QCoro::Task<> CustomerProvider::fetchCustomers(QString token, std::optional<qint64> branchId, bool refresh) {
+QCoro::Task<> CustomerProvider::fetchCustomers(std::optional<qint64> branchId, bool refresh) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     const bool contextChanged = branchId != loadedBranchId_ || loadedToken_ != token;
@@ -59,11 +64,15 @@ QCoro::Task<> CustomerProvider::fetchCustomers(QString token, std::optional<qint
     co_await list_.loadMore();
 }
 
-QCoro::Task<> CustomerProvider::searchCustomer(QString token, QString text, std::optional<qint64> branchId) {
+QCoro::Task<> CustomerProvider::searchCustomer(QString text, std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     searchQuery_ = text.trimmed();
-    co_await fetchCustomers(std::move(token), branchId, true);
+    co_await fetchCustomers(branchId, true);
 }
 
 void CustomerProvider::prepareSearch(const QString &text) {
@@ -87,16 +96,29 @@ void CustomerProvider::endWrite() {
     notifyListeners();
 }
 
-QCoro::Task<bool> CustomerProvider::createCustomer(QString token, Customer customer, qint64 branchId) {
-    return saveCustomer(std::move(token), std::move(customer), branchId);
+QCoro::Task<Page<Customer>> CustomerProvider::readPickerPage(std::optional<qint64> branchId, int page,
+                                                             QString search,
+                                                             std::shared_ptr<ApiCancellation> cancellation) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        throw AuthException(QStringLiteral("Unauthenticated."), 401);
+    co_return co_await pickerService_.getCustomers(*session, branchId, page, std::move(search),
+                                                   std::move(cancellation));
 }
 
-QCoro::Task<bool> CustomerProvider::updateCustomer(QString token, Customer customer) {
-    return saveCustomer(std::move(token), std::move(customer), std::nullopt);
+QCoro::Task<bool> CustomerProvider::createCustomer(Customer customer, qint64 branchId) {
+    return saveCustomer(std::move(customer), branchId);
 }
 
-QCoro::Task<bool> CustomerProvider::saveCustomer(QString token, Customer customer,
-                                                 std::optional<qint64> createIn) {
+QCoro::Task<bool> CustomerProvider::updateCustomer(Customer customer) {
+    return saveCustomer(std::move(customer), std::nullopt);
+}
+
+QCoro::Task<bool> CustomerProvider::saveCustomer(Customer customer, std::optional<qint64> createIn) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     if (disposed_)
         co_return false;
     const QPointer<CustomerProvider> self(this);
@@ -136,7 +158,7 @@ QCoro::Task<bool> CustomerProvider::saveCustomer(QString token, Customer custome
     }
     if (createIn) {
         // The new customer shows on the branch's first page; a failed reload only sets the error.
-        co_await fetchCustomers(token, *createIn, true);
+        co_await fetchCustomers(*createIn, true);
         if (!self || disposed_ || accountEpoch() != epoch)
             co_return false;
     } else {
@@ -167,7 +189,11 @@ void CustomerProvider::handleValidationErrors(const AuthException &failure) {
     }
 }
 
-QCoro::Task<> CustomerProvider::deleteCustomer(QString token, qint64 customerId) {
+QCoro::Task<> CustomerProvider::deleteCustomer(qint64 customerId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     const QPointer<CustomerProvider> self(this);
@@ -190,7 +216,11 @@ QCoro::Task<> CustomerProvider::deleteCustomer(QString token, qint64 customerId)
     endWrite();
 }
 
-QCoro::Task<> CustomerProvider::fetchStatement(QString token, qint64 customerId) {
+QCoro::Task<> CustomerProvider::fetchStatement(qint64 customerId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     const QPointer<CustomerProvider> self(this);
@@ -221,9 +251,12 @@ void CustomerProvider::clearStatement() {
     notifyListeners();
 }
 
-QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId, double amount,
-                                                QString paymentDate, qint64 financialAccountId,
-                                                QString note) {
+QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, double amount, QString paymentDate,
+                                                qint64 financialAccountId, QString note) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     if (disposed_)
         co_return false;
     const QPointer<CustomerProvider> self(this);
@@ -255,14 +288,14 @@ QCoro::Task<bool> CustomerProvider::makePayment(QString token, qint64 customerId
         if (ActionKeys::isOutcomeUnknown(failure)) {
             // It may have been recorded: the statement shows what the service holds.
             paymentOutcomeUnknown_ = true;
-            co_await fetchStatement(token, customerId);
+            co_await fetchStatement(customerId);
             if (!self || disposed_ || accountEpoch() != epoch)
                 co_return false;
         }
         endWrite();
         co_return false;
     }
-    co_await fetchStatement(std::move(token), customerId);
+    co_await fetchStatement(customerId);
     if (!self || disposed_ || accountEpoch() != epoch)
         co_return false;
     endWrite();

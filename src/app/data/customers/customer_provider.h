@@ -55,13 +55,18 @@ public:
     int lastPage() const { return list_.lastPage(); }
     bool hasMore() const { return list_.hasMore(); }
     CustomerService &service() { return service_; }
+    // One page of the customers of a branch matching `search`, for a picker: read apart from the held
+    // list, through a service of its own (the list's reads never cancel it, nor it theirs). Keeps no
+    // state; without a session token it fails as a refused sign-in (401).
+    QCoro::Task<Page<Customer>> readPickerPage(std::optional<qint64> branchId, int page, QString search,
+                                               std::shared_ptr<ApiCancellation> cancellation);
 
     // The first page afresh (with `refresh`, a change of branch or token, or while the first page
     // never arrived), else the next page of the held search. Rows of another branch or token go at
     // once; a refresh of the same ones keeps the old rows until the new first page replaces them.
-    QCoro::Task<> fetchCustomers(QString token, std::optional<qint64> branchId, bool refresh);
+    QCoro::Task<> fetchCustomers(std::optional<qint64> branchId, bool refresh);
     // Holds the trimmed text as the search, then loads its first page.
-    QCoro::Task<> searchCustomer(QString token, QString text, std::optional<qint64> branchId);
+    QCoro::Task<> searchCustomer(QString text, std::optional<qint64> branchId);
     // A search typed but not yet sent (its debounce runs): the running load is dropped and the rows
     // shown become unconfirmed until the search's first page arrives.
     void prepareSearch(const QString &text);
@@ -69,22 +74,22 @@ public:
     void cancelSearch();
 
     // Creates the customer in `branchId`, then reloads that branch's first page; true when created.
-    QCoro::Task<bool> createCustomer(QString token, Customer customer, qint64 branchId);
+    QCoro::Task<bool> createCustomer(Customer customer, qint64 branchId);
     // Updates the contact data; the row with its id takes the record as given. true when updated.
-    QCoro::Task<bool> updateCustomer(QString token, Customer customer);
+    QCoro::Task<bool> updateCustomer(Customer customer);
     // Deletes the customer and its rows; the page reads `error()` to learn the outcome.
-    QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
+    QCoro::Task<> deleteCustomer(qint64 customerId);
     // Reads the statement into `statement()`; a failure keeps the previous one. Only the answer of the
     // read asked for last may land: a late answer of an earlier read (another customer's, or an older
     // one of the same customer) is dropped.
-    QCoro::Task<> fetchStatement(QString token, qint64 customerId);
+    QCoro::Task<> fetchStatement(qint64 customerId);
     // Forgets the held statement (a customer page opens), so that no page shows another customer's;
     // an answer still on its way is dropped as well.
     void clearStatement();
     // Records a payment of the opening debt, then re-reads the statement; true when recorded.
     // A payment whose answer was lost leaves `paymentOutcomeUnknown()` set (it may have been recorded)
     // and the statement read again; the very same payment repeated then carries the same key.
-    QCoro::Task<bool> makePayment(QString token, qint64 customerId, double amount, QString paymentDate,
+    QCoro::Task<bool> makePayment(qint64 customerId, double amount, QString paymentDate,
                                   qint64 financialAccountId, QString note);
     bool paymentOutcomeUnknown() const { return paymentOutcomeUnknown_; }
     // When the service refused the last payment (an amount above the debt): its text. None after a
@@ -103,12 +108,13 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<bool> saveCustomer(QString token, Customer customer, std::optional<qint64> createIn);
+    QCoro::Task<bool> saveCustomer(Customer customer, std::optional<qint64> createIn);
     void handleValidationErrors(const AuthException &failure);
     void beginWrite(bool clearError);
     void endWrite();
 
     CustomerService service_;
+    CustomerService pickerService_;
     // The Idempotency-Keys of new customers and payments, kept while their outcome is unknown.
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     bool paymentOutcomeUnknown_ = false;

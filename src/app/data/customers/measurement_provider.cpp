@@ -51,7 +51,11 @@ void MeasurementProvider::setError(const QString &text, Side side, std::optional
     fieldErrors_ = std::move(errors);
 }
 
-QCoro::Task<> MeasurementProvider::fetchMeasurementSets(QString token) {
+QCoro::Task<> MeasurementProvider::fetchMeasurementSets() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<MeasurementProvider> self(this);
     const quint64 epoch = accountEpoch();
     startLoading(Side::General);
@@ -103,7 +107,11 @@ QCoro::Task<bool> MeasurementProvider::write(Side side, std::function<QCoro::Tas
     co_return true;
 }
 
-QCoro::Task<bool> MeasurementProvider::addMeasurementSet(QString name, QString token) {
+QCoro::Task<bool> MeasurementProvider::addMeasurementSet(QString name) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     // Named locals: a temporary inside a co_await expression is not safe with GCC 12.
     std::function<QCoro::Task<Json>()> request = [this, name, token] {
         return service_.createMeasurementSet(name, token);
@@ -114,7 +122,11 @@ QCoro::Task<bool> MeasurementProvider::addMeasurementSet(QString name, QString t
     co_return co_await write(Side::General, std::move(request), std::move(apply));
 }
 
-QCoro::Task<bool> MeasurementProvider::updateMeasurementSet(QString name, qint64 setId, QString token) {
+QCoro::Task<bool> MeasurementProvider::updateMeasurementSet(QString name, qint64 setId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     std::function<QCoro::Task<Json>()> request = [this, name, setId, token] {
         return service_.updateMeasurementSet(name, setId, token);
     };
@@ -163,14 +175,22 @@ QCoro::Task<> MeasurementProvider::remove(Side side, std::function<QCoro::Task<>
     throw MeasurementDeleteFailure(failedPrefix + text);
 }
 
-QCoro::Task<> MeasurementProvider::deleteMeasurementSet(qint64 setId, QString token) {
+QCoro::Task<> MeasurementProvider::deleteMeasurementSet(qint64 setId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     std::function<QCoro::Task<>()> request = [this, token, setId] {
         return service_.deleteMeasurementSet(token, setId);
     };
     co_await remove(Side::General, std::move(request), setId, setDeleteFailedPrefix);
 }
 
-QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(QString token, qint64 setId) {
+QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(qint64 setId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<MeasurementProvider> self(this);
     const int generation = ++typesGeneration_;
     measurementTypes_ = Json::array();
@@ -194,8 +214,12 @@ QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(QString token, qint64 s
     stopLoading(Side::Types);
 }
 
-QCoro::Task<bool> MeasurementProvider::addMeasurementType(QString displayName, QString dataKey, qint64 setId,
-                                                          QString token) {
+QCoro::Task<bool> MeasurementProvider::addMeasurementType(QString displayName, QString dataKey,
+                                                          qint64 setId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, setId, token] {
         return service_.createMeasurementType(displayName, dataKey, setId, token);
     };
@@ -206,7 +230,11 @@ QCoro::Task<bool> MeasurementProvider::addMeasurementType(QString displayName, Q
 }
 
 QCoro::Task<bool> MeasurementProvider::updateMeasurementType(QString displayName, QString dataKey,
-                                                             QString token, qint64 typeId) {
+                                                             qint64 typeId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, token, typeId] {
         return service_.updateMeasurementType(displayName, dataKey, token, typeId);
     };
@@ -221,7 +249,11 @@ QCoro::Task<bool> MeasurementProvider::updateMeasurementType(QString displayName
     co_return co_await write(Side::Types, std::move(request), std::move(apply));
 }
 
-QCoro::Task<> MeasurementProvider::deleteMeasurementType(QString token, qint64 typeId) {
+QCoro::Task<> MeasurementProvider::deleteMeasurementType(qint64 typeId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     std::function<QCoro::Task<>()> request = [this, token, typeId] {
         return service_.deleteMeasurementType(token, typeId);
     };
@@ -235,7 +267,11 @@ void MeasurementProvider::clearTypes() {
     typesError_.reset();
 }
 
-QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(QString token, qint64 customerId) {
+QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(qint64 customerId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<MeasurementProvider> self(this);
     const int generation = ++customerGeneration_;
     isLoadingCustomerMeasurements_ = true;
@@ -259,7 +295,11 @@ QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(QString token, qint
     notifyListeners();
 }
 
-QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, Json body, QString token) {
+QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, Json body) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     std::function<QCoro::Task<Json>()> request = [this, customerId, body, token] {
         return service_.saveCustomerMeasurements(customerId, body, token);
     };
@@ -298,7 +338,11 @@ Json MeasurementProvider::ownMeasurementEntries(const Json &reply) {
     return Json::array();
 }
 
-QCoro::Task<> MeasurementProvider::fetchMyMeasurements(QString token) {
+QCoro::Task<> MeasurementProvider::fetchMyMeasurements() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<MeasurementProvider> self(this);
     const int generation = ++customerGeneration_;
     isLoading_ = true;

@@ -61,34 +61,33 @@ public:
 
     MeasurementService &service() { return service_; }
 
-    QCoro::Task<> fetchMeasurementSets(QString token);
-    QCoro::Task<bool> addMeasurementSet(QString name, QString token);
+    QCoro::Task<> fetchMeasurementSets();
+    QCoro::Task<bool> addMeasurementSet(QString name);
     // true also when no listed set has the id (the list then stays as it was).
-    QCoro::Task<bool> updateMeasurementSet(QString name, qint64 setId, QString token);
+    QCoro::Task<bool> updateMeasurementSet(QString name, qint64 setId);
     // Throws MeasurementDeleteFailure when the service refuses (the set is back in its place).
-    QCoro::Task<> deleteMeasurementSet(qint64 setId, QString token);
+    QCoro::Task<> deleteMeasurementSet(qint64 setId);
 
-    QCoro::Task<> fetchMeasurementTypes(QString token, qint64 setId);
-    QCoro::Task<bool> addMeasurementType(QString displayName, QString dataKey, qint64 setId, QString token);
-    QCoro::Task<bool> updateMeasurementType(QString displayName, QString dataKey, QString token,
-                                            qint64 typeId);
+    QCoro::Task<> fetchMeasurementTypes(qint64 setId);
+    QCoro::Task<bool> addMeasurementType(QString displayName, QString dataKey, qint64 setId);
+    QCoro::Task<bool> updateMeasurementType(QString displayName, QString dataKey, qint64 typeId);
     // Throws MeasurementDeleteFailure when the service refuses (the type is back in its place).
-    QCoro::Task<> deleteMeasurementType(QString token, qint64 typeId);
+    QCoro::Task<> deleteMeasurementType(qint64 typeId);
     // Drops the types and any types load still on its way. Does not notify.
     void clearTypes();
 
     // The customer's values of every set. A failure leaves the slot empty without an error text.
-    QCoro::Task<> fetchCustomerMeasurements(QString token, qint64 customerId);
+    QCoro::Task<> fetchCustomerMeasurements(qint64 customerId);
     // Sends the body the page built ({"measurements": [...]}); true when saved. A save empties the
     // customer slot and drops any load of it still on its way: they hold the values from before.
-    QCoro::Task<bool> saveMeasurements(qint64 customerId, Json body, QString token);
+    QCoro::Task<bool> saveMeasurements(qint64 customerId, Json body);
     // Drops the customer slot and any load of it still on its way. Does not notify.
     void clearCustomerMeasurements();
     // Empties the field errors and the general error (the types error stays). Does not notify.
     void clearErrors();
 
     // The signed-in customer's own measurements into the customer slot, for the marketplace pages.
-    QCoro::Task<> fetchMyMeasurements(QString token);
+    QCoro::Task<> fetchMyMeasurements();
 
     // The entries of an own-measurements reply: "data" when "status" is "success" (an empty list when
     // "data" is absent or null; ReplyShapeError when it is no list); for a reply without "status",

@@ -23,7 +23,11 @@ QList<Json> rateMaps(const Json &reply) {
 
 } // namespace
 
-QCoro::Task<> CommissionProvider::fetchRates(QString token) {
+QCoro::Task<> CommissionProvider::fetchRates() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<CommissionProvider> self(this);
     const quint64 epoch = accountEpoch();
     const quint64 number = ++request_;
@@ -46,8 +50,11 @@ QCoro::Task<> CommissionProvider::fetchRates(QString token) {
     notifyListeners();
 }
 
-QCoro::Task<bool> CommissionProvider::addRate(QString token, qint64 productId, QString taskType,
-                                              double amount) {
+QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType, double amount) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<CommissionProvider> self(this);
     const quint64 epoch = accountEpoch();
     loading_ = true;
@@ -94,12 +101,15 @@ QCoro::Task<bool> CommissionProvider::addRate(QString token, qint64 productId, Q
     co_return !failure;
 }
 
-QCoro::Task<> CommissionProvider::deleteRate(QString token, qint64 id) {
-    return removeOptimistically(
+QCoro::Task<> CommissionProvider::deleteRate(qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    const QString token = *session;
+    co_await removeOptimistically(
         this, &CommissionProvider::rates_, &CommissionProvider::errorMessage_,
         [id](const Json &map) { return rateHasId(map, id); },
-        [token, id] { return CommissionService::deleteRate(token, id); },
-        [this, token] { return fetchRates(token); });
+        [token, id] { return CommissionService::deleteRate(token, id); }, [this] { return fetchRates(); });
 }
 
 bool CommissionProvider::clearAccountData() {

@@ -28,13 +28,13 @@ public:
     const std::optional<Json> &errors() const { return errors_; }
 
     // Never throws.
-    QCoro::Task<> fetchRates(QString token);
+    QCoro::Task<> fetchRates();
     // true when the service stored the rate (appended; the rates are read again when its reply holds no
     // rate). Never throws.
-    QCoro::Task<bool> addRate(QString token, qint64 productId, QString taskType, double amount);
+    QCoro::Task<bool> addRate(qint64 productId, QString taskType, double amount);
     // The rate leaves the list at once and comes back in its place when the service refuses, which then
     // raises a plain error carrying errorMessage().
-    QCoro::Task<> deleteRate(QString token, qint64 id);
+    QCoro::Task<> deleteRate(qint64 id);
 
 protected:
     bool clearAccountData() override;

@@ -37,7 +37,11 @@ void ExpenseProvider::recordFailure(const AuthException &failure) {
         errors_ = generalEntry(failure.message);
 }
 
-QCoro::Task<> ExpenseProvider::fetchExpenses(QString token, std::optional<qint64> branchId) {
+QCoro::Task<> ExpenseProvider::fetchExpenses(std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<ExpenseProvider> self(this);
     const quint64 epoch = accountEpoch();
     start();
@@ -67,9 +71,13 @@ QCoro::Task<> ExpenseProvider::fetchExpenses(QString token, std::optional<qint64
     notifyListeners();
 }
 
-QCoro::Task<bool> ExpenseProvider::createExpense(QString token, qint64 branchId, QString category,
-                                                 Money amount, QString expenseDate, qint64 financialAccountId,
+QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString category, Money amount,
+                                                 QString expenseDate, qint64 financialAccountId,
                                                  std::optional<QString> description) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<ExpenseProvider> self(this);
     const quint64 epoch = accountEpoch();
     start();
@@ -113,10 +121,14 @@ QCoro::Task<bool> ExpenseProvider::createExpense(QString token, qint64 branchId,
     co_return true;
 }
 
-QCoro::Task<bool> ExpenseProvider::updateExpense(QString token, qint64 expenseId, QString category,
-                                                 Money amount, QString expenseDate,
+QCoro::Task<bool> ExpenseProvider::updateExpense(qint64 expenseId, QString category, Money amount,
+                                                 QString expenseDate,
                                                  std::optional<qint64> financialAccountId,
                                                  std::optional<QString> description) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<ExpenseProvider> self(this);
     const quint64 epoch = accountEpoch();
     start();
@@ -159,7 +171,11 @@ QCoro::Task<bool> ExpenseProvider::updateExpense(QString token, qint64 expenseId
     co_return true;
 }
 
-QCoro::Task<> ExpenseProvider::deleteExpense(QString token, qint64 expenseId) {
+QCoro::Task<> ExpenseProvider::deleteExpense(qint64 expenseId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<ExpenseProvider> self(this);
     const quint64 epoch = accountEpoch();
     co_await service_.deleteExpense(std::move(token), expenseId);

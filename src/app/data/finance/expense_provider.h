@@ -38,21 +38,20 @@ public:
 
     // Loads the list of the branch (none: every branch the caller may see). Never throws: a failure
     // empties the list and sets `errors()`.
-    QCoro::Task<> fetchExpenses(QString token, std::optional<qint64> branchId);
+    QCoro::Task<> fetchExpenses(std::optional<qint64> branchId);
     // Records an expense; true when the service accepted it (also when its answer could not be read:
     // the expense is then not added locally and the caller reads the list again), false when it
     // refused it (`errors()`). Any other failure is thrown. The very same expense repeated after an
     // answer was lost carries the same Idempotency-Key.
-    QCoro::Task<bool> createExpense(QString token, qint64 branchId, QString category, Money amount,
-                                    QString expenseDate, qint64 financialAccountId,
-                                    std::optional<QString> description);
+    QCoro::Task<bool> createExpense(qint64 branchId, QString category, Money amount, QString expenseDate,
+                                    qint64 financialAccountId, std::optional<QString> description);
     // Changes an expense (never its branch); the held expense with its id takes the answer in its
     // place. True when accepted, false when refused; any other failure is thrown.
-    QCoro::Task<bool> updateExpense(QString token, qint64 expenseId, QString category, Money amount,
-                                    QString expenseDate, std::optional<qint64> financialAccountId,
+    QCoro::Task<bool> updateExpense(qint64 expenseId, QString category, Money amount, QString expenseDate,
+                                    std::optional<qint64> financialAccountId,
                                     std::optional<QString> description);
     // Deletes the expense and every held row with its id; a failure is thrown, the list unchanged.
-    QCoro::Task<> deleteExpense(QString token, qint64 expenseId);
+    QCoro::Task<> deleteExpense(qint64 expenseId);
 
 protected:
     bool clearAccountData() override;

@@ -42,7 +42,11 @@ void FinanceProvider::keepFailure(std::exception_ptr failure) {
     }
 }
 
-QCoro::Task<> FinanceProvider::fetchAccounts(QString token, std::optional<qint64> branchId) {
+QCoro::Task<> FinanceProvider::fetchAccounts(std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<FinanceProvider> self(this);
     const quint64 epoch = accountEpoch();
     startLoading();
@@ -62,7 +66,11 @@ QCoro::Task<> FinanceProvider::fetchAccounts(QString token, std::optional<qint64
     stopLoading();
 }
 
-QCoro::Task<bool> FinanceProvider::reread(QString token, quint64 epoch) {
+QCoro::Task<bool> FinanceProvider::reread(quint64 epoch) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<FinanceProvider> self(this);
     std::optional<QList<FinancialAccount>> read;
     std::exception_ptr failure;
@@ -80,7 +88,11 @@ QCoro::Task<bool> FinanceProvider::reread(QString token, quint64 epoch) {
     co_return true;
 }
 
-QCoro::Task<> FinanceProvider::write(QString token, Send send) {
+QCoro::Task<> FinanceProvider::write(Send send) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<FinanceProvider> self(this);
     const quint64 epoch = accountEpoch();
     startLoading();
@@ -112,46 +124,62 @@ QCoro::Task<> FinanceProvider::write(QString token, Send send) {
         std::rethrow_exception(failure);
     }
     // Applied, or perhaps applied: the balances are the service's from here on.
-    if (co_await reread(std::move(token), epoch))
+    if (co_await reread(epoch))
         stopLoading();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> FinanceProvider::createAccount(QString token, QString accountName, QString accountType,
+QCoro::Task<> FinanceProvider::createAccount(QString accountName, QString accountType,
                                              std::optional<QString> accountNumber,
                                              std::optional<qint64> branchId, Money initialBalance,
                                              QString idempotencyKey) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     Send send = [=]() -> QCoro::Task<> {
         return awaitedReply(FinanceService::createAccount(token, accountName, accountType, accountNumber,
                                                           branchId, initialBalance, idempotencyKey));
     };
-    co_await write(std::move(token), std::move(send));
+    co_await write(std::move(send));
 }
 
-QCoro::Task<> FinanceProvider::transferMoney(QString token, qint64 fromAccountId, qint64 toAccountId,
-                                             QString description, Money amount, QString idempotencyKey) {
+QCoro::Task<> FinanceProvider::transferMoney(qint64 fromAccountId, qint64 toAccountId, QString description,
+                                             Money amount, QString idempotencyKey) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     Send send = [=]() -> QCoro::Task<> {
         return awaitedReply(FinanceService::transferMoney(token, fromAccountId, toAccountId, description,
                                                           amount, idempotencyKey));
     };
-    co_await write(std::move(token), std::move(send));
+    co_await write(std::move(send));
 }
 
-QCoro::Task<> FinanceProvider::withdrawMoney(QString token, qint64 accountId, QString note, Money amount,
+QCoro::Task<> FinanceProvider::withdrawMoney(qint64 accountId, QString note, Money amount,
                                              QString idempotencyKey) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     Send send = [=]() -> QCoro::Task<> {
         return awaitedReply(FinanceService::ownerWithdraw(token, accountId, note, amount, idempotencyKey));
     };
-    co_await write(std::move(token), std::move(send));
+    co_await write(std::move(send));
 }
 
-QCoro::Task<> FinanceProvider::deposit(QString token, qint64 accountId, Money amount, QString note,
-                                       QDateTime date, QString idempotencyKey) {
+QCoro::Task<> FinanceProvider::deposit(qint64 accountId, Money amount, QString note, QDateTime date,
+                                       QString idempotencyKey) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     Send send = [=]() -> QCoro::Task<> {
         return FinanceService::deposit(token, accountId, amount, note, date, idempotencyKey);
     };
-    co_await write(std::move(token), std::move(send));
+    co_await write(std::move(send));
 }
 
 QList<FinancialAccount> FinanceProvider::getAccountsForBranch(std::optional<qint64> branchId) const {

@@ -40,20 +40,19 @@ public:
 
     // GET "/finance/accounts" (with "?branch_id=" when a branch is given) into `accounts()`; a failure
     // keeps the held list and sets `errorMessage()`. Never throws.
-    QCoro::Task<> fetchAccounts(QString token, std::optional<qint64> branchId = std::nullopt);
+    QCoro::Task<> fetchAccounts(std::optional<qint64> branchId = std::nullopt);
     // The held accounts usable in `branchId`: those of that branch and the global ones, in the held
     // order; without a branch only the global ones.
     QList<FinancialAccount> getAccountsForBranch(std::optional<qint64> branchId) const;
 
     // `idempotencyKey`: the key of the user's action (empty: a fresh one).
-    QCoro::Task<> createAccount(QString token, QString accountName, QString accountType,
+    QCoro::Task<> createAccount(QString accountName, QString accountType,
                                 std::optional<QString> accountNumber, std::optional<qint64> branchId,
                                 Money initialBalance, QString idempotencyKey = {});
-    QCoro::Task<> transferMoney(QString token, qint64 fromAccountId, qint64 toAccountId, QString description,
-                                Money amount, QString idempotencyKey = {});
-    QCoro::Task<> withdrawMoney(QString token, qint64 accountId, QString note, Money amount,
+    QCoro::Task<> transferMoney(qint64 fromAccountId, qint64 toAccountId, QString description, Money amount,
                                 QString idempotencyKey = {});
-    QCoro::Task<> deposit(QString token, qint64 accountId, Money amount, QString note, QDateTime date,
+    QCoro::Task<> withdrawMoney(qint64 accountId, QString note, Money amount, QString idempotencyKey = {});
+    QCoro::Task<> deposit(qint64 accountId, Money amount, QString note, QDateTime date,
                           QString idempotencyKey = {});
 
 protected:
@@ -61,10 +60,10 @@ protected:
 
 private:
     using Send = std::function<QCoro::Task<>()>;
-    QCoro::Task<> write(QString token, Send send);
+    QCoro::Task<> write(Send send);
     // Reads every account again; a failure is kept as `errorMessage()`. False when the holder went or
     // changed account meanwhile.
-    QCoro::Task<bool> reread(QString token, quint64 epoch);
+    QCoro::Task<bool> reread(quint64 epoch);
     void startLoading();
     void stopLoading();
     void handleFailure(const AuthException &failure);

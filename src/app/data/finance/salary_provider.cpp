@@ -35,8 +35,11 @@ bool SalaryProvider::clearAccountData() {
     return held;
 }
 
-QCoro::Task<> SalaryProvider::fetchSalaryStatus(QString token, QString month,
-                                                std::optional<qint64> branchId) {
+QCoro::Task<> SalaryProvider::fetchSalaryStatus(QString month, std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const Query query{month, branchId};
     if (heldFor_ != query)
         salaryStatus_.clear();
@@ -73,8 +76,12 @@ QCoro::Task<> SalaryProvider::fetchSalaryStatus(QString token, QString month,
     notifyListeners();
 }
 
-QCoro::Task<bool> SalaryProvider::paySalary(QString token, qint64 userId, QString month, qint64 accountId,
+QCoro::Task<bool> SalaryProvider::paySalary(qint64 userId, QString month, qint64 accountId,
                                             QString paymentDate) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     if (paying_.contains(userId))
         co_return false;
     const QPointer<SalaryProvider> self(this);

@@ -43,13 +43,12 @@ public:
 
     // Loads the month's list for the branch (none: every branch the caller may see). An answer
     // overtaken by a newer load is dropped.
-    QCoro::Task<> fetchSalaryStatus(QString token, QString month, std::optional<qint64> branchId);
+    QCoro::Task<> fetchSalaryStatus(QString month, std::optional<qint64> branchId);
     // Pays one salary; true when the service took it. A second payment of the same member of staff
     // while one runs is refused without a request. On success the first held row of that id turns
     // paid when the rows held are of the month paid. A payment whose answer was lost keeps its
     // Idempotency-Key, so that the user's repeat of it is applied once.
-    QCoro::Task<bool> paySalary(QString token, qint64 userId, QString month, qint64 accountId,
-                                QString paymentDate);
+    QCoro::Task<bool> paySalary(qint64 userId, QString month, qint64 accountId, QString paymentDate);
 
 protected:
     bool clearAccountData() override;

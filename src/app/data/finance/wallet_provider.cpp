@@ -54,8 +54,11 @@ int WalletProvider::staffCount() const {
     return static_cast<int>(list_.items().size());
 }
 
-QCoro::Task<> WalletProvider::fetchStaffBalances(QString token, std::optional<qint64> branchId,
-                                                 QString search) {
+QCoro::Task<> WalletProvider::fetchStaffBalances(std::optional<qint64> branchId, QString search) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     token_ = std::move(token);
     branchId_ = branchId;
     search_ = std::move(search);
@@ -65,16 +68,24 @@ QCoro::Task<> WalletProvider::fetchStaffBalances(QString token, std::optional<qi
     co_await list_.reload(PagedListBase::Reload::ClearRows);
 }
 
-QCoro::Task<> WalletProvider::loadMoreStaffBalances(QString token) {
+QCoro::Task<> WalletProvider::loadMoreStaffBalances() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (list_.isLoading() || list_.isLoadingMore() || currentPage_ <= 0 || currentPage_ >= list_.lastPage())
         co_return;
     token_ = std::move(token);
     co_await list_.loadMore();
 }
 
-QCoro::Task<bool> WalletProvider::payoutWorker(QString token, qint64 workerId, Money amount,
-                                               qint64 financialAccountId, QString category, QString note,
+QCoro::Task<bool> WalletProvider::payoutWorker(qint64 workerId, Money amount, qint64 financialAccountId,
+                                               QString category, QString note,
                                                std::optional<QString> paymentDate) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<WalletProvider> self(this);
     const quint64 epoch = accountEpoch();
     ++busy_;
@@ -120,7 +131,11 @@ QCoro::Task<bool> WalletProvider::payoutWorker(QString token, qint64 workerId, M
     co_return true;
 }
 
-QCoro::Task<> WalletProvider::fetchWorkerLogs(QString token, qint64 workerId) {
+QCoro::Task<> WalletProvider::fetchWorkerLogs(qint64 workerId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<WalletProvider> self(this);
     const quint64 epoch = accountEpoch();
     const quint64 generation = ++logGeneration_;

@@ -50,16 +50,16 @@ public:
 
     // Starts the list over for the branch (none: every branch the caller may see) and search; an
     // answer of an earlier list is dropped.
-    QCoro::Task<> fetchStaffBalances(QString token, std::optional<qint64> branchId, QString search);
+    QCoro::Task<> fetchStaffBalances(std::optional<qint64> branchId, QString search);
     // The next page of the same list; nothing while a load runs or when no page is left.
-    QCoro::Task<> loadMoreStaffBalances(QString token);
+    QCoro::Task<> loadMoreStaffBalances();
     // Pays the worker out; on success the worker's row takes the answer's "new_balance" and the
     // summary's total is lowered by the amount. True when paid. A payout whose answer was lost keeps
     // its Idempotency-Key, so that the user's repeat of the very same payout is applied once.
-    QCoro::Task<bool> payoutWorker(QString token, qint64 workerId, Money amount, qint64 financialAccountId,
-                                   QString category, QString note, std::optional<QString> paymentDate);
+    QCoro::Task<bool> payoutWorker(qint64 workerId, Money amount, qint64 financialAccountId, QString category,
+                                   QString note, std::optional<QString> paymentDate);
     // Loads one worker's log into `workerLog()`; the last answer wins.
-    QCoro::Task<> fetchWorkerLogs(QString token, qint64 workerId);
+    QCoro::Task<> fetchWorkerLogs(qint64 workerId);
 
 protected:
     bool clearAccountData() override;

@@ -3,6 +3,7 @@
 #include "core/service_reads.h"
 
 #include "core/api_client.h"
+#include "data/account/auth_provider.h"
 
 #include <QList>
 
@@ -98,6 +99,15 @@ QCoro::Task<Json> WalletService::getAssignableStaffPage(QString token, std::opti
         }
     }
     co_return reply;
+}
+
+QCoro::Task<Page<StaffMember>>
+WalletService::getStaffPickerPage(const AuthProvider *session, std::optional<qint64> branchId,
+                                  std::shared_ptr<ApiCancellation> cancellation, int page, QString role,
+                                  QString search) {
+    QString token = requireSessionToken(session);
+    co_return co_await getStaffPickerPage(std::move(token), branchId, std::move(cancellation), page,
+                                          std::move(role), std::move(search));
 }
 
 QCoro::Task<Page<StaffMember>>

@@ -26,6 +26,8 @@ struct StaffBalance {
 // The calls of the wallet endpoints: the staff balances page by page, a worker's wallet log, the
 // payout, and the paged list of staff who can be assigned work, behind a short-lived cache of first
 // pages that every instance shares. An instance holds no state of its own.
+class AuthProvider;
+
 class WalletService {
 public:
     static constexpr std::chrono::milliseconds walletTimeout{20000};
@@ -47,6 +49,11 @@ public:
 
     // The same page read into staff records (staffPageOf).
     QCoro::Task<Page<StaffMember>> getStaffPickerPage(QString token, std::optional<qint64> branchId,
+                                                      std::shared_ptr<ApiCancellation> cancellation, int page,
+                                                      QString role, QString search);
+    // The same with the token of `session` (AuthException 401 without one).
+    QCoro::Task<Page<StaffMember>> getStaffPickerPage(const AuthProvider *session,
+                                                      std::optional<qint64> branchId,
                                                       std::shared_ptr<ApiCancellation> cancellation, int page,
                                                       QString role, QString search);
 

@@ -16,9 +16,9 @@ void DashboardProvider::notifyListeners() {
         AccountScopedHolder::notifyListeners();
 }
 
-QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token,
-                                                    std::optional<qint64> branchId) {
-    if (disposed_)
+QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<qint64> branchId) {
+    const std::optional<QString> token = sessionToken();
+    if (disposed_ || !token)
         co_return;
     const quint64 number = ++requestNumber_;
     if (running_)
@@ -55,18 +55,19 @@ QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<QString> token
     finishRequest();
 }
 
-void DashboardProvider::startEarlyRead(std::optional<QString> token, std::optional<qint64> branchId) {
+void DashboardProvider::startEarlyRead(std::optional<qint64> branchId) {
+    const std::optional<QString> token = sessionToken();
     if (disposed_ || !token)
         return;
     const bool same = requestNumber_ > 0 && token == lastToken_ && branchId == lastBranchId_;
     if (same && (isLoading_ || dashboardData_))
         return;
-    fetchDashboardData(std::move(token), branchId); // held by the holder, like every read it runs
+    fetchDashboardData(branchId); // held by the holder, like every read it runs
     earlyRead_ = requestNumber_;
 }
 
-bool DashboardProvider::takeEarlyRead(const std::optional<QString> &token, std::optional<qint64> branchId) {
-    const bool taken = earlyRead_ != 0 && earlyRead_ == requestNumber_ && token == lastToken_ &&
+bool DashboardProvider::takeEarlyRead(std::optional<qint64> branchId) {
+    const bool taken = earlyRead_ != 0 && earlyRead_ == requestNumber_ && sessionToken() == lastToken_ &&
                        branchId == lastBranchId_;
     earlyRead_ = 0;
     return taken;

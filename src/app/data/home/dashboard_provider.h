@@ -31,6 +31,8 @@ public:
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // Token and branch of the newest request (none before the first).
     const std::optional<QString> &requestedToken() const { return lastToken_; }
+    // The newest request was made with the session's present token: its figures are this session's.
+    bool isForSession() const { return lastToken_ == sessionToken(); }
     std::optional<qint64> requestedBranchId() const { return lastBranchId_; }
     bool isDisposed() const { return disposed_; }
     // The program has sent a change to the service since the figures were last asked for: they may be
@@ -38,19 +40,20 @@ public:
     bool isStale() const { return stale_; }
     void markStale() { stale_ = true; }
 
-    // Loads the figures for this token and branch (none: every branch the caller may see); completes
-    // when the load has ended, however it ended; never fails. Figures of another token or branch are
-    // cleared at once; with the same ones the old figures stay while the new ones load.
-    QCoro::Task<> fetchDashboardData(std::optional<QString> token, std::optional<qint64> branchId);
+    // Loads the figures for the session's token and this branch (none: every branch the caller may
+    // see); nothing without a session token; completes when the load has ended, however it ended; never
+    // fails. Figures of another token or branch are cleared at once; with the same ones the old figures stay
+    // while the new ones load.
+    QCoro::Task<> fetchDashboardData(std::optional<qint64> branchId);
 
-    // Starts the read of the figures for this token and branch before any page asks for them: the
-    // session has just become known and the home that shows them is still being built. Does nothing
-    // when the newest read is already for them (running or landed). The read follows the rules of
-    // every other one: a newer read cancels it and only the newest may land.
-    void startEarlyRead(std::optional<QString> token, std::optional<qint64> branchId);
-    // True, once, when the newest read is one startEarlyRead began for this token and branch: the home's
+    // Starts the read of the figures for the session's token and this branch before any page asks for them:
+    // the session has just become known and the home that shows them is still being built. Does nothing when
+    // the newest read is already for them (running or landed). The read follows the rules of every other one:
+    // a newer read cancels it and only the newest may land.
+    void startEarlyRead(std::optional<qint64> branchId);
+    // True, once, when the newest read is one startEarlyRead began for this session and branch: the home's
     // first load is then that read (running or landed) rather than a second request.
-    bool takeEarlyRead(const std::optional<QString> &token, std::optional<qint64> branchId);
+    bool takeEarlyRead(std::optional<qint64> branchId);
 
     // Ends the holder: nothing loads any more and no answer in flight is applied.
     void dispose();

@@ -66,10 +66,14 @@ FabricSaleProvider::FabricSaleProvider(QObject *parent)
 
 FabricSaleProvider::~FabricSaleProvider() { history_.dispose(); }
 
-QCoro::Task<> FabricSaleProvider::fetchSalesHistory(QString token, bool isRefresh, QString searchQuery,
+QCoro::Task<> FabricSaleProvider::fetchSalesHistory(bool isRefresh, QString searchQuery,
                                                     std::optional<QString> startDate,
                                                     std::optional<QString> endDate,
                                                     std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (!isRefresh && (!history_.hasMore() || history_.isLoadingMore() || history_.isLoading()))
         co_return;
     query_ =
@@ -80,10 +84,13 @@ QCoro::Task<> FabricSaleProvider::fetchSalesHistory(QString token, bool isRefres
         co_await history_.loadMore();
 }
 
-QCoro::Task<bool> FabricSaleProvider::sellFabric(QString token, qint64 inventoryId, double yards,
-                                                 double pricePerYard, qint64 accountId,
-                                                 std::optional<QString> customerName,
+QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yards, double pricePerYard,
+                                                 qint64 accountId, std::optional<QString> customerName,
                                                  std::optional<qint64> buyerBranchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<FabricSaleProvider> self(this);
     const quint64 epoch = accountEpoch();
     submitting_ = true;

@@ -48,15 +48,14 @@ public:
 
     // Loads one page of the history: with `isRefresh` the first page afresh (the rows emptied at once),
     // else the next page (nothing while one loads or when none is left). Never throws.
-    QCoro::Task<> fetchSalesHistory(QString token, bool isRefresh = false, QString searchQuery = {},
+    QCoro::Task<> fetchSalesHistory(bool isRefresh = false, QString searchQuery = {},
                                     std::optional<QString> startDate = std::nullopt,
                                     std::optional<QString> endDate = std::nullopt,
                                     std::optional<qint64> branchId = std::nullopt);
     // Sends one sale with the user action's Idempotency-Key; true when the service recorded it. Never
     // throws: a failure sets `errors()` (and `outcomeUnknown()` when no answer came).
-    QCoro::Task<bool> sellFabric(QString token, qint64 inventoryId, double yards, double pricePerYard,
-                                 qint64 accountId, std::optional<QString> customerName,
-                                 std::optional<qint64> buyerBranchId);
+    QCoro::Task<bool> sellFabric(qint64 inventoryId, double yards, double pricePerYard, qint64 accountId,
+                                 std::optional<QString> customerName, std::optional<qint64> buyerBranchId);
 
 protected:
     bool clearAccountData() override;

@@ -16,7 +16,11 @@ InventoryCategoryProvider::InventoryCategoryProvider(QObject *parent)
     connect(&categories_, &PagedListBase::changed, this, &InventoryCategoryProvider::notifyListeners);
 }
 
-QCoro::Task<> InventoryCategoryProvider::fetchCategories(QString token, bool refresh, QString search) {
+QCoro::Task<> InventoryCategoryProvider::fetchCategories(bool refresh, QString search) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (!refresh) {
         if (search != search_)
             co_return;
@@ -29,32 +33,47 @@ QCoro::Task<> InventoryCategoryProvider::fetchCategories(QString token, bool ref
     co_await categories_.reload(PagedListBase::Reload::ClearRows);
 }
 
-QCoro::Task<> InventoryCategoryProvider::loadMoreCategories(QString token, QString search) {
+QCoro::Task<> InventoryCategoryProvider::loadMoreCategories(QString search) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (!categories_.hasMore() || categories_.isLoading() || categories_.isLoadingMore() || saving_)
         co_return;
-    co_await fetchCategories(std::move(token), false, std::move(search));
+    co_await fetchCategories(false, std::move(search));
 }
 
-QCoro::Task<bool> InventoryCategoryProvider::createCategory(QString token, QString name) {
+QCoro::Task<bool> InventoryCategoryProvider::createCategory(QString name) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     // The action as a named local: a temporary inside a co_await expression is not safe with GCC 12.
     std::function<QCoro::Task<std::optional<InventoryCategory>>()> action = [token, name] {
         return InventoryCategoryService::createCategory(token, name);
     };
-    const bool saved = co_await save(token, std::move(action));
+    const bool saved = co_await save(std::move(action));
     co_return saved;
 }
 
-QCoro::Task<bool> InventoryCategoryProvider::updateCategory(QString token, qint64 id, QString name) {
+QCoro::Task<bool> InventoryCategoryProvider::updateCategory(qint64 id, QString name) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     std::function<QCoro::Task<std::optional<InventoryCategory>>()> action = [token, id, name] {
         return InventoryCategoryService::updateCategory(token, id, name);
     };
-    const bool saved = co_await save(token, std::move(action));
+    const bool saved = co_await save(std::move(action));
     co_return saved;
 }
 
 QCoro::Task<bool>
-InventoryCategoryProvider::save(QString token,
-                                std::function<QCoro::Task<std::optional<InventoryCategory>>()> action) {
+InventoryCategoryProvider::save(std::function<QCoro::Task<std::optional<InventoryCategory>>()> action) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<InventoryCategoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     categories_.cancel(); // a load on its way is dropped
@@ -84,7 +103,7 @@ InventoryCategoryProvider::save(QString token,
         notifyListeners();
         co_return false;
     }
-    co_await fetchCategories(token, true, QString());
+    co_await fetchCategories(true, QString());
     if (!self || self->accountEpoch() != epoch)
         co_return true;
     saving_ = false;
@@ -92,7 +111,11 @@ InventoryCategoryProvider::save(QString token,
     co_return true;
 }
 
-QCoro::Task<> InventoryCategoryProvider::deleteCategory(QString token, qint64 id) {
+QCoro::Task<> InventoryCategoryProvider::deleteCategory(qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<InventoryCategoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     categories_.cancel();

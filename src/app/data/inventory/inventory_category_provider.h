@@ -40,14 +40,14 @@ public:
 
     // With `refresh`, page 1 of `search` afresh; without, the next page of the loaded search (nothing
     // when `search` is another, when a load runs or when no page is left). Never throws.
-    QCoro::Task<> fetchCategories(QString token, bool refresh, QString search = {});
-    QCoro::Task<> loadMoreCategories(QString token, QString search);
+    QCoro::Task<> fetchCategories(bool refresh, QString search = {});
+    QCoro::Task<> loadMoreCategories(QString search);
     // true when stored; page 1 of every group is then read afresh. Never throws.
-    QCoro::Task<bool> createCategory(QString token, QString name);
-    QCoro::Task<bool> updateCategory(QString token, qint64 id, QString name);
+    QCoro::Task<bool> createCategory(QString name);
+    QCoro::Task<bool> updateCategory(qint64 id, QString name);
     // Never throws: a refusal sets errorMessage() (and brings the group back while no newer request
     // has started).
-    QCoro::Task<> deleteCategory(QString token, qint64 id);
+    QCoro::Task<> deleteCategory(qint64 id);
     // Nothing loads any more and no answer on its way is applied.
     void dispose();
 
@@ -55,8 +55,7 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<bool> save(QString token,
-                           std::function<QCoro::Task<std::optional<InventoryCategory>>()> action);
+    QCoro::Task<bool> save(std::function<QCoro::Task<std::optional<InventoryCategory>>()> action);
 
     QString token_;
     QString search_;

@@ -1,5 +1,6 @@
 #include "data/inventory/inventory_provider.h"
 
+#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/service_reads.h"
 #include "data/inventory/inventory_service.h"
@@ -12,8 +13,11 @@
 
 QCoro::Task<Page<InventoryItem>>
 InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search,
-                                                     QString token,
                                                      std::shared_ptr<ApiCancellation> cancellation) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        throw AuthException(QStringLiteral("Unauthenticated."), 401);
+    QString token = *session;
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!search.isEmpty())
@@ -91,7 +95,11 @@ QCoro::Task<Page<Json>> InventoryProvider::readPage(int page, std::shared_ptr<Ap
     co_return read;
 }
 
-QCoro::Task<> InventoryProvider::fetchItems(QString token, std::optional<qint64> branchId, QString query) {
+QCoro::Task<> InventoryProvider::fetchItems(std::optional<qint64> branchId, QString query) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     token_ = std::move(token);
     branchId_ = branchId;
     query_ = std::move(query);
@@ -99,14 +107,22 @@ QCoro::Task<> InventoryProvider::fetchItems(QString token, std::optional<qint64>
     co_await items_.reload(PagedListBase::Reload::ClearRows);
 }
 
-QCoro::Task<> InventoryProvider::loadMoreItems(QString token) {
+QCoro::Task<> InventoryProvider::loadMoreItems() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (items_.isLoadingMore() || !items_.hasMore())
         co_return;
     token_ = std::move(token);
     co_await items_.loadMore();
 }
 
-QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id, QString token) {
+QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<InventoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     updating_ = true;
@@ -140,7 +156,7 @@ QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id, QString to
     const auto held = std::find_if(rows.cbegin(), rows.cend(),
                                    [id](const Json &row) { return json::field(row, "id") == Json(id); });
     if (held == rows.cend()) {
-        co_await fetchItems(token, branchId_, query_);
+        co_await fetchItems(branchId_, query_);
         if (!self || self->accountEpoch() != epoch)
             co_return true;
     } else {
@@ -155,7 +171,11 @@ QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id, QString to
     co_return true;
 }
 
-QCoro::Task<> InventoryProvider::deleteItem(qint64 id, QString token) {
+QCoro::Task<> InventoryProvider::deleteItem(qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<InventoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     try {

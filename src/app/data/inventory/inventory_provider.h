@@ -45,21 +45,22 @@ public:
 
     // Page 1 of a branch's materials (none: every branch) matching `query`, afresh: the list empties at
     // once. A failed load leaves an empty list and sets loadError(). Never throws.
-    QCoro::Task<> fetchItems(QString token, std::optional<qint64> branchId, QString query = {});
+    QCoro::Task<> fetchItems(std::optional<qint64> branchId, QString query = {});
     // The next page of the same list. Never throws.
-    QCoro::Task<> loadMoreItems(QString token);
+    QCoro::Task<> loadMoreItems();
     // Changes an item and writes the reply's keys over its row (page 1 of the same list is read again
     // when the row is not held); false with errors() set when it failed.
-    QCoro::Task<bool> updateItem(Json body, qint64 id, QString token);
+    QCoro::Task<bool> updateItem(Json body, qint64 id);
     // Deletes an item and removes its rows; raises deleteFailedText when the service refuses.
-    QCoro::Task<> deleteItem(qint64 id, QString token);
+    QCoro::Task<> deleteItem(qint64 id);
 
     // One page of the materials of a branch (none: every branch the caller may see) whose name or
     // group matches `search` (the whole list when empty), from GET "/inventory-items". The page's
     // current and last page are 1 when the reply does not say; a reply without "data" has no rows.
-    // Keeps no state; a failure is logged and raised again.
-    static QCoro::Task<Page<InventoryItem>>
-    fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search, QString token,
+    // Keeps no state; a failure is logged and raised again; without a session token it fails as a
+    // refused sign-in (401).
+    QCoro::Task<Page<InventoryItem>>
+    fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search,
                                       std::shared_ptr<ApiCancellation> cancellation = {});
 
 protected:

@@ -18,7 +18,11 @@ bool productHasId(const Json &map, qint64 id) {
 
 } // namespace
 
-QCoro::Task<> ProductProvider::fetchProducts(QString token) {
+QCoro::Task<> ProductProvider::fetchProducts() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<ProductProvider> self(this);
     const quint64 epoch = accountEpoch();
     const quint64 number = ++request_;
@@ -44,7 +48,11 @@ QCoro::Task<> ProductProvider::fetchProducts(QString token) {
     notifyListeners();
 }
 
-QCoro::Task<> ProductProvider::rereadAfterWrite(QString token, quint64 epoch) {
+QCoro::Task<> ProductProvider::rereadAfterWrite(quint64 epoch) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<ProductProvider> self(this);
     const quint64 number = ++request_;
     std::optional<QList<Json>> read;
@@ -62,7 +70,11 @@ QCoro::Task<> ProductProvider::rereadAfterWrite(QString token, quint64 epoch) {
     products_ = *read;
 }
 
-QCoro::Task<bool> ProductProvider::addProduct(QString token, QString name, double consumablesCost) {
+QCoro::Task<bool> ProductProvider::addProduct(QString name, double consumablesCost) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<ProductProvider> self(this);
     const quint64 epoch = accountEpoch();
     loading_ = true;
@@ -82,7 +94,7 @@ QCoro::Task<bool> ProductProvider::addProduct(QString token, QString name, doubl
         ++request_; // a load on its way holds the list from before
         products_.append(*created);
     } else if (!failure) {
-        co_await rereadAfterWrite(token, epoch);
+        co_await rereadAfterWrite(epoch);
         if (!self || self->accountEpoch() != epoch)
             co_return false;
     }
@@ -93,8 +105,12 @@ QCoro::Task<bool> ProductProvider::addProduct(QString token, QString name, doubl
     co_return !failure;
 }
 
-QCoro::Task<bool> ProductProvider::updateProduct(QString token, qint64 id, QString name, bool isActive,
+QCoro::Task<bool> ProductProvider::updateProduct(qint64 id, QString name, bool isActive,
                                                  double consumablesCost) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<ProductProvider> self(this);
     const quint64 epoch = accountEpoch();
     loading_ = true;
@@ -120,7 +136,7 @@ QCoro::Task<bool> ProductProvider::updateProduct(QString token, qint64 id, QStri
             }
         }
     } else if (!failure) {
-        co_await rereadAfterWrite(token, epoch);
+        co_await rereadAfterWrite(epoch);
         if (!self || self->accountEpoch() != epoch)
             co_return false;
     }
@@ -142,12 +158,15 @@ void ProductProvider::recordFailure(std::exception_ptr failure) {
     }
 }
 
-QCoro::Task<> ProductProvider::deleteProduct(QString token, qint64 id) {
-    return removeOptimistically(
+QCoro::Task<> ProductProvider::deleteProduct(qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    const QString token = *session;
+    co_await removeOptimistically(
         this, &ProductProvider::products_, &ProductProvider::errorMessage_,
         [id](const Json &map) { return productHasId(map, id); },
-        [token, id] { return ProductService::deleteProduct(token, id); },
-        [this, token] { return fetchProducts(token); });
+        [token, id] { return ProductService::deleteProduct(token, id); }, [this] { return fetchProducts(); });
 }
 
 void ProductProvider::clearErrors() {

@@ -31,17 +31,16 @@ public:
     const std::optional<Json> &errors() const { return errors_; }
 
     // Reads the catalogue (15-second time-out). Completes when the read has ended; never throws.
-    QCoro::Task<> fetchProducts(QString token);
+    QCoro::Task<> fetchProducts();
     // Creates a product and appends it; true when stored. A stored product whose reply holds no
     // product map is still stored: the catalogue is read again instead. Never throws.
-    QCoro::Task<bool> addProduct(QString token, QString name, double consumablesCost);
+    QCoro::Task<bool> addProduct(QString name, double consumablesCost);
     // Changes a product and puts the reply in place of its map (the catalogue is read again when the
     // reply holds no product map). Never throws.
-    QCoro::Task<bool> updateProduct(QString token, qint64 id, QString name, bool isActive,
-                                    double consumablesCost);
+    QCoro::Task<bool> updateProduct(qint64 id, QString name, bool isActive, double consumablesCost);
     // Hides a product: its map leaves the list at once and comes back in its place when the service
     // refuses, which then raises a plain error carrying errorMessage().
-    QCoro::Task<> deleteProduct(QString token, qint64 id);
+    QCoro::Task<> deleteProduct(qint64 id);
     // Forgets the last failure and field errors; notifies.
     void clearErrors();
 
@@ -50,7 +49,7 @@ protected:
 
 private:
     // The catalogue read afresh after a write whose reply could not be read; failures stay quiet.
-    QCoro::Task<> rereadAfterWrite(QString token, quint64 epoch);
+    QCoro::Task<> rereadAfterWrite(quint64 epoch);
     // A refused or failed write: the service's field errors and message, or the failure's text.
     void recordFailure(std::exception_ptr failure);
 

@@ -5,6 +5,7 @@
 #include "core/preference_keys.h"
 #include "core/service_reads.h"
 #include "core/workflow_service.h"
+#include "data/account/auth_provider.h"
 #include "data/inventory/inventory_category_service.h"
 #include "data/inventory/inventory_service.h"
 
@@ -112,12 +113,6 @@ qint64 stockCentsOf(const StockDecimal &value) {
     return static_cast<qint64>(stockRoundedDivision(value.mantissa, stockPow10(value.scale - 2)));
 }
 
-QString stockKeyPart(const Json &value) {
-    if (value.is_null())
-        return QStringLiteral("null");
-    return json::text(value);
-}
-
 Json stockOptionalInteger(const std::optional<qint64> &value) { return value ? Json(*value) : Json(); }
 
 // Reads an optional key that must be null/absent or of the wanted kind; false for another kind.
@@ -180,10 +175,7 @@ std::optional<StockIntakeLine> stockLineOf(const Json &map) {
 
 namespace stock_intake {
 
-QString storageKey(const Json &user) {
-    return prefkeys::stockIntakePrefix + stockKeyPart(json::field(user, "business_id")) + u'_' +
-           stockKeyPart(json::field(user, "id"));
-}
+QString storageKey(const SessionUser &user) { return prefkeys::stockIntakePrefix + user.storeKeyPart; }
 
 NumberCheck checkNumber(const QString &text, bool strict) {
     const std::optional<StockDecimal> value = stockDecimalOf(text);
@@ -265,6 +257,17 @@ bool existingComplete(const Json &map) {
     const qint64 id =
         (category.is_string() ? json::text(category) : json::dumpText(category)).toLongLong(&whole);
     return whole && id > 0;
+}
+
+QCoro::Task<QList<ExistingChoice>> searchExisting(const AuthProvider *session, qint64 branchId,
+                                                  QString search) {
+    QString token = requireSessionToken(session);
+    co_return co_await searchExisting(std::move(token), branchId, std::move(search));
+}
+
+QCoro::Task<QList<InventoryCategory>> searchGroups(const AuthProvider *session, QString search) {
+    QString token = requireSessionToken(session);
+    co_return co_await searchGroups(std::move(token), std::move(search));
 }
 
 QCoro::Task<QList<ExistingChoice>> searchExisting(QString token, qint64 branchId, QString search) {
@@ -428,6 +431,12 @@ bool StockIntakeStore::write(const StockIntakeDraft &draft) {
 }
 
 bool StockIntakeStore::remove() { return store_->remove(key_); }
+
+QCoro::Task<StockIntakeSendResult> StockIntakeStore::send(StockIntakeDraft draft,
+                                                          const AuthProvider *session) {
+    QString token = requireSessionToken(session);
+    co_return co_await send(std::move(draft), std::move(token));
+}
 
 QCoro::Task<StockIntakeSendResult> StockIntakeStore::send(StockIntakeDraft draft, QString token,
                                                           std::chrono::milliseconds timeout) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "data/account/user.h"
 #include "data/inventory/inventory_item.h"
 
 #include <QList>
@@ -17,6 +18,8 @@ class PreferenceStore;
 // The stock intake: new materials registered and stock of new or existing ones received from a
 // supplier in one step, kept on the device as a draft and sent as one operation that the service
 // applies once.
+class AuthProvider;
+
 namespace stock_intake {
 
 inline const QString operationPath = QStringLiteral("/workflow/stock");
@@ -25,7 +28,7 @@ constexpr int maxNameLength = 200;
 
 // The draft's preference key: "stock_intake_", the user's "business_id", "_", the user's "id" (a
 // missing value written as "null").
-QString storageKey(const Json &user);
+QString storageKey(const SessionUser &user);
 
 // The number rule of the quantities, unit costs and the amount paid. Invalid: not a finite decimal
 // number, below 0.01 (strict) or 0, or above 99,999,999.99. TooManyDecimals: more than two decimals
@@ -57,6 +60,10 @@ bool existingComplete(const Json &map);
 QCoro::Task<QList<ExistingChoice>> searchExisting(QString token, qint64 branchId, QString search);
 // The first page of the item groups (the search sent as typed when not empty).
 QCoro::Task<QList<InventoryCategory>> searchGroups(QString token, QString search);
+// The same two with the token of `session` (AuthException 401 without one).
+QCoro::Task<QList<ExistingChoice>> searchExisting(const AuthProvider *session, qint64 branchId,
+                                                  QString search);
+QCoro::Task<QList<InventoryCategory>> searchGroups(const AuthProvider *session, QString search);
 
 } // namespace stock_intake
 
@@ -135,6 +142,8 @@ public:
     QCoro::Task<StockIntakeSendResult>
     send(StockIntakeDraft draft, QString token,
          std::chrono::milliseconds timeout = std::chrono::milliseconds(90000));
+    // The same with the token of `session` (AuthException 401 without one).
+    QCoro::Task<StockIntakeSendResult> send(StockIntakeDraft draft, const AuthProvider *session);
 
     static const QString unconfirmedText; // a lost answer, a refused write or removal
 

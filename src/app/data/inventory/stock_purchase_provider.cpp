@@ -43,9 +43,13 @@ QCoro::Task<Page<Json>> StockPurchaseProvider::readPage(int page,
     co_return read;
 }
 
-QCoro::Task<> StockPurchaseProvider::fetchPurchases(QString token, std::optional<qint64> branchId,
+QCoro::Task<> StockPurchaseProvider::fetchPurchases(std::optional<qint64> branchId,
                                                     std::optional<QDate> endDate, QString search,
                                                     bool refresh, std::optional<QDate> startDate) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     token_ = std::move(token);
     if (refresh) {
         branchId_ = branchId;

@@ -45,7 +45,7 @@ public:
     // With `refresh`, page 1 with the given filters (the rows empty at once); without it, the next page
     // with the filters of the last refresh (the given ones are ignored), and nothing when the last
     // page is loaded. Notifies when it starts and when it ends. Never throws.
-    QCoro::Task<> fetchPurchases(QString token, std::optional<qint64> branchId = std::nullopt,
+    QCoro::Task<> fetchPurchases(std::optional<qint64> branchId = std::nullopt,
                                  std::optional<QDate> endDate = std::nullopt, QString search = {},
                                  bool refresh = false, std::optional<QDate> startDate = std::nullopt);
 

@@ -47,7 +47,11 @@ QString SupplierProvider::changeFailureText(std::exception_ptr failure) {
     return failureText(std::move(failure), ExceptionPrefix::kept);
 }
 
-QCoro::Task<> SupplierProvider::fetchSuppliers(QString token) {
+QCoro::Task<> SupplierProvider::fetchSuppliers() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     setLoading(true);
@@ -72,7 +76,11 @@ QCoro::Task<> SupplierProvider::fetchSuppliers(QString token) {
     setLoading(false);
 }
 
-QCoro::Task<> SupplierProvider::reread(QString token, quint64 epoch) {
+QCoro::Task<> SupplierProvider::reread(quint64 epoch) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     std::optional<QList<Supplier>> read;
     try {
@@ -84,8 +92,12 @@ QCoro::Task<> SupplierProvider::reread(QString token, quint64 epoch) {
         suppliers_ = std::move(*read);
 }
 
-QCoro::Task<bool> SupplierProvider::addSupplier(QString token, QString name, QString phone, QString address,
+QCoro::Task<bool> SupplierProvider::addSupplier(QString name, QString phone, QString address,
                                                 std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -109,7 +121,7 @@ QCoro::Task<bool> SupplierProvider::addSupplier(QString token, QString name, QSt
         suppliers_.append(*added);
         std::stable_sort(suppliers_.begin(), suppliers_.end(), supplierByCodeUnits);
     } else if (end != SupplierSendEnd::refused) {
-        co_await reread(token, epoch);
+        co_await reread(epoch);
         if (!self || accountEpoch() != epoch)
             co_return false;
         std::stable_sort(suppliers_.begin(), suppliers_.end(), supplierByCodeUnits);
@@ -123,8 +135,12 @@ QCoro::Task<bool> SupplierProvider::addSupplier(QString token, QString name, QSt
     co_return end == SupplierSendEnd::applied;
 }
 
-QCoro::Task<bool> SupplierProvider::updateSupplier(QString token, qint64 id, QString name, QString phone,
-                                                   QString address, std::optional<qint64> branchId) {
+QCoro::Task<bool> SupplierProvider::updateSupplier(qint64 id, QString name, QString phone, QString address,
+                                                   std::optional<qint64> branchId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -150,7 +166,7 @@ QCoro::Task<bool> SupplierProvider::updateSupplier(QString token, qint64 id, QSt
         if (at != suppliers_.end())
             *at = *changed;
     } else if (end != SupplierSendEnd::refused) {
-        co_await reread(token, epoch);
+        co_await reread(epoch);
         if (!self || accountEpoch() != epoch)
             co_return false;
     }
@@ -163,7 +179,11 @@ QCoro::Task<bool> SupplierProvider::updateSupplier(QString token, qint64 id, QSt
     co_return end == SupplierSendEnd::applied;
 }
 
-QCoro::Task<bool> SupplierProvider::deleteSupplier(QString token, qint64 id) {
+QCoro::Task<bool> SupplierProvider::deleteSupplier(qint64 id) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -182,7 +202,7 @@ QCoro::Task<bool> SupplierProvider::deleteSupplier(QString token, qint64 id) {
         suppliers_.removeIf([id](const Supplier &supplier) { return supplier.id == id; });
     } else {
         if (end == SupplierSendEnd::unknown) {
-            co_await reread(token, epoch);
+            co_await reread(epoch);
             if (!self || accountEpoch() != epoch)
                 co_return false;
         }
@@ -194,7 +214,11 @@ QCoro::Task<bool> SupplierProvider::deleteSupplier(QString token, qint64 id) {
     co_return end == SupplierSendEnd::applied;
 }
 
-QCoro::Task<> SupplierProvider::fetchStatement(QString token, qint64 supplierId) {
+QCoro::Task<> SupplierProvider::fetchStatement(qint64 supplierId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     const quint64 generation = ++statementGeneration_;
@@ -227,7 +251,11 @@ QCoro::Task<> SupplierProvider::fetchStatement(QString token, qint64 supplierId)
     notifyListeners();
 }
 
-QCoro::Task<bool> SupplierProvider::makePayment(QString token, Json body, QString idempotencyKey) {
+QCoro::Task<bool> SupplierProvider::makePayment(Json body, QString idempotencyKey) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     ++loads_;
@@ -272,12 +300,12 @@ QCoro::Task<bool> SupplierProvider::makePayment(QString token, Json body, QStrin
             at->currentBalance = *balance;
     }
     if (!balanceRead) {
-        co_await reread(token, epoch);
+        co_await reread(epoch);
         if (!self || accountEpoch() != epoch)
             co_return false;
     }
     if (supplierId) {
-        co_await fetchStatement(token, *supplierId);
+        co_await fetchStatement(*supplierId);
         if (!self || accountEpoch() != epoch)
             co_return false;
     }

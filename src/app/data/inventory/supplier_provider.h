@@ -37,21 +37,21 @@ public:
     bool isStatementLoading() const { return statementLoading_; }
     const std::optional<QString> &statementError() const { return statementError_; }
 
-    QCoro::Task<> fetchSuppliers(QString token);
+    QCoro::Task<> fetchSuppliers();
     // The list is sorted by name afterwards, by code units (capitals first), not by language.
-    QCoro::Task<bool> addSupplier(QString token, QString name, QString phone, QString address,
+    QCoro::Task<bool> addSupplier(QString name, QString phone, QString address,
                                   std::optional<qint64> branchId);
     // The changed supplier takes the place of the first with its id; the list is not sorted again.
-    QCoro::Task<bool> updateSupplier(QString token, qint64 id, QString name, QString phone, QString address,
+    QCoro::Task<bool> updateSupplier(qint64 id, QString name, QString phone, QString address,
                                      std::optional<qint64> branchId);
     // Not optimistic: the supplier leaves the list once the service has deleted it.
-    QCoro::Task<bool> deleteSupplier(QString token, qint64 id);
+    QCoro::Task<bool> deleteSupplier(qint64 id);
     // Only the newest statement load lands.
-    QCoro::Task<> fetchStatement(QString token, qint64 supplierId);
+    QCoro::Task<> fetchStatement(qint64 supplierId);
     // POST "/supplier-payments" with the body as given ("supplier_id", "amount", "payment_date",
     // "financial_account_id", "note"); the paid supplier's debt becomes the service's
     // "new_supplier_balance" and its statement is read again.
-    QCoro::Task<bool> makePayment(QString token, Json body, QString idempotencyKey = {});
+    QCoro::Task<bool> makePayment(Json body, QString idempotencyKey = {});
 
 protected:
     bool clearAccountData() override;
@@ -60,7 +60,7 @@ private:
     void setLoading(bool loading);
     // Reads the list again after an applied change whose reply could not be read; its failure is
     // kept as `errorMessage()` only when `keepFailure`.
-    QCoro::Task<> reread(QString token, quint64 epoch);
+    QCoro::Task<> reread(quint64 epoch);
     static QString changeFailureText(std::exception_ptr failure);
 
     quint64 statementGeneration_ = 0;

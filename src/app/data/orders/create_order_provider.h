@@ -105,7 +105,7 @@ public:
     // create_order_save.cpp. The saved order's map on success (the holder is then cleared; an empty
     // map when the reply named no order, so that no receipt can be offered), else none with the
     // message under "general" in `errors()`. A second call while one runs returns none at once.
-    QCoro::Task<std::optional<Json>> saveOrder(QString token);
+    QCoro::Task<std::optional<Json>> saveOrder();
     bool isSaving() const { return saving_; }
 
     // The time limit of the save request: 90 seconds, as the workflow operations have. Tests shorten it.

@@ -15,12 +15,6 @@ const QString OrderBatch::uncertainText =
 
 namespace {
 
-QString orderBatchIdText(const Json &value) {
-    if (value.is_null())
-        return QStringLiteral("null");
-    return json::text(value);
-}
-
 // An id kept in the store: a whole number or a UUID-shaped text (never a JSON number with a fraction).
 bool isStoredId(const Json &value) {
     if (value.is_number_integer())
@@ -40,9 +34,8 @@ OrderBatch::EntryState OrderBatch::stateOf(const Json &entry) {
     return EntryState::Empty;
 }
 
-QString OrderBatch::storeKey(const Json &user) {
-    return prefkeys::orderBatchPrefix + orderBatchIdText(json::field(user, "business_id")) + u'_' +
-           orderBatchIdText(json::field(user, "id"));
+QString OrderBatch::storeKey(const SessionUser &user) {
+    return prefkeys::orderBatchPrefix + user.storeKeyPart;
 }
 
 bool OrderBatch::isSafeId(const QString &id) {

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/pending_operations.h"
+#include "data/account/user.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +43,7 @@ struct OrderBatch {
 
     // The store key: "order_batch_", the user's "business_id", "_", the user's "id" (a missing value
     // written as "null").
-    static QString storeKey(const Json &user);
+    static QString storeKey(const SessionUser &user);
 
     // Reads the stored text: nullopt when it is no JSON object, when its "entries" is not a list of
     // objects, or when an id it holds (batch, operation, customer) is not an integer or a UUID-shaped

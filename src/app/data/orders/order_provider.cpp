@@ -60,8 +60,12 @@ void OrderProvider::notifyListeners() {
         AccountScopedHolder::notifyListeners();
 }
 
-QCoro::Task<> OrderProvider::fetchOrders(QString token, std::optional<qint64> branchId, bool refresh,
-                                         QString search, std::optional<QString> status) {
+QCoro::Task<> OrderProvider::fetchOrders(std::optional<qint64> branchId, bool refresh, QString search,
+                                         std::optional<QString> status) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     if (refresh) {
@@ -78,7 +82,11 @@ QCoro::Task<> OrderProvider::fetchOrders(QString token, std::optional<qint64> br
     co_await list_.loadMore();
 }
 
-QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(QString token, qint64 orderId) {
+QCoro::Task<std::optional<OrderGroup>> OrderProvider::refreshOrder(qint64 orderId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return std::nullopt;
+    QString token = *session;
     if (disposed_)
         co_return std::nullopt;
     const QPointer<OrderProvider> self(this);
@@ -112,7 +120,11 @@ bool OrderProvider::isLatestOfOrder(qint64 orderId, quint64 generation) const {
     return orderGenerations_.value(orderId) == generation;
 }
 
-QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Json reply) {
+QCoro::Task<> OrderProvider::applyChangedOrder(qint64 orderId, Json reply) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     std::optional<OrderGroup> order;
     const Json &changed = json::field(reply, "order");
     if (changed.is_object()) {
@@ -128,10 +140,14 @@ QCoro::Task<> OrderProvider::applyChangedOrder(QString token, qint64 orderId, Js
         co_return;
     }
     // The service has applied the change but sent no order to show: read it again.
-    co_await refreshOrder(std::move(token), orderId);
+    co_await refreshOrder(orderId);
 }
 
-QCoro::Task<> OrderProvider::updateOrderStatus(QString token, qint64 orderId, QString status) {
+QCoro::Task<> OrderProvider::updateOrderStatus(qint64 orderId, QString status) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     const QPointer<OrderProvider> self(this);
@@ -149,10 +165,14 @@ QCoro::Task<> OrderProvider::updateOrderStatus(QString token, qint64 orderId, QS
     }
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return;
-    co_await self->applyChangedOrder(std::move(token), orderId, reply);
+    co_await self->applyChangedOrder(orderId, reply);
 }
 
-QCoro::Task<bool> OrderProvider::cancelOrder(QString token, qint64 orderId) {
+QCoro::Task<bool> OrderProvider::cancelOrder(qint64 orderId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     if (disposed_)
         co_return false;
     const QPointer<OrderProvider> self(this);
@@ -170,8 +190,12 @@ QCoro::Task<bool> OrderProvider::cancelOrder(QString token, qint64 orderId) {
     co_return true;
 }
 
-QCoro::Task<> OrderProvider::addPaymentToOrder(QString token, qint64 orderId, QString amountText,
+QCoro::Task<> OrderProvider::addPaymentToOrder(qint64 orderId, QString amountText,
                                                qint64 financialAccountId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     const QPointer<OrderProvider> self(this);
@@ -185,11 +209,14 @@ QCoro::Task<> OrderProvider::addPaymentToOrder(QString token, qint64 orderId, QS
     const Json reply = co_await std::move(sent);
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return;
-    co_await self->applyChangedOrder(std::move(token), orderId, reply);
+    co_await self->applyChangedOrder(orderId, reply);
 }
 
-QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId, QDate promisedDate,
-                                                  QString note) {
+QCoro::Task<> OrderProvider::deliverOrderOnCredit(qint64 orderId, QDate promisedDate, QString note) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     if (disposed_)
         co_return;
     const QPointer<OrderProvider> self(this);
@@ -207,22 +234,38 @@ QCoro::Task<> OrderProvider::deliverOrderOnCredit(QString token, qint64 orderId,
     self->notifyListeners();
 }
 
-QCoro::Task<DebtorsPage> OrderProvider::fetchDebtors(QString token, int page, QString phone,
-                                                     std::optional<QDate> startDate,
+QCoro::Task<DebtorsPage> OrderProvider::fetchDebtors(int page, QString phone, std::optional<QDate> startDate,
                                                      std::optional<QDate> endDate,
                                                      std::optional<qint64> branchId,
                                                      std::shared_ptr<ApiCancellation> cancellation) {
-    return service_.getDebtorsList(std::move(token), page, std::move(phone), startDate, endDate, branchId,
-                                   std::move(cancellation));
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return DebtorsPage();
+    co_return co_await service_.getDebtorsList(*session, page, std::move(phone), startDate, endDate, branchId,
+                                               std::move(cancellation));
 }
 
 QCoro::Task<UpcomingOrders>
-OrderProvider::fetchUpcomingOrders(QString token, int page, std::optional<qint64> branchId,
+OrderProvider::fetchUpcomingOrders(int page, std::optional<qint64> branchId,
                                    std::shared_ptr<ApiCancellation> cancellation) {
-    return service_.getUpcomingOrders(std::move(token), page, branchId, std::move(cancellation));
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return UpcomingOrders();
+    co_return co_await service_.getUpcomingOrders(*session, page, branchId, std::move(cancellation));
 }
 
-QCoro::Task<std::optional<QList<OrderGroup>>> OrderProvider::searchOrders(QString token, qint64 customerId) {
+QCoro::Task<OperationResult> OrderProvider::deliverOperation(PendingOperation operation) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return OperationResult();
+    co_return co_await PendingOperations::deliver(std::move(operation), *session);
+}
+
+QCoro::Task<std::optional<QList<OrderGroup>>> OrderProvider::searchOrders(qint64 customerId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return std::nullopt;
+    QString token = *session;
     try {
         QList<OrderGroup> orders = co_await service_.getCustomerOrders(std::move(token), customerId);
         co_return orders;

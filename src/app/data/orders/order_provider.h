@@ -3,6 +3,7 @@
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
 #include "core/paged_list.h"
+#include "core/pending_operations.h"
 #include "data/orders/order.h"
 #include "data/orders/order_service.h"
 
@@ -52,37 +53,38 @@ public:
     // With `refresh`: takes the filters, empties the list and loads its first page. Without: loads the
     // next page of the list held (the filters given are not used); nothing while a load runs or after
     // the last page. A reply whose "current_page" or "last_page" is not an integer fails the load.
-    QCoro::Task<> fetchOrders(QString token, std::optional<qint64> branchId, bool refresh, QString search,
+    QCoro::Task<> fetchOrders(std::optional<qint64> branchId, bool refresh, QString search,
                               std::optional<QString> status);
 
     // Reads the order again; the first held row with its id takes the new record (observers are told
     // only then), unless a newer read of the order or a change of it accepted by the service came in
     // between: only the newest of them lands in the list. The record read is returned all the same
     // (the caller keeps its own count of its reads). None on any failure.
-    QCoro::Task<std::optional<OrderGroup>> refreshOrder(QString token, qint64 orderId);
+    QCoro::Task<std::optional<OrderGroup>> refreshOrder(qint64 orderId);
     // The changes of the order page. Failures reach the caller; the rows change only after the
     // service has accepted the change. A status or payment reply without a readable "order" map is
     // still a success: the order is then read again.
-    QCoro::Task<> updateOrderStatus(QString token, qint64 orderId, QString status);
+    QCoro::Task<> updateOrderStatus(qint64 orderId, QString status);
     // Removes every row of the order; true.
-    QCoro::Task<bool> cancelOrder(QString token, qint64 orderId);
+    QCoro::Task<bool> cancelOrder(qint64 orderId);
     // `amountText` is sent as typed, as a JSON text.
-    QCoro::Task<> addPaymentToOrder(QString token, qint64 orderId, QString amountText,
-                                    qint64 financialAccountId);
+    QCoro::Task<> addPaymentToOrder(qint64 orderId, QString amountText, qint64 financialAccountId);
     // Observers are told; the rows stay (the order page reads the order itself).
-    QCoro::Task<> deliverOrderOnCredit(QString token, qint64 orderId, QDate promisedDate, QString note);
+    QCoro::Task<> deliverOrderOnCredit(qint64 orderId, QDate promisedDate, QString note);
 
     // A page of GET "/debtors-list"; keeps nothing and tells nobody. Failures reach the caller.
-    QCoro::Task<DebtorsPage> fetchDebtors(QString token, int page, QString phone,
-                                          std::optional<QDate> startDate, std::optional<QDate> endDate,
-                                          std::optional<qint64> branchId,
+    QCoro::Task<DebtorsPage> fetchDebtors(int page, QString phone, std::optional<QDate> startDate,
+                                          std::optional<QDate> endDate, std::optional<qint64> branchId,
                                           std::shared_ptr<ApiCancellation> cancellation = nullptr);
     // A page of the orders coming due (OrderService::getUpcomingOrders); keeps nothing and tells nobody.
-    QCoro::Task<UpcomingOrders> fetchUpcomingOrders(QString token, int page, std::optional<qint64> branchId,
+    QCoro::Task<UpcomingOrders> fetchUpcomingOrders(int page, std::optional<qint64> branchId,
                                                     std::shared_ptr<ApiCancellation> cancellation = nullptr);
     // The orders of one customer (the service's first page). None when the read failed, so that a
     // failure is never shown as a customer without orders.
-    QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(QString token, qint64 customerId);
+    QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(qint64 customerId);
+    // Sends a kept order operation with the session's token (PendingOperations::deliver); not sent
+    // without a session.
+    QCoro::Task<OperationResult> deliverOperation(PendingOperation operation);
 
     void dispose();
     void notifyListeners();
@@ -91,7 +93,7 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<> applyChangedOrder(QString token, qint64 orderId, Json reply);
+    QCoro::Task<> applyChangedOrder(qint64 orderId, Json reply);
     // Counts the reads and accepted changes of one order: an answer whose count is no longer the
     // order's latest is not written into the list.
     quint64 nextOrderGeneration(qint64 orderId);

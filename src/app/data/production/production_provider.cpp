@@ -34,17 +34,21 @@ bool ProductionProvider::clearAccountData() {
     return held;
 }
 
-QCoro::Task<bool> ProductionProvider::assignTask(QString token, qint64 itemId, QString taskType,
-                                                 qint64 workerId, qint64 quantity) {
-    return runTaskWrite(Operation::assign, std::move(token), itemId, std::move(taskType), workerId, quantity);
+QCoro::Task<bool> ProductionProvider::assignTask(qint64 itemId, QString taskType, qint64 workerId,
+                                                 qint64 quantity) {
+    return runTaskWrite(Operation::assign, itemId, std::move(taskType), workerId, quantity);
 }
 
-QCoro::Task<bool> ProductionProvider::completeTask(QString token, qint64 itemId, QString taskType) {
-    return runTaskWrite(Operation::complete, std::move(token), itemId, std::move(taskType), 0, 0);
+QCoro::Task<bool> ProductionProvider::completeTask(qint64 itemId, QString taskType) {
+    return runTaskWrite(Operation::complete, itemId, std::move(taskType), 0, 0);
 }
 
-QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, QString token, qint64 itemId,
-                                                   QString taskType, qint64 workerId, qint64 quantity) {
+QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, qint64 itemId, QString taskType,
+                                                   qint64 workerId, qint64 quantity) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<ProductionProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -80,7 +84,11 @@ QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, QString 
     co_return true;
 }
 
-QCoro::Task<bool> ProductionProvider::revertTask(QString token, qint64 itemId, QString taskType) {
+QCoro::Task<bool> ProductionProvider::revertTask(qint64 itemId, QString taskType) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return false;
+    QString token = *session;
     const QPointer<ProductionProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -100,7 +108,7 @@ QCoro::Task<bool> ProductionProvider::revertTask(QString token, qint64 itemId, Q
         co_return false;
     }
     if (reverted) {
-        co_await fetchProductionHistory(std::move(token), itemId);
+        co_await fetchProductionHistory(itemId);
         if (!self || accountEpoch() != epoch)
             co_return false;
     }
@@ -108,7 +116,11 @@ QCoro::Task<bool> ProductionProvider::revertTask(QString token, qint64 itemId, Q
     co_return reverted;
 }
 
-QCoro::Task<> ProductionProvider::fetchProductionHistory(QString token, qint64 itemId) {
+QCoro::Task<> ProductionProvider::fetchProductionHistory(qint64 itemId) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<ProductionProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -129,8 +141,11 @@ QCoro::Task<> ProductionProvider::fetchProductionHistory(QString token, qint64 i
     notify();
 }
 
-QCoro::Task<> ProductionProvider::fetchWorkerDailyStats(QString token, qint64 userId, QString startDate,
-                                                        QString endDate) {
+QCoro::Task<> ProductionProvider::fetchWorkerDailyStats(qint64 userId, QString startDate, QString endDate) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     const QPointer<ProductionProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();

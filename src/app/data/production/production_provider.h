@@ -32,14 +32,13 @@ public:
     bool isDisposed() const { return disposed_; }
 
     // true when assigned; else false with the reason in errorMessage().
-    QCoro::Task<bool> assignTask(QString token, qint64 itemId, QString taskType, qint64 workerId,
-                                 qint64 quantity);
+    QCoro::Task<bool> assignTask(qint64 itemId, QString taskType, qint64 workerId, qint64 quantity);
     // true when completed; the history it returns goes to lastHistory() only.
-    QCoro::Task<bool> completeTask(QString token, qint64 itemId, QString taskType);
+    QCoro::Task<bool> completeTask(qint64 itemId, QString taskType);
     // Undoes the completion, then reloads history(); true when the undo itself succeeded.
-    QCoro::Task<bool> revertTask(QString token, qint64 itemId, QString taskType);
-    QCoro::Task<> fetchProductionHistory(QString token, qint64 itemId);
-    QCoro::Task<> fetchWorkerDailyStats(QString token, qint64 userId, QString startDate, QString endDate);
+    QCoro::Task<bool> revertTask(qint64 itemId, QString taskType);
+    QCoro::Task<> fetchProductionHistory(qint64 itemId);
+    QCoro::Task<> fetchWorkerDailyStats(qint64 userId, QString startDate, QString endDate);
 
     // Later notices are not sent; operations still running end silently.
     void dispose() { disposed_ = true; }
@@ -55,8 +54,8 @@ protected:
 
 private:
     void notify();
-    QCoro::Task<bool> runTaskWrite(Operation operation, QString token, qint64 itemId, QString taskType,
-                                   qint64 workerId, qint64 quantity);
+    QCoro::Task<bool> runTaskWrite(Operation operation, qint64 itemId, QString taskType, qint64 workerId,
+                                   qint64 quantity);
 
     ProductionService service_;
     std::optional<qint64> lastItemId_;

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/service_reads.h"
+#include "data/account/auth_provider.h"
 
 namespace production_task {
 
@@ -67,6 +68,12 @@ QCoro::Task<bool> ProductionService::revertTaskCompletion(QString token, qint64 
     QString path = QStringLiteral("/production/revert");
     co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
     co_return true;
+}
+
+QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(const AuthProvider *session,
+                                                                                 qint64 itemId) {
+    QString token = requireSessionToken(session);
+    co_return co_await getProductionHistory(std::move(token), itemId);
 }
 
 QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(QString token, qint64 itemId) {

@@ -27,6 +27,8 @@ QString taskTypeOfRole(const QString &role);
 
 // The calls of the service's production paths. Stateless. Failures reach the caller as the client
 // raises them (AuthException), and a reply of the wrong kind fails with ReplyShapeError.
+class AuthProvider;
+
 class ProductionService {
 public:
     static constexpr std::chrono::milliseconds readTimeout{20000};
@@ -41,6 +43,8 @@ public:
     QCoro::Task<bool> revertTaskCompletion(QString token, qint64 itemId, QString taskType);
     // GET "/production/history/{itemId}": the item's history rows, which must come as a list.
     QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(QString token, qint64 itemId);
+    // The same with the token of `session` (AuthException 401 without one).
+    QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(const AuthProvider *session, qint64 itemId);
     // GET "/production/worker-stats" with "user_id", "start_date" and "end_date" (yyyy-MM-dd), all
     // three always: the reply map.
     QCoro::Task<Json> getWorkerDailyStats(QString token, qint64 userId, QString startDate, QString endDate);

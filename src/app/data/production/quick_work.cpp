@@ -2,16 +2,7 @@
 
 #include "core/preference_keys.h"
 #include "core/workflow_service.h"
-
-namespace {
-
-QString quickWorkKeyPart(const Json &value) {
-    if (value.is_null())
-        return QStringLiteral("null");
-    return json::text(value);
-}
-
-} // namespace
+#include "data/account/auth_provider.h"
 
 QuickWorkTask QuickWorkTask::fromJson(const Json &map) {
     QuickWorkTask task;
@@ -43,9 +34,18 @@ QuickWorkTaskPage QuickWorkTaskPage::fromJson(const Json &map, int requested) {
 
 namespace quick_work {
 
-QString pendingKey(const Json &user) {
-    return prefkeys::productionPendingPrefix + quickWorkKeyPart(json::field(user, "business_id")) + u'_' +
-           quickWorkKeyPart(json::field(user, "id"));
+QString pendingKey(const SessionUser &user) { return prefkeys::productionPendingPrefix + user.storeKeyPart; }
+
+QCoro::Task<QuickWorkTaskPage> tasks(const AuthProvider *session, std::optional<qint64> branchId,
+                                     QString mode, int page, QString search) {
+    QString token = requireSessionToken(session);
+    co_return co_await tasks(std::move(token), branchId, std::move(mode), page, std::move(search));
+}
+
+QCoro::Task<OperationResult> send(PendingOperations &queue, QString key, PendingOperation operation,
+                                  const AuthProvider *session) {
+    QString token = requireSessionToken(session);
+    co_return co_await queue.send(std::move(key), std::move(operation), std::move(token));
 }
 
 QCoro::Task<QuickWorkTaskPage> tasks(QString token, std::optional<qint64> branchId, QString mode, int page,

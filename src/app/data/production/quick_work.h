@@ -3,6 +3,7 @@
 #include "core/json_fwd.h"
 #include "core/money.h"
 #include "core/pending_operations.h"
+#include "data/account/user.h"
 
 #include <QList>
 #include <QString>
@@ -41,17 +42,26 @@ struct QuickWorkTaskPage {
 };
 
 // The quick work page's reads and its one kind of operation.
+class AuthProvider;
+
 namespace quick_work {
 
 inline const QString operationPath = QStringLiteral("/workflow/production");
 
 // The preference key of the user's pending request: "production_pending_", the user's "business_id",
 // "_", the user's "id" (a missing value written as "null").
-QString pendingKey(const Json &user);
+QString pendingKey(const SessionUser &user);
 
 // GET "/workflow/tasks" of a mode ("unassigned" or "assigned"), a page and a search, for a branch.
 QCoro::Task<QuickWorkTaskPage> tasks(QString token, std::optional<qint64> branchId, QString mode, int page,
                                      QString search);
+// The same with the token of `session` (AuthException 401 without one).
+QCoro::Task<QuickWorkTaskPage> tasks(const AuthProvider *session, std::optional<qint64> branchId,
+                                     QString mode, int page, QString search);
+// Keeps `operation` under `key` in `queue` and sends it with the token of `session`
+// (PendingOperations::send; AuthException 401 without a session).
+QCoro::Task<OperationResult> send(PendingOperations &queue, QString key, PendingOperation operation,
+                                  const AuthProvider *session);
 
 // The request of an action ("assign", "assign_complete", "complete") on the ticked tasks (id and
 // quantity, in ticking order), under a new operation id.

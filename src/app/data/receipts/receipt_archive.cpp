@@ -1,5 +1,7 @@
 #include "data/receipts/receipt_archive.h"
 
+#include "data/account/auth_provider.h"
+
 namespace {
 
 std::optional<int> archivePageNumber(const Json &value) {
@@ -48,6 +50,12 @@ ReceiptArchivePage ReceiptArchivePage::fromJson(const Json &answer) {
     page.currentPage = archivePageNumber(json::field(answer, "current_page"));
     page.lastPage = archivePageNumber(json::field(answer, "last_page"));
     return page;
+}
+
+QCoro::Task<ReceiptArchivePage> ReceiptArchiveService::page(const AuthProvider *session,
+                                                            std::optional<qint64> branchId, int page) {
+    QString token = requireSessionToken(session);
+    co_return co_await this->page(std::move(token), branchId, page);
 }
 
 QCoro::Task<ReceiptArchivePage> ReceiptArchiveService::page(QString token, std::optional<qint64> branchId,

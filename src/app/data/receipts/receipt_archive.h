@@ -38,9 +38,14 @@ struct ReceiptArchivePage {
 };
 
 // Reads the archive page by page: GET "/workflow/receipts" with "page" and, for a branch, "branch_id".
+class AuthProvider;
+
 class ReceiptArchiveService {
 public:
     QCoro::Task<ReceiptArchivePage> page(QString token, std::optional<qint64> branchId, int page);
+    // The same with the token of `session` (AuthException 401 without one).
+    QCoro::Task<ReceiptArchivePage> page(const AuthProvider *session, std::optional<qint64> branchId,
+                                         int page);
 
 private:
     WorkflowService workflow_;

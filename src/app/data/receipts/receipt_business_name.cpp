@@ -10,20 +10,19 @@ QString receiptNameCandidate(const Json &map, const char *key) {
 
 } // namespace
 
-QString receiptBusinessName(const Json &user, const Json &receipt) {
+QString receiptBusinessName(const SessionUser &user, const Json &receipt) {
     const Json &receiptBusiness = json::field(receipt, "business");
-    const Json &userBusiness = json::field(user, "business");
     const std::pair<const Json *, const char *> candidates[] = {
         {&receipt, "receipt_business_name"},
         {&receiptBusiness, "business_name"},
         {&receiptBusiness, "name"},
-        {&userBusiness, "business_name"},
-        {&userBusiness, "name"},
     };
     for (const auto &[map, key] : candidates) {
         const QString name = receiptNameCandidate(*map, key);
         if (!name.isEmpty())
             return name;
     }
+    if (!user.receiptBusinessName.isEmpty())
+        return user.receiptBusinessName;
     return QStringLiteral("Quorvane");
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/json.h"
+#include "data/account/user.h"
 
 #include <QString>
 
 // The business name printed on a receipt: the first non-blank text, trimmed, among the stored
 // receipt's "receipt_business_name", its business's "business_name" and "name", then the signed-in
-// user's business's "business_name" and "name"; "Quorvane" when none qualifies. `user` is the user
-// map of the session, `receipt` an order map as the service returned it when the order was saved; a
+// user's business's "business_name" and "name"; "Quorvane" when none qualifies. `user` is the
+// signed-in user, `receipt` an order map as the service returned it when the order was saved; a
 // null or absent map gives no candidates and a value that is not a text is skipped.
-QString receiptBusinessName(const Json &user, const Json &receipt = Json());
+QString receiptBusinessName(const SessionUser &user, const Json &receipt = Json());

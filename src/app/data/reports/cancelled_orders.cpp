@@ -1,6 +1,7 @@
 #include "data/reports/cancelled_orders.h"
 
 #include "core/report_values.h"
+#include "data/account/auth_provider.h"
 
 #include <cmath>
 
@@ -66,7 +67,8 @@ CancelledOrdersPager::CancelledOrdersPager(QObject *parent)
           filter.branchId = query_.branchId;
           filter.startDate = query_.startDate;
           filter.endDate = query_.endDate;
-          return readPage(&service_, query_.token, filter, page, query_.search, std::move(cancellation));
+          return readPage(&service_, query_.session.data(), filter, page, query_.search,
+                          std::move(cancellation));
       }) {
     list_.setOnPageApplied([this](const Page<CancelledOrder> &page, bool) {
         currentPage_ = page.currentPage;
@@ -81,10 +83,12 @@ CancelledOrdersPager::CancelledOrdersPager(QObject *parent)
     connect(&list_, &PagedListBase::changed, this, &CancelledOrdersPager::changed);
 }
 
-QCoro::Task<Page<CancelledOrder>> CancelledOrdersPager::readPage(ReportService *service, QString token,
+QCoro::Task<Page<CancelledOrder>> CancelledOrdersPager::readPage(ReportService *service,
+                                                                 const AuthProvider *session,
                                                                  ReportService::Filter filter, int page,
                                                                  QString search,
                                                                  std::shared_ptr<ApiCancellation> cancel) {
+    QString token = requireSessionToken(session);
     const Json reply = co_await service->getCancelledOrdersReport(std::move(token), filter, page,
                                                                   std::move(search), std::move(cancel));
     co_return cancelledPageOf(reply, page);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -37,11 +38,13 @@ struct CancelledSummary {
 // The pages of the cancelled orders for a branch (none: all), a range (none: all time) and a search,
 // as the report reads them: a refresh starts again at page 1, a next page is appended. Only the
 // newest load lands.
+class AuthProvider;
+
 class CancelledOrdersPager : public QObject {
     Q_OBJECT
 public:
     struct Query {
-        QString token;
+        QPointer<AuthProvider> session; // whose token the reads carry
         std::optional<qint64> branchId;
         std::optional<QString> startDate; // yyyy-MM-dd
         std::optional<QString> endDate;
@@ -69,7 +72,7 @@ signals:
     void changed();
 
 private:
-    static QCoro::Task<Page<CancelledOrder>> readPage(ReportService *service, QString token,
+    static QCoro::Task<Page<CancelledOrder>> readPage(ReportService *service, const AuthProvider *session,
                                                       ReportService::Filter filter, int page, QString search,
                                                       std::shared_ptr<ApiCancellation> cancel);
 

@@ -17,8 +17,11 @@ bool FinanceReportProvider::clearAccountData() {
 }
 
 QCoro::Task<> FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
-                                                           QString startDate, QString endDate,
-                                                           QString token) {
+                                                           QString startDate, QString endDate) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     errorMessage_.reset();
     accountStatement_.reset();
     notifyListeners();
@@ -42,7 +45,11 @@ QCoro::Task<> FinanceReportProvider::fetchAccountStatement(qint64 accountId, std
 }
 
 QCoro::Task<> FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
-                                                           QString endDate, QString token) {
+                                                           QString endDate) {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return;
+    QString token = *session;
     errorMessage_.reset();
     notifyListeners();
     QPointer<FinanceReportProvider> self(this);

@@ -31,10 +31,9 @@ public:
 
     // Empties the held statement and the error first; a failure leaves the statement empty.
     QCoro::Task<> fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId, QString startDate,
-                                        QString endDate, QString token);
+                                        QString endDate);
     // Clears the error first; the earlier answer stays until a load succeeds.
-    QCoro::Task<> fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate,
-                                        QString token);
+    QCoro::Task<> fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate);
 
 protected:
     bool clearAccountData() override;

@@ -146,7 +146,11 @@ QCoro::Task<> ReportProvider::fetchAllStaffPayouts(bool allBranches, std::option
 }
 
 QCoro::Task<> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId, QString startDate,
-                                                  QString endDate, QString token) {
+                                                  QString endDate) {
+    const std::optional<QString> session = auth_ ? auth_->token() : std::nullopt;
+    if (!session || session->isEmpty())
+        co_return;
+    const QString token = *session;
     isLoading_ = true;
     errorMessage_.reset();
     notifyListeners();

@@ -76,9 +76,8 @@ public:
     // With `allBranches` an owner asks for every branch (no "branch_id" even when one is given);
     // any other role gets the given branch, else the selected one.
     QCoro::Task<> fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId, ReportRange range);
-    // Takes the caller's token. A failure empties the slot and keeps the failure's full text.
-    QCoro::Task<> fetchDailyStatement(std::optional<qint64> branchId, QString startDate, QString endDate,
-                                      QString token);
+    // Without a token nothing happens. A failure empties the slot and keeps the failure's full text.
+    QCoro::Task<> fetchDailyStatement(std::optional<qint64> branchId, QString startDate, QString endDate);
     // Without a token nothing happens. A failure keeps the earlier answer beside the error text. With
     // `allBranches` an owner asks for every branch, as for the staff payouts.
     QCoro::Task<> fetchFixedSalaryReport(std::optional<qint64> branchId, QString startDate, QString endDate,

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -73,12 +74,6 @@ const QIcon &branchLocateIcon() {
         outlineIcon(R"(<circle cx="12" cy="12" r="7"/><circle cx="12" cy="12" r="2.5"/>)"
                     R"(<path d="M12 2v3M12 19v3M2 12h3M19 12h3"/>)");
     return icon;
-}
-
-std::optional<QString> branchToken(const QWidget *page) {
-    Registry *registry = Registry::of(page);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth ? auth->token() : std::nullopt;
 }
 
 } // namespace
@@ -175,13 +170,13 @@ void BranchListScreen::keyPressEvent(QKeyEvent *event) {
 QCoro::Task<> BranchListScreen::reload() {
     if (refreshing_)
         co_return;
-    const std::optional<QString> token = branchToken(this);
+    const bool inSession = sessionOpenFor(this);
     BranchProvider *provider = branches_;
-    if (!token || !provider)
+    if (!inSession || !provider)
         co_return;
     refreshing_ = true;
     refreshButton_->setEnabled(false);
-    co_await scope_(provider->fetchBranches(*token));
+    co_await scope_(provider->fetchBranches());
     refreshing_ = false;
     refreshButton_->setEnabled(true);
 }
@@ -238,10 +233,10 @@ QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {
     if (!confirmed)
         co_return;
     BranchProvider *provider = branches_;
-    const std::optional<QString> token = branchToken(this);
-    if (!provider || !token || !provider->branches().contains(branch))
+    const bool inSession = sessionOpenFor(this);
+    if (!provider || !inSession || !provider->branches().contains(branch))
         co_return;
-    co_await scope_(provider->deleteBranch(*token, branch.id));
+    co_await scope_(provider->deleteBranch(branch.id));
     // The outcome is told whenever the page is still open, also when the list has become empty.
     const BranchProvider *holder = branches_;
     if (!holder)
@@ -390,9 +385,9 @@ QCoro::Task<> AddEditBranchScreen::saveForm() {
         co_return;
     if (!form_->validate())
         co_return;
-    const std::optional<QString> token = branchToken(this);
+    const bool inSession = sessionOpenFor(this);
     BranchProvider *provider = branches_;
-    if (!token || !provider)
+    if (!inSession || !provider)
         co_return;
     // The texts exactly as typed: blanks around them are the user's.
     Json body = Json::object();
@@ -410,9 +405,9 @@ QCoro::Task<> AddEditBranchScreen::saveForm() {
     std::exception_ptr thrown;
     try {
         if (branch_)
-            saved = co_await scope_(provider->updateBranch(*token, branch_->id, body));
+            saved = co_await scope_(provider->updateBranch(branch_->id, body));
         else
-            saved = co_await scope_(provider->createBranch(*token, body));
+            saved = co_await scope_(provider->createBranch(body));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {

@@ -145,7 +145,8 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
 
 bool VerificationRejectedScreen::isFinalStep() const {
     const AuthProvider *auth = auth_;
-    return auth && json::text(json::field(auth->user(), "business"), "status") == u"ocr_failed_twice";
+    const SessionUser user = signedInUser(auth);
+    return user.business && user.business->status == u"ocr_failed_twice";
 }
 
 QCoro::Task<> VerificationRejectedScreen::pickImage() {

@@ -141,11 +141,6 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
 }
 
-bool AddEditCustomerScreen::isOwner() const {
-    const AuthProvider *auth = authOf(this);
-    return auth && auth->role() == Role::Owner;
-}
-
 void AddEditCustomerScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (started_)
@@ -155,7 +150,7 @@ void AddEditCustomerScreen::showEvent(QShowEvent *event) {
     AuthProvider *auth = authOf(this);
     if (!editing_)
         form_->setChoice(branchField, auth ? auth->selectedBranchId() : std::nullopt);
-    form_->setFieldShown(branchField, isOwner());
+    form_->setFieldShown(branchField, signedInUser(authOf(this)).isOwner());
     refresh();
     const QPointer<AddEditCustomerScreen> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -169,9 +164,9 @@ void AddEditCustomerScreen::start() {
     if (CustomerProvider *provider = customers_)
         provider->clearErrors();
     AuthProvider *auth = authOf(this);
-    if (isOwner() && auth && auth->token())
+    if (signedInUser(authOf(this)).isOwner() && auth && auth->isSignedIn())
         if (BranchProvider *branches = branches_)
-            branches->fetchBranches(*auth->token());
+            branches->fetchBranches();
 }
 
 void AddEditCustomerScreen::refresh() {
@@ -198,26 +193,25 @@ QCoro::Task<> AddEditCustomerScreen::save() {
     if (!form_->validate())
         co_return;
     AuthProvider *auth = authOf(this);
-    if (!auth || !auth->token())
+    if (!auth || !auth->isSignedIn())
         co_return;
-    const QString token = *auth->token();
     const std::optional<qint64> chosen = form_->choice(branchField);
-    if (!editing_ && isOwner() && !chosen) {
+    if (!editing_ && signedInUser(authOf(this)).isOwner() && !chosen) {
         showGlobalSnackBar(chooseBranchText, true);
         co_return;
     }
-    const Json &user = auth->user();
-    const qint64 branchId = chosen ? *chosen : json::optInteger(json::field(user, "branch_id")).value_or(0);
+    const SessionUser user = auth->currentUser();
+    const qint64 branchId = chosen ? *chosen : user.branchId.value_or(0);
     Customer customer = form_->record();
     // An update keeps the customer's branch: the field shows it but cannot change it.
     customer.branchId = editing_ ? form_->original().branchId : std::optional<qint64>(branchId);
     bool saved = false;
     if (editing_) {
-        saved = co_await scope_(provider->updateCustomer(token, customer));
+        saved = co_await scope_(provider->updateCustomer(customer));
     } else {
         customer.id = 0;
-        customer.businessId = json::optInteger(json::field(user, "business_id")).value_or(0);
-        saved = co_await scope_(provider->createCustomer(token, customer, branchId));
+        customer.businessId = user.businessId.value_or(0);
+        saved = co_await scope_(provider->createCustomer(customer, branchId));
     }
     if (!saved) {
         form_->focusFirstError();

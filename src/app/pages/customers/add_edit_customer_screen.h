@@ -46,7 +46,6 @@ private:
     void start();
     void refresh();
     QCoro::Task<> save();
-    bool isOwner() const;
 
     bool editing_;
     FormPage *page_;

@@ -335,10 +335,10 @@ QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &t
     return button;
 }
 
-std::optional<QString> CustomerDetailScreen::token() const {
+bool CustomerDetailScreen::signedIn() const {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth ? auth->token() : std::nullopt;
+    return auth && auth->isSignedIn();
 }
 
 std::optional<CustomerStatement> CustomerDetailScreen::statement() const {
@@ -365,7 +365,7 @@ void CustomerDetailScreen::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> CustomerDetailScreen::loadAllData() {
-    const std::optional<QString> current = token();
+    const bool current = signedIn();
     if (!current) {
         loading_ = false;
         refresh();
@@ -379,8 +379,8 @@ QCoro::Task<> CustomerDetailScreen::loadAllData() {
     // Both reads run together; the spinner stays until both have ended.
     std::optional<QCoro::Task<>> statementRead;
     if (provider)
-        statementRead.emplace(provider->fetchStatement(*current, customer_.id));
-    QCoro::Task<> ordersRead = fetchCustomerOrders(*current);
+        statementRead.emplace(provider->fetchStatement(customer_.id));
+    QCoro::Task<> ordersRead = fetchCustomerOrders();
     if (statementRead)
         co_await scope_(std::move(*statementRead));
     co_await std::move(ordersRead);
@@ -390,13 +390,12 @@ QCoro::Task<> CustomerDetailScreen::loadAllData() {
     refresh();
 }
 
-QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders(QString token) {
+QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders() {
     Registry *registry = Registry::of(this);
     OrderProvider *provider = registry ? registry->read<OrderProvider>() : nullptr;
     if (!provider)
         co_return;
-    QCoro::Task<std::optional<QList<OrderGroup>>> reading =
-        provider->searchOrders(std::move(token), customer_.id);
+    QCoro::Task<std::optional<QList<OrderGroup>>> reading = provider->searchOrders(customer_.id);
     const std::optional<QList<OrderGroup>> read = co_await scope_(std::move(reading));
     if (!read) {
         qDebug() << "Could not fetch customer orders: the read failed";
@@ -686,10 +685,10 @@ void CustomerDetailScreen::showStatementSummary() {
 void CustomerDetailScreen::showPaymentDialog() {
     if (figures().unpaid <= payableDebt)
         return;
-    if (const std::optional<QString> current = token()) {
+    if (signedIn()) {
         Registry *registry = Registry::of(this);
         if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
-            finance->fetchAccounts(*current);
+            finance->fetchAccounts();
     }
     AccountPaymentDialog::Params params;
     params.title = QStringLiteral("Diiwaangeli Lacag Bixin");
@@ -711,12 +710,12 @@ void CustomerDetailScreen::showPaymentDialog() {
 QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayment payment) {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    const std::optional<QString> current = auth ? auth->token() : std::nullopt;
+    const bool current = auth && auth->isSignedIn();
     CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();
     const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
-    QCoro::Task<bool> paying = provider->makePayment(*current, customer_.id, payment.amount->toDouble(), date,
+    QCoro::Task<bool> paying = provider->makePayment(customer_.id, payment.amount->toDouble(), date,
                                                      payment.accountId, payment.note);
     const bool done = co_await scope_(std::move(paying));
     if (done) {

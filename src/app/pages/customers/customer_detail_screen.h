@@ -79,11 +79,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> fetchCustomerOrders(QString token);
+    QCoro::Task<> fetchCustomerOrders();
     QCoro::Task<> runNewOrder();
     // The payment of the open dialog: recorded, or refused with the service's reason under the amount.
     QCoro::Task<AccountPaymentEnd> payOpeningDebt(AccountPayment payment);
-    std::optional<QString> token() const;
+    bool signedIn() const;
     void refresh();
     void rebuildOrders();
     QWidget *contactButton(const QIcon &icon, const QString &text, const char *name);

@@ -55,7 +55,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     };
     params.onSearch = [this](const QString &) {
         // Sent only when the session had a token when the page last showed it.
-        if (token())
+        if (signedIn())
             fetchCustomers(true);
     };
     params.onRefresh = [this] { return fetchCustomers(true); };
@@ -94,10 +94,10 @@ void CustomerListScreen::showEvent(QShowEvent *event) {
     });
 }
 
-std::optional<QString> CustomerListScreen::token() const {
+bool CustomerListScreen::signedIn() const {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth ? auth->token() : std::nullopt;
+    return auth && auth->isSignedIn();
 }
 
 void CustomerListScreen::refresh() {
@@ -121,14 +121,13 @@ QCoro::Task<> CustomerListScreen::fetchCustomers(bool refresh) {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
     CustomerProvider *provider = customers_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         co_return;
-    const QString token = *auth->token();
     const std::optional<qint64> branchId = auth->selectedBranchId();
     if (refresh)
-        co_await provider->searchCustomer(token, shell_->searchText(), branchId);
+        co_await provider->searchCustomer(shell_->searchText(), branchId);
     else
-        co_await provider->fetchCustomers(token, branchId, false);
+        co_await provider->fetchCustomers(branchId, false);
 }
 
 void CustomerListScreen::onBranchChanged() {
@@ -156,7 +155,7 @@ QList<ListPageShell::RowAction> CustomerListScreen::actionsFor(int row) {
     return {{QStringLiteral("Wax ka bedel"), kitIcon(KitIcon::edit),
              [this, customer] { scope_.launch(openForm(customer)); }},
             {QStringLiteral("Tirtir"), kitIcon(KitIcon::deleteBin),
-             [this, id] { scope_.launch(confirmDelete(token(), id)); }}};
+             [this, id] { scope_.launch(confirmDelete(signedIn(), id)); }}};
 }
 
 QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
@@ -175,20 +174,20 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
                         : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
 }
 
-QCoro::Task<> CustomerListScreen::confirmDelete(std::optional<QString> token, qint64 customerId) {
+QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId) {
     const bool confirmed = co_await scope_(AppDialog::confirm(
         this, appText(this, QStringLiteral("Xaqiijin")),
         appText(this,
                 QStringLiteral(
                     "Ma hubtaa inaad tirtirto macmiilkaan? Tani waxay tirtiri kartaa dhammaan xogtiisa.")),
         appText(this, QStringLiteral("Haa, Tirtir")), appText(this, QStringLiteral("Maya")), true));
-    if (!confirmed || !token)
+    if (!confirmed || !signedIn)
         co_return;
     CustomerProvider *provider = customers_;
     if (!provider)
         co_return;
     showMessage(QStringLiteral("Fadlan sug..."));
-    co_await scope_(provider->deleteCustomer(*token, customerId));
+    co_await scope_(provider->deleteCustomer(customerId));
     provider = customers_;
     if (!provider)
         co_return;

@@ -43,9 +43,9 @@ private:
     void openCustomer(int row);
     QList<ListPageShell::RowAction> actionsFor(int row);
     QCoro::Task<> openForm(std::optional<Customer> customer);
-    QCoro::Task<> confirmDelete(std::optional<QString> token, qint64 customerId);
+    QCoro::Task<> confirmDelete(bool signedIn, qint64 customerId);
     void showMessage(const QString &text, bool isError = false);
-    std::optional<QString> token() const;
+    bool signedIn() const;
 
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;

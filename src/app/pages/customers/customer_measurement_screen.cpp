@@ -188,19 +188,19 @@ void CustomerMeasurementScreen::showEvent(QShowEvent *event) {
     start();
 }
 
-// Opening: the token of the moment, the holder's types and customer slot emptied, the sets read.
+// Opening: whether a session is open, the holder's types and customer slot emptied, the sets read.
 void CustomerMeasurementScreen::start() {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    token_ = auth ? auth->token() : std::nullopt;
+    signedIn_ = auth && auth->isSignedIn();
     MeasurementProvider *provider = measurements_;
     if (!provider)
         return;
     provider->clearTypes();
     provider->clearCustomerMeasurements();
     refresh();
-    if (token_)
-        provider->fetchMeasurementSets(*token_);
+    if (signedIn_)
+        provider->fetchMeasurementSets();
 }
 
 // Leaving by the back action empties the holder's types and customer slot again.
@@ -370,7 +370,7 @@ void CustomerMeasurementScreen::placeInputs(const QList<qint64> &order) {
 
 void CustomerMeasurementScreen::chooseSet(qint64 setId) {
     MeasurementProvider *provider = measurements_;
-    if (!token_ || !provider) {
+    if (!signedIn_ || !provider) {
         refresh(); // the picker shows what is chosen, which is still nothing
         return;
     }
@@ -378,21 +378,21 @@ void CustomerMeasurementScreen::chooseSet(qint64 setId) {
     refresh();
     // Each load counts its generation up at once (before its first wait): the page remembers them.
     const QPointer<MeasurementProvider> holder(provider);
-    provider->fetchMeasurementTypes(*token_, setId);
+    provider->fetchMeasurementTypes(setId);
     if (!holder)
         return;
     typesAsked_ = holder->typesGeneration();
-    provider->fetchCustomerMeasurements(*token_, customerId_);
+    provider->fetchCustomerMeasurements(customerId_);
     if (holder)
         valuesAsked_ = holder->customerGeneration();
 }
 
 void CustomerMeasurementScreen::retryValues() {
     MeasurementProvider *provider = measurements_;
-    if (!provider || !token_)
+    if (!provider || !signedIn_)
         return;
     const QPointer<MeasurementProvider> holder(provider);
-    provider->fetchCustomerMeasurements(*token_, customerId_);
+    provider->fetchCustomerMeasurements(customerId_);
     if (holder)
         valuesAsked_ = holder->customerGeneration();
 }
@@ -416,7 +416,7 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
     // Only values this page loaded (or the user typed over them) are ever sent.
     if (!ownsTypes(*provider) || !ownsValues(*provider))
         co_return;
-    if (!token_)
+    if (!signedIn_)
         co_return;
     const QList<qint64> inputs = inputTypeIds();
     if (inputs.isEmpty()) {
@@ -436,7 +436,7 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
     lastSentTypeIds_ = sent;
     Json body = Json::object();
     body["measurements"] = std::move(entries);
-    QCoro::Task<bool> saving = provider->saveMeasurements(customerId_, std::move(body), *token_);
+    QCoro::Task<bool> saving = provider->saveMeasurements(customerId_, std::move(body));
     const bool saved = co_await scope_(std::move(saving));
     if (!saved)
         co_return;

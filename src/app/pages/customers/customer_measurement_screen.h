@@ -94,7 +94,7 @@ private:
 
     qint64 customerId_;
     QString customerName_;
-    std::optional<QString> token_;
+    bool signedIn_ = false; // a session was open when the page opened
     std::optional<qint64> chosenSetId_;
     QHash<qint64, QString> keptTexts_; // the texts of inputs of another set
     QList<qint64> lastSentTypeIds_;

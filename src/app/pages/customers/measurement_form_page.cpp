@@ -3,7 +3,7 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
-#include "ui/binding/session_token.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -51,9 +51,9 @@ QCoro::Task<> MeasurementFormPage::save() {
         co_return;
     if (!form_->validate())
         co_return;
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     MeasurementProvider *provider = measurements_;
-    if (!token || !provider)
+    if (!inSession || !provider)
         co_return;
     provider->clearErrors();
     saving_ = true;
@@ -63,7 +63,7 @@ QCoro::Task<> MeasurementFormPage::save() {
     bool saved = false;
     std::exception_ptr failure;
     try {
-        saved = co_await scope_(send(*provider, *token));
+        saved = co_await scope_(send(*provider));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {

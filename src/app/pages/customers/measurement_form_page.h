@@ -40,7 +40,7 @@ protected:
     // The holder's message after a refused save of this kind of record.
     virtual std::optional<QString> holderError(const MeasurementProvider &provider) const = 0;
     // Sends the form's values; true when the record was saved.
-    virtual QCoro::Task<bool> send(MeasurementProvider &provider, QString token) = 0;
+    virtual QCoro::Task<bool> send(MeasurementProvider &provider) = 0;
 
 private:
     void refresh();

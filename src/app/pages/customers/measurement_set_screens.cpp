@@ -4,8 +4,8 @@
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/binding/session_token.h"
 #include "pages/customers/measurement_type_screens.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -71,9 +71,9 @@ QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
 }
 
 QCoro::Task<> MeasurementSetListScreen::fetch() {
-    const std::optional<QString> token = sessionTokenOf(this);
-    if (MeasurementProvider *provider = measurements_; provider && token)
-        co_await provider->fetchMeasurementSets(*token);
+    const bool inSession = sessionOpenFor(this);
+    if (MeasurementProvider *provider = measurements_; provider && inSession)
+        co_await provider->fetchMeasurementSets();
 }
 
 QCoro::Task<> MeasurementSetListScreen::deleteSet(const MeasurementSet &set) {
@@ -87,11 +87,11 @@ QCoro::Task<> MeasurementSetListScreen::deleteSet(const MeasurementSet &set) {
     const qint64 id = set.id;
     // Run once the user has confirmed, the page still shown.
     return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
-        const std::optional<QString> token = sessionTokenOf(self);
+        const bool inSession = sessionOpenFor(self);
         MeasurementProvider *provider = self->measurements_;
-        if (!token || !provider)
+        if (!inSession || !provider)
             return std::nullopt;
-        return provider->deleteMeasurementSet(id, *token);
+        return provider->deleteMeasurementSet(id);
     });
 }
 
@@ -131,9 +131,9 @@ std::optional<QString> AddEditMeasurementSetScreen::holderError(const Measuremen
     return provider.errorMessage();
 }
 
-QCoro::Task<bool> AddEditMeasurementSetScreen::send(MeasurementProvider &provider, QString token) {
+QCoro::Task<bool> AddEditMeasurementSetScreen::send(MeasurementProvider &provider) {
     const QString name = form()->text(setNameField); // as typed
     if (set_)
-        co_return co_await provider.updateMeasurementSet(name, set_->id, token);
-    co_return co_await provider.addMeasurementSet(name, token);
+        co_return co_await provider.updateMeasurementSet(name, set_->id);
+    co_return co_await provider.addMeasurementSet(name);
 }

@@ -53,7 +53,7 @@ public:
 protected:
     bool holderBusy(const MeasurementProvider &provider) const override;
     std::optional<QString> holderError(const MeasurementProvider &provider) const override;
-    QCoro::Task<bool> send(MeasurementProvider &provider, QString token) override;
+    QCoro::Task<bool> send(MeasurementProvider &provider) override;
 
 private:
     std::optional<MeasurementSet> set_;

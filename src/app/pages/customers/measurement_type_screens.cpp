@@ -4,7 +4,7 @@
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
-#include "ui/binding/session_token.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -79,9 +79,9 @@ QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {
 }
 
 QCoro::Task<> MeasurementTypeListScreen::fetch() {
-    const std::optional<QString> token = sessionTokenOf(this);
-    if (MeasurementProvider *provider = measurements_; provider && token)
-        co_await provider->fetchMeasurementTypes(*token, set_.id);
+    const bool inSession = sessionOpenFor(this);
+    if (MeasurementProvider *provider = measurements_; provider && inSession)
+        co_await provider->fetchMeasurementTypes(set_.id);
 }
 
 QCoro::Task<> MeasurementTypeListScreen::deleteType(const MeasurementType &type) {
@@ -92,11 +92,11 @@ QCoro::Task<> MeasurementTypeListScreen::deleteType(const MeasurementType &type)
     const qint64 id = type.id;
     // Run once the user has confirmed, the page still shown.
     return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
-        const std::optional<QString> token = sessionTokenOf(self);
+        const bool inSession = sessionOpenFor(self);
         MeasurementProvider *provider = self->measurements_;
-        if (!token || !provider)
+        if (!inSession || !provider)
             return std::nullopt;
-        return provider->deleteMeasurementType(*token, id);
+        return provider->deleteMeasurementType(id);
     });
 }
 
@@ -157,10 +157,10 @@ std::optional<QString> AddEditMeasurementTypeScreen::holderError(const Measureme
     return provider.typesError();
 }
 
-QCoro::Task<bool> AddEditMeasurementTypeScreen::send(MeasurementProvider &provider, QString token) {
+QCoro::Task<bool> AddEditMeasurementTypeScreen::send(MeasurementProvider &provider) {
     const QString dataKey = dataKeyOf(form()->text(typeKeyField));
     const QString displayName = form()->text(typeDisplayField); // as typed
     if (type_)
-        co_return co_await provider.updateMeasurementType(displayName, dataKey, token, type_->id);
-    co_return co_await provider.addMeasurementType(displayName, dataKey, set_.id, token);
+        co_return co_await provider.updateMeasurementType(displayName, dataKey, type_->id);
+    co_return co_await provider.addMeasurementType(displayName, dataKey, set_.id);
 }

@@ -58,7 +58,7 @@ public:
 protected:
     bool holderBusy(const MeasurementProvider &provider) const override;
     std::optional<QString> holderError(const MeasurementProvider &provider) const override;
-    QCoro::Task<bool> send(MeasurementProvider &provider, QString token) override;
+    QCoro::Task<bool> send(MeasurementProvider &provider) override;
 
 private:
     MeasurementSet set_;

@@ -6,7 +6,7 @@
 #include "data/finance/commission_provider.h"
 #include "data/inventory/product.h"
 #include "data/inventory/product_provider.h"
-#include "ui/binding/session_token.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -98,9 +98,9 @@ QWidget *CommissionListScreen::cardOf(const CommissionRate &rate) {
 }
 
 QCoro::Task<> CommissionListScreen::fetch() {
-    const std::optional<QString> token = sessionTokenOf(this);
-    if (CommissionProvider *provider = rates_; provider && token)
-        co_await provider->fetchRates(*token);
+    const bool inSession = sessionOpenFor(this);
+    if (CommissionProvider *provider = rates_; provider && inSession)
+        co_await provider->fetchRates();
 }
 
 void CommissionListScreen::addRecord() { scope_.launch(add()); }
@@ -124,13 +124,16 @@ QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
     const qint64 id = rate.id;
     // Returned, not awaited here: GCC 12 destroys a temporary inside a co_await expression twice, and
     // this lambda holds a QPointer.
-    return confirmDeletion(std::move(message), [self, id]() -> std::optional<QCoro::Task<>> {
-        const std::optional<QString> token = sessionTokenOf(self);
-        CommissionProvider *provider = self ? static_cast<CommissionProvider *>(self->rates_) : nullptr;
-        if (!token || !provider)
-            return std::nullopt;
-        return provider->deleteRate(*token, id);
-    }, QStringLiteral("Tirtir qiimaha shaqada"));
+    return confirmDeletion(
+        std::move(message),
+        [self, id]() -> std::optional<QCoro::Task<>> {
+            const bool inSession = sessionOpenFor(self);
+            CommissionProvider *provider = self ? static_cast<CommissionProvider *>(self->rates_) : nullptr;
+            if (!inSession || !provider)
+                return std::nullopt;
+            return provider->deleteRate(id);
+        },
+        QStringLiteral("Tirtir qiimaha shaqada"));
 }
 
 const QStringList &AddCommissionScreen::taskTypes() {
@@ -219,9 +222,9 @@ void AddCommissionScreen::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> AddCommissionScreen::loadProducts() {
-    const std::optional<QString> token = sessionTokenOf(this);
-    if (ProductProvider *provider = products_; provider && token)
-        co_await scope_(provider->fetchProducts(*token));
+    const bool inSession = sessionOpenFor(this);
+    if (ProductProvider *provider = products_; provider && inSession)
+        co_await scope_(provider->fetchProducts());
 }
 
 void AddCommissionScreen::refresh() {
@@ -271,20 +274,19 @@ void AddCommissionScreen::refresh() {
 QCoro::Task<> AddCommissionScreen::save() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     CommissionProvider *provider = rates_;
     const std::optional<qint64> product = form_->choice(rateProductField);
     const std::optional<qint64> task = form_->choice(rateTaskField);
     const std::optional<double> amount = amountOf(form_->text(rateAmountField));
-    if (!token || !provider || !product || !task || *task < 0 || *task >= taskTypes().size() || !amount)
+    if (!inSession || !provider || !product || !task || *task < 0 || *task >= taskTypes().size() || !amount)
         co_return;
     saving_ = true;
     submitted_ = true;
     error_.clear();
     refresh();
     try {
-        const bool saved =
-            co_await scope_(provider->addRate(*token, *product, taskTypes().at(*task), *amount));
+        const bool saved = co_await scope_(provider->addRate(*product, taskTypes().at(*task), *amount));
         if (saved) {
             saving_ = false;
             refresh();

@@ -215,23 +215,15 @@ void CreateExpenseScreen::showEvent(QShowEvent *event) {
     // The holders of the frame are known once the page is in it.
     started_ = true;
     const AuthProvider *auth = auth_;
-    if (!expense_ && auth && auth->role() != Role::Owner) {
-        const Json &branch = json::field(auth->user(), "branch_id");
-        if (!branch.is_boolean())
-            branchId_ = json::optInteger(branch);
-    }
-    form_->setFieldShown(branchField, isOwner());
+    if (!expense_ && auth && !auth->currentUser().isOwner())
+        branchId_ = auth->currentUser().branchId;
+    form_->setFieldShown(branchField, signedInUser(auth_).isOwner());
     rebuildBranches();
     rebuildAccounts();
     scope_.launch(fetchInitialData());
 }
 
 CreateExpenseScreen::~CreateExpenseScreen() = default;
-
-bool CreateExpenseScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
 
 void CreateExpenseScreen::refresh() {
     save_->setVisible(!saving_);
@@ -245,13 +237,13 @@ QCoro::Task<> CreateExpenseScreen::fetchInitialData() {
     AuthProvider *auth = auth_;
     FinanceProvider *finance = finance_;
     BranchProvider *branches = branches_;
-    if (auth && auth->token()) {
-        const QString token = *auth->token();
+    if (auth && auth->isSignedIn()) {
         try {
-            QCoro::Task<> accounts = finance ? finance->fetchAccounts(token) : QCoro::Task<>();
-            const bool needBranches = isOwner() && branches && branches->branches().isEmpty();
+            QCoro::Task<> accounts = finance ? finance->fetchAccounts() : QCoro::Task<>();
+            const bool needBranches =
+                signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty();
             if (needBranches) {
-                QCoro::Task<> branchList = branches->fetchBranches(token);
+                QCoro::Task<> branchList = branches->fetchBranches();
                 if (finance)
                     co_await scope_(std::move(accounts));
                 co_await scope_(std::move(branchList));
@@ -374,13 +366,12 @@ QCoro::Task<> CreateExpenseScreen::submit() {
     refresh();
     AuthProvider *auth = auth_;
     ExpenseProvider *provider = expenses_;
-    if (!auth || !auth->token() || !provider) {
+    if (!auth || !auth->isSignedIn() || !provider) {
         showErrorDialog(appText(this, QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal.")));
         saving_ = false;
         refresh();
         co_return;
     }
-    const QString token = *auth->token();
     const QString category = category_.value_or(QString());
     const QString descriptionText = form_->text(descriptionField);
     const std::optional<QString> description =
@@ -391,9 +382,8 @@ QCoro::Task<> CreateExpenseScreen::submit() {
         if (!expense_ && !branchId_)
             throw std::runtime_error(appText(this, QStringLiteral("Fadlan dooro laan.")).toStdString());
         QCoro::Task<bool> sending =
-            expense_
-                ? provider->updateExpense(token, expense_->id, category, amount, day, accountId_, description)
-                : provider->createExpense(token, *branchId_, category, amount, day, *accountId_, description);
+            expense_ ? provider->updateExpense(expense_->id, category, amount, day, accountId_, description)
+                     : provider->createExpense(*branchId_, category, amount, day, *accountId_, description);
         const bool saved = co_await scope_(std::move(sending));
         if (saved) {
             const QString done = expense_ ? QStringLiteral("Kharashka waa la beddelay.")

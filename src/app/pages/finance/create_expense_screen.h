@@ -59,7 +59,6 @@ private:
     void rebuildAccounts();
     void rebuildBranches();
     void showErrorDialog(const QString &text);
-    bool isOwner() const;
 
     std::optional<OperationalExpense> expense_;
     Watched<AuthProvider> auth_;

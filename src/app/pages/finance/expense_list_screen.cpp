@@ -152,11 +152,6 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
 
 ExpenseListScreen::~ExpenseListScreen() = default;
 
-bool ExpenseListScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 void ExpenseListScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (started_)
@@ -165,8 +160,9 @@ void ExpenseListScreen::showEvent(QShowEvent *event) {
     QTimer::singleShot(0, this, [this] {
         AuthProvider *auth = auth_;
         BranchProvider *branches = branches_;
-        if (isOwner() && auth && auth->token() && branches && branches->branches().isEmpty())
-            scope_.launch(branches->fetchBranches(*auth->token()));
+        if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches &&
+            branches->branches().isEmpty())
+            scope_.launch(branches->fetchBranches());
         scope_.launch(reload());
     });
 }
@@ -180,7 +176,7 @@ void ExpenseListScreen::retranslate() {
             branch.choices.append({entry.id, entry.name});
     branch.value = branchId_.value_or(everyBranch);
     branchFilter_->setParams(branch);
-    branchFilter_->setVisible(isOwner());
+    branchFilter_->setVisible(signedInUser(auth_).isOwner());
 }
 
 void ExpenseListScreen::applySearch() { model_->setRows(search_.matching(query_)); }
@@ -218,7 +214,7 @@ QCoro::Task<> ExpenseListScreen::reload(bool resetFilters) {
     }
     AuthProvider *auth = auth_;
     ExpenseProvider *provider = expenses_;
-    if (!auth || !provider || !auth->token()) {
+    if (!auth || !provider || !auth->isSignedIn()) {
         loading_ = false;
         refresh();
         co_return;
@@ -231,13 +227,12 @@ QCoro::Task<> ExpenseListScreen::reload(bool resetFilters) {
         reloadPending_ = false;
         auth = auth_;
         provider = expenses_;
-        if (!auth || !provider || !auth->token())
+        if (!auth || !provider || !auth->isSignedIn())
             break;
-        const QString token = *auth->token();
-        const std::optional<qint64> branch = isOwner() ? branchId_ : std::nullopt;
+        const std::optional<qint64> branch = signedInUser(auth_).isOwner() ? branchId_ : std::nullopt;
         ++loadsStarted_;
         try {
-            co_await scope_(provider->fetchExpenses(token, branch));
+            co_await scope_(provider->fetchExpenses(branch));
             error_.reset();
         } catch (const PageClosed &) {
             throw;
@@ -294,13 +289,13 @@ QCoro::Task<> ExpenseListScreen::remove(OperationalExpense expense) {
         co_return;
     AuthProvider *auth = auth_;
     ExpenseProvider *provider = expenses_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         co_return;
     deleting_ = true;
     refresh();
     bool unknown = false;
     try {
-        co_await scope_(provider->deleteExpense(*auth->token(), expense.id));
+        co_await scope_(provider->deleteExpense(expense.id));
         showGlobalSnackBar(appText(this, QStringLiteral("Kharashka waa la tirtiray.")));
     } catch (const PageClosed &) {
         throw;

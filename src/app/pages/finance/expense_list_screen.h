@@ -81,7 +81,6 @@ private:
     void refresh();
     void retranslate();
     void applySearch();
-    bool isOwner() const;
     QList<ListPageShell::RowAction> actionsFor(int row);
 
     Watched<ExpenseProvider> expenses_;

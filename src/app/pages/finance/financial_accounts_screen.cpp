@@ -9,6 +9,7 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "pages/finance/money_movement_form.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -86,12 +87,6 @@ const QIcon &accountsTypeIcon(const QString &type) {
         return phone;
     }
     return accountsBankIcon();
-}
-
-std::optional<QString> accountsToken(const QWidget *page) {
-    Registry *registry = Registry::of(page);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth ? auth->token() : std::nullopt;
 }
 
 } // namespace
@@ -210,15 +205,14 @@ void FinancialAccountsScreen::keyPressEvent(QKeyEvent *event) {
 }
 
 QCoro::Task<> FinancialAccountsScreen::reload() {
-    const std::optional<QString> token = accountsToken(this);
     FinanceProvider *finance = finance_;
     BranchProvider *branches = branches_;
-    if (!token || !finance)
+    if (!sessionOpenFor(this) || !finance)
         co_return;
     // Both reads run at once.
-    QCoro::Task<> accounts = finance->fetchAccounts(*token);
+    QCoro::Task<> accounts = finance->fetchAccounts();
     if (branches) {
-        QCoro::Task<> branchList = branches->fetchBranches(*token);
+        QCoro::Task<> branchList = branches->fetchBranches();
         co_await scope_(std::move(branchList));
     }
     co_await scope_(std::move(accounts));
@@ -430,8 +424,7 @@ void CreateAccountScreen::submit() {
 
 QCoro::Task<> CreateAccountScreen::send() {
     FinanceProvider *finance = finance_;
-    const std::optional<QString> token = accountsToken(this);
-    if (!finance || !token) {
+    if (!finance || !sessionOpenFor(this)) {
         submitting_ = false;
         refresh();
         co_return;
@@ -451,7 +444,7 @@ QCoro::Task<> CreateAccountScreen::send() {
     QString failure;
     std::optional<Json> fieldErrors;
     try {
-        co_await scope_(finance->createAccount(*token, name, type, number, branch, balance, actionKey_));
+        co_await scope_(finance->createAccount(name, type, number, branch, balance, actionKey_));
     } catch (const PageClosed &) {
         throw;
     } catch (const AuthException &error) {

@@ -269,16 +269,16 @@ AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceFie
 AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
 AppTextField *MoneyMovementForm::noteField() const { return form_->textField(movementNote); }
 
-std::optional<QString> MoneyMovementForm::token() const {
+bool MoneyMovementForm::signedIn() const {
     const AuthProvider *auth = auth_;
-    return auth ? auth->token() : std::nullopt;
+    return auth && auth->isSignedIn();
 }
 
 bool MoneyMovementForm::isAllowed() const {
     if (!isOwnerOnly())
         return true;
     const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
+    return auth && auth->currentUser().isOwner();
 }
 
 void MoneyMovementForm::showEvent(QShowEvent *event) {
@@ -295,10 +295,9 @@ void MoneyMovementForm::showEvent(QShowEvent *event) {
 
 QCoro::Task<> MoneyMovementForm::loadAccounts() {
     FinanceProvider *finance = finance_;
-    const std::optional<QString> signedIn = token();
-    if (!finance || !signedIn)
+    if (!finance || !signedIn())
         co_return;
-    co_await scope_(finance->fetchAccounts(*signedIn));
+    co_await scope_(finance->fetchAccounts());
 }
 
 void MoneyMovementForm::setFields(const QList<QWidget *> &fields) {
@@ -441,7 +440,7 @@ void MoneyMovementForm::submit() {
     const bool choicesPass = checks_->validate();
     if (!fieldsPass || !choicesPass)
         return;
-    if (!token() || !isAllowed())
+    if (!signedIn() || !isAllowed())
         return;
     // What is sent is read now: nothing typed or chosen later changes it.
     Movement sent;
@@ -456,7 +455,6 @@ void MoneyMovementForm::submit() {
 }
 
 QCoro::Task<> MoneyMovementForm::send(Movement sent) {
-    const QString signedIn = token().value_or(QString());
     const Money amount = sent.amount;
     const QString note = sent.note;
     const qint64 source = sent.source;
@@ -473,19 +471,19 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
         case MoneyMovement::transfer:
             if (!finance)
                 co_return;
-            co_await scope_(finance->transferMoney(signedIn, source, sent.target, note, amount, key));
+            co_await scope_(finance->transferMoney(source, sent.target, note, amount, key));
             successText = QStringLiteral("Lacagta waa la wareejiyay!");
             break;
         case MoneyMovement::withdrawal:
             if (!finance)
                 co_return;
-            co_await scope_(finance->withdrawMoney(signedIn, source, note, amount, key));
+            co_await scope_(finance->withdrawMoney(source, note, amount, key));
             successText = QStringLiteral("Lacagta waa la diiwaangeliyay!");
             break;
         case MoneyMovement::deposit:
             if (!finance || !account_)
                 co_return;
-            co_await scope_(finance->deposit(signedIn, account_->id, amount, note, sent.date, key));
+            co_await scope_(finance->deposit(account_->id, amount, note, sent.date, key));
             successText = QStringLiteral("Lacagta si guul leh ayaa loo shubay.");
             break;
         case MoneyMovement::supplier: {
@@ -498,7 +496,7 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
                                                    .toString(sent.date.date(), QStringLiteral("yyyy-MM-dd")));
             body["financial_account_id"] = source;
             body["note"] = json::toStd(note);
-            const bool paid = co_await scope_(suppliers->makePayment(signedIn, body, key));
+            const bool paid = co_await scope_(suppliers->makePayment(body, key));
             if (paid) {
                 successText = QStringLiteral("Guul: Lacagta waa la bixiyay!");
             } else if (suppliers->outcomeUnknown()) {
@@ -523,7 +521,7 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
     }
     if (unknown && movement_ == MoneyMovement::supplier && finance) {
         // The paying account may have changed as well.
-        co_await scope_(finance->fetchAccounts(signedIn));
+        co_await scope_(finance->fetchAccounts());
     }
     form_->setSaving(false);
     if (!successText.isEmpty()) {

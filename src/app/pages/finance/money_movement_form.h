@@ -123,7 +123,7 @@ private:
     QCoro::Task<> send(Movement sent);
     void refresh();
     bool isAllowed() const;
-    std::optional<QString> token() const;
+    bool signedIn() const;
 
     MoneyMovement movement_;
     std::optional<FinancialAccount> account_;

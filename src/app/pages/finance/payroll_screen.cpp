@@ -198,14 +198,9 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
 
 PayrollScreen::~PayrollScreen() = default;
 
-bool PayrollScreen::isOwner() const {
+bool PayrollScreen::signedIn() const {
     const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
-std::optional<QString> PayrollScreen::token() const {
-    const AuthProvider *auth = auth_;
-    return auth ? auth->token() : std::nullopt;
+    return auth && auth->isSignedIn();
 }
 
 void PayrollScreen::showEvent(QShowEvent *event) {
@@ -218,13 +213,12 @@ void PayrollScreen::showEvent(QShowEvent *event) {
         if (!self)
             return;
         self->loadData();
-        const std::optional<QString> token = self->token();
-        if (!token)
+        if (!self->signedIn())
             return;
-        if (BranchProvider *branches = self->branches_; branches && self->isOwner())
-            self->scope_.launch(branches->fetchBranches(*token));
+        if (BranchProvider *branches = self->branches_; branches && signedInUser(self->auth_).isOwner())
+            self->scope_.launch(branches->fetchBranches());
         if (FinanceProvider *finance = self->finance_)
-            self->scope_.launch(finance->fetchAccounts(*token, std::nullopt));
+            self->scope_.launch(finance->fetchAccounts(std::nullopt));
     });
 }
 
@@ -253,18 +247,17 @@ void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
 }
 
 void PayrollScreen::loadData() {
-    const std::optional<QString> accessToken = token();
-    if (!accessToken)
+    if (!signedIn())
         return;
-    scope_.launch(loadStatus(*accessToken, salaryMonthText(month_), branch_));
+    scope_.launch(loadStatus(salaryMonthText(month_), branch_));
     scope_.launch(loadReport(month_, branch_));
 }
 
-QCoro::Task<> PayrollScreen::loadStatus(QString token, QString month, std::optional<qint64> branch) {
+QCoro::Task<> PayrollScreen::loadStatus(QString month, std::optional<qint64> branch) {
     SalaryProvider *salaries = salaries_;
     if (!salaries)
         co_return;
-    co_await scope_(salaries->fetchSalaryStatus(std::move(token), std::move(month), branch));
+    co_await scope_(salaries->fetchSalaryStatus(std::move(month), branch));
 }
 
 QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branch) {
@@ -296,7 +289,7 @@ QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branc
 
 void PayrollScreen::refreshPage() {
     const ColorScheme &c = kit::colors(this);
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
     appBar_->setParams(
         {.title = appText(this, QStringLiteral("Mushaarka (Payroll)")), .actions = {refresh_}});
     const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
@@ -518,13 +511,11 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     dialogOpen_ = false;
     if (!payment)
         co_return;
-    const std::optional<QString> accessToken = token();
     SalaryProvider *payer = salaries_;
-    if (!accessToken || !payer)
+    if (!signedIn() || !payer)
         co_return;
-    const bool paid =
-        co_await scope_(payer->paySalary(*accessToken, *row.id, monthText, payment->accountId,
-                                         payment->paymentDate.toString(QStringLiteral("yyyy-MM-dd"))));
+    const bool paid = co_await scope_(payer->paySalary(
+        *row.id, monthText, payment->accountId, payment->paymentDate.toString(QStringLiteral("yyyy-MM-dd"))));
     if (paid) {
         showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
         co_return;

@@ -74,15 +74,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QCoro::Task<> loadStatus(QString token, QString month, std::optional<qint64> branch);
+    QCoro::Task<> loadStatus(QString month, std::optional<qint64> branch);
     QCoro::Task<> loadReport(QDate month, std::optional<qint64> branch);
     void refreshPage();
     void redrawPayTab(bool owner);
     void redrawReportTab();
     QWidget *salaryCard(const SalaryStatusRow &row, bool owner);
     QWidget *reportCard(const PaidSalariesReport::Row &row);
-    bool isOwner() const;
-    std::optional<QString> token() const;
+    bool signedIn() const;
 
     Watched<SalaryProvider> salaries_;
     Watched<ReportProvider> reports_;

@@ -464,12 +464,10 @@ QCoro::Task<> BusinessActions::openWork(QWidget *context, QWidget *page) {
         co_return;
     Registry *registry = Registry::of(owner);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    if (!auth || !auth->token())
+    if (!auth)
         co_return;
     DashboardProvider *figures = registry->read<DashboardProvider>();
     if (!figures)
         co_return;
-    const std::optional<QString> token = auth->token();
-    const std::optional<qint64> branch = auth->selectedBranchId();
-    co_await figures->fetchDashboardData(token, branch);
+    co_await figures->fetchDashboardData(auth->selectedBranchId());
 }

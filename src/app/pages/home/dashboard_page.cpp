@@ -317,7 +317,7 @@ const DashboardData &DashboardPage::shownData() const {
     if (!figures_ || !auth_ || !figures_->dashboardData())
         return none;
     // Figures of an earlier session's token are never shown, not even before the first load.
-    if (figures_->requestedToken() != auth_->token())
+    if (!figures_->isForSession())
         return none;
     return *figures_->dashboardData();
 }
@@ -325,7 +325,7 @@ const DashboardData &DashboardPage::shownData() const {
 bool DashboardPage::isProductionWorker() const { return auth_ && ::isProductionWorker(auth_->role()); }
 
 QString DashboardPage::displayName() const {
-    const User user = auth_ ? auth_->currentUser() : User();
+    const SessionUser user = signedInUser(auth_);
     const BusinessInfo business = user.business.value_or(BusinessInfo());
     for (const auto &candidate : {user.fullName, user.name, business.ownerName, business.businessName})
         if (candidate)

@@ -154,11 +154,8 @@ QCoro::Task<> HomeScreen::fetchDashboardData() {
     const QPointer<DashboardProvider> figures = figures_.get();
     if (!auth || !figures)
         co_return;
-    const std::optional<QString> token = auth->token();
-    if (!token)
-        co_return;
     const std::optional<qint64> branch = auth->selectedBranchId();
-    co_await figures->fetchDashboardData(token, branch);
+    co_await figures->fetchDashboardData(branch);
 }
 
 // Loads asked for by the first frame and by the session's notices of one turn of the event loop come
@@ -176,11 +173,8 @@ void HomeScreen::scheduleLoad() {
 void HomeScreen::loadOnNotice() {
     if (!observedAuth_ || !figures_)
         return;
-    const std::optional<QString> token = observedAuth_->token();
-    if (!token)
-        return;
     // The read the holder began while this page was being built is the first load.
-    if (figures_->takeEarlyRead(token, observedAuth_->selectedBranchId()))
+    if (figures_->takeEarlyRead(observedAuth_->selectedBranchId()))
         return;
     fetchDashboardData();
 }

@@ -478,7 +478,7 @@ QString MainDrawer::rowsKey() const {
 
 void MainDrawer::refreshHeader() {
     const ColorScheme &c = kit::colors(this);
-    const User user = auth() ? auth()->currentUser() : User();
+    const SessionUser user = signedInUser(auth());
     QString name = user.fullName.value_or(QString()).trimmed();
     if (name.isEmpty())
         name = fallbackName;

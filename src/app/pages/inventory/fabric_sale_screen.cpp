@@ -385,14 +385,14 @@ void FabricSaleScreen::showEvent(QShowEvent *event) {
     refreshHistoryView();
     // After the first frame, as the page is drawn: the accounts, the history and the branches.
     QTimer::singleShot(0, this, [this] {
-        const std::optional<QString> token = this->token();
-        if (!token)
+        const bool inSession = signedIn();
+        if (!inSession)
             return;
         if (FinanceProvider *finance = finance_)
-            scope_.launch(finance->fetchAccounts(*token));
+            scope_.launch(finance->fetchAccounts());
         startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
         if (BranchProvider *branches = branches_)
-            scope_.launch(branches->fetchBranches(*token));
+            scope_.launch(branches->fetchBranches());
     });
 }
 
@@ -404,14 +404,9 @@ void FabricSaleScreen::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-std::optional<QString> FabricSaleScreen::token() const {
+bool FabricSaleScreen::signedIn() const {
     const AuthProvider *auth = auth_;
-    return auth ? auth->token() : std::nullopt;
-}
-
-bool FabricSaleScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
+    return auth && auth->isSignedIn();
 }
 
 void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
@@ -523,7 +518,7 @@ void FabricSaleScreen::rebuildBranches() {
     const BranchProvider *branches = branches_;
     std::optional<qint64> own;
     if (auth)
-        own = json::optInteger(json::field(auth->user(), "branch_id"));
+        own = auth->currentUser().branchId;
     QList<AppChoiceField::Choice> others;
     QList<AppChoiceField::Choice> all{{0, appText(this, QStringLiteral("Dhamaan Laamaha"))}};
     if (branches)
@@ -542,7 +537,7 @@ void FabricSaleScreen::rebuildBranches() {
     filter.choices = all;
     filter.value = filterBranchId_.value_or(0);
     branchFilter_->setParams(filter);
-    branchFilter_->setVisible(isOwner());
+    branchFilter_->setVisible(signedInUser(auth_).isOwner());
 }
 
 void FabricSaleScreen::refreshHistoryView() {
@@ -668,9 +663,9 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Laanta wax iibsanaysa.")), true);
         co_return;
     }
-    const std::optional<QString> token = this->token();
+    const bool inSession = signedIn();
     FabricSaleProvider *sales = sales_;
-    if (!token || !sales || !materialId_)
+    if (!inSession || !sales || !materialId_)
         co_return;
     std::optional<QString> customer;
     if (!transfer_) {
@@ -683,7 +678,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
     saving_ = true;
     refresh();
     const bool sold =
-        co_await scope_(sales->sellFabric(*token, *materialId_, yards, price, *accountId_, customer, buyer));
+        co_await scope_(sales->sellFabric(*materialId_, yards, price, *accountId_, customer, buyer));
     saving_ = false;
     if (sold) {
         showGlobalSnackBar(appText(this, QStringLiteral("Iibka waa la guuleystay!")));
@@ -696,7 +691,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         // The sale may be recorded: what the service holds now is read again, never sent again here.
         startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
         if (FinanceProvider *finance = finance_)
-            scope_.launch(finance->fetchAccounts(*token));
+            scope_.launch(finance->fetchAccounts());
     }
     showGlobalSnackBar(sales->outcomeUnknown() ? appText(this, FabricSaleProvider::unknownOutcomeText)
                                                : parseError(sales->errors(), this),
@@ -706,22 +701,21 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
 
 void FabricSaleScreen::startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
                                         std::optional<QString> end, std::optional<qint64> branch) {
-    const std::optional<QString> token = this->token();
+    const bool inSession = signedIn();
     FabricSaleProvider *sales = sales_;
-    if (!token || !sales)
+    if (!inSession || !sales)
         return;
-    scope_.launch(sales->fetchSalesHistory(*token, isRefresh, std::move(search), std::move(start),
-                                           std::move(end), branch));
+    scope_.launch(
+        sales->fetchSalesHistory(isRefresh, std::move(search), std::move(start), std::move(end), branch));
 }
 
 QCoro::Task<> FabricSaleScreen::refreshHistory() {
-    const std::optional<QString> token = this->token();
+    const bool inSession = signedIn();
     FabricSaleProvider *sales = sales_;
-    if (!token || !sales)
+    if (!inSession || !sales)
         co_return;
     searchTimer_.reset();
-    co_await scope_(
-        sales->fetchSalesHistory(*token, true, search_->text(), startDate_, endDate_, filterBranchId_));
+    co_await scope_(sales->fetchSalesHistory(true, search_->text(), startDate_, endDate_, filterBranchId_));
 }
 
 void FabricSaleScreen::loadMoreIfNear() {

@@ -146,9 +146,8 @@ private:
     void retranslate();
     void updateTotal();
     void clearForm();
-    std::optional<QString> token() const;
-    bool isOwner() const;
-    // Starts one history load (none without a token).
+    bool signedIn() const;
+    // Starts one history load (none without a session).
     void startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
                           std::optional<QString> end, std::optional<qint64> branch);
 

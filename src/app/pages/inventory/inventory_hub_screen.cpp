@@ -60,11 +60,6 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     retranslate();
 }
 
-bool InventoryHubScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 bool InventoryHubScreen::isEnglish() const { return currentLanguage(this) == QLatin1String("en"); }
 
 QString InventoryHubScreen::pair(const char *english, const char *somali) const {
@@ -78,7 +73,7 @@ void InventoryHubScreen::retranslate() {
     menuButton_->setToolTip(pair("Warehouse tools", "Qaybaha bakhaarka"));
     menuButton_->setAccessibleName(menuButton_->toolTip());
     menu_->clear();
-    if (isOwner()) {
+    if (signedInUser(auth_).isOwner()) {
         QAction *groups =
             menu_->addAction(kitIcon(KitIcon::folderOpen), pair("Item groups", "Group-yada alaabta"));
         groups->setData(QStringLiteral("groups"));

@@ -44,7 +44,6 @@ public:
     QCoro::Task<> manage(QString entry);
 
 private:
-    bool isOwner() const;
     bool isEnglish() const;
     QString pair(const char *english, const char *somali) const;
     void retranslate();

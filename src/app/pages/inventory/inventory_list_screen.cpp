@@ -54,11 +54,11 @@ std::optional<qint64> inventoryRowNumber(const Json &row, const char *key) {
 // The group menu's search: page 1 of the groups matching `text`, read afresh by the holder, listed by
 // name with their ids. It holds what it uses, as it may outlive the form.
 QCoro::Task<QList<SearchPicker::Entry>> inventoryGroupEntries(QPointer<InventoryCategoryProvider> provider,
-                                                               QString token, QString text) {
+                                                              QString text) {
     QList<SearchPicker::Entry> entries;
     if (!provider)
         co_return entries;
-    co_await provider->fetchCategories(std::move(token), true, std::move(text));
+    co_await provider->fetchCategories(true, std::move(text));
     if (!provider)
         co_return entries;
     for (const InventoryCategory &group : provider->categories())
@@ -106,7 +106,7 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
             card.lines.append({kitIcon(KitIcon::store), appText(this, branchLabel(row, branches, current))});
             const QString unit = json::text(json::field(row, "unit"));
             card.lines.append({kitIcon(KitIcon::ruler), appText(this, unit)});
-            card.hasMenu = isOwner();
+            card.hasMenu = signedInUser(auth_).isOwner();
             return card;
         },
         inventoryRowId, this);
@@ -146,11 +146,11 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     };
     params.onLoadMore = [this] { scope_.launch(loadMore()); };
     params.onOpen = [this](int row) {
-        if (isOwner())
+        if (signedInUser(auth_).isOwner())
             scope_.launch(editItem(model_->at(row)));
     };
     params.rowActions = [this](int row) {
-        if (!isOwner())
+        if (!signedInUser(auth_).isOwner())
             return QList<ListPageShell::RowAction>();
         const Json item = model_->at(row);
         return QList<ListPageShell::RowAction>{{QStringLiteral("Wax ka Beddel"), kitIcon(KitIcon::edit),
@@ -179,11 +179,6 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
         redraw();
     });
     redraw();
-}
-
-bool InventoryListScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
 }
 
 void InventoryListScreen::showEvent(QShowEvent *event) {
@@ -215,12 +210,12 @@ QCoro::Task<> InventoryListScreen::loadInitialData() {
     InventoryProvider *provider = items_;
     if (!auth || !provider)
         co_return;
-    if (!auth->token()) {
+    if (!auth->isSignedIn()) {
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad sugidda ah.")), true);
         co_return;
     }
     try {
-        co_await scope_(provider->fetchItems(*auth->token(), auth->selectedBranchId()));
+        co_await scope_(provider->fetchItems(auth->selectedBranchId()));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {
@@ -234,22 +229,22 @@ QCoro::Task<> InventoryListScreen::search() {
     shell_->cancelPendingSearch();
     const AuthProvider *auth = auth_;
     InventoryProvider *provider = items_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         co_return;
     // The branch current at this moment, and the text as typed.
-    co_await scope_(provider->fetchItems(*auth->token(), auth->selectedBranchId(), shell_->searchText()));
+    co_await scope_(provider->fetchItems(auth->selectedBranchId(), shell_->searchText()));
 }
 
 QCoro::Task<> InventoryListScreen::refreshData() {
     const AuthProvider *auth = auth_;
     InventoryProvider *provider = items_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         co_return;
     shell_->cancelPendingSearch();
     shell_->searchField()->lineEdit()->clear();
     shell_->cancelPendingSearch();
     try {
-        co_await scope_(provider->fetchItems(*auth->token(), auth->selectedBranchId()));
+        co_await scope_(provider->fetchItems(auth->selectedBranchId()));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {
@@ -262,17 +257,17 @@ QCoro::Task<> InventoryListScreen::refreshData() {
 QCoro::Task<> InventoryListScreen::loadMore() {
     const AuthProvider *auth = auth_;
     InventoryProvider *provider = items_;
-    if (!auth || !provider || !auth->token() || shell_->hasPendingSearch())
+    if (!auth || !provider || !auth->isSignedIn() || shell_->hasPendingSearch())
         co_return;
-    co_await scope_(provider->loadMoreItems(*auth->token()));
+    co_await scope_(provider->loadMoreItems());
 }
 
 QCoro::Task<> InventoryListScreen::editItem(Json row) {
     const AuthProvider *auth = auth_;
     Navigator *navigator = Navigator::of(this);
-    if (!auth || !auth->token() || !navigator || !isOwner())
+    if (!auth || !auth->isSignedIn() || !navigator || !signedInUser(auth_).isOwner())
         co_return;
-    auto *dialog = new InventoryItemDialog(row, *auth->token(), auth->branches());
+    auto *dialog = new InventoryItemDialog(row, auth->branches());
     const QPointer<Navigator> shownIn(navigator);
     const QPointer<InventoryItemDialog> shown(dialog);
     const auto close = [shownIn, shown](std::optional<QVariant> result) {
@@ -294,9 +289,8 @@ QCoro::Task<> InventoryListScreen::editItem(Json row) {
 QCoro::Task<> InventoryListScreen::deleteItem(Json row) {
     const AuthProvider *auth = auth_;
     Navigator *navigator = Navigator::of(this);
-    if (!auth || !auth->token() || !navigator || !isOwner())
+    if (!auth || !auth->isSignedIn() || !navigator || !signedInUser(auth_).isOwner())
         co_return;
-    const QString token = *auth->token();
     const qint64 id = inventoryRowId(row);
     QString title = appText(this, QStringLiteral("Tirtir Agab"));
     QString message = appText(this, QStringLiteral("Ma hubtaa inaad tirtirto agabka \"{v0}\"?"),
@@ -310,7 +304,7 @@ QCoro::Task<> InventoryListScreen::deleteItem(Json row) {
     if (!confirmed || !provider)
         co_return;
     try {
-        co_await scope_(provider->deleteItem(id, token));
+        co_await scope_(provider->deleteItem(id));
         showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo tirtiray.")));
     } catch (const PageClosed &) {
         throw;
@@ -336,10 +330,8 @@ QString InventoryItemDialog::unitText(const QString &unit) {
     return unit.isEmpty() ? unit : unit.left(1).toUpper() + unit.mid(1);
 }
 
-InventoryItemDialog::InventoryItemDialog(Json row, QString token, QList<Branch> ownerBranches,
-                                         QWidget *parent)
-    : QWidget(parent), row_(std::move(row)), token_(std::move(token)),
-      ownerBranches_(std::move(ownerBranches)) {
+InventoryItemDialog::InventoryItemDialog(Json row, QList<Branch> ownerBranches, QWidget *parent)
+    : QWidget(parent), row_(std::move(row)), ownerBranches_(std::move(ownerBranches)) {
     setObjectName(QStringLiteral("inventoryItemDialog"));
     units_ = unitsFor(row_);
     const Json &group = json::field(row_, "category");
@@ -422,7 +414,7 @@ InventoryItemDialog::InventoryItemDialog(Json row, QString token, QList<Branch> 
     groupPicker_->setLoadingBar(true);
     groupPicker_->setCurrentText(group_ ? group_->name : QString());
     groupPicker_->setSearch([this](QString text) {
-        return inventoryGroupEntries(QPointer<InventoryCategoryProvider>(groups_.get()), token_, std::move(text));
+        return inventoryGroupEntries(QPointer<InventoryCategoryProvider>(groups_.get()), std::move(text));
     });
     connect(groupPicker_, &SearchPicker::chosen, this,
             [this](const QVariant &value, const QString &text) { chooseGroup(value.toLongLong(), text); });
@@ -516,7 +508,7 @@ QCoro::Task<> InventoryItemDialog::save() {
     setSaving(true);
     bool done = false;
     try {
-        done = co_await scope_(provider->updateItem(std::move(body), id, token_));
+        done = co_await scope_(provider->updateItem(std::move(body), id));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {

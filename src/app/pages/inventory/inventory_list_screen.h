@@ -59,7 +59,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool isOwner() const;
     void redraw();
     QCoro::Task<> loadInitialData();
     QCoro::Task<> search();
@@ -86,7 +85,7 @@ private:
 class InventoryItemDialog : public QWidget, public FormHost {
     Q_OBJECT
 public:
-    InventoryItemDialog(Json row, QString token, QList<Branch> ownerBranches, QWidget *parent = nullptr);
+    InventoryItemDialog(Json row, QList<Branch> ownerBranches, QWidget *parent = nullptr);
 
     // The units offered for a row: yard, mitir, set, and the row's own unit when it is another.
     static QStringList unitsFor(const Json &row);
@@ -123,7 +122,6 @@ private:
     QCoro::Task<> save();
 
     Json row_;
-    QString token_;
     QList<Branch> ownerBranches_;
     QStringList units_;
     std::optional<InventoryCategory> group_;

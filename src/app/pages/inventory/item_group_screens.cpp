@@ -3,7 +3,7 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "data/inventory/inventory_category_provider.h"
-#include "ui/binding/session_token.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -100,20 +100,20 @@ void InventoryCategoryListScreen::redraw() {
 
 QCoro::Task<> InventoryCategoryListScreen::refresh() {
     shell_->cancelPendingSearch();
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     InventoryCategoryProvider *provider = groups_;
-    if (!token || !provider)
+    if (!inSession || !provider)
         co_return;
-    co_await scope_(provider->fetchCategories(*token, true, shell_->searchText()));
+    co_await scope_(provider->fetchCategories(true, shell_->searchText()));
 }
 
 QCoro::Task<> InventoryCategoryListScreen::more() {
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     InventoryCategoryProvider *provider = groups_;
-    if (shell_->hasPendingSearch() || !token || !provider || !provider->hasMore() || provider->isLoading() ||
-        provider->isLoadingMore())
+    if (shell_->hasPendingSearch() || !inSession || !provider || !provider->hasMore() ||
+        provider->isLoading() || provider->isLoadingMore())
         co_return;
-    co_await scope_(provider->loadMoreCategories(*token, shell_->searchText()));
+    co_await scope_(provider->loadMoreCategories(shell_->searchText()));
 }
 
 QCoro::Task<> InventoryCategoryListScreen::edit(std::optional<InventoryCategory> group) {
@@ -143,10 +143,10 @@ QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
         QString no = appText(this, QStringLiteral("Maya"));
         const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
                                                                   std::move(yes), std::move(no), true));
-        const std::optional<QString> token = sessionTokenOf(this);
+        const bool inSession = sessionOpenFor(this);
         InventoryCategoryProvider *provider = groups_;
-        if (confirmed && token && provider) {
-            co_await scope_(provider->deleteCategory(*token, group.id));
+        if (confirmed && inSession && provider) {
+            co_await scope_(provider->deleteCategory(group.id));
             const InventoryCategoryProvider *after = groups_;
             if (after && after->errorMessage())
                 showGlobalSnackBar(*after->errorMessage(), true);
@@ -201,9 +201,9 @@ void AddEditInventoryCategoryScreen::refresh() {
 QCoro::Task<> AddEditInventoryCategoryScreen::save() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     InventoryCategoryProvider *provider = groups_;
-    if (!token || !provider)
+    if (!inSession || !provider)
         co_return;
     saving_ = true;
     submitted_ = true;
@@ -213,9 +213,9 @@ QCoro::Task<> AddEditInventoryCategoryScreen::save() {
     try {
         bool saved = false;
         if (group_)
-            saved = co_await scope_(provider->updateCategory(*token, group_->id, name));
+            saved = co_await scope_(provider->updateCategory(group_->id, name));
         else
-            saved = co_await scope_(provider->createCategory(*token, name));
+            saved = co_await scope_(provider->createCategory(name));
         if (saved) {
             saving_ = false;
             showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));

@@ -4,7 +4,7 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "data/inventory/product_provider.h"
-#include "ui/binding/session_token.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -118,10 +118,10 @@ void ProductListScreen::redraw() {
 }
 
 QCoro::Task<> ProductListScreen::load() {
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     ProductProvider *provider = products_;
-    if (token && provider)
-        co_await scope_(provider->fetchProducts(*token));
+    if (inSession && provider)
+        co_await scope_(provider->fetchProducts());
     firstLoad_ = false;
     redraw();
 }
@@ -145,12 +145,12 @@ QCoro::Task<> ProductListScreen::hide(Product product) {
     QString no = appText(this, QStringLiteral("MAYA"));
     const bool confirmed = co_await scope_(
         AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     ProductProvider *provider = products_;
-    if (!confirmed || !token || !provider)
+    if (!confirmed || !inSession || !provider)
         co_return;
     try {
-        co_await scope_(provider->deleteProduct(*token, product.id));
+        co_await scope_(provider->deleteProduct(product.id));
         showGlobalSnackBar(QStringLiteral("Alaabta waa la qariyey!"));
     } catch (const PageClosed &) {
         throw;
@@ -248,9 +248,9 @@ void AddEditProductScreen::refresh() {
 QCoro::Task<> AddEditProductScreen::save() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = sessionTokenOf(this);
+    const bool inSession = sessionOpenFor(this);
     ProductProvider *provider = products_;
-    if (!token || !provider)
+    if (!inSession || !provider)
         co_return;
     provider->clearErrors();
     const QString name = form_->text(productNameField); // as typed
@@ -262,9 +262,9 @@ QCoro::Task<> AddEditProductScreen::save() {
         bool saved = false;
         if (product_)
             saved = co_await scope_(
-                provider->updateProduct(*token, product_->id, name, active_ && active_->isChecked(), cost));
+                provider->updateProduct(product_->id, name, active_ && active_->isChecked(), cost));
         else
-            saved = co_await scope_(provider->addProduct(*token, name, cost));
+            saved = co_await scope_(provider->addProduct(name, cost));
         if (saved) {
             saving_ = false;
             refresh();

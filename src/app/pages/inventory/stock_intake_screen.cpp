@@ -90,13 +90,13 @@ QString stockIntakeFigure(std::optional<qint64> cents) {
 
 // The pickers' searches: everything they use is held by the search itself, which may outlive the page.
 QCoro::Task<QList<SearchPicker::Entry>>
-stockIntakeGroupEntries(std::optional<QString> token, QString text,
+stockIntakeGroupEntries(QPointer<AuthProvider> session, QString text,
                         std::shared_ptr<QList<InventoryCategory>> found) {
     QList<SearchPicker::Entry> entries;
     found->clear();
-    if (!token)
+    if (!session || !session->isSignedIn())
         co_return entries;
-    const QList<InventoryCategory> groups = co_await stock_intake::searchGroups(*token, text);
+    const QList<InventoryCategory> groups = co_await stock_intake::searchGroups(session.data(), text);
     *found = groups;
     for (int i = 0; i < groups.size(); ++i)
         entries.append({groups.at(i).name, i});
@@ -104,14 +104,14 @@ stockIntakeGroupEntries(std::optional<QString> token, QString text,
 }
 
 QCoro::Task<QList<SearchPicker::Entry>>
-stockIntakeItemEntries(std::optional<QString> token, std::optional<qint64> branch, QString text,
+stockIntakeItemEntries(QPointer<AuthProvider> session, std::optional<qint64> branch, QString text,
                        std::shared_ptr<QList<stock_intake::ExistingChoice>> found) {
     QList<SearchPicker::Entry> entries;
     found->clear();
-    if (!token || !branch)
+    if (!session || !session->isSignedIn() || !branch)
         co_return entries;
     const QList<stock_intake::ExistingChoice> items =
-        co_await stock_intake::searchExisting(*token, *branch, text);
+        co_await stock_intake::searchExisting(session.data(), *branch, text);
     *found = items;
     for (int i = 0; i < items.size(); ++i)
         entries.append({items.at(i).label, i});
@@ -301,21 +301,16 @@ void StockIntakeScreen::showEvent(QShowEvent *event) {
     QTimer::singleShot(0, this, [this] { scope_.launch(init()); });
 }
 
-bool StockIntakeScreen::isOwner() const {
-    AuthProvider *auth = auth_.get();
-    return auth && User::fromJson(auth->user()).isOwner();
-}
-
 std::optional<qint64> StockIntakeScreen::userBranch() const {
     AuthProvider *auth = auth_.get();
     if (!auth)
         return std::nullopt;
-    return isOwner() ? auth->selectedBranchId() : User::fromJson(auth->user()).branchId;
+    return auth->currentUser().branchFor(auth->selectedBranchId());
 }
 
 QCoro::Task<> StockIntakeScreen::init() {
     AuthProvider *auth = auth_.get();
-    storageKey_ = stock_intake::storageKey(auth ? auth->user() : Json());
+    storageKey_ = stock_intake::storageKey(signedInUser(auth));
     draft_.operationId = workflowId();
     draft_.branchId = userBranch();
     draft_.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -340,8 +335,7 @@ QCoro::Task<> StockIntakeScreen::init() {
         addLineView(i);
     refreshChoices();
 
-    const std::optional<QString> token = auth ? auth->token() : std::optional<QString>();
-    if (token) {
+    if (auth && auth->isSignedIn()) {
         // The three lists load together; each holder keeps its own failure, the notice covers one
         // that escapes it.
         auto guarded = [](QCoro::Task<> task) -> QCoro::Task<bool> {
@@ -355,13 +349,14 @@ QCoro::Task<> StockIntakeScreen::init() {
         BranchProvider *branches = branches_.get();
         SupplierProvider *suppliers = suppliers_.get();
         FinanceProvider *finance = finance_.get();
-        QCoro::Task<bool> branchRead = guarded(isOwner() && branches && branches->branches().isEmpty()
-                                                   ? branches->fetchBranches(*token)
-                                                   : []() -> QCoro::Task<> { co_return; }());
+        QCoro::Task<bool> branchRead =
+            guarded(signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()
+                        ? branches->fetchBranches()
+                        : []() -> QCoro::Task<> { co_return; }());
         QCoro::Task<bool> supplierRead =
-            guarded(suppliers ? suppliers->fetchSuppliers(*token) : []() -> QCoro::Task<> { co_return; }());
+            guarded(suppliers ? suppliers->fetchSuppliers() : []() -> QCoro::Task<> { co_return; }());
         QCoro::Task<bool> accountRead =
-            guarded(finance ? finance->fetchAccounts(*token) : []() -> QCoro::Task<> { co_return; }());
+            guarded(finance ? finance->fetchAccounts() : []() -> QCoro::Task<> { co_return; }());
         const bool branchesRead = co_await scope_(std::move(branchRead));
         const bool suppliersRead = co_await scope_(std::move(supplierRead));
         const bool accountsRead = co_await scope_(std::move(accountRead));
@@ -519,8 +514,7 @@ void StockIntakeScreen::addLineView(int index) {
 
     auto groups = std::make_shared<QList<InventoryCategory>>();
     view->group->setSearch([this, groups](QString text) {
-        AuthProvider *auth = auth_.get();
-        return stockIntakeGroupEntries(auth ? auth->token() : std::optional<QString>(), std::move(text), groups);
+        return stockIntakeGroupEntries(QPointer<AuthProvider>(auth_.get()), std::move(text), groups);
     });
     connect(view->group, &SearchPicker::chosen, this, [this, lineOf, groups](const QVariant &value) {
         StockIntakeLine *target = lineOf();
@@ -532,8 +526,7 @@ void StockIntakeScreen::addLineView(int index) {
     });
     auto items = std::make_shared<QList<stock_intake::ExistingChoice>>();
     view->item->setSearch([this, items](QString text) {
-        AuthProvider *auth = auth_.get();
-        return stockIntakeItemEntries(auth ? auth->token() : std::optional<QString>(), draft_.branchId, std::move(text),
+        return stockIntakeItemEntries(QPointer<AuthProvider>(auth_.get()), draft_.branchId, std::move(text),
                                       items);
     });
     connect(view->item, &SearchPicker::chosen, this, [this, lineOf, items](const QVariant &value) {
@@ -660,7 +653,7 @@ void StockIntakeScreen::refresh() {
     pendingBox_->setVisible(draft_.pending.has_value() && !saving_);
     editable_->setEnabled(!isReadOnly());
 
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
     branchLabel_->setVisible(owner);
     branchBox_->setVisible(owner);
     const bool receiving = draft_.receiveStock;
@@ -717,7 +710,7 @@ bool StockIntakeScreen::validate() {
     delete validation_;
     validation_ = new FormValidation(this);
     const bool receiving = draft_.receiveStock;
-    if (isOwner())
+    if (signedInUser(auth_).isOwner())
         validation_->add(
             branchBox_, [this] { return draft_.branchId ? QString() : QStringLiteral("Dooro laan"); },
             branchError_);
@@ -817,15 +810,14 @@ QCoro::Task<> StockIntakeScreen::save() {
         draft_.pending = draft_.request();
     }
     AuthProvider *auth = auth_.get();
-    const std::optional<QString> token = auth ? auth->token() : std::optional<QString>();
-    if (!token)
+    if (!auth || !auth->isSignedIn())
         co_return;
     draftTimer_.reset();
     saving_ = true;
     refresh();
     StockIntakeSendResult result;
     try {
-        result = co_await scope_(StockIntakeStore(preferenceStore(), storageKey_).send(draft_, *token));
+        result = co_await scope_(StockIntakeStore(preferenceStore(), storageKey_).send(draft_, auth));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {

@@ -134,7 +134,6 @@ private:
     void refreshChoices();
     void refreshTotals();
     std::optional<qint64> userBranch() const;
-    bool isOwner() const;
 
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;

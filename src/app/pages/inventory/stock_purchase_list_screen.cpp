@@ -97,9 +97,10 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("stockPurchaseListScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    model_ = new RecordListModel<Json>([this](const Json &row) { return cardOf(row, isOwner(), this); },
-                                       &StockPurchaseProvider::rowId, this);
-    model_->setLineCount([this](const Json &) { return isOwner() ? 3 : 2; });
+    model_ = new RecordListModel<Json>(
+        [this](const Json &row) { return cardOf(row, signedInUser(auth_).isOwner(), this); },
+        &StockPurchaseProvider::rowId, this);
+    model_->setLineCount([this](const Json &) { return signedInUser(auth_).isOwner() ? 3 : 2; });
     model_->setBadges([this](const Json &row) { return badgesOf(row, this); });
 
     auto *filters = new QWidget;
@@ -160,11 +161,6 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     retranslate();
 }
 
-bool StockPurchaseListScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 void StockPurchaseListScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (started_)
@@ -172,16 +168,14 @@ void StockPurchaseListScreen::showEvent(QShowEvent *event) {
     started_ = true;
     QTimer::singleShot(0, this, [this] {
         AuthProvider *auth = auth_;
-        if (!auth || !auth->token())
+        if (!auth || !auth->isSignedIn())
             return;
-        if (isOwner()) {
+        if (signedInUser(auth_).isOwner()) {
             branchId_.reset();
             if (BranchProvider *branches = branches_)
-                branches->fetchBranches(*auth->token());
+                branches->fetchBranches();
         } else {
-            const Json &branch = json::field(auth->user(), "branch_id");
-            branchId_ =
-                branch.is_number_integer() ? std::optional<qint64>(branch.get<qint64>()) : std::nullopt;
+            branchId_ = auth->currentUser().branchId;
         }
         retranslate();
         scope_.launch(load(true));
@@ -197,7 +191,7 @@ void StockPurchaseListScreen::retranslate() {
             branch.choices.append({entry.id, entry.name});
     branch.value = branchId_.value_or(purchasesEveryBranch);
     branchField_->setParams(branch);
-    branchField_->setVisible(isOwner());
+    branchField_->setVisible(signedInUser(auth_).isOwner());
     dateButton_->setToolTip(appText(this, QStringLiteral("Kala shaandhee Taariikh")));
     dateButton_->setAccessibleName(dateButton_->toolTip());
     clearDates_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
@@ -225,7 +219,7 @@ void StockPurchaseListScreen::setDateRange(std::optional<DateRange> range) {
 }
 
 void StockPurchaseListScreen::chooseBranch(std::optional<qint64> branchId) {
-    if (!isOwner())
+    if (!signedInUser(auth_).isOwner())
         return;
     branchId_ = branchId;
     retranslate();
@@ -235,14 +229,13 @@ void StockPurchaseListScreen::chooseBranch(std::optional<qint64> branchId) {
 QCoro::Task<> StockPurchaseListScreen::load(bool refresh) {
     const AuthProvider *auth = auth_;
     StockPurchaseProvider *provider = purchases_;
-    if (!auth || !auth->token() || !provider)
+    if (!auth || !auth->isSignedIn() || !provider)
         co_return;
     if (refresh)
         shell_->cancelPendingSearch();
     const std::optional<QDate> start = range_ ? std::optional<QDate>(range_->start) : std::nullopt;
     const std::optional<QDate> end = range_ ? std::optional<QDate>(range_->end) : std::nullopt;
-    const QString token = *auth->token();
-    co_await scope_(provider->fetchPurchases(token, branchId_, end, shell_->searchText(), refresh, start));
+    co_await scope_(provider->fetchPurchases(branchId_, end, shell_->searchText(), refresh, start));
 }
 
 QCoro::Task<> StockPurchaseListScreen::pickRange() {

@@ -53,7 +53,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool isOwner() const;
     void redraw();
     void retranslate();
     QCoro::Task<> load(bool refresh);

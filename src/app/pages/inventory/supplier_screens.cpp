@@ -42,9 +42,9 @@ const QString supplierPhoneField = QStringLiteral("phone");
 const QString supplierAddressField = QStringLiteral("address");
 const QString supplierBranchField = QStringLiteral("branch_id");
 
-std::optional<QString> supplierToken(const Watched<AuthProvider> &auth) {
+bool supplierSignedIn(const Watched<AuthProvider> &auth) {
     const AuthProvider *session = auth;
-    return session ? session->token() : std::nullopt;
+    return session && session->isSignedIn();
 }
 
 } // namespace
@@ -166,10 +166,10 @@ void SupplierListScreen::redraw() {
 }
 
 QCoro::Task<> SupplierListScreen::fetchSuppliers() {
-    const std::optional<QString> token = supplierToken(auth_);
+    const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
-    if (token && provider)
-        co_await scope_(provider->fetchSuppliers(*token));
+    if (signedIn && provider)
+        co_await scope_(provider->fetchSuppliers());
 }
 
 QCoro::Task<> SupplierListScreen::open(QWidget *page) {
@@ -192,10 +192,10 @@ QCoro::Task<> SupplierListScreen::confirmDelete(qint64 id) {
         QString no = appText(this, QStringLiteral("Maya"));
         const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
                                                                   std::move(yes), std::move(no), true));
-        const std::optional<QString> token = supplierToken(auth_);
+        const bool signedIn = supplierSignedIn(auth_);
         SupplierProvider *provider = suppliers_;
-        if (confirmed && token && provider) {
-            const bool deleted = co_await scope_(provider->deleteSupplier(*token, id));
+        if (confirmed && signedIn && provider) {
+            const bool deleted = co_await scope_(provider->deleteSupplier(id));
             const SupplierProvider *after = suppliers_;
             if (deleted)
                 showGlobalSnackBar(appText(this, QStringLiteral("Iibiyaha waa la tirtiray.")));
@@ -222,7 +222,7 @@ AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, Q
     auth_ = watch<AuthProvider>(this, [this] { applyBranches(); });
     if (supplier_)
         branchId_ = supplier_->branchId;
-    else if (const AuthProvider *auth = auth_; auth && isOwner())
+    else if (const AuthProvider *auth = auth_; auth && signedInUser(auth_).isOwner())
         branchId_ = auth->selectedBranchId();
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
     form_ = new FormController(page_);
@@ -266,11 +266,6 @@ AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, Q
     refresh();
 }
 
-bool AddEditSupplierScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 // The owner's branches (they may arrive after the page opened), with an entry for a chosen branch the
 // list does not hold.
 void AddEditSupplierScreen::applyBranches() {
@@ -287,7 +282,8 @@ void AddEditSupplierScreen::applyBranches() {
         branches.append({*branchId_, appText(this, QStringLiteral("Laanta #{id}"),
                                               {{QStringLiteral("id"), QString::number(*branchId_)}})});
     form_->setChoices(supplierBranchField, branches);
-    form_->setFieldShown(supplierBranchField, isOwner() && auth && !auth->branches().isEmpty());
+    form_->setFieldShown(supplierBranchField,
+                         signedInUser(auth_).isOwner() && auth && !auth->branches().isEmpty());
 }
 
 void AddEditSupplierScreen::refresh() {
@@ -306,9 +302,9 @@ void AddEditSupplierScreen::refresh() {
 QCoro::Task<> AddEditSupplierScreen::saveSupplier() {
     if (saving_ || !form_->validate())
         co_return;
-    const std::optional<QString> token = supplierToken(auth_);
+    const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
-    if (!token || !provider)
+    if (!signedIn || !provider)
         co_return;
     saving_ = true;
     refresh();
@@ -320,10 +316,9 @@ QCoro::Task<> AddEditSupplierScreen::saveSupplier() {
     try {
         bool saved = false;
         if (supplier_)
-            saved = co_await scope_(
-                provider->updateSupplier(*token, supplier_->id, name, phone, address, branch));
+            saved = co_await scope_(provider->updateSupplier(supplier_->id, name, phone, address, branch));
         else
-            saved = co_await scope_(provider->addSupplier(*token, name, phone, address, branch));
+            saved = co_await scope_(provider->addSupplier(name, phone, address, branch));
         saving_ = false;
         refresh();
         if (saved) {
@@ -505,22 +500,22 @@ void SupplierDetailScreen::redraw() {
 }
 
 QCoro::Task<> SupplierDetailScreen::loadData() {
-    const std::optional<QString> token = supplierToken(auth_);
+    const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
-    if (!token || !provider) {
+    if (!signedIn || !provider) {
         loadingFlag_ = false;
         redraw();
         co_return;
     }
     loadingFlag_ = true;
     redraw();
-    co_await scope_(provider->fetchStatement(*token, supplier_.id));
+    co_await scope_(provider->fetchStatement(supplier_.id));
     loadingFlag_ = false;
     loaded_ = true;
     redraw();
     SupplierProvider *after = suppliers_;
     if (after)
-        co_await scope_(after->fetchSuppliers(*token));
+        co_await scope_(after->fetchSuppliers());
 }
 
 QCoro::Task<> SupplierDetailScreen::pay() {

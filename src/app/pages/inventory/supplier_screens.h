@@ -84,7 +84,6 @@ public:
     QCoro::Task<> saveSupplier();
 
 private:
-    bool isOwner() const;
     void applyBranches();
     void refresh();
 

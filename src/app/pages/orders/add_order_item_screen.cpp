@@ -500,15 +500,13 @@ QCoro::Task<> AddOrderItemScreen::fetchProducts() {
     AuthProvider *auth = orderItemAuth(this);
     if (!provider || !auth)
         co_return;
-    const std::optional<QString> token = auth->token();
-    if (!provider->products().isEmpty() || !token)
+    if (!provider->products().isEmpty() || !auth->isSignedIn())
         co_return;
     catalogueLoading_ = true;
     catalogueFailed_ = false;
     refreshProducts();
     const QPointer<ProductProvider> held(provider);
-    QString bearer = *token;
-    co_await scope_(provider->fetchProducts(std::move(bearer)));
+    co_await scope_(provider->fetchProducts());
     catalogueLoading_ = false;
     catalogueFailed_ = !held;
     refreshProducts();

@@ -3,11 +3,13 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "core/pending_operations.h"
+#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
 #include "data/orders/order_batch.h"
 #include "data/orders/order_draft_photos.h"
+#include "data/orders/order_provider.h"
 #include "data/receipts/receipt_business_name.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
@@ -208,7 +210,7 @@ void BatchOrdersScreen::showEvent(QShowEvent *event) {
         return;
     started_ = true;
     AuthProvider *auth = auth_.get();
-    key_ = OrderBatch::storeKey(auth ? auth->user() : Json());
+    key_ = OrderBatch::storeKey(signedInUser(auth));
     refresh();
     QTimer::singleShot(0, this, [this] { load(); });
 }
@@ -445,9 +447,10 @@ QCoro::Task<> BatchOrdersScreen::submit() {
     if (open == 0)
         co_return;
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->token())
+    Registry *registry = Registry::of(this);
+    const QPointer<OrderProvider> orders = registry ? registry->read<OrderProvider>() : nullptr;
+    if (!auth || !auth->isSignedIn() || !orders)
         co_return;
-    const QString token = *auth->token();
     // Texts are made before the await: no temporaries inside the co_await expression.
     const QString title = appText(this, QStringLiteral("Keydi dalabyada?"));
     const QString message =
@@ -493,7 +496,9 @@ QCoro::Task<> BatchOrdersScreen::submit() {
         OperationResult result;
         try {
             const PendingOperation operation = WorkflowService::orderOperation(batchId, operationId, *draft);
-            result = co_await scope_(PendingOperations::deliver(operation, token));
+            if (!orders)
+                break;
+            result = co_await scope_(orders->deliverOperation(operation));
         } catch (const PageClosed &) {
             throw;
         } catch (const WorkflowFailure &failure) {
@@ -596,8 +601,7 @@ void BatchOrdersScreen::openReceipt(int index) {
         return;
     }
     AuthProvider *auth = auth_.get();
-    const Json user = auth ? auth->user() : Json();
-    const QString businessName = receiptBusinessName(user, receipt);
+    const QString businessName = receiptBusinessName(signedInUser(auth), receipt);
     navigator->push(PageCatalogue::make(pages::ReceiptPreview{order, businessName}));
 }
 

@@ -186,9 +186,8 @@ void CreateOrderScreen::attachFieldListeners() {
 
 QCoro::Task<> CreateOrderScreen::fetchInitialData() {
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->token())
+    if (!auth || !auth->isSignedIn())
         co_return;
-    const QString token = *auth->token();
     CreateOrderProvider *order = order_.get();
     BranchProvider *branches = branches_.get();
     FinanceProvider *finance = finance_.get();
@@ -199,10 +198,10 @@ QCoro::Task<> CreateOrderScreen::fetchInitialData() {
     QCoro::Task<> rates = loadTaxRates(taxBranch, keptRate);
     std::optional<QCoro::Task<>> branchRead;
     if (branches && auth->currentUser().isOwner() && branches->branches().isEmpty())
-        branchRead.emplace(branches->fetchBranches(token));
+        branchRead.emplace(branches->fetchBranches());
     std::optional<QCoro::Task<>> accountRead;
     if (finance)
-        accountRead.emplace(finance->fetchAccounts(token));
+        accountRead.emplace(finance->fetchAccounts());
     co_await scope_(std::move(rates));
     if (branchRead)
         co_await scope_(std::move(*branchRead));

@@ -73,17 +73,16 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
 
     form_->setSaving(true);
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->token()) {
+    if (!auth || !auth->isSignedIn()) {
         showErrorDialog(QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal."));
         form_->setSaving(false);
         co_return;
     }
-    const QString token = *auth->token();
     const QPointer<CreateOrderProvider> holder(order);
     std::optional<Json> saved;
     std::optional<QString> thrown;
     try {
-        QCoro::Task<std::optional<Json>> saving = order->saveOrder(token);
+        QCoro::Task<std::optional<Json>> saving = order->saveOrder();
         saved = co_await scope_(std::move(saving));
     } catch (const PageClosed &) {
         throw;
@@ -246,7 +245,6 @@ void CreateOrderScreen::openReceipt(const Json &savedOrder) {
         return;
     }
     AuthProvider *auth = auth_.get();
-    const Json user = auth ? auth->user() : Json();
-    const QString businessName = receiptBusinessName(user, savedOrder);
+    const QString businessName = receiptBusinessName(signedInUser(auth), savedOrder);
     navigator->push(PageCatalogue::make(pages::ReceiptPreview{receipt, businessName}));
 }

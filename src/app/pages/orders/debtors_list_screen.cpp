@@ -171,7 +171,7 @@ void DebtorsListScreen::onSessionChanged() {
     summary_.reset();
     summaryError_.reset();
     refresh();
-    if (started_ && auth && auth->token())
+    if (started_ && auth && auth->isSignedIn())
         scope_.launch(fetchDebtors());
 }
 
@@ -184,11 +184,6 @@ int DebtorsListScreen::currentPage() const {
     return list_.firstPageLoaded() ? list_.nextPage() - 1 : 0;
 }
 
-bool DebtorsListScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 void DebtorsListScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (started_)
@@ -198,8 +193,8 @@ void DebtorsListScreen::showEvent(QShowEvent *event) {
         scope_.launch(fetchDebtors());
         AuthProvider *auth = auth_;
         BranchProvider *branches = branches_;
-        if (isOwner() && auth && auth->token() && branches)
-            branches->fetchBranches(*auth->token());
+        if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
+            branches->fetchBranches();
     });
 }
 
@@ -213,7 +208,7 @@ void DebtorsListScreen::retranslate() {
     }
     branch.value = branchId_.value_or(debtorsEveryBranch);
     branchFilter_->setParams(branch);
-    branchFilter_->setVisible(isOwner());
+    branchFilter_->setVisible(signedInUser(auth_).isOwner());
     dateButton_->setText(appText(this, QStringLiteral("Dooro Taariikh")));
     clearDates_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
     clearDates_->setAccessibleName(clearDates_->toolTip());
@@ -254,7 +249,7 @@ void DebtorsListScreen::setDateRange(std::optional<DateRange> range) {
 QCoro::Task<> DebtorsListScreen::fetchDebtors(bool more) {
     const AuthProvider *auth = auth_;
     const OrderProvider *provider = orders_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         co_return;
     if (more && (list_.isLoading() || list_.isLoadingMore() || currentPage() == 0 || !list_.hasMore()))
         co_return;
@@ -271,16 +266,14 @@ QCoro::Task<Page<DebtorRow>> DebtorsListScreen::readPage(int page,
                                                          std::shared_ptr<ApiCancellation> cancellation) {
     AuthProvider *auth = auth_;
     OrderProvider *provider = orders_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         throw ApiRequestCancelled();
     // The filters as they stand at every load: the phone typed, the dates, the owner's branch.
     const QString phone = shell_->searchText().trimmed();
     const std::optional<QDate> from = range_ ? std::optional<QDate>(range_->start) : std::nullopt;
     const std::optional<QDate> to = range_ ? std::optional<QDate>(range_->end) : std::nullopt;
-    const std::optional<qint64> branch = isOwner() ? branchId_ : std::nullopt;
-    const QString token = *auth->token();
-    QCoro::Task<DebtorsPage> reading =
-        provider->fetchDebtors(token, page, phone, from, to, branch, cancellation);
+    const std::optional<qint64> branch = signedInUser(auth_).isOwner() ? branchId_ : std::nullopt;
+    QCoro::Task<DebtorsPage> reading = provider->fetchDebtors(page, phone, from, to, branch, cancellation);
     const DebtorsPage read = co_await scope_(std::move(reading));
     if (cancellation->isCancelled())
         throw ApiRequestCancelled(); // a newer load came first: its summary counts, not this one's
@@ -309,13 +302,12 @@ QCoro::Task<> DebtorsListScreen::pickDateRange() {
 QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
     AuthProvider *auth = auth_;
     OrderProvider *provider = orders_;
-    if (opening_ || !auth || !auth->token() || !provider)
+    if (opening_ || !auth || !auth->isSignedIn() || !provider)
         co_return;
     opening_ = orderId;
     model_->refreshCards();
     try {
-        const QString token = *auth->token();
-        QCoro::Task<std::optional<OrderGroup>> reading = provider->refreshOrder(token, orderId);
+        QCoro::Task<std::optional<OrderGroup>> reading = provider->refreshOrder(orderId);
         const std::optional<OrderGroup> order = co_await scope_(std::move(reading));
         if (!order) {
             showGlobalSnackBar(appText(this, QStringLiteral("Xogta lama soo helin.")), true);

@@ -69,7 +69,6 @@ private:
     void onSessionChanged();
     QCoro::Task<> pickDateRange();
     QCoro::Task<> openOrder(qint64 orderId);
-    bool isOwner() const;
     QCoro::Task<Page<DebtorRow>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
     RecordCard cardOf(const DebtorRow &row) const;
     QList<RecordCardBadge> badgesOf(const DebtorRow &row) const;

@@ -231,11 +231,6 @@ OrderProvider *OrderDetailScreen::orders() const {
     return registry ? registry->read<OrderProvider>() : nullptr;
 }
 
-std::optional<QString> OrderDetailScreen::token() const {
-    AuthProvider *session = auth();
-    return session ? session->token() : std::nullopt;
-}
-
 bool OrderDetailScreen::isManager() const {
     AuthProvider *session = auth();
     const QString role = session ? session->roleText() : QString();
@@ -600,11 +595,10 @@ void OrderDetailScreen::showMessage(const QString &text, bool isError) {
 
 QCoro::Task<> OrderDetailScreen::refreshOrder() {
     OrderProvider *provider = orders();
-    const std::optional<QString> current = token();
-    if (!current || !provider)
+    if (!provider)
         co_return;
     const quint64 generation = ++readGeneration_;
-    QCoro::Task<std::optional<OrderGroup>> read = provider->refreshOrder(*current, currentOrder_.id);
+    QCoro::Task<std::optional<OrderGroup>> read = provider->refreshOrder(currentOrder_.id);
     const std::optional<OrderGroup> order = co_await scope_(std::move(read));
     if (!order || generation != readGeneration_)
         co_return;
@@ -625,14 +619,13 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     if (loading_)
         co_return;
     OrderProvider *provider = orders();
-    const QString current = token().value_or(QString());
     const qint64 orderId = currentOrder_.id;
     beginOperation();
     std::exception_ptr failure;
     try {
         if (!provider)
             throw std::runtime_error("no order holder");
-        co_await scope_(operation(*provider, current, orderId));
+        co_await scope_(operation(*provider, orderId));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {
@@ -659,11 +652,9 @@ QCoro::Task<> OrderDetailScreen::showOutcomeUnknown() {
 }
 
 QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
-    return runOperation(
-        [status](OrderProvider &provider, QString current, qint64 orderId) {
-            return provider.updateOrderStatus(std::move(current), orderId, status);
-        },
-        QStringLiteral("Heerka waa la beddelay."));
+    return runOperation([status](OrderProvider &provider,
+                                 qint64 orderId) { return provider.updateOrderStatus(orderId, status); },
+                        QStringLiteral("Heerka waa la beddelay."));
 }
 
 QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
@@ -701,7 +692,6 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     if (!yes || !beginOperation())
         co_return;
     OrderProvider *provider = orders();
-    const QString current = token().value_or(QString());
     const qint64 orderId = currentOrder_.id;
     const QString done =
         appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
@@ -709,7 +699,7 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     try {
         if (!provider)
             throw std::runtime_error("no order holder");
-        co_await scope_(provider->cancelOrder(current, orderId));
+        co_await scope_(provider->cancelOrder(orderId));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {
@@ -746,8 +736,7 @@ void OrderDetailScreen::openReceipt() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    AuthProvider *session = auth();
-    const Json user = session ? session->user() : Json();
+    const SessionUser user = signedInUser(auth());
     navigator->push(PageCatalogue::make(pages::ReceiptPreview{currentOrder_, receiptBusinessName(user)}));
 }
 
@@ -770,8 +759,7 @@ void OrderDetailScreen::showAddPaymentDialog() {
         return;
     Registry *registry = Registry::of(this);
     if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
-        if (const std::optional<QString> current = token())
-            finance->fetchAccounts(*current);
+        finance->fetchAccounts();
     AccountPaymentDialog::Params params;
     params.title = QStringLiteral("Ku Dar Lacag Bixin");
     params.amountLabel = QStringLiteral("Qadarka (USD)");
@@ -793,8 +781,8 @@ QCoro::Task<AccountPaymentEnd> OrderDetailScreen::payFromDialog(AccountPayment p
     const QString amountText = payment.amountText;
     const qint64 accountId = payment.accountId;
     QCoro::Task<> running = runOperation(
-        [amountText, accountId](OrderProvider &provider, QString current, qint64 orderId) {
-            return provider.addPaymentToOrder(std::move(current), orderId, amountText, accountId);
+        [amountText, accountId](OrderProvider &provider, qint64 orderId) {
+            return provider.addPaymentToOrder(orderId, amountText, accountId);
         },
         QStringLiteral("Lacagta waa la diiwaangeliyey."),
         [refusal](std::exception_ptr failure) {
@@ -809,8 +797,8 @@ QCoro::Task<AccountPaymentEnd> OrderDetailScreen::payFromDialog(AccountPayment p
 
 QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId) {
     return runOperation(
-        [amountText, accountId](OrderProvider &provider, QString current, qint64 orderId) {
-            return provider.addPaymentToOrder(std::move(current), orderId, amountText, accountId);
+        [amountText, accountId](OrderProvider &provider, qint64 orderId) {
+            return provider.addPaymentToOrder(orderId, amountText, accountId);
         },
         QStringLiteral("Lacagta waa la diiwaangeliyey."));
 }
@@ -840,8 +828,8 @@ void OrderDetailScreen::showDeliverCreditDialog() {
 
 QCoro::Task<> OrderDetailScreen::processCreditDelivery(QDate promisedDate, QString note) {
     return runOperation(
-        [promisedDate, note](OrderProvider &provider, QString current, qint64 orderId) {
-            return provider.deliverOrderOnCredit(std::move(current), orderId, promisedDate, note);
+        [promisedDate, note](OrderProvider &provider, qint64 orderId) {
+            return provider.deliverOrderOnCredit(orderId, promisedDate, note);
         },
         QStringLiteral("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay."));
 }

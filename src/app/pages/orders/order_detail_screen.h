@@ -74,10 +74,10 @@ public:
     // Reads the order again; a failure changes nothing and shows nothing. Only the newest read lands:
     // the answer of a read overtaken by a newer read or by an operation of the page is dropped.
     QCoro::Task<> refreshOrder();
-    // One money operation of the order at a time: `operation` with the session token and the order's
+    // One money operation of the order at a time: `operation` with the order's
     // id, then the order read again and `doneText` (a source text) or the failure shown. A failure
     // that `takeFailure` answers true for is the caller's to show (a dialog shows a refusal itself).
-    using OrderOperation = std::function<QCoro::Task<>(OrderProvider &, QString token, qint64 orderId)>;
+    using OrderOperation = std::function<QCoro::Task<>(OrderProvider &, qint64 orderId)>;
     using FailureTaker = std::function<bool(std::exception_ptr)>;
     QCoro::Task<> runOperation(OrderOperation operation, QString doneText, FailureTaker takeFailure = {});
     QCoro::Task<> showOutcomeUnknown();
@@ -97,7 +97,6 @@ protected:
 
 private:
     AuthProvider *auth() const;
-    std::optional<QString> token() const;
     bool beginOperation();
     void endOperation();
     void showMessage(const QString &text, bool isError);

@@ -160,11 +160,6 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
 
 OrderListScreen::~OrderListScreen() = default;
 
-bool OrderListScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 bool OrderListScreen::isProductionWorker() const {
     const AuthProvider *auth = auth_;
     return auth && ::isProductionWorker(auth->role());
@@ -182,8 +177,8 @@ void OrderListScreen::showEvent(QShowEvent *event) {
         self->loadOrders(true);
         AuthProvider *auth = self->auth_;
         BranchProvider *branches = self->branches_;
-        if (self->isOwner() && auth && auth->token() && branches)
-            branches->fetchBranches(*auth->token());
+        if (signedInUser(self->auth_).isOwner() && auth && auth->isSignedIn() && branches)
+            branches->fetchBranches();
     });
 }
 
@@ -193,7 +188,7 @@ void OrderListScreen::resizeEvent(QResizeEvent *event) {
 }
 
 void OrderListScreen::layOutFilters() {
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
     branchFilter_->setVisible(owner);
     const bool twoColumns = owner && filters_->width() >= twoColumnWidth;
     filterLayout_->setDirection(twoColumns ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -251,14 +246,14 @@ void OrderListScreen::search(const QString &text) {
 QCoro::Task<> OrderListScreen::loadOrders(bool refresh) {
     AuthProvider *auth = auth_;
     OrderProvider *provider = orders_;
-    if (!auth || !provider || !auth->token())
+    if (!auth || !provider || !auth->isSignedIn())
         co_return;
     if (!refresh && (provider->errorMessage() || provider->orders().isEmpty() || provider->isLoading() ||
                      provider->isLoadingMore() || !provider->hasMore()))
         co_return;
     // A non-owner's list carries no branch.
-    const std::optional<qint64> branch = isOwner() ? branchId_ : std::nullopt;
-    co_await provider->fetchOrders(*auth->token(), branch, refresh, search_, status_);
+    const std::optional<qint64> branch = signedInUser(auth_).isOwner() ? branchId_ : std::nullopt;
+    co_await provider->fetchOrders(branch, refresh, search_, status_);
 }
 
 QCoro::Task<> OrderListScreen::openPage(QWidget *page) {

@@ -66,7 +66,6 @@ private:
     QCoro::Task<> loadOrders(bool refresh);
     void search(const QString &text);
     QCoro::Task<> openPage(QWidget *page);
-    bool isOwner() const;
     bool isProductionWorker() const;
 
     Watched<OrderProvider> orders_;

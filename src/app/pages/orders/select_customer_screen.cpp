@@ -1,5 +1,6 @@
 #include "pages/orders/select_customer_screen.h"
 
+#include "core/api_errors.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -53,8 +54,10 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     customers_ = new PagedList<Customer>(
         [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-            return service_.getCustomers(token_, branchId_, page, shell_->searchText(),
-                                         std::move(cancellation));
+            CustomerProvider *holder = holder_;
+            if (!holder)
+                throw AuthException(QStringLiteral("Unauthenticated."), 401);
+            return holder->readPickerPage(branchId_, page, shell_->searchText(), std::move(cancellation));
         },
         this);
     // Whatever went wrong, the page says the same; the failure's own text is never shown.
@@ -120,8 +123,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
 
 SelectCustomerScreen::~SelectCustomerScreen() {
     shell_->cancelPendingSearch();
-    customers_->dispose();
-    service_.cancelPendingCustomerReads();
+    customers_->dispose(); // abandons a read in flight
 }
 
 void SelectCustomerScreen::showEvent(QShowEvent *event) {
@@ -148,13 +150,12 @@ QCoro::Task<> SelectCustomerScreen::fetch(bool refresh) {
         co_return;
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
-    if (!token) {
+    holder_ = registry ? registry->read<CustomerProvider>() : nullptr;
+    if (!auth || !auth->isSignedIn() || !holder_) {
         customers_->cancel();
         customers_->setError(customerPickerFailure());
         co_return;
     }
-    token_ = *token;
     branchId_ = auth->selectedBranchId();
     if (refresh)
         co_await customers_->reload(PagedListBase::Reload::ClearRows);

@@ -2,12 +2,13 @@
 
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
-#include "data/customers/customer_service.h"
+#include "data/customers/customer_provider.h"
 #include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -16,8 +17,8 @@ class QPushButton;
 
 // The page that chooses the customer of a new order (one) or of several orders at once (many): the
 // customers of the current branch page by page, searched by name or phone 350 ms after the last key,
-// and a new customer registered on the spot. It reads through its own CustomerService, so its reads
-// and their cancellation touch no other page or holder.
+// and a new customer registered on the spot. It reads through the customer holder's picker read, so
+// its reads and their cancellation touch no other page or holder.
 //
 // Its route completes with the chosen Customer (single mode) or the QList<Customer> chosen, in the
 // order chosen (multi mode); with nothing when the user goes back.
@@ -50,13 +51,12 @@ private:
     bool isChosen(qint64 id) const;
 
     bool multiSelect_;
-    CustomerService service_;
     PagedList<Customer> *customers_;
     RecordListModel<Customer> *model_;
     ListPageShell *shell_;
     QPushButton *confirm_ = nullptr;
     QList<Customer> chosen_;
-    QString token_;
+    QPointer<CustomerProvider> holder_;
     std::optional<qint64> branchId_;
     bool started_ = false;
     PageScope scope_; // last: closes first

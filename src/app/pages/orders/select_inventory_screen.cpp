@@ -282,15 +282,13 @@ void SelectInventoryScreen::fetchInventory(bool refresh, std::optional<QString> 
 QCoro::Task<Page<InventoryItem>>
 SelectInventoryScreen::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
     Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
-    if (!token)
+    InventoryProvider *items = registry ? registry->read<InventoryProvider>() : nullptr;
+    if (!items)
         throw AuthException(QStringLiteral("Unauthenticated."), 401);
     const std::optional<qint64> branch = branchId_;
     QString query = query_;
-    QString bearer = *token;
-    QCoro::Task<Page<InventoryItem>> reading = InventoryProvider::fetchInventoryItemsWithPagination(
-        branch, page, std::move(query), std::move(bearer), cancellation);
+    QCoro::Task<Page<InventoryItem>> reading =
+        items->fetchInventoryItemsWithPagination(branch, page, std::move(query), cancellation);
     const Page<InventoryItem> read = co_await scope_(std::move(reading));
     if (cancellation->isCancelled())
         throw ApiRequestCancelled(); // a newer load came first

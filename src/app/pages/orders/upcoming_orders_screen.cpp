@@ -124,11 +124,12 @@ void UpcomingOrdersScreen::scopeChanged() {
     const AuthProvider *auth = auth_;
     if (!auth)
         return; // taken once the page sits in a frame
-    const std::optional<QString> token = auth->token();
+    const std::optional<QString> session =
+        auth->isSignedIn() ? std::optional<QString>(auth->sessionIdentity()) : std::nullopt;
     const std::optional<qint64> branch = auth->selectedBranchId();
-    if (scopeReady_ && token == scopeToken_ && branch == scopeBranch_)
+    if (scopeReady_ && session == scopeSession_ && branch == scopeBranch_)
         return;
-    scopeToken_ = token;
+    scopeSession_ = session;
     scopeBranch_ = branch;
     scopeReady_ = true;
     rows_.clear();
@@ -144,20 +145,19 @@ QCoro::Task<> UpcomingOrdersScreen::load(int page) {
     failed_ = false;
     refresh();
     OrderProvider *provider = orders_;
-    if (!scopeToken_ || !provider) {
+    if (!scopeSession_ || !provider) {
         upcoming_.cancel();
         rows_.clear();
         loading_ = false;
         refresh();
         co_return;
     }
-    const QString token = *scopeToken_;
     const std::optional<qint64> branch = scopeBranch_;
     try {
         // Named locals: GCC 12 destroys a temporary inside a co_await expression twice.
         const LatestRequest<UpcomingOrders>::Read read =
-            [provider, token, page, branch](std::shared_ptr<ApiCancellation> cancellation) {
-                return provider->fetchUpcomingOrders(token, page, branch, std::move(cancellation));
+            [provider, page, branch](std::shared_ptr<ApiCancellation> cancellation) {
+                return provider->fetchUpcomingOrders(page, branch, std::move(cancellation));
             };
         QCoro::Task<UpcomingOrders> running = upcoming_.run(read);
         const UpcomingOrders answer = co_await scope_(std::move(running));

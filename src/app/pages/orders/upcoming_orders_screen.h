@@ -64,7 +64,7 @@ private:
     QPushButton *previous_;
     QPushButton *next_;
 
-    std::optional<QString> scopeToken_;
+    std::optional<QString> scopeSession_; // the session identity, none when signed out
     std::optional<qint64> scopeBranch_;
     bool scopeReady_ = false;
     int currentPage_ = 1;

@@ -119,14 +119,9 @@ AuthProvider *ProductionItemCard::auth() const {
     return registry ? registry->read<AuthProvider>() : nullptr;
 }
 
-User ProductionItemCard::signedInUser() const {
+bool ProductionItemCard::signedIn() const {
     AuthProvider *session = auth();
-    return session ? session->currentUser() : User();
-}
-
-std::optional<QString> ProductionItemCard::token() const {
-    AuthProvider *session = auth();
-    return session ? session->token() : std::nullopt;
+    return session && session->isSignedIn();
 }
 
 void ProductionItemCard::showEvent(QShowEvent *event) {
@@ -279,7 +274,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     connect(action_, &QPushButton::clicked, this, [this] {
         if (isLoading())
             return;
-        const User user = signedInUser();
+        const SessionUser user = ::signedInUser(auth());
         switch (roleAction(user.roleText, user.fullName.value_or(QString()), history_)) {
         case RoleAction::manage:
             showActionDialog();
@@ -369,7 +364,7 @@ void ProductionItemCard::refreshProduction() {
                                             "QProgressBar::chunk { background: %2; }")
                                  .arg(kit::css(c.primary, 0.15), kit::css(c.primary)));
 
-    const User user = signedInUser();
+    const SessionUser user = ::signedInUser(auth());
     const QString &role = user.roleText;
     const bool manager = role == QLatin1String("owner") || role == QLatin1String("branch_manager");
 
@@ -519,7 +514,7 @@ void ProductionItemCard::endWork() {
 }
 
 QCoro::Task<> ProductionItemCard::loadHistory() {
-    const std::optional<QString> current = token();
+    const bool current = signedIn();
     if (!current)
         co_return;
     if (!productionService_)
@@ -528,7 +523,7 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
     std::optional<QList<ProductionHistoryRow>> read;
     try {
         QCoro::Task<QList<ProductionHistoryRow>> reading =
-            productionService_->getProductionHistory(*current, item_.id);
+            productionService_->getProductionHistory(auth(), item_.id);
         QList<ProductionHistoryRow> rows = co_await scope_(std::move(reading));
         read = std::move(rows);
     } catch (const PageClosed &) {
@@ -545,15 +540,14 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
 
 QCoro::Task<> ProductionItemCard::performAction(bool assign, QString taskType, qint64 staffId,
                                                 qint64 assignedQty) {
-    const std::optional<QString> current = token();
+    const bool current = signedIn();
     Registry *registry = Registry::of(this);
     if (!current || !registry)
         co_return;
     const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
     beginWork();
-    QCoro::Task<bool> writing = assign
-                                    ? provider->assignTask(*current, item_.id, taskType, staffId, assignedQty)
-                                    : provider->completeTask(*current, item_.id, taskType);
+    QCoro::Task<bool> writing = assign ? provider->assignTask(item_.id, taskType, staffId, assignedQty)
+                                       : provider->completeTask(item_.id, taskType);
     const bool done = co_await scope_(std::move(writing));
     if (!done) {
         const std::optional<QString> message = provider ? provider->errorMessage() : std::nullopt;
@@ -588,13 +582,13 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
     const bool yes = co_await scope_(std::move(asking));
     if (!yes || isLoading())
         co_return;
-    const std::optional<QString> current = token();
+    const bool current = signedIn();
     Registry *registry = Registry::of(this);
     if (!current || !registry)
         co_return;
     const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
     beginWork();
-    QCoro::Task<bool> reverting = provider->revertTask(*current, item_.id, taskType);
+    QCoro::Task<bool> reverting = provider->revertTask(item_.id, taskType);
     const bool reverted = co_await scope_(std::move(reverting));
     if (!reverted) {
         endWork();
@@ -607,7 +601,7 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
 }
 
 void ProductionItemCard::showActionDialog() {
-    if (!token() || dialog_)
+    if (!signedIn() || dialog_)
         return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)

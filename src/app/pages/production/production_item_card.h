@@ -83,8 +83,7 @@ private:
     friend class ProductionManageDialog;
 
     AuthProvider *auth() const;
-    User signedInUser() const; // the empty user when none is signed in
-    std::optional<QString> token() const;
+    bool signedIn() const;
     void buildGarment(QVBoxLayout *layout);
     void buildProduction(QVBoxLayout *layout);
     void refresh();

@@ -220,13 +220,13 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
 QuickWorkScreen::~QuickWorkScreen() { qDeleteAll(cards_); }
 
-QString QuickWorkScreen::pendingKey(const Json &user) { return quick_work::pendingKey(user); }
+QString QuickWorkScreen::pendingKey(const SessionUser &user) { return quick_work::pendingKey(user); }
 
 bool QuickWorkScreen::manager() const {
     AuthProvider *auth = auth_.get();
     if (!auth)
         return false;
-    const Role role = User::fromJson(auth->user()).role;
+    const Role role = auth->currentUser().role;
     return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
 }
 
@@ -247,7 +247,7 @@ void QuickWorkScreen::showEvent(QShowEvent *event) {
 void QuickWorkScreen::init() {
     // The key of the signed-in user's pending request; workers see only their assigned tasks.
     AuthProvider *auth = auth_.get();
-    key_ = pendingKey(auth ? auth->user() : Json());
+    key_ = pendingKey(signedInUser(auth));
     if (!manager())
         mode_ = quickWorkAssigned;
     const PendingOperations::Stored stored =
@@ -273,7 +273,7 @@ std::optional<qint64> QuickWorkScreen::taskBranch(const QuickWorkTask &task) con
         return std::nullopt;
     if (const auto current = auth->selectedBranchId())
         return current;
-    const User user = User::fromJson(auth->user());
+    const SessionUser user = auth->currentUser();
     if (user.isOwner())
         return std::nullopt;
     return user.branchId;
@@ -341,9 +341,9 @@ Money QuickWorkScreen::totalPay() const {
 
 QCoro::Task<> QuickWorkScreen::load(bool more) {
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->token())
+    if (!auth || !auth->isSignedIn())
         co_return;
-    const QString token = *auth->token();
+    const QPointer<AuthProvider> session(auth);
     const std::optional<qint64> branchId = auth->selectedBranchId();
     loading_ = true;
     error_.reset();
@@ -363,7 +363,7 @@ QCoro::Task<> QuickWorkScreen::load(bool more) {
     try {
         // A newer load abandons this one: its answer never lands.
         const LatestRequest<QuickWorkTaskPage>::Read read = [=](const std::shared_ptr<ApiCancellation> &) {
-            return quick_work::tasks(token, branchId, mode, page, search);
+            return quick_work::tasks(session.data(), branchId, mode, page, search);
         };
         QCoro::Task<QuickWorkTaskPage> latest = tasksRead_.run(read);
         const QuickWorkTaskPage answer = co_await scope_(std::move(latest));
@@ -497,9 +497,8 @@ QCoro::Task<> QuickWorkScreen::send() {
     if (sending_ || !operation_)
         co_return;
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->token())
+    if (!auth || !auth->isSignedIn())
         co_return;
-    const QString token = *auth->token();
     const QString key = key_;
     const PendingOperation operation = *operation_;
     sending_ = true;
@@ -509,7 +508,7 @@ QCoro::Task<> QuickWorkScreen::send() {
     PendingOperations queue(preferenceStore());
     OperationResult result;
     try {
-        result = co_await scope_(queue.send(key, operation, token));
+        result = co_await scope_(quick_work::send(queue, key, operation, auth));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {

@@ -46,7 +46,7 @@ public:
     ~QuickWorkScreen() override;
 
     // The preference key of the signed-in user's pending request.
-    static QString pendingKey(const Json &user);
+    static QString pendingKey(const SessionUser &user);
 
     const QList<QuickWorkTask> &tasks() const { return tasks_; }
     // Ticked task ids with their quantities, in ticking order.

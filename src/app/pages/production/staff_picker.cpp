@@ -120,9 +120,8 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     kit::bindTheme(this, [this] { refresh(); });
 
     if (auth_) {
-        token_ = auth_->token();
+        session_ = auth_->sessionIdentity();
         selectedBranchId_ = auth_->selectedBranchId();
-        userId_ = auth_->userId();
         connect(auth_, &AuthProvider::changed, this, [this] { scopeChanged(); });
     }
     load();
@@ -146,11 +145,10 @@ void StaffPicker::load(bool more) {
 
 QCoro::Task<Page<StaffMember>> StaffPicker::readPage(int page,
                                                     std::shared_ptr<ApiCancellation> cancellation) {
-    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
-    if (!token)
+    if (!auth_ || !auth_->isSignedIn())
         throw std::runtime_error("Bad state: Not authenticated");
     QCoro::Task<Page<StaffMember>> reading = wallet_.getStaffPickerPage(
-        *token, branchId_, std::move(cancellation), page, role_, search_->lineEdit()->text());
+        auth_.data(), branchId_, std::move(cancellation), page, role_, search_->lineEdit()->text());
     const Page<StaffMember> read = co_await scope_(std::move(reading));
     co_return read;
 }
@@ -166,12 +164,10 @@ void StaffPicker::searchChanged() {
 void StaffPicker::scopeChanged() {
     if (!auth_)
         return;
-    if (auth_->token() == token_ && auth_->selectedBranchId() == selectedBranchId_ &&
-        auth_->userId() == userId_)
+    if (auth_->sessionIdentity() == session_ && auth_->selectedBranchId() == selectedBranchId_)
         return;
-    token_ = auth_->token();
+    session_ = auth_->sessionIdentity();
     selectedBranchId_ = auth_->selectedBranchId();
-    userId_ = auth_->userId();
     stopRunning();
     WalletService::clearAssignableStaffCache();
     emit dismissed();

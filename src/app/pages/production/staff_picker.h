@@ -85,9 +85,8 @@ private:
     WalletService wallet_;
 
     QTimer debounce_;
-    std::optional<QString> token_;
+    QString session_; // the session's identity (its user and token) when the sheet opened
     std::optional<qint64> selectedBranchId_;
-    QString userId_;
 
     QLabel *title_;
     QToolButton *close_;

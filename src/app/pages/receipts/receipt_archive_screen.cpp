@@ -180,9 +180,8 @@ void ReceiptArchiveScreen::showEvent(QShowEvent *event) {
 
 QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->token())
+    if (!auth || !auth->isSignedIn())
         co_return;
-    const QString token = *auth->token();
     const std::optional<qint64> branchId = auth->selectedBranchId();
     loading_ = true;
     error_.reset();
@@ -195,7 +194,7 @@ QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
         service_.emplace();
     std::optional<QString> failure;
     try {
-        const ReceiptArchivePage page = co_await scope_(service_->page(token, branchId, currentPage_ + 1));
+        const ReceiptArchivePage page = co_await scope_(service_->page(auth, branchId, currentPage_ + 1));
         appendEntries(page.entries);
         if (!page.currentPage || !page.lastPage)
             throw ReplyShapeError("the receipt archive's page numbers are not whole numbers");
@@ -219,7 +218,7 @@ void ReceiptArchiveScreen::openEntry(int shownIndex) {
         return;
     const Json receipt = shown_.at(shownIndex).receipt;
     AuthProvider *auth = auth_.get();
-    const Json user = auth ? auth->user() : Json();
+    const SessionUser user = signedInUser(auth);
     OrderGroup order;
     try {
         order = OrderGroup::fromJson(receipt);

@@ -137,16 +137,11 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
     branches_ = watch<BranchProvider>(this, [this] { fillBranches(); });
 }
 
-bool CancelledOrdersReportScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 void CancelledOrdersReportScreen::showEvent(QShowEvent *event) {
     if (!branchTaken_) {
         branchTaken_ = true;
         // The owner starts with every branch; anyone else with their own.
-        if (const AuthProvider *auth = auth_; auth && !isOwner())
+        if (const AuthProvider *auth = auth_; auth && !signedInUser(auth_).isOwner())
             branch_ = auth->currentUser().branchId;
         fillBranches();
     }
@@ -169,7 +164,7 @@ void CancelledOrdersReportScreen::loadMore() {
 }
 
 void CancelledOrdersReportScreen::fillBranches() {
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
     branchBox_->setVisible(owner);
     if (!owner)
         return;
@@ -178,23 +173,22 @@ void CancelledOrdersReportScreen::fillBranches() {
 }
 
 QCoro::Task<> CancelledOrdersReportScreen::fetch(std::optional<ReportRange> range) {
-    const AuthProvider *auth = auth_;
-    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
+    AuthProvider *auth = auth_;
     asked_ = true;
     const bool more = moreNext_;
     moreNext_ = false; // a further pass, asked for meanwhile, is a refresh
-    if (!token || token->isEmpty())
+    if (!auth || !auth->isSignedIn())
         return cancelledLoad(pager_, std::nullopt, std::nullopt);
     BranchProvider *branches = branches_;
     std::optional<QCoro::Task<>> branchList;
-    if (!branchesAsked_ && isOwner() && branches) {
+    if (!branchesAsked_ && signedInUser(auth_).isOwner() && branches) {
         branchesAsked_ = true;
-        branchList.emplace(branches->fetchBranches(*token));
+        branchList.emplace(branches->fetchBranches());
     }
     if (more)
         return cancelledLoad(pager_, pager_->loadMore(), std::move(branchList));
     CancelledOrdersPager::Query query;
-    query.token = *token;
+    query.session = auth;
     query.branchId = branch_;
     if (range) {
         query.startDate = range->startDate;

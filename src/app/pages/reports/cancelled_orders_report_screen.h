@@ -51,7 +51,6 @@ protected:
 
 private:
     void fillBranches();
-    bool isOwner() const;
 
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;

@@ -69,25 +69,25 @@ DailyStatementScreen::DailyStatementScreen(QWidget *parent)
 DailyStatementScreen::~DailyStatementScreen() = default;
 
 void DailyStatementScreen::startReads() {
-    const std::optional<QString> token = statement::tokenOf(auth_);
-    if (!token || !isVisible())
+    const bool open = statement::signedIn(auth_);
+    if (!open || !isVisible())
         return;
-    if (statement::isOwner(auth_) && branches_)
-        scope_.launch(scope_(branches_->fetchBranches(*token)));
+    if (signedInUser(auth_).isOwner() && branches_)
+        scope_.launch(scope_(branches_->fetchBranches()));
     if (finance_)
-        scope_.launch(scope_(finance_->fetchAccounts(*token)));
+        scope_.launch(scope_(finance_->fetchAccounts()));
     fetch();
 }
 
 QCoro::Task<std::optional<QString>> DailyStatementScreen::pass() {
-    const std::optional<QString> token = statement::tokenOf(auth_);
+    const bool open = statement::signedIn(auth_);
     ReportProvider *reports = reports_;
-    if (!token || !reports)
+    if (!open || !reports)
         co_return std::nullopt;
     // Arguments as locals: no temporaries in the awaited expression (GCC 12 destroys them twice).
     const QString startDay = reportDay(start_);
     const QString endDay = reportDay(end_);
-    co_await scope_(reports->fetchDailyStatement(branch_, startDay, endDay, *token));
+    co_await scope_(reports->fetchDailyStatement(branch_, startDay, endDay));
     ReportProvider *now = reports_;
     co_return now ? now->errorMessage() : std::nullopt;
 }

@@ -122,17 +122,17 @@ void AccountStatementScreen::setAccount(std::optional<qint64> account) {
 }
 
 QCoro::Task<> AccountStatementScreen::reload() {
-    const std::optional<QString> token = statement::tokenOf(auth_);
-    if (scope_.isClosed() || !token)
+    const bool open = statement::signedIn(auth_);
+    if (scope_.isClosed() || !open)
         co_return;
     FinanceProvider *finance = finance_;
     BranchProvider *branches = branches_;
     std::optional<QCoro::Task<>> accounts;
     std::optional<QCoro::Task<>> branchList;
     if (finance)
-        accounts.emplace(finance->fetchAccounts(*token));
-    if (branches && statement::isOwner(auth_))
-        branchList.emplace(branches->fetchBranches(*token));
+        accounts.emplace(finance->fetchAccounts());
+    if (branches && signedInUser(auth_).isOwner())
+        branchList.emplace(branches->fetchBranches());
     if (accounts)
         co_await scope_(std::move(*accounts));
     if (branchList)
@@ -150,14 +150,14 @@ QCoro::Task<> AccountStatementScreen::reload() {
 }
 
 QCoro::Task<std::optional<QString>> AccountStatementScreen::pass() {
-    const std::optional<QString> token = statement::tokenOf(auth_);
+    const bool open = statement::signedIn(auth_);
     FinanceReportProvider *reports = reports_;
-    if (!account_ || !token || !reports)
+    if (!account_ || !open || !reports)
         co_return std::nullopt;
     // Arguments as locals: no temporaries in the awaited expression (GCC 12 destroys them twice).
     const QString startDay = reportDay(start_);
     const QString endDay = reportDay(end_);
-    co_await scope_(reports->fetchAccountStatement(*account_, branch_, startDay, endDay, *token));
+    co_await scope_(reports->fetchAccountStatement(*account_, branch_, startDay, endDay));
     FinanceReportProvider *now = reports_;
     co_return now ? now->errorMessage() : std::nullopt;
 }
@@ -242,20 +242,20 @@ WithdrawalReportScreen::~WithdrawalReportScreen() = default;
 void WithdrawalReportScreen::startReads() {
     if (!isVisible())
         return;
-    const std::optional<QString> token = statement::tokenOf(auth_);
-    if (token && statement::isOwner(auth_) && branches_)
-        scope_.launch(scope_(branches_->fetchBranches(*token)));
+    const bool open = statement::signedIn(auth_);
+    if (open && signedInUser(auth_).isOwner() && branches_)
+        scope_.launch(scope_(branches_->fetchBranches()));
     fetch();
 }
 
 QCoro::Task<std::optional<QString>> WithdrawalReportScreen::pass() {
-    const std::optional<QString> token = statement::tokenOf(auth_);
+    const bool open = statement::signedIn(auth_);
     FinanceReportProvider *reports = reports_;
-    if (!token || !reports)
+    if (!open || !reports)
         co_return std::nullopt;
     const QString startDay = reportDay(start_);
     const QString endDay = reportDay(end_);
-    co_await scope_(reports->fetchWithdrawalReport(branch_, startDay, endDay, *token));
+    co_await scope_(reports->fetchWithdrawalReport(branch_, startDay, endDay));
     FinanceReportProvider *now = reports_;
     co_return now ? now->errorMessage() : std::nullopt;
 }

@@ -52,14 +52,14 @@ void RangeStatementPage::showEvent(QShowEvent *event) {
         return;
     started_ = true;
     // The page now sits in its frame: a user who is not the owner reads the branch of the user record.
-    if (!statement::isOwner(auth_))
-        branch_ = statement::userBranch(auth_);
+    if (!signedInUser(auth_).isOwner())
+        branch_ = signedInUser(auth_).branchId;
     prepareFirstShow();
     redraw();
     QTimer::singleShot(0, this, [this] { startReads(); });
 }
 
-bool RangeStatementPage::canLoad() const { return statement::tokenOf(auth_).has_value(); }
+bool RangeStatementPage::canLoad() const { return statement::signedIn(auth_); }
 
 void RangeStatementPage::setRange(QDate start, QDate end) {
     start_ = start;
@@ -87,7 +87,7 @@ void RangeStatementPage::showFilters() {
     params.startDate = start_;
     params.endDate = end_;
     params.branches = branches_ ? branches_->branches() : QList<Branch>();
-    params.isOwner = statement::isOwner(auth_);
+    params.isOwner = signedInUser(auth_).isOwner();
     params.selectedBranchId = branch_;
     filters()->setParams(params);
 }

@@ -50,7 +50,7 @@ protected:
 
     // One load of the page's report; the error text, none after a success.
     virtual QCoro::Task<std::optional<QString>> pass() = 0;
-    // Whether a load may start: by default, when there is a token.
+    // Whether a load may start: by default, when a session is open.
     virtual bool canLoad() const;
     virtual void redraw() = 0;
     // On the first show, after the branch is settled and before the first redraw.

@@ -60,17 +60,12 @@ StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent)
     branches_ = watch<BranchProvider>(this, [this] { fillBranches(); });
 }
 
-bool StaffPayoutsReportScreen::isOwner() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->role() == Role::Owner;
-}
-
 void StaffPayoutsReportScreen::showEvent(QShowEvent *event) {
     if (!branchTaken_) {
         branchTaken_ = true;
         // The owner starts at the branch chosen on the home page; anyone else at their own.
         if (const AuthProvider *auth = auth_)
-            branch_ = isOwner() ? auth->selectedBranchId() : auth->currentUser().branchId;
+            branch_ = signedInUser(auth_).isOwner() ? auth->selectedBranchId() : auth->currentUser().branchId;
         fillBranches();
     }
     BaseReportWidget::showEvent(event);
@@ -85,7 +80,7 @@ void StaffPayoutsReportScreen::setBranch(std::optional<qint64> branch) {
 }
 
 void StaffPayoutsReportScreen::fillBranches() {
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
     branchBox_->setVisible(owner);
     if (!owner)
         return;
@@ -110,11 +105,11 @@ QCoro::Task<> StaffPayoutsReportScreen::fetch(std::optional<ReportRange> range) 
     // The owner's branches are read once, beside the first load.
     BranchProvider *branches = branches_;
     const AuthProvider *auth = auth_;
-    const std::optional<QString> token = auth ? auth->token() : std::nullopt;
+    const bool signedIn = auth && auth->isSignedIn();
     std::optional<QCoro::Task<>> branchList;
-    if (!branchesAsked_ && isOwner() && branches && token) {
+    if (!branchesAsked_ && signedInUser(auth_).isOwner() && branches && signedIn) {
         branchesAsked_ = true;
-        branchList.emplace(branches->fetchBranches(*token));
+        branchList.emplace(branches->fetchBranches());
     }
     loaded_ = true; // what is held from now on was asked for by this page
     return payoutsWithBranches(reports->fetchAllStaffPayouts(!branch_, branch_, sent), std::move(branchList));

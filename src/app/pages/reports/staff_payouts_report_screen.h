@@ -39,7 +39,6 @@ protected:
 
 private:
     void fillBranches();
-    bool isOwner() const;
 
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;

@@ -108,36 +108,7 @@ void ReportFilters::refresh() {
 
 namespace statement {
 
-bool isOwner(const AuthProvider *auth) {
-    if (!auth || !auth->user().is_object())
-        return false;
-    const Json &role = auth->user().value("role", Json());
-    return role.is_string() && role.get<std::string>() == "owner";
-}
-
-std::optional<qint64> userBranch(const AuthProvider *auth) {
-    if (!auth || !auth->user().is_object() || !auth->user().contains("branch_id"))
-        return std::nullopt;
-    const Json &value = auth->user()["branch_id"];
-    QString text;
-    if (value.is_string())
-        text = QString::fromStdString(value.get<std::string>());
-    else if (value.is_number_integer())
-        text = QString::number(value.get<qint64>());
-    else if (value.is_number())
-        text = QString::number(value.get<double>());
-    else
-        return std::nullopt;
-    bool ok = false;
-    const qint64 branch = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(branch) : std::nullopt;
-}
-
-std::optional<QString> tokenOf(const AuthProvider *auth) {
-    if (!auth || !auth->token() || auth->token()->isEmpty())
-        return std::nullopt;
-    return auth->token();
-}
+bool signedIn(const AuthProvider *auth) { return auth && auth->isSignedIn(); }
 
 } // namespace statement
 

@@ -72,13 +72,8 @@ private:
 
 // The shared steps of the statement pages.
 namespace statement {
-// The signed-in user's "role" is "owner".
-bool isOwner(const AuthProvider *auth);
-// The branch of the user record: its "branch_id" as text, parsed as an integer; none when missing or
-// not an integer.
-std::optional<qint64> userBranch(const AuthProvider *auth);
-// The access token, none when there is none or it is empty.
-std::optional<QString> tokenOf(const AuthProvider *auth);
+// A session is open.
+bool signedIn(const AuthProvider *auth);
 } // namespace statement
 
 // One load of a page at a time. `run` starts the passes, or, while they run, marks one more: any
