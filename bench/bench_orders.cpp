@@ -1,11 +1,13 @@
 // The orders at scale: reading a 1 MB orders page (about 1,000 orders with their garments) into
-// records beside the bare JSON parse of the same bytes, and filling the order list with 10,000
-// orders (model, painted cards with their badges, view laid out, first paint) beside a plain
-// QListView over the display ids. Median of several runs, in ms.
+// records the way the program does (its reply reader, then the records) beside a bare nlohmann::json
+// parse of the same bytes, and filling the order list with 10,000 orders (model, painted cards with
+// their badges translated through the program's text tables, view laid out, first paint) beside a
+// plain QListView of uniform rows over the display ids. Median of several runs, in ms.
 //
 //     bench_orders [orders in the list] [runs]
 #include "bench_support.h"
 #include "core/json.h"
+#include "core/localization.h"
 #include "data/orders/order.h"
 #include "pages/orders/order_list_screen.h"
 #include "ui/lists/record_list_model.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,20 +104,24 @@ int main(int argc, char **argv) {
     std::string bytes = benchPage(pageOrders);
     pageOrders = static_cast<int>(pageOrders * (1024.0 * 1024.0) / static_cast<double>(bytes.size()));
     bytes = benchPage(pageOrders);
+    const QByteArray text = QByteArray::fromStdString(bytes);
 
     std::vector<double> parses, reads;
     std::size_t readCount = 0;
     for (int run = 0; run < runs + 1; ++run) {
         const double parse = bench::timeMs([&] {
-            const Json parsed = Json::parse(bytes);
+            const nlohmann::json parsed = nlohmann::json::parse(bytes);
             readCount += parsed.size();
         });
         const double read = bench::timeMs([&] {
-            const Json parsed = Json::parse(bytes);
+            const std::optional<Json> parsed = json::parse(text);
             QList<OrderGroup> orders;
-            orders.reserve(static_cast<qsizetype>(parsed["data"].size()));
-            for (const Json &entry : parsed["data"])
-                orders.append(OrderGroup::fromJson(entry));
+            if (parsed) {
+                const Json &rows = json::field(*parsed, "data");
+                orders.reserve(static_cast<qsizetype>(rows.size()));
+                for (const Json &entry : rows)
+                    orders.append(OrderGroup::fromJson(entry));
+            }
             readCount += static_cast<std::size_t>(orders.size());
         });
         if (run > 0) { // the first is a warm-up
@@ -124,8 +131,11 @@ int main(int argc, char **argv) {
     }
 
     const QList<OrderGroup> orders = benchOrders(listRows);
-    const OrderListScreen::Translate translate = [](const QString &source, const QString &v0) {
-        return v0.isNull() ? source : QString(source).replace(QStringLiteral("{v0}"), v0);
+    // As the page translates: the Somali table, through the program's lookup.
+    const QString language = QStringLiteral("so");
+    const OrderListScreen::Translate translate = [language](const QString &source, const QString &v0) {
+        return appTextForLanguage(language, source,
+                                  v0.isNull() ? TextParams() : TextParams{{QStringLiteral("v0"), v0}});
     };
     std::vector<double> fills, plainFills;
     int height = 0;
@@ -146,6 +156,7 @@ int main(int argc, char **argv) {
         view->setRecordModel(nullptr);
 
         const auto plain = bench::shownView<QListView>(benchViewSize);
+        plain->setUniformItemSizes(true);
         QStringList texts;
         texts.reserve(orders.size());
         for (const OrderGroup &order : orders)
@@ -166,9 +177,10 @@ int main(int argc, char **argv) {
     std::printf("orders page: %d orders, %.2f MB (checksum %zu)\n", pageOrders,
                 static_cast<double>(bytes.size()) / (1024.0 * 1024.0), readCount);
     std::printf("%-40s %10s %10s %8s\n", "", "ours ms", "plain ms", "ratio");
-    std::printf("%-40s %10.2f %10.2f %7.2fx\n", "page to records / bare parse", read, parse, read / parse);
-    std::printf("%-40s %10.2f %10.2f %7.2fx\n", "list fill + first paint / plain QListView", fill, plainFill,
-                fill / plainFill);
+    std::printf("%-40s %10.2f %10.2f %7.2fx\n", "page to records / bare nlohmann parse", read, parse,
+                read / parse);
+    std::printf("%-40s %10.2f %10.2f %7.2fx\n", "list fill + first paint / plain uniform view", fill,
+                plainFill, fill / plainFill);
     std::printf("list: %d orders, laid-out height %d px\n", listRows, height);
     return 0;
 }

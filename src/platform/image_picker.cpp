@@ -1,5 +1,6 @@
 #include <platform/image_picker.h>
 
+#include <platform/image_codec.h>
 #include <platform/platform_registry.h>
 #include <platform/private_files.h>
 
@@ -19,9 +20,13 @@
 #include <algorithm>
 
 std::optional<QString> ImagePicker::preparedCopy(const QString &path, const ImagePickOptions &options) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Decoded straight at the size kept: a large photo needs no full-size buffer.
+    QImage image = picture_read::read(&source, QByteArray(), options.maxSize, picture_read::Fit::Within,
+                                      picture_read::allocationLimitBytes());
+    source.close();
     if (image.isNull())
         return std::nullopt;
     if (options.maxSize.isValid() &&

@@ -42,6 +42,9 @@ private slots:
         QTest::newRow("beyond any amount") << "1e16" << false << qint64(0);
         QTest::newRow("huge exponent") << "1e99999999999" << false << qint64(0);
         QTest::newRow("tiny exponent") << "1e-99999999999" << true << qint64(0);
+        QTest::newRow("exponent with leading zeros") << "5e-0000001" << true << qint64(50);
+        QTest::newRow("positive exponent with leading zeros") << "1e0000002" << true << qint64(10000);
+        QTest::newRow("long zero exponent") << "7.25e+000000000000" << true << qint64(725);
     }
     void typedTexts() {
         QFETCH(QString, text);
@@ -108,6 +111,53 @@ private slots:
         QCOMPARE(Money::fromCents(2000).scaled(1, 3).cents(), qint64(667));
         QCOMPARE(Money::fromCents(-2000).scaled(1, 3).cents(), qint64(-667));
         QCOMPARE(Money::fromCents(2000).scaled(1, 0).cents(), qint64(0));
+    }
+
+    // A line amount is the exact decimal product rounded once to the cent, half away from zero,
+    // whether the two figures come typed, as doubles or as the service's values.
+    void quantityTimesPrice_data() {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("2.5 × 3.33") << "2.5" << "3.33" << true << qint64(833);
+        QTest::newRow("1.5 × 0.15") << "1.5" << "0.15" << true << qint64(23);
+        QTest::newRow("0.5 × 0.01") << "0.5" << "0.01" << true << qint64(1);
+        QTest::newRow("3 × 19.99") << "3" << "19.99" << true << qint64(5997);
+        QTest::newRow("1.1 × 1.1") << "1.1" << "1.1" << true << qint64(121);
+        QTest::newRow("below half a cent") << "0.4" << "0.01" << true << qint64(0);
+        QTest::newRow("tiny price, many units") << "99999999" << "0.000000009" << true << qint64(90);
+        QTest::newRow("half a cent away from zero") << "-0.5" << "0.01" << true << qint64(-1);
+        QTest::newRow("two negatives") << "-2" << "-3" << true << qint64(600);
+        QTest::newRow("zero") << "0" << "12.5" << true << qint64(0);
+        QTest::newRow("exponents") << "2.5e0" << "333e-2" << true << qint64(833);
+        QTest::newRow("largest amount") << "1000000000" << "1000000" << true
+                                        << Money::maxDollars * 100;
+        QTest::newRow("beyond any amount") << "1000000000" << "1000000.01" << false << qint64(0);
+        QTest::newRow("no number") << "2.5" << "abc" << false << qint64(0);
+        QTest::newRow("empty") << "" << "1" << false << qint64(0);
+        QTest::newRow("very long digits") << QString(500, u'1') << "0" << true << qint64(0);
+        QTest::newRow("very long digits, not zero") << QString(500, u'1') << "1" << false << qint64(0);
+    }
+    void quantityTimesPrice() {
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(bool, accepted);
+        QFETCH(qint64, cents);
+        const std::optional<Money> typed = Money::product(quantity, price);
+        QCOMPARE(typed.has_value(), accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(typed->cents(), cents);
+        bool numbers = false;
+        const double q = quantity.toDouble(&numbers);
+        const double p = price.toDouble();
+        if (numbers && std::fabs(q * p) < 1e12) {
+            // As doubles (what a form holds and a body carries) and as service values.
+            QCOMPARE(Money::product(q, p)->cents(), cents);
+            QCOMPARE(Money::product(Json(q), Json(p))->cents(), cents);
+            QCOMPARE(Money::product(Json(json::toStd(quantity)), Json(json::toStd(price)))->cents(), cents);
+        }
     }
 
     void sumsSaturateInsteadOfWrapping() {

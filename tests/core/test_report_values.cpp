@@ -2,6 +2,7 @@
 // anything else, and for what is not finite or absurd), money with two decimals and the minus after
 // the dollar, dates as the calendar day (UTC for a value with a zone), and the grouped amounts of the
 // stock expenses report.
+#include "core/app_date_time.h"
 #include "core/json.h"
 #include "core/report_values.h"
 #include "test_main.h"
@@ -55,12 +56,43 @@ private slots:
         QTest::newRow("other text") << QByteArray(R"("pending")") << "pending";
         QTest::newRow("empty") << QByteArray(R"("")") << "—";
         QTest::newRow("missing") << QByteArray() << "—";
+        QTest::newRow("24:00 keeps its day") << QByteArray(R"("2026-01-02T24:00:00")") << "2026-01-02";
+        QTest::newRow("24:00 with a blank") << QByteArray(R"("2026-01-02 24:00")") << "2026-01-02";
+        QTest::newRow("24:00 in UTC") << QByteArray(R"("2026-12-31T24:00:00.000000Z")") << "2026-12-31";
+        QTest::newRow("24:00 west of UTC") << QByteArray(R"("2026-01-02T24:00:00-05:00")") << "2026-01-03";
+        QTest::newRow("past 24:00: as sent") << QByteArray(R"("2026-01-02T24:00:01")")
+                                              << "2026-01-02T24:00:01";
     }
     void date() {
         QFETCH(QByteArray, value);
         QFETCH(QString, shown);
         const Json json = value.isEmpty() ? Json() : Json::parse(value.toStdString());
         QCOMPARE(reportDate(json), shown);
+    }
+
+    // A service time keeps the day and the time of day it was written with; 24:00 is the end of its
+    // own day, not the next day's midnight.
+    void serviceTimes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("read");
+        const QDate second(2026, 1, 2);
+        QTest::newRow("plain") << "2026-01-02 10:05:00" << QDateTime(second, QTime(10, 5));
+        QTest::newRow("zone kept as written") << "2026-01-02T10:05:00Z" << QDateTime(second, QTime(10, 5));
+        QTest::newRow("24:00") << "2026-01-02T24:00:00" << QDateTime(second, QTime(23, 59, 59, 999));
+        QTest::newRow("24:00 without seconds")
+            << "2026-01-02 24:00" << QDateTime(second, QTime(23, 59, 59, 999));
+        QTest::newRow("24:00 at the year's end")
+            << "2026-12-31T24:00:00.000Z" << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
+        QTest::newRow("24:00:01") << "2026-01-02T24:00:01" << QDateTime();
+        QTest::newRow("no time") << "2026-01-02" << QDateTime();
+    }
+    void serviceTimes() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, read);
+        const std::optional<QDateTime> moment = readServiceDateTime(text);
+        QCOMPARE(moment.has_value(), read.isValid());
+        if (moment)
+            QCOMPARE(*moment, read);
     }
 
     void groupedAmount_data() {

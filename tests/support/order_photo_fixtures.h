@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QSize>
 #include <QString>
 
 // Photo files for the order tests: plain images in a given format, a JPEG whose EXIF tag says it is
@@ -45,6 +46,27 @@ inline QByteArray turnedJpeg(const QImage &image) {
         0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, // orientation 6
         0x00, 0x00, 0x00, 0x00};                                                // no next IFD
     return jpeg.left(2) + QByteArray(reinterpret_cast<const char *>(exif), sizeof exif) + jpeg.mid(2);
+}
+
+// A small JPEG whose header claims `size` (its frame marker rewritten): a decompression bomb as a
+// reader sees it before decoding, without the memory a real picture of that size would take here.
+inline QByteArray jpegClaiming(QSize size) {
+    QByteArray jpeg = encoded(halves(16, 16), "jpeg");
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0 || frame + 9 > jpeg.size())
+        return {};
+    jpeg[frame + 5] = char(size.height() >> 8);
+    jpeg[frame + 6] = char(size.height() & 0xFF);
+    jpeg[frame + 7] = char(size.width() >> 8);
+    jpeg[frame + 8] = char(size.width() & 0xFF);
+    return jpeg;
+}
+
+// A plain colour photo of `size` as a JPEG.
+inline QByteArray plainJpeg(QSize size) {
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(QColor(200, 180, 40));
+    return encoded(image, "jpeg", 80);
 }
 
 struct Decoded {

@@ -48,7 +48,8 @@ double fabricSaleNumber(const Json &value) {
 double fabricSaleStock(const Json &item) { return fabricSaleNumber(item["quantity_on_hand"]); }
 
 // One sale row as the history sends it.
-Json fabricSaleRow(DemoState &state, const Json &item, double yards, double price, qint64 accountId,
+Json fabricSaleRow(DemoState &state, const Json &item, double yards, double price, qint64 totalCents,
+                   qint64 accountId,
                    const Json &customerName, const Json &buyerBranchId, const QDateTime &when,
                    const std::string &note) {
     const qint64 id = ++state.lastFabricSaleId;
@@ -65,7 +66,7 @@ Json fabricSaleRow(DemoState &state, const Json &item, double yards, double pric
         {"yards_sold", fabricSaleAmount(yards)},
         {"price_per_yard", fabricSaleAmount(price)},
         {"cost_price", fabricSaleAmount(price * 0.6)},
-        {"total_amount", fabricSaleAmount(std::llround(yards * price * 100) / 100.0)},
+        {"total_amount", fabricSaleAmount(totalCents / 100.0)},
         {"customer_name", customerName},
         {"sale_type", buyerBranchId.is_null() ? "retail" : "branch_sale"},
         {"sale_date", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()},
@@ -96,7 +97,8 @@ void seedFabricSales(DemoState &state) {
         const qint64 account = branch == 11 ? (i % 2 ? 2 : 1) : 3;
         const Json name = transfer ? Json() : (i % 5 == 4 ? Json() : Json(customers[i % 4]));
         const Json buyer = transfer ? Json(branch == 11 ? 12 : 11) : Json();
-        state.fabricSales.push_back(fabricSaleRow(state, item, yards, price, account, name, buyer,
+        const qint64 cents = lineCents(Json(yards), Json(price)).value_or(0);
+        state.fabricSales.push_back(fabricSaleRow(state, item, yards, price, cents, account, name, buyer,
                                                   now.addSecs(-qint64(45 - i) * 29 * 3600),
                                                   i % 7 == 0 ? "Iib joogto ah" : ""));
     }
@@ -186,9 +188,14 @@ Response fabricSaleSell(DemoState &state, const Request &request, const Caller &
         (!buyer.is_number_integer() || fabricSaleBranch(state, buyer.get<qint64>()).is_null() ||
          buyer == (*item)["branch_id"]))
         return fabricSaleRefusal("buyer_branch_id", "Laantan lama helin.");
+    // The amount booked is quantity × price as the program computes it (the exact product, rounded
+    // once to the cent).
+    const std::optional<qint64> cents = lineCents(yardsValue, priceValue);
+    if (!cents)
+        return fabricSaleRefusal("price_per_yard", "Qiimaha lama aqbali karo.");
     const Json name = body.value("customer_name", Json());
     const Json itemCopy = *item;
-    const Json row = fabricSaleRow(state, itemCopy, yards, price, accountId.get<qint64>(),
+    const Json row = fabricSaleRow(state, itemCopy, yards, price, *cents, accountId.get<qint64>(),
                                    name.is_string() ? name : Json(), buyer, QDateTime::currentDateTime(), "");
     (*item)["quantity_on_hand"] = fabricSaleAmount(fabricSaleStock(*item) - yards);
     if (!buyer.is_null()) {
@@ -209,8 +216,7 @@ Response fabricSaleSell(DemoState &state, const Request &request, const Caller &
             state.inventoryItems.push_back(added);
         }
     }
-    const qint64 cents = std::llround(yards * price * 100);
-    moveFinanceMoney(state, accountId.get<qint64>(), cents, "fabric_sale",
+    moveFinanceMoney(state, accountId.get<qint64>(), *cents, "fabric_sale",
                      "Iibka dharka: " + itemCopy["name"].get<std::string>());
     state.fabricSales.push_back(row);
     return Response::json(201, Json{{"message", "Sale recorded"}, {"sale", row}});

@@ -102,8 +102,7 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
     qint64 subtotal = 0;
     if (items && items->is_array())
         for (const Json &line : *items)
-            subtotal +=
-                centsOf(numberOf(line.value("price", Json(0))) * numberOf(line.value("quantity", Json(0))));
+            subtotal += lineCents(line.value("quantity", Json(0)), line.value("price", Json(0))).value_or(0);
     if (free)
         subtotal = 0;
     const qint64 paid = centsOf(partText(request, "paid").toDouble());

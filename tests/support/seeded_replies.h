@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Replies and readers shared by the seeded demo's route files.
 namespace fake {
 
@@ -20,5 +22,11 @@ Response forbidden();       // 403, the service's refusal of a role
 // above 0; a page past the last has no rows. The page size is the query's "per_page" when that is a
 // whole number above 0, else `perPage`.
 Json pagedReply(const Json &rows, const Request &request, int perPage);
+
+// A quantity times a price as the service books it: the exact decimal product of the two values as
+// sent (a JSON number in its shortest decimal form, or a numeric text), rounded once to the cent,
+// half away from zero: 2.5 × 3.33 is 8.325, booked as 833 cents. None for a value that is no number
+// or a product beyond 10^15 dollars.
+std::optional<qint64> lineCents(const Json &quantity, const Json &price);
 
 } // namespace fake

@@ -4,6 +4,7 @@
 // a stock purchase line of the reports, the supplier's debt grows by what was not paid, and the payment
 // leaves the paying account through the ledger (seeded_ledger.h).
 #include "seeded_ledger.h"
+#include "seeded_replies.h"
 #include "seeded_service.h"
 
 #include <QDate>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr qint64 stockIntakeBusinessId = 3;
 constexpr std::size_t stockIntakeMaxItems = 100;
+// The largest total an intake may come to, in cents (an amount of 10^15 dollars).
+constexpr qint64 stockIntakeMaxTotal = qint64(1'000'000'000'000'000) * 100;
 
 Response stockIntakeRefusal(const std::string &message) {
     return Response::json(422, Json{{"message", message}, {"error_code", "WORKFLOW_REJECTED"}});
@@ -74,6 +77,7 @@ struct StockIntakeEntry {
     std::string unit;
     qint64 quantity = 0; // hundredths
     qint64 unitCost = 0; // cents
+    qint64 total = 0;    // cents: quantity × unit cost as sent, rounded once
 };
 
 } // namespace
@@ -144,9 +148,13 @@ Response applyStockIntake(DemoState &state, const Json &body, const Json &user) 
         if (receiving) {
             line.quantity = stockIntakeHundredthsOf(item.value("quantity", Json()));
             line.unitCost = stockIntakeHundredthsOf(item.value("unit_cost", Json()));
-            if (line.quantity <= 0 || line.unitCost < 0)
+            const std::optional<qint64> lineTotal =
+                lineCents(item.value("quantity", Json()), item.value("unit_cost", Json()));
+            if (line.quantity <= 0 || line.unitCost < 0 || !lineTotal || *lineTotal < 0 ||
+                *lineTotal > stockIntakeMaxTotal - total)
                 return stockIntakeRefusal("Tirada ama qiimaha waa khalad.");
-            total += (line.quantity * line.unitCost + 50) / 100;
+            line.total = *lineTotal;
+            total += line.total;
         }
         lines.append(line);
     }
@@ -180,7 +188,7 @@ Response applyStockIntake(DemoState &state, const Json &body, const Json &user) 
         received.push_back((*item)["id"]);
         if (!receiving)
             continue;
-        const qint64 lineTotal = (line.quantity * line.unitCost + 50) / 100;
+        const qint64 lineTotal = line.total;
         const Json category = item->value("category", Json());
         state.stockPurchaseLines.push_back(
             Json{{"id", ++lastLineId},

@@ -2,6 +2,7 @@
 // the placeholder, hostile pictures (huge, other formats) refused or scaled down off the UI thread,
 // and the widget that shows them, against the fake service.
 #include "app_fixture.h"
+#include "order_photo_fixtures.h"
 #include "test_main.h"
 #include "core/json.h"
 #include "ui/kit/kit_style.h"
@@ -253,6 +254,33 @@ private slots:
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(image.save(&buffer, "PNG"));
+        const QImage decoded = NetworkImageLoader::decode(data, side);
+        QCOMPARE(decoded.isNull(), !expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(decoded.size(), expected);
+    }
+
+    // Photos are decoded straight at the size shown, and the limit applies to what that decode
+    // holds: an ordinary 12-megapixel photo shows in the largest view, a picture whose header claims
+    // 16000 or 30000 pixels a side is refused whatever the size asked.
+    void photosAreDecodedAtTheShownSize_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QSize>("expected"); // invalid: refused
+        const QByteArray photo = order_photos::plainJpeg(QSize(4000, 3000));
+        QTest::newRow("12 MP for the largest view") << photo << int(NetworkImageLoader::largestSide)
+                                                    << QSize(2730, 2048);
+        QTest::newRow("12 MP for a card") << photo << 256 << QSize(341, 256);
+        for (const int side : {16000, 30000})
+            for (const int asked : {64, 2048})
+                QTest::newRow(qPrintable(QStringLiteral("%1 a side, for %2").arg(side).arg(asked)))
+                    << order_photos::jpegClaiming(QSize(side, side)) << asked << QSize();
+    }
+    void photosAreDecodedAtTheShownSize() {
+        QFETCH(QByteArray, data);
+        QFETCH(int, side);
+        QFETCH(QSize, expected);
+        QVERIFY(!data.isEmpty());
         const QImage decoded = NetworkImageLoader::decode(data, side);
         QCOMPARE(decoded.isNull(), !expected.isValid());
         if (expected.isValid())

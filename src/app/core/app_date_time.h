@@ -9,3 +9,8 @@
 // seconds or an offset) read as it is written: the day and the time of day stay those of the text,
 // whatever zone it names. None when the text does not read as a date and a time.
 std::optional<QDateTime> readServiceDateTime(const QString &text);
+
+// A date and time text whose time reads "24:00" (with or without ":00" seconds and zero fractions)
+// written as the last millisecond of its own day, "23:59:59.999": ISO reading turns 24:00 into the
+// next day's midnight, and the service means the day it wrote. Any other text is returned unchanged.
+QString keepWrittenDay(const QString &text);

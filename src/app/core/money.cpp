@@ -2,9 +2,11 @@
 
 #include "core/json.h"
 
+#include <QList>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,10 +36,14 @@ std::optional<Decimal> decimalOf(const QString &text) {
     qint64 exponent = 0;
     const QString power = match.captured(4);
     if (!power.isEmpty()) {
-        // Beyond a few hundred digits either way every amount is zero or out of bounds alike.
-        const QString magnitude = power.mid(power.startsWith(u'+') || power.startsWith(u'-') ? 1 : 0);
-        bool ok = false;
-        exponent = magnitude.size() > 6 ? 1'000'000 : magnitude.toLongLong(&ok);
+        // Beyond a few hundred digits either way every amount is zero or out of bounds alike; the
+        // exponent's leading zeros say nothing ("5e-0000001" is 0.5).
+        QString magnitude = power.mid(power.startsWith(u'+') || power.startsWith(u'-') ? 1 : 0);
+        qsizetype zeros = 0;
+        while (zeros + 1 < magnitude.size() && magnitude.at(zeros) == u'0')
+            ++zeros;
+        magnitude = magnitude.mid(zeros);
+        exponent = magnitude.size() > 6 ? 1'000'000 : magnitude.toLongLong();
         if (power.startsWith(u'-'))
             exponent = -exponent;
     }
@@ -48,6 +54,41 @@ std::optional<Decimal> decimalOf(const QString &text) {
     decimal.digits = digits.mid(leading);
     decimal.exponent = exponent - fraction.size();
     return decimal;
+}
+
+// Digits past this many make no amount a person or the service writes; a longer number is refused
+// rather than multiplied out.
+constexpr qsizetype maxProductDigits = 400;
+
+// The exact product of two decimals.
+std::optional<Decimal> productOf(const Decimal &left, const Decimal &right) {
+    Decimal product;
+    product.negative = left.negative != right.negative;
+    product.exponent = left.exponent + right.exponent;
+    if (left.digits.isEmpty() || right.digits.isEmpty())
+        return Decimal(); // zero
+    if (left.digits.size() > maxProductDigits || right.digits.size() > maxProductDigits)
+        return std::nullopt;
+    // Schoolbook multiplication, least significant digit first; a place collects at most
+    // maxProductDigits × 81 before the one carry pass.
+    const qsizetype a = left.digits.size();
+    const qsizetype b = right.digits.size();
+    QList<int> sum(a + b, 0);
+    for (qsizetype i = 0; i < a; ++i) {
+        const int x = left.digits.at(a - 1 - i).unicode() - u'0';
+        for (qsizetype j = 0; j < b; ++j)
+            sum[i + j] += x * (right.digits.at(b - 1 - j).unicode() - u'0');
+    }
+    for (qsizetype k = 0; k + 1 < sum.size(); ++k) {
+        sum[k + 1] += sum.at(k) / 10;
+        sum[k] %= 10;
+    }
+    qsizetype top = sum.size() - 1;
+    while (top > 0 && sum.at(top) == 0)
+        --top;
+    for (qsizetype k = top; k >= 0; --k)
+        product.digits.append(QChar(char16_t(u'0' + sum.at(k))));
+    return product;
 }
 
 // The decimal times 10^places, rounded half away from zero; nullopt when its magnitude passes
@@ -111,6 +152,20 @@ std::optional<Money> Money::parse(const QString &text) {
     return Money(*cents);
 }
 
+std::optional<Money> Money::parseExact(const QString &text) {
+    const auto decimal = money_digits::decimalOf(text);
+    if (!decimal)
+        return std::nullopt;
+    const qint64 past = -(decimal->exponent + 2); // digits past the cent
+    if (past > 0) {
+        const QString tail = decimal->digits.right(std::min<qint64>(past, decimal->digits.size()));
+        for (const QChar digit : tail)
+            if (digit != u'0')
+                return std::nullopt;
+    }
+    return parse(text);
+}
+
 std::optional<Money> Money::fromJson(const Json &value) {
     if (value.is_number_unsigned()) {
         const auto dollars = value.get<std::uint64_t>();
@@ -129,6 +184,47 @@ std::optional<Money> Money::fromJson(const Json &value) {
     if (value.is_string())
         return parse(json::toQString(value.get_ref<const std::string &>()));
     return std::nullopt;
+}
+
+std::optional<Money> Money::product(const QString &quantity, const QString &price) {
+    const auto left = money_digits::decimalOf(quantity);
+    const auto right = money_digits::decimalOf(price);
+    if (!left || !right)
+        return std::nullopt;
+    const auto exact = money_digits::productOf(*left, *right);
+    if (!exact)
+        return std::nullopt;
+    const auto cents = money_digits::scaledInteger(*exact, 2, money_digits::maxCentsOfAmount);
+    if (!cents)
+        return std::nullopt;
+    return Money(*cents);
+}
+
+std::optional<Money> Money::product(double quantity, double price) {
+    if (!std::isfinite(quantity) || !std::isfinite(price))
+        return std::nullopt;
+    return product(money_digits::shortestText(quantity), money_digits::shortestText(price));
+}
+
+std::optional<Money> Money::product(const Json &quantity, const Json &price) {
+    const auto textOf = [](const Json &value) -> std::optional<QString> {
+        if (value.is_number_integer())
+            return QString::fromStdString(value.dump());
+        if (value.is_number()) {
+            const double number = value.get<double>();
+            if (!std::isfinite(number))
+                return std::nullopt;
+            return money_digits::shortestText(number);
+        }
+        if (value.is_string())
+            return json::toQString(value.get_ref<const std::string &>());
+        return std::nullopt;
+    };
+    const std::optional<QString> left = textOf(quantity);
+    const std::optional<QString> right = textOf(price);
+    if (!left || !right)
+        return std::nullopt;
+    return product(*left, *right);
 }
 
 QString Money::text() const {

@@ -31,8 +31,20 @@ public:
     // anything else ("1,500", "$200", "abc", "nan", empty) and for amounts beyond ±maxDollars.
     // Digits past the cent are rounded half away from zero.
     static std::optional<Money> parse(const QString &text);
+    // parse, for an amount that must be a whole number of cents as typed: nullopt also when a digit
+    // past the cent is not zero ("0.001", "1.005"; "2.500" is 2.50).
+    static std::optional<Money> parseExact(const QString &text);
     // A service value: a number, or a text that parse accepts; nullopt otherwise (null, absent too).
     static std::optional<Money> fromJson(const Json &value);
+
+    // A quantity times a price, the one way every line amount is made: the exact decimal product of
+    // the two as written, rounded once to the cent, half away from zero (2.5 × 3.33 is 8.325, so
+    // 8.33; 1.5 × 0.15 is 0.225, so 0.23). Texts are read as parse reads them, doubles in their
+    // shortest decimal form, service values as fromJson reads them; nullopt when either is no number
+    // or the product is beyond ±maxDollars.
+    static std::optional<Money> product(const QString &quantity, const QString &price);
+    static std::optional<Money> product(double quantity, double price);
+    static std::optional<Money> product(const Json &quantity, const Json &price);
 
     constexpr qint64 cents() const { return cents_; }
     // The nearest double: 770 cents gives 7.7, which a JSON body writes as 7.7.

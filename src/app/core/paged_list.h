@@ -44,6 +44,8 @@
 //   skipped, so a row that moved between pages while the user scrolled is shown once. With
 //   Repeats::TakeNewer such a row instead takes the newer values in the place it first held (for
 //   lists whose rows carry figures that change, such as balances).
+//   Rows the holder marks as keyless (setKeyless: no id of their own, for a list whose rows the
+//   service may send without one) are appended as sent, never merged.
 // - The last page is the reply's "last_page"; without it, the next page exists when the reply holds a
 //   "next_page_url" (see lastPageOf). `hasMore()` is whether the page just read is below it.
 // - A failure keeps the rows and the paging (the retry asks for the same page) and sets `error()`:
@@ -156,6 +158,11 @@ public:
         return items_[index];
     }
     qint64 idOf(const T &row) const { return idOf_(row); }
+    // Rows for which `keyless` holds carry no id to merge by: each is appended as sent.
+    void setKeyless(std::function<bool(const T &)> keyless) {
+        keyless_ = std::move(keyless);
+        forgetPlaces();
+    }
 
     // The last page a page reply points at: its "last_page", else the page after it when the reply
     // holds a non-null "next_page_url", else the page itself.
@@ -261,6 +268,10 @@ private:
             indexPlaces();
         }
         for (const T &row : answer.items) {
+            if (keyless_ && keyless_(row)) {
+                items_.append(row);
+                continue;
+            }
             const qint64 id = idOf_(row);
             const auto held = places_.constFind(id);
             if (held != places_.constEnd()) {
@@ -282,7 +293,8 @@ private:
         places_.clear();
         places_.reserve(items_.size());
         for (qsizetype i = 0; i < items_.size(); ++i)
-            places_.insert(idOf_(items_.at(i)), i);
+            if (!keyless_ || !keyless_(items_.at(i)))
+                places_.insert(idOf_(items_.at(i)), i);
         placesKnown_ = true;
     }
     void forgetPlaces() {
@@ -296,4 +308,5 @@ private:
     QHash<qint64, qsizetype> places_; // id -> its row in items_, while placesKnown_
     bool placesKnown_ = true;
     std::function<void(const Page<T> &, bool)> applied_;
+    std::function<bool(const T &)> keyless_;
 };

@@ -1,5 +1,6 @@
 #include "core/report_values.h"
 
+#include "core/app_date_time.h"
 #include "core/format.h"
 #include "core/json.h"
 
@@ -33,7 +34,7 @@ QString reportDate(const Json &value) {
     const QRegularExpressionMatch match = isoDateTime.match(text);
     if (!match.hasMatch())
         return text;
-    QString iso = text;
+    QString iso = keepWrittenDay(text);
     iso[10] = u'T';
     const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!moment.isValid())

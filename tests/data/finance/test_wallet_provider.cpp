@@ -3,7 +3,9 @@
 // emptying on a change of account.
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
+#include "data/finance/staff_member.h"
 #include "data/finance/wallet_provider.h"
+#include "data/finance/wallet_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "test_main.h"
@@ -152,6 +154,42 @@ private slots:
         QVERIFY(provider.staffBalances().isEmpty());
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception: ")));
+    }
+
+    // Page numbers of any size or kind are read through the one clamped reader: 1e10 is the largest
+    // page there is, never an undefined conversion; a fraction is its whole part; text reads as a
+    // number.
+    void pageNumbersAreClamped_data() {
+        QTest::addColumn<QByteArray>("current");
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<int>("currentPage");
+        QTest::addColumn<int>("lastPage");
+        const int most = service::maxPagingNumber;
+        QTest::newRow("1e10") << QByteArray("1e10") << QByteArray("1e10") << most << most;
+        QTest::newRow("beyond 64 bits") << QByteArray("1e300") << QByteArray("18446744073709551615") << 1
+                                        << most;
+        QTest::newRow("negative") << QByteArray("-3") << QByteArray("-1e10") << 0 << 0;
+        QTest::newRow("fraction") << QByteArray("1.9") << QByteArray("2.5") << 1 << 2;
+        QTest::newRow("absent") << QByteArray("null") << QByteArray("null") << 1 << 1;
+    }
+    void pageNumbersAreClamped() {
+        QFETCH(QByteArray, current);
+        QFETCH(QByteArray, last);
+        QFETCH(int, currentPage);
+        QFETCH(int, lastPage);
+        Json reply{{"data", Json::array({balanceRow(1, "1")})},
+                   {"current_page", Json::parse(current.toStdString())},
+                   {"last_page", Json::parse(last.toStdString())}};
+        service().on("GET", "/wallet/balances", Response::json(200, reply));
+        WalletService wallets;
+        const auto read = testing::run(wallets.getStaffBalancesPage("t", std::nullopt, {}, 1));
+        QVERIFY(read.value);
+        QCOMPARE(read.value->currentPage, currentPage);
+        QCOMPARE(read.value->lastPage.value_or(-1), lastPage);
+        // The staff picker's reading of the same page.
+        const Page<StaffMember> staff = staffPageOf(reply, 1);
+        QCOMPARE(staff.currentPage, currentPage);
+        QCOMPARE(staff.lastPage.value_or(-1), lastPage);
     }
 
     // A payout of 50 against a total of 300: the row takes "new_balance", the total 250, also for a

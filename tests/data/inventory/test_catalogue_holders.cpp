@@ -371,6 +371,80 @@ private slots:
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5}));
     }
 
+    // The material picker's page read: no "data" is an empty page, a "data" that is no list a failure.
+    void pickerPagesNeedAListOfRows_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("rows"); // -1: the read fails
+        QTest::newRow("rows") << QByteArray(R"({"data":[{"id":1},{"id":2}],"last_page":1})") << 2;
+        QTest::newRow("no data") << QByteArray(R"({"current_page":1})") << 0;
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << 0;
+        QTest::newRow("data a map") << QByteArray(R"({"data":{"1":{"id":1}}})") << -1;
+        QTest::newRow("data a text") << QByteArray(R"({"data":"none"})") << -1;
+    }
+    void pickerPagesNeedAListOfRows() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, rows);
+        service().once("GET", "/inventory-items", Response::json(200, Json::parse(reply.toStdString())));
+        const auto read =
+            testing::run(InventoryProvider::fetchInventoryItemsWithPagination(11, 1, QString(), "t"));
+        QCOMPARE(bool(read.error), rows < 0);
+        if (rows >= 0)
+            QCOMPARE(read.value->items.size(), rows);
+    }
+
+    // Rows without a whole-number id are kept as sent, each its own row; rows with one are still held
+    // once across pages.
+    void itemRowsWithoutAnIdAreAppendedAsSent() {
+        InventoryProvider provider;
+        const Json first = Json::array({Json{{"name", "A"}}, Json{{"id", "x"}, {"name", "B"}},
+                                        Json{{"id", 1.5}, {"name", "C"}}, Json{{"id", 4}, {"name", "D"}}});
+        const Json second = Json::array({Json{{"name", "A"}}, Json{{"id", 4}, {"name", "D again"}},
+                                         Json{{"id", 5}, {"name", "E"}}});
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", first}, {"current_page", 1}, {"last_page", 2}}));
+        service().once("GET", "/inventory-items",
+                       Response::json(200, Json{{"data", second}, {"current_page", 2}, {"last_page", 2}}));
+        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QCOMPARE(provider.items().size(), 4);
+        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
+        QStringList names;
+        for (const Json &row : provider.items())
+            names.append(QString::fromStdString(row.value("name", std::string())));
+        QCOMPARE(names, (QStringList{"A", "B", "C", "D", "A", "E"}));
+    }
+
+    // The group list's page numbers: whole numbers only (any other value fails the read, the groups
+    // held stay), 1 when absent, so that a reply without "last_page" is the only page.
+    void groupPageNumbers_data() {
+        QTest::addColumn<QByteArray>("paging");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("whole numbers") << QByteArray(R"({"current_page":1,"last_page":2})") << false << true;
+        QTest::newRow("no last page") << QByteArray(R"({"current_page":1,"next_page_url":"/p2"})") << false
+                                      << false;
+        QTest::newRow("null last page") << QByteArray(R"({"current_page":1,"last_page":null})") << false
+                                        << false;
+        QTest::newRow("no numbers at all") << QByteArray("{}") << false << false;
+        QTest::newRow("a fraction") << QByteArray(R"({"current_page":1,"last_page":2.5})") << true << false;
+        QTest::newRow("text") << QByteArray(R"({"current_page":1,"last_page":"2"})") << true << false;
+        QTest::newRow("current page a fraction")
+            << QByteArray(R"({"current_page":1.5,"last_page":2})") << true << false;
+    }
+    void groupPageNumbers() {
+        QFETCH(QByteArray, paging);
+        QFETCH(bool, fails);
+        QFETCH(bool, more);
+        Json reply = Json::parse(paging.toStdString());
+        reply["data"] = catalogueGroupsPage({1, 2}, 1, 1)["data"];
+        service().once("GET", "/inventory-categories", Response::json(200, reply));
+        InventoryCategoryProvider provider;
+        QVERIFY(testing::run(provider.fetchCategories("t", true)).value);
+        QCOMPARE(provider.errorMessage().has_value(), fails);
+        QCOMPARE(provider.categories().size(), fails ? 0 : 2);
+        if (!fails)
+            QCOMPARE(provider.hasMore(), more);
+    }
+
     // A next page for another search than the loaded one does nothing.
     void aNextPageOfAnotherSearchDoesNothing() {
         testing::SessionBound<InventoryCategoryProvider> provider;

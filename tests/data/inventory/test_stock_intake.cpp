@@ -14,6 +14,8 @@
 
 #include <QDate>
 
+#include <cstdint>
+
 using fake::Json;
 using Kind = StockIntakeSendResult::Kind;
 using stock_intake::NumberCheck;
@@ -191,6 +193,12 @@ private slots:
                                     << "" << qint64(0);
         QTest::newRow("negative") << "-2"
                                   << "3" << qint64(0);
+        QTest::newRow("two negatives") << "-2"
+                                       << "-3" << qint64(0);
+        QTest::newRow("many units of a tiny cost") << "99999999"
+                                                   << "0.000000009" << qint64(90);
+        QTest::newRow("exact past eight decimals") << "0.000000005"
+                                                   << "1000000" << qint64(1);
     }
     void lineTotals() {
         QFETCH(QString, quantity);
@@ -210,6 +218,16 @@ private slots:
         // Beyond any amount: no total at all (shown as a dash), never a wrapped one.
         draft.lines[1].quantity = QStringLiteral("99999999999");
         draft.lines[1].cost = QStringLiteral("99999999999");
+        QVERIFY(!draft.totalCents());
+        // Lines that each pass but add up beyond any amount (or beyond the cents a number holds).
+        StockIntakeLine near = draft.lines[0];
+        near.quantity = QStringLiteral("99999999.99");
+        near.cost = QStringLiteral("10000000");
+        draft.lines = {near};
+        QCOMPARE(draft.totalCents().value_or(-1), qint64(99999999990000000));
+        draft.lines = {near, near};
+        QVERIFY(!draft.totalCents());
+        draft.lines = QList<StockIntakeLine>(100, near);
         QVERIFY(!draft.totalCents());
     }
 
@@ -257,6 +275,12 @@ private slots:
         Json wrongKind = whole;
         wrongKind["branch_id"] = "11";
         QTest::newRow("branch as text") << QString::fromUtf8(json::dump(wrongKind));
+        for (const char *key : {"branch_id", "supplier_id", "account_id"}) {
+            Json beyond = whole;
+            beyond[key] = std::uint64_t(18446744073709551615ULL);
+            QTest::newRow(qPrintable(QStringLiteral("%1 beyond the signed range").arg(key)))
+                << QString::fromUtf8(json::dump(beyond));
+        }
         Json badLine = whole;
         badLine["lines"][0]["quantity"] = 3;
         QTest::newRow("quantity as number") << QString::fromUtf8(json::dump(badLine));

@@ -72,6 +72,31 @@ private slots:
         QVERIFY((*outcome.value)["items"][0]["design_image_path"].is_null());
     }
 
+    // A photo is decoded straight at the size sent, under the program's picture limit: a 48-megapixel
+    // phone photo (whose full decode alone would pass the limit) is attached at 1600 x 1200; pictures
+    // whose header claims 16000 or 30000 pixels a side are refused.
+    void largePhotosAndBombs_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("prepared"); // invalid: refused
+        QTest::newRow("48 MP photo") << order_photos::plainJpeg(QSize(8000, 6000)) << QSize(1600, 1200);
+        QTest::newRow("16000 a side") << order_photos::jpegClaiming(QSize(16000, 16000)) << QSize();
+        QTest::newRow("30000 a side") << order_photos::jpegClaiming(QSize(30000, 30000)) << QSize();
+    }
+    void largePhotosAndBombs() {
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, prepared);
+        QVERIFY(!content.isEmpty());
+        const QString path = source(QStringLiteral("photo.jpg"));
+        const QString target = source(QStringLiteral("prepared.jpg"));
+        QVERIFY(order_photos::writeFile(path, content));
+        const QString failure = OrderDraftPhotos::prepareJpeg(path, target);
+        QCOMPARE(failure.isEmpty(), prepared.isValid());
+        if (prepared.isValid())
+            QCOMPARE(order_photos::decodedFile(target).image.size(), prepared);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+    }
+
     // A first encoding longer than the step's limit is redone at the second quality. (No photo of
     // at most 1600 x 1600 pixels passes 2 MiB at quality 82, not even noise, so the codec is asked
     // with a lower limit.)

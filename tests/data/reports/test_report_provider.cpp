@@ -4,6 +4,7 @@
 // change of session while a load runs (the load ends on the replaced instance, unseen).
 #include "app_fixture.h"
 #include "core/error_text.h"
+#include "data/reports/cancelled_orders.h"
 #include "data/reports/report_provider.h"
 #include "data/reports/report_service.h"
 #include "test_main.h"
@@ -233,6 +234,33 @@ private slots:
         QVERIFY(holder->errorMessage()->contains("Cilad server"));
         QVERIFY(!holder->errorMessage()->startsWith("AuthException: "));
         QVERIFY(!holder->isLoading());
+    }
+
+    // A cancelled-orders answer without its list of orders is a failed read, never "nothing here".
+    void cancelledOrdersWithoutTheirListFail_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("no orders") << QByteArray(R"({"summary":{}})") << true;
+        QTest::newRow("orders without data") << QByteArray(R"({"orders":{"current_page":1,"last_page":1}})")
+                                             << true;
+        QTest::newRow("data a map") << QByteArray(R"({"orders":{"data":{},"current_page":1}})") << true;
+        QTest::newRow("data null") << QByteArray(R"({"orders":{"data":null}})") << true;
+        QTest::newRow("an empty list")
+            << QByteArray(R"({"orders":{"data":[],"current_page":1,"last_page":1}})") << false;
+    }
+    void cancelledOrdersWithoutTheirListFail() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, fails);
+        ReportFrame frame;
+        frame.fx.service.once("GET", "/reports/cancelled-orders",
+                              Response::json(200, Json::parse(reply.toStdString())));
+        CancelledOrdersPager pager;
+        CancelledOrdersPager::Query query;
+        query.token = *frame.fx.auth->token();
+        QVERIFY(testing::run(pager.refresh(query)).value);
+        QCOMPARE(pager.error().has_value(), fails);
+        QVERIFY(pager.orders().isEmpty());
+        QVERIFY(!pager.isLoading());
     }
 
     // Without a token the loader says so and empties nothing else; usage and fixed salary do nothing.

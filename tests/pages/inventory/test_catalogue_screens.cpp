@@ -296,6 +296,50 @@ private slots:
         QTRY_COMPARE(rates->rates().size(), 13);
     }
 
+    // A labour rate is whole cents: what is not a number of 0 or more, or not a whole number of cents,
+    // is refused under the field and nothing is sent; a whole number of cents goes as that number.
+    void labourRateAmounts_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QByteArray>("sent");
+        const QString notANumber = QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
+        const QString pastTheCent = QStringLiteral("Jajabka yaree");
+        QTest::newRow("a tenth of a cent") << "0.001" << pastTheCent << QByteArray();
+        QTest::newRow("half a cent") << "1.005" << pastTheCent << QByteArray();
+        QTest::newRow("exponent past the cent") << "1e-3" << pastTheCent << QByteArray();
+        QTest::newRow("negative") << "-1" << notANumber << QByteArray();
+        QTest::newRow("letters") << "abc" << notANumber << QByteArray();
+        QTest::newRow("zeros past the cent") << "2.500" << QString() << QByteArray("2.5");
+        QTest::newRow("zero") << "0" << QString() << QByteArray("0.0");
+        QTest::newRow("cents") << "19.99" << QString() << QByteArray("19.99");
+    }
+    void labourRateAmounts() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(QByteArray, sent);
+        testing::AppFixture fx({900, 760});
+        CatalogueFrame frame(fx);
+        auto *form = new AddCommissionScreen;
+        fx.navigator->push(form);
+        QTRY_COMPARE(fx.registry->read<ProductProvider>()->products().size(), 5);
+        QTRY_VERIFY(!fx.registry->read<ProductProvider>()->isLoading());
+        fx.settle();
+        form->form()->setChoice("product_id", 5);
+        form->form()->setChoice("task_type", 1);
+        frame.type(form->form(), "commission_amount", typed);
+        QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
+        if (!error.isEmpty()) {
+            fx.settle();
+            QCOMPARE(form->form()->textField("commission_amount")->errorText(), error);
+            QVERIFY(frame.requests("POST", "/commission-rates").isEmpty());
+            return;
+        }
+        QTRY_COMPARE(frame.requests("POST", "/commission-rates").size(), 1);
+        QCOMPARE(QByteArray::fromStdString(
+                     frame.requests("POST", "/commission-rates").at(0).json()["commission_amount"].dump()),
+                 sent);
+    }
+
     // Each card's title, branch line and badges, in both languages: a rate without a product is
     // "Alaab aan la aqoon" (and the delete question names it so); a rate without a branch id is for
     // every branch whatever its "branch" says, and so is one whose "branch" is null; amounts show two

@@ -3,6 +3,8 @@
 #include "app_fixture.h"
 #include "manual_clock.h"
 #include "core/api_client.h"
+#include "core/format.h"
+#include "core/money.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/orders/new_order_item.h"
@@ -272,6 +274,42 @@ private slots:
         frame.type(frame.page->yardsField(), yards);
         frame.type(frame.page->priceField(), price);
         QCOMPARE(frame.page->totalLabel()->text(), total);
+    }
+
+    // What the form shows is what the service books, in the history and on the account: quantity ×
+    // price on the exact decimal product, rounded once, half away from zero.
+    void theSaleRecordsWhatTheFormShows_data() {
+        QTest::addColumn<QString>("yards");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("2.5 × 3.33") << "2.5" << "3.33" << qint64(833);
+        QTest::newRow("1.5 × 0.15") << "1.5" << "0.15" << qint64(23);
+        QTest::newRow("0.5 × 0.01") << "0.5" << "0.01" << qint64(1);
+        QTest::newRow("3 × 19.99") << "3" << "19.99" << qint64(5997);
+    }
+    void theSaleRecordsWhatTheFormShows() {
+        QFETCH(QString, yards);
+        QFETCH(QString, price);
+        QFETCH(qint64, cents);
+        testing::AppFixture fx({900, 900});
+        FabricFrame frame(fx);
+        FinanceProvider *finance = fx.registry->read<FinanceProvider>();
+        const auto cashBalance = [finance] {
+            for (const FinancialAccount &account : finance->accounts())
+                if (account.id == 1)
+                    return Money::of(account.currentBalance);
+            return Money();
+        };
+        const Money before = cashBalance();
+        frame.fill(yards, price);
+        const QString shown = format::money(Money::fromCents(cents));
+        QCOMPARE(frame.page->totalLabel()->text(), shown);
+        QCoro::waitFor(frame.page->submitSale());
+        QCOMPARE(fabricToast(), QString("Iibka waa la guuleystay!"));
+        QVERIFY(frame.rested());
+        QCOMPARE(Money::of(frame.page->historyModel()->at(0).totalAmount), Money::fromCents(cents));
+        QCoro::waitFor(finance->fetchAccounts(*fx.auth->token()));
+        QCOMPARE(cashBalance() - before, Money::fromCents(cents));
     }
 
     // Switching the sale type forgets the buyer branch and the name.

@@ -396,6 +396,29 @@ private slots:
         QVERIFY(page->addButton()->isEnabled());
     }
 
+    // A total beyond any amount is refused under the total itself; the payment, 0 included, is not
+    // blamed for it.
+    void aTotalBeyondAnyAmountIsRefusedAsSuch() {
+        StockIntakeScreen *page = open();
+        QVERIFY(opened(page));
+        typeInto(page->line(0).quantity, QStringLiteral("99999999.99"));
+        typeInto(page->line(0).cost, QStringLiteral("10000000"));
+        page->addLine();
+        typeInto(page->line(1).quantity, QStringLiteral("99999999.99"));
+        typeInto(page->line(1).cost, QStringLiteral("10000000"));
+        typeInto(page->paidField(), QStringLiteral("0"));
+        QVERIFY(page->totalLabel()->text().endsWith(QStringLiteral("$—")));
+        QVERIFY(!page->validate());
+        QCOMPARE(page->validation()->error(page->totalLabel()),
+                 QStringLiteral("Wadarta aad bay u badan tahay"));
+        QVERIFY(page->validation()->error(page->paidField()).isEmpty());
+        // One line less and the total stands: the payment is checked against it again.
+        page->removeLine(1);
+        page->validate();
+        QVERIFY(page->validation()->error(page->totalLabel()).isEmpty());
+        QVERIFY(page->validation()->error(page->paidField()).isEmpty());
+    }
+
     // An existing material the service would not take (no unit, or no real group) is refused with
     // the page's message, and nothing is sent.
     void anIncompleteExistingItemIsRefused_data() {

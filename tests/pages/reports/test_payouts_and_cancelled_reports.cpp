@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <limits>
+
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
@@ -76,6 +78,9 @@ private slots:
         QTest::newRow("no number counts 0")
             << QByteArray(R"([{"price":"abc","quantity":"2"},{"price":"5"}])") << qint64(0);
         QTest::newRow("no items") << QByteArray("null") << qint64(0);
+        QTest::newRow("a line rounded once")
+            << QByteArray(R"([{"price":"0.005","quantity":"3"}])") << qint64(2);
+        QTest::newRow("2.5 × 3.33") << QByteArray(R"([{"price":3.33,"quantity":2.5}])") << qint64(833);
     }
     void lostValue() {
         QFETCH(QByteArray, items);
@@ -85,6 +90,16 @@ private slots:
         if (!parsed.is_null())
             order["dalab_items"] = parsed;
         QCOMPARE(CancelledOrder::fromJson(order).lostValue.cents(), cents);
+    }
+
+    // Thousands of absurd lines (far within the reply limits) add up to the largest figure; the sum
+    // never wraps.
+    void absurdLinesNeverWrap() {
+        Json many = Json::array();
+        for (int i = 0; i < 9400; ++i)
+            many.push_back(Json{{"price", 9999999999999LL}, {"quantity", 0.99}});
+        const Json order{{"id", 5}, {"dalab_items", many}};
+        QCOMPARE(CancelledOrder::fromJson(order).lostValue.cents(), std::numeric_limits<qint64>::max());
     }
 
     // The owner starts at the home page's branch over this month to today; "Dhammaan Laamaha" asks

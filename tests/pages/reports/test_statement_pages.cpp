@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QComboBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -473,6 +474,31 @@ private slots:
         QVERIFY(balances().contains("EVC Plus"));
     }
 
+    // Balances are written by the one cents formatter, as the accounts page writes them: -0.495 is
+    // $-0.50 (not $-0.49), -0.004 is $0.00 (not $-0.00).
+    void dailyBalancesAreWrittenInCents() {
+        StatementFrame frame;
+        Json &accounts = frame.fx.demo->state().financeAccounts;
+        QVERIFY(accounts.size() >= 3);
+        accounts[0]["current_balance"] = -0.495;
+        accounts[1]["current_balance"] = "-0.004";
+        accounts[2]["current_balance"] = 1.005;
+        const QString names[] = {QString::fromStdString(accounts[0]["account_name"].get<std::string>()),
+                                 QString::fromStdString(accounts[1]["account_name"].get<std::string>()),
+                                 QString::fromStdString(accounts[2]["account_name"].get<std::string>())};
+        auto *page = frame.open<DailyStatementScreen>();
+        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        QMap<QString, QString> shown;
+        if (auto *section = page->findChild<FormSection *>("daily-balances"))
+            for (const ReportField *field : section->findChildren<ReportField *>())
+                shown.insert(field->labelLabel()->text(), field->valueLabel()->text());
+        QCOMPARE(shown.value(names[0]), QString("$-0.50"));
+        QCOMPARE(shown.value(names[1]), QString("$0.00"));
+        QCOMPARE(shown.value(names[2]), QString("$1.01"));
+    }
+
     // Fabric sold today counts as fabric income, and money paid for received stock as stock outflow.
     void dailyCountsFabricSalesAndStockPayments() {
         StatementFrame frame;
@@ -527,6 +553,9 @@ private slots:
         QTest::newRow("zero") << Json("0") << false;
         QTest::newRow("positive") << Json(30.5) << false;
         QTest::newRow("no number") << Json("abc") << false;
+        QTest::newRow("a loss below the cent") << Json(-0.004) << false;
+        QTest::newRow("a loss below the cent, as text") << Json("-0.004") << false;
+        QTest::newRow("half a cent of loss") << Json(-0.005) << true;
     }
     void profitTones() {
         QFETCH(Json, net);

@@ -42,6 +42,7 @@ const TextEntry stockIntakeEntries[] = {
     {u"Tirada soo gashay", u"Quantity received"},
     {u"Waa la furayaa...", u"Opening..."},
     {u"Waa la raadinayaa...", u"Searching..."},
+    {u"Wadarta aad bay u badan tahay", u"The total is too large"},
     {u"Wadarta iyo lacagta", u"Summary & payment"},
     {u"Wax lama helin", u"Nothing found"},
     {u"Xogta guud", u"Purchase details"},

@@ -1,16 +1,5 @@
 #include "data/finance/staff_member.h"
 
-namespace {
-
-std::optional<int> pagingNumberOf(const Json &reply, const char *key) {
-    const Json &value = json::field(reply, key);
-    if (!value.is_number())
-        return std::nullopt;
-    return static_cast<int>(value.get<double>());
-}
-
-} // namespace
-
 StaffMember StaffMember::fromJson(const Json &member) {
     StaffMember read;
     read.id = json::integer(json::field(member, "id"));
@@ -24,8 +13,8 @@ Page<StaffMember> staffPageOf(const Json &reply, int askedPage) {
     Page<StaffMember> page;
     for (const Json &member : json::list(json::field(reply, "data")))
         page.items.append(StaffMember::fromJson(member));
-    page.currentPage = pagingNumberOf(reply, "current_page").value_or(askedPage);
-    const std::optional<int> last = pagingNumberOf(reply, "last_page");
+    page.currentPage = service::pagingNumber(json::field(reply, "current_page")).value_or(askedPage);
+    const std::optional<int> last = service::pagingNumber(json::field(reply, "last_page"));
     page.lastPage = last ? *last : (json::has(reply, "next_page_url") ? askedPage + 1 : askedPage);
     return page;
 }

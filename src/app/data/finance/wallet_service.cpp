@@ -164,10 +164,8 @@ WalletService::getStaffBalancesPage(QString token, std::optional<qint64> branchI
     if (data.is_array())
         for (const Json &row : data)
             read.items.append(StaffBalance::fromJson(row));
-    const Json &current = json::field(reply, "current_page");
-    read.currentPage = current.is_number() ? static_cast<int>(current.get<double>()) : 1;
-    const Json &last = json::field(reply, "last_page");
-    read.lastPage = last.is_number() ? static_cast<int>(last.get<double>()) : read.currentPage;
+    read.currentPage = service::pagingNumber(json::field(reply, "current_page")).value_or(1);
+    read.lastPage = service::pagingNumber(json::field(reply, "last_page")).value_or(read.currentPage);
     read.reply = service::besideRows(reply);
     co_return read;
 }

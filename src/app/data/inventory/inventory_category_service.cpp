@@ -1,6 +1,8 @@
 #include "data/inventory/inventory_category_service.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
+#include "core/service_reads.h"
 
 namespace {
 
@@ -10,6 +12,17 @@ std::optional<InventoryCategory> storedItemGroup(const Json &reply) {
     if (!reply.is_object())
         return std::nullopt;
     return InventoryCategory::fromJson(reply);
+}
+
+// A page number of the group list: a whole number (clamped as every paging number), 1 when absent
+// or null; a number with a fraction or a text fails the read.
+int itemGroupPageNumber(const Json &reply, const char *key) {
+    const Json &value = json::field(reply, key);
+    if (value.is_null())
+        return 1;
+    if (!value.is_number_integer())
+        throw ReplyShapeError(std::string("item groups: \"") + key + "\" is not a whole number");
+    return service::pagingNumber(value).value_or(1);
 }
 
 } // namespace
@@ -29,7 +42,10 @@ InventoryCategoryService::getCategories(QString token, QString search, int page,
     for (const Json &row : rows)
         if (!row.is_object())
             throw ReplyShapeError("item groups: a group is not a map");
-    co_return service::page<InventoryCategory>(reply, page);
+    Page<InventoryCategory> read = service::page<InventoryCategory>(reply, page);
+    read.currentPage = itemGroupPageNumber(reply, "current_page");
+    read.lastPage = itemGroupPageNumber(reply, "last_page");
+    co_return read;
 }
 
 QCoro::Task<std::optional<InventoryCategory>> InventoryCategoryService::createCategory(QString token,

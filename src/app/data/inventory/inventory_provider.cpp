@@ -29,7 +29,10 @@ InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branc
         const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
                                                  std::move(cancellation));
         Page<InventoryItem> read;
+        // No "data" is an empty page; a "data" that is no list is a failed read.
         const Json &rows = json::field(reply, "data");
+        if (!rows.is_null() && !rows.is_array())
+            throw ReplyShapeError("inventory items: \"data\" is not a list");
         if (rows.is_array())
             for (const Json &row : rows)
                 read.items.append(InventoryItem::fromJson(row));
@@ -62,6 +65,8 @@ InventoryProvider::InventoryProvider(QObject *parent)
                                            return readPage(page, std::move(cancellation));
                                        },
                                        itemRowId) {
+    // A row without a whole-number id is kept as the service sent it, not folded into another.
+    items_.setKeyless([](const Json &row) { return !json::field(row, "id").is_number_integer(); });
     connect(&items_, &PagedListBase::changed, this, &InventoryProvider::notifyListeners);
 }
 

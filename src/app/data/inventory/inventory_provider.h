@@ -56,7 +56,8 @@ public:
 
     // One page of the materials of a branch (none: every branch the caller may see) whose name or
     // group matches `search` (the whole list when empty), from GET "/inventory-items". The page's
-    // current and last page are 1 when the reply does not say; a reply without "data" has no rows.
+    // current and last page are 1 when the reply does not say; a reply without "data" has no rows,
+    // one whose "data" is no list fails.
     // Keeps no state; a failure is logged and raised again; without a session token it fails as a
     // refused sign-in (401).
     QCoro::Task<Page<InventoryItem>>

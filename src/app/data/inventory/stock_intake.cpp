@@ -15,6 +15,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -122,7 +124,10 @@ bool stockReadInteger(const Json &map, const char *key, std::optional<qint64> &o
         out.reset();
         return true;
     }
-    if (!value.is_number_integer())
+    // A whole number beyond the signed range (18446744073709551615) is no id.
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() &&
+         value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())))
         return false;
     out = value.get<qint64>();
     return true;
@@ -210,20 +215,14 @@ std::optional<qint64> lineTotalCents(const QString &quantity, const QString &uni
         return 0;
     const bool qZero = q->mantissa == 0 && !q->sticky;
     const bool cZero = c->mantissa == 0 && !c->sticky;
-    if (qZero || cZero)
-        return 0;
-    if (q->negative != c->negative)
+    if (qZero || cZero || q->negative || c->negative)
         return 0;
     if (q->huge || c->huge)
         return std::nullopt;
-    const StockWide product = q->mantissa * c->mantissa; // below 10^38
-    const int scale = q->scale + c->scale;
-    // Digits dropped past the kept decimals move the product by far less than a cent.
-    const StockWide cents =
-        scale <= 2 ? product * stockPow10(2 - scale) : stockRoundedDivision(product, stockPow10(scale - 2));
-    if (cents > StockWide(Money::maxDollars) * 100)
+    const std::optional<Money> total = Money::product(quantity, unitCost);
+    if (!total)
         return std::nullopt;
-    return static_cast<qint64>(cents);
+    return total->cents();
 }
 
 std::optional<qint64> amountCents(const QString &text) {
@@ -399,12 +398,13 @@ Json StockIntakeDraft::request() const {
 }
 
 std::optional<qint64> StockIntakeDraft::totalCents() const {
+    constexpr qint64 most = Money::maxDollars * 100;
     qint64 total = 0;
     for (const StockIntakeLine &line : lines) {
         const std::optional<qint64> cents = stock_intake::lineTotalCents(line.quantity, line.cost);
-        if (!cents)
+        if (!cents || *cents > most - total)
             return std::nullopt;
-        total += *cents; // at most 100 lines of at most Money::maxDollars each
+        total += *cents;
     }
     return total;
 }

@@ -56,7 +56,7 @@ Money OrderEntry::subtotal() const {
         return {};
     Money sum;
     for (const NewOrderItem &line : items)
-        sum += Money::of(line.price) * line.quantity;
+        sum += Money::product(static_cast<double>(line.quantity), line.price).value_or(Money());
     return sum;
 }
 

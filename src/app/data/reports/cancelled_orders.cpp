@@ -1,9 +1,8 @@
 #include "data/reports/cancelled_orders.h"
 
+#include "core/json.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
-
-#include <cmath>
 
 namespace {
 
@@ -16,19 +15,14 @@ std::optional<QString> cancelledText(const Json &map, const char *key) {
     return std::nullopt;
 }
 
-// A decimal number from a number or numeric text; 0 for anything else.
-double cancelledNumber(const Json &value) {
-    const std::optional<double> number = json::optNumber(value);
-    return number && std::isfinite(*number) ? *number : 0;
-}
-
 Page<CancelledOrder> cancelledPageOf(const Json &reply, int askedPage) {
     const Json &orders = json::field(reply, "orders");
     Page<CancelledOrder> read;
     const Json &data = json::field(orders, "data");
-    if (data.is_array())
-        for (const Json &order : data)
-            read.items.append(CancelledOrder::fromJson(order));
+    if (!data.is_array())
+        throw ReplyShapeError("cancelled orders: \"orders\".\"data\" is not a list");
+    for (const Json &order : data)
+        read.items.append(CancelledOrder::fromJson(order));
     read.currentPage = service::pagingNumber(json::field(orders, "current_page")).value_or(askedPage);
     read.lastPage = service::pagingNumber(json::field(orders, "last_page")).value_or(read.currentPage);
     read.reply = reply;
@@ -45,16 +39,15 @@ CancelledOrder CancelledOrder::fromJson(const Json &order) {
     read.customerName = cancelledText(customer, "name");
     read.customerPhone = cancelledText(customer, "phone");
     const Json &items = json::field(order, "dalab_items");
-    qint64 cents = 0;
+    Money lost;
     if (items.is_array())
         for (const Json &item : items) {
-            const double price = cancelledNumber(json::field(item, "price"));
-            const double quantity = cancelledNumber(json::field(item, "quantity"));
-            const double line = std::round(price * 100) * quantity;
-            if (std::isfinite(line) && std::abs(line) < 1e15)
-                cents += std::llround(line);
+            // Sums saturate: absurd lines give an absurd figure, never a wrapped one.
+            const Json &quantity = json::field(item, "quantity");
+            const Json &price = json::field(item, "price");
+            lost += Money::product(quantity, price).value_or(Money());
         }
-    read.lostValue = Money::fromCents(cents);
+    read.lostValue = lost;
     const Json &updated = json::field(order, "updated_at");
     read.day = reportDate(json::has(order, "updated_at") ? updated : json::field(order, "created_at"));
     read.branchName = cancelledText(json::field(order, "branch"), "name");

@@ -20,8 +20,8 @@ struct CancelledOrder {
     std::optional<QString> orderNumber;
     std::optional<QString> customerName;
     std::optional<QString> customerPhone;
-    // The sum over its lines of price × quantity, both read as decimal numbers ("12.5", "2.00"); a
-    // value that is no number counts 0.
+    // The sum over its lines of price × quantity, both read as decimal numbers ("12.5", "2.00"), each
+    // line rounded once to the cent (Money::product); a line with a value that is no number counts 0.
     Money lostValue;
     QString day; // of "updated_at", else "created_at": yyyy-MM-dd or "—"
     std::optional<QString> branchName;

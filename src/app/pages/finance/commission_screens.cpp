@@ -27,7 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
@@ -142,12 +141,11 @@ const QStringList &AddCommissionScreen::taskTypes() {
     return types;
 }
 
-std::optional<double> AddCommissionScreen::amountOf(const QString &text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+std::optional<Money> AddCommissionScreen::amountOf(const QString &text) {
+    const std::optional<Money> amount = Money::parseExact(text.trimmed());
+    if (!amount || *amount < Money())
         return std::nullopt;
-    return value;
+    return amount;
 }
 
 AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
@@ -187,8 +185,12 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                           .icon = kitIcon(KitIcon::money),
                           .hint = QStringLiteral("$ "),
                           .rule = [](const QString &text) -> std::optional<QString> {
-                              if (!amountOf(text))
+                              const std::optional<Money> read = Money::parse(text.trimmed());
+                              if (!read || *read < Money())
                                   return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
+                              // An amount is whole cents: 0.001 is no amount to pay.
+                              if (!amountOf(text))
+                                  return QStringLiteral("Jajabka yaree");
                               return std::nullopt;
                           },
                           .inputHints = Qt::ImhFormattedNumbersOnly});
@@ -278,7 +280,7 @@ QCoro::Task<> AddCommissionScreen::save() {
     CommissionProvider *provider = rates_;
     const std::optional<qint64> product = form_->choice(rateProductField);
     const std::optional<qint64> task = form_->choice(rateTaskField);
-    const std::optional<double> amount = amountOf(form_->text(rateAmountField));
+    const std::optional<Money> amount = amountOf(form_->text(rateAmountField));
     if (!inSession || !provider || !product || !task || *task < 0 || *task >= taskTypes().size() || !amount)
         co_return;
     saving_ = true;
@@ -286,7 +288,8 @@ QCoro::Task<> AddCommissionScreen::save() {
     error_.clear();
     refresh();
     try {
-        const bool saved = co_await scope_(provider->addRate(*product, taskTypes().at(*task), *amount));
+        const bool saved =
+            co_await scope_(provider->addRate(*product, taskTypes().at(*task), amount->toDouble()));
         if (saved) {
             saving_ = false;
             refresh();

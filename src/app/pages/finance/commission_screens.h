@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/money.h"
 #include "data/finance/commission_rate.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
@@ -55,8 +56,8 @@ public:
     FormNotice *productsNotice() const { return productsNotice_; }
     QPushButton *productsRetry() const { return productsRetry_; }
 
-    // The amount typed, trimmed: none unless a finite number of 0 or more.
-    static std::optional<double> amountOf(const QString &text);
+    // The amount typed, trimmed: none unless a finite number of 0 or more in whole cents.
+    static std::optional<Money> amountOf(const QString &text);
     // The three task types, as the service names them.
     static const QStringList &taskTypes();
 

@@ -563,7 +563,8 @@ void FabricSaleScreen::refreshHistoryView() {
 void FabricSaleScreen::updateTotal() {
     const double yards = fabricDecimal(form_->text(fabricYards)).value_or(0);
     const double price = fabricDecimal(form_->text(fabricPrice)).value_or(0);
-    total_cents_ = Money::of(yards * price);
+    // As the service books the sale: the exact product of the two figures sent, rounded once.
+    total_cents_ = Money::product(yards, price).value_or(Money());
     refresh();
 }
 

@@ -219,6 +219,8 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     summaryTitle_ = new QLabel(summary_);
     total_ = new QLabel(summary_);
     total_->setObjectName(QStringLiteral("stockIntakeTotal"));
+    totalError_ = stockIntakeErrorLabel(summary_);
+    totalError_->setObjectName(QStringLiteral("stockIntakeTotalError"));
     paidLabel_ = new QLabel(summary_);
     paid_ = new QLineEdit(summary_);
     paid_->setObjectName(QStringLiteral("stock-paid"));
@@ -232,8 +234,8 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     due_ = new QLabel(summary_);
     due_->setObjectName(QStringLiteral("stockIntakeDue"));
     for (QWidget *widget :
-         std::initializer_list<QWidget *>{summaryTitle_, total_, paidLabel_, paid_, paidError_, accountLabel_,
-                                          accountBox_, accountError_, due_})
+         std::initializer_list<QWidget *>{summaryTitle_, total_, totalError_, paidLabel_, paid_, paidError_,
+                                          accountLabel_, accountBox_, accountError_, due_})
         summaryColumn->addWidget(widget);
     form->addWidget(summary_);
 
@@ -767,6 +769,13 @@ bool StockIntakeScreen::validate() {
         }
     }
     if (receiving) {
+        // A total beyond any amount is refused under the total itself, whatever is paid.
+        validation_->add(
+            total_,
+            [this] {
+                return draft_.totalCents() ? QString() : QStringLiteral("Wadarta aad bay u badan tahay");
+            },
+            totalError_);
         validation_->add(
             paid_,
             [this] {
@@ -775,9 +784,8 @@ bool StockIntakeScreen::validate() {
                     return rule;
                 const std::optional<qint64> total = draft_.totalCents();
                 const std::optional<qint64> paid = stock_intake::amountCents(draft_.paid);
-                return !total || (paid && *paid > *total)
-                           ? QStringLiteral("Lacagtu kama badnaan karto wadarta")
-                           : QString();
+                return total && paid && *paid > *total ? QStringLiteral("Lacagtu kama badnaan karto wadarta")
+                                                       : QString();
             },
             paidError_);
         if (stockIntakePaysSomething(draft_.paid))

@@ -178,6 +178,7 @@ private:
     QLabel *total_ = nullptr;
     QLabel *paidLabel_ = nullptr;
     QLineEdit *paid_ = nullptr;
+    QLabel *totalError_ = nullptr;
     QLabel *paidError_ = nullptr;
     QLabel *accountLabel_ = nullptr;
     QComboBox *accountBox_ = nullptr;

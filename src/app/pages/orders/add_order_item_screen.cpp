@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/product_provider.h"
+#include "platform/image_codec.h"
 #include "platform/image_picker.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -31,8 +32,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QFile>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,15 +118,11 @@ AuthProvider *orderItemAuth(const QWidget *page) {
 // The picture at `path`, upright, decoded at about the size that covers a `side` x `side` square
 // (never the whole picture); a null image when it cannot be read. Runs on any thread.
 QImage orderItemThumbnail(const QString &path, int side) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && std::min(full.width(), full.height()) > side) {
-        const double scale = double(side) / std::min(full.width(), full.height());
-        reader.setScaledSize(
-            QSize(std::max(1, qRound(full.width() * scale)), std::max(1, qRound(full.height() * scale))));
-    }
-    return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return picture_read::read(&file, QByteArray(), QSize(side, side), picture_read::Fit::Cover,
+                              picture_read::allocationLimitBytes());
 }
 
 // A photo picked for the page. A copy that arrives after the page has closed is needed by nobody:

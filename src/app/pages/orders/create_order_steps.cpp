@@ -630,7 +630,8 @@ void CreateOrderScreen::refreshItems() {
         }
         auto *amount = createOrderLabel(card, "orderItemAmount");
         amount->setText(free ? appText(this, QStringLiteral("Bilaash"))
-                             : format::money(Money::of(item.price) * item.quantity));
+                             : format::money(Money::product(static_cast<double>(item.quantity), item.price)
+                                                 .value_or(Money())));
         kit::styleLabel(amount, c.primary, kit::font(TextStyle::labelLarge));
         texts->addWidget(amount);
         if (item.isCustomerFabric) {

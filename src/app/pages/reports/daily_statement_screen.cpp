@@ -125,9 +125,7 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
         for (const FinancialAccount &account : finance_->accounts()) {
             if (branch_ && account.branchId != branch_)
                 continue;
-            balances.append(dailyLine(account.accountName,
-                                      QStringLiteral("$") + QString::number(account.currentBalance, 'f', 2),
-                                      false));
+            balances.append(dailyLine(account.accountName, format::money(account.currentBalance), false));
         }
     }
     if (!balances.isEmpty())

@@ -1,6 +1,7 @@
 #include "pages/reports/financial_summary_screen.h"
 
 #include "core/localization.h"
+#include "core/money.h"
 #include "core/report_values.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
@@ -279,11 +280,13 @@ void FinancialSummaryScreen::buildFigures(const Json &summary) {
     operating->setObjectName(QStringLiteral("profit-operating"));
     figuresLayout_->addWidget(operating);
     const Json &net = profitKey(summary, "net_profit");
+    // Red as the figure shown, to the cent: -0.004 shows $0.00 and is no loss.
+    const bool netBelowZero = Money::fromJson(net).value_or(Money()) < Money();
     auto *netTile = new BusinessSummary(
         {appText(this, QStringLiteral("FAA'IIDADA DHABTA AH (NET)")), reportMoney(net),
          appText(this, QStringLiteral("Saamiga faa’iidada: {margin}"),
                  {{QStringLiteral("margin"), profitText(profitKey(summary, "profit_margin"))}}),
-         reportNumber(net) < 0});
+         netBelowZero});
     netTile->setObjectName(QStringLiteral("profit-net"));
     figuresLayout_->addWidget(netTile);
     figuresLayout_->addWidget(new BelvantorFooter);

@@ -4,10 +4,11 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 
+#include <platform/image_codec.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFuture>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -31,8 +32,6 @@ QByteArray pictureFormat(const QByteArray &data) {
         return QByteArrayLiteral("webp");
     return {};
 }
-
-qint64 pixelBytes(qint64 width, qint64 height) { return width * height * 4; }
 
 QString cacheKey(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
 QString cacheKey(const QUrl &url, int side) { return cacheKey(url) + u'@' + QString::number(side); }
@@ -65,11 +64,9 @@ int NetworkImageLoader::sideFor(QSize pixels) {
     return side;
 }
 
-// Decoded as the file says (EXIF orientation applied), the shorter side brought down to `side`. The
-// decoder's own buffer is counted before anything is read: JPEG decodes straight at a half, quarter
-// or eighth of the picture when that is still large enough, PNG and WebP at their full size before
-// they are scaled down. Qt's own allocation limit is one setting for the whole program (photos the
-// user picks are read under it too), so the limit for the service's pictures is checked here.
+// Decoded as the file says (EXIF orientation applied), straight at the size shown: the shorter side
+// brought down to `side`. Qt's own allocation limit is one setting for the whole program (photos the
+// user picks are read under it too), so the limit for the service's pictures is given here.
 QImage NetworkImageLoader::decode(const QByteArray &data, int side) {
     const QByteArray format = pictureFormat(data);
     if (format.isEmpty() || side <= 0)
@@ -77,30 +74,7 @@ QImage NetworkImageLoader::decode(const QByteArray &data, int side) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty())
-        return {};
-    const qint64 shorter = std::min(full.width(), full.height());
-    QSize target = full;
-    if (shorter > side)
-        target = QSize(std::max<qint64>(1, qint64(full.width()) * side / shorter),
-                       std::max<qint64>(1, qint64(full.height()) * side / shorter));
-    qint64 decoded = pixelBytes(full.width(), full.height());
-    if (target != full && format == "jpeg") {
-        const int ratio = std::min(full.width() / target.width(), full.height() / target.height());
-        const int denominator = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
-        decoded = pixelBytes((full.width() + denominator - 1) / denominator,
-                             (full.height() + denominator - 1) / denominator);
-    }
-    if (decoded > decodeLimitBytes || pixelBytes(target.width(), target.height()) > decodeLimitBytes)
-        return {};
-    if (target != full)
-        reader.setScaledSize(target);
-    return reader.read();
+    return picture_read::read(&buffer, format, QSize(side, side), picture_read::Fit::Cover, decodeLimitBytes);
 }
 
 std::optional<QImage> NetworkImageLoader::cached(const QUrl &url, int side) const {

@@ -24,8 +24,9 @@
 //
 // The service's pictures are not trusted: only JPEG, PNG and WebP are read (known by their first
 // bytes, whatever the address or the reply's type says), on a worker thread, no larger than asked
-// (`side`: the shorter side of the decoded image, never enlarged) and only when decoding takes at
-// most `decodeLimitBytes` of pixels; anything else gives no image. One decoded copy is kept per
+// (`side`: the shorter side of the decoded image, never enlarged; decoded straight at that size) and
+// only when decoding takes at most `decodeLimitBytes` of pixels (picture_read); anything else gives
+// no image. One decoded copy is kept per
 // address and side, and sides come in a few steps (sideFor), so that widgets of about the same size
 // share one copy.
 class NetworkImageLoader : public QObject {
