@@ -75,7 +75,8 @@ struct ShellFrame {
     std::shared_ptr<Latch> refreshDone = std::make_shared<Latch>();
     std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
 
-    explicit ShellFrame(QSize size = {480, 640}, std::function<void(ListPageShell::Params &)> adjust = {})
+    explicit ShellFrame(QSize size = {480, 640}, std::function<void(ListPageShell::Params &)> adjust = {},
+                        std::function<void(ListPageShell *)> beforeShow = {})
         : kit(size) {
         model = new RecordListModel<Item>(&cardOf, kit.home);
         ListPageShell::Params params;
@@ -105,6 +106,8 @@ struct ShellFrame {
             adjust(params);
         shell = new ListPageShell(params, model);
         shell->setClock(clock);
+        if (beforeShow)
+            beforeShow(shell);
         kit.place(shell, 1);
         if (!kit.showAndLoad())
             qFatal("window not shown");
@@ -464,6 +467,82 @@ private slots:
         QVERIFY(!frame.shell->hasPendingSearch());
         frame.clock->advance(delay * 2);
         QCOMPARE(frame.searched, (QStringList{"Xal", "Xaliim", "Xaliimo"}));
+    }
+
+    // A bound shell loads page 1 once, after its first showing (not before, not again when shown
+    // again); its search, refresh, retry and next page then go to the bound loads, and its closing
+    // drops what runs. A handler the page gave itself stays in place of the bound one.
+    void aBoundShellRunsItsLoads() {
+        QStringList reloads;
+        QStringList prepared;
+        int mores = 0;
+        int cancels = 0;
+        int ownRetries = 0;
+        auto bind = [&](ListPageShell *shell) {
+            shell->bind({.reload =
+                             [&](QString search) {
+                                 reloads << search;
+                                 return ListPageShell::nothing();
+                             },
+                         .loadMore =
+                             [&] {
+                                 ++mores;
+                                 return ListPageShell::nothing();
+                             },
+                         .prepare = [&](const QString &search) { prepared << search; },
+                         .cancel = [&] { ++cancels; }});
+            shell->reloadNow(); // before the first showing: nothing
+            QVERIFY(!shell->hasStarted());
+        };
+        auto unbound = [](ListPageShell::Params &params) {
+            params.onSearchEdited = {};
+            params.onSearch = {};
+            params.onRetry = {};
+            params.onLoadMore = {};
+            params.onRefresh = {};
+        };
+        {
+            ShellFrame frame({480, 640}, unbound, bind);
+            QTRY_COMPARE(reloads, QStringList{QString()});
+            QVERIFY(frame.shell->hasStarted());
+            frame.kit.window->hide();
+            frame.kit.window->show();
+            frame.settle();
+            QCOMPARE(reloads, QStringList{QString()});
+
+            QLineEdit *edit = frame.shell->searchField()->lineEdit();
+            edit->setFocus();
+            QTest::keyClicks(edit, "Xa");
+            QCOMPARE(prepared, (QStringList{"X", "Xa"}));
+            frame.clock->advance(std::chrono::milliseconds(ListPageShell::Params{}.searchDelayMs));
+            QCOMPARE(reloads, (QStringList{QString(), "Xa"}));
+
+            // Retry: page 1 again while no row is shown, else the page that failed.
+            frame.shell->setState({.error = QStringLiteral("No respond.")});
+            frame.shell->retryButton()->click();
+            QCOMPARE(reloads, (QStringList{QString(), "Xa", "Xa"}));
+            frame.model->setRows(items(1, 3));
+            frame.shell->setState({.hasMore = true, .error = QStringLiteral("No respond.")});
+            frame.shell->retryButton()->click();
+            QCOMPARE(mores, 1);
+
+            // Refresh (F5, the button) over the rows, and a scope change once started.
+            frame.shell->setState({.hasMore = true});
+            frame.shell->refresh();
+            frame.shell->reloadNow();
+            QCOMPARE(reloads, (QStringList{QString(), "Xa", "Xa", "Xa", "Xa"}));
+            QCOMPARE(cancels, 0);
+        }
+        QCOMPARE(cancels, 1);
+
+        // The page's own retry is kept.
+        ShellFrame own({480, 640}, [&](ListPageShell::Params &params) {
+            unbound(params);
+            params.onRetry = [&] { ++ownRetries; };
+        }, bind);
+        own.shell->setState({.error = QStringLiteral("No respond.")});
+        own.shell->retryButton()->click();
+        QCOMPARE(ownRetries, 1);
     }
 
     // F5 refreshes while cards are shown, one refresh at a time, its spinner up until it ends.

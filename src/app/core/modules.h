@@ -5,6 +5,13 @@
 
 // Parts of the program kept in modules of their own (data/<name>.so beside app.so), loaded when they
 // are first needed rather than at start: the libraries they bring are then no part of the start.
+//
+// Each module: the interface the program calls (and where it loads the module) -> its implementation.
+//   http_link      core/http_link.h, core/http_link.cpp          -> src/modules/http_link.cpp
+//   phone_regions  core/phone_regions_abi.h, core/phone_regions.cpp -> src/modules/phone_regions.cpp
+//   lottie         ui/media/lottie_module.h, ui/media/lottie_view.cpp -> src/modules/lottie.cpp
+//   svg            ui/media/svg_module.h, ui/media/svg_module.cpp  -> src/modules/svg.cpp
+// A module is declared in src/modules/CMakeLists.txt (quorvane_app_module).
 namespace modules {
 
 // Where the modules are: by default the folder of the library holding this code (the program's data

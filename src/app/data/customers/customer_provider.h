@@ -36,6 +36,8 @@ public:
     ~CustomerProvider() override; // disposes
 
     const QList<Customer> &customers() const { return list_.items(); }
+    // The list the customer list page shows (rows, paging, loading flags, error).
+    const PagedList<Customer> &list() const { return list_; }
     // A first-page load or a prepared search, or a write (create, update, delete, payment), runs.
     bool isLoading() const { return list_.isLoading() || writes_ > 0; }
     bool isLoadingMore() const { return list_.isLoadingMore(); }

@@ -15,6 +15,9 @@ class BranchProvider;
 class CustomerProvider;
 class FormPage;
 
+// The example of a form page: copy this one for a new form. The page says its fields and rules
+// (RecordForm, on the shared FormController) and what a save sends; the engine does the rest.
+//
 // The one form on which a customer is created (no customer given) or edited (a copy of the one
 // given): name, phone, address, the opening balance (when creating, or read-only when the customer
 // still owes one) and, for the owner, the customer's branch (read-only when editing: an update

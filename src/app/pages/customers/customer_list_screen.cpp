@@ -9,12 +9,11 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 RecordCard CustomerListScreen::cardOf(const Customer &customer) {
@@ -49,18 +48,6 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     params.addLabel = QStringLiteral("Ku dar");
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { openForm(std::nullopt); };
-    params.onSearchEdited = [this](const QString &text) {
-        if (CustomerProvider *provider = customers_)
-            provider->prepareSearch(text);
-    };
-    params.onSearch = [this](const QString &) {
-        // Sent only when the session had a token when the page last showed it.
-        if (signedIn())
-            fetchCustomers(true);
-    };
-    params.onRefresh = [this] { return fetchCustomers(true); };
-    params.onRetry = [this] { retry(); };
-    params.onLoadMore = [this] { fetchCustomers(false); };
     params.onOpen = [this](int row) { openCustomer(row); };
     params.rowActions = [this](int row) { return actionsFor(row); };
     params.searchDelayMs = 350;
@@ -69,30 +56,21 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
 
-    customers_ = watch<CustomerProvider>(this, [this] { refresh(); });
-    branches_ = watch<BranchProvider>(this, [this] { onBranchChanged(); });
-    refresh();
+    customers_ = bindList<CustomerProvider>(
+        this, shell_, model_,
+        {.list = [](const CustomerProvider &provider) -> auto & { return provider.list(); },
+         .reload = [this](CustomerProvider &provider, QString search) { return reload(provider, search); },
+         .loadMore = [this](CustomerProvider &provider) { return loadMore(provider); },
+         .prepare = [](CustomerProvider &provider, const QString &search) {
+             provider.prepareSearch(search);
+         },
+         // Drops any answer still on its way; the rows stay in the holder for the next visit.
+         .cancel = [](CustomerProvider &provider) { provider.cancelSearch(); },
+         .busy = [](const CustomerProvider &provider) { return provider.isLoading(); }});
+    branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
 }
 
-CustomerListScreen::~CustomerListScreen() {
-    shell_->cancelPendingSearch();
-    // Drops any answer still on its way; the rows stay in the holder for the next visit.
-    if (CustomerProvider *provider = customers_)
-        provider->cancelSearch();
-}
-
-void CustomerListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // The first load, once the page has been laid out.
-    const QPointer<CustomerListScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->fetchCustomers(true);
-    });
-}
+CustomerListScreen::~CustomerListScreen() = default;
 
 bool CustomerListScreen::signedIn() const {
     Registry *registry = Registry::of(this);
@@ -100,44 +78,21 @@ bool CustomerListScreen::signedIn() const {
     return auth && auth->isSignedIn();
 }
 
-void CustomerListScreen::refresh() {
-    CustomerProvider *provider = customers_;
-    if (!provider) {
-        model_->setRows({});
-        shell_->setState({});
-        return;
-    }
-    model_->setRows(provider->customers());
-    ListPageShell::State state;
-    state.loading = provider->isLoading();
-    state.loadingMore = provider->isLoadingMore();
-    state.confirmed = provider->firstPageLoaded();
-    state.hasMore = provider->hasMore();
-    state.error = provider->error().value_or(QString());
-    shell_->setState(state);
-}
-
-QCoro::Task<> CustomerListScreen::fetchCustomers(bool refresh) {
+QCoro::Task<> CustomerListScreen::reload(CustomerProvider &provider, QString search) {
     Registry *registry = Registry::of(this);
     AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    CustomerProvider *provider = customers_;
-    if (!auth || !provider || !auth->isSignedIn())
-        co_return;
-    const std::optional<qint64> branchId = auth->selectedBranchId();
-    if (refresh)
-        co_await provider->searchCustomer(shell_->searchText(), branchId);
-    else
-        co_await provider->fetchCustomers(branchId, false);
+    if (!auth || !auth->isSignedIn())
+        return ListPageShell::nothing();
+    return provider.searchCustomer(std::move(search), auth->selectedBranchId());
 }
 
-void CustomerListScreen::onBranchChanged() {
-    if (!started_)
-        return; // the first load follows the first showing
-    shell_->cancelPendingSearch();
-    fetchCustomers(true);
+QCoro::Task<> CustomerListScreen::loadMore(CustomerProvider &provider) {
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    if (!auth || !auth->isSignedIn())
+        return ListPageShell::nothing();
+    return provider.fetchCustomers(auth->selectedBranchId(), false);
 }
-
-void CustomerListScreen::retry() { fetchCustomers(model_->rowCount() == 0); }
 
 void CustomerListScreen::openCustomer(int row) {
     Navigator *navigator = Navigator::of(this);
@@ -169,7 +124,7 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
     const Navigator::Result result = co_await scope_(navigator->push(form));
     if (!result || !result->toBool())
         co_return;
-    fetchCustomers(true);
+    shell_->reloadNow();
     showMessage(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
                         : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
 }
@@ -193,7 +148,7 @@ QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId
         co_return;
     if (!provider->error()) {
         showMessage(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
-        fetchCustomers(true);
+        shell_->reloadNow();
     } else {
         showMessage(*provider->error(), true);
     }

@@ -15,6 +15,9 @@
 class BranchProvider;
 class CustomerProvider;
 
+// The example of a long list page: copy this one for a new list. The page says what it shows (the
+// texts, the card of a record, the row actions); bindList wires the shell to the holder's PagedList.
+//
 // The workshop's customers of the current branch, searched by name or phone as the user types
 // (350 ms after the last key), loaded page by page as the list scrolls, with the add button, each
 // card's menu (edit, delete) and the customer's own page on a click. Shows what CustomerProvider
@@ -32,14 +35,9 @@ public:
     // the address.
     static RecordCard cardOf(const Customer &customer);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void refresh();
-    QCoro::Task<> fetchCustomers(bool refresh);
-    void onBranchChanged();
-    void retry();
+    QCoro::Task<> reload(CustomerProvider &provider, QString search);
+    QCoro::Task<> loadMore(CustomerProvider &provider);
     void openCustomer(int row);
     QList<ListPageShell::RowAction> actionsFor(int row);
     QCoro::Task<> openForm(std::optional<Customer> customer);
@@ -51,6 +49,5 @@ private:
     Watched<BranchProvider> branches_;
     RecordListModel<Customer> *model_;
     ListPageShell *shell_;
-    bool started_ = false;
     PageScope scope_; // last: closes first
 };

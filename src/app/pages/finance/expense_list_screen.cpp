@@ -20,7 +20,6 @@
 #include "ui/navigation/page_keys.h"
 
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -133,6 +132,12 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     params.onRefreshButton = [this] { scope_.launch(reload()); };
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("expenseSearch"));
+    // The search runs on the page, so the list only loads whole: first, on refresh and on retry.
+    shell_->bind({.reload = [this](QString) { return reload(); },
+                  .firstLoad = [this] {
+                      readBranchChoices();
+                      scope_.launch(reload());
+                  }});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
@@ -152,19 +157,12 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
 
 ExpenseListScreen::~ExpenseListScreen() = default;
 
-void ExpenseListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] {
-        AuthProvider *auth = auth_;
-        BranchProvider *branches = branches_;
-        if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches &&
-            branches->branches().isEmpty())
-            scope_.launch(branches->fetchBranches());
-        scope_.launch(reload());
-    });
+void ExpenseListScreen::readBranchChoices() {
+    AuthProvider *auth = auth_;
+    BranchProvider *branches = branches_;
+    if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches &&
+        branches->branches().isEmpty())
+        scope_.launch(branches->fetchBranches());
 }
 
 void ExpenseListScreen::retranslate() {

@@ -74,10 +74,9 @@ public:
     QCoro::Task<> view(OperationalExpense expense);
     QCoro::Task<> remove(OperationalExpense expense);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
+    // The owner's branch filter offers the branches: read once when none is held.
+    void readBranchChoices();
     void refresh();
     void retranslate();
     void applySearch();
@@ -96,7 +95,6 @@ private:
     bool fetching_ = false;
     bool reloadPending_ = false;
     bool deleting_ = false;
-    bool started_ = false;
     int loadsStarted_ = 0;
     std::optional<QString> error_;
     PageScope scope_;

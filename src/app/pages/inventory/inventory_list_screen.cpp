@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -161,6 +160,8 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     params.refreshWhenEmpty = true;
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_->bind({.reload = [this](QString) { return refreshData(); },
+                  .firstLoad = [this] { scope_.launch(loadInitialData()); }});
     shell_->appBar()->hide(); // the warehouse's bar stands above the list
     shell_->searchField()->setObjectName(QStringLiteral("inventory-search"));
     auto *layout = new QVBoxLayout(this);
@@ -179,14 +180,6 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
         redraw();
     });
     redraw();
-}
-
-void InventoryListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(loadInitialData()); });
 }
 
 void InventoryListScreen::redraw() {

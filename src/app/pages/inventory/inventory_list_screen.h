@@ -55,9 +55,6 @@ public:
 
     QCoro::Task<> refreshData();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void redraw();
     QCoro::Task<> loadInitialData();
@@ -73,7 +70,6 @@ private:
     QPushButton *refreshButton_;
     QLabel *branchHint_;
     PageScope scope_;
-    bool started_ = false;
 };
 
 // The in-window form "Wax ka Beddel" of one material: name, group (a searchable drop-down whose menu

@@ -15,7 +15,6 @@
 #include "ui/navigation/navigator.h"
 
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,20 +69,12 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
     shell_ = new ListPageShell(params, model_, this);
+    shell_->bind({.reload = [this](QString) { return refresh(); }});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
     groups_ = watch<InventoryCategoryProvider>(this, [this] { redraw(); });
     redraw();
-}
-
-void InventoryCategoryListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // The first read, once the page has been laid out.
-    QTimer::singleShot(0, this, [this] { scope_.launch(refresh()); });
 }
 
 void InventoryCategoryListScreen::redraw() {

@@ -30,9 +30,6 @@ public:
 
     ListPageShell *shell() const { return shell_; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void redraw();
     QCoro::Task<> refresh();
@@ -44,7 +41,6 @@ private:
     RecordListModel<InventoryCategory> *model_;
     ListPageShell *shell_;
     PageScope scope_;
-    bool started_ = false;
     bool deleting_ = false;
 };
 

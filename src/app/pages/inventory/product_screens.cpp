@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -81,6 +80,7 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
     params.errorTitle = QString(); // the error itself: "Cilad: ..."
     params.errorAsGiven = true;
     shell_ = new ListPageShell(params, model_, this);
+    shell_->bind({.reload = [this](QString) { return load(); }, .searchReloads = false});
     shell_->searchField()->hide(); // the catalogue is small: no search
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,14 +90,6 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
         model_->refreshCards();
         redraw();
     });
-}
-
-void ProductListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(load()); });
 }
 
 void ProductListScreen::redraw() {

@@ -29,9 +29,6 @@ public:
 
     ListPageShell *shell() const { return shell_; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void redraw();
     QCoro::Task<> load();
@@ -42,7 +39,6 @@ private:
     RecordListModel<Product> *model_;
     ListPageShell *shell_;
     PageScope scope_;
-    bool started_ = false;
     bool firstLoad_ = true;
 };
 

@@ -17,8 +17,6 @@
 
 #include <QDate>
 #include <QHBoxLayout>
-#include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,17 +121,16 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     params.retryLabel = QStringLiteral("Isku day mar kale");
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.searchDelayMs = searchDelayMs;
-    params.onSearch = [this](const QString &) { scope_.launch(load(true)); };
-    params.onRefresh = [this] { return load(true); };
-    params.onRetry = [this] {
-        const StockPurchaseProvider *provider = purchases_;
-        scope_.launch(load(!provider || provider->purchases().isEmpty()));
-    };
-    params.onLoadMore = [this] { scope_.launch(load(false)); };
     params.refreshWhenEmpty = true;
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("stock-purchases-search"));
+    shell_->bind({.reload = [this](QString) { return load(true); },
+                  .loadMore = [this] { return load(false); },
+                  .firstLoad = [this] {
+                      if (takeBranchScope())
+                          scope_.launch(load(true));
+                  }});
 
     dateButton_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), this);
     dateButton_->setObjectName(QStringLiteral("stock-purchases-dates"));
@@ -161,25 +158,19 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     retranslate();
 }
 
-void StockPurchaseListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] {
-        AuthProvider *auth = auth_;
-        if (!auth || !auth->isSignedIn())
-            return;
-        if (signedInUser(auth_).isOwner()) {
-            branchId_.reset();
-            if (BranchProvider *branches = branches_)
-                branches->fetchBranches();
-        } else {
-            branchId_ = auth->currentUser().branchId;
-        }
-        retranslate();
-        scope_.launch(load(true));
-    });
+bool StockPurchaseListScreen::takeBranchScope() {
+    AuthProvider *auth = auth_;
+    if (!auth || !auth->isSignedIn())
+        return false;
+    if (signedInUser(auth_).isOwner()) {
+        branchId_.reset();
+        if (BranchProvider *branches = branches_)
+            branches->fetchBranches();
+    } else {
+        branchId_ = auth->currentUser().branchId;
+    }
+    retranslate();
+    return true;
 }
 
 void StockPurchaseListScreen::retranslate() {

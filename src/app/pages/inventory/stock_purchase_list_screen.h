@@ -49,10 +49,10 @@ public:
     void setDateRange(std::optional<DateRange> range);
     void chooseBranch(std::optional<qint64> branchId);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
+    // The branches the list is read for: the owner's filter starts on every branch (and its choices
+    // are read), staff read their own branch. False while signed out.
+    bool takeBranchScope();
     void redraw();
     void retranslate();
     QCoro::Task<> load(bool refresh);
@@ -69,5 +69,4 @@ private:
     std::optional<qint64> branchId_;
     std::optional<DateRange> range_;
     PageScope scope_;
-    bool started_ = false;
 };

@@ -124,6 +124,8 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.refreshWhenEmpty = true;
     shell_ = new ListPageShell(std::move(params), model_, this);
+    // The search is the page's own: the list loads whole.
+    shell_->bind({.reload = [this](QString) { return fetchSuppliers(); }, .searchReloads = false});
     shell_->searchField()->setObjectName(QStringLiteral("supplier-search"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,23 +133,12 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
 
     auth_ = watch<AuthProvider>(this, {});
     suppliers_ = watch<SupplierProvider>(this, [this] { redraw(); });
-    branches_ = watch<BranchProvider>(this, [this] {
-        if (started_)
-            scope_.launch(fetchSuppliers());
-    });
+    branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
     kit::bindTheme(this, [this] {
         model_->refreshCards();
         redraw();
     });
     redraw();
-}
-
-void SupplierListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(fetchSuppliers()); });
 }
 
 void SupplierListScreen::redraw() {

@@ -51,9 +51,6 @@ public:
     QCoro::Task<> fetchSuppliers();
     QCoro::Task<> confirmDelete(qint64 id);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void redraw();
     QCoro::Task<> open(QWidget *page);
@@ -64,7 +61,6 @@ private:
     RecordListModel<Supplier> *model_;
     ListPageShell *shell_;
     PageScope scope_;
-    bool started_ = false;
     bool deleting_ = false;
 };
 

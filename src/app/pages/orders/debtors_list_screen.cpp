@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,8 +125,6 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
     params.loadMoreDistance = 180;
     params.searchWhileTyping = false;
-    params.onSearch = [this](const QString &) { scope_.launch(fetchDebtors()); };
-    params.onRefresh = [this] { return fetchDebtors(); };
     params.onRetry = [this] { scope_.launch(fetchDebtors(!list_.items().isEmpty())); };
     params.onLoadMore = [this] {
         if (!list_.error() && !summaryError_ && currentPage() > 0 && list_.hasMore())
@@ -140,6 +137,14 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("debtors-search"));
+    shell_->bind({.reload = [this](QString) { return fetchDebtors(); },
+                  .firstLoad = [this] {
+                      scope_.launch(fetchDebtors());
+                      AuthProvider *auth = auth_;
+                      BranchProvider *branches = branches_;
+                      if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
+                          branches->fetchBranches();
+                  }});
     shell_->searchField()->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +176,7 @@ void DebtorsListScreen::onSessionChanged() {
     summary_.reset();
     summaryError_.reset();
     refresh();
-    if (started_ && auth && auth->isSignedIn())
+    if (shell_->hasStarted() && auth && auth->isSignedIn())
         scope_.launch(fetchDebtors());
 }
 
@@ -182,20 +187,6 @@ DebtorsListScreen::~DebtorsListScreen() {
 
 int DebtorsListScreen::currentPage() const {
     return list_.firstPageLoaded() ? list_.nextPage() - 1 : 0;
-}
-
-void DebtorsListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] {
-        scope_.launch(fetchDebtors());
-        AuthProvider *auth = auth_;
-        BranchProvider *branches = branches_;
-        if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
-            branches->fetchBranches();
-    });
 }
 
 void DebtorsListScreen::retranslate() {

@@ -60,9 +60,6 @@ public:
     // Loads page 1 afresh, or the next page; ends when the load has ended.
     QCoro::Task<> fetchDebtors(bool more = false);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
     void retranslate();
@@ -91,7 +88,6 @@ private:
     std::optional<DebtorsSummary> summary_;
     // The failure of a page that came without its summary (its rows are kept).
     std::optional<QString> summaryError_;
-    bool started_ = false;
     QString sessionIdentity_; // the session the rows were read for
     PagedList<DebtorRow> list_;
     PageScope scope_; // last: closed first, before the members the page's coroutines use

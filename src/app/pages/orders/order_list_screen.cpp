@@ -19,9 +19,7 @@
 #include "ui/navigation/page_keys.h"
 
 #include <QBoxLayout>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -119,9 +117,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.retryLabel = QStringLiteral("Isku day mar kale");
     params.searchWhileTyping = false;
     params.onSearch = [this](const QString &text) { search(text); };
-    params.onRefresh = [this] { return loadOrders(true); };
     params.onRetry = [this] { loadOrders(true); };
-    params.onLoadMore = [this] { loadOrders(false); };
     params.onOpen = [this](int row) {
         if (row < 0 || row >= model_->rowCount())
             return;
@@ -131,6 +127,15 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.filters = filters_;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("orders-search"));
+    shell_->bind({.reload = [this](QString) { return loadOrders(true); },
+                  .loadMore = [this] { return loadOrders(false); },
+                  .firstLoad = [this] {
+                      loadOrders(true);
+                      AuthProvider *auth = auth_;
+                      BranchProvider *branches = branches_;
+                      if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
+                          branches->fetchBranches();
+                  }});
     // The new order is an action of the title bar, beside the refresh.
     newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
     newOrder_->setObjectName(QStringLiteral("orders-new"));
@@ -163,23 +168,6 @@ OrderListScreen::~OrderListScreen() = default;
 bool OrderListScreen::isProductionWorker() const {
     const AuthProvider *auth = auth_;
     return auth && ::isProductionWorker(auth->role());
-}
-
-void OrderListScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<OrderListScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->loadOrders(true);
-        AuthProvider *auth = self->auth_;
-        BranchProvider *branches = self->branches_;
-        if (signedInUser(self->auth_).isOwner() && auth && auth->isSignedIn() && branches)
-            branches->fetchBranches();
-    });
 }
 
 void OrderListScreen::resizeEvent(QResizeEvent *event) {

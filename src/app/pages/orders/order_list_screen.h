@@ -56,7 +56,6 @@ public:
     static QString cardDate(const QString &text);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -81,6 +80,5 @@ private:
     QString search_;
     std::optional<QString> status_;
     std::optional<qint64> branchId_;
-    bool started_ = false;
     PageScope scope_; // last: closes first
 };

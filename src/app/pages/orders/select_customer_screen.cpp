@@ -13,9 +13,7 @@
 #include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,13 +79,12 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     // when none is held; the footer also offers the next page.
     params.errorTitle = QString();
     params.loadMoreLabel = QStringLiteral("Soo rar kuwo kale");
-    params.onSearch = [this](const QString &) { fetch(true); };
-    params.onRefresh = [this] { return fetch(true); };
     params.onRetry = [this] { fetch(false); };
-    params.onLoadMore = [this] { fetch(false); };
     params.onOpen = [this](int row) { choose(row); };
     params.searchDelayMs = 350;
     shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_->bind({.reload = [this](QString) { return fetch(true); },
+                  .loadMore = [this] { return fetch(false); }});
 
     QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
     add->setObjectName(QStringLiteral("newCustomerButton"));
@@ -124,18 +121,6 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
 SelectCustomerScreen::~SelectCustomerScreen() {
     shell_->cancelPendingSearch();
     customers_->dispose(); // abandons a read in flight
-}
-
-void SelectCustomerScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<SelectCustomerScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->fetch(true);
-    });
 }
 
 bool SelectCustomerScreen::isChosen(qint64 id) const {

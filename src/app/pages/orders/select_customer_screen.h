@@ -39,9 +39,6 @@ public:
     // The card of a customer: avatar letter, name, phone; in multi mode a check when chosen.
     static RecordCard cardOf(const Customer &customer, bool multiSelect, bool chosen);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QCoro::Task<> fetch(bool refresh);
     void choose(int row);
@@ -58,6 +55,5 @@ private:
     QList<Customer> chosen_;
     QPointer<CustomerProvider> holder_;
     std::optional<qint64> branchId_;
-    bool started_ = false;
     PageScope scope_; // last: closes first
 };

@@ -12,7 +12,6 @@
 #include "ui/lists/floating_action_button.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,6 +35,8 @@ CatalogueListPage::CatalogueListPage(Params params, QWidget *parent)
     body_->refreshButton()->setObjectName(params_.refreshName);
     body_->addButton()->setObjectName(params_.addName);
     layout->addWidget(body_, 1);
+    // The first read, once the page has been laid out.
+    body_->bind({.reload = [this](QString) { return reload(); }, .searchReloads = false});
     // The list follows every change of the search text: typed, pasted, deleted or cleared.
     connect(&search_, &TextController::textChanged, this, [this] { redraw(); });
 }
@@ -57,15 +58,6 @@ void CatalogueListPage::bindTexts(QString title, QString addLabel) {
 void CatalogueListPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     body_->addButton()->place();
-    if (started_)
-        return;
-    started_ = true;
-    // The first read, once the page has been laid out.
-    const QPointer<CatalogueListPage> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->reload();
-    });
 }
 
 CatalogueListPage::Rows CatalogueListPage::bodyParams(bool busy) const {

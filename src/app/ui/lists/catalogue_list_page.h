@@ -94,5 +94,4 @@ private:
     ListPageShell *body_;
     bool firstLoad_ = true;
     bool deleting_ = false;
-    bool started_ = false;
 };

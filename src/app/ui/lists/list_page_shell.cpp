@@ -343,7 +343,74 @@ void ListPageShell::buildWidgetBody() {
     }
 }
 
-ListPageShell::~ListPageShell() = default;
+ListPageShell::~ListPageShell() {
+    debounce_.reset();
+    if (loads_.cancel) {
+        const auto cancel = loads_.cancel;
+        cancel();
+    }
+}
+
+void ListPageShell::bind(Loads loads) {
+    loads_ = std::move(loads);
+    if (!params_.onSearchEdited && loads_.prepare)
+        params_.onSearchEdited = [this](const QString &text) {
+            const auto prepare = loads_.prepare;
+            prepare(text);
+        };
+    if (!params_.onSearch && loads_.searchReloads)
+        params_.onSearch = [this](const QString &text) {
+            const auto reload = loads_.reload;
+            launches_.launch(reload(text));
+        };
+    if (!params_.onRefresh)
+        params_.onRefresh = [this] {
+            const auto reload = loads_.reload;
+            return reload(searchText());
+        };
+    if (!params_.onRetry)
+        params_.onRetry = [this] {
+            if (rowCount() == 0 || !loads_.loadMore) {
+                const auto reload = loads_.reload;
+                launches_.launch(reload(searchText()));
+            } else {
+                const auto more = loads_.loadMore;
+                launches_.launch(more());
+            }
+        };
+    if (!params_.onLoadMore && loads_.loadMore)
+        params_.onLoadMore = [this] {
+            const auto more = loads_.loadMore;
+            launches_.launch(more());
+        };
+}
+
+QCoro::Task<> ListPageShell::nothing() { co_return; }
+
+void ListPageShell::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_ || !loads_.reload)
+        return;
+    started_ = true;
+    // The first load, once the page has been laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (loads_.firstLoad) {
+            const auto first = loads_.firstLoad;
+            first();
+            return;
+        }
+        const auto reload = loads_.reload;
+        launches_.launch(reload(searchText()));
+    });
+}
+
+void ListPageShell::reloadNow() {
+    if (!started_ || !loads_.reload)
+        return;
+    debounce_.reset();
+    const auto reload = loads_.reload;
+    launches_.launch(reload(searchText()));
+}
 
 QMenu *ListPageShell::openMenu() const { return menu_; }
 

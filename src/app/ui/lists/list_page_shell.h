@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/one_shot_clock.h"
+#include "ui/kit/page_scope.h"
 
 #include <QIcon>
 #include <QList>
@@ -44,7 +45,9 @@ class PageAppBar;
 // add button over it all.
 //
 // The page owns the data and the requests; the shell shows the state it is given and calls the
-// page back. A page built on it:
+// page back. A list over a holder's PagedList binds in one call with bindList (list_binding.h; the
+// customer list is the example); a page with a list of its own gives its loads to bind() and its
+// state to setState(). By hand, a page built on it:
 //
 //     model_ = new RecordListModel<Supplier>(presentSupplier, this);
 //     shell_ = new ListPageShell({.title = "Iibiyeyaasha", .searchHint = "Raadi...",
@@ -172,8 +175,38 @@ public:
         QString error{};          // empty: none
     };
 
+    // What a bound list loads (bind(); see bindList in list_binding.h for a holder's PagedList).
+    struct Loads {
+        // Page 1 afresh for the search text shown: the first load, a search, refresh, a retry while
+        // no rows are shown. Required.
+        std::function<QCoro::Task<>(QString search)> reload{};
+        // The next page (and a retry over rows already shown); none: the list has one page.
+        std::function<QCoro::Task<>()> loadMore{};
+        // A search typed but not yet sent (its delay runs).
+        std::function<void(const QString &search)> prepare{};
+        // The page closes: what runs is dropped.
+        std::function<void()> cancel{};
+        // The first load when it is more than `reload` (the page also reads what its filters offer).
+        std::function<void()> firstLoad{};
+        // Whether a search (after its delay, or Enter) reloads; false on a list the page filters
+        // itself.
+        bool searchReloads = true;
+    };
+
     ListPageShell(Params params, RecordListModelBase *model, QWidget *parent = nullptr);
     ~ListPageShell() override;
+
+    // Binds the shell to what the page's list loads: the first load runs once the shell has first
+    // been shown and laid out; the search (after its delay, or at once on Enter), refresh, retry and
+    // the next page call `loads`, each where the page gave no handler of its own in its Params.
+    void bind(Loads loads);
+    // A bound list's first page again for the search shown (the scope it was loaded for changed);
+    // before the first load nothing, since that load follows the first showing.
+    void reloadNow();
+    // Whether a bound list's first load has been started.
+    bool hasStarted() const { return started_; }
+    // A load that has nothing to do (the page is in no frame, or signed out).
+    static QCoro::Task<> nothing();
 
     void setState(State state);
     // The rows of a widget list and the state to show them in.
@@ -223,6 +256,9 @@ public:
     QToolButton *refreshButton() const { return refreshButton_; }
     AppLoading *refreshSpinner() const;
     QMenu *openMenu() const; // the row menu on screen, if any
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildSearch(QVBoxLayout *layout);
@@ -275,4 +311,7 @@ private:
     std::unique_ptr<OneShotClock::Timer> debounce_;
     bool refreshing_ = false;
     bool fillCheckQueued_ = false;
+    Loads loads_;
+    bool started_ = false;
+    PageScope launches_; // the loads started and not awaited
 };

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/paged_list.h"
+#include "ui/binding/watch.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <utility>
+
+// How a list page's holder loads its PagedList: bindList hands these to the shell and shows the list.
+template <typename Holder, typename T>
+struct ListSource {
+    // The holder's list, whose rows, flags and error the page shows. Required.
+    std::function<const PagedList<T> &(const Holder &)> list{};
+    // Page 1 afresh for a search text. Required.
+    std::function<QCoro::Task<>(Holder &, QString search)> reload{};
+    // The next page; none: the list has one page.
+    std::function<QCoro::Task<>(Holder &)> loadMore{};
+    // A search typed but not yet sent.
+    std::function<void(Holder &, const QString &search)> prepare{};
+    // The page closes: the holder drops what runs for it.
+    std::function<void(Holder &)> cancel{};
+    // Other work of the holder that the list waits for (a write), shown as loading.
+    std::function<bool(const Holder &)> busy{};
+    // Runs after each redraw from the holder (the page's own widgets beside the list).
+    std::function<void()> redrawn{};
+};
+
+// Binds a list page in one call: the holder of the page's frame is watched; on every notice its
+// list's rows go to `model` and its loading, next-page, confirmed, further-page and error state to
+// `shell`; the shell's first showing loads page 1, and its search (with its delay), refresh (F5 and
+// the button), retry and next page go to the holder (see ListPageShell::bind). Returns the page's
+// handle on the holder, for its writes.
+//
+//     customers_ = bindList<CustomerProvider>(this, shell_, model_, {
+//         .list = [](const CustomerProvider &p) -> auto & { return p.list(); },
+//         .reload = [](CustomerProvider &p, QString search) { return p.searchCustomer(search); },
+//         .loadMore = [](CustomerProvider &p) { return p.fetchMore(); },
+//         .prepare = [](CustomerProvider &p, const QString &search) { p.prepareSearch(search); },
+//         .cancel = [](CustomerProvider &p) { p.cancelSearch(); }});
+template <typename Holder, typename T>
+Watched<Holder> bindList(QWidget *page, ListPageShell *shell, RecordListModel<T> *model,
+                         ListSource<Holder, T> source) {
+    auto redraw = std::make_shared<std::function<void()>>();
+    Watched<Holder> holder = watch<Holder>(page, [redraw] {
+        if (*redraw)
+            (*redraw)();
+    });
+    *redraw = [holder, shell, model, source] {
+        const Holder *current = holder.get();
+        if (!current) {
+            model->setRows({});
+            shell->setState({});
+        } else {
+            const PagedList<T> &list = source.list(*current);
+            model->setRows(list.items());
+            ListPageShell::State state;
+            state.loading = list.isLoading() || (source.busy && source.busy(*current));
+            state.loadingMore = list.isLoadingMore();
+            state.confirmed = list.firstPageLoaded();
+            state.hasMore = list.hasMore();
+            state.error = list.error().value_or(QString());
+            shell->setState(state);
+        }
+        if (source.redrawn)
+            source.redrawn();
+    };
+    ListPageShell::Loads loads;
+    loads.reload = [holder, reload = source.reload](QString search) -> QCoro::Task<> {
+        Holder *current = holder.get();
+        return current ? reload(*current, std::move(search)) : ListPageShell::nothing();
+    };
+    if (source.loadMore)
+        loads.loadMore = [holder, more = source.loadMore]() -> QCoro::Task<> {
+            Holder *current = holder.get();
+            return current ? more(*current) : ListPageShell::nothing();
+        };
+    if (source.prepare)
+        loads.prepare = [holder, prepare = source.prepare](const QString &search) {
+            if (Holder *current = holder.get())
+                prepare(*current, search);
+        };
+    if (source.cancel)
+        loads.cancel = [holder, cancel = source.cancel] {
+            if (Holder *current = holder.get())
+                cancel(*current);
+        };
+    shell->bind(std::move(loads));
+    (*redraw)();
+    return holder;
+}
