@@ -1,6 +1,7 @@
 // What this desktop answers for the facilities that other systems ask the user about: notifications
 // are allowed to every program, a document is one file of the asked kinds chosen in the file dialog,
 // and only web links are known to open.
+#include "file_dialog_support.h"
 #include "test_main.h"
 #include "test_support.h"
 
@@ -20,17 +21,6 @@
 #include <optional>
 
 namespace {
-
-QFileDialog *openDocumentDialog() {
-    QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor([&found] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                found = dialog;
-        return found != nullptr;
-    });
-    return found;
-}
 
 QCoro::Task<> keepDocument(QCoro::Task<std::optional<QString>> picking,
                            std::shared_ptr<std::optional<testing::Outcome<std::optional<QString>>>> ended) {
@@ -109,7 +99,7 @@ private slots:
         DialogDocumentPicker picker;
         auto ended = std::make_shared<std::optional<testing::Outcome<std::optional<QString>>>>();
         keepDocument(picker.pickFile(licenceKinds), ended);
-        QPointer<QFileDialog> dialog = openDocumentDialog();
+        QPointer<QFileDialog> dialog = testing::openFileDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
