@@ -4,6 +4,11 @@
 
 #include <QDesktopServices>
 
+bool DesktopUrlLauncher::canLaunch(const QUrl &url) {
+    // QUrl keeps the scheme in lower case.
+    return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
 bool DesktopUrlLauncher::launch(const QUrl &url) { return url.isValid() && QDesktopServices::openUrl(url); }
 
 std::shared_ptr<UrlLauncher> urlLauncher() {

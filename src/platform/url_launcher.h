@@ -10,23 +10,34 @@ class UrlLauncher {
 public:
     static const char *facilityName() { return "url-launcher"; }
     virtual ~UrlLauncher() = default;
+    // Whether some application here can open the link (asked before opening it).
+    virtual bool canLaunch(const QUrl &url) = 0;
     // False when no application took the link.
     virtual bool launch(const QUrl &url) = 0;
 };
 
+// The desktop hands web links (http, https) to its browser, which opens any of them; for links of
+// other schemes it cannot tell whether an application would take them, so it says no.
 class DesktopUrlLauncher : public UrlLauncher {
 public:
+    bool canLaunch(const QUrl &url) override;
     bool launch(const QUrl &url) override;
 };
 
-// Keeps the links it is given; answers with `opens` (tests).
+// Keeps the links it is asked about and given; answers with `canOpen` and `opens` (tests).
 class RecordingUrlLauncher : public UrlLauncher {
 public:
+    bool canLaunch(const QUrl &url) override {
+        asked.append(url);
+        return canOpen;
+    }
     bool launch(const QUrl &url) override {
         launched.append(url);
         return opens;
     }
+    QList<QUrl> asked;
     QList<QUrl> launched;
+    bool canOpen = true;
     bool opens = true;
 };
 

@@ -1,6 +1,7 @@
 // The desktop image picker: the file dialog's choice turned into an upright JPEG copy within the asked
 // size; a chosen file that is no image is told apart from nothing chosen; a dialog dismissed in any
 // way ends the pick.
+#include "file_dialog_support.h"
 #include "test_main.h"
 #include "test_support.h"
 
@@ -20,17 +21,6 @@
 
 namespace {
 
-QFileDialog *openPickerDialog() {
-    QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor([&found] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                found = dialog;
-        return found != nullptr;
-    });
-    return found;
-}
-
 QCoro::Task<> keepPickEnd(QCoro::Task<PickedImage> picking,
                           std::shared_ptr<std::optional<testing::Outcome<PickedImage>>> ended) {
     *ended = co_await testing::capture(std::move(picking));
@@ -49,11 +39,16 @@ private slots:
         const auto picked = int(PickedImage::Outcome::Picked);
         const auto unreadable = int(PickedImage::Outcome::Unreadable);
         const auto cancelled = int(PickedImage::Outcome::Cancelled);
-        QTest::newRow("a picture") << "boor.png" << "accept" << picked;
-        QTest::newRow("no picture") << "boor.jpg" << "accept" << unreadable;
-        QTest::newRow("escape") << "boor.png" << "escape" << cancelled;
-        QTest::newRow("window closed") << "boor.png" << "close" << cancelled;
-        QTest::newRow("destroyed") << "boor.png" << "delete" << cancelled;
+        QTest::newRow("a picture") << "boor.png"
+                                   << "accept" << picked;
+        QTest::newRow("no picture") << "boor.jpg"
+                                    << "accept" << unreadable;
+        QTest::newRow("escape") << "boor.png"
+                                << "escape" << cancelled;
+        QTest::newRow("window closed") << "boor.png"
+                                       << "close" << cancelled;
+        QTest::newRow("destroyed") << "boor.png"
+                                   << "delete" << cancelled;
     }
     void theDialogsChoiceIsPrepared() {
         QFETCH(QString, file);
@@ -73,7 +68,7 @@ private slots:
         DialogImagePicker picker;
         auto ended = std::make_shared<std::optional<testing::Outcome<PickedImage>>>();
         keepPickEnd(picker.pick(ImagePickOptions{{1200, 1200}, 60}), ended);
-        QPointer<QFileDialog> dialog = openPickerDialog();
+        QPointer<QFileDialog> dialog = testing::openFileDialog();
         QVERIFY(dialog);
         if (how == QLatin1String("accept")) {
             dialog->selectFile(path);

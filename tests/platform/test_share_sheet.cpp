@@ -1,6 +1,7 @@
 // The desktop share sheet's share of files: the picture and the text on the clipboard, a "Save as"
 // dialog offering the suggested name (reduced to a plain file name) and the bytes written where the
 // user chose; a cancelled dialog still leaves the copy; one share of files at a time.
+#include "file_dialog_support.h"
 #include "test_main.h"
 #include "test_support.h"
 
@@ -14,8 +15,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -31,17 +32,6 @@ QByteArray sharePng() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QFileDialog *openSaveDialog() {
-    QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor([&found] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                found = dialog;
-        return found != nullptr;
-    });
-    return found;
 }
 
 // Keeps the end of a share of files, so that a share that never ends fails the test instead of
@@ -75,7 +65,7 @@ private slots:
         const QByteArray png = sharePng();
         auto sharing = testing::capture(sheet.shareFiles({ShareFile{png, "image/png", suggested}},
                                                          "Rasiidka #17 · Hodan", QRect(10, 10, 100, 40)));
-        QFileDialog *dialog = openSaveDialog();
+        QFileDialog *dialog = testing::openFileDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), offered);
@@ -103,7 +93,7 @@ private slots:
         ClipboardShareSheet sheet;
         auto sharing =
             testing::capture(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}));
-        QFileDialog *dialog = openSaveDialog();
+        QFileDialog *dialog = testing::openFileDialog();
         QVERIFY(dialog);
         dialog->reject();
         const auto outcome = QCoro::waitFor(std::move(sharing));
@@ -114,8 +104,8 @@ private slots:
         // The sheet is free again.
         auto again =
             testing::capture(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}));
-        QVERIFY(openSaveDialog());
-        openSaveDialog()->reject();
+        QVERIFY(testing::openFileDialog());
+        testing::openFileDialog()->reject();
         const auto next = QCoro::waitFor(std::move(again));
         QVERIFY(next.value && !next.value->busy);
     }
@@ -135,7 +125,7 @@ private slots:
         ClipboardShareSheet sheet;
         auto ended = std::make_shared<std::optional<testing::Outcome<FilesShared>>>();
         keepShareEnd(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}), ended);
-        QPointer<QFileDialog> dialog = openSaveDialog();
+        QPointer<QFileDialog> dialog = testing::openFileDialog();
         QVERIFY(dialog);
         if (how == QLatin1String("escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -154,7 +144,7 @@ private slots:
         // The next share opens its own dialog.
         auto next = std::make_shared<std::optional<testing::Outcome<FilesShared>>>();
         keepShareEnd(sheet.shareFiles({ShareFile{sharePng(), "image/png", "r.png"}}, "Rasiid", {}), next);
-        QFileDialog *again = openSaveDialog();
+        QFileDialog *again = testing::openFileDialog();
         QVERIFY(again);
         again->reject();
         QTRY_VERIFY(next->has_value());

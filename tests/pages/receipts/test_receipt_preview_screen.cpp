@@ -2,6 +2,7 @@
 // latest drawing shown), the share waiting for the drawing, one share at a time, what is handed to the
 // share sheet, and the error text and toasts of a failed drawing or share.
 #include "app_fixture.h"
+#include "file_dialog_support.h"
 #include "pages/receipts/receipt_image.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
@@ -264,13 +265,8 @@ private slots:
         ReceiptPreviewScreen *page = open(previewRenderer(renders));
         QVERIFY(shown(page));
         QTest::mouseClick(page->shareButton(), Qt::LeftButton);
-        QPointer<QFileDialog> dialog;
-        QVERIFY(QTest::qWaitFor([&dialog] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
-                    dialog = found;
-            return !dialog.isNull();
-        }));
+        QPointer<QFileDialog> dialog = testing::openFileDialog();
+        QVERIFY(dialog);
         QVERIFY(page->isSharing());
         if (escape)
             QTest::keyClick(dialog, Qt::Key_Escape);
