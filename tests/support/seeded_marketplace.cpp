@@ -32,13 +32,15 @@ Json sellerBusiness(qint64 id, const char *name) { return Json{{"id", id}, {"bus
 
 // Seventy items of other workshops, with every kind of price, seller and phone the market sends.
 Json seededMarketItems() {
-    static const char *const names[] = {"Khamiis cad", "Dirac casri ah", "Macawis dhaqameed", "Shaati gaaban",
-                                        "Garbasaar xariir", "Nashqad arooseed", "Jaakad", "Funaanad"};
-    const Json prices[] = {Json(25), Json("25"), Json(12.5), Json("0.00"), Json(0), Json("qiimo wac"),
-                           Json("18.75")};
-    const Json phones[] = {Json("0612345678"),    Json("+252 61 234 5679"), Json("00252-61-234-5670"),
-                           Json("(061) 555-0101"), Json("61 7001122"),       Json("12345"),
-                           Json("abc-def"),        Json()};
+    static const char *const names[] = {"Khamiis cad",   "Dirac casri ah",   "Macawis dhaqameed",
+                                        "Shaati gaaban", "Garbasaar xariir", "Nashqad arooseed",
+                                        "Jaakad",        "Funaanad"};
+    const Json prices[] = {Json(25), Json("25"),        Json(12.5),   Json("0.00"),
+                           Json(0),  Json("qiimo wac"), Json("18.75")};
+    const Json phones[] = {Json("0612345678"),        Json("+252 61 234 5679"),
+                           Json("00252-61-234-5670"), Json("(061) 555-0101"),
+                           Json("61 7001122"),        Json("12345"),
+                           Json("abc-def"),           Json()};
     Json items = Json::array();
     for (int i = 0; i < 70; ++i) {
         const qint64 id = 101 + i;
@@ -120,8 +122,11 @@ Json seededShopItems() {
 }
 
 Json branchAt(const char *name, const char *phone, Json latitude, Json longitude) {
-    return Json{{"name", name}, {"address", std::string(name) + ", Muqdisho"}, {"phone", phone},
-                {"latitude", latitude}, {"longitude", longitude}};
+    return Json{{"name", name},
+                {"address", std::string(name) + ", Muqdisho"},
+                {"phone", phone},
+                {"latitude", latitude},
+                {"longitude", longitude}};
 }
 
 // Twenty-five workshops, each for women, men or both.
@@ -147,8 +152,9 @@ Json seededTopTailors() {
             tailor["owner_phone"] = ownerPhones[i % 4];
         switch (i % 5) {
         case 0:
-            tailor["branches"] = Json::array({branchAt("Laanta Hodan", "0615000001", Json(2.0469), Json(45.3182)),
-                                              branchAt("Laanta Waaberi", "", Json("2.0371"), Json("45.3438"))});
+            tailor["branches"] =
+                Json::array({branchAt("Laanta Hodan", "0615000001", Json(2.0469), Json(45.3182)),
+                             branchAt("Laanta Waaberi", "", Json("2.0371"), Json("45.3438"))});
             break;
         case 1:
             tailor["branches"] = Json::array({branchAt("Laanta Bakaaraha", "61 500 0002", Json(0), Json(0))});
@@ -185,7 +191,8 @@ Json sentItem(Json item, const Request &request) {
     if (images.is_array()) {
         for (Json &image : images) {
             if (image.is_string() && image.get<std::string>().rfind(originMark, 0) == 0)
-                image = (originOf(request) + QString::fromStdString(image.get<std::string>().substr(7))).toStdString();
+                image = (originOf(request) + QString::fromStdString(image.get<std::string>().substr(7)))
+                            .toStdString();
         }
     }
     return item;
@@ -233,9 +240,11 @@ Json marketPage(const Json &rows, const Request &request) {
         data.push_back(rows[static_cast<std::size_t>(i)]);
     Json next;
     if (page < lastPage)
-        next = (originOf(request) + request.fullPath + QStringLiteral("?page=%1").arg(page + 1)).toStdString();
-    return Json{{"data", data},       {"current_page", page}, {"last_page", lastPage},
-                {"per_page", marketPageSize}, {"total", total}, {"next_page_url", next}};
+        next =
+            (originOf(request) + request.fullPath + QStringLiteral("?page=%1").arg(page + 1)).toStdString();
+    return Json{{"data", data},          {"current_page", page},
+                {"last_page", lastPage}, {"per_page", marketPageSize},
+                {"total", total},        {"next_page_url", next}};
 }
 
 Json tailorsFor(const DemoState &state, const QString &gender) {
@@ -370,35 +379,38 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
                            rows.push_back(item);
                    return Response::json(200, pagedReply(rows, request, 10));
                });
-    routes.add("GET", "/businesses/{id}/reviews", [s](const Request &request, const Captures &captures,
-                                                      const Caller &) {
-        const Json rows = s->marketReviews.value(captures.value(QStringLiteral("id")).toLongLong(), Json::array());
-        double sum = 0;
-        for (const Json &row : rows)
-            sum += row.value("rating", 0);
-        const double average = rows.empty() ? 0.0 : std::round(sum / rows.size() * 10) / 10;
-        return Response::json(200, Json{{"reviews", pagedReply(rows, request, 10)},
-                                        {"average_rating", average},
-                                        {"total_reviews", rows.size()}});
-    });
-    routes.add("POST", "/businesses/{id}/reviews", [s](const Request &request, const Captures &captures,
-                                                       const Caller &caller) {
-        if (caller.user.value("role", std::string()) != "global_customer")
-            return forbidden();
-        const Json body = request.json();
-        const Json rating = body.is_object() ? body.value("rating", Json()) : Json();
-        if (!rating.is_number_integer() || rating.get<int>() < 1 || rating.get<int>() > 5)
-            return Response::json(422, Json{{"message", "Fadlan sax xogta."},
-                                            {"errors", {{"rating", Json::array({"Qiimeyntu waa 1 ilaa 5."})}}}});
-        const Json comment = body.value("comment", Json());
-        Json row = review(caller.user.value("full_name", std::string()).c_str(), rating.get<int>(),
-                          comment.is_string() ? comment : Json());
-        const qint64 business = captures.value(QStringLiteral("id")).toLongLong();
-        Json rows = s->marketReviews.value(business, Json::array());
-        rows.insert(rows.begin(), row);
-        s->marketReviews.insert(business, rows);
-        return Response::json(201, Json{{"message", "Mahadsanid, qiimeyntaada waa la keydiyay."}, {"review", row}});
-    });
+    routes.add("GET", "/businesses/{id}/reviews",
+               [s](const Request &request, const Captures &captures, const Caller &) {
+                   const Json rows = s->marketReviews.value(captures.value(QStringLiteral("id")).toLongLong(),
+                                                            Json::array());
+                   double sum = 0;
+                   for (const Json &row : rows)
+                       sum += row.value("rating", 0);
+                   const double average = rows.empty() ? 0.0 : std::round(sum / rows.size() * 10) / 10;
+                   return Response::json(200, Json{{"reviews", pagedReply(rows, request, 10)},
+                                                   {"average_rating", average},
+                                                   {"total_reviews", rows.size()}});
+               });
+    routes.add("POST", "/businesses/{id}/reviews",
+               [s](const Request &request, const Captures &captures, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "global_customer")
+                       return forbidden();
+                   const Json body = request.json();
+                   const Json rating = body.is_object() ? body.value("rating", Json()) : Json();
+                   if (!rating.is_number_integer() || rating.get<int>() < 1 || rating.get<int>() > 5)
+                       return Response::json(
+                           422, Json{{"message", "Fadlan sax xogta."},
+                                     {"errors", {{"rating", Json::array({"Qiimeyntu waa 1 ilaa 5."})}}}});
+                   const Json comment = body.value("comment", Json());
+                   Json row = review(caller.user.value("full_name", std::string()).c_str(), rating.get<int>(),
+                                     comment.is_string() ? comment : Json());
+                   const qint64 business = captures.value(QStringLiteral("id")).toLongLong();
+                   Json rows = s->marketReviews.value(business, Json::array());
+                   rows.insert(rows.begin(), row);
+                   s->marketReviews.insert(business, rows);
+                   return Response::json(
+                       201, Json{{"message", "Mahadsanid, qiimeyntaada waa la keydiyay."}, {"review", row}});
+               });
 
     routes.add("GET", "/market/my-items", [s](const Request &, const Captures &, const Caller &caller) {
         if (!isOwner(caller))
@@ -424,37 +436,40 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
         }
         item["images"] = storedImages(request, id);
         s->shopItems.push_back(item);
-        return Response::json(201, Json{{"message", "Alaabta waa la gudbiyay, waxay sugaysaa ansixin."},
-                                        {"item", item}});
+        return Response::json(
+            201, Json{{"message", "Alaabta waa la gudbiyay, waxay sugaysaa ansixin."}, {"item", item}});
     });
-    routes.add("POST", "/market/items/{id}", [s](const Request &request, const Captures &captures,
-                                                 const Caller &caller) {
-        Json *item = isOwner(caller) ? ownItem(*s, caller, captures.value(QStringLiteral("id"))) : nullptr;
-        if (!item)
-            return notFound();
-        Json changed = *item;
-        if (const std::optional<Response> refused = applyItemFields(changed, request, false))
-            return *refused;
-        const Json images = storedImages(request, changed.value("id", 0));
-        if (!images.empty())
-            changed["images"] = images;
-        changed["status"] = "pending"; // a change is approved again before it is listed
-        *item = changed;
-        return Response::json(200, Json{{"message", "Alaabta waa la cusboonaysiiyay."}, {"item", changed}});
-    });
-    routes.add("DELETE", "/market/items/{id}", [s](const Request &, const Captures &captures,
-                                                   const Caller &caller) {
-        Json *item = isOwner(caller) ? ownItem(*s, caller, captures.value(QStringLiteral("id"))) : nullptr;
-        if (!item)
-            return notFound();
-        const qint64 id = item->value("id", 0);
-        Json kept = Json::array();
-        for (const Json &row : s->shopItems)
-            if (row.value("id", 0) != id)
-                kept.push_back(row);
-        s->shopItems = kept;
-        return Response::empty(204);
-    });
+    routes.add("POST", "/market/items/{id}",
+               [s](const Request &request, const Captures &captures, const Caller &caller) {
+                   Json *item =
+                       isOwner(caller) ? ownItem(*s, caller, captures.value(QStringLiteral("id"))) : nullptr;
+                   if (!item)
+                       return notFound();
+                   Json changed = *item;
+                   if (const std::optional<Response> refused = applyItemFields(changed, request, false))
+                       return *refused;
+                   const Json images = storedImages(request, changed.value("id", 0));
+                   if (!images.empty())
+                       changed["images"] = images;
+                   changed["status"] = "pending"; // a change is approved again before it is listed
+                   *item = changed;
+                   return Response::json(
+                       200, Json{{"message", "Alaabta waa la cusboonaysiiyay."}, {"item", changed}});
+               });
+    routes.add("DELETE", "/market/items/{id}",
+               [s](const Request &, const Captures &captures, const Caller &caller) {
+                   Json *item =
+                       isOwner(caller) ? ownItem(*s, caller, captures.value(QStringLiteral("id"))) : nullptr;
+                   if (!item)
+                       return notFound();
+                   const qint64 id = item->value("id", 0);
+                   Json kept = Json::array();
+                   for (const Json &row : s->shopItems)
+                       if (row.value("id", 0) != id)
+                           kept.push_back(row);
+                   s->shopItems = kept;
+                   return Response::empty(204);
+               });
 
     routes.addPublic("GET", "/storage/market/{name}", [](const Request &, const Captures &captures) {
         const QString name = captures.value(QStringLiteral("name"));

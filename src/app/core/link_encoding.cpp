@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 QString percentEncoded(const QString &text, const char *kept, bool spaceAsPlus) {
     static const char hex[] = "0123456789ABCDEF";

@@ -2,12 +2,12 @@
 // them late or odd): the market load and the gender change under their own generations, paging with
 // de-duplication by the id as sent, the cart, the favourites in a preference store that can refuse a
 // write and across a restart of the holder, and the emptying at a change of account.
-#include "test_main.h"
 #include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 
@@ -160,8 +160,8 @@ private slots:
         Json late = marketPageOf(Json::array({Json{{"id", 900}, {"business_name", "Late"}}}), true);
         late["total"] = 99;
         service().once("GET", "/market/top-tailors", Response::json(200, late).heldBy(gate));
-        service().once("GET", "/market/items", Response::json(200, marketPageOf(Json::array({marketRow(1)}), true))
-                                                   .heldBy(gate));
+        service().once("GET", "/market/items",
+                       Response::json(200, marketPageOf(Json::array({marketRow(1)}), true)).heldBy(gate));
         const int before = static_cast<int>(service().requests().size());
         QCoro::Task<> load = market->fetchMarketplaceData();
         QVERIFY(service().waitForRequests(before + 3));
@@ -240,15 +240,16 @@ private slots:
     void pagesAppendEachIdOnceAsSent() {
         const auto market = makeMarket();
         service().once("GET", "/market/items",
-                       Response::json(200, marketPageOf(Json::array({marketRow(1), marketRow(5), marketRow(Json()),
-                                                                     marketRow(Json())}),
+                       Response::json(200, marketPageOf(Json::array({marketRow(1), marketRow(5),
+                                                                     marketRow(Json()), marketRow(Json())}),
                                                         true)));
         QVERIFY(testing::run(market->fetchMarketplaceData()).value);
         QCOMPARE(marketIdentities(market->items()), (QStringList{"n:1", "n:5", "none"}));
-        service().once("GET", "/market/items",
-                       Response::json(200, marketPageOf(Json::array({marketRow(5), marketRow("5"), marketRow(7),
-                                                                     marketRow(7), marketRow(Json()), marketRow("1")}),
-                                                        true)));
+        service().once(
+            "GET", "/market/items",
+            Response::json(200, marketPageOf(Json::array({marketRow(5), marketRow("5"), marketRow(7),
+                                                          marketRow(7), marketRow(Json()), marketRow("1")}),
+                                             true)));
         QVERIFY(testing::run(market->loadMoreItems()).value);
         QCOMPARE(marketIdentities(market->items()), (QStringList{"n:1", "n:5", "none", "t:5", "n:7", "t:1"}));
     }
@@ -315,7 +316,8 @@ private slots:
         QCoro::Task<> second = market->toggleFavorite(marketItem(2));
         const auto failed = testing::run(std::move(first));
         QVERIFY(failed.errorAs<FavoritesSaveError>());
-        QCOMPARE(QString::fromUtf8(failed.errorAs<FavoritesSaveError>()->what()), QStringLiteral("Local save failed"));
+        QCOMPARE(QString::fromUtf8(failed.errorAs<FavoritesSaveError>()->what()),
+                 QStringLiteral("Local save failed"));
         QVERIFY(testing::run(std::move(second)).value);
         QCOMPARE(favoriteKeys(*market), (QStringList{"n:1", "n:2"}));
         QCOMPARE(storedFavorites(*store), (QStringList{"n:1", "n:2"}));
@@ -367,7 +369,8 @@ private slots:
         store->setValue(marketFavoritesKey, QStringLiteral("{\"id\": 1}"));
         const auto market = makeMarket();
         QVERIFY(testing::run(market->loadFavorites()).error);
-        store->setValue(marketFavoritesKey, QStringLiteral("[{\"id\": 1}, {\"title\": \"no id\"}, {\"id\": 1}]"));
+        store->setValue(marketFavoritesKey,
+                        QStringLiteral("[{\"id\": 1}, {\"title\": \"no id\"}, {\"id\": 1}]"));
         QVERIFY(testing::run(market->loadFavorites()).value);
         QCOMPARE(favoriteKeys(*market), QStringList{"n:1"});
         store->setValue(marketFavoritesKey, QStringLiteral("[]"));
@@ -388,7 +391,8 @@ private slots:
         QSignalSpy changed(market.get(), &MarketplaceProvider::changed);
         QVERIFY(testing::run(auth->logout()).value);
         QVERIFY(changed.count() >= 1);
-        QVERIFY(market->items().isEmpty() && market->topTailors().isEmpty() && market->categories().isEmpty());
+        QVERIFY(market->items().isEmpty() && market->topTailors().isEmpty() &&
+                market->categories().isEmpty());
         QVERIFY(market->cart().isEmpty());
         QVERIFY(market->favorites().isEmpty());
         QVERIFY(!market->isLoading());

@@ -1,12 +1,12 @@
 // The marketplace's records and its service, over real HTTP: the request of every operation at the
 // scripted fake (paths, queries, bodies, multipart parts), the replies of the wrong shape, the lenient
 // reading of items and tailors, and the seeded demo's market, reviews and shop items.
-#include "test_main.h"
 #include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QSet>
@@ -81,7 +81,8 @@ private slots:
     void readsAskTheirPathsWithTheirQueries() {
         service().on("GET", "/market/items", Response::json(200, marketEmptyPage()));
         service().on("GET", "/market/tailors/12/items", Response::json(200, marketEmptyPage()));
-        service().on("GET", "/market/categories", Response::json(200, Json::array({{{"id", 7}, {"name", "Dirac"}}})));
+        service().on("GET", "/market/categories",
+                     Response::json(200, Json::array({{{"id", 7}, {"name", "Dirac"}}})));
         service().on("GET", "/market/my-items", Response::json(200, Json::array()));
         service().on("GET", "/businesses/12/reviews", Response::json(200, Json::object()));
         MarketplaceService market;
@@ -203,14 +204,15 @@ private slots:
     // Ids keep their kind, prices read as decimal amounts, designs are true or 1, pictures follow the
     // storage rule, and the shop's pictures may come as a JSON text.
     void itemsAreReadKeyByKey() {
-        const MarketItem item = MarketItem::fromJson(Json{{"id", 5},
-                                                          {"title", "Khamiis"},
-                                                          {"price", "12.5"},
-                                                          {"images", Json::array({"market/a.png", "market/b.png"})},
-                                                          {"is_template", 1},
-                                                          {"business", {{"id", 21}, {"business_name", "Sahra"}}},
-                                                          {"business_id", 22},
-                                                          {"tailor_name", "Cabdi"}});
+        const MarketItem item =
+            MarketItem::fromJson(Json{{"id", 5},
+                                      {"title", "Khamiis"},
+                                      {"price", "12.5"},
+                                      {"images", Json::array({"market/a.png", "market/b.png"})},
+                                      {"is_template", 1},
+                                      {"business", {{"id", 21}, {"business_name", "Sahra"}}},
+                                      {"business_id", 22},
+                                      {"tailor_name", "Cabdi"}});
         QCOMPARE(item.id, MarketId::number(5));
         QVERIFY(item.id != MarketId::textId("5"));
         QCOMPARE(item.id.key(), MarketId::textId("5").key());
@@ -241,8 +243,9 @@ private slots:
     void theSeededMarketplaceAnswersAsTheServiceWould() {
         fake::SeededService demo(service());
         AuthProvider auth;
-        QVERIFY(testing::run(auth.login(fake::SeededService::customerPhone(), fake::SeededService::demoPassword))
-                    .value);
+        QVERIFY(
+            testing::run(auth.login(fake::SeededService::customerPhone(), fake::SeededService::demoPassword))
+                .value);
         const QString customer = *auth.token();
         MarketplaceService market;
         QCOMPARE(testing::run(market.getCategories(customer)).value->size(), 6);
@@ -278,7 +281,8 @@ private slots:
         QCOMPARE(reviews.value->reviews.items.constFirst().customerName, QStringLiteral("Faadumo Maxamed"));
         QVERIFY(testing::run(market.getMyItems(customer)).errorAs<AuthException>());
 
-        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword)).value);
+        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
+                    .value);
         const QString owner = *auth.token();
         const auto before = testing::run(market.getMyItems(owner));
         QCOMPARE(before.value->size(), 3);

@@ -112,7 +112,8 @@ QList<CartCheckoutGroup> cartCheckoutGroups(const QList<CartItem> &cart) {
 }
 
 QString cartWhatsAppMessage(const CartCheckoutGroup &group, const QString &language) {
-    QString message = appTextForLanguage(language, QStringLiteral("Fadlan waxaan rabaa inaan dalbado dharkan:\n\n"));
+    QString message =
+        appTextForLanguage(language, QStringLiteral("Fadlan waxaan rabaa inaan dalbado dharkan:\n\n"));
     for (const CartItem &line : group.items) {
         const QString title = line.item.title.value_or(QString());
         message += QStringLiteral("- ") + title + QStringLiteral(" (x") + QString::number(line.quantity) +

@@ -22,7 +22,7 @@ struct CartItem {
 struct CartCheckoutGroup {
     // "TEMPLATE" for the designs; otherwise "shop:", the seller id, ":" and the phone ("null" without).
     QString key;
-    QString sellerName; // empty when the item names no seller
+    QString sellerName;           // empty when the item names no seller
     std::optional<QString> phone; // as marketPhone gives it; none without a valid number
     bool isTemplate = false;
     QList<CartItem> items; // in cart order

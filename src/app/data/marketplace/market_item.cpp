@@ -20,7 +20,8 @@ std::optional<QString> marketIdText(const Json &value) {
 // "images": a list of texts, or (the shop's own items) a JSON text holding one.
 QStringList imagesOf(const Json &value) {
     if (value.is_string()) {
-        const std::optional<Json> decoded = json::parse(QByteArray::fromStdString(value.get_ref<const std::string &>()));
+        const std::optional<Json> decoded =
+            json::parse(QByteArray::fromStdString(value.get_ref<const std::string &>()));
         return decoded && decoded->is_array() ? json::textList(*decoded) : QStringList();
     }
     return value.is_array() ? json::textList(value) : QStringList();

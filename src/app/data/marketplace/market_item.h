@@ -52,13 +52,13 @@ struct MarketItem {
     Json priceValue() const;
     std::optional<Money> price;
     std::optional<QString> description;
-    QStringList images; // relative storage paths or full addresses
+    QStringList images;      // relative storage paths or full addresses
     bool isTemplate = false; // "is_template" is true or 1: a design
     std::optional<qint64> categoryId;
     std::optional<QString> whatsappNumber;
     // The seller: "business" (its id and name), else "business_id" and "tailor_name".
-    std::optional<QString> businessId;   // the text of "business"."id"
-    std::optional<QString> businessName; // "business"."business_name" as text
+    std::optional<QString> businessId;       // the text of "business"."id"
+    std::optional<QString> businessName;     // "business"."business_name" as text
     std::optional<QString> sellerBusinessId; // the text of "business_id"
     std::optional<QString> tailorName;
     std::optional<QString> tailorPhone;

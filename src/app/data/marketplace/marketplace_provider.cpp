@@ -12,7 +12,8 @@
 #include <exception>
 #include <utility>
 
-const QString MarketplaceProvider::marketFailedText = QStringLiteral("Suuqa lama soo rari karin. Dib u tijaabi.");
+const QString MarketplaceProvider::marketFailedText =
+    QStringLiteral("Suuqa lama soo rari karin. Dib u tijaabi.");
 const QString MarketplaceProvider::tailorsFailedText =
     QStringLiteral("Xarqaannada lama soo rari karin. Dib u tijaabi.");
 const QString MarketplaceProvider::favoritesKeyPrefix = prefkeys::marketFavoritesPrefix;
@@ -52,7 +53,8 @@ bool isCancellation(const std::exception_ptr &failure) {
 // The tailors' page as the first page is read: a "total" that is there but is no number fails it.
 QCoro::Task<Page<TopTailor>> checkedTailorPage(QCoro::Task<Page<TopTailor>> read, int page) {
     Page<TopTailor> answer = co_await std::move(read);
-    if (page == 1 && json::has(answer.reply, "total") && !json::optInteger(json::field(answer.reply, "total")))
+    if (page == 1 && json::has(answer.reply, "total") &&
+        !json::optInteger(json::field(answer.reply, "total")))
         throw ReplyShapeError("top tailors: \"total\" is not a number");
     co_return answer;
 }
@@ -63,16 +65,18 @@ QString marketRowKey(const MarketId &id) { return id.identity(); }
 
 MarketplaceProvider::MarketplaceProvider(QObject *parent)
     : AccountScopedHolder(parent),
-      items_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-                 return service_.getItems(sessionToken(), page, std::nullopt, std::move(cancellation));
-             },
-             [](const MarketItem &row) { return row.id.integer().value_or(0); }),
-      tailors_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-          QCoro::Task<Page<TopTailor>> read =
-              service_.getTopTailors(sessionToken(), selectedGender_, page, std::move(cancellation));
-          return checkedTailorPage(std::move(read), page);
-      },
-      [](const TopTailor &row) { return row.id.integer().value_or(0); }) {
+      items_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+              return service_.getItems(sessionToken(), page, std::nullopt, std::move(cancellation));
+          },
+          [](const MarketItem &row) { return row.id.integer().value_or(0); }),
+      tailors_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+              QCoro::Task<Page<TopTailor>> read =
+                  service_.getTopTailors(sessionToken(), selectedGender_, page, std::move(cancellation));
+              return checkedTailorPage(std::move(read), page);
+          },
+          [](const TopTailor &row) { return row.id.integer().value_or(0); }) {
     items_.setKeyOf([](const MarketItem &row) { return marketRowKey(row.id); });
     tailors_.setKeyOf([](const TopTailor &row) { return marketRowKey(row.id); });
     items_.setPaging(PagedListBase::Paging::NextPageUrl);
@@ -122,7 +126,8 @@ QCoro::Task<> MarketplaceProvider::fetchMarketplaceData() {
         settle(service_.getCategories(token, itemsLoad.cancellation));
     QCoro::Task<Settled<Page<MarketItem>>> itemsRead =
         settle(service_.getItems(token, 1, std::nullopt, itemsLoad.cancellation));
-    QCoro::Task<Page<TopTailor>> tailorPage = service_.getTopTailors(token, gender, 1, tailorsLoad.cancellation);
+    QCoro::Task<Page<TopTailor>> tailorPage =
+        service_.getTopTailors(token, gender, 1, tailorsLoad.cancellation);
     QCoro::Task<Settled<Page<TopTailor>>> tailorsRead = settle(checkedTailorPage(std::move(tailorPage), 1));
     const Settled<QList<MarketCategory>> categories = co_await std::move(categoriesRead);
     const Settled<Page<MarketItem>> firstItems = co_await std::move(itemsRead);

@@ -40,8 +40,8 @@ public:
 class MarketplaceProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
-    static const QString marketFailedText;  // "Suuqa lama soo rari karin. Dib u tijaabi."
-    static const QString tailorsFailedText; // "Xarqaannada lama soo rari karin. Dib u tijaabi."
+    static const QString marketFailedText;   // "Suuqa lama soo rari karin. Dib u tijaabi."
+    static const QString tailorsFailedText;  // "Xarqaannada lama soo rari karin. Dib u tijaabi."
     static const QString favoritesKeyPrefix; // "market_favorites_"
 
     explicit MarketplaceProvider(QObject *parent = nullptr);
@@ -137,7 +137,7 @@ private:
 
     std::optional<QString> favoriteAccount_;
     bool favoritesLoaded_ = false;
-    QStringList favoriteOrder_;           // keys, in stored order
+    QStringList favoriteOrder_;            // keys, in stored order
     QHash<QString, MarketItem> favorites_; // key -> item
     quint64 favoritesRevision_ = 0;
     std::deque<std::shared_ptr<FavoritesWrite>> writes_;

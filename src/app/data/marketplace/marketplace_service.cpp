@@ -45,15 +45,17 @@ MarketArgumentError::MarketArgumentError(QString argument, qint64 given)
 TailorReviews TailorReviews::fromJson(const Json &map) {
     TailorReviews read;
     const Json &reviews = json::field(map, "reviews");
-    read.reviews = MarketplaceService::pageOf<TailorReview>(reviews.is_object() ? reviews : Json::object(), 1);
+    read.reviews =
+        MarketplaceService::pageOf<TailorReview>(reviews.is_object() ? reviews : Json::object(), 1);
     read.averageRating = json::optNumber(json::field(map, "average_rating"));
     read.averageRatingText = format::figure(json::field(map, "average_rating"));
     read.totalReviews = json::integer(map, "total_reviews");
     return read;
 }
 
-QCoro::Task<Page<TopTailor>> MarketplaceService::getTopTailors(QString token, QString gender, int page,
-                                                               std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<TopTailor>>
+MarketplaceService::getTopTailors(QString token, QString gender, int page,
+                                  std::shared_ptr<ApiCancellation> cancellation) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!gender.isEmpty() && gender != u"all")
@@ -69,19 +71,20 @@ QCoro::Task<Page<MarketItem>> MarketplaceService::getItems(QString token, int pa
     return items(std::move(token), categoryId, page, std::move(cancellation));
 }
 
-QCoro::Task<Page<MarketItem>> MarketplaceService::items(QString token, std::optional<qint64> categoryId, int page,
+QCoro::Task<Page<MarketItem>> MarketplaceService::items(QString token, std::optional<qint64> categoryId,
+                                                        int page,
                                                         std::shared_ptr<ApiCancellation> cancellation) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (categoryId)
         query.append({QStringLiteral("category_id"), QString::number(*categoryId)});
-    const Json reply = co_await service::get(QStringLiteral("/market/items"), std::move(token), std::move(query),
-                                             std::move(cancellation));
+    const Json reply = co_await service::get(QStringLiteral("/market/items"), std::move(token),
+                                             std::move(query), std::move(cancellation));
     co_return pageOf<MarketItem>(reply, page);
 }
 
-QCoro::Task<QList<MarketCategory>> MarketplaceService::getCategories(
-    QString token, std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<QList<MarketCategory>>
+MarketplaceService::getCategories(QString token, std::shared_ptr<ApiCancellation> cancellation) {
     FormFields none;
     const Json reply = co_await service::get(QStringLiteral("/market/categories"), std::move(token),
                                              std::move(none), std::move(cancellation));
@@ -100,21 +103,24 @@ QCoro::Task<Page<MarketItem>> MarketplaceService::getTailorItems(QString token, 
         throw MarketArgumentError(QStringLiteral("businessId"), businessId);
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
-    QString path = QStringLiteral("/market/tailors/") + QString::number(businessId) + QStringLiteral("/items");
+    QString path =
+        QStringLiteral("/market/tailors/") + QString::number(businessId) + QStringLiteral("/items");
     const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query));
     co_return pageOf<MarketItem>(reply, page);
 }
 
 QCoro::Task<TailorReviews> MarketplaceService::getTailorReviews(QString token, qint64 businessId) {
     FormFields none;
-    const Json reply = co_await service::get(marketReviewsPath(businessId), std::move(token), std::move(none));
+    const Json reply =
+        co_await service::get(marketReviewsPath(businessId), std::move(token), std::move(none));
     co_return TailorReviews::fromJson(marketMapReply(reply));
 }
 
 QCoro::Task<Json> MarketplaceService::submitReview(QString token, qint64 businessId, int rating,
                                                    QString comment) {
     std::optional<Json> body = Json{{"rating", rating}, {"comment", json::toStd(comment)}};
-    Json reply = co_await ApiClient::authPost(marketReviewsPath(businessId), std::move(token), std::move(body));
+    Json reply =
+        co_await ApiClient::authPost(marketReviewsPath(businessId), std::move(token), std::move(body));
     co_return marketMapReply(std::move(reply));
 }
 
@@ -128,8 +134,8 @@ QCoro::Task<Json> MarketplaceService::uploadMarketItem(QString token, FormFields
 QCoro::Task<Json> MarketplaceService::updateMarketItem(QString token, qint64 id, FormFields fields,
                                                        QStringList images) {
     FormFields files = marketImageParts(images);
-    Json reply =
-        co_await ApiClient::authMultipartPost(marketItemPath(id), std::move(token), std::move(files), std::move(fields));
+    Json reply = co_await ApiClient::authMultipartPost(marketItemPath(id), std::move(token), std::move(files),
+                                                       std::move(fields));
     co_return marketMapReply(std::move(reply));
 }
 
