@@ -277,6 +277,14 @@ private slots:
                                       << "QuorvaMarkets stock";
         QTest::newRow("N/A") << "N/A" << "Lama hayo" << "Not available";
         QTest::newRow("Template") << "Template" << "Nashqad" << "Design template";
+        QTest::newRow("Top Tailors") << "Top Tailors (VIP)" << "Xarqaannada ugu wanaagsan (VIP)"
+                                     << "Top tailors (VIP)";
+        QTest::newRow("Profile") << "Profile" << "Profile-ka" << "Profile";
+        QTest::newRow("Home") << "Home" << "Bogga hore" << "Home";
+        QTest::newRow("Cabbirrada (menu)") << "Cabbirrada (menu)" << "Cabbir" << "My sizes";
+        QTest::newRow("order message") << "Fadlan waxaan rabaa inaan dalbado dharkan:\n\n"
+                                       << "Fadlan waxaan rabaa inaan dalbado dharkan:\n\n"
+                                       << "I would like to order these clothes:\n\n";
         QTest::newRow("Quick work") << "Quick work · Shaqooyinka" << "Hawl maalmeedka · Shaqooyinka"
                                     << "Quick work · Tasks";
         QTest::newRow("No Category") << "No Category" << "Qayb lama dooran" << "No group";

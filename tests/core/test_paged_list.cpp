@@ -271,6 +271,50 @@ private slots:
         QVERIFY(service().waitForClientClose(service().requests()[0].index));
         QVERIFY(testing::run(std::move(load)).value);
     }
+
+    // Rows told apart by a key of their own; "has more" from "next_page_url" alone.
+    void keysAndNextPageUrlPaging() {
+        RowList list;
+        list.setKeyOf([](const Row &row) { return row.name.left(5); }); // "Row 1" for 1 and 12
+        list.setPaging(PagedListBase::Paging::NextPageUrl);
+        service().once("GET", "/rows", page({1, 12, 2}, 1, 1, "http://x/rows?page=2"));
+        QVERIFY(testing::run(list.reload()).value);
+        QCOMPARE(list.ids(), (QList<qint64>{1, 2}));
+        QVERIFY(list.hasMore()); // "last_page" says 1, "next_page_url" says more
+        service().once("GET", "/rows", page({13, 3}, 2, 9));
+        QVERIFY(testing::run(list.loadMore()).value);
+        QCOMPARE(list.ids(), (QList<qint64>{1, 2, 3}));
+        QVERIFY(!list.hasMore()); // no "next_page_url"
+        QCOMPARE(askedPages(service()), (QList<int>{1, 2}));
+    }
+
+    // A first page the holder reads itself lands only while its load is the newest.
+    void aFreshLoadReadElsewhereLandsWhileCurrent() {
+        RowList list;
+        QSignalSpy changed(&list, &PagedListBase::changed);
+        const RowList::FreshLoad older = list.startFresh();
+        const RowList::FreshLoad newer = list.startFresh();
+        QVERIFY(older.cancellation->isCancelled());
+        QVERIFY(list.isLoading());
+        Page<Row> first;
+        first.items = {Row{4, "Row 4"}, Row{4, "Row 4 again"}, Row{5, "Row 5"}};
+        first.lastPage = 2;
+        QVERIFY(!list.finishFresh(older, first));
+        QVERIFY(!list.failFresh(older, std::make_exception_ptr(ReplyShapeError("late"))));
+        QVERIFY(list.isLoading());
+        QVERIFY(list.finishFresh(newer, first));
+        QCOMPARE(list.ids(), (QList<qint64>{4, 5}));
+        QVERIFY(!list.isLoading());
+        QVERIFY(list.hasMore());
+        QCOMPARE(list.nextPage(), 2);
+        const RowList::FreshLoad failing = list.startFresh();
+        QVERIFY(list.failFresh(failing, std::make_exception_ptr(ReplyShapeError("bad"))));
+        QCOMPARE(list.error(), std::optional<QString>(PagedListBase::defaultFailureText));
+        QCOMPARE(list.ids(), (QList<qint64>{4, 5}));
+        QVERIFY(!list.isLoading());
+        QVERIFY(changed.count() >= 5);
+        QVERIFY(service().requests().isEmpty());
+    }
 };
 
 QUORVANE_TEST(TestPagedList)

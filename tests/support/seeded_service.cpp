@@ -27,6 +27,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addReportRoutes,
         addFabricSaleRoutes,
         addStatementRoutes,
+        addMarketplaceRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

@@ -53,6 +53,7 @@ void addStockPurchaseRoutes(RouteTable &routes, DemoState &state); // seeded_sto
 void addReportRoutes(RouteTable &routes, DemoState &state); // seeded_reports.cpp
 void addFabricSaleRoutes(RouteTable &routes, DemoState &state); // seeded_fabric_sales.cpp
 void addStatementRoutes(RouteTable &routes, DemoState &state); // seeded_statements.cpp
+void addMarketplaceRoutes(RouteTable &routes, DemoState &state); // seeded_marketplace.cpp
 
 class SeededService {
 public:

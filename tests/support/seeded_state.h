@@ -113,6 +113,14 @@ struct DemoState {
     // reports of money in may count them.
     Json fabricSales = Json::array();
     qint64 lastFabricSaleId = 0;
+    // Marketplace (seeded_marketplace.cpp): the items of other workshops on the market, the demo
+    // workshop's own items (the "active" ones are on the market too), the top tailors and the reviews
+    // of each business by business id.
+    Json marketItems = Json::array();
+    Json shopItems = Json::array();
+    Json topTailors = Json::array();
+    QHash<qint64, Json> marketReviews;
+    qint64 lastMarketItemId = 0;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

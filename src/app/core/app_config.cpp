@@ -30,6 +30,10 @@ QString AppConfig::downloadUrl() { return QStringLiteral(QUORVANE_CFG_DOWNLOAD_U
 QString AppConfig::privacyUrl() { return QStringLiteral(QUORVANE_CFG_PRIVACY_URL); }
 QString AppConfig::termsUrl() { return QStringLiteral(QUORVANE_CFG_TERMS_URL); }
 QString AppConfig::makerDomain() { return QStringLiteral(QUORVANE_CFG_MAKER_DOMAIN); }
+QString AppConfig::whatsAppChatHost() { return QStringLiteral(QUORVANE_CFG_WHATSAPP_CHAT_HOST); }
+QString AppConfig::mapSearchHost() { return QStringLiteral(QUORVANE_CFG_MAP_SEARCH_HOST); }
+QString AppConfig::sharePage() { return QStringLiteral(QUORVANE_CFG_SHARE_PAGE); }
+QString AppConfig::defaultDesignTitle() { return QStringLiteral(QUORVANE_CFG_DEFAULT_DESIGN_TITLE); }
 QString AppConfig::version() { return QStringLiteral(QUORVANE_CFG_VERSION); }
 QStringList AppConfig::tutorialLinks() {
     return QStringLiteral(QUORVANE_CFG_TUTORIAL_LINKS).split(u';', Qt::SkipEmptyParts);

@@ -16,6 +16,13 @@ public:
     static QString privacyUrl();
     static QString termsUrl();
     static QString makerDomain();
+    // The marketplace's links: the WhatsApp click-to-chat host ("wa.me"), the public map search's
+    // host, the product site's share page of a design, and the title a shared design without one
+    // carries.
+    static QString whatsAppChatHost();
+    static QString mapSearchHost();
+    static QString sharePage();
+    static QString defaultDesignTitle();
     static QString version();
     // The tutorial videos' links, in the tutorials' order, and the address of a video's still picture
     // with "{id}" standing for the video id.

@@ -48,6 +48,14 @@
 //   service may send without one) are appended as sent, never merged.
 // - The last page is the reply's "last_page"; without it, the next page exists when the reply holds a
 //   "next_page_url" (see lastPageOf). `hasMore()` is whether the page just read is below it.
+// - Lists whose ids are not whole numbers (the marketplace's ids, where the number 5 and the text "5"
+//   are two rows) say how rows are told apart with `setKeyOf`; with it, rows with the same key text
+//   are one row, whatever `idOf` gives.
+// - Paging::NextPageUrl: the next page exists exactly when the reply holds a non-null
+//   "next_page_url", whatever its "last_page" says.
+// - A holder that reads a first page together with other reads (several lists filled by one load)
+//   starts the fresh load with `startFresh` and hands the page it read to `finishFresh` (or its
+//   failure to `failFresh`); both change nothing once a newer load has started.
 // - A failure keeps the rows and the paging (the retry asks for the same page) and sets `error()`:
 //   an AuthException's message, any other failure `failureText` (a cancellation sets no error).
 // - `changed()` is emitted when a load starts, when it ends, and by every change made through the
@@ -59,6 +67,9 @@ public:
     // What a row whose id is already held becomes when it comes again: the held row stays (the
     // default), or the newer row takes its place.
     enum class Repeats { KeepFirst, TakeNewer };
+    // Where "has more" comes from: the reply's "last_page" (else its "next_page_url"), or its
+    // "next_page_url" alone.
+    enum class Paging { LastPage, NextPageUrl };
 
     // The text of a failed load that is not the service's own refusal.
     static const QString defaultFailureText;
@@ -91,6 +102,8 @@ public:
 
     void setRepeats(Repeats repeats) { repeats_ = repeats; }
     Repeats repeats() const { return repeats_; }
+    void setPaging(Paging paging) { paging_ = paging; }
+    Paging paging() const { return paging_; }
 
     // A search typed but not yet sent: abandons the running load and shows the old rows as
     // unconfirmed (loading, first page not loaded, no further page) until the next fresh load.
@@ -130,6 +143,7 @@ protected:
     QString failureText_;
     std::function<QString(std::exception_ptr)> describeFailure_;
     Repeats repeats_ = Repeats::KeepFirst;
+    Paging paging_ = Paging::LastPage;
 };
 
 template <typename T>
@@ -139,6 +153,13 @@ public:
     using Fetch =
         std::function<QCoro::Task<Page<T>>(int page, std::shared_ptr<ApiCancellation> cancellation)>;
     using IdOf = std::function<qint64(const T &)>;
+    // The text that tells rows apart, for lists whose ids are not whole numbers.
+    using KeyOf = std::function<QString(const T &)>;
+    // A fresh load begun by `startFresh`: its generation and the token its read may be cancelled by.
+    struct FreshLoad {
+        quint64 generation = 0;
+        std::shared_ptr<ApiCancellation> cancellation;
+    };
 
     explicit PagedList(Fetch fetch, QObject *parent = nullptr)
         : PagedList(
@@ -163,11 +184,16 @@ public:
         keyless_ = std::move(keyless);
         forgetPlaces();
     }
+    // Rows are told apart by `keyOf` from now on (see the rules above).
+    void setKeyOf(KeyOf keyOf) {
+        keyOf_ = std::move(keyOf);
+        forgetPlaces();
+    }
 
     // The last page a page reply points at: its "last_page", else the page after it when the reply
     // holds a non-null "next_page_url", else the page itself.
-    static int lastPageOf(const Page<T> &page) {
-        if (page.lastPage)
+    static int lastPageOf(const Page<T> &page, Paging paging = Paging::LastPage) {
+        if (page.lastPage && paging == Paging::LastPage)
             return *page.lastPage;
         const bool more =
             json::has(page.reply, "next_page_url") && page.currentPage < std::numeric_limits<int>::max();
@@ -196,6 +222,36 @@ public:
             co_return;
         const std::shared_ptr<ApiCancellation> token = beginLoad(false);
         co_await run(token, generation_, nextPage_, false);
+    }
+
+    // Begins a fresh load as reload() does, for a page the holder reads itself (see the rules above).
+    FreshLoad startFresh(Reload mode = Reload::KeepRows) {
+        if (disposed_)
+            return FreshLoad{generation_, ApiCancellation::create()};
+        if (mode == Reload::ClearRows)
+            clearRows();
+        std::shared_ptr<ApiCancellation> token = beginLoad(true);
+        return FreshLoad{generation_, std::move(token)};
+    }
+    // Whether no newer load has started since `load`.
+    bool isCurrentLoad(const FreshLoad &load) const { return isCurrent(load.generation); }
+    // Applies the first page of `load` and ends it; false (nothing changed) when it is no longer current.
+    bool finishFresh(const FreshLoad &load, const Page<T> &page) {
+        if (!isCurrent(load.generation))
+            return false;
+        merge(page, 1, true);
+        if (applied_)
+            applied_(page, true);
+        finishLoad(load.cancellation);
+        return true;
+    }
+    // Ends `load` with its failure, as a failed reload() ends; false when it is no longer current.
+    bool failFresh(const FreshLoad &load, std::exception_ptr failure) {
+        if (!isCurrent(load.generation))
+            return false;
+        failLoad(std::move(failure));
+        finishLoad(load.cancellation);
+        return true;
     }
 
     // Puts `row` in place of the first row with its id; false when there is none.
@@ -230,6 +286,7 @@ protected:
     void clearRows() override {
         items_.clear();
         places_.clear();
+        keyPlaces_.clear();
         placesKnown_ = true;
     }
     bool hasRows() const override { return !items_.isEmpty(); }
@@ -263,6 +320,7 @@ private:
         if (fresh) {
             items_.clear();
             places_.clear();
+            keyPlaces_.clear();
             placesKnown_ = true;
         } else if (!placesKnown_) {
             indexPlaces();
@@ -272,18 +330,17 @@ private:
                 items_.append(row);
                 continue;
             }
-            const qint64 id = idOf_(row);
-            const auto held = places_.constFind(id);
-            if (held != places_.constEnd()) {
+            const std::optional<qsizetype> held = placeOf(row);
+            if (held) {
                 if (repeats_ == Repeats::TakeNewer)
                     items_[*held] = row;
                 continue;
             }
-            places_.insert(id, items_.size());
+            remember(row, items_.size());
             items_.append(row);
         }
         firstPageLoaded_ = true;
-        lastPage_ = lastPageOf(answer);
+        lastPage_ = lastPageOf(answer, paging_);
         hasMore_ = page < lastPage_;
         nextPage_ = page + 1;
     }
@@ -291,21 +348,40 @@ private:
     // The place of each id held, made again after a change that moved rows or may have changed ids.
     void indexPlaces() {
         places_.clear();
+        keyPlaces_.clear();
         places_.reserve(items_.size());
         for (qsizetype i = 0; i < items_.size(); ++i)
             if (!keyless_ || !keyless_(items_.at(i)))
-                places_.insert(idOf_(items_.at(i)), i);
+                remember(items_.at(i), i);
         placesKnown_ = true;
     }
     void forgetPlaces() {
         places_.clear();
+        keyPlaces_.clear();
         placesKnown_ = false;
+    }
+    // The place of the row held with the same id (or key), if any.
+    std::optional<qsizetype> placeOf(const T &row) const {
+        if (keyOf_) {
+            const auto held = keyPlaces_.constFind(keyOf_(row));
+            return held == keyPlaces_.constEnd() ? std::nullopt : std::optional<qsizetype>(*held);
+        }
+        const auto held = places_.constFind(idOf_(row));
+        return held == places_.constEnd() ? std::nullopt : std::optional<qsizetype>(*held);
+    }
+    void remember(const T &row, qsizetype place) {
+        if (keyOf_)
+            keyPlaces_.insert(keyOf_(row), place);
+        else
+            places_.insert(idOf_(row), place);
     }
 
     Fetch fetch_;
     IdOf idOf_;
     QList<T> items_;
     QHash<qint64, qsizetype> places_; // id -> its row in items_, while placesKnown_
+    KeyOf keyOf_;
+    QHash<QString, qsizetype> keyPlaces_; // with keyOf_: key -> its row in items_, while placesKnown_
     bool placesKnown_ = true;
     std::function<void(const Page<T> &, bool)> applied_;
     std::function<bool(const T &)> keyless_;

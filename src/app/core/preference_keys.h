@@ -15,4 +15,6 @@ inline const QString notificationDeviceRevision = QStringLiteral("notification_d
 inline const QString stockIntakePrefix = QStringLiteral("stock_intake_");
 inline const QString orderBatchPrefix = QStringLiteral("order_batch_");
 inline const QString productionPendingPrefix = QStringLiteral("production_pending_");
+// Each account's favourite market items (the business sign-out clears them).
+inline const QString marketFavoritesPrefix = QStringLiteral("market_favorites_");
 } // namespace prefkeys

@@ -1,0 +1,415 @@
+#include "data/marketplace/marketplace_provider.h"
+
+#include "core/json.h"
+#include "core/preference_keys.h"
+#include "data/account/auth_provider.h"
+#include <platform/preferences.h>
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+#include <exception>
+#include <utility>
+
+const QString MarketplaceProvider::marketFailedText =
+    QStringLiteral("Suuqa lama soo rari karin. Dib u tijaabi.");
+const QString MarketplaceProvider::tailorsFailedText =
+    QStringLiteral("Xarqaannada lama soo rari karin. Dib u tijaabi.");
+const QString MarketplaceProvider::favoritesKeyPrefix = prefkeys::marketFavoritesPrefix;
+
+namespace {
+
+// A read's value or its failure, so that several reads started together are all waited for.
+template <typename T>
+struct Settled {
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+template <typename T>
+QCoro::Task<Settled<T>> settle(QCoro::Task<T> task) {
+    Settled<T> settled;
+    try {
+        settled.value.emplace(co_await std::move(task));
+    } catch (...) {
+        settled.failure = std::current_exception();
+    }
+    co_return settled;
+}
+
+bool isCancellation(const std::exception_ptr &failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiRequestCancelled &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The tailors' page as the first page is read: a "total" that is there but is no number fails it.
+QCoro::Task<Page<TopTailor>> checkedTailorPage(QCoro::Task<Page<TopTailor>> read, int page) {
+    Page<TopTailor> answer = co_await std::move(read);
+    if (page == 1 && json::has(answer.reply, "total") &&
+        !json::optInteger(json::field(answer.reply, "total")))
+        throw ReplyShapeError("top tailors: \"total\" is not a number");
+    co_return answer;
+}
+
+QString marketRowKey(const MarketId &id) { return id.identity(); }
+
+} // namespace
+
+MarketplaceProvider::MarketplaceProvider(QObject *parent)
+    : AccountScopedHolder(parent),
+      items_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+              return service_.getItems(sessionToken(), page, std::nullopt, std::move(cancellation));
+          },
+          [](const MarketItem &row) { return row.id.integer().value_or(0); }),
+      tailors_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+              QCoro::Task<Page<TopTailor>> read =
+                  service_.getTopTailors(sessionToken(), selectedGender_, page, std::move(cancellation));
+              return checkedTailorPage(std::move(read), page);
+          },
+          [](const TopTailor &row) { return row.id.integer().value_or(0); }) {
+    items_.setKeyOf([](const MarketItem &row) { return marketRowKey(row.id); });
+    tailors_.setKeyOf([](const TopTailor &row) { return marketRowKey(row.id); });
+    items_.setPaging(PagedListBase::Paging::NextPageUrl);
+    tailors_.setPaging(PagedListBase::Paging::NextPageUrl);
+    items_.describeFailuresWith([](std::exception_ptr) { return marketFailedText; });
+    tailors_.describeFailuresWith([](std::exception_ptr) { return tailorsFailedText; });
+    tailors_.setOnPageApplied([this](const Page<TopTailor> &page, bool fresh) {
+        if (fresh)
+            totalTailors_ = page.total.value_or(static_cast<int>(page.items.size()));
+    });
+    connect(&items_, &PagedListBase::changed, this, [this] {
+        if (!disposed_)
+            notifyListeners();
+    });
+    connect(&tailors_, &PagedListBase::changed, this, [this] {
+        if (!disposed_)
+            notifyListeners();
+    });
+}
+
+MarketplaceProvider::~MarketplaceProvider() { dispose(); }
+
+QString MarketplaceProvider::sessionToken() const {
+    const AuthProvider *auth = session();
+    return auth ? auth->token().value_or(QString()) : QString();
+}
+
+void MarketplaceProvider::takeListError(const PagedListBase &list) {
+    if (list.error() && !list.isLoading() && !list.isLoadingMore())
+        error_ = list.error();
+}
+
+QCoro::Task<> MarketplaceProvider::fetchMarketplaceData() {
+    if (disposed_)
+        co_return;
+    const QPointer<MarketplaceProvider> self(this);
+    const PagedList<MarketItem>::FreshLoad itemsLoad = items_.startFresh();
+    const PagedList<TopTailor>::FreshLoad tailorsLoad = tailors_.startFresh();
+    const QString gender = selectedGender_;
+    const QString token = sessionToken();
+    loading_ = true;
+    error_.reset();
+    notifyListeners();
+
+    // The three reads go out together; each is waited for, whatever became of the others.
+    QCoro::Task<Settled<QList<MarketCategory>>> categoriesRead =
+        settle(service_.getCategories(token, itemsLoad.cancellation));
+    QCoro::Task<Settled<Page<MarketItem>>> itemsRead =
+        settle(service_.getItems(token, 1, std::nullopt, itemsLoad.cancellation));
+    QCoro::Task<Page<TopTailor>> tailorPage =
+        service_.getTopTailors(token, gender, 1, tailorsLoad.cancellation);
+    QCoro::Task<Settled<Page<TopTailor>>> tailorsRead = settle(checkedTailorPage(std::move(tailorPage), 1));
+    const Settled<QList<MarketCategory>> categories = co_await std::move(categoriesRead);
+    const Settled<Page<MarketItem>> firstItems = co_await std::move(itemsRead);
+    const Settled<Page<TopTailor>> firstTailors = co_await std::move(tailorsRead);
+    if (!self || disposed_ || !items_.isCurrentLoad(itemsLoad))
+        co_return; // a newer market load (or another account) owns the state now
+
+    // A tailors read cancelled by a gender change is no failure of this load: its answer is no longer
+    // wanted.
+    const bool tailorsCurrent = tailors_.isCurrentLoad(tailorsLoad);
+    std::exception_ptr failure = categories.failure ? categories.failure : firstItems.failure;
+    if (!failure && firstTailors.failure && (tailorsCurrent || !isCancellation(firstTailors.failure)))
+        failure = firstTailors.failure;
+    if (failure) {
+        error_ = marketFailedText;
+        items_.failFresh(itemsLoad, failure);
+        tailors_.failFresh(tailorsLoad, failure);
+    } else {
+        categories_ = *categories.value;
+        items_.finishFresh(itemsLoad, *firstItems.value);
+        if (firstTailors.value)
+            tailors_.finishFresh(tailorsLoad, *firstTailors.value);
+    }
+    loading_ = false;
+    notifyListeners();
+}
+
+QCoro::Task<> MarketplaceProvider::fetchTailorsWithFilter(QString gender) {
+    if (disposed_)
+        co_return;
+    const QPointer<MarketplaceProvider> self(this);
+    selectedGender_ = std::move(gender);
+    error_.reset();
+    co_await tailors_.reload(PagedListBase::Reload::KeepRows);
+    if (!self || disposed_)
+        co_return;
+    takeListError(tailors_);
+    notifyListeners();
+}
+
+QCoro::Task<> MarketplaceProvider::loadMoreItems() {
+    if (disposed_ || loading_ || items_.isLoading() || items_.isLoadingMore() || !items_.hasMore())
+        co_return;
+    const QPointer<MarketplaceProvider> self(this);
+    error_.reset();
+    co_await items_.loadMore();
+    if (!self || disposed_)
+        co_return;
+    takeListError(items_);
+    notifyListeners();
+}
+
+QCoro::Task<> MarketplaceProvider::loadMoreTailors() {
+    if (disposed_ || loading_ || tailors_.isLoading() || tailors_.isLoadingMore() || !tailors_.hasMore())
+        co_return;
+    const QPointer<MarketplaceProvider> self(this);
+    error_.reset();
+    co_await tailors_.loadMore();
+    if (!self || disposed_)
+        co_return;
+    takeListError(tailors_);
+    notifyListeners();
+}
+
+void MarketplaceProvider::addToCart(MarketItem item) {
+    if (disposed_)
+        return;
+    for (CartItem &line : cart_) {
+        if (line.item.id == item.id) {
+            ++line.quantity;
+            notifyListeners();
+            return;
+        }
+    }
+    cart_.append(CartItem{std::move(item), 1});
+    notifyListeners();
+}
+
+void MarketplaceProvider::updateQuantity(const MarketId &itemId, int quantity) {
+    if (disposed_)
+        return;
+    for (qsizetype i = 0; i < cart_.size(); ++i) {
+        if (cart_.at(i).item.id != itemId)
+            continue;
+        if (quantity > 0)
+            cart_[i].quantity = quantity;
+        else
+            cart_.removeAt(i);
+        notifyListeners();
+        return;
+    }
+}
+
+int MarketplaceProvider::cartCount() const {
+    int count = 0;
+    for (const CartItem &line : cart_)
+        count += line.quantity;
+    return count;
+}
+
+Money MarketplaceProvider::cartTotal() const {
+    Money total;
+    for (const CartItem &line : cart_)
+        total += line.lineTotal();
+    return total;
+}
+
+std::optional<QString> MarketplaceProvider::favoriteAccount() const {
+    const AuthProvider *auth = session();
+    if (!auth || !json::has(auth->user(), "id"))
+        return std::nullopt;
+    return auth->roleText() + u'_' + auth->userId();
+}
+
+QCoro::Task<> MarketplaceProvider::loadFavorites() {
+    const std::optional<QString> account = favoriteAccount();
+    if (!account || disposed_)
+        return []() -> QCoro::Task<> { co_return; }();
+    return loadFavoritesFor(*account);
+}
+
+QCoro::Task<> MarketplaceProvider::loadFavoritesFor(QString account) {
+    if (favoriteAccount_ == account && favoritesLoaded_)
+        co_return;
+    if (favoriteAccount_ && *favoriteAccount_ != account)
+        cart_.clear(); // the observers hear of it with the favourites below
+    favoriteAccount_ = account;
+    favoriteOrder_.clear();
+    favorites_.clear();
+    const quint64 revision = ++favoritesRevision_;
+    favoritesLoaded_ = true;
+    try {
+        readFavorites(account);
+    } catch (...) {
+        if (favoritesRevision_ == revision)
+            favoritesLoaded_ = false; // the next call loads again
+        throw;
+    }
+    notifyListeners();
+}
+
+// The stored list, into the held favourites: an unreadable text is an empty list; a stored value that
+// is no text, or a list that is no list of maps, fails.
+void MarketplaceProvider::readFavorites(const QString &account) {
+    const std::shared_ptr<PreferenceStore> store = preferenceStore();
+    const std::optional<QVariant> stored = store->value(favoritesKeyPrefix + account);
+    if (stored && stored->typeId() != QMetaType::QString)
+        throw std::runtime_error("the stored favourites are not a text");
+    const QString text = stored ? stored->toString() : QStringLiteral("[]");
+    const std::optional<Json> decoded = json::parse(text.toUtf8());
+    if (!decoded)
+        return;
+    if (!decoded->is_array())
+        throw std::runtime_error("the stored favourites are not a list");
+    QStringList order;
+    QHash<QString, MarketItem> byKey;
+    for (const Json &entry : *decoded) {
+        if (!entry.is_object())
+            throw std::runtime_error("a stored favourite is not a map");
+        MarketItem item = MarketItem::fromJson(entry);
+        if (item.id.isNull())
+            continue;
+        if (!byKey.contains(item.id.key()))
+            order.append(item.id.key());
+        byKey.insert(item.id.key(), std::move(item));
+    }
+    favoriteOrder_ = std::move(order);
+    favorites_ = std::move(byKey);
+}
+
+QString MarketplaceProvider::encodedFavorites() const {
+    Json list = Json::array();
+    for (const QString &key : favoriteOrder_) {
+        const MarketItem &item = favorites_[key];
+        list.push_back(item.map ? *item.map : Json{{"id", item.id.toJson()}});
+    }
+    return QString::fromUtf8(json::dump(list));
+}
+
+QCoro::Task<> MarketplaceProvider::toggleFavorite(MarketItem item) {
+    const std::optional<QString> account = favoriteAccount();
+    if (!account || disposed_)
+        co_return;
+    co_await loadFavoritesFor(*account);
+    if (disposed_ || favoriteAccount_ != account || item.id.isNull())
+        co_return;
+    const QPointer<MarketplaceProvider> self(this);
+    const quint64 revision = ++favoritesRevision_;
+    const QStringList orderBefore = favoriteOrder_;
+    const QHash<QString, MarketItem> before = favorites_;
+    const QString key = item.id.key();
+    if (favorites_.remove(key) > 0) {
+        favoriteOrder_.removeOne(key);
+    } else {
+        favoriteOrder_.append(key);
+        favorites_.insert(key, std::move(item));
+    }
+    notifyListeners();
+
+    // Written after this toggle has notified, behind every write before it, so that the store ends
+    // with the list of the last toggle.
+    auto write = std::make_shared<FavoritesWrite>();
+    write->key = favoritesKeyPrefix + *account;
+    write->text = encodedFavorites();
+    writes_.push_back(write);
+    scheduleWrite();
+    co_await write->done.wait();
+    if (write->written)
+        co_return;
+    if (self && !disposed_ && favoriteAccount_ == account && favoritesRevision_ == revision) {
+        favoriteOrder_ = orderBefore;
+        favorites_ = before;
+        notifyListeners();
+    }
+    throw FavoritesSaveError();
+}
+
+void MarketplaceProvider::scheduleWrite() {
+    if (writeScheduled_ || writes_.empty())
+        return;
+    writeScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        writeScheduled_ = false;
+        runNextWrite();
+    });
+}
+
+void MarketplaceProvider::runNextWrite() {
+    if (writes_.empty())
+        return;
+    const std::shared_ptr<FavoritesWrite> write = writes_.front();
+    writes_.pop_front();
+    write->written = preferenceStore()->setValue(write->key, write->text);
+    write->done.fire();
+    scheduleWrite();
+}
+
+bool MarketplaceProvider::isFavorite(const MarketId &itemId) const {
+    return favoriteAccount_ && favoriteAccount_ == favoriteAccount() && favorites_.contains(itemId.key());
+}
+
+QList<MarketItem> MarketplaceProvider::favorites() const {
+    QList<MarketItem> list;
+    if (!favoriteAccount_ || favoriteAccount_ != favoriteAccount())
+        return list;
+    list.reserve(favoriteOrder_.size());
+    for (const QString &key : favoriteOrder_)
+        list.append(favorites_.value(key));
+    return list;
+}
+
+void MarketplaceProvider::clearFavorites() {
+    favoriteAccount_.reset();
+    favoritesLoaded_ = false;
+    favoriteOrder_.clear();
+    favorites_.clear();
+    ++favoritesRevision_;
+}
+
+bool MarketplaceProvider::clearAccountData() {
+    const bool itemsHeld = items_.clear();
+    const bool tailorsHeld = tailors_.clear();
+    const bool held = itemsHeld || tailorsHeld || !categories_.isEmpty() || !cart_.isEmpty() ||
+                      favoriteAccount_.has_value() || loading_ || error_.has_value();
+    categories_.clear();
+    totalTailors_ = 0;
+    selectedGender_ = QStringLiteral("all");
+    loading_ = false;
+    error_.reset();
+    cart_.clear();
+    clearFavorites();
+    return held && !disposed_;
+}
+
+void MarketplaceProvider::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
+    ++favoritesRevision_;
+    items_.dispose();
+    tailors_.dispose();
+    // The favourites written last are kept, even when the program ends before their turn came.
+    while (!writes_.empty())
+        runNextWrite();
+}

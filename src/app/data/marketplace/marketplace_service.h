@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/api_client.h"
+#include "core/json_fwd.h"
+#include "core/service_reads.h"
+#include "data/marketplace/market_item.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// A call refused before any request, for an argument out of range; names the argument and its value.
+class MarketArgumentError : public std::invalid_argument {
+public:
+    MarketArgumentError(QString name, qint64 value);
+    QString name;
+    qint64 value;
+};
+
+// The reviews of a tailor business: a page of reviews and the business's figures.
+struct TailorReviews {
+    Page<TailorReview> reviews;
+    std::optional<double> averageRating;
+    QString averageRatingText; // as sent ("0" when missing)
+    qint64 totalReviews = 0;
+
+    static TailorReviews fromJson(const Json &map);
+};
+
+// The client of every marketplace call: one request through ApiClient per operation, nothing kept
+// between calls. Paged answers are read leniently: rows without "data" are none, "next_page_url" and
+// "total" stay in the page's reply. A reply of the wrong shape (a list where a map belongs, or the
+// reverse) fails with ReplyShapeError.
+class MarketplaceService {
+public:
+    // GET "/market/top-tailors": "page", then "gender" unless the gender is empty or "all".
+    QCoro::Task<Page<TopTailor>> getTopTailors(QString token, QString gender, int page,
+                                               std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // GET "/market/items": "page", then "category_id" when given.
+    QCoro::Task<Page<MarketItem>> getItems(QString token, int page, std::optional<qint64> categoryId = {},
+                                           std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // GET "/market/categories"; the reply must be a list.
+    QCoro::Task<QList<MarketCategory>> getCategories(QString token,
+                                                     std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // GET "/market/my-items": the shop's own items; the reply must be a list.
+    QCoro::Task<QList<MarketItem>> getMyItems(QString token);
+    // GET "/market/tailors/{businessId}/items" with "page". MarketArgumentError, before any request,
+    // when businessId is 0 or less.
+    QCoro::Task<Page<MarketItem>> getTailorItems(QString token, qint64 businessId, int page);
+    // GET "/businesses/{businessId}/reviews".
+    QCoro::Task<TailorReviews> getTailorReviews(QString token, qint64 businessId);
+    // POST "/businesses/{businessId}/reviews" {"rating": number, "comment": text}.
+    QCoro::Task<Json> submitReview(QString token, qint64 businessId, int rating, QString comment);
+    // Multipart POST "/market/items": the fields, and the images as "images[0]", "images[1]", ... in
+    // list order, each named by its file's own name.
+    QCoro::Task<Json> uploadMarketItem(QString token, FormFields fields, QStringList images);
+    // Multipart POST (not PUT) "/market/items/{id}" with the same parts.
+    QCoro::Task<Json> updateMarketItem(QString token, qint64 id, FormFields fields, QStringList images);
+    // DELETE "/market/items/{id}"; a 204 answer is success.
+    QCoro::Task<> deleteMarketItem(QString token, qint64 id);
+
+    // A paged answer of the marketplace: a map whose "data" rows (none when absent) are read as T.
+    template <typename T>
+    static Page<T> pageOf(const Json &reply, int askedPage) {
+        if (!reply.is_object())
+            throw ReplyShapeError("the reply is not a map");
+        Page<T> read;
+        for (const Json &row : json::list(json::field(reply, "data")))
+            read.items.append(T::fromJson(row));
+        read.currentPage = askedPage;
+        read.lastPage = service::pagingNumber(json::field(reply, "last_page"));
+        read.total = service::pagingNumber(json::field(reply, "total"));
+        read.reply = service::besideRows(reply);
+        return read;
+    }
+
+private:
+    QCoro::Task<Page<MarketItem>> items(QString token, std::optional<qint64> categoryId, int page,
+                                        std::shared_ptr<ApiCancellation> cancellation);
+};
