@@ -116,7 +116,7 @@ private slots:
     }
 
     void listIsClearedWhenTheSessionChanges() {
-        auto auth = std::make_unique<AuthProvider>();
+        auto auth = std::make_unique<testing::StubSession>();
         testing::SessionBound<BranchProvider> provider;
         provider.bindSession(auth.get());
         service().on("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A")})));

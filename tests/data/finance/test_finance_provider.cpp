@@ -27,21 +27,21 @@ Json accountMap(qint64 id, const Json &branch, const char *name = "A") {
                 {"is_active", 1}};
 }
 
-using Movement = std::function<QCoro::Task<>(FinanceProvider &, QString)>;
+using Movement = std::function<QCoro::Task<>(FinanceProvider &)>;
 
 // The four writes, each with a movement the demo applies (from the cash box, 1250.50).
 Movement movementOf(const QString &name) {
     if (name == QLatin1String("transfer"))
-        return [](FinanceProvider &f, QString t) {
+        return [](FinanceProvider &f) {
             return f.transferMoney(1, 2, "kiro", Money::fromCents(5000));
         };
     if (name == QLatin1String("withdrawal"))
-        return [](FinanceProvider &f, QString t) { return f.withdrawMoney(1, "", Money::fromCents(5000)); };
+        return [](FinanceProvider &f) { return f.withdrawMoney(1, "", Money::fromCents(5000)); };
     if (name == QLatin1String("deposit"))
-        return [](FinanceProvider &f, QString t) {
+        return [](FinanceProvider &f) {
             return f.deposit(1, Money::fromCents(5000), "", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         };
-    return [](FinanceProvider &f, QString t) {
+    return [](FinanceProvider &f) {
         return f.createAccount("Sanduuq", "Cash", std::nullopt, std::nullopt, Money::fromCents(5000));
     };
 }
@@ -195,7 +195,7 @@ private slots:
         testing::SessionBound<FinanceProvider> provider;
         provider.stub.open(token);
         const int before = service().requests().size();
-        QVERIFY(!testing::run(movementOf(name)(provider, token)).error);
+        QVERIFY(!testing::run(movementOf(name)(provider)).error);
         const QList<fake::Request> sent = service().requests().mid(before);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).path, movementPath(name));
@@ -239,7 +239,7 @@ private slots:
                                                                               {"faults", {"drop"}}}))
                          .error);
         QSignalSpy changed(&provider, &FinanceProvider::changed);
-        const auto outcome = testing::run(movementOf(name)(provider, token));
+        const auto outcome = testing::run(movementOf(name)(provider));
         QVERIFY(!provider.isLoading());
         QVERIFY(changed.count() >= 2);
         const auto refusal = outcome.errorAs<AuthException>();
