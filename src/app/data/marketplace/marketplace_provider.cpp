@@ -64,16 +64,16 @@ QString marketRowKey(const MarketId &id) { return id.identity(); }
 } // namespace
 
 MarketplaceProvider::MarketplaceProvider(QObject *parent)
-    : AccountScopedHolder(parent),
-      items_(
-          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-              return service_.getItems(sessionToken(), page, std::nullopt, std::move(cancellation));
-          },
-          [](const MarketItem &row) { return row.id.integer().value_or(0); }),
+    : AccountScopedHolder(parent), items_(
+                                       [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+                                           return service_.getItems(sessionToken().value_or(QString()), page,
+                                                                    std::nullopt, std::move(cancellation));
+                                       },
+                                       [](const MarketItem &row) { return row.id.integer().value_or(0); }),
       tailors_(
           [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-              QCoro::Task<Page<TopTailor>> read =
-                  service_.getTopTailors(sessionToken(), selectedGender_, page, std::move(cancellation));
+              QCoro::Task<Page<TopTailor>> read = service_.getTopTailors(
+                  sessionToken().value_or(QString()), selectedGender_, page, std::move(cancellation));
               return checkedTailorPage(std::move(read), page);
           },
           [](const TopTailor &row) { return row.id.integer().value_or(0); }) {
@@ -99,11 +99,6 @@ MarketplaceProvider::MarketplaceProvider(QObject *parent)
 
 MarketplaceProvider::~MarketplaceProvider() { dispose(); }
 
-QString MarketplaceProvider::sessionToken() const {
-    const AuthProvider *auth = session();
-    return auth ? auth->token().value_or(QString()) : QString();
-}
-
 void MarketplaceProvider::takeListError(const PagedListBase &list) {
     if (list.error() && !list.isLoading() && !list.isLoadingMore())
         error_ = list.error();
@@ -116,7 +111,7 @@ QCoro::Task<> MarketplaceProvider::fetchMarketplaceData() {
     const PagedList<MarketItem>::FreshLoad itemsLoad = items_.startFresh();
     const PagedList<TopTailor>::FreshLoad tailorsLoad = tailors_.startFresh();
     const QString gender = selectedGender_;
-    const QString token = sessionToken();
+    const QString token = sessionToken().value_or(QString());
     loading_ = true;
     error_.reset();
     notifyListeners();

@@ -116,7 +116,6 @@ private:
         Latch done;
     };
 
-    QString sessionToken() const;
     QCoro::Task<> loadFavoritesFor(QString account);
     void readFavorites(const QString &account);
     QString encodedFavorites() const;
