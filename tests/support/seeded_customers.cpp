@@ -1,6 +1,7 @@
 // Customers of the demo workshop: enough in each branch for three pages of the list, searchable by
 // name and phone; create, update and delete with the service's validation; the statement and the
 // payments of an opening debt.
+#include "seeded_ledger.h"
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
@@ -249,6 +250,9 @@ Response payment(DemoState &state, const Request &request, const Captures &captu
     if (!body.value("financial_account_id", Json()).is_number_integer())
         return validationFailure(
             Json{{"financial_account_id", Json::array({"The financial account id field is required."})}});
+    if (std::optional<Response> refused =
+            accountMovementRefusal(state, body["financial_account_id"], user, "financial_account_id"))
+        return *refused;
     Json &payments = state.customerPayments[id];
     if (!payments.is_array())
         payments = Json::array();
@@ -257,6 +261,8 @@ Response payment(DemoState &state, const Request &request, const Captures &captu
                             {"note", body.value("note", Json(""))},
                             {"payment_date", body.value("payment_date", Json())}});
     (*customer)["opening_balance"] = money(owed - amount.get<double>());
+    moveFinanceMoney(state, body["financial_account_id"].get<qint64>(),
+                     std::llround(amount.get<double>() * 100), "debt_payment", "Deyn hore");
     return Response::json(200, Json{{"message", "Payment recorded"}});
 }
 

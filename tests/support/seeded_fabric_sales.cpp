@@ -181,8 +181,8 @@ Response fabricSaleSell(DemoState &state, const Request &request, const Caller &
     if (!std::isfinite(price) || price < 0)
         return fabricSaleRefusal("price_per_yard", "Qiimaha lama aqbali karo.");
     const Json accountId = body.value("account_id", Json());
-    if (!accountId.is_number_integer() || !financeAccountOf(state, accountId.get<qint64>()))
-        return fabricSaleRefusal("account_id", "Account-ka lama helin.");
+    if (std::optional<Response> refused = accountMovementRefusal(state, accountId, caller.user, "account_id"))
+        return *refused;
     const Json buyer = body.value("buyer_branch_id", Json());
     if (!buyer.is_null() &&
         (!buyer.is_number_integer() || fabricSaleBranch(state, buyer.get<qint64>()).is_null() ||

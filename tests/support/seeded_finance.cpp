@@ -114,6 +114,36 @@ bool moveFinanceMoney(DemoState &state, qint64 accountId, qint64 cents, const st
     return true;
 }
 
+bool financeAccountAllowed(const Json &account, const Json &user) {
+    if (user.value("role", std::string()) == "owner")
+        return true;
+    const Json &branch = account.contains("branch_id") ? account["branch_id"] : Json();
+    if (branch.is_null())
+        return true;
+    const Json &own = user.contains("branch_id") ? user["branch_id"] : Json();
+    // The user's branch as the service keeps it: a number, or a number written as text.
+    qint64 ownId = own.is_number_integer() ? own.get<qint64>() : 0;
+    if (own.is_string())
+        ownId = QString::fromStdString(own.get<std::string>()).toLongLong();
+    return branch.is_number_integer() && branch.get<qint64>() == ownId;
+}
+
+std::optional<Response> accountMovementRefusal(const DemoState &state, const Json &accountId,
+                                               const Json &user, const std::string &field) {
+    const Json *account = nullptr;
+    if (accountId.is_number_integer())
+        for (const Json &held : state.financeAccounts)
+            if (held["id"] == accountId)
+                account = &held;
+    if (!account)
+        return financeRefusal(field, "Account-ka lama helin.");
+    if (!financeAccountAllowed(*account, user))
+        return Response::json(403, Json{{"message", "Account-kan laan kale ayuu leeyahay."}});
+    if ((*account)["is_active"] != 1)
+        return financeRefusal(field, "Account-kan waa xiran yahay.");
+    return std::nullopt;
+}
+
 qint64 centsOfAmount(const Json &value) {
     if (!value.is_number())
         return -1;
@@ -146,7 +176,8 @@ void addFinanceRoutes(RouteTable &routes, DemoState &state) {
             const qint64 branch = request.query.queryItemValue(QStringLiteral("branch_id")).toLongLong();
             Json some = Json::array();
             for (const Json &account : s->financeAccounts)
-                if (!branchAsked || account["branch_id"].is_null() || account["branch_id"] == branch)
+                if ((!branchAsked || account["branch_id"].is_null() || account["branch_id"] == branch) &&
+                    financeAccountAllowed(account, caller.user))
                     some.push_back(account);
             return Response::json(200, some);
         });
@@ -189,6 +220,10 @@ void addFinanceRoutes(RouteTable &routes, DemoState &state) {
                        return financeRefusal("from_account_id", "Account-ka laga wareejinayo lama helin.");
                    if (!to || !financeAccountOf(*s, *to) || *to == *from)
                        return financeRefusal("to_account_id", "Account-ka loo wareejinayo lama helin.");
+                   for (const char *side : {"from_account_id", "to_account_id"})
+                       if (std::optional<Response> refused =
+                               accountMovementRefusal(*s, body.value(side, Json()), caller.user, side))
+                           return *refused;
                    const qint64 cents = centsOfAmount(body.value("amount", Json()));
                    if (cents <= 0)
                        return financeRefusal("amount", "Lacagta waa inay ka badnaataa eber.");
@@ -205,8 +240,10 @@ void addFinanceRoutes(RouteTable &routes, DemoState &state) {
                        return forbidden();
                    const Json body = request.json();
                    const std::optional<qint64> account = financeId(body, "financial_account_id");
-                   if (!account || !financeAccountOf(*s, *account))
-                       return financeRefusal("financial_account_id", "Account-ka lama helin.");
+                   const Json paying = body.value("financial_account_id", Json());
+                   if (std::optional<Response> refused =
+                           accountMovementRefusal(*s, paying, caller.user, "financial_account_id"))
+                       return *refused;
                    const qint64 cents = centsOfAmount(body.value("amount", Json()));
                    if (cents <= 0)
                        return financeRefusal("amount", "Lacagta waa inay ka badnaataa eber.");
@@ -221,8 +258,10 @@ void addFinanceRoutes(RouteTable &routes, DemoState &state) {
                        return forbidden();
                    const Json body = request.json();
                    const std::optional<qint64> account = financeId(body, "account_id");
-                   if (!account || !financeAccountOf(*s, *account))
-                       return financeRefusal("account_id", "Account-ka lama helin.");
+                   const Json receiving = body.value("account_id", Json());
+                   if (std::optional<Response> refused =
+                           accountMovementRefusal(*s, receiving, caller.user, "account_id"))
+                       return *refused;
                    const qint64 cents = centsOfAmount(body.value("amount", Json()));
                    if (cents <= 0)
                        return financeRefusal("amount", "Lacagta waa inay ka badnaataa eber.");

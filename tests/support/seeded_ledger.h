@@ -1,9 +1,11 @@
 #pragma once
 
+#include "fake_service.h"
 #include "seeded_state.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 // The demo's ledger of money (seeded_finance.cpp): every route that moves money changes the balances
@@ -20,6 +22,14 @@ qint64 financeBalanceCents(const DemoState &state, qint64 accountId);
 // False when there is no such account.
 bool moveFinanceMoney(DemoState &state, qint64 accountId, qint64 cents, const std::string &kind,
                       const std::string &note);
+// Whether `user` sees the account and may move its money: the owner every account of the workshop;
+// anyone else the workshop's global accounts and those of their own branch.
+bool financeAccountAllowed(const Json &account, const Json &user);
+// The refusal of a movement by `user` touching the account `accountId` (a body's value), if any: a
+// 422 under `field` when there is no such account or it is closed, a 403 when it belongs to another
+// branch than the user's.
+std::optional<Response> accountMovementRefusal(const DemoState &state, const Json &accountId,
+                                               const Json &user, const std::string &field);
 // An amount of a body ("amount", "initial_balance") in cents; -1 when it is no number or below 0.
 qint64 centsOfAmount(const Json &value);
 

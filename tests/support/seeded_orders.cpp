@@ -3,6 +3,7 @@
 // overdue. The order list with its search and filters, one order, status changes, cancelling,
 // payments, delivery on credit, the debtors with their summary and the orders coming due that the
 // home shows.
+#include "seeded_ledger.h"
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
@@ -417,6 +418,9 @@ Response addOrderPayment(DemoState &state, const Request &request, const Capture
         return orderValidation("amount", "The amount must be a number greater than 0.");
     if (!body.contains("financial_account_id") || !body["financial_account_id"].is_number_integer())
         return orderValidation("financial_account_id", "The financial account id field is required.");
+    if (std::optional<Response> refused =
+            accountMovementRefusal(state, body["financial_account_id"], user, "financial_account_id"))
+        return *refused;
     if (amount > storedAmount((*order)["due"]) + 0.005)
         return orderValidation("amount", "The paid amount may not be greater than total due.");
     const double paid = roundedCents(storedAmount((*order)["paid"]) + amount);
@@ -428,6 +432,8 @@ Response addOrderPayment(DemoState &state, const Request &request, const Capture
                                         {"note", body.value("note", Json())},
                                         {"created_at", dayText(today()) + " 12:00:00"}});
     settleOrderMoney(*order);
+    moveFinanceMoney(state, body["financial_account_id"].get<qint64>(), std::llround(amount * 100),
+                     "order_payment", "Dalab #" + std::to_string((*order)["id"].get<qint64>()));
     return Response::json(200, Json{{"message", "Payment added"}, {"order", *order}});
 }
 

@@ -146,11 +146,16 @@ Response paySalary(DemoState &state, const Request &request, const Json &user) {
         accountId.is_number_integer() ? financeAccountOf(state, accountId.get<qint64>()) : nullptr;
     if (!account || (*account)["is_active"] != 1)
         return salaryInvalid("financial_account_id", "The selected financial account id is invalid.");
+    if (std::optional<Response> refused =
+            accountMovementRefusal(state, accountId, user, "financial_account_id"))
+        return *refused;
     const qint64 cents = state.fixedSalaryCents.value(userId);
     if (financeBalanceCents(state, accountId.get<qint64>()) < cents)
         return salaryInvalid("financial_account_id", "Lacagta akoonka kuma filna.");
     moveFinanceMoney(state, accountId.get<qint64>(), -cents, "salary",
                      "Mushaarka " + month + ": " + (*member)["full_name"].get<std::string>());
+    // Booked on the day it was paid, as the salary records it.
+    state.financeLedger.back()["date"] = day.toString(Qt::ISODate).toStdString() + " 12:00:00";
     recordSalary(state, userId, month, accountId.get<qint64>(), day);
     return Response::json(200, Json{{"message", "Mushaarka waa la bixiyay."}});
 }
@@ -187,8 +192,8 @@ Response fixedSalaryReport(DemoState &state, const Request &request, const Json 
                                     {"data", rows}});
 }
 
-// The payouts of every worker's wallet between two days, for the owner's branch asked (none: all) or
-// anyone else's own branch, newest first.
+// The payouts of every worker's wallet and the fixed salaries paid between two days, for the owner's
+// branch asked (none: all) or anyone else's own branch.
 Response allStaffPayouts(const DemoState &state, const Request &request, const Json &user) {
     if (!salaryManager(user))
         return forbidden();
@@ -225,6 +230,24 @@ Response allStaffPayouts(const DemoState &state, const Request &request, const J
             }
             payouts.push_back(payout);
         }
+    }
+    // The fixed salaries paid are the staff's money as well.
+    for (const Json &payment : state.salaryPayments) {
+        const Json *member = salaryMember(state, payment["user_id"].get<qint64>());
+        if (!member || !salaryVisible(*member, branch))
+            continue;
+        const QString paid = QString::fromStdString(payment["payment_date"].get<std::string>());
+        const QDate day = QDate::fromString(paid, Qt::ISODate);
+        if ((start.isValid() && day < start) || (end.isValid() && day > end))
+            continue;
+        const qint64 cents = payment["cents"].get<qint64>();
+        total += cents;
+        payouts.push_back(Json{{"description", (*member)["full_name"].get<std::string>() + " - Mushaarka " +
+                                                   payment["month"].get<std::string>()},
+                               {"amount", salaryMoneyText(cents).toStdString()},
+                               {"expense_date", payment["payment_date"]},
+                               {"payment_method", "Cash"},
+                               {"category", "Mushaar"}});
     }
     return Response::json(200,
                           Json{{"summary", Json{{"total_payouts", salaryMoneyText(total).toStdString()}}},

@@ -57,6 +57,12 @@ Response SeededService::answer(const Request &request) {
     const bool safe = request.method == "GET" || request.method == "HEAD" ||
                       request.path.contains(QStringLiteral("/workflow/"));
     const QString replayKey = route + u'|' + QString::fromLatin1(key);
+    const auto plan = answerFaults_.find(route);
+    const QString fault =
+        plan == answerFaults_.end() || plan->isEmpty() ? QStringLiteral("ok") : plan->takeFirst();
+    if (fault == u"refuse")
+        return Response::json(422, Json{{"message", "The given data was invalid."},
+                                        {"errors", Json{{"amount", Json::array({"Lama ogola."})}}}});
     Response response;
     if (!safe && !key.isEmpty() && replays_.contains(replayKey)) {
         response = replays_.value(replayKey);
@@ -66,13 +72,12 @@ Response SeededService::answer(const Request &request) {
         if (!safe && !key.isEmpty() && answered && response.status >= 200 && response.status < 300)
             replays_.insert(replayKey, response);
     }
-    const auto plan = answerFaults_.find(route);
-    const QString fault =
-        plan == answerFaults_.end() || plan->isEmpty() ? QStringLiteral("ok") : plan->takeFirst();
     if (fault == u"drop")
         return Response::dropped();
     if (fault == u"timeout")
         return Response::hanging();
+    if (fault == u"500")
+        return Response::json(500, Json{{"message", "Server Error"}});
     return response;
 }
 

@@ -101,8 +101,10 @@ private:
     DemoState state_;
     RouteTable routes_;
     // Demo faults: POST "/demo/answer-faults" (public) with {"method", "path", "faults": ["drop" |
-    // "timeout" | "ok", ...]} plans how the next answers to that method and exact path go wrong; the
-    // request itself is applied first, as a service whose answer is lost on the way would.
+    // "timeout" | "500" | "refuse" | "ok", ...]} plans how the next answers to that method and exact
+    // path go wrong. "drop", "timeout" (no answer) and "500" (a server error) apply the request first,
+    // as a service whose answer is lost or spoiled on the way would; "refuse" answers 422 without
+    // applying it.
     QHash<QString, QStringList> answerFaults_;
     // The answers already given to requests other than GET, by method, path and "Idempotency-Key": a
     // repeat of one action is answered again without being applied twice.

@@ -2,8 +2,9 @@
 // (seeded_ledger.h) and the orders' payments, so that they agree with the accounts page: the daily
 // statement, the profit analysis, one account's movements and the owner's withdrawals. Each honours
 // "branch_id" (an owner's: none means every branch; any other role reads its own branch), and
-// "start_date" and "end_date" (yyyy-MM-dd, on the movement's day). Fabric sales and the payments of
-// stock intakes come from the ledger; the salaries are not booked by the demo yet and count as 0.
+// "start_date" and "end_date" (yyyy-MM-dd, on the movement's day). Fabric sales, debt payments and the
+// payments of stock intakes come from the ledger; the staff's money from the salaries paid and the
+// wallets' payouts, each of which its route books on the ledger as well.
 #include "route_table.h"
 #include "seeded_ledger.h"
 #include "seeded_replies.h"
@@ -107,7 +108,47 @@ struct StatementFigures {
     qint64 withdrawals = 0;
     qint64 orders = 0;
     std::map<std::string, qint64> ordersByType;
+    qint64 salaries = 0; // fixed salaries and wallet payouts
+    std::map<std::string, qint64> salariesByAccount;
 };
+
+// The branch of a staff member; none when unknown.
+std::optional<qint64> statementStaffBranch(const DemoState &state, qint64 userId) {
+    for (const Json &member : state.staff)
+        if (member["id"] == userId)
+            return member.value("branch_id", Json()).is_number_integer()
+                       ? std::optional<qint64>(member["branch_id"].get<qint64>())
+                       : std::nullopt;
+    return std::nullopt;
+}
+
+// The staff's money paid in the filter: the fixed salaries (each booked on its account's ledger by the
+// salary route) and the payouts of the workers' wallets.
+void statementStaffMoney(DemoState &state, const StatementFilter &filter, StatementFigures &figures) {
+    for (const Json &payment : state.salaryPayments) {
+        if (!filter.coversDay(payment.value("payment_date", Json())) ||
+            !statementBranchFits(filter, statementStaffBranch(state, payment["user_id"].get<qint64>())))
+            continue;
+        const qint64 cents = payment["cents"].get<qint64>();
+        figures.salaries += cents;
+        figures.salariesByAccount[statementAccountName(state, payment["account_id"].get<qint64>())] += cents;
+    }
+    for (auto it = state.walletLogs.constBegin(); it != state.walletLogs.constEnd(); ++it) {
+        if (!statementBranchFits(filter, statementStaffBranch(state, it.key())))
+            continue;
+        for (const Json &log : it.value()) {
+            if (log.value("type", std::string()) != "payout" ||
+                !filter.coversDay(log.value("created_at", Json())))
+                continue;
+            const qint64 cents = statementCents(log.value("amount", Json()));
+            const Json &account = log.value("account_id", Json());
+            figures.salaries += cents;
+            figures.salariesByAccount[account.is_number_integer()
+                                          ? statementAccountName(state, account.get<qint64>())
+                                          : std::string("Cash")] += cents;
+        }
+    }
+}
 
 StatementFigures statementFigures(DemoState &state, const StatementFilter &filter) {
     StatementFigures figures;
@@ -149,6 +190,12 @@ StatementFigures statementFigures(DemoState &state, const StatementFilter &filte
         figures.stock += cents;
         figures.stockByAccount[statementAccountName(state, accountId)] += cents;
     });
+    // A payment of a customer's debt from before the orders counts as debt recovered.
+    statementLedger(state, filter, "debt_payment", [&](const Json &entry, qint64) {
+        const qint64 cents = statementCents(entry["amount"]);
+        figures.debtRecovery += cents;
+        figures.byMethod["Cash"] += cents;
+    });
     statementLedger(state, filter, "fabric_sale",
                     [&](const Json &entry, qint64) { figures.fabricSales += statementCents(entry["amount"]); });
     statementLedger(state, filter, "deposit",
@@ -156,6 +203,7 @@ StatementFigures statementFigures(DemoState &state, const StatementFilter &filte
     statementLedger(state, filter, "withdrawal", [&](const Json &entry, qint64) {
         figures.withdrawals -= statementCents(entry["amount"]);
     });
+    statementStaffMoney(state, filter, figures);
     return figures;
 }
 
@@ -172,7 +220,7 @@ Json statementEntries(const std::map<std::string, qint64> &totals, bool asCatego
 Json dailyStatement(DemoState &state, const StatementFilter &filter) {
     const StatementFigures f = statementFigures(state, filter);
     const qint64 income = f.orderSales + f.fabricSales + f.debtRecovery;
-    const qint64 outflow = f.opex + f.stock;
+    const qint64 outflow = f.opex + f.stock + f.salaries;
     Json breakdown = Json::array();
     for (const auto &[type, count] : f.ordersByType)
         breakdown.push_back(Json{{"order_type", type}, {"count", count}});
@@ -184,7 +232,7 @@ Json dailyStatement(DemoState &state, const StatementFilter &filter) {
                   {"total_orders", f.orders},
                   {"total_op_expense", statementMoney(f.opex)},
                   {"total_stock_cost", statementMoney(f.stock)},
-                  {"total_salary", "0.00"},
+                  {"total_salary", statementMoney(f.salaries)},
                   {"total_deposits", statementMoney(f.deposits)},
                   {"total_withdrawals", statementMoney(f.withdrawals)}}},
                 {"detailed_income",
@@ -195,14 +243,14 @@ Json dailyStatement(DemoState &state, const StatementFilter &filter) {
                 {"detailed_outflow",
                  {{"operational_expenses", statementEntries(f.opexByCategory, true)},
                   {"stock_by_account", statementEntries(f.stockByAccount, false)},
-                  {"salaries_by_account", Json::array()}}},
+                  {"salaries_by_account", statementEntries(f.salariesByAccount, false)}}},
                 {"orders_breakdown", breakdown}};
 }
 
 Json profitAnalysis(DemoState &state, const StatementFilter &filter) {
     const StatementFigures f = statementFigures(state, filter);
     const qint64 revenue = f.orderSales + f.fabricSales + f.debtRecovery;
-    const qint64 gross = revenue - f.stock;
+    const qint64 gross = revenue - f.stock - f.salaries;
     const qint64 net = gross - f.opex;
     const double margin = revenue > 0 ? std::round(static_cast<double>(net) * 10000 / revenue) / 100 : 0;
     return Json{{"summary",
@@ -213,9 +261,9 @@ Json profitAnalysis(DemoState &state, const StatementFilter &filter) {
                     {"other_payments", statementMoney(f.debtRecovery)}}},
                   {"cost_of_goods_sold",
                    {{"fabric_cost", statementMoney(f.stock)},
-                    {"labor_cost", "0.00"},
+                    {"labor_cost", statementMoney(f.salaries)},
                     {"consumables_cost", "0.00"},
-                    {"total_direct_costs", statementMoney(f.stock)}}},
+                    {"total_direct_costs", statementMoney(f.stock + f.salaries)}}},
                   {"gross_profit", statementMoney(gross)},
                   {"operational_expenses", statementMoney(f.opex)},
                   {"net_profit", statementMoney(net)},

@@ -121,6 +121,9 @@ Response applyStockIntake(DemoState &state, const Json &body, const Json &user) 
         if (paid > 0 || !account.is_null()) {
             if (!account.is_number_integer() || !financeAccountOf(state, account.get<qint64>()))
                 return stockIntakeRefusal("Koontada lama helin.");
+            if (std::optional<Response> refused =
+                    accountMovementRefusal(state, account, user, "financial_account_id"))
+                return *refused;
             accountId = account.get<qint64>();
         }
     }

@@ -214,9 +214,23 @@ void addSupplierRoutes(RouteTable &routes, DemoState &state) {
                    Json *supplier = supplierById(*s, captures.value(QStringLiteral("id")));
                    if (!supplier)
                        return notFound();
-                   return Response::json(
-                       200, Json{{"supplier", *supplier},
-                                 {"history", s->supplierHistories.value((*supplier)["id"].get<qint64>())}});
+                   // The debt owed from before the first movement opens the statement, so that its
+                   // lines add up to the debt shown.
+                   const qint64 supplierId = (*supplier)["id"].get<qint64>();
+                   const Json kept = s->supplierHistories.value(supplierId, Json::array());
+                   Json history = Json::array();
+                   const qint64 opening = supplierCents((*supplier)["opening_balance"]);
+                   if (opening != 0) {
+                       const Json first = kept.empty() ? Json() : kept.front().value("date", Json());
+                       history.push_back(Json{{"type", "Purchase"},
+                                              {"debit", supplierCentsText(opening)},
+                                              {"credit", "0.00"},
+                                              {"date", first.is_string() ? first : Json(supplierDay(0))},
+                                              {"ref", "Haraaga hore"}});
+                   }
+                   for (const Json &row : kept)
+                       history.push_back(row);
+                   return Response::json(200, Json{{"supplier", *supplier}, {"history", history}});
                });
     routes.add(
         "POST", "/supplier-payments", [s](const Request &request, const Captures &, const Caller &caller) {
@@ -230,8 +244,9 @@ void addSupplierRoutes(RouteTable &routes, DemoState &state) {
             if (!supplier)
                 return supplierRefusal("supplier_id", "Shirkadda lama helin.");
             const Json accountId = body.value("financial_account_id", Json());
-            if (!accountId.is_number_integer() || !financeAccountOf(*s, accountId.get<qint64>()))
-                return supplierRefusal("financial_account_id", "Account-ka lama helin.");
+            if (std::optional<Response> refused =
+                    accountMovementRefusal(*s, accountId, caller.user, "financial_account_id"))
+                return *refused;
             const qint64 cents = centsOfAmount(body.value("amount", Json()));
             if (cents <= 0)
                 return supplierRefusal("amount", "Lacagta waa inay ka badnaataa eber.");

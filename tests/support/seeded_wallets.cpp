@@ -3,6 +3,7 @@
 // GET "/wallet/worker-log/{id}", and payouts by POST "/wallet/payout", which lower the worker's
 // balance and the account paid from.
 #include "route_table.h"
+#include "seeded_ledger.h"
 #include "seeded_replies.h"
 #include "seeded_service.h"
 #include "seeded_state.h"
@@ -102,11 +103,13 @@ Response payout(DemoState &state, const Request &request, const Json &user) {
         qRound64(QString::fromStdString((*account)["current_balance"].get<std::string>()).toDouble() * 100);
     if (accountCents < cents)
         return walletInvalid("amount", "Lacagta akoonka kuma filna.");
-    bookOnAccount(state, accountId.get<qint64>(), -cents);
-    state.walletCents[workerId] -= cents;
     const std::string note = body.value("note", Json()).is_string() ? body["note"].get<std::string>() : "";
-    state.walletLogs[workerId].push_back(
-        walletLogRow(state, "payout", cents, note, QDateTime::currentDateTimeUtc()));
+    moveFinanceMoney(state, accountId.get<qint64>(), -cents, "payout",
+                     (*worker).value("full_name", std::string()) + (note.empty() ? "" : " - " + note));
+    state.walletCents[workerId] -= cents;
+    Json log = walletLogRow(state, "payout", cents, note, QDateTime::currentDateTimeUtc());
+    log["account_id"] = accountId;
+    state.walletLogs[workerId].push_back(log);
     return Response::json(200, Json{{"message", "Lacagta waa la bixiyay."},
                                     {"new_balance", state.walletCents.value(workerId) / 100.0}});
 }

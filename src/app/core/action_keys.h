@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/http_transport.h"
+#include "core/request_outcome.h"
 
 #include <QHash>
 #include <QString>
@@ -37,15 +38,7 @@ public:
     void clear() { keys_.clear(); }
 
     static bool isOutcomeUnknown(std::exception_ptr failure) {
-        try {
-            std::rethrow_exception(std::move(failure));
-        } catch (const AuthException &e) {
-            return e.outcomeUnknown;
-        } catch (const NetworkFailure &e) {
-            return e.outcomeUnknown;
-        } catch (...) {
-        }
-        return false;
+        return ::isOutcomeUnknown(std::move(failure));
     }
 
 private:

@@ -228,6 +228,7 @@ std::optional<QByteArray> authorizationOf(const HttpHeaders &headers) {
 QCoro::Task<Json> execute(HttpRequest request, bool deleteCall = false) {
     const std::optional<QByteArray> authorization = authorizationOf(request.headers);
     const auto token = request.cancellation;
+    const bool write = !isSafeMethod(request.method);
     for (int attempt = 1;; ++attempt) {
         bool challenged = false;
         try {
@@ -244,7 +245,13 @@ QCoro::Task<Json> execute(HttpRequest request, bool deleteCall = false) {
             co_return handleResponse(reply.status, std::move(body), authorization);
         } catch (const ApiRequestCancelled &) {
             throw;
-        } catch (const AuthException &) {
+        } catch (const AuthException &error) {
+            // A server error after a change went out whole says nothing of whether it was applied.
+            if (write && error.statusCode.value_or(0) >= 500 && !error.outcomeUnknown) {
+                AuthException unknown = error;
+                unknown.outcomeUnknown = true;
+                throw unknown;
+            }
             throw;
         } catch (const BotChallenge &) {
             if (attempt >= 3)

@@ -1,18 +1,8 @@
 #include "core/api_errors.h"
 
+#include "core/field_errors.h"
 #include "core/json.h"
 
-namespace {
-QString errorLine(const Json &value) {
-    if (value.is_array()) {
-        QStringList items;
-        for (const auto &item : value)
-            items << (item.is_string() ? json::text(item) : json::dumpText(item));
-        return items.join(QStringLiteral(", "));
-    }
-    return value.is_string() ? json::text(value) : json::dumpText(value);
-}
-} // namespace
 
 AuthException::AuthException(QString message, std::optional<int> statusCode, OptionalJson errors,
                              std::optional<QString> errorCode, bool sessionRevoked)
@@ -23,10 +13,8 @@ QString AuthException::toString() const {
     if (!errors || !errors->is_object() || errors->empty())
         return message;
     QStringList lines{message};
-    for (const auto &[key, value] : errors->items()) {
-        Q_UNUSED(key);
-        lines << errorLine(value);
-    }
+    for (const FieldError &error : fieldErrorsOf(*errors))
+        lines << error.messages.join(QStringLiteral(", "));
     return lines.join(u'\n');
 }
 

@@ -3,11 +3,11 @@
 #include "core/workflow_service.h"
 #include "core/data_changes.h"
 #include "core/http_link.h"
+#include "core/one_shot_clock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -122,6 +122,11 @@ bool isTransportError(HttpLinkReply::Error error) {
 
 namespace {
 
+std::shared_ptr<OneShotClock> &timeoutClock() {
+    static std::shared_ptr<OneShotClock> clock;
+    return clock;
+}
+
 QCoro::Task<HttpReply> exchange(HttpRequest spec) {
     if (spec.cancellation)
         spec.cancellation->throwIfCancelled();
@@ -136,14 +141,13 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
     bool tooLarge = false;
     QByteArray body;
     Latch latch;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
+    // The time-out; destroyed (stopped) before anything it refers to.
+    std::unique_ptr<OneShotClock::Timer> timer;
     std::unique_ptr<HttpLinkReply> reply;
     const auto refuse = [&] {
         tooLarge = true;
         body = QByteArray();
-        timer.stop();
+        timer.reset();
         reply->abort();
         latch.fire();
     };
@@ -168,26 +172,26 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
         if (!tooLarge && length && *length > maxReplyBytes)
             refuse();
         else if (spec.timeoutCoversHeadOnly && reply->status())
-            timer.stop();
+            timer.reset();
     };
     reply = link->start(linkRequest(spec), std::move(events));
     // The body is taken as it arrives, so that a reply over the cap is stopped before it is held.
     reply->setReadBufferSize(1 << 20);
-    QObject::connect(&timer, &QTimer::timeout, &latch, [&] {
-        timedOut = true;
-        latch.fire();
-    });
     if (spec.cancellation)
         QObject::connect(spec.cancellation.get(), &ApiCancellation::cancelled, &latch, [&] {
             cancelled = true;
             latch.fire();
         });
-    timer.start(spec.timeout);
+    const std::shared_ptr<OneShotClock> clock = timeoutClock() ? timeoutClock() : OneShotClock::system();
+    timer = clock->start(spec.timeout, [&] {
+        timedOut = true;
+        latch.fire();
+    });
     if (reply->isFinished())
         latch.fire();
 
     co_await latch.wait();
-    timer.stop();
+    timer.reset();
 
     if (cancelled || (spec.cancellation && spec.cancellation->isCancelled()))
         throw ApiRequestCancelled();
@@ -197,7 +201,9 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
     const bool alive = reply->isAlive();
     const bool refusedResend =
         alive && reply->error() == HttpLinkReply::Error::ResendRefused && !reply->status();
-    const bool unknown = !safe && (sent || !alive || refusedResend);
+    // A time-out cannot tell whether the request reached the service (Qt may not report a body-less
+    // request as sent): it is unknown too.
+    const bool unknown = !safe && (sent || timedOut || !alive || refusedResend);
     if (tooLarge)
         throw tooLargeFailure(unknown);
     if (timedOut)
@@ -228,6 +234,10 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
 
 QByteArray multipartFormBody(const QList<MultipartPart> &parts, const QByteArray &boundary) {
     return multipartBody(parts, boundary);
+}
+
+void setRequestTimeoutClockForTesting(std::shared_ptr<OneShotClock> clock) {
+    timeoutClock() = std::move(clock);
 }
 
 QCoro::Task<HttpReply> sendHttp(HttpRequest spec) {

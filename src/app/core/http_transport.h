@@ -64,6 +64,10 @@ inline constexpr qsizetype maxReplyBytes = 32 * 1024 * 1024;
 // A failure after it went out whole carries NetworkFailure::outcomeUnknown.
 QCoro::Task<HttpReply> sendHttp(HttpRequest request);
 
+class OneShotClock;
+// The clock that runs the requests' time-outs; none: the event loop's.
+void setRequestTimeoutClockForTesting(std::shared_ptr<OneShotClock> clock);
+
 // A multipart/form-data body under `boundary`, as the transport writes one for `multipart`: file parts
 // are read now. Throws NetworkFailure when a file cannot be read.
 QByteArray multipartFormBody(const QList<MultipartPart> &parts, const QByteArray &boundary);

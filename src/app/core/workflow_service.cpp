@@ -3,7 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_config.h"
 #include "core/http_transport.h"
-#include "core/pending_operations.h"
+#include "core/pending_operation.h"
 #include "core/service_reads.h"
 
 #include <QFileInfo>
@@ -37,7 +37,7 @@ namespace {
 
 // What a failing status says: the field errors as JSON text, else the message, else the default.
 WorkflowFailure failureFor(int status, const Json &body, const QString &fallback) {
-    QString message = PendingOperations::messageOf(body);
+    QString message = operationMessageOf(body);
     if (message.isEmpty())
         message = fallback;
     const bool rejected = status == 422 || json::field(body, "error_code") == Json("WORKFLOW_REJECTED");

@@ -272,6 +272,59 @@ private slots:
         }
     }
 
+    // The demo answers as the service does: a branch manager sees their branch's accounts and the
+    // global ones, and a movement out of another branch's account is refused (403) with the service's
+    // reason; a movement touching a closed account is refused (422) for anyone. Nothing moves.
+    void accountsFollowTheCallersBranchAndState_data() {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("movement");
+        QTest::addColumn<int>("status");
+        QTest::newRow("manager, out of another branch") << true << "transfer from 3" << 403;
+        QTest::newRow("manager, into a closed account") << true << "transfer to 4" << 422;
+        QTest::newRow("owner, deposit into a closed account") << false << "deposit into 4" << 422;
+        QTest::newRow("owner, out of a closed account") << false << "withdrawal from 4" << 422;
+    }
+    void accountsFollowTheCallersBranchAndState() {
+        QFETCH(bool, manager);
+        QFETCH(QString, movement);
+        QFETCH(int, status);
+        QString caller = token;
+        if (manager) {
+            AuthService auth;
+            const auto reply = testing::run(
+                auth.login(fake::SeededService::branchManagerPhone(), fake::SeededService::demoPassword));
+            caller = json::text(*reply.value, "access_token");
+        }
+        testing::SessionBound<FinanceProvider> provider;
+        provider.stub.open(caller, manager ? demo->userByPhone(fake::SeededService::branchManagerPhone())
+                                           : demo->userByPhone(fake::SeededService::ownerPhone()));
+        QCoro::waitFor(provider.fetchAccounts());
+        QList<qint64> ids;
+        for (const FinancialAccount &account : provider.accounts())
+            ids << account.id;
+        QCOMPARE(ids, manager ? QList<qint64>({1, 2, 4}) : QList<qint64>({1, 2, 3, 4}));
+        const qint64 cashBefore = demo->state().financeCents.value(1);
+        const qint64 zaadBefore = demo->state().financeCents.value(3);
+        QCoro::Task<> sent = movement == u"transfer from 3"
+                                 ? provider.transferMoney(3, 1, "", Money::fromCents(100))
+                             : movement == u"transfer to 4"
+                                 ? provider.transferMoney(1, 4, "", Money::fromCents(100))
+                             : movement == u"deposit into 4"
+                                 ? provider.deposit(4, Money::fromCents(500), "",
+                                                    QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
+                                 : provider.withdrawMoney(4, "", Money::fromCents(100));
+        const auto outcome = testing::run(std::move(sent));
+        const auto refusal = outcome.errorAs<AuthException>();
+        QVERIFY(refusal);
+        QCOMPARE(refusal->statusCode, std::optional<int>(status));
+        QVERIFY(!refusal->outcomeUnknown);
+        if (status == 403)
+            QCOMPARE(provider.errorMessage().value_or("-"), QString("Account-kan laan kale ayuu leeyahay."));
+        QCOMPARE(demo->state().financeCents.value(1), cashBefore);
+        QCOMPARE(demo->state().financeCents.value(3), zaadBefore);
+        QCOMPARE(demo->state().financeCents.value(4), 0);
+    }
+
     // Overlapping reads: the flag stays up until the last one ends; the holder empties on sign-out.
     void loadingCountsOverlappingReads() {
         testing::SessionBound<FinanceProvider> provider;

@@ -287,6 +287,12 @@ private slots:
             << 422 << QByteArray(R"({"message":"Ma suurtowdo"})") << R"({"general":"Ma suurtowdo"})";
         QTest::newRow("field errors") << 422 << QByteArray(R"({"message":"x","errors":{"yards":["A","B"]}})")
                                       << R"({"yards":["A","B"]})";
+        // A field's error may come as one text: it is the field's error all the same.
+        QTest::newRow("a text per field") << 422 << QByteArray(R"({"errors":{"yards":"Not enough"}})")
+                                          << R"({"yards":["Not enough"]})";
+        QTest::newRow("a text and a list")
+            << 422 << QByteArray(R"({"errors":{"yards":"Not enough","price_per_yard":["Too low",null]}})")
+            << R"({"yards":["Not enough"],"price_per_yard":["Too low"]})";
     }
     void refusals() {
         QFETCH(int, status);

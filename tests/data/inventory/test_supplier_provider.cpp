@@ -158,6 +158,45 @@ private slots:
         QVERIFY(provider.statement().isEmpty());
     }
 
+    // A list read started before a payment answers after it, with the debt as it stood: it does not
+    // put the old debt back; neither does a read overtaken by a newer read.
+    void onlyTheNewestListReadLands_data() {
+        QTest::addColumn<bool>("paymentBetween");
+        QTest::newRow("a payment answered in between") << true;
+        QTest::newRow("a newer read answered in between") << false;
+    }
+    void onlyTheNewestListReadLands() {
+        QFETCH(bool, paymentBetween);
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
+        auto gate = std::make_shared<fake::AnswerGate>();
+        service().once("GET", "/suppliers",
+                       Response::json(200, Json::array({supplierMap(3, "dukaanka xariirta", "75.50")}))
+                           .heldBy(gate));
+        auto late = provider.fetchSuppliers();
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        if (paymentBetween) {
+            const Json body = Json{{"supplier_id", 3},
+                                   {"amount", 25.5},
+                                   {"payment_date", "2026-01-02"},
+                                   {"financial_account_id", 1},
+                                   {"note", ""}};
+            QVERIFY(QCoro::waitFor(provider.makePayment(body)));
+        } else {
+            service().once("GET", "/suppliers",
+                           Response::json(200, Json::array({supplierMap(3, "dukaanka xariirta", "50.00")})));
+            QCoro::waitFor(provider.fetchSuppliers());
+        }
+        gate->release();
+        QCoro::waitFor(std::move(late));
+        const auto held = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
+                                       [](const Supplier &s) { return s.id == 3; });
+        QVERIFY(held != provider.suppliers().end());
+        QCOMPARE(held->currentBalance, Money::fromCents(5000));
+        QVERIFY(!provider.isLoading());
+    }
+
     void payment_data() {
         QTest::addColumn<bool>("balanceInReply");
         QTest::newRow("new balance answered") << true;
@@ -211,8 +250,7 @@ private slots:
         // Without "errors" the whole body stands for them: the service's message is the reason.
         QTest::newRow("422 without field errors") << 422 << false << "Lacag bixintan lama ogola"
                                                   << "Fadlan sax xogta:\nLacag bixintan lama ogola";
-        QTest::newRow("other failure") << 500 << false << "Cilad server"
-                                       << "Cilad server";
+        QTest::newRow("another refusal") << 403 << false << "Lama ogola" << "Lama ogola";
     }
     // A refused payment is false with the service's reasons; nothing is read again, the debt stays.
     void paymentRefused() {

@@ -236,6 +236,34 @@ private slots:
         QCOMPARE(frame.fx.service.count("/pay-salary"), 1);
     }
 
+    // A salary paid on the page shows in the month's paid salaries at once, without a refresh.
+    void paymentReadsThePaidSalariesAgain() {
+        PayrollFrame frame;
+        const auto shownCount = [&] {
+            return frame.page->findChild<QLabel *>("payroll-report-count")->text().toInt();
+        };
+        const int countBefore = shownCount();
+        const int reportReads = frame.fx.service.count("/fixed-salary");
+        int row = -1;
+        for (int i = 0; i < frame.page->salaryCards().size() && row < 0; ++i)
+            if (frame.payButton(i))
+                row = i;
+        QVERIFY(row >= 0);
+        QTest::mouseClick(frame.payButton(row), Qt::LeftButton);
+        frame.fx.settle();
+        auto *dialog = frame.fx.window->findChild<PayrollPayDialog *>();
+        QVERIFY(dialog);
+        dialog->accountBox()->setCurrentIndex(0);
+        QTest::mouseClick(dialog->payButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] {
+            return frame.page->salaryCards().at(row)->findChild<BusinessBadge *>("payroll-salary-paid");
+        }));
+        QCOMPARE(frame.fx.service.count("/pay-salary"), 1);
+        QVERIFY(QTest::qWaitFor([&] { return frame.fx.service.count("/fixed-salary") == reportReads + 1; }));
+        frame.rest();
+        QTRY_COMPARE(shownCount(), countBefore + 1);
+    }
+
     void paymentDayOfAnotherMonthIsItsLastDay() {
         PayrollFrame frame;
         frame.page->setMonth(QDate(2024, 2, 1));

@@ -602,7 +602,7 @@ void TestOrderDetailScreen::failedCancellationKeepsThePage() {
     OrderPageFrame frame(fx);
     frame.open(owingOrderId);
     fx.service.once("POST", "/orders/541/cancel",
-                    Response::json(500, Json{{"message", "Exception: Order has payments locked"}}));
+                    Response::json(422, Json{{"message", "Exception: Order has payments locked"}}));
     frame.page->cancelAction()->trigger();
     fx.settle();
     QTest::mouseClick(fx.navigator->topPage()->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
@@ -615,18 +615,22 @@ void TestOrderDetailScreen::failedCancellationKeepsThePage() {
     QVERIFY(frame.shown("order-status"));
 }
 
-// The service applies the change and its answer is lost on the way. The change went out once, the
-// page reads the order again and says it may have gone through; the very same change repeated carries
-// the same Idempotency-Key, so the service does not apply it twice.
+// The service applies the change and its answer is lost on the way, or spoiled by a server error. The
+// change went out once, the page reads the order again and says it may have gone through; the very
+// same change repeated carries the same Idempotency-Key, so the service does not apply it twice.
 void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain_data() {
     QTest::addColumn<QString>("operation");
-    QTest::newRow("payment") << "payments";
-    QTest::newRow("status") << "update-status";
-    QTest::newRow("cancellation") << "cancel";
+    QTest::addColumn<QString>("fault");
+    for (const char *fault : {"drop", "500"}) {
+        QTest::newRow(qPrintable(QStringLiteral("payment, %1").arg(fault))) << "payments" << fault;
+        QTest::newRow(qPrintable(QStringLiteral("status, %1").arg(fault))) << "update-status" << fault;
+        QTest::newRow(qPrintable(QStringLiteral("cancellation, %1").arg(fault))) << "cancel" << fault;
+    }
 }
 
 void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     QFETCH(QString, operation);
+    QFETCH(QString, fault);
     testing::AppFixture fx;
     OrderPageFrame frame(fx);
     frame.open(owingOrderId);
@@ -634,7 +638,7 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     const QString path = QStringLiteral("/orders/541/") + operation;
     const QByteArray method = operation == u"update-status" ? "PATCH" : "POST";
     const Json plan{{"method", method.toStdString()}, {"path", path.toStdString()},
-                    {"faults", {"drop"}}};
+                    {"faults", {fault.toStdString()}}};
     QVERIFY(testing::workflowDemoCall(fx.service, "POST", QStringLiteral("/demo/answer-faults"), plan)
                 .is_object());
     const int readsBefore = fx.service.count("/orders/541");

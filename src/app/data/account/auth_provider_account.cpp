@@ -4,6 +4,7 @@
 #include "data/account/secure_keys.h"
 
 #include "core/api_client.h"
+#include "core/field_errors.h"
 #include "core/json.h"
 #include <platform/app_events.h>
 #include <platform/secure_store.h>
@@ -29,28 +30,16 @@ std::optional<int> integerText(const Json &value) {
 // One value per field: the first message of a non-empty list, else the value's own text.
 Json flattened(const Json &fieldErrors) {
     Json out = Json::object();
-    for (const auto &[key, value] : fieldErrors.items()) {
-        if (value.is_array() && !value.empty())
-            out[key] = value.front();
-        else
-            out[key] = value.is_string() ? value : Json(json::dump(value).toStdString());
-    }
+    for (const FieldError &error : fieldErrorsOf(fieldErrors))
+        out[json::toStd(error.field)] = json::toStd(error.messages.front());
     return out;
 }
 
 // Every message of each field joined with line breaks.
 Json joined(const Json &fieldErrors) {
     Json out = Json::object();
-    for (const auto &[key, value] : fieldErrors.items()) {
-        if (value.is_array()) {
-            QStringList lines;
-            for (const auto &item : value)
-                lines << (item.is_string() ? json::text(item) : json::dumpText(item));
-            out[key] = lines.join(u'\n').toStdString();
-        } else {
-            out[key] = value.is_string() ? value : Json(json::dump(value).toStdString());
-        }
-    }
+    for (const FieldError &error : fieldErrorsOf(fieldErrors))
+        out[json::toStd(error.field)] = json::toStd(error.messages.join(u'\n'));
     return out;
 }
 

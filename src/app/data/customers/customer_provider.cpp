@@ -1,7 +1,10 @@
 #include "data/customers/customer_provider.h"
 
+#include "core/api_client.h"
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/field_errors.h"
+#include "core/request_outcome.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -172,11 +175,8 @@ void CustomerProvider::handleValidationErrors(const AuthException &failure) {
     list_.setError(failure.message, false);
     if (!failure.errors || !failure.errors->is_object())
         return;
-    for (auto it = failure.errors->begin(); it != failure.errors->end(); ++it) {
-        const Json &value = it.value();
-        const Json &first = value.is_array() && !value.empty() ? value.front() : value;
-        const std::optional<QString> text = json::optText(first);
-        const QString message = text ? *text : json::dumpText(first);
+    for (const FieldError &error : fieldErrorsOf(*failure.errors)) {
+        const QString &message = error.messages.front();
         const QString lower = message.toLower();
         QString shown = message;
         for (const auto &[phrase, display] : validationPhrases()) {
@@ -185,7 +185,7 @@ void CustomerProvider::handleValidationErrors(const AuthException &failure) {
                 break;
             }
         }
-        fieldErrors_.insert(json::toQString(it.key()), shown);
+        fieldErrors_.insert(error.field, shown);
     }
 }
 
@@ -284,7 +284,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, double amount
         co_return false;
     if (failure) {
         paymentRefusal_ = refusalTextOf(failure);
-        list_.setError(failureText(failure, ExceptionPrefix::every), false);
+        list_.setError(requestOutcomeText(failure, ApiClient::outcomeUnknownText), false);
         if (ActionKeys::isOutcomeUnknown(failure)) {
             // It may have been recorded: the statement shows what the service holds.
             paymentOutcomeUnknown_ = true;

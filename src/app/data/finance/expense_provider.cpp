@@ -1,7 +1,9 @@
 #include "data/finance/expense_provider.h"
 
+#include "core/api_client.h"
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/request_outcome.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -66,6 +68,7 @@ QCoro::Task<> ExpenseProvider::fetchExpenses(std::optional<qint64> branchId) {
     }
     if (!self || accountEpoch() != epoch)
         co_return;
+    heldBranch_ = branchId;
     expenses_ = read.value_or(QList<OperationalExpense>());
     errors_ = errors;
     notifyListeners();
@@ -91,6 +94,8 @@ QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString catego
             .arg(description ? QStringLiteral("t:") + *description : QStringLiteral("null"));
     ExpenseService *service = &service_;
     Json reply;
+    std::exception_ptr unknown;
+    outcomeUnknown_ = false;
     try {
         QCoro::Task<Json> sent = sendAction<Json>(keys_, action, [=](QString key) {
             return service->createExpense(token, branchId, category, amount, expenseDate, financialAccountId,
@@ -101,14 +106,28 @@ QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString catego
     } catch (const AuthException &e) {
         if (!self || accountEpoch() != epoch)
             co_return false;
-        recordFailure(e);
-        notifyListeners();
-        co_return false;
+        if (!isOutcomeUnknown(std::current_exception())) {
+            recordFailure(e);
+            notifyListeners();
+            co_return false;
+        }
+        unknown = std::current_exception();
     } catch (const ReplyShapeError &e) {
         // The service recorded the expense (it answered 2xx) but its answer is no map: a success,
         // which the caller's re-read of the list shows.
         qDebug() << "The recorded expense could not be read:" << e.what();
         co_return true;
+    }
+    if (unknown) {
+        // It may have been recorded: the list shows what the service holds, and the failure says so.
+        if (heldBranch_)
+            co_await fetchExpenses(*heldBranch_);
+        if (!self || accountEpoch() != epoch)
+            co_return false;
+        outcomeUnknown_ = true;
+        errors_ = generalEntry(ApiClient::outcomeUnknownText);
+        notifyListeners();
+        co_return false;
     }
     if (!self || accountEpoch() != epoch)
         co_return true;
@@ -189,6 +208,8 @@ bool ExpenseProvider::clearAccountData() {
     const bool held = !expenses_.isEmpty() || errors_;
     expenses_.clear();
     errors_.reset();
+    heldBranch_.reset();
+    outcomeUnknown_ = false;
     keys_->clear();
     return held;
 }

@@ -34,6 +34,9 @@ public:
     const std::optional<Json> &errors() const { return errors_; }
     // The "general" text of `errors()`, if any.
     std::optional<QString> generalError() const;
+    // The last expense sent may have been recorded: no answer said how it ended (its text is the
+    // general error, and the list was read again).
+    bool outcomeUnknown() const { return outcomeUnknown_; }
     ExpenseService &service() { return service_; }
 
     // Loads the list of the branch (none: every branch the caller may see). Never throws: a failure
@@ -64,4 +67,6 @@ private:
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     std::optional<Json> errors_;
     QList<OperationalExpense> expenses_;
+    std::optional<std::optional<qint64>> heldBranch_; // the branch of the list held, once read
+    bool outcomeUnknown_ = false;
 };

@@ -3,6 +3,7 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/json.h"
+#include "core/request_outcome.h"
 #include "data/finance/finance_service.h"
 
 #include <QPointer>
@@ -100,13 +101,11 @@ QCoro::Task<> FinanceProvider::write(Send send) {
     bool unknown = false;
     try {
         co_await send();
-    } catch (const AuthException &error) {
-        failure = std::current_exception();
-        unknown = error.outcomeUnknown;
     } catch (const ReplyShapeError &) {
         // The service answered with a success status, in a shape not read here: it was applied.
     } catch (...) {
         failure = std::current_exception();
+        unknown = isOutcomeUnknown(failure);
     }
     if (!self || accountEpoch() != epoch) {
         if (failure)

@@ -2,6 +2,8 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/field_errors.h"
+#include "core/request_outcome.h"
 #include "data/inventory/fabric_sale_service.h"
 
 #include <QPointer>
@@ -21,16 +23,6 @@ QString fabricSaleLoadFailure(std::exception_ptr failure) {
     } catch (...) {
         return errorTextOf(std::current_exception());
     }
-}
-
-// Field errors are a map of field names to their messages; a refusal without them carries its body.
-bool fabricSaleHasFieldErrors(const std::optional<Json> &errors) {
-    if (!errors || !errors->is_object())
-        return false;
-    for (auto entry = errors->begin(); entry != errors->end(); ++entry)
-        if (entry.value().is_array())
-            return true;
-    return false;
 }
 
 } // namespace
@@ -116,14 +108,17 @@ QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yard
         notifyListeners();
         co_return true;
     }
+    outcomeUnknown_ = isOutcomeUnknown(failure);
     try {
         std::rethrow_exception(failure);
     } catch (const AuthException &error) {
-        if (error.outcomeUnknown) {
-            outcomeUnknown_ = true;
+        // A refusal without "errors" carries its body as its field errors: its "message" is no field.
+        Json fields = error.errors ? fieldErrorLists(*error.errors) : Json::object();
+        fields.erase("message");
+        if (outcomeUnknown_) {
             errors_ = Json{{"general", json::toStd(unknownOutcomeText)}};
-        } else if (fabricSaleHasFieldErrors(error.errors)) {
-            errors_ = *error.errors;
+        } else if (!fields.empty()) {
+            errors_ = std::move(fields);
         } else {
             // The service's own message when the refusal carries one, else the client's.
             const Json &said = error.errors ? json::field(*error.errors, "message") : Json();
@@ -135,7 +130,6 @@ QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yard
         notifyListeners();
         co_return true;
     } catch (...) {
-        outcomeUnknown_ = ActionKeys::isOutcomeUnknown(failure);
         errors_ = Json{
             {"general", json::toStd(outcomeUnknown_ ? unknownOutcomeText
                                                     : QStringLiteral("Qalad: ") + errorTextOf(failure))}};

@@ -1,7 +1,7 @@
 #include "data/inventory/stock_intake.h"
 
 #include "core/money.h"
-#include "core/pending_operations.h"
+#include "data/pending_operations.h"
 #include "core/preference_keys.h"
 #include "core/service_reads.h"
 #include "core/workflow_service.h"
@@ -415,6 +415,8 @@ const QString StockIntakeStore::unconfirmedText =
 StockIntakeStore::StockIntakeStore(std::shared_ptr<PreferenceStore> store, QString key)
     : store_(std::move(store)), key_(std::move(key)) {}
 
+StockIntakeStore::StockIntakeStore(QString key) : StockIntakeStore(preferenceStore(), std::move(key)) {}
+
 std::optional<QString> StockIntakeStore::text() const {
     const std::optional<QVariant> value = store_->value(key_);
     if (!value)
@@ -469,24 +471,20 @@ QCoro::Task<StockIntakeSendResult> StockIntakeStore::send(StockIntakeDraft draft
         result.pending.reset();
         draft.pending.reset();
         store.write(draft); // a refused write leaves the old draft, whose request is resent unchanged
-        result.message = sent.message.isEmpty() ? QStringLiteral("Shaqada lama keydin.") : sent.message;
-        co_return result;
+        break;
     case OperationOutcome::Unconfirmed:
         if (sent.status != 0) {
             // An answer came: a failing status in the service's words, or one that cannot be read.
             store.write(draft);
             result.kind = Kind::Failed;
-            if (!sent.reply)
-                result.message = QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga.");
-            else
-                result.message =
-                    sent.message.isEmpty() ? QStringLiteral("Shaqada lama keydin.") : sent.message;
-            co_return result;
         }
         break;
     case OperationOutcome::NotSent:
         break;
     }
-    result.message = unconfirmedText;
+    const OperationTexts texts{QStringLiteral("Shaqada lama keydin."),
+                               QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."),
+                               unconfirmedText};
+    result.message = operationOutcomeText(sent, texts);
     co_return result;
 }

@@ -127,6 +127,8 @@ struct StockIntakeSendResult {
 class StockIntakeStore {
 public:
     StockIntakeStore(std::shared_ptr<PreferenceStore> store, QString key);
+    // The draft kept under `key` in the program's preference store.
+    explicit StockIntakeStore(QString key);
     const QString &key() const { return key_; }
 
     // The stored text, if any (a value of another kind is read as its text form).

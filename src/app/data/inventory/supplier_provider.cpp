@@ -3,6 +3,7 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/json.h"
+#include "core/request_outcome.h"
 #include "data/inventory/supplier_service.h"
 
 #include <QPointer>
@@ -20,14 +21,15 @@ enum class SupplierSendEnd { applied, refused, unknown };
 SupplierSendEnd supplierEndOf(const std::exception_ptr &failure) {
     if (!failure)
         return SupplierSendEnd::applied;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &error) {
-        return error.outcomeUnknown ? SupplierSendEnd::unknown : SupplierSendEnd::refused;
-    } catch (const ReplyShapeError &) {
+    switch (requestOutcomeOf(failure)) {
+    case RequestOutcome::applied:
         // A reply the service sent with a success status, in a shape we cannot read.
         return SupplierSendEnd::applied;
-    } catch (...) {
+    case RequestOutcome::unknown:
+        return SupplierSendEnd::unknown;
+    case RequestOutcome::refused:
+    case RequestOutcome::notSent:
+        break;
     }
     return SupplierSendEnd::refused;
 }
@@ -57,6 +59,7 @@ QCoro::Task<> SupplierProvider::fetchSuppliers() {
     setLoading(true);
     errorMessage_.reset();
     outcomeUnknown_ = false;
+    const quint64 generation = ++listGeneration_;
     std::optional<QList<Supplier>> read;
     std::optional<QString> failure;
     try {
@@ -69,10 +72,14 @@ QCoro::Task<> SupplierProvider::fetchSuppliers() {
     }
     if (!self || accountEpoch() != epoch)
         co_return;
-    if (read)
-        suppliers_ = std::move(*read);
-    if (failure)
-        errorMessage_ = failure;
+    // A newer read, or a change the service accepted since, holds the newer list: this answer (its
+    // rows or its failure) no longer lands.
+    if (generation == listGeneration_) {
+        if (read)
+            suppliers_ = std::move(*read);
+        if (failure)
+            errorMessage_ = failure;
+    }
     setLoading(false);
 }
 
@@ -82,13 +89,14 @@ QCoro::Task<> SupplierProvider::reread(quint64 epoch) {
         co_return;
     QString token = *session;
     const QPointer<SupplierProvider> self(this);
+    const quint64 generation = ++listGeneration_;
     std::optional<QList<Supplier>> read;
     try {
         read = co_await SupplierService::getSuppliers(std::move(token));
     } catch (...) {
         // The change itself stands; the list shown stays until the next load.
     }
-    if (read && self && accountEpoch() == epoch)
+    if (read && self && accountEpoch() == epoch && generation == listGeneration_)
         suppliers_ = std::move(*read);
 }
 
@@ -118,6 +126,7 @@ QCoro::Task<bool> SupplierProvider::addSupplier(QString name, QString phone, QSt
         co_return false;
     const SupplierSendEnd end = supplierEndOf(failure);
     if (added) {
+        ++listGeneration_;
         suppliers_.append(*added);
         std::stable_sort(suppliers_.begin(), suppliers_.end(), supplierByCodeUnits);
     } else if (end != SupplierSendEnd::refused) {
@@ -161,6 +170,7 @@ QCoro::Task<bool> SupplierProvider::updateSupplier(qint64 id, QString name, QStr
         co_return false;
     const SupplierSendEnd end = supplierEndOf(failure);
     if (changed) {
+        ++listGeneration_;
         const auto at = std::find_if(suppliers_.begin(), suppliers_.end(),
                                      [id](const Supplier &supplier) { return supplier.id == id; });
         if (at != suppliers_.end())
@@ -199,6 +209,7 @@ QCoro::Task<bool> SupplierProvider::deleteSupplier(qint64 id) {
         co_return false;
     const SupplierSendEnd end = supplierEndOf(failure);
     if (end == SupplierSendEnd::applied) {
+        ++listGeneration_;
         suppliers_.removeIf([id](const Supplier &supplier) { return supplier.id == id; });
     } else {
         if (end == SupplierSendEnd::unknown) {
@@ -294,6 +305,7 @@ QCoro::Task<bool> SupplierProvider::makePayment(Json body, QString idempotencyKe
         reply ? Money::fromJson(json::field(*reply, "new_supplier_balance")) : std::nullopt;
     const bool balanceRead = end == SupplierSendEnd::applied && balance;
     if (balanceRead && supplierId) {
+        ++listGeneration_;
         const auto at = std::find_if(suppliers_.begin(), suppliers_.end(),
                                      [&](const Supplier &supplier) { return supplier.id == *supplierId; });
         if (at != suppliers_.end())
@@ -310,7 +322,7 @@ QCoro::Task<bool> SupplierProvider::makePayment(Json body, QString idempotencyKe
             co_return false;
     }
     if (end == SupplierSendEnd::unknown) {
-        errorMessage_ = changeFailureText(failure);
+        errorMessage_ = moneyOutcomeUnknownText();
         outcomeUnknown_ = true;
     }
     setLoading(false);

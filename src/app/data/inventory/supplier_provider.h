@@ -67,6 +67,8 @@ private:
     std::optional<qint64> statementSupplierId_;
     std::optional<QString> statementError_;
     QList<Supplier> suppliers_;
+    // Counts the list's reads and the accepted changes written into it: only the newest lands.
+    quint64 listGeneration_ = 0;
     int loads_ = 0;
     std::optional<QString> errorMessage_;
     QList<SupplierStatementRow> statement_;

@@ -7,7 +7,9 @@
 #include "core/api_errors.h"
 #include "core/app_config.h"
 #include "core/error_translator.h"
+#include "core/field_errors.h"
 #include "core/http_transport.h"
+#include "core/request_outcome.h"
 #include "core/workflow_service.h"
 #include "data/orders/order_draft_photos.h"
 
@@ -111,17 +113,8 @@ std::optional<QString> localRefusal(const OrderEntry &entry) {
 
 // The first field error of a 422 body, else `fallback`.
 QString firstFieldError(const Json &errors, const QString &fallback) {
-    if (!errors.is_object() || errors.empty())
-        return fallback;
-    const Json &first = errors.begin().value();
-    if (first.is_array() && !first.empty()) {
-        const Json &message = first.front();
-        return message.is_string() || message.is_number() || message.is_boolean() ? json::text(message)
-                                                                                  : json::dumpText(message);
-    }
-    if (first.is_string())
-        return json::text(first);
-    return fallback;
+    const QList<FieldError> read = fieldErrorsOf(errors);
+    return read.isEmpty() ? fallback : read.front().messages.front();
 }
 
 Judgement judgeReply(int status, const QByteArray &body) {
@@ -266,15 +259,18 @@ QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder() {
     } catch (const ApiRequestCancelled &) {
         cancelled = true;
     } catch (const NetworkFailure &error) {
-        // A time-out, or a drop once the order went out: it may have been saved.
-        unknown = error.timedOut() || error.outcomeUnknown;
+        // A time-out (part of the order may have gone out), or a drop once it went out: it may have
+        // been saved.
+        unknown = error.timedOut() || isOutcomeUnknown(std::current_exception());
         failure = unknown ? QStringLiteral("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu "
                                            "kaydsamay. Hubi liiska dalabyada intaadan mar kale keydin.")
                           : QStringLiteral("Cilad Internet: ") + error.message;
     } catch (const std::exception &error) {
         failure = QStringLiteral("Cilad Internet: ") + QString::fromUtf8(error.what());
     }
-    if (!unknown)
+    // A server error after the order went out leaves its outcome unknown as well: the save's own
+    // repeat carries the same key.
+    if (!unknown && reply.status < 500)
         keys->settle(action, nullptr);
     if (cancelled || !self || self->accountEpoch() != epoch) {
         if (self)

@@ -6,9 +6,11 @@
 #include "data/customers/customer.h"
 
 #include <platform/image_picker.h>
+#include <platform/preferences.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVariant>
 
 const QString OrderBatch::uncertainText =
     QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla dalabka; xogtiisa ha beddelin.");
@@ -119,8 +121,21 @@ QStringList OrderBatch::missingPhotos(const Json &draft) {
     return missing;
 }
 
+std::optional<OrderBatch> OrderBatch::readStored(const QString &key) {
+    const std::optional<QVariant> value = preferenceStore()->value(key);
+    if (!value)
+        return read(std::nullopt);
+    if (value->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return read(value->toString());
+}
+
+bool OrderBatch::store(const QString &key) const { return preferenceStore()->setValue(key, text()); }
+
 bool OrderBatch::recordOutcome(Json &entry, const OperationResult &result) {
-    const QString refused = QStringLiteral("Dalabka lama keydin.");
+    const OperationTexts texts{QStringLiteral("Dalabka lama keydin."),
+                               QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."),
+                               uncertainText};
     switch (result.outcome) {
     case OperationOutcome::Applied: {
         const Json &order = json::field(*result.reply, "order");
@@ -133,22 +148,14 @@ bool OrderBatch::recordOutcome(Json &entry, const OperationResult &result) {
         return false;
     }
     case OperationOutcome::Rejected:
-        entry["error"] = json::toStd(result.message.isEmpty() ? refused : result.message);
+        entry["error"] = json::toStd(operationOutcomeText(result, texts));
         entry["attempted"] = false;
         return true;
     case OperationOutcome::Unconfirmed:
-        if (result.reply)
-            entry["error"] = json::toStd(result.message.isEmpty() ? refused : result.message);
-        else if (result.status != 0)
-            entry["error"] =
-                json::toStd(QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."));
-        else
-            entry["error"] = json::toStd(uncertainText);
-        return false;
     case OperationOutcome::NotSent:
-        entry["error"] = json::toStd(result.message.isEmpty() ? uncertainText : result.message);
-        return false;
+        break;
     }
+    entry["error"] = json::toStd(operationOutcomeText(result, texts));
     return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/pending_operations.h"
 #include "data/account/user.h"
+#include "data/pending_operations.h"
 
 #include <QList>
 #include <QString>
@@ -51,6 +51,11 @@ struct OrderBatch {
     static std::optional<OrderBatch> read(const std::optional<QString> &stored);
     // {"batch_id", "entries"} as JSON text.
     QString text() const;
+    // The batch kept under `key` in the program's preference store (see read); a kept value of another
+    // kind than text is as unreadable as bad text, and stays where it is.
+    static std::optional<OrderBatch> readStored(const QString &key);
+    // Writes the batch under `key`; false when the store does not take it.
+    bool store(const QString &key) const;
 
     // True for a whole number written in digits, or a UUID-shaped text (8-4-4-4-12 hexadecimal digits).
     static bool isSafeId(const QString &id);

@@ -3,7 +3,7 @@
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
 #include "core/paged_list.h"
-#include "core/pending_operations.h"
+#include "data/pending_operations.h"
 #include "data/orders/order.h"
 #include "data/orders/order_service.h"
 

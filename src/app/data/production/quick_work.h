@@ -2,8 +2,8 @@
 
 #include "core/json_fwd.h"
 #include "core/money.h"
-#include "core/pending_operations.h"
 #include "data/account/user.h"
+#include "data/pending_operations.h"
 
 #include <QList>
 #include <QString>

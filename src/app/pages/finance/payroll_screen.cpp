@@ -518,6 +518,8 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
         *row.id, monthText, payment->accountId, payment->paymentDate.toString(QStringLiteral("yyyy-MM-dd"))));
     if (paid) {
         showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
+        // The month's paid salaries now count this one.
+        scope_.launch(loadReport(month_, branch_));
         co_return;
     }
     SalaryProvider *after = salaries_;

@@ -18,7 +18,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/kit/combo_wheel.h"
 
-#include <platform/preferences.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -316,7 +315,7 @@ QCoro::Task<> StockIntakeScreen::init() {
     draft_.operationId = workflowId();
     draft_.branchId = userBranch();
     draft_.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (const std::optional<QString> text = StockIntakeStore(preferenceStore(), storageKey_).text()) {
+    if (const std::optional<QString> text = StockIntakeStore(storageKey_).text()) {
         std::optional<StockIntakeDraft> restored = StockIntakeDraft::restore(*text);
         if (!restored) {
             // The stored text stays as it is (it may hold a request awaiting confirmation): the page
@@ -373,7 +372,7 @@ QCoro::Task<> StockIntakeScreen::init() {
 bool StockIntakeScreen::persist() {
     if (storageKey_.isEmpty())
         return false;
-    return StockIntakeStore(preferenceStore(), storageKey_).write(draft_);
+    return StockIntakeStore(storageKey_).write(draft_);
 }
 
 void StockIntakeScreen::setDraftClock(std::shared_ptr<OneShotClock> clock) {
@@ -825,7 +824,7 @@ QCoro::Task<> StockIntakeScreen::save() {
     refresh();
     StockIntakeSendResult result;
     try {
-        result = co_await scope_(StockIntakeStore(preferenceStore(), storageKey_).send(draft_, auth));
+        result = co_await scope_(StockIntakeStore(storageKey_).send(draft_, auth));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {

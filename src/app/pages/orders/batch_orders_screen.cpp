@@ -2,8 +2,8 @@
 
 #include "core/error_text.h"
 #include "core/localization.h"
-#include "core/pending_operations.h"
 #include "core/registry.h"
+#include "data/pending_operations.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
@@ -22,7 +22,6 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
-#include <platform/preferences.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -216,13 +215,7 @@ void BatchOrdersScreen::showEvent(QShowEvent *event) {
 }
 
 void BatchOrdersScreen::load() {
-    // A stored value of another kind is as unreadable as bad text, and is kept the same way.
-    const std::optional<QVariant> value = preferenceStore()->value(key_);
-    std::optional<OrderBatch> batch;
-    if (!value)
-        batch = OrderBatch::read(std::nullopt);
-    else if (value->typeId() == QMetaType::QString)
-        batch = OrderBatch::read(value->toString());
+    const std::optional<OrderBatch> batch = OrderBatch::readStored(key_);
     loading_ = false;
     if (!batch) {
         // The stored text stays where it is, for support.
@@ -241,7 +234,7 @@ void BatchOrdersScreen::persist() {
     if (loadError_)
         throw BatchDraftFailure(batchStoreFailedText);
     const OrderBatch batch{batch_, entries_};
-    if (!preferenceStore()->setValue(key_, batch.text()))
+    if (!batch.store(key_))
         throw BatchDraftFailure(batchStoreFailedText);
 }
 

@@ -3,7 +3,7 @@
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
-#include "core/pending_operations.h"
+#include "data/pending_operations.h"
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
 #include "data/production/quick_work.h"
@@ -17,7 +17,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 
-#include <platform/preferences.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -250,8 +249,7 @@ void QuickWorkScreen::init() {
     key_ = pendingKey(signedInUser(auth));
     if (!manager())
         mode_ = quickWorkAssigned;
-    const PendingOperations::Stored stored =
-        PendingOperations(preferenceStore()).read(key_, quick_work::operationPath);
+    const PendingOperations::Stored stored = PendingOperations().read(key_, quick_work::operationPath);
     if (stored.unreadable()) {
         // The stored text stays where it is: it may be the only record of an operation.
         unreadable_ = true;
@@ -505,7 +503,7 @@ QCoro::Task<> QuickWorkScreen::send() {
     refresh();
     // Stored before it leaves, and kept until the service applies or refuses it: a page closed meanwhile
     // finds it again at its next opening.
-    PendingOperations queue(preferenceStore());
+    PendingOperations queue;
     OperationResult result;
     try {
         result = co_await scope_(quick_work::send(queue, key, operation, auth));
@@ -527,21 +525,15 @@ QCoro::Task<> QuickWorkScreen::send() {
     case OperationOutcome::Rejected:
         operation_.reset();
         pending_.reset();
-        showGlobalSnackBar(result.message.isEmpty() ? QStringLiteral("Shaqada lama keydin.") : result.message,
-                           true);
         break;
     case OperationOutcome::Unconfirmed:
-        // A failing status with the service's words says them; a lost or unreadable answer cannot.
-        if (result.reply)
-            showGlobalSnackBar(
-                result.message.isEmpty() ? QStringLiteral("Shaqada lama keydin.") : result.message, true);
-        else
-            showGlobalSnackBar(quickWorkUnconfirmedText, true);
-        break;
     case OperationOutcome::NotSent:
-        showGlobalSnackBar(quickWorkUnconfirmedText, true);
         break;
     }
+    // A failing status with the service's words says them; a lost or unreadable answer cannot.
+    const OperationTexts texts{QStringLiteral("Shaqada lama keydin."), quickWorkUnconfirmedText,
+                               quickWorkUnconfirmedText};
+    showGlobalSnackBar(operationOutcomeText(result, texts), true);
     refresh();
 }
 

@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "core/latest_request.h"
 #include "core/money.h"
-#include "core/pending_operations.h"
+#include "data/pending_operations.h"
 #include "core/workflow_service.h"
 #include "data/production/quick_work.h"
 #include "ui/binding/watch.h"

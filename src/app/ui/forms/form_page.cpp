@@ -1,5 +1,6 @@
 #include "ui/forms/form_page.h"
 
+#include "core/field_errors.h"
 #include "core/json.h"
 #include "core/localization.h"
 #include "ui/kit/app_button.h"
@@ -169,14 +170,10 @@ void FormPage::keyPressEvent(QKeyEvent *event) {
 
 std::optional<QString> serviceFieldError(const QObject *context, const std::optional<Json> &errors,
                                           const QString &field) {
-    if (!errors || !errors->is_object())
+    if (!errors)
         return std::nullopt;
-    const Json &entry = json::field(*errors, json::toStd(field));
-    if (entry.is_null())
+    const QStringList messages = fieldMessagesOf(*errors, field);
+    if (messages.isEmpty())
         return std::nullopt;
-    const Json &shown = entry.is_array() ? (entry.empty() ? entry : entry.front()) : entry;
-    if (entry.is_array() && entry.empty())
-        return std::nullopt;
-    const std::optional<QString> text = json::optText(shown);
-    return appText(context, text ? *text : json::dumpText(shown));
+    return appText(context, messages.front());
 }

@@ -1,8 +1,6 @@
-#include "core/pending_operations.h"
+#include "data/pending_operations.h"
 
-#include "core/api_errors.h"
-#include "core/app_config.h"
-#include "core/http_transport.h"
+#include "core/json.h"
 
 #include <platform/preferences.h>
 
@@ -63,13 +61,7 @@ Json envelopeOf(const PendingOperation &operation) {
 
 } // namespace
 
-PendingOperation PendingOperation::ofJson(const QString &path, const Json &body) {
-    PendingOperation operation;
-    operation.id = json::text(json::field(body, "operation_id"));
-    operation.path = path;
-    operation.body = json::dump(body);
-    return operation;
-}
+PendingOperations::PendingOperations() : store_(preferenceStore()) {}
 
 PendingOperations::PendingOperations(std::shared_ptr<PreferenceStore> store) : store_(std::move(store)) {}
 
@@ -124,54 +116,22 @@ QCoro::Task<OperationResult> PendingOperations::send(QString key, PendingOperati
     co_return result;
 }
 
-QString PendingOperations::messageOf(const Json &reply) {
-    const Json &errors = json::field(reply, "errors");
-    const Json &text = json::field(reply, "message");
-    if (!errors.is_null())
-        return json::dumpText(errors);
-    if (!text.is_null())
-        return text.is_string() ? json::text(text) : json::dumpText(text);
-    return {};
+QCoro::Task<OperationResult> PendingOperations::deliver(PendingOperation operation, QString token) {
+    return deliverOperation(std::move(operation), std::move(token));
 }
 
-QCoro::Task<OperationResult> PendingOperations::deliver(PendingOperation operation, QString token) {
-    HttpRequest request;
-    request.method = operation.method;
-    request.url = serviceUrl(AppConfig::apiBase(), operation.path);
-    request.headers = {{"Accept", "application/json"},
-                       {"Content-Type", operation.contentType},
-                       {"Authorization", "Bearer " + token.toUtf8()}};
-    request.body = operation.body;
-    request.idempotencyKey = operation.id;
-    request.timeout = operation.timeout;
-    request.timeoutCoversHeadOnly = operation.timeoutCoversHeadOnly;
-    OperationResult result;
-    QByteArray body;
-    try {
-        HttpReply reply = co_await sendHttp(std::move(request));
-        result.status = reply.status;
-        body = std::move(reply.body);
-    } catch (const NetworkFailure &failure) {
-        // The transport knows whether the request went out whole: only then may it have been applied.
-        if (failure.kind == NetworkFailure::Kind::TooLarge || failure.outcomeUnknown)
-            result.outcome = OperationOutcome::Unconfirmed;
-        co_return result;
+QString operationOutcomeText(const OperationResult &result, const OperationTexts &texts) {
+    switch (result.outcome) {
+    case OperationOutcome::Applied:
+        return {};
+    case OperationOutcome::Rejected:
+        return result.message.isEmpty() ? texts.refused : result.message;
+    case OperationOutcome::Unconfirmed:
+        if (result.reply)
+            return result.message.isEmpty() ? texts.refused : result.message;
+        return result.status != 0 ? texts.unreadable : texts.unconfirmed;
+    case OperationOutcome::NotSent:
+        break;
     }
-    std::optional<Json> decoded = json::parse(body);
-    if (decoded && decoded->is_object())
-        result.reply = std::move(*decoded);
-    if (!result.reply) {
-        // An answer that cannot be read says nothing of what happened.
-        result.outcome = OperationOutcome::Unconfirmed;
-        co_return result;
-    }
-    if (result.status == 200 || result.status == 201) {
-        result.outcome = OperationOutcome::Applied;
-        co_return result;
-    }
-    result.message = messageOf(*result.reply);
-    const bool rejected =
-        result.status == 422 || json::field(*result.reply, "error_code") == Json("WORKFLOW_REJECTED");
-    result.outcome = rejected ? OperationOutcome::Rejected : OperationOutcome::Unconfirmed;
-    co_return result;
+    return result.message.isEmpty() ? texts.unconfirmed : result.message;
 }

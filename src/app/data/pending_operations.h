@@ -1,50 +1,15 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/pending_operation.h"
 
-#include <QByteArray>
-#include <QMetaType>
 #include <QString>
 
 #include <QCoroTask>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
 class PreferenceStore;
-
-// A request that changes data on the service and must never be applied twice: sent with its operation
-// id as the Idempotency-Key, and every time with the very same bytes.
-struct PendingOperation {
-    QString id;
-    QByteArray method = "POST";
-    QString path;
-    QByteArray contentType = "application/json; charset=utf-8";
-    QByteArray body;
-    std::chrono::milliseconds timeout{90000};
-    // Set for large bodies (photos): the time-out covers the sending and the answer's head only.
-    bool timeoutCoversHeadOnly = false;
-
-    // A JSON body posted to `path`; its "operation_id" is the operation's id.
-    static PendingOperation ofJson(const QString &path, const Json &body);
-};
-
-// How a send ended. Applied: the service confirmed it. Rejected: the service refused it for good, and a
-// corrected request is a new operation. Unconfirmed: it may have been applied (a lost or unreadable
-// answer, a failing status); only the same operation may be sent again. NotSent: it never left this
-// machine (the store did not take it, no connection, a file of its body is gone).
-enum class OperationOutcome { Applied, Rejected, Unconfirmed, NotSent };
-Q_DECLARE_METATYPE(OperationOutcome)
-
-struct OperationResult {
-    OperationOutcome outcome = OperationOutcome::NotSent;
-    int status = 0;            // the answer's status; 0 without an answer
-    std::optional<Json> reply; // the answer's body when it is a JSON object
-    // The service's own words for a refusal or a failing status (its field errors as JSON text, else
-    // its message); empty when it gave none.
-    QString message;
-};
 
 // The store-before-send queue: each operation is written to the preference store under a key of its
 // owner's before it is sent, and stays there until the service applies or definitely rejects it, so
@@ -55,6 +20,8 @@ struct OperationResult {
 // Nothing here resends by itself: a kept operation goes out again only when its owner sends it.
 class PendingOperations {
 public:
+    // The queue in the program's preference store.
+    PendingOperations();
     explicit PendingOperations(std::shared_ptr<PreferenceStore> store);
 
     // What a key holds: nothing, an operation, or a record that cannot be read (left as it is).
@@ -76,12 +43,24 @@ public:
     QCoro::Task<OperationResult> send(QString key, PendingOperation operation, QString token);
 
     // Sends an operation its owner keeps in a record of its own (a batch of orders keeps each order's
-    // draft, from which the same bytes are built again), and tells how it ended. Never resent here.
+    // draft, from which the same bytes are built again, and the stock intake its draft), and tells how
+    // it ended. Never resent here.
     static QCoro::Task<OperationResult> deliver(PendingOperation operation, QString token);
-
-    // The service's words in a failing answer (see OperationResult::message).
-    static QString messageOf(const Json &reply);
 
 private:
     std::shared_ptr<PreferenceStore> store_;
 };
+
+// The texts an owner of queued operations gives for what the service did not say itself.
+struct OperationTexts {
+    QString refused;     // a refusal, or a failing status, without the service's own words
+    QString unreadable;  // an answer came that cannot be read: it may have been applied
+    QString unconfirmed; // no answer came, or the request never left: only the same one may go again
+};
+
+// The one reading of how a queued operation ended, for every owner: empty when it was applied (the
+// owner says so in its own words); the service's words for a refusal or a failing status, else
+// `texts.refused`; `texts.unreadable` for an answer that cannot be read; `texts.unconfirmed` when no
+// answer came; for a request that never left, its own reason (a file of its body is gone) or
+// `texts.unconfirmed`.
+QString operationOutcomeText(const OperationResult &result, const OperationTexts &texts);

@@ -1,7 +1,7 @@
 // The store-before-send queue over real HTTP against the fake service: an operation is in the store
 // before it leaves, is sent again only as the very same bytes under the same key, ends in one of four
 // outcomes, and a torn store file costs no other operation.
-#include "core/pending_operations.h"
+#include "data/pending_operations.h"
 #include "core/workflow_service.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -242,6 +242,39 @@ private slots:
                 queue.read(QStringLiteral("pending_") + QLatin1String(id), productionPath).operation->body,
                 productionOperation(id).body);
         QCOMPARE(store->value(QStringLiteral("pending_odd")), std::optional<QVariant>(QVariant(qint64(42))));
+    }
+
+    // The one reading every owner of queued operations gives of how a send ended.
+    void outcomeTexts_data() {
+        QTest::addColumn<OperationOutcome>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        using O = OperationOutcome;
+        QTest::newRow("applied") << O::Applied << 201 << true << "" << "";
+        QTest::newRow("refused in words") << O::Rejected << 422 << true << "Ma jiro" << "Ma jiro";
+        QTest::newRow("refused without words") << O::Rejected << 422 << true << "" << "refused";
+        QTest::newRow("a failing status in words") << O::Unconfirmed << 500 << true << "Cilad" << "Cilad";
+        QTest::newRow("a failing status without words") << O::Unconfirmed << 503 << true << "" << "refused";
+        QTest::newRow("an unreadable answer") << O::Unconfirmed << 200 << false << "" << "unreadable";
+        QTest::newRow("no answer") << O::Unconfirmed << 0 << false << "" << "unconfirmed";
+        QTest::newRow("never left") << O::NotSent << 0 << false << "" << "unconfirmed";
+        QTest::newRow("never left, a file gone") << O::NotSent << 0 << false << "Sawir" << "Sawir";
+    }
+    void outcomeTexts() {
+        QFETCH(OperationOutcome, outcome);
+        QFETCH(int, status);
+        QFETCH(bool, reply);
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        OperationResult result;
+        result.outcome = outcome;
+        result.status = status;
+        if (reply)
+            result.reply = Json::object();
+        result.message = message;
+        QCOMPARE(operationOutcomeText(result, {"refused", "unreadable", "unconfirmed"}), text);
     }
 };
 

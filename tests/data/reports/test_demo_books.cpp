@@ -1,0 +1,212 @@
+// The demo keeps one set of books: one day's fixed set of money operations, made through the program's
+// holders against the seeded demo, moves every report by the same figures (the accounts, the daily
+// statement, the profit analysis, an account's statement, the withdrawals, the staff payouts, the
+// salaries paid and a supplier's statement).
+#include "core/api_client.h"
+#include "core/json.h"
+#include "core/money.h"
+#include "data/account/auth_service.h"
+#include "data/customers/customer_provider.h"
+#include "data/finance/expense_provider.h"
+#include "data/finance/finance_provider.h"
+#include "data/finance/salary_provider.h"
+#include "data/finance/salary_service.h"
+#include "data/finance/wallet_provider.h"
+#include "data/inventory/fabric_sale_provider.h"
+#include "data/inventory/supplier_provider.h"
+#include "data/orders/order_provider.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "test_main.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
+
+using fake::Json;
+
+namespace {
+
+// A figure of a report in cents; a path of keys into the answer.
+qint64 booksCents(const Json &report, std::initializer_list<const char *> path) {
+    const Json *at = &report;
+    for (const char *key : path)
+        at = &json::field(*at, key);
+    return Money::fromJson(*at).value_or(Money()).cents();
+}
+
+// Every figure the operations move, by report and figure.
+using BooksFigures = QMap<QString, qint64>;
+
+} // namespace
+
+class TestDemoBooks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    std::unique_ptr<fake::SeededService> demo;
+    QString token;
+
+    Json read(const QString &path, FormFields query = {}) {
+        ApiClient::GetOptions options;
+        options.queryParams = std::move(query);
+        const auto answer = testing::run(ApiClient::authGet(path, token, options));
+        if (!answer.value)
+            qFatal("report not read");
+        return *answer.value;
+    }
+
+    BooksFigures figures() {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const FormFields day{{"start_date", today}, {"end_date", today}};
+        BooksFigures f;
+        const Json daily = read("/reports/daily-statement", day);
+        f["daily income"] = booksCents(daily, {"summary", "total_income"});
+        f["daily orders and debts"] = booksCents(daily, {"detailed_income", "new_order_sales"}) +
+                                      booksCents(daily, {"detailed_income", "debt_recovery"});
+        f["daily fabric"] = booksCents(daily, {"detailed_income", "fabric_sales"});
+        f["daily expenses"] = booksCents(daily, {"summary", "total_op_expense"});
+        f["daily stock"] = booksCents(daily, {"summary", "total_stock_cost"});
+        f["daily salaries"] = booksCents(daily, {"summary", "total_salary"});
+        f["daily deposits"] = booksCents(daily, {"summary", "total_deposits"});
+        f["daily withdrawals"] = booksCents(daily, {"summary", "total_withdrawals"});
+        f["daily cash flow"] = booksCents(daily, {"summary", "net_cash_flow"});
+        const Json profit = read("/reports/profit-analysis", day);
+        f["profit revenue"] = booksCents(profit, {"summary", "total_revenue"});
+        f["profit fabric used"] = booksCents(profit, {"summary", "cost_of_goods_sold", "fabric_cost"});
+        f["profit labour"] = booksCents(profit, {"summary", "cost_of_goods_sold", "labor_cost"});
+        f["profit expenses"] = booksCents(profit, {"summary", "operational_expenses"});
+        f["profit net"] = booksCents(profit, {"summary", "net_profit"});
+        const Json cash = read("/reports/account-statement/1", day);
+        f["cash in"] = booksCents(cash, {"summary", "total_in"});
+        f["cash out"] = booksCents(cash, {"summary", "total_out"});
+        f["cash balance"] = booksCents(cash, {"current_balance"});
+        f["withdrawals"] = booksCents(read("/reports/withdrawals", day), {"total_withdrawn"});
+        f["staff payouts"] = booksCents(read("/wallet/all-payouts", day), {"summary", "total_payouts"});
+        f["salaries paid"] = booksCents(read("/fixed-salary", day), {"summary", "total_paid"});
+        for (const Json &account : read("/finance/accounts"))
+            if (account.value("id", Json()) == 1)
+                f["accounts page cash"] = booksCents(account, {"current_balance"});
+        const Json supplier = read("/suppliers/3/statement");
+        qint64 lines = 0;
+        for (const Json &row : json::field(supplier, "history"))
+            lines += booksCents(row, {"debit"}) - booksCents(row, {"credit"});
+        f["supplier lines"] = lines;
+        f["supplier debt"] = booksCents(supplier, {"supplier", "current_balance"});
+        return f;
+    }
+
+private slots:
+    void init() {
+        fixture = std::make_unique<testing::SessionFixture>();
+        demo = std::make_unique<fake::SeededService>(fixture->service);
+        AuthService auth;
+        const auto reply =
+            testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
+        token = json::text(*reply.value, "access_token");
+    }
+    void cleanup() {
+        demo.reset();
+        fixture.reset();
+    }
+
+    void oneDayOfMoneyAgreesInEveryReport() {
+        const BooksFigures before = figures();
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+
+        // A member of staff whose salary this month is not paid yet, and a worker with money in
+        // their wallet.
+        testing::SessionBound<SalaryProvider> salaries;
+        salaries.stub.open(token);
+        const QString month = salaryMonthText(QDate::currentDate());
+        QCoro::waitFor(salaries.fetchSalaryStatus(month, std::nullopt));
+        std::optional<SalaryStatusRow> unpaid;
+        for (const SalaryStatusRow &row : salaries.salaryStatus())
+            if (row.id && !row.paid && !unpaid)
+                unpaid = row;
+        QVERIFY(unpaid);
+        const qint64 salary = Money::parse(unpaid->fixedSalary).value_or(Money()).cents();
+        QVERIFY(salary > 0);
+        qint64 worker = 0;
+        const auto &walletCents = demo->state().walletCents;
+        for (auto it = walletCents.constBegin(); it != walletCents.constEnd(); ++it)
+            if (it.value() >= 500 && !worker)
+                worker = it.key();
+        QVERIFY(worker != 0);
+
+        // The day: every kind of money the books keep, in and out of the cash box (account 1).
+        testing::SessionBound<OrderProvider> orders;
+        orders.stub.open(token);
+        QVERIFY(!testing::run(orders.addPaymentToOrder(541, "10", 1)).error);
+        testing::SessionBound<CustomerProvider> customers;
+        customers.stub.open(token);
+        QVERIFY(*testing::run(customers.makePayment(201, 20, today, 1, "")).value);
+        testing::SessionBound<FabricSaleProvider> fabric;
+        fabric.stub.open(token);
+        QVERIFY(QCoro::waitFor(fabric.sellFabric(1001, 2, 25, 1, QString("Socoto"), std::nullopt)));
+        testing::SessionBound<SupplierProvider> suppliers;
+        suppliers.stub.open(token);
+        const Json supplierPayment{{"supplier_id", 3}, {"amount", 5}, {"payment_date", today.toStdString()},
+                                   {"financial_account_id", 1}, {"note", ""}};
+        QVERIFY(QCoro::waitFor(suppliers.makePayment(supplierPayment)));
+        testing::SessionBound<ExpenseProvider> expenses;
+        expenses.stub.open(token);
+        QVERIFY(QCoro::waitFor(
+            expenses.createExpense(11, "Kiro", Money::fromCents(2000), today, 1, std::nullopt)));
+        QVERIFY(QCoro::waitFor(salaries.paySalary(*unpaid->id, month, 1, today)));
+        testing::SessionBound<WalletProvider> wallets;
+        wallets.stub.open(token);
+        QVERIFY(QCoro::waitFor(
+            wallets.payoutWorker(worker, Money::fromCents(500), 1, "Mushaar", "", std::nullopt)));
+        testing::SessionBound<FinanceProvider> finance;
+        finance.stub.open(token);
+        QVERIFY(!testing::run(finance.transferMoney(1, 2, "", Money::fromCents(3000))).error);
+        QVERIFY(!testing::run(finance.withdrawMoney(1, "", Money::fromCents(1500))).error);
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(!testing::run(finance.deposit(1, Money::fromCents(4000), "", now)).error);
+        QVERIFY(!testing::run(finance.createAccount("Sanduuq", "Cash", std::nullopt, std::nullopt,
+                                                    Money::fromCents(2500)))
+                     .error);
+
+        const BooksFigures after = figures();
+        const qint64 staff = salary + 500;
+        const qint64 income = 1000 + 2000 + 5000; // the order, the old debt, the fabric
+        const qint64 cashOut = 500 + 2000 + staff + 3000 + 1500;
+        const BooksFigures moved{
+            {"daily income", income},
+            {"daily orders and debts", 3000},
+            {"daily fabric", 5000},
+            {"daily expenses", 2000},
+            {"daily stock", 500},
+            {"daily salaries", staff},
+            {"daily deposits", 4000},
+            {"daily withdrawals", 1500},
+            {"daily cash flow", income - 2000 - 500 - staff + 4000 - 1500},
+            {"profit revenue", income},
+            {"profit fabric used", 500},
+            {"profit labour", staff},
+            {"profit expenses", 2000},
+            {"profit net", income - 500 - staff - 2000},
+            {"cash in", income + 4000},
+            {"cash out", cashOut},
+            {"cash balance", income + 4000 - cashOut},
+            {"withdrawals", 1500},
+            {"staff payouts", staff},
+            {"salaries paid", salary},
+            {"accounts page cash", income + 4000 - cashOut},
+            {"supplier lines", -500},
+            {"supplier debt", -500},
+        };
+        for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+            QVERIFY2(after.value(it.key()) - before.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1 moved by %2, not %3")
+                                    .arg(it.key())
+                                    .arg(after.value(it.key()) - before.value(it.key()))
+                                    .arg(it.value())));
+        // Each statement adds up to what it says is owed or held.
+        QCOMPARE(after.value("supplier lines"), after.value("supplier debt"));
+        QCOMPARE(after.value("cash balance"), after.value("accounts page cash"));
+    }
+};
+
+QUORVANE_TEST(TestDemoBooks)
+#include "test_demo_books.moc"
