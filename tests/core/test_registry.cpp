@@ -144,9 +144,11 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(registry.read<ReportProvider>(), second.data());
 
-        // The branch list belongs to the session too.
-        BranchProvider *branches = registry.read<BranchProvider>();
+        // The branch list belongs to the session too (holders read only with a signed-in token).
+        fixture.service.on("POST", "/login", fake::Response::json(200, fake::Json{{"access_token", "tok-new"}, {"user", testing::ownerRecord()}}));
         fixture.service.on("GET", "/branches", fake::Response::json(200, fake::Json::array({testing::branchRecord(1, "A")})));
+        QCoro::waitFor(auth->login("252611234567", "pw"));
+        BranchProvider *branches = registry.read<BranchProvider>();
         QCoro::waitFor(branches->fetchBranches());
         QCOMPARE(branches->branches().size(), 1);
         QCoro::waitFor(auth->forceLogout());

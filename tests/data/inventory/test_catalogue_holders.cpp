@@ -124,7 +124,7 @@ private slots:
                        Response::json(200, Json::array({Json{{"id", 4}, {"name", "Dirac"}}})));
         QVERIFY(testing::run(provider.fetchProducts()).value);
         service().once("DELETE", "/products/4",
-                       Response::json(500, Json{{"message", "Exception: boom"}}).withDelay(100));
+                       Response::json(422, Json{{"message", "Exception: boom"}}).withDelay(100));
         QCoro::Task<> deletion = provider.deleteProduct(4);
         QVERIFY(provider.products().isEmpty());
         const auto outcome = testing::run(std::move(deletion));
@@ -385,8 +385,8 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, rows);
         service().once("GET", "/inventory-items", Response::json(200, Json::parse(reply.toStdString())));
-        const auto read =
-            testing::run(InventoryProvider::fetchInventoryItemsWithPagination(11, 1, QString(), "t"));
+        testing::SessionBound<InventoryProvider> provider;
+        const auto read = testing::run(provider.fetchInventoryItemsWithPagination(11, 1, QString()));
         QCOMPARE(bool(read.error), rows < 0);
         if (rows >= 0)
             QCOMPARE(read.value->items.size(), rows);
@@ -395,7 +395,7 @@ private slots:
     // Rows without a whole-number id are kept as sent, each its own row; rows with one are still held
     // once across pages.
     void itemRowsWithoutAnIdAreAppendedAsSent() {
-        InventoryProvider provider;
+        testing::SessionBound<InventoryProvider> provider;
         const Json first = Json::array({Json{{"name", "A"}}, Json{{"id", "x"}, {"name", "B"}},
                                         Json{{"id", 1.5}, {"name", "C"}}, Json{{"id", 4}, {"name", "D"}}});
         const Json second = Json::array({Json{{"name", "A"}}, Json{{"id", 4}, {"name", "D again"}},
@@ -404,9 +404,9 @@ private slots:
                        Response::json(200, Json{{"data", first}, {"current_page", 1}, {"last_page", 2}}));
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", second}, {"current_page", 2}, {"last_page", 2}}));
-        QVERIFY(testing::run(provider.fetchItems("t", 11)).value);
+        QVERIFY(testing::run(provider.fetchItems(11)).value);
         QCOMPARE(provider.items().size(), 4);
-        QVERIFY(testing::run(provider.loadMoreItems("t")).value);
+        QVERIFY(testing::run(provider.loadMoreItems()).value);
         QStringList names;
         for (const Json &row : provider.items())
             names.append(QString::fromStdString(row.value("name", std::string())));
@@ -437,8 +437,8 @@ private slots:
         Json reply = Json::parse(paging.toStdString());
         reply["data"] = catalogueGroupsPage({1, 2}, 1, 1)["data"];
         service().once("GET", "/inventory-categories", Response::json(200, reply));
-        InventoryCategoryProvider provider;
-        QVERIFY(testing::run(provider.fetchCategories("t", true)).value);
+        testing::SessionBound<InventoryCategoryProvider> provider;
+        QVERIFY(testing::run(provider.fetchCategories(true)).value);
         QCOMPARE(provider.errorMessage().has_value(), fails);
         QCOMPARE(provider.categories().size(), fails ? 0 : 2);
         if (!fails)

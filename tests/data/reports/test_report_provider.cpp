@@ -256,7 +256,7 @@ private slots:
                               Response::json(200, Json::parse(reply.toStdString())));
         CancelledOrdersPager pager;
         CancelledOrdersPager::Query query;
-        query.token = *frame.fx.auth->token();
+        query.session = frame.fx.auth;
         QVERIFY(testing::run(pager.refresh(query)).value);
         QCOMPARE(pager.error().has_value(), fails);
         QVERIFY(pager.orders().isEmpty());

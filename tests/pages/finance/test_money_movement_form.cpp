@@ -281,9 +281,9 @@ private slots:
         QTest::newRow("refused without field errors") << "422"
                                                       << "Lacag bixintan lama ogola"
                                                       << "Fadlan sax xogta:\nLacag bixintan lama ogola";
-        QTest::newRow("other failure") << "500"
-                                       << "Cilad server"
-                                       << "Cilad server";
+        // A server error after the body went out may still have moved the money: unknown, not refused.
+        QTest::newRow("server error") << "500"
+                                      << "Cilad server" << MoneyMovementForm::unknownOutcomeText;
         QTest::newRow("dropped after the body") << "drop"
                                                 << "" << MoneyMovementForm::unknownOutcomeText;
     }

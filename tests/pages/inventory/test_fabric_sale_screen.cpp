@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(fabricToast(), QString("Iibka waa la guuleystay!"));
         QVERIFY(frame.rested());
         QCOMPARE(Money::of(frame.page->historyModel()->at(0).totalAmount), Money::fromCents(cents));
-        QCoro::waitFor(finance->fetchAccounts(*fx.auth->token()));
+        QCoro::waitFor(finance->fetchAccounts());
         QCOMPARE(cashBalance() - before, Money::fromCents(cents));
     }
 

@@ -496,7 +496,7 @@ void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
     };
     QVERIFY(listed());
     const Json unpaid =
-        testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), token)).value.value();
+        testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), *fx.auth->token())).value.value();
     const OrderGroup before = OrderGroup::fromJson(unpaid);
     QCOMPARE(before.due, 45.5);
     const auto late = std::make_shared<fake::AnswerGate>();
@@ -510,7 +510,7 @@ void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
     late->release();
     // A request asked for now is answered after the late one.
     fx.service.once("GET", "/orders/999999", Response::json(404, Json{{"message", "marker"}}));
-    (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), token));
+    (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), *fx.auth->token()));
     frame.rested();
     QCOMPARE(frame.page->currentOrder().due, 0.0);
     QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));

@@ -106,10 +106,12 @@ QCoro::Task<> CommissionProvider::deleteRate(qint64 id) {
     if (!session)
         co_return;
     const QString token = *session;
-    co_await removeOptimistically(
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    QCoro::Task<> removal = removeOptimistically(
         this, &CommissionProvider::rates_, &CommissionProvider::errorMessage_,
         [id](const Json &map) { return rateHasId(map, id); },
         [token, id] { return CommissionService::deleteRate(token, id); }, [this] { return fetchRates(); });
+    co_await std::move(removal);
 }
 
 bool CommissionProvider::clearAccountData() {

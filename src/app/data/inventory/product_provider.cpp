@@ -163,10 +163,12 @@ QCoro::Task<> ProductProvider::deleteProduct(qint64 id) {
     if (!session)
         co_return;
     const QString token = *session;
-    co_await removeOptimistically(
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    QCoro::Task<> removal = removeOptimistically(
         this, &ProductProvider::products_, &ProductProvider::errorMessage_,
         [id](const Json &map) { return productHasId(map, id); },
         [token, id] { return ProductService::deleteProduct(token, id); }, [this] { return fetchProducts(); });
+    co_await std::move(removal);
 }
 
 void ProductProvider::clearErrors() {

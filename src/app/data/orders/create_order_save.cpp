@@ -113,6 +113,12 @@ std::optional<QString> localRefusal(const OrderEntry &entry) {
 
 // The first field error of a 422 body, else `fallback`.
 QString firstFieldError(const Json &errors, const QString &fallback) {
+    // Only a first field given as a text or a list speaks; any other value leaves the general message.
+    if (!errors.is_object() || errors.empty())
+        return fallback;
+    const Json &first = errors.begin().value();
+    if (!first.is_string() && !first.is_array())
+        return fallback;
     const QList<FieldError> read = fieldErrorsOf(errors);
     return read.isEmpty() ? fallback : read.front().messages.front();
 }
