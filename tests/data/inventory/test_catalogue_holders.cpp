@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/error_text.h"
 #include "data/account/auth_provider.h"
+#include "data/account/whole_list_read.h"
 #include "data/finance/commission_provider.h"
 #include "data/finance/commission_rate.h"
 #include "data/inventory/inventory_category_provider.h"
@@ -43,6 +44,14 @@ QList<qint64> catalogueMapIds(const QList<Json> &maps) {
     QList<qint64> ids;
     for (const Json &map : maps)
         ids.append(map.value("id", qint64(-1)));
+    return ids;
+}
+
+template <typename Row>
+QList<qint64> catalogueMapIds(const QList<Row> &rows) {
+    QList<qint64> ids;
+    for (const Row &row : rows)
+        ids.append(row.id);
     return ids;
 }
 

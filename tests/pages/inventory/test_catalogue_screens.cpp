@@ -487,7 +487,7 @@ private slots:
         QTRY_COMPARE(products->products().size(), 5);
         QTRY_VERIFY(!products->isLoading());
         fx.settle();
-        QCOMPARE(products->products().at(2).value("name", std::string()), std::string("Dirac"));
+        QCOMPARE(products->products().at(2).name, QString("Dirac"));
         RecordListView *view = page->shell()->view();
         const auto hideRow = [&](int row) {
             const QModelIndex index = view->model()->index(row, 0);
@@ -528,7 +528,7 @@ private slots:
         QTRY_COMPARE(frame.toast(), QString("Cilad: Server boom"));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(view->model()->rowCount(), 5);
-        QCOMPARE(products->products().at(2).value("name", std::string()), std::string("Dirac"));
+        QCOMPARE(products->products().at(2).name, QString("Dirac"));
         QVERIFY(!page->shell()->errorState()->isVisible());
         QCOMPARE(frame.requests("DELETE", "/products/3").size(), 1);
     }

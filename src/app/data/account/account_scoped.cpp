@@ -14,6 +14,8 @@ std::optional<QString> AccountScopedHolder::sessionToken() const {
     return auth_->token();
 }
 
+QString AccountScopedHolder::requestToken() const { return sessionToken().value_or(QString()); }
+
 SessionUser AccountScopedHolder::sessionUser() const { return signedInUser(auth_); }
 
 std::optional<qint64> AccountScopedHolder::selectedBranch() const {

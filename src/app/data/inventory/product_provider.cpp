@@ -7,74 +7,27 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
-namespace {
-
-bool productHasId(const Json &map, qint64 id) {
-    const Json &value = json::field(map, "id");
-    return value.is_number_integer() && value.get<qint64>() == id;
+WholeListFields<ProductProvider, Product> ProductProvider::listFields() {
+    return {&ProductProvider::products_, &ProductProvider::loading_, &ProductProvider::errorMessage_,
+            &ProductProvider::request_};
 }
-
-} // namespace
 
 QCoro::Task<> ProductProvider::fetchProducts() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
-    const QPointer<ProductProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    const quint64 number = ++request_;
-    loading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-    std::optional<QList<Json>> read;
-    std::optional<QString> failure;
-    try {
-        const Json reply = co_await ProductService::getProducts(std::move(token));
-        QList<Json> products;
-        for (const Json &entry : reply)
-            products.append(entry);
-        read = std::move(products);
-    } catch (...) {
-        failure = failureText(std::current_exception(), ExceptionPrefix::every);
-    }
-    if (!self || self->accountEpoch() != epoch || self->request_ != number)
-        co_return;
-    products_ = read.value_or(QList<Json>());
-    errorMessage_ = failure;
-    loading_ = false;
-    notifyListeners();
-}
-
-QCoro::Task<> ProductProvider::rereadAfterWrite(quint64 epoch) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    const QPointer<ProductProvider> self(this);
-    const quint64 number = ++request_;
-    std::optional<QList<Json>> read;
-    try {
-        const Json reply = co_await ProductService::getProducts(std::move(token));
-        QList<Json> products;
-        for (const Json &entry : reply)
-            products.append(entry);
-        read = std::move(products);
-    } catch (...) {
-        // The write itself succeeded; the list shows the stored product after the next load.
-    }
-    if (!self || self->accountEpoch() != epoch || self->request_ != number || !read)
-        co_return;
-    products_ = *read;
+    QCoro::Task<> read =
+        readWholeList(this, listFields(), [token] { return ProductService::getProducts(token); });
+    co_await std::move(read);
 }
 
 QCoro::Task<bool> ProductProvider::addProduct(QString name, double consumablesCost) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<ProductProvider> self(this);
     const quint64 epoch = accountEpoch();
     loading_ = true;
@@ -92,9 +45,12 @@ QCoro::Task<bool> ProductProvider::addProduct(QString name, double consumablesCo
         co_return false;
     if (!failure && created) {
         ++request_; // a load on its way holds the list from before
-        products_.append(*created);
+        if (const std::optional<Product> product = readRecord<Product>(*created))
+            products_.append(*product);
     } else if (!failure) {
-        co_await rereadAfterWrite(epoch);
+        QCoro::Task<> reread = rereadWholeList(this, listFields(), epoch,
+                                               [token] { return ProductService::getProducts(token); });
+        co_await std::move(reread);
         if (!self || self->accountEpoch() != epoch)
             co_return false;
     }
@@ -107,10 +63,9 @@ QCoro::Task<bool> ProductProvider::addProduct(QString name, double consumablesCo
 
 QCoro::Task<bool> ProductProvider::updateProduct(qint64 id, QString name, bool isActive,
                                                  double consumablesCost) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<ProductProvider> self(this);
     const quint64 epoch = accountEpoch();
     loading_ = true;
@@ -129,14 +84,19 @@ QCoro::Task<bool> ProductProvider::updateProduct(qint64 id, QString name, bool i
         co_return false;
     if (!failure && updated) {
         ++request_;
-        for (Json &map : products_) {
-            if (productHasId(map, id)) {
-                map = *updated;
-                break;
-            }
+        const auto held = std::find_if(products_.begin(), products_.end(),
+                                       [id](const Product &product) { return product.id == id; });
+        if (held != products_.end()) {
+            // A reply that cannot be read as a product leaves no product to show in its place.
+            if (const std::optional<Product> product = readRecord<Product>(*updated))
+                *held = *product;
+            else
+                products_.erase(held);
         }
     } else if (!failure) {
-        co_await rereadAfterWrite(epoch);
+        QCoro::Task<> reread = rereadWholeList(this, listFields(), epoch,
+                                               [token] { return ProductService::getProducts(token); });
+        co_await std::move(reread);
         if (!self || self->accountEpoch() != epoch)
             co_return false;
     }
@@ -159,14 +119,13 @@ void ProductProvider::recordFailure(std::exception_ptr failure) {
 }
 
 QCoro::Task<> ProductProvider::deleteProduct(qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    const QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    const QString token = *session;
     // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
     QCoro::Task<> removal = removeOptimistically(
         this, &ProductProvider::products_, &ProductProvider::errorMessage_,
-        [id](const Json &map) { return productHasId(map, id); },
+        [id](const Product &product) { return product.id == id; },
         [token, id] { return ProductService::deleteProduct(token, id); }, [this] { return fetchProducts(); });
     co_await std::move(removal);
 }

@@ -2,6 +2,8 @@
 
 #include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/account/whole_list_read.h"
+#include "data/inventory/product.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +21,9 @@ class ProductProvider : public AccountScopedHolder {
 public:
     using AccountScopedHolder::AccountScopedHolder;
 
-    // The catalogue as the service sent it, one product map each, in its order; empty until loaded
-    // and after a failed load.
-    const QList<Json> &products() const { return products_; }
+    // The catalogue in the service's order (a product map that cannot be read is left out); empty
+    // until loaded and after a failed load.
+    const QList<Product> &products() const { return products_; }
     // A load, add or update runs.
     bool isLoading() const { return loading_; }
     // The text of the last failure, every "Exception: " taken out; none after a successful load, add
@@ -35,10 +37,10 @@ public:
     // Creates a product and appends it; true when stored. A stored product whose reply holds no
     // product map is still stored: the catalogue is read again instead. Never throws.
     QCoro::Task<bool> addProduct(QString name, double consumablesCost);
-    // Changes a product and puts the reply in place of its map (the catalogue is read again when the
+    // Changes a product and puts the reply in its place (the catalogue is read again when the
     // reply holds no product map). Never throws.
     QCoro::Task<bool> updateProduct(qint64 id, QString name, bool isActive, double consumablesCost);
-    // Hides a product: its map leaves the list at once and comes back in its place when the service
+    // Hides a product: it leaves the list at once and comes back in its place when the service
     // refuses, which then raises a plain error carrying errorMessage().
     QCoro::Task<> deleteProduct(qint64 id);
     // Forgets the last failure and field errors; notifies.
@@ -48,12 +50,11 @@ protected:
     bool clearAccountData() override;
 
 private:
-    // The catalogue read afresh after a write whose reply could not be read; failures stay quiet.
-    QCoro::Task<> rereadAfterWrite(quint64 epoch);
+    static WholeListFields<ProductProvider, Product> listFields();
     // A refused or failed write: the service's field errors and message, or the failure's text.
     void recordFailure(std::exception_ptr failure);
 
-    QList<Json> products_;
+    QList<Product> products_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
     std::optional<Json> errors_;

@@ -236,13 +236,8 @@ void AddCommissionScreen::refresh() {
     const bool busy = saving_ || (rates && rates->isLoading());
     QList<AppChoiceField::Choice> choices;
     if (products) {
-        for (const Json &map : products->products()) {
-            try {
-                const Product product = Product::fromJson(map); // offered or hidden
-                choices.append({product.id, product.name});
-            } catch (const ReplyShapeError &) {
-            }
-        }
+        for (const Product &product : products->products()) // offered or hidden
+            choices.append({product.id, product.name});
     }
     const std::optional<qint64> chosen = form_->choice(rateProductField);
     form_->setChoices(rateProductField, choices, productsLoading);

@@ -29,18 +29,6 @@ const QString productCostField = QStringLiteral("consumables_cost");
 
 QIcon productPageIcon() { return kitIcon(KitIcon::store); }
 
-QList<Product> readListedProducts(const QList<Json> &maps) {
-    QList<Product> products;
-    for (const Json &map : maps) {
-        try {
-            products.append(Product::fromJson(map));
-        } catch (const ReplyShapeError &) {
-            // A product that cannot be read cannot be edited or hidden: it is not listed.
-        }
-    }
-    return products;
-}
-
 } // namespace
 
 ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
@@ -96,7 +84,7 @@ void ProductListScreen::redraw() {
     const ProductProvider *provider = products_;
     if (!provider)
         return;
-    model_->setRows(readListedProducts(provider->products()));
+    model_->setRows(provider->products());
     QString error;
     if (provider->errorMessage() && provider->products().isEmpty()) {
         TextParams v0;

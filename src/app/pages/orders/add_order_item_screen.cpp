@@ -518,13 +518,7 @@ void AddOrderItemScreen::refreshProducts() {
     QList<Product> catalogue;
     bool failed = catalogueFailed_;
     if (ProductProvider *provider = products_) {
-        for (const Json &map : provider->products()) {
-            try {
-                catalogue.append(Product::fromJson(map));
-            } catch (const std::exception &) {
-                // A product the catalogue cannot describe is not offered.
-            }
-        }
+        catalogue = provider->products();
         failed = failed || provider->errorMessage().has_value();
     }
     offered_ = offeredProducts(catalogue, selectedProduct_);
