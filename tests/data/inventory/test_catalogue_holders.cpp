@@ -116,10 +116,10 @@ private slots:
 
     // A rate whose id is a text is left out; the others are still read.
     void anUnreadableRateIsLeftOut() {
-        const QList<Json> maps{Json{{"id", 1}, {"task_type", "Tolmo"}},
-                               Json{{"id", "2"}, {"task_type", "Tolmo"}},
-                               Json{{"id", 3}, {"task_type", "Feynuus"}}};
-        const QList<CommissionRate> rates = CommissionRate::readAll(maps);
+        const Json maps =
+            Json::array({Json{{"id", 1}, {"task_type", "Tolmo"}}, Json{{"id", "2"}, {"task_type", "Tolmo"}},
+                         Json{{"id", 3}, {"task_type", "Feynuus"}}});
+        const QList<CommissionRate> rates = readEachRecord<CommissionRate>(maps);
         QCOMPARE(rates.size(), 2);
         QCOMPARE(rates.at(0).id, 1);
         QCOMPARE(rates.at(1).id, 3);

@@ -7,54 +7,24 @@
 
 #include <QPointer>
 
-namespace {
-
-bool rateHasId(const Json &map, qint64 id) {
-    const Json &value = json::field(map, "id");
-    return value.is_number_integer() && value.get<qint64>() == id;
+WholeListFields<CommissionProvider, CommissionRate> CommissionProvider::listFields() {
+    return {&CommissionProvider::rates_, &CommissionProvider::loading_, &CommissionProvider::errorMessage_,
+            &CommissionProvider::request_};
 }
-
-QList<Json> rateMaps(const Json &reply) {
-    QList<Json> rows;
-    for (const Json &entry : reply)
-        rows.append(entry);
-    return rows;
-}
-
-} // namespace
 
 QCoro::Task<> CommissionProvider::fetchRates() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
-    const QPointer<CommissionProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    const quint64 number = ++request_;
-    loading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-    std::optional<QList<Json>> read;
-    std::optional<QString> failure;
-    try {
-        const Json reply = co_await CommissionService::getRates(std::move(token));
-        read = rateMaps(reply);
-    } catch (...) {
-        failure = failureText(std::current_exception(), ExceptionPrefix::every);
-    }
-    if (!self || self->accountEpoch() != epoch || self->request_ != number)
-        co_return;
-    rates_ = read.value_or(QList<Json>());
-    errorMessage_ = failure;
-    loading_ = false;
-    notifyListeners();
+    QCoro::Task<> read =
+        readWholeList(this, listFields(), [token] { return CommissionService::getRates(token); });
+    co_await std::move(read);
 }
 
 QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType, double amount) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<CommissionProvider> self(this);
     const quint64 epoch = accountEpoch();
     loading_ = true;
@@ -81,20 +51,15 @@ QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType
         }
     } else if (created) {
         ++request_; // a load on its way holds the list from before
-        rates_.append(*created);
+        if (const std::optional<CommissionRate> rate = readRecord<CommissionRate>(*created))
+            rates_.append(*rate);
     } else {
         // Stored, but the reply holds no rate: the list is read again instead.
-        const quint64 number = ++request_;
-        std::optional<QList<Json>> read;
-        try {
-            const Json reply = co_await CommissionService::getRates(token);
-            read = rateMaps(reply);
-        } catch (...) {
-        }
+        QCoro::Task<> reread = rereadWholeList(this, listFields(), epoch,
+                                               [token] { return CommissionService::getRates(token); });
+        co_await std::move(reread);
         if (!self || self->accountEpoch() != epoch)
             co_return false;
-        if (read && request_ == number)
-            rates_ = *read;
     }
     loading_ = false;
     notifyListeners();
@@ -102,14 +67,13 @@ QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType
 }
 
 QCoro::Task<> CommissionProvider::deleteRate(qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    const QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    const QString token = *session;
     // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
     QCoro::Task<> removal = removeOptimistically(
         this, &CommissionProvider::rates_, &CommissionProvider::errorMessage_,
-        [id](const Json &map) { return rateHasId(map, id); },
+        [id](const CommissionRate &rate) { return rate.id == id; },
         [token, id] { return CommissionService::deleteRate(token, id); }, [this] { return fetchRates(); });
     co_await std::move(removal);
 }

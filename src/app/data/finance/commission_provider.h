@@ -2,6 +2,8 @@
 
 #include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/account/whole_list_read.h"
+#include "data/finance/commission_rate.h"
 
 #include <QList>
 #include <QString>
@@ -18,8 +20,8 @@ class CommissionProvider : public AccountScopedHolder {
 public:
     using AccountScopedHolder::AccountScopedHolder;
 
-    // The rates as the service sent them, one map each, in its order.
-    const QList<Json> &rates() const { return rates_; }
+    // The rates in the service's order (a rate map that cannot be read is left out).
+    const QList<CommissionRate> &rates() const { return rates_; }
     // A load or an add runs.
     bool isLoading() const { return loading_; }
     // The last failure's text, every "Exception: " taken out (a refused add: the service's message).
@@ -40,7 +42,9 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QList<Json> rates_;
+    static WholeListFields<CommissionProvider, CommissionRate> listFields();
+
+    QList<CommissionRate> rates_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
     std::optional<Json> errors_;

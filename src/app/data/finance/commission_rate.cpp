@@ -48,15 +48,3 @@ CommissionRate CommissionRate::fromJson(const Json &map) {
         rate.branchName = rateNestedName(map, "branch");
     return rate;
 }
-
-QList<CommissionRate> CommissionRate::readAll(const QList<Json> &maps) {
-    QList<CommissionRate> rates;
-    for (const Json &map : maps) {
-        try {
-            rates.append(fromJson(map));
-        } catch (const ReplyShapeError &) {
-            // A rate the list cannot name or delete is not shown; the others are.
-        }
-    }
-    return rates;
-}

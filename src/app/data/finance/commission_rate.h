@@ -25,8 +25,6 @@ struct CommissionRate {
     // "commission_amount" (0 when absent, null or no number); the names from the nested "product"
     // and "branch" maps, the branch's "Dhammaan Laamaha" when there is no "branch".
     static CommissionRate fromJson(const Json &map);
-    // The rates of `maps` in their order; a map that cannot be read is left out.
-    static QList<CommissionRate> readAll(const QList<Json> &maps);
 
     // The names do not count.
     bool operator==(const CommissionRate &other) const {

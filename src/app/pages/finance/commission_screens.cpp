@@ -59,7 +59,7 @@ QList<CommissionRate> CommissionListScreen::shownRates() const {
         return {};
     const QString query = searchText().trimmed().toLower();
     QList<CommissionRate> shown;
-    for (const CommissionRate &rate : CommissionRate::readAll(provider->rates())) {
+    for (const CommissionRate &rate : provider->rates()) {
         const QString task = appText(this, rate.taskType);
         if (query.isEmpty() || rate.productName.value_or(QString()).toLower().contains(query) ||
             task.toLower().contains(query) || rate.branchName.value_or(QString()).toLower().contains(query))
