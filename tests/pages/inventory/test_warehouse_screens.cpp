@@ -5,6 +5,7 @@
 #include "core/localization.h"
 #include "data/inventory/inventory_category_provider.h"
 #include "data/inventory/inventory_provider.h"
+#include "data/inventory/stock_purchase.h"
 #include "data/inventory/stock_purchase_provider.h"
 #include "data/inventory/supplier_provider.h"
 #include "pages/inventory/inventory_hub_screen.h"
@@ -135,8 +136,8 @@ private slots:
         QTRY_COMPARE(frame.gets("/stock-purchases").size(), before + 1);
         QCOMPARE(frame.gets("/stock-purchases").last().query.queryItemValue("q"), QString("Xam"));
         QTRY_VERIFY(!purchases->isLoading());
-        for (const Json &row : purchases->purchases())
-            QVERIFY(row["supplier"]["name"] == Json("Xamar Textiles"));
+        for (const StockPurchase &row : purchases->purchases())
+            QCOMPARE(row.supplierName, std::optional<QString>("Xamar Textiles"));
 
         search->selectAll();
         QTest::keyClick(search, Qt::Key_Delete);
@@ -260,7 +261,7 @@ private slots:
         QFETCH(QString, day);
         QWidget context;
         context.setProperty("language", "so");
-        const Json purchase = purchaseRow(Json::parse(row.toStdString()));
+        const StockPurchase purchase = StockPurchase::fromJson(purchaseRow(Json::parse(row.toStdString())));
         const RecordCard card = StockPurchaseListScreen::cardOf(purchase, true, &context);
         QCOMPARE(card.title, title);
         QCOMPARE(card.trailingText, day);

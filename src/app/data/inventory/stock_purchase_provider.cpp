@@ -1,32 +1,24 @@
 #include "data/inventory/stock_purchase_provider.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
 #include "data/inventory/stock_purchase_service.h"
 
-#include <QHash>
-
 #include <algorithm>
-
-// A row without an integer id is not merged with another row.
-qint64 StockPurchaseProvider::rowId(const Json &row) {
-    const Json &id = json::field(row, "id");
-    if (id.is_number_integer())
-        return id.get<qint64>();
-    return -static_cast<qint64>(qHash(QByteArray::fromStdString(row.dump())) & 0x7fffffff) - 1;
-}
 
 StockPurchaseProvider::StockPurchaseProvider(QObject *parent)
     : AccountScopedHolder(parent), purchases_(
                                        [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
                                            return readPage(page, std::move(cancellation));
                                        },
-                                       rowId) {
-    purchases_.setOnPageApplied([this](const Page<Json> &page, bool) { currentPage_ = page.currentPage; });
+                                       [](const StockPurchase &row) { return row.key; }) {
+    purchases_.setOnPageApplied(
+        [this](const Page<StockPurchase> &page, bool) { currentPage_ = page.currentPage; });
     connect(&purchases_, &PagedListBase::changed, this, &StockPurchaseProvider::notifyListeners);
 }
 
-QCoro::Task<Page<Json>> StockPurchaseProvider::readPage(int page,
-                                                        std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<StockPurchase>>
+StockPurchaseProvider::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
     const Json reply = co_await StockPurchaseService::getPurchases(
         token_, branchId_, endDate_, page, search_, startDate_, std::move(cancellation));
     const Json &rows = json::field(reply, "data");
@@ -35,21 +27,20 @@ QCoro::Task<Page<Json>> StockPurchaseProvider::readPage(int page,
     const Json &last = json::field(reply, "last_page");
     if (!last.is_number_integer())
         throw ReplyShapeError("stock purchases: \"last_page\" is not an integer");
-    Page<Json> read;
+    Page<StockPurchase> read;
     read.currentPage = page;
     read.lastPage = static_cast<int>(std::clamp<qint64>(last.get<qint64>(), 1, service::maxPagingNumber));
     for (const Json &row : rows)
-        read.items.append(row);
+        read.items.append(StockPurchase::fromJson(row));
     co_return read;
 }
 
 QCoro::Task<> StockPurchaseProvider::fetchPurchases(std::optional<qint64> branchId,
                                                     std::optional<QDate> endDate, QString search,
                                                     bool refresh, std::optional<QDate> startDate) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     token_ = std::move(token);
     if (refresh) {
         branchId_ = branchId;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/json_fwd.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
+#include "data/inventory/stock_purchase.h"
 
 #include <QDate>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-// The stock purchase history: the purchase maps as the service sent them, page by page, with the
+// The stock purchase history: the purchases as the service sent them, page by page, with the
 // filters of the last refresh. Like every holder of business data, it empties with a change of
 // account, so the next person to sign in never sees the previous account's purchases.
 //
@@ -25,13 +25,10 @@ class StockPurchaseProvider : public AccountScopedHolder {
 public:
     explicit StockPurchaseProvider(QObject *parent = nullptr);
 
-    // A row's "id"; a row without an integer id is told apart by its content.
-    static qint64 rowId(const Json &row);
-
     bool isLoading() const { return purchases_.isLoading(); }
     bool isLoadingMore() const { return purchases_.isLoadingMore(); }
     // The rows loaded so far, in the order of the replies.
-    const QList<Json> &purchases() const { return purchases_.items(); }
+    const QList<StockPurchase> &purchases() const { return purchases_.items(); }
     const std::optional<QDate> &startDate() const { return startDate_; }
     const std::optional<QDate> &endDate() const { return endDate_; }
     const std::optional<qint64> &branchId() const { return branchId_; }
@@ -53,7 +50,7 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<Page<Json>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
+    QCoro::Task<Page<StockPurchase>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
 
     QString token_;
     std::optional<qint64> branchId_;
@@ -61,5 +58,5 @@ private:
     std::optional<QDate> endDate_;
     QString search_;
     int currentPage_ = 1;
-    PagedList<Json> purchases_;
+    PagedList<StockPurchase> purchases_;
 };

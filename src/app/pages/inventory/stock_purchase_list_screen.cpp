@@ -24,26 +24,6 @@ namespace {
 
 constexpr qint64 purchasesEveryBranch = 0;
 
-// The name under `key`'s map, none when the map or its name is missing.
-std::optional<QString> purchaseNameOf(const Json &row, const char *key) {
-    const Json &map = json::field(row, key);
-    if (!map.is_object())
-        return std::nullopt;
-    return json::optText(json::field(map, "name"));
-}
-
-// "purchase_date" as dd/MM/yyyy: the day the text carries, with or without a time; the text itself
-// when it cannot be read.
-QString purchaseDayText(const Json &row) {
-    const QString text = json::text(json::field(row, "purchase_date"));
-    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : text;
-}
-
-QString purchaseStatusOf(const Json &row) {
-    return json::optText(json::field(row, "payment_status")).value_or(QStringLiteral("pending"));
-}
-
 } // namespace
 
 BusinessTone StockPurchaseListScreen::statusTone(const QString &status) {
@@ -57,32 +37,27 @@ BusinessTone StockPurchaseListScreen::statusTone(const QString &status) {
     return BusinessTone::neutral;
 }
 
-RecordCard StockPurchaseListScreen::cardOf(const Json &row, bool owner, const QWidget *context) {
+RecordCard StockPurchaseListScreen::cardOf(const StockPurchase &row, bool owner, const QWidget *context) {
     RecordCard card;
-    const QString invoice =
-        json::optText(json::field(row, "purchase_invoice_no")).value_or(json::text(json::field(row, "id")));
-    card.title = QStringLiteral("#") + invoice;
+    card.title = QStringLiteral("#") + row.invoice;
     card.avatarIcon = kitIcon(KitIcon::receipt);
-    card.trailingText = purchaseDayText(row);
-    const QString supplier =
-        purchaseNameOf(row, "supplier").value_or(appText(context, QStringLiteral("Unknown Supplier")));
+    card.trailingText = row.dayText();
+    const QString supplier = row.supplierName.value_or(appText(context, QStringLiteral("Unknown Supplier")));
     card.lines.append({kitIcon(KitIcon::store),
                        appText(context, QStringLiteral("Sup: {v0}"), {{QStringLiteral("v0"), supplier}})});
     if (owner)
-        card.lines.append(
-            {QIcon(), appText(context, QStringLiteral("Branch: {v0}"),
-                              {{QStringLiteral("v0"), purchaseNameOf(row, "branch").value_or(QString())}})});
-    card.lines.append(
-        {QIcon(), purchaseNameOf(row, "item").value_or(appText(context, QStringLiteral("Multiple Items")))});
+        card.lines.append({QIcon(), appText(context, QStringLiteral("Branch: {v0}"),
+                                            {{QStringLiteral("v0"), row.branchName.value_or(QString())}})});
+    card.lines.append({QIcon(), row.itemName.value_or(appText(context, QStringLiteral("Multiple Items")))});
     return card;
 }
 
-QList<RecordCardBadge> StockPurchaseListScreen::badgesOf(const Json &row, const QWidget *context) {
-    const QString status = purchaseStatusOf(row);
+QList<RecordCardBadge> StockPurchaseListScreen::badgesOf(const StockPurchase &row, const QWidget *context) {
+    const QString &status = row.paymentStatus;
     QList<RecordCardBadge> badges;
     badges.append({appText(context, status).toUpper(), QIcon(), statusTone(status)});
-    const std::optional<Money> total = Money::fromJson(json::field(row, "total_cost"));
-    const std::optional<Money> paid = Money::fromJson(json::field(row, "amount_paid"));
+    const std::optional<Money> &total = row.totalCost;
+    const std::optional<Money> &paid = row.amountPaid;
     badges.append({format::money(total.value_or(Money())), kitIcon(KitIcon::money), BusinessTone::neutral});
     if (total && paid && *paid < *total)
         badges.append({appText(context, QStringLiteral("Due: ${v0}"),
@@ -95,11 +70,11 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("stockPurchaseListScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    model_ = new RecordListModel<Json>(
-        [this](const Json &row) { return cardOf(row, signedInUser(auth_).isOwner(), this); },
-        &StockPurchaseProvider::rowId, this);
-    model_->setLineCount([this](const Json &) { return signedInUser(auth_).isOwner() ? 3 : 2; });
-    model_->setBadges([this](const Json &row) { return badgesOf(row, this); });
+    model_ = new RecordListModel<StockPurchase>(
+        [this](const StockPurchase &row) { return cardOf(row, signedInUser(auth_).isOwner(), this); },
+        [](const StockPurchase &row) { return row.key; }, this);
+    model_->setLineCount([this](const StockPurchase &) { return signedInUser(auth_).isOwner() ? 3 : 2; });
+    model_->setBadges([this](const StockPurchase &row) { return badgesOf(row, this); });
 
     auto *filters = new QWidget;
     auto *filterLayout = new QHBoxLayout(filters);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_fwd.h"
+#include "data/inventory/stock_purchase.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
@@ -37,9 +37,9 @@ public:
     // (caution), "pending" red (warning), any other grey (neutral).
     static BusinessTone statusTone(const QString &status);
     // The card of a purchase row as `context`'s language shows it; `owner` adds the branch line.
-    static RecordCard cardOf(const Json &row, bool owner, const QWidget *context);
+    static RecordCard cardOf(const StockPurchase &row, bool owner, const QWidget *context);
     // Its badges: the status in capitals, the total, and the amount due when anything is.
-    static QList<RecordCardBadge> badgesOf(const Json &row, const QWidget *context);
+    static QList<RecordCardBadge> badgesOf(const StockPurchase &row, const QWidget *context);
 
     ListPageShell *shell() const { return shell_; }
     AppChoiceField *branchField() const { return branchField_; }
@@ -61,7 +61,7 @@ private:
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;
     Watched<StockPurchaseProvider> purchases_;
-    RecordListModel<Json> *model_;
+    RecordListModel<StockPurchase> *model_;
     ListPageShell *shell_;
     AppChoiceField *branchField_;
     QToolButton *dateButton_;
