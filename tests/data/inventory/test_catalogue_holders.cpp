@@ -11,6 +11,7 @@
 #include "data/inventory/inventory_provider.h"
 #include "data/inventory/product.h"
 #include "data/inventory/product_provider.h"
+#include "data/inventory/stock_item_row.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "test_main.h"
@@ -53,6 +54,13 @@ QList<qint64> catalogueMapIds(const QList<Row> &rows) {
     for (const Row &row : rows)
         ids.append(row.id);
     return ids;
+}
+
+QList<qint64> catalogueMapIds(const QList<StockItemRow> &rows) {
+    QList<Json> maps;
+    for (const StockItemRow &row : rows)
+        maps.append(row.map);
+    return catalogueMapIds(maps);
 }
 
 } // namespace
@@ -307,6 +315,34 @@ private slots:
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{2}));
     }
 
+    // What the item list and its form read from a row: the group with "category_id" over its id (a
+    // text id is not taken), no group without a "category" map, and no id for a row whose id is no
+    // whole number.
+    void itemRowsReadWhatTheFormShows() {
+        const StockItemRow grouped =
+            StockItemRow::fromJson(Json{{"id", 5},
+                                        {"name", "Maro"},
+                                        {"unit", "yard"},
+                                        {"category_id", 41},
+                                        {"category", Json{{"id", 40}, {"name", "Dhar"}}},
+                                        {"branch", Json{{"id", 11}}}});
+        QCOMPARE(grouped.key(), 5);
+        QVERIFY(grouped.group);
+        QCOMPARE(grouped.group->id, 41);
+        QCOMPARE(grouped.groupName, std::optional<QString>("Dhar"));
+        QVERIFY(grouped.hasBranchMap);
+        QVERIFY(!grouped.branchName);
+        const StockItemRow textGroupId = StockItemRow::fromJson(
+            Json{{"id", 6}, {"category_id", "41"}, {"category", Json{{"id", 40}, {"name", "Dhar"}}}});
+        QCOMPARE(textGroupId.group->id, 40);
+        const StockItemRow loose =
+            StockItemRow::fromJson(Json{{"id", "7"}, {"name", 12}, {"category_id", 41}, {"branch_id", "11"}});
+        QVERIFY(!loose.id);
+        QCOMPARE(loose.name, QString("12"));
+        QVERIFY(!loose.group && !loose.groupName);
+        QVERIFY(!loose.branchId && !loose.hasBranchMap);
+    }
+
     // An update writes the reply's keys over the row; an update of a row not held reloads page 1 of
     // the same branch and search.
     void itemUpdates() {
@@ -317,12 +353,24 @@ private slots:
                            Json{{"data", Json::array({Json{{"id", 5}, {"name", "A"}, {"unit", "yard"}}})}}));
         QVERIFY(testing::run(provider.fetchItems(12, "A")).value);
         service().once("PUT", "/inventory-items/5", Response::json(200, Json{{"name", "B"}, {"extra", 1}}));
-        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "B"}}, 5)).value, std::optional<bool>(true));
-        QVERIFY(provider.items().at(0) == (Json{{"id", 5}, {"name", "B"}, {"unit", "yard"}, {"extra", 1}}));
+        QCOMPARE(
+            testing::run(provider.updateItem(
+                             StockItemChange{.name = "B", .groupId = 41, .branchId = 12, .unit = "yard"}, 5))
+                .value,
+            std::optional<bool>(true));
+        QCOMPARE(service().last().body,
+                 QByteArray(R"({"name":"B","category_id":41,"branch_id":12,"unit":"yard"})"));
+        QVERIFY(provider.items().at(0).map ==
+                (Json{{"id", 5}, {"name", "B"}, {"unit", "yard"}, {"extra", 1}}));
+        QCOMPARE(provider.items().at(0).name, QString("B"));
         service().once("PUT", "/inventory-items/9", Response::json(200, Json{{"id", 9}}));
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 9}}})}}));
-        QCOMPARE(testing::run(provider.updateItem(Json{{"name", "C"}}, 9)).value, std::optional<bool>(true));
+        QCOMPARE(
+            testing::run(provider.updateItem(
+                             StockItemChange{.name = "C", .groupId = 41, .branchId = 12, .unit = "yard"}, 9))
+                .value,
+            std::optional<bool>(true));
         QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
         QCOMPARE(service().last().query.queryItemValue("search"), QString("A"));
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{9}));
@@ -353,13 +401,14 @@ private slots:
         QVERIFY(testing::run(provider.fetchItems(12)).value);
         service().once("PUT", "/inventory-items/5",
                        status ? Response::json(status, reply) : Response::dropped());
-        const auto outcome = testing::run(provider.updateItem(Json{{"name", "B"}}, 5));
+        const auto outcome = testing::run(provider.updateItem(
+            StockItemChange{.name = "B", .groupId = 41, .branchId = 12, .unit = "yard"}, 5));
         QCOMPARE(outcome.value, std::optional<bool>(false));
         QVERIFY(provider.errors());
         QVERIFY2(*provider.errors() == errors, provider.errors()->dump().c_str());
         QVERIFY(!provider.isLoading());
         QCOMPARE(provider.items().size(), 1);
-        QVERIFY(provider.items().at(0) == row);
+        QVERIFY(provider.items().at(0).map == row);
         QCOMPARE(service().count("/inventory-items/5"), 1);
         QCOMPARE(service().count("/inventory-items"), 1); // nothing read again
     }
@@ -417,8 +466,8 @@ private slots:
         QCOMPARE(provider.items().size(), 4);
         QVERIFY(testing::run(provider.loadMoreItems()).value);
         QStringList names;
-        for (const Json &row : provider.items())
-            names.append(QString::fromStdString(row.value("name", std::string())));
+        for (const StockItemRow &row : provider.items())
+            names.append(row.name);
         QCOMPARE(names, (QStringList{"A", "B", "C", "D", "A", "E"}));
     }
 

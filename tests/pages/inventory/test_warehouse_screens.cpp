@@ -5,6 +5,7 @@
 #include "core/localization.h"
 #include "data/inventory/inventory_category_provider.h"
 #include "data/inventory/inventory_provider.h"
+#include "data/inventory/stock_item_row.h"
 #include "data/inventory/stock_purchase.h"
 #include "data/inventory/stock_purchase_provider.h"
 #include "data/inventory/supplier_provider.h"
@@ -296,7 +297,9 @@ private slots:
         listed.id = 12;
         listed.name = QStringLiteral("Laanta Jigjiga Yar");
         const QList<Branch> owners{listed};
-        QCOMPARE(InventoryListScreen::branchLabel(Json::parse(row.toStdString()), owners, 31), label);
+        QCOMPARE(InventoryListScreen::branchLabel(StockItemRow::fromJson(Json::parse(row.toStdString())),
+                                                  owners, 31),
+                 label);
     }
 
     // A row of unit "roll" offers Yard, Mitir, Set, Roll; a row without a group is tagged "No Category"
@@ -304,7 +307,8 @@ private slots:
     void itemFormUnitsAndGroup() {
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
-        const Json row{{"id", 5}, {"name", "Xarig"}, {"unit", "roll"}, {"branch_id", 11}};
+        const StockItemRow row =
+            StockItemRow::fromJson(Json{{"id", 5}, {"name", "Xarig"}, {"unit", "roll"}, {"branch_id", 11}});
         QCOMPARE(InventoryListScreen::groupLabel(row), QString("No Category"));
         QCOMPARE(InventoryItemDialog::unitsFor(row), QStringList({"yard", "mitir", "set", "roll"}));
         auto *dialog = new InventoryItemDialog(row, fx.auth->branches());
@@ -330,12 +334,13 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         QTRY_VERIFY(!fx.auth->branches().isEmpty());
-        const Json row{{"id", 1001},
-                       {"name", "Maro Cad 1"},
-                       {"unit", "yard"},
-                       {"branch_id", 11},
-                       {"category_id", 41},
-                       {"category", Json{{"id", 41}, {"name", "Maro"}}}};
+        const StockItemRow row =
+            StockItemRow::fromJson(Json{{"id", 1001},
+                                        {"name", "Maro Cad 1"},
+                                        {"unit", "yard"},
+                                        {"branch_id", 11},
+                                        {"category_id", 41},
+                                        {"category", Json{{"id", 41}, {"name", "Maro"}}}});
         const QString groupsPath = QStringLiteral("/inventory-categories");
         const int asked = fx.service.count(groupsPath);
         auto *dialog = new InventoryItemDialog(row, fx.auth->branches());
@@ -414,12 +419,13 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         QTRY_VERIFY(!fx.auth->branches().isEmpty());
-        const Json row{{"id", 1001},
-                       {"name", "Maro Cad 1"},
-                       {"unit", "yard"},
-                       {"branch_id", 11},
-                       {"category_id", 41},
-                       {"category", Json{{"id", 41}, {"name", "Maro"}}}};
+        const StockItemRow row =
+            StockItemRow::fromJson(Json{{"id", 1001},
+                                        {"name", "Maro Cad 1"},
+                                        {"unit", "yard"},
+                                        {"branch_id", 11},
+                                        {"category_id", 41},
+                                        {"category", Json{{"id", 41}, {"name", "Maro"}}}});
         const QPointer<InventoryItemDialog> dialog = new InventoryItemDialog(row, fx.auth->branches());
         fx.navigator->showDialog(dialog);
         fx.settle();

@@ -50,34 +50,26 @@ InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branc
 
 const QString InventoryProvider::deleteFailedText = QStringLiteral("Lama tirtiri karin agabka");
 
-namespace {
-
-qint64 itemRowId(const Json &row) {
-    const Json &id = json::field(row, "id");
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
-} // namespace
-
 InventoryProvider::InventoryProvider(QObject *parent)
     : AccountScopedHolder(parent), items_(
                                        [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
                                            return readPage(page, std::move(cancellation));
                                        },
-                                       itemRowId) {
+                                       [](const StockItemRow &row) { return row.key(); }) {
     // A row without a whole-number id is kept as the service sent it, not folded into another.
-    items_.setKeyless([](const Json &row) { return !json::field(row, "id").is_number_integer(); });
+    items_.setKeyless([](const StockItemRow &row) { return !row.id; });
     connect(&items_, &PagedListBase::changed, this, &InventoryProvider::notifyListeners);
 }
 
 // A page of the list. A first page without "data" has no rows and keeps the last page known; with
 // "data" but without "last_page" it is the only page. A next page without a whole-number "last_page"
 // still brings its rows; the last page known stays.
-QCoro::Task<Page<Json>> InventoryProvider::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<StockItemRow>> InventoryProvider::readPage(int page,
+                                                            std::shared_ptr<ApiCancellation> cancellation) {
     const int knownLastPage = items_.lastPage();
     const Json reply = co_await InventoryService::getInventoryItems(branchId_, query_, token_, page,
                                                                     std::move(cancellation));
-    Page<Json> read;
+    Page<StockItemRow> read;
     read.currentPage = page;
     const Json &rows = json::field(reply, "data");
     if (rows.is_null() && page == 1) {
@@ -87,7 +79,7 @@ QCoro::Task<Page<Json>> InventoryProvider::readPage(int page, std::shared_ptr<Ap
     if (!rows.is_array())
         throw ReplyShapeError("inventory items: \"data\" is not a list");
     for (const Json &row : rows)
-        read.items.append(row);
+        read.items.append(StockItemRow::fromJson(row));
     const Json &last = json::field(reply, "last_page");
     if (last.is_number_integer())
         read.lastPage = static_cast<int>(std::clamp<qint64>(last.get<qint64>(), 1, service::maxPagingNumber));
@@ -101,10 +93,9 @@ QCoro::Task<Page<Json>> InventoryProvider::readPage(int page, std::shared_ptr<Ap
 }
 
 QCoro::Task<> InventoryProvider::fetchItems(std::optional<qint64> branchId, QString query) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     token_ = std::move(token);
     branchId_ = branchId;
     query_ = std::move(query);
@@ -113,21 +104,19 @@ QCoro::Task<> InventoryProvider::fetchItems(std::optional<qint64> branchId, QStr
 }
 
 QCoro::Task<> InventoryProvider::loadMoreItems() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     if (items_.isLoadingMore() || !items_.hasMore())
         co_return;
     token_ = std::move(token);
     co_await items_.loadMore();
 }
 
-QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+QCoro::Task<bool> InventoryProvider::updateItem(StockItemChange change, qint64 id) {
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<InventoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     updating_ = true;
@@ -135,7 +124,7 @@ QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id) {
     std::optional<Json> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await InventoryService::updateInventoryItem(std::move(body), id, token);
+        reply = co_await InventoryService::updateInventoryItem(change.toJson(), id, token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -157,30 +146,36 @@ QCoro::Task<bool> InventoryProvider::updateItem(Json body, qint64 id) {
         notifyListeners();
         co_return false;
     }
-    const QList<Json> &rows = items_.items();
-    const auto held = std::find_if(rows.cbegin(), rows.cend(),
-                                   [id](const Json &row) { return json::field(row, "id") == Json(id); });
+    const QList<StockItemRow> &rows = items_.items();
+    const auto held = std::find_if(rows.cbegin(), rows.cend(), [id](const StockItemRow &row) {
+        return json::field(row.map, "id") == Json(id);
+    });
     if (held == rows.cend()) {
         co_await fetchItems(branchId_, query_);
         if (!self || self->accountEpoch() != epoch)
             co_return true;
     } else {
-        Json patched = *held;
+        Json patched = held->map;
         if (reply->is_object())
             for (const auto &[key, value] : reply->items())
                 patched[key] = value;
-        items_.replaceFirst(patched);
+        items_.replaceFirst(StockItemRow::fromJson(std::move(patched)));
     }
     updating_ = false;
     notifyListeners();
     co_return true;
 }
 
+std::optional<QString> InventoryProvider::generalError() const {
+    if (!errors_ || !errors_->is_object() || !errors_->contains("general"))
+        return std::nullopt;
+    return json::text(json::field(*errors_, "general"));
+}
+
 QCoro::Task<> InventoryProvider::deleteItem(qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     const QPointer<InventoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     try {

@@ -6,6 +6,7 @@
 #include "core/service_reads.h"
 #include "data/account/account_scoped.h"
 #include "data/inventory/inventory_item.h"
+#include "data/inventory/stock_item_row.h"
 
 #include <QList>
 #include <QString>
@@ -28,13 +29,15 @@ public:
 
     explicit InventoryProvider(QObject *parent = nullptr);
 
-    // The item maps of the pages loaded, in the service's order.
-    const QList<Json> &items() const { return items_.items(); }
+    // The items of the pages loaded, in the service's order.
+    const QList<StockItemRow> &items() const { return items_.items(); }
     // A fresh load or an update runs.
     bool isLoading() const { return updating_ || items_.isLoading(); }
     bool isLoadingMore() const { return items_.isLoadingMore(); }
     // The field errors of the last failed update; "general" holds the text of any other failure.
     const std::optional<Json> &errors() const { return errors_; }
+    // The text under "general" of errors(), none when the last update failed on its fields or worked.
+    std::optional<QString> generalError() const;
     int lastPage() const { return items_.lastPage(); }
     // The text of the last failed list load (fresh or next page), none after a load that worked.
     const std::optional<QString> &loadError() const { return items_.error(); }
@@ -50,7 +53,7 @@ public:
     QCoro::Task<> loadMoreItems();
     // Changes an item and writes the reply's keys over its row (page 1 of the same list is read again
     // when the row is not held); false with errors() set when it failed.
-    QCoro::Task<bool> updateItem(Json body, qint64 id);
+    QCoro::Task<bool> updateItem(StockItemChange change, qint64 id);
     // Deletes an item and removes its rows; raises deleteFailedText when the service refuses.
     QCoro::Task<> deleteItem(qint64 id);
 
@@ -68,12 +71,12 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<Page<Json>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
+    QCoro::Task<Page<StockItemRow>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
 
     QString token_;
     QString query_;
     std::optional<qint64> branchId_;
     bool updating_ = false;
     std::optional<Json> errors_;
-    PagedList<Json> items_;
+    PagedList<StockItemRow> items_;
 };

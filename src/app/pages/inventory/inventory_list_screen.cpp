@@ -38,18 +38,6 @@ const QString itemGroupField = QStringLiteral("category_id");
 const QString itemBranchField = QStringLiteral("branch_id");
 const QString itemUnitField = QStringLiteral("unit");
 
-qint64 inventoryRowId(const Json &row) {
-    const Json &id = json::field(row, "id");
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
-std::optional<qint64> inventoryRowNumber(const Json &row, const char *key) {
-    const Json &value = json::field(row, key);
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
-}
-
 // The group menu's search: page 1 of the groups matching `text`, read afresh by the holder, listed by
 // name with their ids. It holds what it uses, as it may outlive the form.
 QCoro::Task<QList<SearchPicker::Entry>> inventoryGroupEntries(QPointer<InventoryCategoryProvider> provider,
@@ -67,20 +55,15 @@ QCoro::Task<QList<SearchPicker::Entry>> inventoryGroupEntries(QPointer<Inventory
 
 } // namespace
 
-QString InventoryListScreen::groupLabel(const Json &row) {
-    const Json &group = json::field(row, "category");
-    if (group.is_object())
-        if (const std::optional<QString> name = json::optText(json::field(group, "name")))
-            return *name;
-    return QStringLiteral("No Category");
+QString InventoryListScreen::groupLabel(const StockItemRow &row) {
+    return row.groupName.value_or(QStringLiteral("No Category"));
 }
 
-QString InventoryListScreen::branchLabel(const Json &row, const QList<Branch> &ownerBranches,
+QString InventoryListScreen::branchLabel(const StockItemRow &row, const QList<Branch> &ownerBranches,
                                          std::optional<qint64> currentBranch) {
-    const Json &branch = json::field(row, "branch");
-    if (branch.is_object())
-        return json::optText(json::field(branch, "name")).value_or(QStringLiteral("-"));
-    const std::optional<qint64> id = inventoryRowNumber(row, "branch_id");
+    if (row.hasBranchMap)
+        return row.branchName.value_or(QStringLiteral("-"));
+    const std::optional<qint64> id = row.branchId;
     if (id)
         for (const Branch &known : ownerBranches)
             if (known.id == *id)
@@ -94,23 +77,22 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("inventoryListScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    model_ = new RecordListModel<Json>(
-        [this](const Json &row) {
+    model_ = new RecordListModel<StockItemRow>(
+        [this](const StockItemRow &row) {
             const AuthProvider *auth = auth_;
             const QList<Branch> branches = auth ? auth->branches() : QList<Branch>();
             const std::optional<qint64> current = auth ? auth->selectedBranchId() : std::nullopt;
             RecordCard card;
-            card.title = json::text(json::field(row, "name"));
+            card.title = row.name;
             card.avatarIcon = kitIcon(KitIcon::folderOpen);
             card.lines.append({kitIcon(KitIcon::store), appText(this, branchLabel(row, branches, current))});
-            const QString unit = json::text(json::field(row, "unit"));
-            card.lines.append({kitIcon(KitIcon::ruler), appText(this, unit)});
+            card.lines.append({kitIcon(KitIcon::ruler), appText(this, row.unit)});
             card.hasMenu = signedInUser(auth_).isOwner();
             return card;
         },
-        inventoryRowId, this);
-    model_->setLineCount([](const Json &) { return 2; });
-    model_->setBadges([this](const Json &row) {
+        [](const StockItemRow &row) { return row.key(); }, this);
+    model_->setLineCount([](const StockItemRow &) { return 2; });
+    model_->setBadges([this](const StockItemRow &row) {
         return QList<RecordCardBadge>{{appText(this, groupLabel(row)), QIcon(), BusinessTone::primary}};
     });
 
@@ -151,7 +133,7 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     params.rowActions = [this](int row) {
         if (!signedInUser(auth_).isOwner())
             return QList<ListPageShell::RowAction>();
-        const Json item = model_->at(row);
+        const StockItemRow item = model_->at(row);
         return QList<ListPageShell::RowAction>{{QStringLiteral("Wax ka Beddel"), kitIcon(KitIcon::edit),
                                                 [this, item] { scope_.launch(editItem(item)); }},
                                                {QStringLiteral("Tirtir Agab"), kitIcon(KitIcon::deleteBin),
@@ -255,7 +237,7 @@ QCoro::Task<> InventoryListScreen::loadMore() {
     co_await scope_(provider->loadMoreItems());
 }
 
-QCoro::Task<> InventoryListScreen::editItem(Json row) {
+QCoro::Task<> InventoryListScreen::editItem(StockItemRow row) {
     const AuthProvider *auth = auth_;
     Navigator *navigator = Navigator::of(this);
     if (!auth || !auth->isSignedIn() || !navigator || !signedInUser(auth_).isOwner())
@@ -279,15 +261,15 @@ QCoro::Task<> InventoryListScreen::editItem(Json row) {
         showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo kaydiyay!")));
 }
 
-QCoro::Task<> InventoryListScreen::deleteItem(Json row) {
+QCoro::Task<> InventoryListScreen::deleteItem(StockItemRow row) {
     const AuthProvider *auth = auth_;
     Navigator *navigator = Navigator::of(this);
     if (!auth || !auth->isSignedIn() || !navigator || !signedInUser(auth_).isOwner())
         co_return;
-    const qint64 id = inventoryRowId(row);
+    const qint64 id = row.key();
     QString title = appText(this, QStringLiteral("Tirtir Agab"));
     QString message = appText(this, QStringLiteral("Ma hubtaa inaad tirtirto agabka \"{v0}\"?"),
-                              {{QStringLiteral("v0"), json::text(json::field(row, "name"))}});
+                              {{QStringLiteral("v0"), row.name}});
     QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
     QString no = appText(this, QStringLiteral("MAYA"));
     // A click beside the question does not answer it.
@@ -311,9 +293,9 @@ QCoro::Task<> InventoryListScreen::deleteItem(Json row) {
 
 // ---- the item form
 
-QStringList InventoryItemDialog::unitsFor(const Json &row) {
+QStringList InventoryItemDialog::unitsFor(const StockItemRow &row) {
     QStringList units{QStringLiteral("yard"), QStringLiteral("mitir"), QStringLiteral("set")};
-    const QString own = json::text(json::field(row, "unit"));
+    const QString &own = row.unit;
     if (!own.isEmpty() && !units.contains(own))
         units.append(own);
     return units;
@@ -323,21 +305,11 @@ QString InventoryItemDialog::unitText(const QString &unit) {
     return unit.isEmpty() ? unit : unit.left(1).toUpper() + unit.mid(1);
 }
 
-InventoryItemDialog::InventoryItemDialog(Json row, QList<Branch> ownerBranches, QWidget *parent)
+InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBranches, QWidget *parent)
     : QWidget(parent), row_(std::move(row)), ownerBranches_(std::move(ownerBranches)) {
     setObjectName(QStringLiteral("inventoryItemDialog"));
     units_ = unitsFor(row_);
-    const Json &group = json::field(row_, "category");
-    if (group.is_object()) {
-        try {
-            group_ = InventoryCategory::fromJson(group);
-        } catch (const std::exception &) {
-            group_.reset();
-        }
-    }
-    if (group_ && !json::field(row_, "category_id").is_null())
-        if (const std::optional<qint64> id = inventoryRowNumber(row_, "category_id"))
-            group_->id = *id;
+    group_ = row_.group;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
@@ -390,7 +362,7 @@ InventoryItemDialog::InventoryItemDialog(Json row, QList<Branch> ownerBranches, 
                             return QStringLiteral("Fadlan geli magac");
                         return std::nullopt;
                     }},
-                   json::text(json::field(row_, "name")));
+                   row_.name);
     form_->addChoice(itemGroupField,
                      {.label = QStringLiteral("Qaybta / group-ka *"),
                       .icon = kitIcon(KitIcon::folderOpen),
@@ -419,12 +391,12 @@ InventoryItemDialog::InventoryItemDialog(Json row, QList<Branch> ownerBranches, 
                      {.label = QStringLiteral("Laanta"),
                       .icon = kitIcon(KitIcon::store),
                       .required = QStringLiteral("Fadlan dooro laanta")},
-                     branches, inventoryRowNumber(row_, "branch_id"));
+                     branches, row_.branchId);
     form_->setFieldShown(itemBranchField, !ownerBranches_.isEmpty());
     QList<AppChoiceField::Choice> units;
     for (qsizetype i = 0; i < units_.size(); ++i)
         units.append({static_cast<qint64>(i + 1), unitText(units_.at(i))});
-    const qsizetype own = units_.indexOf(json::text(json::field(row_, "unit")));
+    const qsizetype own = units_.indexOf(row_.unit);
     form_->addChoice(itemUnitField,
                      {.label = QStringLiteral("Halbeegga *"),
                       .icon = kitIcon(KitIcon::ruler),
@@ -491,17 +463,17 @@ QCoro::Task<> InventoryItemDialog::save() {
     InventoryProvider *provider = items_;
     if (!provider)
         co_return;
-    Json body{{"name", json::toStd(form_->text(itemNameField))},
-              {"category_id", *group},
-              {"branch_id", *branch},
-              {"unit", json::toStd(units_.at(*unit - 1))}};
-    const qint64 id = inventoryRowId(row_);
+    StockItemChange change{.name = form_->text(itemNameField),
+                           .groupId = *group,
+                           .branchId = *branch,
+                           .unit = units_.at(*unit - 1)};
+    const qint64 id = row_.key();
     // A new attempt: the line of the last failure goes until this one has its answer.
     setErrorText(QString());
     setSaving(true);
     bool done = false;
     try {
-        done = co_await scope_(provider->updateItem(std::move(body), id));
+        done = co_await scope_(provider->updateItem(std::move(change), id));
     } catch (const PageClosed &) {
         throw;
     } catch (...) {
@@ -518,9 +490,7 @@ QCoro::Task<> InventoryItemDialog::save() {
     }
     // The line under the fields says this failure only: field errors leave it empty.
     const InventoryProvider *after = items_;
-    const bool general =
-        after && after->errors() && after->errors()->is_object() && after->errors()->contains("general");
-    setErrorText(general ? json::text(json::field(*after->errors(), "general")) : QString());
+    setErrorText(after ? after->generalError().value_or(QString()) : QString());
     refresh();
     form_->focusFirstError();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/json.h"
 #include "data/account/branch.h"
 #include "data/inventory/inventory_item.h"
+#include "data/inventory/stock_item_row.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/page_scope.h"
@@ -42,11 +42,11 @@ public:
     explicit InventoryListScreen(QWidget *parent = nullptr);
 
     // The group tag: the "name" of the row's "category", "No Category" without one (a source text).
-    static QString groupLabel(const Json &row);
+    static QString groupLabel(const StockItemRow &row);
     // The branch label (a source text, or the branch's name): the row's "branch" map's name ("-"
     // without one); else the name of the owner's branch with the row's "branch_id"; else
     // "Laantaada" for the current branch; else "Lama Yaqaan".
-    static QString branchLabel(const Json &row, const QList<Branch> &ownerBranches,
+    static QString branchLabel(const StockItemRow &row, const QList<Branch> &ownerBranches,
                                std::optional<qint64> currentBranch);
 
     ListPageShell *shell() const { return shell_; }
@@ -60,12 +60,12 @@ private:
     QCoro::Task<> loadInitialData();
     QCoro::Task<> search();
     QCoro::Task<> loadMore();
-    QCoro::Task<> editItem(Json row);
-    QCoro::Task<> deleteItem(Json row);
+    QCoro::Task<> editItem(StockItemRow row);
+    QCoro::Task<> deleteItem(StockItemRow row);
 
     Watched<AuthProvider> auth_;
     Watched<InventoryProvider> items_;
-    RecordListModel<Json> *model_;
+    RecordListModel<StockItemRow> *model_;
     ListPageShell *shell_;
     QPushButton *refreshButton_;
     QLabel *branchHint_;
@@ -81,10 +81,10 @@ private:
 class InventoryItemDialog : public QWidget, public FormHost {
     Q_OBJECT
 public:
-    InventoryItemDialog(Json row, QList<Branch> ownerBranches, QWidget *parent = nullptr);
+    InventoryItemDialog(StockItemRow row, QList<Branch> ownerBranches, QWidget *parent = nullptr);
 
     // The units offered for a row: yard, mitir, set, and the row's own unit when it is another.
-    static QStringList unitsFor(const Json &row);
+    static QStringList unitsFor(const StockItemRow &row);
     // A unit as the list shows it: its first letter in upper case.
     static QString unitText(const QString &unit);
 
@@ -117,7 +117,7 @@ private:
     void chooseGroup(qint64 id, const QString &name);
     QCoro::Task<> save();
 
-    Json row_;
+    StockItemRow row_;
     QList<Branch> ownerBranches_;
     QStringList units_;
     std::optional<InventoryCategory> group_;
