@@ -158,6 +158,35 @@ private slots:
         QVERIFY(provider.statement().isEmpty());
     }
 
+    // A statement row reads its amount from "credit" for a payment and from "debit" for anything else,
+    // as a number or a numeric text; a row without a reference has none.
+    void statementRows() {
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        const Json history =
+            Json::array({Json{{"type", "Payment"},
+                              {"credit", "40.50"},
+                              {"debit", 0},
+                              {"ref", "PAY-1"},
+                              {"date", "2026-03-04"}},
+                         Json{{"type", "Purchase"}, {"credit", 99}, {"debit", 120}, {"ref", nullptr}},
+                         Json{{"type", "payment"}, {"credit", 5}, {"debit", "abc"}, {"ref", 7}}});
+        service().once("GET", "/suppliers/1/statement", Response::json(200, Json{{"history", history}}));
+        QCoro::waitFor(provider.fetchStatement(1));
+        const QList<SupplierStatementRow> &rows = provider.statement();
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows.at(0).isPayment);
+        QCOMPARE(rows.at(0).amount, std::optional<Money>(Money::fromCents(4050)));
+        QCOMPARE(rows.at(0).ref, std::optional<QString>("PAY-1"));
+        QCOMPARE(rows.at(0).date, QString("2026-03-04"));
+        QVERIFY(!rows.at(1).isPayment);
+        QCOMPARE(rows.at(1).amount, std::optional<Money>(Money::fromCents(12000)));
+        QVERIFY(!rows.at(1).ref);
+        QVERIFY(!rows.at(2).isPayment); // the type is matched as sent
+        QVERIFY(!rows.at(2).amount);
+        QCOMPARE(rows.at(2).ref, std::optional<QString>("7"));
+    }
+
     // A list read started before a payment answers after it, with the debt as it stood: it does not
     // put the old debt back; neither does a read overtaken by a newer read.
     void onlyTheNewestListReadLands_data() {

@@ -75,3 +75,14 @@ Json Supplier::toJson() const {
     map["current_balance"] = currentBalance.toDouble();
     return map;
 }
+
+SupplierStatementRow SupplierStatementRow::fromJson(const Json &map) {
+    SupplierStatementRow row;
+    const Json &ref = json::field(map, "ref");
+    if (!ref.is_null())
+        row.ref = json::text(ref);
+    row.date = json::text(json::field(map, "date"));
+    row.isPayment = json::text(json::field(map, "type")) == QLatin1String("Payment");
+    row.amount = Money::fromJson(json::field(map, row.isPayment ? "credit" : "debit"));
+    return row;
+}

@@ -33,6 +33,16 @@ struct Supplier {
     }
 };
 
-// One movement on a supplier's account as the service sends it ("type", "credit", "debit", "date",
-// "ref"), kept as a map.
-using SupplierStatementRow = Json;
+// One movement on a supplier's account: a purchase raises the debt, a payment lowers it.
+struct SupplierStatementRow {
+    std::optional<QString> ref; // the text form of "ref"; none when it is absent or null
+    QString date;               // the text form of "date", as sent
+    bool isPayment = false;     // "type" is "Payment"
+    // "credit" for a payment, "debit" otherwise: a number or a numeric text, none for anything else.
+    std::optional<Money> amount;
+
+    // Never throws: every key has its fallback above.
+    static SupplierStatementRow fromJson(const Json &map);
+
+    bool operator==(const SupplierStatementRow &other) const = default;
+};

@@ -50,10 +50,9 @@ QString SupplierProvider::changeFailureText(std::exception_ptr failure) {
 }
 
 QCoro::Task<> SupplierProvider::fetchSuppliers() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     setLoading(true);
@@ -84,10 +83,9 @@ QCoro::Task<> SupplierProvider::fetchSuppliers() {
 }
 
 QCoro::Task<> SupplierProvider::reread(quint64 epoch) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 generation = ++listGeneration_;
     std::optional<QList<Supplier>> read;
@@ -102,10 +100,9 @@ QCoro::Task<> SupplierProvider::reread(quint64 epoch) {
 
 QCoro::Task<bool> SupplierProvider::addSupplier(QString name, QString phone, QString address,
                                                 std::optional<qint64> branchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -146,10 +143,9 @@ QCoro::Task<bool> SupplierProvider::addSupplier(QString name, QString phone, QSt
 
 QCoro::Task<bool> SupplierProvider::updateSupplier(qint64 id, QString name, QString phone, QString address,
                                                    std::optional<qint64> branchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -190,10 +186,9 @@ QCoro::Task<bool> SupplierProvider::updateSupplier(qint64 id, QString name, QStr
 }
 
 QCoro::Task<bool> SupplierProvider::deleteSupplier(qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     errorMessage_.reset();
@@ -226,10 +221,9 @@ QCoro::Task<bool> SupplierProvider::deleteSupplier(qint64 id) {
 }
 
 QCoro::Task<> SupplierProvider::fetchStatement(qint64 supplierId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     const quint64 generation = ++statementGeneration_;
@@ -263,10 +257,9 @@ QCoro::Task<> SupplierProvider::fetchStatement(qint64 supplierId) {
 }
 
 QCoro::Task<bool> SupplierProvider::makePayment(Json body, QString idempotencyKey) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<SupplierProvider> self(this);
     const quint64 epoch = accountEpoch();
     ++loads_;

@@ -68,7 +68,7 @@ QCoro::Task<QList<SupplierStatementRow>> SupplierService::getSupplierStatement(Q
     for (const Json &row : history) {
         if (!row.is_object())
             throw ReplyShapeError("supplier statement: a row is not a map");
-        rows.append(row);
+        rows.append(SupplierStatementRow::fromJson(row));
     }
     co_return rows;
 }

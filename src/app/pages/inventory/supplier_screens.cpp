@@ -333,13 +333,12 @@ QCoro::Task<> AddEditSupplierScreen::saveSupplier() {
 
 // ---- the detail page
 
-QString SupplierDetailScreen::rowTitle(const Json &row) {
-    const Json &ref = json::field(row, "ref");
-    return ref.is_null() ? QStringLiteral("Dhaqdhaqaaq") : json::text(ref);
+QString SupplierDetailScreen::rowTitle(const SupplierStatementRow &row) {
+    return row.ref.value_or(QStringLiteral("Dhaqdhaqaaq"));
 }
 
-std::optional<QString> SupplierDetailScreen::rowDate(const Json &row) {
-    const QString text = json::text(json::field(row, "date"));
+std::optional<QString> SupplierDetailScreen::rowDate(const SupplierStatementRow &row) {
+    const QString &text = row.date;
     // The day the text carries, without a change of time zone.
     const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid() ||
@@ -348,15 +347,11 @@ std::optional<QString> SupplierDetailScreen::rowDate(const Json &row) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-bool SupplierDetailScreen::isPayment(const Json &row) {
-    return json::text(json::field(row, "type")) == QLatin1String("Payment");
-}
+bool SupplierDetailScreen::isPayment(const SupplierStatementRow &row) { return row.isPayment; }
 
-QString SupplierDetailScreen::rowAmount(const Json &row) {
-    const Json &value = json::field(row, isPayment(row) ? "credit" : "debit");
-    const std::optional<Money> amount = Money::fromJson(value);
-    const QString sign = isPayment(row) ? QStringLiteral("- $") : QStringLiteral("+ $");
-    return sign + amount.value_or(Money()).text();
+QString SupplierDetailScreen::rowAmount(const SupplierStatementRow &row) {
+    const QString sign = row.isPayment ? QStringLiteral("- $") : QStringLiteral("+ $");
+    return sign + row.amount.value_or(Money()).text();
 }
 
 SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
@@ -462,7 +457,7 @@ void SupplierDetailScreen::redraw() {
         return;
     }
     const ColorScheme &c = kit::colors(this);
-    for (const Json &row : provider->statement()) {
+    for (const SupplierStatementRow &row : provider->statement()) {
         auto *card = new QFrame(rows_);
         card->setObjectName(QStringLiteral("supplier-statement-row"));
         card->setFrameShape(QFrame::StyledPanel);

@@ -102,10 +102,10 @@ public:
 
     // A statement row's title, date line (yyyy-MM-dd as the text carries it, none when unreadable)
     // and amount ("-" for a payment's credit, "+" for any other row's debit; 0.00 when not a number).
-    static QString rowTitle(const Json &row);
-    static std::optional<QString> rowDate(const Json &row);
-    static QString rowAmount(const Json &row);
-    static bool isPayment(const Json &row);
+    static QString rowTitle(const SupplierStatementRow &row);
+    static std::optional<QString> rowDate(const SupplierStatementRow &row);
+    static QString rowAmount(const SupplierStatementRow &row);
+    static bool isPayment(const SupplierStatementRow &row);
 
     Supplier shown() const;
     DetailPageFrame *frame() const { return frame_; }
