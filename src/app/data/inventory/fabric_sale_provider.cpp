@@ -7,6 +7,7 @@
 #include "data/inventory/fabric_sale_service.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <utility>
 
@@ -62,10 +63,9 @@ QCoro::Task<> FabricSaleProvider::fetchSalesHistory(bool isRefresh, QString sear
                                                     std::optional<QString> startDate,
                                                     std::optional<QString> endDate,
                                                     std::optional<qint64> branchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     if (!isRefresh && (!history_.hasMore() || history_.isLoadingMore() || history_.isLoading()))
         co_return;
     query_ =
@@ -79,10 +79,9 @@ QCoro::Task<> FabricSaleProvider::fetchSalesHistory(bool isRefresh, QString sear
 QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yards, double pricePerYard,
                                                  qint64 accountId, std::optional<QString> customerName,
                                                  std::optional<qint64> buyerBranchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<FabricSaleProvider> self(this);
     const quint64 epoch = accountEpoch();
     submitting_ = true;
@@ -148,4 +147,18 @@ bool FabricSaleProvider::clearAccountData() {
     totalRevenue_ = 0;
     keys_->clear();
     return held;
+}
+
+std::optional<QString> FabricSaleProvider::errorLineOf(const std::optional<Json> &errors) {
+    if (!errors || !errors->is_object() || errors->empty())
+        return std::nullopt;
+    if (errors->contains("general"))
+        return json::shownText(json::field(*errors, "general"));
+    const Json &first = errors->begin().value();
+    if (!first.is_array())
+        return json::shownText(first);
+    QStringList parts;
+    for (const Json &part : first)
+        parts << json::shownText(part);
+    return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
 }

@@ -33,6 +33,9 @@ public:
     // The errors of the last failed sale: {"general": text} or the service's field errors (field ->
     // its messages); none after a success and while a sale runs.
     const std::optional<Json> &errors() const { return errors_; }
+    // `errors` in one line: the "general" text when there is one, otherwise the first field's message
+    // ("[A, B]" for a list of them); none without a map of errors or for an empty one.
+    static std::optional<QString> errorLineOf(const std::optional<Json> &errors);
     // The last failed sale may have been recorded (it went out and no answer came).
     bool outcomeUnknown() const { return outcomeUnknown_; }
 

@@ -636,20 +636,8 @@ QCoro::Task<> FabricSaleScreen::pickMaterial() {
 }
 
 QString FabricSaleScreen::parseError(const std::optional<Json> &errors, const QObject *context) {
-    if (!errors || !errors->is_object())
-        return appText(context, QStringLiteral("Cilad aan la garanayn."));
-    if (errors->contains("general"))
-        return json::shownText(json::field(*errors, "general"));
-    if (errors->empty())
-        return appText(context, QStringLiteral("Cilad aan la garanayn."));
-    const Json &first = errors->begin().value();
-    if (first.is_array()) {
-        QStringList parts;
-        for (const Json &part : first)
-            parts << json::shownText(part);
-        return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
-    }
-    return json::shownText(first);
+    return FabricSaleProvider::errorLineOf(errors).value_or(
+        appText(context, QStringLiteral("Cilad aan la garanayn.")));
 }
 
 QCoro::Task<> FabricSaleScreen::submitSale() {
