@@ -648,7 +648,7 @@ private slots:
             QCOMPARE(fixture.service.requestsTo(QStringLiteral("/tax-rates")).last().query.queryItemValue(
                          QStringLiteral("branch_id")),
                      QStringLiteral("11"));
-            QCOMPARE(wizard->taxRates().size(), std::size_t(3));
+            QCOMPARE(wizard->taxRates().size(), qsizetype(3));
         }
         QApplication::setPalette(palette);
         qApp->setStyleSheet(QString());

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "data/orders/create_order_provider.h"
+#include "data/orders/tax_rate.h"
 #include "session_fixture.h"
 #include "test_main.h"
 
@@ -41,9 +42,9 @@ Customer entryCustomer() {
     return customer;
 }
 
-const Json entryTaxRates = Json::array({Json{{"id", 2}, {"name", "VAT"}, {"rate", "10.00"}},
-                                        Json{{"id", 3}, {"name", "Odd"}, {"rate", "ten"}},
-                                        Json{{"id", 4}, {"name", "Whole"}, {"rate", 15}}});
+const QList<TaxRate> entryTaxRates = TaxRate::readAll(Json::array(
+    {Json{{"id", 2}, {"name", "VAT"}, {"rate", "10.00"}}, Json{{"id", 3}, {"name", "Odd"}, {"rate", "ten"}},
+     Json{{"id", 4}, {"name", "Whole"}, {"rate", 15}}}));
 
 // The worked example: 2 x 10.00 and 1 x 5.00 at 10 % with a discount of 2.50.
 void fillWorkedExample(CreateOrderProvider &provider) {
@@ -184,7 +185,8 @@ private slots:
         testing::SessionBound<CreateOrderProvider> provider;
         for (double price : prices)
             provider.addItem(garment(4, price, 1));
-        provider.setTax(9, Json::array({Json{{"id", 9}, {"name", "Tax"}, {"rate", json::toStd(rate)}}}));
+        provider.setTax(9,
+                        {TaxRate::fromJson(Json{{"id", 9}, {"name", "Tax"}, {"rate", json::toStd(rate)}})});
         provider.setPaid(total);
         QCOMPARE(format::money(provider.total()), QStringLiteral("$") + total);
         QCOMPARE(provider.paid(), provider.total());
@@ -197,7 +199,7 @@ private slots:
         QCOMPARE(format::money(provider.due()), QStringLiteral("$-0.01"));
     }
 
-    // One rule for a tax rate's id, for the drop-down (taxRateIdOf) and for setTax alike.
+    // One rule for a tax rate's id, for the drop-down and for setTax alike.
     void taxRateIdsFollowOneRule_data() {
         QTest::addColumn<QByteArray>("id");
         QTest::addColumn<bool>("isId");
@@ -215,10 +217,10 @@ private slots:
         QFETCH(bool, isId);
         QFETCH(qint64, value);
         const Json rate{{"id", *json::parse(id)}, {"name", "Gobolka"}, {"rate", "7.5"}};
-        const std::optional<qint64> read = CreateOrderProvider::taxRateIdOf(rate);
+        const std::optional<qint64> read = TaxRate::fromJson(rate).id;
         QCOMPARE(read.has_value(), isId);
         testing::SessionBound<CreateOrderProvider> provider;
-        provider.setTax(4, Json::array({rate}));
+        provider.setTax(4, TaxRate::readAll(Json::array({rate})));
         QCOMPARE(provider.taxRate(), isId && value == 4 ? 7.5 : 0.0);
         if (isId)
             QCOMPARE(*read, value);

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
+#include "data/orders/tax_rate.h"
 #include "order_photo_fixtures.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
@@ -53,7 +54,7 @@ void fillFixtureOrder(CreateOrderProvider &provider) {
     second.quantity = 1;
     second.fabricNotes = QStringLiteral("Buluug");
     provider.addItem(second);
-    provider.setTax(2, Json::array({Json{{"id", 2}, {"rate", "10"}}}));
+    provider.setTax(2, {TaxRate::fromJson(Json{{"id", 2}, {"rate", "10"}})});
     provider.setNeededDate(QStringLiteral("2025-01-10"));
     provider.setOrderNotes(QStringLiteral("Dhaqso"));
 }

@@ -7,20 +7,10 @@
 
 #include <QDateTime>
 
-#include <cmath>
 #include <utility>
 
 namespace create_order_fields {
 namespace {
-
-// A decimal number with blanks around it allowed; none for anything else.
-std::optional<double> decimalText(const QString &text) {
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
 
 // The date part (yyyy-MM-dd) of a date or date and time; none when it is none or cannot be read.
 std::optional<QString> datePart(const std::optional<QString> &text) {
@@ -117,36 +107,18 @@ void CreateOrderProvider::setDiscount(const QString &text) {
     notifyListeners();
 }
 
-void CreateOrderProvider::setTax(std::optional<qint64> id, const Json &rates) {
+void CreateOrderProvider::setTax(std::optional<qint64> id, const QList<TaxRate> &rates) {
     entry_.taxRateId = id;
     entry_.taxRate = 0;
-    if (id && rates.is_array()) {
-        for (const Json &rate : rates) {
-            if (taxRateIdOf(rate) != id)
-                continue;
-            const std::optional<QString> text = json::optText(json::field(rate, "rate"));
-            entry_.taxRate = text ? create_order_fields::decimalText(*text).value_or(0) : 0;
-            break;
+    if (id) {
+        for (const TaxRate &rate : rates) {
+            if (rate.id == id) {
+                entry_.taxRate = rate.percent;
+                break;
+            }
         }
     }
     notifyListeners();
-}
-
-std::optional<qint64> CreateOrderProvider::taxRateIdOf(const Json &rate) {
-    const Json &id = json::field(rate, "id");
-    if (id.is_number_integer())
-        return json::optInteger(id);
-    if (id.is_number_float()) {
-        const double number = id.get<double>();
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15)
-            return static_cast<qint64>(number);
-        return std::nullopt;
-    }
-    if (!id.is_string())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = json::toQString(id.get_ref<const std::string &>()).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 void CreateOrderProvider::setFinancialAccount(std::optional<qint64> id) {

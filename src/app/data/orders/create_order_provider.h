@@ -5,7 +5,9 @@
 #include "data/account/account_scoped.h"
 #include "data/orders/order.h"
 #include "data/orders/order_entry.h"
+#include "data/orders/tax_rate.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -68,12 +70,9 @@ public:
     // or the order is free.
     void setPaid(const QString &text);
     void setDiscount(const QString &text);
-    // The rate of the first of `rates` ({"id", "name", "rate"} maps) whose id (taxRateIdOf) is `id`;
-    // 0 without an id, for an id no map holds, or for a rate that is no number.
-    void setTax(std::optional<qint64> id, const Json &rates);
-    // The id of a tax-rate map, as the rate drop-down offers it and setTax finds it: a whole number,
-    // or the text of one ("7"); none for anything else.
-    static std::optional<qint64> taxRateIdOf(const Json &rate);
+    // The rate of the first of `rates` whose id is `id`; 0 without an id, for an id none of them
+    // holds, or for a rate that is no number.
+    void setTax(std::optional<qint64> id, const QList<TaxRate> &rates);
     // None whatever is given for a free order.
     void setFinancialAccount(std::optional<qint64> id);
 

@@ -171,10 +171,9 @@ void CreateOrderProvider::failSave(const QString &message, bool translated) {
 // No lambdas or types of an anonymous namespace live across its suspensions: the coroutine frame
 // would then have fields without linkage.
 QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return std::nullopt;
-    QString token = *session;
     using namespace create_order_save_fields;
     if (saving_)
         co_return std::nullopt;

@@ -53,6 +53,8 @@ Json NewOrderItem::toJson() const {
     return map;
 }
 
+QString NewOrderItem::draftJsonText() const { return json::dumpText(toDraftJson()); }
+
 Json NewOrderItem::toDraftJson() const {
     using namespace new_order_item_fields;
     Json map = toJson();

@@ -56,6 +56,8 @@ struct NewOrderItem {
     // The draft item map: the wire map followed by "product", "fabric_image_path",
     // "design_image_path" and "draft_usage".
     Json toDraftJson() const;
+    // The draft item map as JSON text: it changes whenever anything the draft keeps of the line does.
+    QString draftJsonText() const;
     // Reads a draft item map back; the line gets no id, no stored photos and its materials only from
     // "draft_usage". Throws OrderDraftError at the first value of the wrong kind.
     static NewOrderItem fromDraftJson(const Json &map);

@@ -216,12 +216,11 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
     AuthProvider *auth = auth_.get();
     if (!auth)
         co_return;
-    Json rates = Json::array();
+    QList<TaxRate> rates;
     try {
         QCoro::Task<Json> reading = auth->getTaxRates(branchId);
         const Json read = co_await scope_(std::move(reading));
-        if (read.is_array())
-            rates = read;
+        rates = TaxRate::readAll(read);
     } catch (const PageClosed &) {
         throw;
     } catch (...) {
@@ -232,8 +231,8 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
     taxRates_ = rates;
     CreateOrderProvider *order = order_.get();
     if (order && keptRate) {
-        for (const Json &rate : taxRates_) {
-            if (CreateOrderProvider::taxRateIdOf(rate) == keptRate) {
+        for (const TaxRate &rate : taxRates_) {
+            if (rate.id == keptRate) {
                 order->setTax(keptRate, taxRates_);
                 break;
             }
@@ -262,7 +261,7 @@ void CreateOrderScreen::chooseBranch(qint64 branchId) {
         if (!offered)
             order->setFinancialAccount(std::nullopt);
     }
-    taxRates_ = Json::array();
+    taxRates_.clear();
     if (rate)
         order->setTax(std::nullopt, taxRates_);
     refresh();

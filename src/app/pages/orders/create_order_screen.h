@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "data/orders/tax_rate.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
 #include "ui/inputs/date_pickers.h"
@@ -60,7 +61,7 @@ public:
     // The opening failed (an unreadable draft); its text shows instead of the steps.
     const std::optional<QString> &openingError() const { return openingError_; }
     // The tax rates of the order's branch ({"id", "name", "rate"} maps).
-    const Json &taxRates() const { return taxRates_; }
+    const QList<TaxRate> &taxRates() const { return taxRates_; }
 
     AppWorkflow *workflow() const { return workflow_; }
     PageAppBar *appBar() const { return appBar_; }
@@ -160,7 +161,7 @@ private:
     bool listening_ = false;
     bool submitting_ = false;
     std::optional<QString> openingError_;
-    Json taxRates_ = Json::array();
+    QList<TaxRate> taxRates_;
     quint64 taxGeneration_ = 0;
     QString shownItemsKey_;
     // The paid and discount texts are those of their fields.

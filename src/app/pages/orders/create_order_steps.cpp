@@ -588,8 +588,7 @@ void CreateOrderScreen::refreshItems() {
 
     QString key = free ? QStringLiteral("free|") : QStringLiteral("paid|");
     for (const NewOrderItem &item : items)
-        key += QString::number(item.lineId) + QLatin1Char(':') + json::dumpText(item.toDraftJson()) +
-               QLatin1Char('|');
+        key += QString::number(item.lineId) + QLatin1Char(':') + item.draftJsonText() + QLatin1Char('|');
     if (key == shownItemsKey_)
         return;
     shownItemsKey_ = key;
@@ -753,13 +752,10 @@ void CreateOrderScreen::refreshAccounts() {
     tax.icon = order_icons::money();
     tax.hint = appText(this, QStringLiteral("Dooro Canshuurta"));
     tax.choices.append({noTaxRateChoice, appText(this, QStringLiteral("Canshuur La'aan (0%)"))});
-    for (const Json &rate : taxRates_) {
-        const std::optional<qint64> id = CreateOrderProvider::taxRateIdOf(rate);
-        if (!id)
-            continue;
-        tax.choices.append({*id, json::text(rate, "name") + QStringLiteral(" (") + json::text(rate, "rate") +
-                                     QStringLiteral("%)")});
-    }
+    for (const TaxRate &rate : taxRates_)
+        if (rate.id)
+            tax.choices.append(
+                {*rate.id, rate.name + QStringLiteral(" (") + rate.rateText + QStringLiteral("%)")});
     tax.value = order->taxRateId().value_or(noTaxRateChoice);
     taxField_->setParams(tax);
 }
