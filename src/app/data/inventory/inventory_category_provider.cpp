@@ -17,10 +17,9 @@ InventoryCategoryProvider::InventoryCategoryProvider(QObject *parent)
 }
 
 QCoro::Task<> InventoryCategoryProvider::fetchCategories(bool refresh, QString search) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     if (!refresh) {
         if (search != search_)
             co_return;
@@ -34,20 +33,18 @@ QCoro::Task<> InventoryCategoryProvider::fetchCategories(bool refresh, QString s
 }
 
 QCoro::Task<> InventoryCategoryProvider::loadMoreCategories(QString search) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     if (!categories_.hasMore() || categories_.isLoading() || categories_.isLoadingMore() || saving_)
         co_return;
     co_await fetchCategories(false, std::move(search));
 }
 
 QCoro::Task<bool> InventoryCategoryProvider::createCategory(QString name) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     // The action as a named local: a temporary inside a co_await expression is not safe with GCC 12.
     std::function<QCoro::Task<std::optional<InventoryCategory>>()> action = [token, name] {
         return InventoryCategoryService::createCategory(token, name);
@@ -57,10 +54,9 @@ QCoro::Task<bool> InventoryCategoryProvider::createCategory(QString name) {
 }
 
 QCoro::Task<bool> InventoryCategoryProvider::updateCategory(qint64 id, QString name) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     std::function<QCoro::Task<std::optional<InventoryCategory>>()> action = [token, id, name] {
         return InventoryCategoryService::updateCategory(token, id, name);
     };
@@ -70,10 +66,9 @@ QCoro::Task<bool> InventoryCategoryProvider::updateCategory(qint64 id, QString n
 
 QCoro::Task<bool>
 InventoryCategoryProvider::save(std::function<QCoro::Task<std::optional<InventoryCategory>>()> action) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return false;
-    QString token = *session;
     const QPointer<InventoryCategoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     categories_.cancel(); // a load on its way is dropped
@@ -112,10 +107,9 @@ InventoryCategoryProvider::save(std::function<QCoro::Task<std::optional<Inventor
 }
 
 QCoro::Task<> InventoryCategoryProvider::deleteCategory(qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QString token = requestToken();
+    if (token.isEmpty())
         co_return;
-    QString token = *session;
     const QPointer<InventoryCategoryProvider> self(this);
     const quint64 epoch = accountEpoch();
     categories_.cancel();
