@@ -6,17 +6,6 @@
 #include <QDate>
 #include <QHash>
 
-namespace {
-
-std::optional<QString> nestedName(const Json &row, const char *key) {
-    const Json &map = json::field(row, key);
-    if (!map.is_object())
-        return std::nullopt;
-    return json::optText(json::field(map, "name"));
-}
-
-} // namespace
-
 StockPurchase StockPurchase::fromJson(const Json &map) {
     StockPurchase purchase;
     const Json &id = json::field(map, "id");
@@ -25,9 +14,10 @@ StockPurchase StockPurchase::fromJson(const Json &map) {
                        : -static_cast<qint64>(qHash(QByteArray::fromStdString(map.dump())) & 0x7fffffff) - 1;
     purchase.invoice = json::optText(json::field(map, "purchase_invoice_no")).value_or(json::text(id));
     purchase.purchaseDate = json::text(json::field(map, "purchase_date"));
-    purchase.supplierName = nestedName(map, "supplier");
-    purchase.branchName = nestedName(map, "branch");
-    purchase.itemName = nestedName(map, "item");
+    // A name under a key that holds no map is none.
+    purchase.supplierName = json::optText(json::field(json::field(map, "supplier"), "name"));
+    purchase.branchName = json::optText(json::field(json::field(map, "branch"), "name"));
+    purchase.itemName = json::optText(json::field(json::field(map, "item"), "name"));
     purchase.paymentStatus =
         json::optText(json::field(map, "payment_status")).value_or(QStringLiteral("pending"));
     purchase.totalCost = Money::fromJson(json::field(map, "total_cost"));
