@@ -94,6 +94,16 @@ Json purchaseRow(const Json &extra) {
     return row;
 }
 
+// A material of the demo's first branch with its group.
+StockItemRow maroCadRow() {
+    return StockItemRow::fromJson(Json{{"id", 1001},
+                                       {"name", "Maro Cad 1"},
+                                       {"unit", "yard"},
+                                       {"branch_id", 11},
+                                       {"category_id", 41},
+                                       {"category", Json{{"id", 41}, {"name", "Maro"}}}});
+}
+
 } // namespace
 
 class TestWarehouseScreens : public QObject {
@@ -334,13 +344,7 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         QTRY_VERIFY(!fx.auth->branches().isEmpty());
-        const StockItemRow row =
-            StockItemRow::fromJson(Json{{"id", 1001},
-                                        {"name", "Maro Cad 1"},
-                                        {"unit", "yard"},
-                                        {"branch_id", 11},
-                                        {"category_id", 41},
-                                        {"category", Json{{"id", 41}, {"name", "Maro"}}}});
+        const StockItemRow row = maroCadRow();
         const QString groupsPath = QStringLiteral("/inventory-categories");
         const int asked = fx.service.count(groupsPath);
         auto *dialog = new InventoryItemDialog(row, fx.auth->branches());
@@ -419,13 +423,7 @@ private slots:
         testing::AppFixture fx({900, 760});
         WarehouseFrame frame(fx, SeededService::ownerPhone());
         QTRY_VERIFY(!fx.auth->branches().isEmpty());
-        const StockItemRow row =
-            StockItemRow::fromJson(Json{{"id", 1001},
-                                        {"name", "Maro Cad 1"},
-                                        {"unit", "yard"},
-                                        {"branch_id", 11},
-                                        {"category_id", 41},
-                                        {"category", Json{{"id", 41}, {"name", "Maro"}}}});
+        const StockItemRow row = maroCadRow();
         const QPointer<InventoryItemDialog> dialog = new InventoryItemDialog(row, fx.auth->branches());
         fx.navigator->showDialog(dialog);
         fx.settle();
