@@ -1,6 +1,6 @@
-// The one payment dialog over the seeded demo workshop: the accounts of a branch with or without the
-// inactive ones, what the confirm button does without an amount or an account, one send at a time
-// with the dialog held open while it runs, and a refusal that keeps the dialog and what was typed.
+// The one money dialog over the seeded demo workshop: the active accounts of a branch, what the confirm
+// button does without an amount or an account, one send at a time with the dialog held open while it runs,
+// and a refusal that keeps the dialog and what was typed.
 #include "app_fixture.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
@@ -46,13 +46,13 @@ QCoro::Task<AccountPaymentEnd> payDebt(CustomerProvider *provider, AccountPaymen
     co_return AccountPaymentEnd::stays(provider->paymentRefusal().value_or(QString()));
 }
 
-struct DialogFrame {
+struct PaymentFrame {
     testing::AppFixture &fx;
     QWidget *host = new QWidget;
     std::shared_ptr<Sent> sent = std::make_shared<Sent>();
     QPointer<AccountPaymentDialog> dialog;
 
-    explicit DialogFrame(testing::AppFixture &fixture) : fx(fixture) {
+    explicit PaymentFrame(testing::AppFixture &fixture) : fx(fixture) {
         if (!fx.show() || !fx.signIn(SeededService::ownerPhone()))
             qFatal("cannot sign in");
         fx.navigator->push(host);
@@ -100,20 +100,21 @@ private slots:
 };
 
 void TestAccountPaymentDialog::offersTheBranchsAccounts_data() {
-    QTest::addColumn<bool>("inactive");
+    QTest::addColumn<bool>("allBranches");
     QTest::addColumn<QList<qint64>>("offered");
-    // Branch 11: the global cash box, its wallet and its closed bank account; never branch 12's.
-    QTest::newRow("inactive accounts left out") << false << QList<qint64>{1, 2};
-    QTest::newRow("inactive accounts kept") << true << QList<qint64>{1, 2, 4};
+    // Branch 11: the global cash box and its wallet, never its closed bank account (money moves only
+    // through an open one), nor branch 12's; all branches: every open account.
+    QTest::newRow("the branch's") << false << QList<qint64>{1, 2};
+    QTest::newRow("all branches") << true << QList<qint64>{1, 2, 3};
 }
 
 void TestAccountPaymentDialog::offersTheBranchsAccounts() {
-    QFETCH(bool, inactive);
+    QFETCH(bool, allBranches);
     QFETCH(QList<qint64>, offered);
     testing::AppFixture fx;
-    DialogFrame frame(fx);
+    PaymentFrame frame(fx);
     AccountPaymentDialog::Params params;
-    params.inactiveAccounts = inactive;
+    params.allBranches = allBranches;
     AccountPaymentDialog *dialog = frame.open(params);
     QVERIFY(dialog);
     QComboBox *box = dialog->accountField()->comboBox();
@@ -147,7 +148,7 @@ void TestAccountPaymentDialog::confirmNeedsAmountAndAccount() {
     QFETCH(bool, account);
     QFETCH(QString, told);
     testing::AppFixture fx;
-    DialogFrame frame(fx);
+    PaymentFrame frame(fx);
     AccountPaymentDialog::Params params;
     params.checks = explained ? AccountPaymentDialog::Checks::told : AccountPaymentDialog::Checks::quiet;
     QVERIFY(frame.open(params));
@@ -167,7 +168,7 @@ void TestAccountPaymentDialog::confirmNeedsAmountAndAccount() {
 // dialog; the payment's own answer does, with the amount in cents, the account, the note and the day.
 void TestAccountPaymentDialog::sendsOnceAndStaysOpenWhileSending() {
     testing::AppFixture fx;
-    DialogFrame frame(fx);
+    PaymentFrame frame(fx);
     auto gate = std::make_shared<fake::AnswerGate>();
     fx.service.once("POST", "/customers/201/payment",
                     Response::json(200, Json{{"message", "Payment recorded"}}).heldBy(gate));
@@ -179,7 +180,7 @@ void TestAccountPaymentDialog::sendsOnceAndStaysOpenWhileSending() {
     QVERIFY(frame.open(params));
     frame.type("20");
     frame.choose(2);
-    frame.dialog->noteField()->lineEdit()->setText("Lacag caddaan ah");
+    frame.dialog->noteField()->setText("Lacag caddaan ah");
     frame.confirm();
     QVERIFY(frame.dialog->isSending());
     frame.confirm();
@@ -205,7 +206,7 @@ void TestAccountPaymentDialog::sendsOnceAndStaysOpenWhileSending() {
 
 void TestAccountPaymentDialog::refusalKeepsTheDialogAndTheAmount() {
     testing::AppFixture fx;
-    DialogFrame frame(fx);
+    PaymentFrame frame(fx);
     QVERIFY(frame.open({}));
     frame.type("500");
     frame.choose(2);
@@ -232,7 +233,7 @@ void TestAccountPaymentDialog::refusalKeepsTheDialogAndTheAmount() {
 // late answer then touches nothing of it.
 void TestAccountPaymentDialog::aDialogClosedWhileSendingIsLeftAlone() {
     testing::AppFixture fx;
-    DialogFrame frame(fx);
+    PaymentFrame frame(fx);
     auto gate = std::make_shared<fake::AnswerGate>();
     fx.service.once("POST", "/customers/201/payment",
                     Response::json(200, Json{{"message", "Payment recorded"}}).heldBy(gate));

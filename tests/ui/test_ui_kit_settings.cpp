@@ -5,6 +5,7 @@
 #include "core/localization.h"
 #include "test_main.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -491,27 +493,33 @@ private slots:
             QCOMPARE(*shown, expected);
     }
 
-    // Enter in the text field of a one-field form sends it, as the submit button does (never while it
-    // saves); in a form of two text fields Enter sends nothing.
-    void enterSendsAOneFieldForm_data() {
+    // Enter in a one-line field sends the form, as the submit button does (never while it saves),
+    // whatever the number of fields; in a text of several lines Enter starts a new line.
+    void enterSendsTheForm_data() {
         QTest::addColumn<int>("fields");
         QTest::addColumn<bool>("saving");
+        QTest::addColumn<bool>("multiline"); // Enter typed in a text of several lines
         QTest::addColumn<int>("sent");
-        QTest::newRow("one field") << 1 << false << 1;
-        QTest::newRow("one field, saving") << 1 << true << 0;
-        QTest::newRow("two fields") << 2 << false << 0;
+        QTest::newRow("one field") << 1 << false << false << 1;
+        QTest::newRow("one field, saving") << 1 << true << false << 0;
+        QTest::newRow("two fields") << 2 << false << false << 1;
+        QTest::newRow("two fields, saving") << 2 << true << false << 0;
+        QTest::newRow("several lines") << 2 << false << true << 0;
     }
-    void enterSendsAOneFieldForm() {
+    void enterSendsTheForm() {
         QFETCH(int, fields);
         QFETCH(bool, saving);
+        QFETCH(bool, multiline);
         QFETCH(int, sent);
         KitFrame frame;
         QVERIFY(frame.showAndLoad());
         int submits = 0;
         auto *name = new AppTextField({.decoration = {.label = QStringLiteral("Magaca qaybta cabbirka")}});
+        auto *note = new AppMultilineField({.label = QStringLiteral("Faahfaahin")});
         QList<QWidget *> shown{name};
         if (fields == 2)
             shown << new AppTextField({.decoration = {.label = QStringLiteral("Goobta")}});
+        shown << note;
         auto *page = new FormPage({.title = QStringLiteral("Qayb cabbir cusub"),
                                            .fields = shown,
                                            .onSubmit = [&submits] { ++submits; },
@@ -519,11 +527,14 @@ private slots:
                                            .submitLabel = QStringLiteral("Keydi")});
         frame.navigator->push(page);
         settle();
-        name->lineEdit()->setFocus();
-        QTest::keyClicks(name->lineEdit(), QStringLiteral("Shaati"));
+        QWidget *typed = multiline ? static_cast<QWidget *>(note->edit()) : name->lineEdit();
+        typed->setFocus();
+        QTest::keyClicks(typed, QStringLiteral("Shaati"));
         QTest::keyClick(frame.window->windowHandle(), Qt::Key_Return);
         settle();
         QCOMPARE(submits, sent);
+        if (multiline)
+            QCOMPARE(note->text(), QString("Shaati\n"));
     }
 
     // Texts from the service or the user show as they are: markup in a choice field's label or error

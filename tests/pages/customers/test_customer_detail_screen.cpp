@@ -325,10 +325,12 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     frame.open(debtorCustomer());
     AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
-    // Branch 11 is offered its own wallet and the global cash box, not branch 12's.
-    QCOMPARE(dialog->accountField()->comboBox()->count(), 3);
+    // Branch 11 is offered its own wallet and the global cash box, not branch 12's, nor its closed
+    // bank account: money moves only through an open account.
+    QCOMPARE(dialog->accountField()->comboBox()->count(), 2);
     QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("Khasnadda ($1250.5)"));
     QVERIFY(dialog->accountField()->comboBox()->findData(3) < 0);
+    QVERIFY(dialog->accountField()->comboBox()->findData(4) < 0);
     const auto typeAmount = [dialog](const QString &text) {
         dialog->amountField()->lineEdit()->setText(text);
     };

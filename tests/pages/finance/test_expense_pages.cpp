@@ -314,6 +314,11 @@ private slots:
         QCOMPARE(form->accountId(), std::optional<qint64>(3));
         choose(form->form()->choiceField("branch_id"), 11);
         QVERIFY(!form->accountId());
+        // Branch 11 offers its wallet beside the cash box, never its closed bank account.
+        QList<qint64> offered;
+        for (const AppChoiceField::Choice &choice : accounts->params().choices)
+            offered.append(choice.id);
+        QCOMPARE(offered, (QList<qint64>{1, 2}));
 
         // No account at all for the branch.
         fx.service.on("GET", "/finance/accounts", Response::json(200, Json::array()));

@@ -1,4 +1,5 @@
-// The money movement form in its four modes, driven as the user does, against the seeded demo.
+// The money movement form in its four modes (deposit and supplier payment as the one money dialog),
+// driven as the user does, against the seeded demo.
 #include "app_fixture.h"
 #include "core/api_client.h"
 #include "core/localization.h"
@@ -6,6 +7,7 @@
 #include "data/inventory/supplier_provider.h"
 #include "pages/finance/money_movement_form.h"
 #include "test_main.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -31,6 +33,7 @@ namespace {
 struct MovementFrame {
     testing::AppFixture fx;
     QPointer<MoneyMovementForm> form;
+    QPointer<AccountPaymentDialog> shown;    // the money dialog of a dialog mode
     std::optional<QCoro::Task<bool>> dialog; // kept while the dialog is open
 
     explicit MovementFrame(const QString &phone = SeededService::ownerPhone()) {
@@ -49,14 +52,23 @@ struct MovementFrame {
     void openDialog(MoneyMovement movement, std::optional<FinancialAccount> account = std::nullopt,
                     std::optional<Supplier> supplier = std::nullopt) {
         dialog.emplace(MoneyMovementForm::openDialog(fx.navigator->topPage(), movement, account, supplier));
-        form = qobject_cast<MoneyMovementForm *>(fx.navigator->topPage());
+        shown = qobject_cast<AccountPaymentDialog *>(fx.navigator->topPage());
+        rest();
+    }
+    void fillDialog(const QString &amount, std::optional<qint64> from) {
+        shown->amountField()->lineEdit()->setText(amount);
+        if (shown->accountField())
+            shown->form()->setChoice("account", from);
+    }
+    void submitDialog() {
+        QTest::mouseClick(shown->confirmButton(), Qt::LeftButton);
         rest();
     }
     // Waits until the form is idle and the accounts it loads after its first frame are held.
     void rest() const {
         (void)QTest::qWaitFor([this] {
             return !finance()->accounts().isEmpty() && !finance()->isLoading() &&
-                   (!form || !form->isSubmitting());
+                   (!form || !form->isSubmitting()) && (!shown || !shown->isSending());
         });
         fx.settle();
     }
@@ -120,6 +132,11 @@ private slots:
     void accountChecks() {
         MovementFrame frame;
         frame.openPage(MoneyMovement::transfer);
+        // Money moves only through an open account: the closed bank account is offered on neither side.
+        for (AppChoiceField *side : {frame.form->sourceField(), frame.form->targetField()}) {
+            QCOMPARE(side->comboBox()->count(), 3);
+            QVERIFY(side->comboBox()->findData(4) < 0);
+        }
         frame.fill("5", 1, 1);
         frame.submit();
         QCOMPARE(frame.form->targetField()->errorText(),
@@ -159,10 +176,18 @@ private slots:
         QFETCH(bool, locked);
         MovementFrame frame(SeededService::branchManagerPhone());
         const auto mode = MoneyMovement(movement);
-        if (mode == MoneyMovement::deposit)
+        if (mode == MoneyMovement::deposit) {
             frame.openDialog(mode, frame.finance()->accounts().value(0));
-        else
-            frame.openPage(mode);
+            QVERIFY(frame.shown);
+            auto *lock = frame.shown->findChild<BusinessEmptyState *>("money-owner-only");
+            QCOMPARE(lock && lock->isVisible(), locked);
+            QCOMPARE(frame.shown->amountField()->isVisible(), !locked);
+            QCOMPARE(frame.shown->confirmButton()->isVisible(), !locked);
+            if (locked)
+                QCOMPARE(lock->titleLabel()->text(), QString("Kaliya milkiilaha ayaa heli kara"));
+            return;
+        }
+        frame.openPage(mode);
         QCOMPARE(frame.form->lockedState()->isVisible(), locked);
         QCOMPARE(frame.form->amountField()->isVisible(), !locked);
         if (locked)
@@ -208,16 +233,35 @@ private slots:
         QCOMPARE(frame.cashBalance(), QString("1200.50"));
     }
 
-    void depositDates() {
+    // The dialog modes are the one money dialog, titled with the mode's title: a deposit names its
+    // account and asks no account; a supplier payment names the supplier and its debt.
+    void dialogModes() {
         MovementFrame frame;
         QCoro::waitFor(frame.finance()->fetchAccounts());
-        const QDateTime opened(QDate::currentDate(), QTime(9, 15, 42, 700));
-        MoneyMovementForm form(MoneyMovement::deposit, frame.finance()->accounts().value(1), std::nullopt,
-                               opened);
-        QCOMPARE(form.movementDate(), QDateTime(QDate::currentDate(), QTime(9, 15, 42)));
-        QVERIFY(!form.sourceField());
-        QVERIFY(form.dateButton());
-        QVERIFY(form.dateButton()->text().endsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+        frame.openDialog(MoneyMovement::deposit, frame.finance()->accounts().value(1));
+        QVERIFY(frame.shown);
+        QCOMPARE(frame.shown->titleLabel()->text(), QString("Dhig lacag"));
+        QCOMPARE(frame.shown->findChild<QLabel *>("money-heading")->text(), QString("EVC Plus"));
+        QVERIFY(!frame.shown->accountField());
+        QVERIFY(frame.shown->dateButton());
+        QVERIFY(frame.shown->dateButton()->text().endsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+        QTest::mouseClick(frame.shown->cancelButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !frame.shown; }));
+        QVERIFY(!QCoro::waitFor(std::move(*frame.dialog)));
+
+        SupplierProvider *suppliers = frame.fx.registry->read<SupplierProvider>();
+        QCoro::waitFor(suppliers->fetchSuppliers());
+        frame.openDialog(MoneyMovement::supplier, std::nullopt, suppliers->suppliers().value(3));
+        QVERIFY(frame.shown);
+        QCOMPARE(frame.shown->titleLabel()->text(), QString("Bixi Deyn"));
+        QVERIFY(qobject_cast<MakePaymentDialog *>(frame.shown.data()));
+        QCOMPARE(frame.shown->findChild<QLabel *>("money-heading")->text(), QString("dukaanka xariirta"));
+        // Only the open accounts can pay: the closed bank account is not offered.
+        QComboBox *box = frame.shown->accountField()->comboBox();
+        QList<qint64> offered;
+        for (int i = 0; i < box->count(); ++i)
+            offered.append(box->itemData(i).toLongLong());
+        QCOMPARE(offered, (QList<qint64>{1, 2, 3}));
     }
 
     void depositDialog_data() {
@@ -235,9 +279,9 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         frame.openDialog(MoneyMovement::deposit, frame.finance()->accounts().value(0));
         const QDateTime after = QDateTime::currentDateTime();
-        QVERIFY(frame.form);
+        QVERIFY(frame.shown);
         if (!typedDay.isEmpty()) {
-            QTest::mouseClick(frame.form->dateButton(), Qt::LeftButton);
+            QTest::mouseClick(frame.shown->dateButton(), Qt::LeftButton);
             frame.fx.settle();
             auto *picker = frame.fx.navigator->topPage()->findChild<DatePickerCard *>();
             if (!picker)
@@ -246,20 +290,25 @@ private slots:
             picker->input()->selectAll();
             QTest::keyClicks(picker->input(), typedDay);
             QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return frame.fx.navigator->topPage() == frame.form.data(); }));
+            QVERIFY(QTest::qWaitFor([&] { return frame.fx.navigator->topPage() == frame.shown.data(); }));
             frame.fx.settle();
-            QVERIFY2(frame.form->dateButton()->text().endsWith(sentDate.left(10)),
-                     qPrintable(frame.form->dateButton()->text()));
-        } else {
-            // The form opened between the two readings of the clock.
-            const QDateTime opened = frame.form->movementDate();
+            QVERIFY2(frame.shown->dateButton()->text().endsWith(sentDate.left(10)),
+                     qPrintable(frame.shown->dateButton()->text()));
+        }
+        frame.fillDialog("49.5", std::nullopt);
+        frame.submitDialog();
+        QVERIFY(!frame.shown);
+        QVERIFY(QCoro::waitFor(std::move(*frame.dialog)));
+        if (sentDate.isEmpty()) {
+            // The moment the dialog opened, to the second, between the two readings of the clock.
+            const QList<fake::Request> sent = frame.fx.service.requestsTo("/wallet/deposit");
+            QCOMPARE(sent.size(), 1);
+            const QDateTime opened =
+                QDateTime::fromString(QString::fromStdString(sent.first().json()["date"].get<std::string>()),
+                                      "yyyy-MM-dd HH:mm:ss");
             QVERIFY(opened >= before.addMSecs(-before.time().msec()) && opened <= after);
-            QCOMPARE(opened.time().msec(), 0);
             sentDate = opened.toString("yyyy-MM-dd HH:mm:ss");
         }
-        frame.fill("49.5", std::nullopt);
-        frame.submit();
-        QVERIFY(!frame.form);
         QCOMPARE(frame.toast(), QString("Lacagta si guul leh ayaa loo shubay."));
         QCOMPARE(frame.cashBalance(), QString("1300.00"));
         const QList<fake::Request> deposits = frame.fx.service.requestsTo("/wallet/deposit");
@@ -299,8 +348,9 @@ private slots:
         const Supplier owed = suppliers->suppliers().value(3); // "dukaanka xariirta", 75.50
         QCOMPARE(owed.name, QString("dukaanka xariirta"));
         frame.openDialog(MoneyMovement::supplier, std::nullopt, owed);
-        QCOMPARE(frame.form->debtSummary()->params().value, QString("$75.50"));
-        QVERIFY(frame.form->debtSummary()->params().warning);
+        const auto debt = [&frame] { return frame.shown->findChild<BusinessSummary *>("money-debt"); };
+        QCOMPARE(debt()->params().value, QString("$75.50"));
+        QVERIFY(debt()->params().warning);
         if (fault == "drop") {
             QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", Json{{"method", "POST"},
                                                                               {"path", "/supplier-payments"},
@@ -320,29 +370,29 @@ private slots:
         };
         const int accountReads = reads("/finance/accounts");
         const int supplierReads = reads("/suppliers");
-        frame.fill("25.5", 1);
-        frame.submit();
+        frame.fillDialog("25.5", 1);
+        frame.submitDialog();
         QCOMPARE(frame.fx.service.count("/supplier-payments"), 1);
         const QByteArray sentBody = frame.fx.service.requestsTo("/supplier-payments").first().body;
         QCOMPARE(sentBody, QByteArray(R"({"supplier_id":3,"amount":25.5,"payment_date":")") +
                                QDate::currentDate().toString("yyyy-MM-dd").toLatin1() +
                                QByteArray(R"(","financial_account_id":1,"note":""})"));
         if (shown.isEmpty()) {
-            QVERIFY2(!frame.form, frame.form ? qPrintable(frame.form->errorLabel()->text()) : "");
+            QVERIFY2(!frame.shown, frame.shown ? qPrintable(frame.shown->errorLabel()->text()) : "");
             QCOMPARE(frame.toast(), QString("Guul: Lacagta waa la bixiyay!"));
             QCOMPARE(suppliers->suppliers().value(3).currentBalance, Money::fromCents(5000));
             return;
         }
         // The form stays open with its input and says why; no success is announced.
-        QVERIFY(frame.form);
-        QCOMPARE(frame.fx.navigator->topPage(), static_cast<QWidget *>(frame.form.data()));
-        QCOMPARE(frame.form->amountField()->lineEdit()->text(), QString("25.5"));
-        QVERIFY(frame.form->errorLabel()->isVisible());
-        QCOMPARE(frame.form->errorLabel()->text(), shown);
+        QVERIFY(frame.shown);
+        QCOMPARE(frame.fx.navigator->topPage(), static_cast<QWidget *>(frame.shown.data()));
+        QCOMPARE(frame.shown->amountField()->lineEdit()->text(), QString("25.5"));
+        QVERIFY(frame.shown->errorLabel()->isVisible());
+        QCOMPARE(frame.shown->errorLabel()->text(), shown);
         QVERIFY(frame.toast() != QString("Guul: Lacagta waa la bixiyay!"));
-        QVERIFY(!frame.form->isSubmitting());
+        QVERIFY(!frame.shown->isSending());
         if (fault != "drop") {
-            QCOMPARE(frame.form->debtSummary()->params().value, QString("$75.50"));
+            QCOMPARE(debt()->params().value, QString("$75.50"));
             QCOMPARE(frame.cashBalance(), QString("1250.50"));
             return;
         }
@@ -351,8 +401,8 @@ private slots:
         QCOMPARE(reads("/finance/accounts") - accountReads, 1);
         QCOMPARE(reads("/suppliers") - supplierReads, 1);
         QCOMPARE(frame.cashBalance(), QString("1225.00"));
-        QCOMPARE(frame.form->debtSummary()->params().value, QString("$50.00"));
-        QVERIFY(!frame.form->errorLabel()->text().contains("isku day", Qt::CaseInsensitive));
+        QCOMPARE(debt()->params().value, QString("$50.00"));
+        QVERIFY(!frame.shown->errorLabel()->text().contains("isku day", Qt::CaseInsensitive));
     }
 };
 

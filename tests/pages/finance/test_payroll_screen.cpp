@@ -6,10 +6,12 @@
 #include "data/finance/finance_provider.h"
 #include "data/finance/salary_provider.h"
 #include "data/reports/report_provider.h"
-#include "pages/finance/payroll_pay_dialog.h"
 #include "pages/finance/payroll_screen.h"
 #include "test_main.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/navigation/page_catalogue.h"
@@ -204,31 +206,40 @@ private slots:
         QVERIFY(row >= 0);
         QTest::mouseClick(frame.payButton(row), Qt::LeftButton);
         frame.fx.settle();
-        auto *dialog = frame.fx.window->findChild<PayrollPayDialog *>();
+        auto *dialog = frame.fx.window->findChild<AccountPaymentDialog *>();
         QVERIFY(dialog);
-        QCOMPARE(dialog->paymentDate(), QDate::currentDate());
-        QCOMPARE(dialog->accountBox()->currentIndex(), -1);
-        QVERIFY(dialog->accountBox()->count() >= 3);
-        QVERIFY(dialog->accountBox()->itemText(0).contains("($"));
-        QTest::mouseClick(dialog->payButton(), Qt::LeftButton);
+        QCOMPARE(dialog->chosenDate(), std::optional<QDate>(QDate::currentDate()));
+        QComboBox *accounts = dialog->accountField()->comboBox();
+        QCOMPARE(accounts->currentIndex(), -1);
+        QVERIFY(accounts->count() >= 3);
+        QVERIFY(accounts->itemText(0).contains("($"));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         frame.fx.settle();
         QCOMPARE(payrollToast(), QString("Fadlan dooro Account-ka"));
-        QVERIFY(frame.fx.window->findChild<PayrollPayDialog *>());
+        QCOMPARE(AppToast::current()->type(), ToastType::Error); // a failure looks like one
+        // Focused, "Bixi Hadda" keeps room for its whole label inside its focus ring and padding.
+        QPushButton *pay = dialog->confirmButton();
+        pay->setFocus(Qt::TabFocusReason);
+        frame.fx.settle();
+        QCOMPARE(pay->text(), QString("Bixi Hadda"));
+        QVERIFY(pay->width() >= pay->sizeHint().width());
+        QVERIFY(pay->fontMetrics().horizontalAdvance(pay->text()) + 2 * (20 + 3) <= pay->width());
+        QVERIFY(frame.fx.window->findChild<AccountPaymentDialog *>());
         QCOMPARE(frame.fx.service.count("/pay-salary"), 0);
 
         // The answer is held: the row's button is disabled meanwhile, and a second press sends nothing.
         auto gate = std::make_shared<fake::AnswerGate>();
         frame.fx.service.once("POST", "/pay-salary",
                               Response::json(200, Json{{"message", "ok"}}).heldBy(gate));
-        dialog->accountBox()->setCurrentIndex(0);
-        QTest::mouseClick(dialog->payButton(), Qt::LeftButton);
-        QTest::mouseClick(dialog->payButton(), Qt::LeftButton);
+        dialog->form()->setChoice("account", accounts->itemData(0).toLongLong());
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
         frame.fx.settle();
         QVERIFY(!frame.payButton(row)->isEnabled());
         QTest::mouseClick(frame.payButton(row), Qt::LeftButton);
         frame.fx.settle();
-        QVERIFY(!frame.fx.window->findChild<PayrollPayDialog *>());
+        QVERIFY(!frame.fx.window->findChild<AccountPaymentDialog *>());
         gate->release();
         QVERIFY(QTest::qWaitFor([&] {
             return frame.page->salaryCards().at(row)->findChild<BusinessBadge *>("payroll-salary-paid");
@@ -271,12 +282,12 @@ private slots:
         QVERIFY(!frame.page->salaryCards().isEmpty());
         QTest::mouseClick(frame.payButton(0), Qt::LeftButton);
         frame.fx.settle();
-        auto *dialog = frame.fx.window->findChild<PayrollPayDialog *>();
+        auto *dialog = frame.fx.window->findChild<AccountPaymentDialog *>();
         QVERIFY(dialog);
-        QCOMPARE(dialog->paymentDate(), QDate(2024, 2, 29));
+        QCOMPARE(dialog->chosenDate(), std::optional<QDate>(QDate(2024, 2, 29)));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         frame.fx.settle();
-        QVERIFY(!frame.fx.window->findChild<PayrollPayDialog *>());
+        QVERIFY(!frame.fx.window->findChild<AccountPaymentDialog *>());
         QCOMPARE(frame.fx.service.count("/pay-salary"), 0);
     }
 };

@@ -302,7 +302,8 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
     connect(locate_, &QPushButton::clicked, this, [this] { scope_.launch(fetchLocation()); });
     form_->addWidget(locate_);
     form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Laanta"),
-                     [this] { scope_.launch(saveForm()); });
+                     [this] { saveForm(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
 
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
@@ -311,7 +312,7 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
 
 bool AddEditBranchScreen::isBusy() const {
     const BranchProvider *provider = branches_;
-    return saving_ || locating_ || (provider && provider->isLoading());
+    return form_->isSubmitting() || locating_ || (provider && provider->isLoading());
 }
 
 void AddEditBranchScreen::refresh() {
@@ -324,7 +325,6 @@ void AddEditBranchScreen::refresh() {
     form_->setReadOnly(branchNameField, busy);
     form_->setReadOnly(branchLocationField, busy);
     form_->setReadOnly(branchPhoneField, busy);
-    form_->setErrorText(error_);
     const bool hasPosition = latitude_ && longitude_;
     if (hasPosition) {
         TextParams values;
@@ -342,7 +342,7 @@ void AddEditBranchScreen::refresh() {
 }
 
 QCoro::Task<> AddEditBranchScreen::fetchLocation() {
-    if (saving_ || locating_)
+    if (form_->isSubmitting() || locating_)
         co_return;
     locating_ = true;
     refresh();
@@ -380,15 +380,12 @@ QCoro::Task<> AddEditBranchScreen::fetchLocation() {
     refresh();
 }
 
-QCoro::Task<> AddEditBranchScreen::saveForm() {
-    if (saving_ || locating_)
-        co_return;
-    if (!form_->validate())
-        co_return;
-    const bool inSession = sessionOpenFor(this);
+void AddEditBranchScreen::saveForm() {
+    if (locating_ || !sessionOpenFor(this))
+        return;
     BranchProvider *provider = branches_;
-    if (!inSession || !provider)
-        co_return;
+    if (!provider)
+        return;
     // The texts exactly as typed: blanks around them are the user's.
     Json body = Json::object();
     body["name"] = form_->text(branchNameField).toStdString();
@@ -398,33 +395,9 @@ QCoro::Task<> AddEditBranchScreen::saveForm() {
         body["latitude"] = *latitude_;
         body["longitude"] = *longitude_;
     }
-    saving_ = true;
-    error_.clear();
-    refresh();
-    bool saved = false;
-    std::exception_ptr thrown;
-    try {
-        if (branch_)
-            saved = co_await scope_(provider->updateBranch(branch_->id, body));
-        else
-            saved = co_await scope_(provider->createBranch(body));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        thrown = std::current_exception();
-    }
-    saving_ = false;
-    if (thrown) {
-        error_ = failureText(thrown, ExceptionPrefix::first);
-    } else if (saved) {
-        showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));
-        refresh();
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->pop(QVariant(true));
-        co_return;
-    } else {
-        const BranchProvider *holder = branches_;
-        error_ = holder && holder->error() ? *holder->error() : QStringLiteral("Cilad ayaa dhacday");
-    }
-    refresh();
+    const std::optional<qint64> id = branch_ ? std::optional<qint64>(branch_->id) : std::nullopt;
+    form_->submit(
+        [provider, id, body] { return id ? provider->updateBranch(*id, body) : provider->createBranch(body); },
+        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
+         .failure = [provider] { return provider->error().value_or(QStringLiteral("Cilad ayaa dhacday")); }});
 }

@@ -100,7 +100,7 @@ public:
     static QString positionText(double latitude, double longitude);
 
     QCoro::Task<> fetchLocation();
-    QCoro::Task<> saveForm();
+    void saveForm();
 
 private:
     void refresh();
@@ -113,8 +113,6 @@ private:
     QPushButton *locate_;
     std::optional<double> latitude_;
     std::optional<double> longitude_;
-    bool saving_ = false;
     bool locating_ = false;
-    QString error_;
     PageScope scope_; // last: the page's awaits end before its parts go
 };

@@ -697,7 +697,6 @@ void CustomerDetailScreen::showPaymentDialog() {
     params.confirmText = QStringLiteral("Keydi");
     params.noteLabel = QStringLiteral("Faahfaahin (Note)");
     params.branchId = customer_.branchId;
-    params.inactiveAccounts = true;
     params.checks = AccountPaymentDialog::Checks::told;
     params.dismissible = false;
     params.routeName = QStringLiteral("openingDebtPayment");

@@ -24,7 +24,8 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
                                      QStringList lockedFields) {
     lockedFields_ = std::move(lockedFields);
     form_->setSubmit(editing_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
-                     [this] { scope_.launch(save()); });
+                     [this] { save(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this, newTitle, editTitle] {
         // The form page shows its title as given: it follows the language here.
         FormPage::Params shown = page_->params();
@@ -37,53 +38,26 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
 
 void MeasurementFormPage::refresh() {
     const MeasurementProvider *provider = measurements_;
-    const bool busy = saving_ || (provider && holderBusy(*provider));
-    // The service's messages only from this form's own first save on.
-    form_->setFieldErrors(submitted_ && provider ? provider->fieldErrors() : std::nullopt);
+    const bool busy = form_->isSubmitting() || (provider && holderBusy(*provider));
     form_->setSaving(busy);
     for (const QString &field : lockedFields_)
         form_->setReadOnly(field, busy);
-    form_->setErrorText(error_);
 }
 
-QCoro::Task<> MeasurementFormPage::save() {
-    if (saving_)
-        co_return;
-    if (!form_->validate())
-        co_return;
-    const bool inSession = sessionOpenFor(this);
+void MeasurementFormPage::save() {
     MeasurementProvider *provider = measurements_;
-    if (!inSession || !provider)
-        co_return;
-    provider->clearErrors();
-    saving_ = true;
-    error_.clear();
-    submitted_ = true;
-    refresh();
-    bool saved = false;
-    std::exception_ptr failure;
-    try {
-        saved = co_await scope_(send(*provider));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    saving_ = false;
-    if (failure) {
-        error_ = failureText(failure, ExceptionPrefix::first);
-    } else if (saved) {
-        showGlobalSnackBar(isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                       : QStringLiteral("Si guul leh ayaa loo abuuray!"));
-        refresh();
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->pop(QVariant(true));
-        co_return;
-    } else {
-        const MeasurementProvider *holder = measurements_;
-        const std::optional<QString> message = holder ? holderError(*holder) : std::nullopt;
-        error_ = message ? *message : QStringLiteral("Cilad ayaa dhacday");
-    }
-    refresh();
-    form_->focusFirstError();
+    if (!sessionOpenFor(this) || !provider)
+        return;
+    form_->submit(
+        [this, provider] {
+            provider->clearErrors();
+            return send(*provider); // reads the fields now, before it awaits
+        },
+        {.successText = isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                                    : QStringLiteral("Si guul leh ayaa loo abuuray!"),
+         .failure =
+             [this, provider] {
+                 return holderError(*provider).value_or(QStringLiteral("Cilad ayaa dhacday"));
+             },
+         .fieldErrors = [provider] { return provider->fieldErrors(); }});
 }

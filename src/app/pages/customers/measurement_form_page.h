@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
 
 #include <QIcon>
 #include <QString>
@@ -44,15 +43,11 @@ protected:
 
 private:
     void refresh();
-    QCoro::Task<> save();
+    void save();
 
     bool editing_;
     FormPage *page_;
     FormController *form_;
     Watched<MeasurementProvider> measurements_;
     QStringList lockedFields_;
-    bool saving_ = false;
-    bool submitted_ = false;
-    QString error_;
-    PageScope scope_; // last: closes first
 };

@@ -195,7 +195,8 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                           },
                           .inputHints = Qt::ImhFormattedNumbersOnly});
     amount->setObjectName(QStringLiteral("commission-amount"));
-    form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { scope_.launch(save()); });
+    form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this, notice] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, QStringLiteral("Qiime shaqo cusub"));
@@ -233,7 +234,7 @@ void AddCommissionScreen::refresh() {
     const ProductProvider *products = products_;
     const CommissionProvider *rates = rates_;
     const bool productsLoading = products && products->isLoading();
-    const bool busy = saving_ || (rates && rates->isLoading());
+    const bool busy = form_->isSubmitting() || (rates && rates->isLoading());
     QList<AppChoiceField::Choice> choices;
     if (products) {
         for (const Product &product : products->products()) // offered or hidden
@@ -262,46 +263,25 @@ void AddCommissionScreen::refresh() {
             choice->setParams(params);
         }
     }
-    form_->setFieldErrors(submitted_ && rates ? rates->errors() : std::nullopt);
     form_->setSaving(busy);
     form_->setReadOnly(rateAmountField, busy);
-    form_->setErrorText(error_);
 }
 
-QCoro::Task<> AddCommissionScreen::save() {
-    if (saving_ || !form_->validate())
-        co_return;
-    const bool inSession = sessionOpenFor(this);
+void AddCommissionScreen::save() {
     CommissionProvider *provider = rates_;
     const std::optional<qint64> product = form_->choice(rateProductField);
     const std::optional<qint64> task = form_->choice(rateTaskField);
     const std::optional<Money> amount = amountOf(form_->text(rateAmountField));
-    if (!inSession || !provider || !product || !task || *task < 0 || *task >= taskTypes().size() || !amount)
-        co_return;
-    saving_ = true;
-    submitted_ = true;
-    error_.clear();
-    refresh();
-    try {
-        const bool saved =
-            co_await scope_(provider->addRate(*product, taskTypes().at(*task), amount->toDouble()));
-        if (saved) {
-            saving_ = false;
-            refresh();
-            showGlobalSnackBar(QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!"));
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->pop(QVariant(true));
-            co_return;
-        }
-        const CommissionProvider *after = rates_;
-        error_ =
-            after && after->errorMessage() ? *after->errorMessage() : QStringLiteral("Cilad ayaa dhacday");
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        error_ = failureText(std::current_exception(), ExceptionPrefix::first);
-    }
-    saving_ = false;
-    refresh();
-    form_->focusFirstError();
+    if (!sessionOpenFor(this) || !provider)
+        return;
+    // The checks run first: a product, a task and an amount are given when the request is made.
+    form_->submit(
+        [provider, product, task, amount] {
+            return provider->addRate(product.value_or(0), taskTypes().value(task.value_or(0)),
+                                     amount.value_or(Money()).toDouble());
+        },
+        {.successText = QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!"),
+         .failure =
+             [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad ayaa dhacday")); },
+         .fieldErrors = [provider] { return provider->errors(); }});
 }

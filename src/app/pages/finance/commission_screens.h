@@ -67,7 +67,7 @@ protected:
 private:
     void refresh();
     QCoro::Task<> loadProducts();
-    QCoro::Task<> save();
+    void save();
 
     FormPage *page_;
     FormController *form_;
@@ -79,7 +79,4 @@ private:
     Watched<ProductProvider> products_;
     PageScope scope_;
     bool started_ = false;
-    bool saving_ = false;
-    bool submitted_ = false;
-    QString error_;
 };

@@ -44,7 +44,7 @@
 
 namespace {
 
-const QString branchField = QStringLiteral("branch_id");
+const QString expenseBranchField = QStringLiteral("branch_id");
 const QString categoryField = QStringLiteral("category");
 const QString accountField = QStringLiteral("financial_account_id");
 const QString amountField = QStringLiteral("amount");
@@ -117,7 +117,7 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     page_ = new FormPage(params, this);
     form_ = new FormController(page_);
     AppChoiceField *branch = form_->addChoice(
-        branchField, {.label = QStringLiteral("Laanta"), .required = QStringLiteral("Fadlan dooro laan.")},
+        expenseBranchField, {.label = QStringLiteral("Laanta"), .required = QStringLiteral("Fadlan dooro laan.")},
         {}, branchId_);
     connect(branch, &AppChoiceField::chosen, this, [this](qint64 id) {
         branchId_ = id;
@@ -176,12 +176,11 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         new DateFieldOpener(dateInput, [this] { scope_.launch(selectDate()); }));
     FormController::TextSpec descriptionSpec;
     descriptionSpec.label = QStringLiteral("Faahfaahin (Ikhtiyaari)");
-    descriptionSpec.icon = expense_pages::notesIcon();
-    form_->addText(descriptionField, descriptionSpec, descriptionText);
+    form_->addMultiline(descriptionField, descriptionSpec, descriptionText, 3, 1); // one to three lines
     form_->setSubmit(QStringLiteral("Keydi"), [this] { scope_.launch(submit()); });
-    form_->setFieldShown(branchField, false);
-    form_->choiceField(branchField)->setParams([&] {
-        AppChoiceField::Params p = form_->choiceField(branchField)->params();
+    form_->setFieldShown(expenseBranchField, false);
+    form_->choiceField(expenseBranchField)->setParams([&] {
+        AppChoiceField::Params p = form_->choiceField(expenseBranchField)->params();
         p.hint = appText(this, QStringLiteral("Dooro Laanta Kharashka"));
         p.enabled = !expense_;
         return p;
@@ -217,7 +216,7 @@ void CreateExpenseScreen::showEvent(QShowEvent *event) {
     const AuthProvider *auth = auth_;
     if (!expense_ && auth && !auth->currentUser().isOwner())
         branchId_ = auth->currentUser().branchId;
-    form_->setFieldShown(branchField, signedInUser(auth_).isOwner());
+    form_->setFieldShown(expenseBranchField, signedInUser(auth_).isOwner());
     rebuildBranches();
     rebuildAccounts();
     scope_.launch(fetchInitialData());
@@ -263,7 +262,7 @@ QCoro::Task<> CreateExpenseScreen::fetchInitialData() {
 }
 
 void CreateExpenseScreen::rebuildBranches() {
-    AppChoiceField *field = form_ ? form_->choiceField(branchField) : nullptr;
+    AppChoiceField *field = form_ ? form_->choiceField(expenseBranchField) : nullptr;
     if (!field)
         return;
     QList<AppChoiceField::Choice> choices;
@@ -280,8 +279,12 @@ void CreateExpenseScreen::rebuildAccounts() {
     if (!form_)
         return;
     const FinanceProvider *finance = finance_;
-    const QList<FinancialAccount> usable =
-        finance ? finance->getAccountsForBranch(branchId_) : QList<FinancialAccount>();
+    // Money moves only through an open account (an edited expense keeps its own).
+    QList<FinancialAccount> usable;
+    if (finance)
+        for (const FinancialAccount &account : finance->getAccountsForBranch(branchId_))
+            if (account.isActive || (isEditing() && account.id == accountId_))
+                usable.append(account);
     QList<AppChoiceField::Choice> choices;
     bool offered = false;
     for (const FinancialAccount &account : usable) {
@@ -357,7 +360,7 @@ QCoro::Task<> CreateExpenseScreen::submit() {
     if (loadingInitial_ || !form_->validate())
         co_return;
     if (!accountId_) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account-ka.")));
+        showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account-ka.")), true);
         co_return;
     }
     if (saving_)

@@ -9,10 +9,12 @@
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -102,15 +104,12 @@ QString moneyMovementName(MoneyMovement movement) {
     return QStringLiteral("MoneyMovement.supplier");
 }
 
-MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, std::optional<FinancialAccount> account,
-                                     std::optional<Supplier> supplier, QDateTime openedAt, QWidget *parent)
-    : QWidget(parent), movement_(movement), account_(std::move(account)), supplier_(std::move(supplier)),
-      openedAt_(openedAt.addMSecs(-openedAt.time().msec())) {
+MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
+    : QWidget(parent), movement_(movement) {
     setObjectName(QStringLiteral("moneyMovementForm"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(isDialog() ? 24 : 0, isDialog() ? 24 : 0, isDialog() ? 24 : 0,
-                               isDialog() ? 16 : 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
     locked_ = new BusinessEmptyState({}, this);
@@ -122,13 +121,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, std::optional<Finan
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     layout->addWidget(formBox_);
-    heading_ = kit::plainLabel(formBox_);
-    heading_->setObjectName(QStringLiteral("money-heading"));
-    heading_->setWordWrap(true);
-    column->addWidget(heading_);
-    debt_ = new BusinessSummary({}, formBox_);
-    debt_->setObjectName(QStringLiteral("money-debt"));
-    column->addWidget(debt_);
     notice_ = new FormNotice({}, formBox_);
     notice_->setObjectName(QStringLiteral("money-notice"));
     column->addWidget(notice_);
@@ -145,15 +137,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, std::optional<Finan
     submit_ = new AppButton({}, formBox_);
     submit_->setObjectName(QStringLiteral("money-submit"));
     column->addWidget(submit_);
-    if (isDialog()) {
-        cancel_ = kit::textButton(QString(), {}, formBox_);
-        cancel_->setObjectName(QStringLiteral("money-cancel"));
-        connect(cancel_, &QPushButton::clicked, this, [this] {
-            if (!submitting_)
-                emit cancelled();
-        });
-        column->addWidget(cancel_, 0, Qt::AlignRight);
-    }
 
     form_ = new FormController(this);
     checks_ = new FormValidation(this);
@@ -201,23 +184,16 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, std::optional<Finan
     AppTextField *amount =
         form_->addText(movementAmount, {.label = QStringLiteral("Lacagta (USD)"),
                                         .icon = kitIcon(KitIcon::money),
-                                        .hint = QStringLiteral("$ "),
                                         .rule = [](const QString &text) -> std::optional<QString> {
                                             if (!movementAmountOf(text))
                                                 return QStringLiteral("Fadlan geli lacag sax ah.");
                                             return std::nullopt;
                                         },
-                                        .inputHints = Qt::ImhFormattedNumbersOnly});
+                                        .inputHints = Qt::ImhFormattedNumbersOnly,
+                                        .prefix = QStringLiteral("$ ")});
     amount->setObjectName(QStringLiteral("money-amount"));
-    if (isDialog()) {
-        dateButton_ = new QPushButton(this);
-        dateButton_->setObjectName(QStringLiteral("money-date"));
-        dateButton_->setCursor(Qt::PointingHandCursor);
-        dateButton_->setMinimumHeight(48);
-        connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDate()); });
-        form_->addWidget(dateButton_);
-    }
-    AppTextField *note = form_->addText(movementNote, {.label = QStringLiteral("Faahfaahin (ikhtiyaari)")});
+    AppMultilineField *note =
+        form_->addMultiline(movementNote, {.label = QStringLiteral("Faahfaahin (ikhtiyaari)")}, {}, 3, 1);
     note->setObjectName(QStringLiteral("money-note"));
     form_->setSubmit(QStringLiteral("Xaqiiji"), [this] { submit(); });
     // A change of what is sent is a new movement, with a key of its own.
@@ -230,8 +206,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, std::optional<Finan
 
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
-    if (movement_ == MoneyMovement::supplier)
-        suppliers_ = watch<SupplierProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
     refresh();
 }
@@ -258,16 +232,10 @@ QString MoneyMovementForm::title() const {
     return QStringLiteral("Bixi Deyn");
 }
 
-QDateTime MoneyMovementForm::movementDate() const {
-    if (pickedDay_)
-        return QDateTime(*pickedDay_, QTime(0, 0));
-    return openedAt_;
-}
-
 AppChoiceField *MoneyMovementForm::sourceField() const { return form_->choiceField(movementFrom); }
 AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceField(movementTo); }
 AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
-AppTextField *MoneyMovementForm::noteField() const { return form_->textField(movementNote); }
+AppMultilineField *MoneyMovementForm::noteField() const { return form_->multilineField(movementNote); }
 
 bool MoneyMovementForm::signedIn() const {
     const AuthProvider *auth = auth_;
@@ -337,24 +305,6 @@ void MoneyMovementForm::refresh() {
         locked_->setParams({.title = appText(this, QStringLiteral("Kaliya milkiilaha ayaa heli kara")),
                             .icon = movementLockIcon()});
 
-    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(20, 700));
-    if (movement_ == MoneyMovement::supplier && supplier_)
-        heading_->setText(supplier_->name);
-    else if (movement_ == MoneyMovement::deposit && account_)
-        heading_->setText(account_->accountName);
-    heading_->setVisible(!heading_->text().isEmpty());
-    debt_->setVisible(movement_ == MoneyMovement::supplier && supplier_);
-    if (supplier_) {
-        // The debt the supplier holder last read, once it holds this supplier.
-        Money debt = supplier_->currentBalance;
-        if (const SupplierProvider *holder = suppliers_)
-            for (const Supplier &held : holder->suppliers())
-                if (held.id == supplier_->id)
-                    debt = held.currentBalance;
-        debt_->setParams({.label = appText(this, QStringLiteral("Deynta hadda")),
-                          .value = movementMoney(debt),
-                          .warning = debt > Money()});
-    }
     notice_->setVisible(movement_ == MoneyMovement::withdrawal);
     notice_->setParams({.message = appText(this, kFinanceWithdrawalNotice), .icon = kitIcon(KitIcon::info)});
 
@@ -364,6 +314,8 @@ void MoneyMovementForm::refresh() {
         QList<AppChoiceField::Choice> sources;
         QList<AppChoiceField::Choice> targets;
         for (const FinancialAccount &account : accounts) {
+            if (!account.isActive)
+                continue; // money moves only through an open account
             const Money balance = Money::of(account.currentBalance);
             sources.append({account.id, account.accountName + QStringLiteral(" ($") + balance.text() + u')'});
             targets.append({account.id, account.accountName});
@@ -398,21 +350,6 @@ void MoneyMovementForm::refresh() {
 
     form_->setReadOnly(movementAmount, submitting_);
     form_->setReadOnly(movementNote, submitting_);
-    if (dateButton_) {
-        const QLocale english(QLocale::English, QLocale::UnitedStates);
-        dateButton_->setText(appText(this, QStringLiteral("Taariikhda")) + QStringLiteral(": ") +
-                             english.toString(movementDate().date(), QStringLiteral("yyyy-MM-dd")));
-        dateButton_->setIcon(
-            QIcon(kit::tinted(kitIcon(KitIcon::schedule), 20, c.primary, devicePixelRatioF())));
-        dateButton_->setEnabled(!submitting_);
-        kit::setStyleSheetOnce(
-            dateButton_,
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                           " border-radius: 8px; padding: 0 12px; text-align: left; font-size: 15px; }"
-                           "QPushButton:hover { background: %3; }")
-                .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
-    }
-
     const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
     kit::styleLabel(error_, c.error, kit::fontOfSize(13));
     const bool changed = error_->text() != error;
@@ -424,10 +361,6 @@ void MoneyMovementForm::refresh() {
         QAccessible::updateAccessibility(&announcement);
     }
     submit_->setParams({appText(this, QStringLiteral("Xaqiiji")), onSubmit_, submitting_});
-    if (cancel_) {
-        cancel_->setText(appText(this, QStringLiteral("Jooji")));
-        cancel_->setEnabled(!submitting_);
-    }
 }
 
 void MoneyMovementForm::submit() {
@@ -448,7 +381,6 @@ void MoneyMovementForm::submit() {
     sent.note = form_->text(movementNote);
     sent.source = form_->choice(movementFrom).value_or(0);
     sent.target = form_->choice(movementTo).value_or(0);
-    sent.date = movementDate();
     form_->setSaving(true);
     form_->setErrorText(QString());
     scope_.launch(send(sent));
@@ -462,7 +394,6 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
         actionKey_ = workflowId();
     const QString key = actionKey_;
     FinanceProvider *finance = finance_;
-    SupplierProvider *suppliers = suppliers_;
     QString successText;
     QString failure;
     bool unknown = false;
@@ -481,33 +412,8 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
             successText = QStringLiteral("Lacagta waa la diiwaangeliyay!");
             break;
         case MoneyMovement::deposit:
-            if (!finance || !account_)
-                co_return;
-            co_await scope_(finance->deposit(account_->id, amount, note, sent.date, key));
-            successText = QStringLiteral("Lacagta si guul leh ayaa loo shubay.");
-            break;
-        case MoneyMovement::supplier: {
-            if (!suppliers || !supplier_)
-                co_return;
-            Json body = Json::object();
-            body["supplier_id"] = supplier_->id;
-            body["amount"] = amount.toDouble();
-            body["payment_date"] = json::toStd(QLocale(QLocale::English, QLocale::UnitedStates)
-                                                   .toString(sent.date.date(), QStringLiteral("yyyy-MM-dd")));
-            body["financial_account_id"] = source;
-            body["note"] = json::toStd(note);
-            const bool paid = co_await scope_(suppliers->makePayment(body, key));
-            if (paid) {
-                successText = QStringLiteral("Guul: Lacagta waa la bixiyay!");
-            } else if (suppliers->outcomeUnknown()) {
-                unknown = true;
-            } else {
-                failure = suppliers->errorMessage().value_or(QString());
-                if (failure.isEmpty())
-                    failure = QStringLiteral("Cilad ayaa dhacday");
-            }
-            break;
-        }
+        case MoneyMovement::supplier:
+            co_return; // the money dialog's (openDialog)
         }
     } catch (const PageClosed &) {
         throw;
@@ -519,10 +425,6 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
     } catch (const std::exception &error) {
         failure = failureText(error, ExceptionPrefix::leading);
     }
-    if (unknown && movement_ == MoneyMovement::supplier && finance) {
-        // The paying account may have changed as well.
-        co_await scope_(finance->fetchAccounts());
-    }
     form_->setSaving(false);
     if (!successText.isEmpty()) {
         actionKey_.clear();
@@ -533,42 +435,240 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
     form_->setErrorText(unknown ? unknownOutcomeText : failure);
 }
 
-QCoro::Task<> MoneyMovementForm::pickDate() {
-    if (submitting_)
-        co_return;
-    DatePickerOptions options;
-    options.initialDate = movementDate().date();
-    options.firstDate = movementFirstDay;
-    options.lastDate = QDate::currentDate();
-    const std::optional<QDate> picked = co_await scope_(::pickDate(this, options));
-    if (!picked || submitting_)
-        co_return;
-    pickedDay_ = *picked;
-    actionKey_.clear();
-    refresh();
+namespace {
+
+// The key of a movement sent from a dialog: the same input sent again (after an unknown outcome)
+// carries the same key, so the service applies it once; any change is a new movement.
+struct DialogKey {
+    QString key;
+    QString input;
+    QString of(const AccountPayment &payment, const QDateTime &date) {
+        const QString now = QStringList{payment.amountText.trimmed(), QString::number(payment.accountId),
+                                        payment.note, date.toString(Qt::ISODate)}
+                                .join(u'\x1f');
+        if (key.isEmpty() || now != input)
+            key = workflowId();
+        input = now;
+        return key;
+    }
+};
+
+struct DialogSend {
+    MoneyMovement movement;
+    QPointer<FinanceProvider> finance;
+    QPointer<SupplierProvider> suppliers;
+    qint64 accountId = 0;  // the deposit's account
+    qint64 supplierId = 0; // the supplier paid
+    QDateTime openedAt;
+    std::shared_ptr<DialogKey> key;
+};
+
+// Sends a deposit or a supplier payment of the dialog; a refusal or a failure keeps the dialog open
+// with its line, an unknown outcome reads the accounts (and the supplier) again and says so.
+QCoro::Task<AccountPaymentEnd> sendFromDialog(DialogSend sent, AccountPayment payment) {
+    const Money amount = payment.amount.value_or(Money());
+    // A picked day at midnight, else the moment the dialog opened (to the second).
+    const QDateTime date =
+        payment.dayPicked && payment.date ? QDateTime(*payment.date, QTime(0, 0)) : sent.openedAt;
+    const QString key = sent.key->of(payment, date);
+    QString failure;
+    bool unknown = false;
+    try {
+        if (sent.movement == MoneyMovement::deposit) {
+            FinanceProvider *finance = sent.finance;
+            if (!finance)
+                co_return AccountPaymentEnd::closed();
+            co_await finance->deposit(sent.accountId, amount, payment.note, date, key);
+            showGlobalSnackBar(QStringLiteral("Lacagta si guul leh ayaa loo shubay."));
+            co_return AccountPaymentEnd::moved();
+        }
+        SupplierProvider *suppliers = sent.suppliers;
+        if (!suppliers)
+            co_return AccountPaymentEnd::closed();
+        Json body = Json::object();
+        body["supplier_id"] = sent.supplierId;
+        body["amount"] = amount.toDouble();
+        body["payment_date"] = json::toStd(QLocale(QLocale::English, QLocale::UnitedStates)
+                                               .toString(date.date(), QStringLiteral("yyyy-MM-dd")));
+        body["financial_account_id"] = payment.accountId;
+        body["note"] = json::toStd(payment.note);
+        const bool paid = co_await suppliers->makePayment(body, key);
+        if (paid) {
+            showGlobalSnackBar(QStringLiteral("Guul: Lacagta waa la bixiyay!"));
+            co_return AccountPaymentEnd::moved();
+        }
+        SupplierProvider *after = sent.suppliers;
+        if (after && after->outcomeUnknown())
+            unknown = true;
+        else if (after)
+            failure = after->errorMessage().value_or(QString());
+    } catch (const AuthException &error) {
+        unknown = error.outcomeUnknown;
+        failure = failureText(error, ExceptionPrefix::leading);
+    } catch (const ApiRequestCancelled &) {
+        co_return AccountPaymentEnd::closed();
+    } catch (const std::exception &error) {
+        failure = failureText(error, ExceptionPrefix::leading);
+    }
+    if (unknown) {
+        // The accounts may have changed whatever the answer: they are read again.
+        if (FinanceProvider *finance = sent.finance)
+            co_await finance->fetchAccounts();
+        co_return AccountPaymentEnd::failed(MoneyMovementForm::unknownOutcomeText);
+    }
+    co_return AccountPaymentEnd::failed(failure.isEmpty() ? QStringLiteral("Cilad ayaa dhacday") : failure);
+}
+
+// What a dialog of a mode moves, fixed when it opens.
+struct DialogMode {
+    MoneyMovement movement = MoneyMovement::deposit;
+    std::optional<FinancialAccount> account; // the deposit's
+    std::optional<Supplier> supplier;        // the supplier paid
+};
+
+AccountPaymentDialog::Params dialogParams(MoneyMovement movement) {
+    AccountPaymentDialog::Params params;
+    params.title =
+        movement == MoneyMovement::deposit ? QStringLiteral("Dhig lacag") : QStringLiteral("Bixi Deyn");
+    params.amountLabel = QStringLiteral("Lacagta (USD)");
+    params.accountLabel = QStringLiteral("Account-ka laga jarayo");
+    params.noAccountsText = QStringLiteral("Koonto lama helin");
+    params.confirmText = QStringLiteral("Xaqiiji");
+    params.cancelText = QStringLiteral("Jooji");
+    params.noteLabel = QStringLiteral("Faahfaahin (ikhtiyaari)");
+    params.dateLabel = QStringLiteral("Taariikhda");
+    params.dateFormat = QStringLiteral("yyyy-MM-dd");
+    params.date = QDate::currentDate();
+    params.firstDate = movementFirstDay;
+    params.lastDate = QDate::currentDate();
+    params.chooseAccount = movement == MoneyMovement::supplier;
+    params.allBranches = true;
+    params.checks = AccountPaymentDialog::Checks::fields;
+    params.dismissible = false;
+    params.routeName = moneyMovementName(movement);
+    return params;
+}
+
+bool ownerSignedIn(const AuthProvider *auth) { return auth && auth->currentUser().isOwner(); }
+
+// The sender of a dialog: the holders and the session are those of the dialog's frame when it sends.
+AccountPaymentDialog::Sender dialogSender(std::shared_ptr<QPointer<AccountPaymentDialog>> dialog,
+                                          DialogMode mode) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime openedAt = now.addMSecs(-now.time().msec());
+    auto key = std::make_shared<DialogKey>();
+    return [dialog, mode, openedAt, key](AccountPayment payment) {
+        Registry *registry = *dialog ? Registry::of(dialog->data()) : nullptr;
+        const AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+        if (!auth || !auth->isSignedIn() || (mode.movement == MoneyMovement::deposit && !ownerSignedIn(auth)))
+            return AccountPaymentDialog::ended();
+        DialogSend sent;
+        sent.movement = mode.movement;
+        sent.finance = registry->read<FinanceProvider>();
+        if (mode.movement == MoneyMovement::supplier)
+            sent.suppliers = registry->read<SupplierProvider>();
+        sent.accountId = mode.account ? mode.account->id : 0;
+        sent.supplierId = mode.supplier ? mode.supplier->id : 0;
+        sent.openedAt = openedAt;
+        sent.key = key;
+        return sendFromDialog(std::move(sent), std::move(payment));
+    };
+}
+
+// The heading (the account's or the supplier's name), the supplier's debt, and for a deposit by
+// anybody but the owner the lock in place of the form; the accounts are read once it shows.
+void decorateDialog(AccountPaymentDialog *dialog, const DialogMode &mode) {
+    QLabel *name = kit::plainLabel(mode.account    ? mode.account->accountName
+                                   : mode.supplier ? mode.supplier->name
+                                                   : QString(),
+                                   dialog);
+    name->setObjectName(QStringLiteral("money-heading"));
+    name->setWordWrap(true);
+    dialog->header()->addWidget(name);
+    kit::bindTheme(name,
+                   [name] { kit::styleLabel(name, kit::colors(name).onSurface, kit::fontOfSize(18, 700)); });
+    if (mode.supplier) {
+        // The debt the supplier holder last read, once it holds this supplier.
+        auto *debt = new BusinessSummary({}, dialog);
+        debt->setObjectName(QStringLiteral("money-debt"));
+        dialog->header()->addWidget(debt);
+        const Supplier supplier = *mode.supplier;
+        auto holder = std::make_shared<Watched<SupplierProvider>>();
+        const auto show = [debt, holder, supplier] {
+            Money shown = supplier.currentBalance;
+            if (const SupplierProvider *suppliers = *holder)
+                for (const Supplier &held : suppliers->suppliers())
+                    if (held.id == supplier.id)
+                        shown = held.currentBalance;
+            debt->setParams({.label = appText(debt, QStringLiteral("Deynta hadda")),
+                             .value = movementMoney(shown),
+                             .warning = shown > Money()});
+        };
+        *holder = watch<SupplierProvider>(debt, show);
+        kit::bindTheme(debt, show);
+    }
+    const QPointer<AccountPaymentDialog> shown(dialog);
+    QTimer::singleShot(0, dialog, [shown, name, mode] {
+        Registry *registry = shown ? Registry::of(shown) : nullptr;
+        AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+        if (!auth || !auth->isSignedIn())
+            return;
+        if (mode.movement == MoneyMovement::deposit && !ownerSignedIn(auth)) {
+            auto *locked = new BusinessEmptyState({}, shown);
+            locked->setObjectName(QStringLiteral("money-owner-only"));
+            shown->header()->addWidget(locked);
+            kit::bindTheme(locked, [locked] {
+                locked->setParams(
+                    {.title = appText(locked, QStringLiteral("Kaliya milkiilaha ayaa heli kara")),
+                     .icon = movementLockIcon()});
+            });
+            name->hide();
+            for (const QString &field : shown->form()->fieldNames())
+                shown->form()->setFieldShown(field, false);
+            if (shown->dateButton())
+                shown->dateButton()->hide();
+            shown->setDefaultShown(false);
+            return;
+        }
+        // The balances offered are the current ones.
+        if (FinanceProvider *finance = registry->read<FinanceProvider>())
+            (void)finance->fetchAccounts(); // the holder's own work; nothing of the dialog
+    });
+}
+
+AccountPaymentDialog *makeDialog(DialogMode mode) {
+    auto dialog = std::make_shared<QPointer<AccountPaymentDialog>>();
+    auto *made = new AccountPaymentDialog(dialogParams(mode.movement), dialogSender(dialog, mode));
+    *dialog = made;
+    decorateDialog(made, mode);
+    return made;
+}
+
+} // namespace
+
+MakePaymentDialog::MakePaymentDialog(Supplier supplier, QWidget *parent)
+    : MakePaymentDialog(std::make_shared<QPointer<AccountPaymentDialog>>(), std::move(supplier), parent) {}
+
+MakePaymentDialog::MakePaymentDialog(std::shared_ptr<QPointer<AccountPaymentDialog>> self, Supplier supplier,
+                                     QWidget *parent)
+    : AccountPaymentDialog(dialogParams(MoneyMovement::supplier),
+                           dialogSender(self, {MoneyMovement::supplier, std::nullopt, supplier}), parent) {
+    *self = this;
+    setObjectName(QStringLiteral("makePaymentDialog"));
+    decorateDialog(this, {MoneyMovement::supplier, std::nullopt, std::move(supplier)});
 }
 
 QCoro::Task<bool> MoneyMovementForm::openDialog(QWidget *from, MoneyMovement movement,
                                                 std::optional<FinancialAccount> account,
                                                 std::optional<Supplier> supplier) {
-    Navigator *navigator = from ? Navigator::of(from) : nullptr;
-    if (!navigator)
+    if (!from || !Navigator::of(from) || (movement == MoneyMovement::deposit && !account) ||
+        (movement == MoneyMovement::supplier && !supplier) ||
+        (movement != MoneyMovement::deposit && movement != MoneyMovement::supplier))
         co_return false;
-    auto *form = new MoneyMovementForm(movement, std::move(account), std::move(supplier));
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<MoneyMovementForm> shown(form);
-    const auto close = [shownIn, shown](std::optional<QVariant> result) {
-        if (shownIn && shown && shownIn->topPage() == shown.data())
-            shownIn->pop(std::move(result));
-    };
-    connect(form, &MoneyMovementForm::moved, form, [close] { close(QVariant(true)); });
-    connect(form, &MoneyMovementForm::cancelled, form, [close] { close(std::nullopt); });
-    DialogSettings settings;
-    settings.name = moneyMovementName(movement);
-    settings.barrierDismissible = false;
-    settings.maxWidth = dialogWidth;
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSubmitting(); });
-    const Navigator::Result result = co_await navigator->showDialog(form, settings);
+    AccountPaymentDialog *dialog = movement == MoneyMovement::supplier
+                                       ? new MakePaymentDialog(*supplier)
+                                       : makeDialog({movement, std::move(account), std::nullopt});
+    const Navigator::Result result = co_await DialogFrame::show(from, dialog);
     co_return result && result->toBool();
 }
 

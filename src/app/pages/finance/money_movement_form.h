@@ -4,22 +4,26 @@
 #include "data/finance/financial_account.h"
 #include "data/inventory/supplier.h"
 #include "ui/binding/watch.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppButton;
 class AppChoiceField;
 class AppLoading;
+class AppMultilineField;
 class AppTextField;
 class AuthProvider;
 class BusinessEmptyState;
@@ -41,8 +45,9 @@ QString moneyMovementName(MoneyMovement movement);
 
 // The one form that moves money: between two accounts (transfer), out to the owner (withdrawal), into
 // one account (deposit) and from an account to a supplier (supplier). Transfer and withdrawal are
-// shown inside a page, deposit and supplier payment as an in-window dialog (openDialog). Withdrawal
-// and deposit are the owner's: anybody else sees a lock in place of the form.
+// this form inside a page; deposit and supplier payment are the one money dialog (openDialog), titled
+// with the mode's title. Withdrawal and deposit are the owner's: anybody else sees a lock in place of
+// the form.
 //
 // One request at a time: while it runs the inputs are read-only, the buttons disabled and back
 // refused. A movement the service applied closes the form with a toast (also when the accounts could
@@ -56,12 +61,14 @@ public:
     static constexpr int dialogWidth = 440;
     static const QString unknownOutcomeText;
 
-    MoneyMovementForm(MoneyMovement movement, std::optional<FinancialAccount> account = std::nullopt,
-                      std::optional<Supplier> supplier = std::nullopt,
-                      QDateTime openedAt = QDateTime::currentDateTime(), QWidget *parent = nullptr);
+    // A form of a page mode (transfer or withdrawal).
+    explicit MoneyMovementForm(MoneyMovement movement, QWidget *parent = nullptr);
 
-    // Shows the form of a dialog mode over the navigator of `from`, not closed by a click outside;
-    // completes with true after a movement, false when cancelled (or without a navigator).
+    // Shows the money dialog of a dialog mode (deposit into `account`, payment to `supplier`) over the
+    // navigator of `from`, not closed by a click outside: the heading (the account's or the
+    // supplier's name, and the supplier's debt), the amount, the paying account of a supplier payment,
+    // the day and the note. Completes with true after a movement, false when cancelled (or without a
+    // navigator).
     static QCoro::Task<bool> openDialog(QWidget *from, MoneyMovement movement,
                                         std::optional<FinancialAccount> account = std::nullopt,
                                         std::optional<Supplier> supplier = std::nullopt);
@@ -71,27 +78,21 @@ public:
     bool isOwnerOnly() const;
     QString title() const; // the source text of the mode's title
     bool isSubmitting() const { return submitting_; }
-    // What a deposit or a supplier payment is dated.
-    QDateTime movementDate() const;
 
     FormController *form() const { return form_; }
     AppChoiceField *sourceField() const;
     AppChoiceField *targetField() const;
     AppTextField *amountField() const;
-    AppTextField *noteField() const;
-    QPushButton *dateButton() const { return dateButton_; }
+    AppMultilineField *noteField() const;
     QLabel *errorLabel() const { return error_; }
     AppButton *submitButton() const { return submit_; }
-    QPushButton *cancelButton() const { return cancel_; }
     BusinessEmptyState *lockedState() const { return locked_; }
     BusinessEmptyState *noAccountsState() const { return noAccounts_; }
     AppLoading *accountsLoading() const { return accountsLoading_; }
-    BusinessSummary *debtSummary() const { return debt_; }
 
     // Reads the accounts (after the first frame, and from the empty state's retry).
     QCoro::Task<> loadAccounts();
     void submit();
-    QCoro::Task<> pickDate();
 
     // The form's host.
     QWidget *formWidget() override { return this; }
@@ -105,8 +106,6 @@ public:
 signals:
     // A movement went through: whoever shows the form closes it with the result true.
     void moved();
-    // The dialog's "Jooji".
-    void cancelled();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -118,7 +117,6 @@ private:
         QString note;
         qint64 source = 0;
         qint64 target = 0;
-        QDateTime date;
     };
     QCoro::Task<> send(Movement sent);
     void refresh();
@@ -126,10 +124,6 @@ private:
     bool signedIn() const;
 
     MoneyMovement movement_;
-    std::optional<FinancialAccount> account_;
-    std::optional<Supplier> supplier_;
-    QDateTime openedAt_;
-    std::optional<QDate> pickedDay_;
     bool submitting_ = false;
     bool started_ = false;
     QString errorText_;
@@ -138,9 +132,6 @@ private:
 
     Watched<AuthProvider> auth_;
     Watched<FinanceProvider> finance_;
-    Watched<SupplierProvider> suppliers_;
-    QLabel *heading_;
-    BusinessSummary *debt_;
     FormNotice *notice_;
     QWidget *formBox_;
     QWidget *fieldsBox_;
@@ -148,12 +139,24 @@ private:
     FormValidation *checks_;
     AppLoading *accountsLoading_;
     BusinessEmptyState *noAccounts_;
-    QPushButton *dateButton_ = nullptr;
     QLabel *error_;
-    QPushButton *cancel_ = nullptr;
     AppButton *submit_;
     BusinessEmptyState *locked_;
     PageScope scope_;
+};
+
+// The debt payment of a supplier: the one money dialog in the supplier mode of the money movement
+// form, titled "Bixi Deyn": the supplier's name and debt, the amount, the paying account (the active
+// ones), the day and the note. It closes with true after the payment; back and the scrim do not close
+// it while the payment runs.
+class MakePaymentDialog : public AccountPaymentDialog {
+    Q_OBJECT
+public:
+    explicit MakePaymentDialog(Supplier supplier, QWidget *parent = nullptr);
+
+private:
+    MakePaymentDialog(std::shared_ptr<QPointer<AccountPaymentDialog>> self, Supplier supplier,
+                      QWidget *parent);
 };
 
 // The page of a transfer or of an owner's withdrawal: the form in a titled section, in a page that

@@ -7,19 +7,19 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
-#include "pages/finance/payroll_pay_dialog.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/combo_wheel.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/localization/somali_localizations.h"
-#include "ui/kit/combo_wheel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -496,26 +496,60 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     if (!row.id || row.paid || dialogOpen_ || !salaries || salaries->isPaying(*row.id))
         co_return;
     const QString monthText = salaryMonthText(month_);
-    PayrollPayDialog::Params params;
-    params.name = row.name.value_or(QString());
-    params.month = monthText;
-    params.fixedSalary = row.fixedSalary;
-    params.paymentDate = initialSalaryPaymentDate(month_, QDate::currentDate());
-    if (const FinanceProvider *finance = finance_)
-        for (const FinancialAccount &account : finance->accounts())
-            params.accounts.append(
-                {account.id, appText(this, account.accountName + QStringLiteral(" ($") +
-                                               reportQuantity(account.currentBalance) + u')')});
+    // The one money dialog: the month and the sum to pay above the day and the account paid from.
+    AccountPaymentDialog::Params params;
+    params.title = appText(this, QStringLiteral("Bixi Mushaarka: {v0}"),
+                           {{QStringLiteral("v0"), row.name.value_or(QString())}});
+    params.accountLabel = QStringLiteral("Dooro Account (Source)");
+    params.accountMissingText = QStringLiteral("Fadlan dooro Account-ka");
+    params.noAccountsText = QStringLiteral("Koonto lama helin");
+    params.confirmText = QStringLiteral("Bixi Hadda");
+    params.cancelText = QStringLiteral("Jooji");
+    params.dateLabel = QStringLiteral("Taariikhda Bixinta");
+    params.dateFormat = QStringLiteral("yyyy-MM-dd");
+    params.dateHelp = QStringLiteral("Dooro Taariikhda Lacag Bixinta");
+    params.date = initialSalaryPaymentDate(month_, QDate::currentDate());
+    params.firstDate = QDate(2020, 1, 1);
+    params.lastDate = QDate(2030, 1, 1);
+    params.allBranches = true;
+    params.checks = AccountPaymentDialog::Checks::told;
+    params.routeName = QStringLiteral("PayrollPayDialog");
+    const QString info =
+        appText(this, QStringLiteral("Mushaarka Bisha: {v0}"), {{QStringLiteral("v0"), monthText}}) + u'\n' +
+        appText(this, QStringLiteral("Lacagta la bixinayo: ${v0}"),
+                {{QStringLiteral("v0"), row.fixedSalary}});
+    // The dialog closes with the choice; the page pays (its row shows the payment running).
+    auto chosen = std::make_shared<std::optional<AccountPayment>>();
     dialogOpen_ = true;
-    const std::optional<PayrollPayment> payment = co_await scope_(PayrollPayDialog::ask(this, params));
+    co_await scope_(AccountPaymentDialog::ask(
+        this, params,
+        [chosen](AccountPayment payment) {
+            *chosen = std::move(payment);
+            return AccountPaymentDialog::ended();
+        },
+        [info](AccountPaymentDialog *dialog) {
+            QLabel *shown = kit::wrappedLabel(dialog, "payroll-pay-info");
+            shown->setMargin(12);
+            shown->setText(info);
+            kit::bindTheme(shown, [shown] {
+                const ColorScheme &c = kit::colors(shown);
+                kit::styleLabel(shown, c.onPrimaryContainer, kit::fontOfSize(14));
+                kit::setStyleSheetOnce(
+                    shown, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; }")
+                               .arg(c.onPrimaryContainer.name(), c.primaryContainer.name()));
+            });
+            dialog->header()->addWidget(shown);
+        }));
     dialogOpen_ = false;
-    if (!payment)
+    if (!*chosen)
         co_return;
+    const AccountPayment payment = **chosen;
     SalaryProvider *payer = salaries_;
     if (!signedIn() || !payer)
         co_return;
-    const bool paid = co_await scope_(payer->paySalary(
-        *row.id, monthText, payment->accountId, payment->paymentDate.toString(QStringLiteral("yyyy-MM-dd"))));
+    const bool paid = co_await scope_(payer->paySalary(*row.id, monthText, payment.accountId,
+                                                       payment.date.value_or(QDate()).toString(
+                                                           QStringLiteral("yyyy-MM-dd"))));
     if (paid) {
         showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
         // The month's paid salaries now count this one.

@@ -169,7 +169,8 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
                                         group_ ? group_->name : QString());
     name->setObjectName(QStringLiteral("inventory-category-name"));
     form_->setSubmit(group_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
-                     [this] { scope_.launch(save()); });
+                     [this] { save(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, group_ ? QStringLiteral("Beddel qaybta bakhaarka")
@@ -182,48 +183,21 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
 
 void AddEditInventoryCategoryScreen::refresh() {
     const InventoryCategoryProvider *provider = groups_;
-    const bool busy = saving_ || (provider && provider->isLoading());
-    form_->setFieldErrors(submitted_ && provider ? provider->fieldErrors() : std::nullopt);
+    const bool busy = form_->isSubmitting() || (provider && provider->isLoading());
     form_->setSaving(busy);
     form_->setReadOnly(groupNameField, busy);
-    form_->setErrorText(error_);
 }
 
-QCoro::Task<> AddEditInventoryCategoryScreen::save() {
-    if (saving_ || !form_->validate())
-        co_return;
-    const bool inSession = sessionOpenFor(this);
+void AddEditInventoryCategoryScreen::save() {
     InventoryCategoryProvider *provider = groups_;
-    if (!inSession || !provider)
-        co_return;
-    saving_ = true;
-    submitted_ = true;
-    error_.clear();
-    refresh();
+    if (!sessionOpenFor(this) || !provider)
+        return;
     const QString name = form_->text(groupNameField); // as typed
-    try {
-        bool saved = false;
-        if (group_)
-            saved = co_await scope_(provider->updateCategory(group_->id, name));
-        else
-            saved = co_await scope_(provider->createCategory(name));
-        if (saved) {
-            saving_ = false;
-            showGlobalSnackBar(QStringLiteral("Guul ayaa lagu keydiyay"));
-            refresh();
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->pop(QVariant(true));
-            co_return;
-        }
-        const InventoryCategoryProvider *after = groups_;
-        error_ =
-            after && after->errorMessage() ? *after->errorMessage() : QStringLiteral("Cilad ayaa dhacday");
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        error_ = failureText(std::current_exception(), ExceptionPrefix::first);
-    }
-    saving_ = false;
-    refresh();
-    form_->focusFirstError();
+    const std::optional<qint64> id = group_ ? std::optional<qint64>(group_->id) : std::nullopt;
+    form_->submit(
+        [provider, id, name] { return id ? provider->updateCategory(*id, name) : provider->createCategory(name); },
+        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
+         .failure =
+             [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad ayaa dhacday")); },
+         .fieldErrors = [provider] { return provider->fieldErrors(); }});
 }

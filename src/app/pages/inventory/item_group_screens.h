@@ -58,14 +58,10 @@ public:
 
 private:
     void refresh();
-    QCoro::Task<> save();
+    void save();
 
     std::optional<InventoryCategory> group_;
     FormPage *page_;
     FormController *form_;
     Watched<InventoryCategoryProvider> groups_;
-    PageScope scope_;
-    bool saving_ = false;
-    bool submitted_ = false;
-    QString error_;
 };

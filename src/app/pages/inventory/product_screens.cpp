@@ -191,7 +191,8 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
         form_->addWidget(active_);
     }
     form_->setSubmit(product_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Alaabta"),
-                     [this] { scope_.launch(save()); });
+                     [this] { save(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, product_ ? QStringLiteral("Wax ka Beddel Alaabta")
@@ -210,57 +211,34 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
 
 void AddEditProductScreen::refresh() {
     const ProductProvider *provider = products_;
-    const bool busy = saving_ || (provider && provider->isLoading());
-    const std::optional<Json> errors = provider ? provider->errors() : std::nullopt;
-    form_->setFieldErrors(errors);
+    const bool busy = form_->isSubmitting() || (provider && provider->isLoading());
     form_->setSaving(busy);
     form_->setReadOnly(productNameField, busy);
     form_->setReadOnly(productCostField, busy);
     if (active_)
         active_->setEnabled(!busy);
-    // The page's own error, else the holder's message unless it came with field errors.
-    QString line = error_;
-    if (line.isEmpty() && provider && !errors)
-        line = provider->errorMessage().value_or(QString());
-    form_->setErrorText(line);
 }
 
-QCoro::Task<> AddEditProductScreen::save() {
-    if (saving_ || !form_->validate())
-        co_return;
-    const bool inSession = sessionOpenFor(this);
+void AddEditProductScreen::save() {
     ProductProvider *provider = products_;
-    if (!inSession || !provider)
-        co_return;
-    provider->clearErrors();
+    if (!sessionOpenFor(this) || !provider)
+        return;
     const QString name = form_->text(productNameField); // as typed
     const double cost = costOf(form_->text(productCostField)).value_or(0);
-    saving_ = true;
-    error_.clear();
-    refresh();
-    try {
-        bool saved = false;
-        if (product_)
-            saved = co_await scope_(
-                provider->updateProduct(product_->id, name, active_ && active_->isChecked(), cost));
-        else
-            saved = co_await scope_(provider->addProduct(name, cost));
-        if (saved) {
-            saving_ = false;
-            refresh();
-            const bool editing = product_.has_value();
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->pop(QVariant(true));
-            showGlobalSnackBar(editing ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                       : QStringLiteral("Si guul leh ayaa loo abuuray!"));
-            co_return;
-        }
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        error_ = errorTextOf(std::current_exception());
-    }
-    saving_ = false;
-    refresh();
-    form_->focusFirstError();
+    const std::optional<qint64> id = product_ ? std::optional<qint64>(product_->id) : std::nullopt;
+    const bool active = active_ && active_->isChecked();
+    form_->submit(
+        [provider, id, name, cost, active] {
+            provider->clearErrors();
+            return id ? provider->updateProduct(*id, name, active, cost) : provider->addProduct(name, cost);
+        },
+        {.successText = id ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                           : QStringLiteral("Si guul leh ayaa loo abuuray!"),
+         // The holder's message unless it came with field errors.
+         .failure =
+             [provider] {
+                 return provider->errors() ? QString() : provider->errorMessage().value_or(QString());
+             },
+         .fieldErrors = [provider] { return provider->errors(); },
+         .prefix = ExceptionPrefix::kept});
 }

@@ -58,14 +58,11 @@ public:
 
 private:
     void refresh();
-    QCoro::Task<> save();
+    void save();
 
     std::optional<Product> product_;
     FormPage *page_;
     FormController *form_;
     QCheckBox *active_ = nullptr;
     Watched<ProductProvider> products_;
-    PageScope scope_;
-    bool saving_ = false;
-    QString error_;
 };

@@ -224,6 +224,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     paid_ = new QLineEdit(summary_);
     paid_->setObjectName(QStringLiteral("stock-paid"));
     paid_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    kit::setPrefixText(paid_, QStringLiteral("$ "));
     paidError_ = stockIntakeErrorLabel(summary_);
     accountLabel_ = new QLabel(summary_);
     accountBox_ = new QComboBox(summary_);
@@ -470,6 +471,7 @@ void StockIntakeScreen::addLineView(int index) {
     view->cost = new QLineEdit(line.cost, section);
     view->cost->setObjectName(QStringLiteral("stockIntakeCost"));
     view->cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    kit::setPrefixText(view->cost, QStringLiteral("$ "));
     view->costError = stockIntakeErrorLabel(section);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              view->nameLabel, view->name, view->nameError, view->unitLabel, view->unit, view->unitError,

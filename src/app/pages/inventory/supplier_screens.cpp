@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -245,7 +246,8 @@ AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, Q
             branchId_ = form_->choice(supplierBranchField);
     });
     form_->setSubmit(supplier_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi iibiyaha"),
-                     [this] { scope_.launch(saveSupplier()); });
+                     [this] { saveSupplier(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         FormPage::Params shown = page_->params();
         shown.title =
@@ -279,7 +281,7 @@ void AddEditSupplierScreen::applyBranches() {
 
 void AddEditSupplierScreen::refresh() {
     const SupplierProvider *provider = suppliers_;
-    const bool busy = saving_ || (provider && provider->isLoading());
+    const bool busy = form_->isSubmitting() || (provider && provider->isLoading());
     form_->setSaving(busy);
     for (const QString &field : {supplierNameField, supplierPhoneField, supplierAddressField})
         form_->setReadOnly(field, busy);
@@ -290,45 +292,26 @@ void AddEditSupplierScreen::refresh() {
     }
 }
 
-QCoro::Task<> AddEditSupplierScreen::saveSupplier() {
-    if (saving_ || !form_->validate())
-        co_return;
-    const bool signedIn = supplierSignedIn(auth_);
+bool AddEditSupplierScreen::isSaving() const { return form_ && form_->isSubmitting(); }
+
+void AddEditSupplierScreen::saveSupplier() {
     SupplierProvider *provider = suppliers_;
-    if (!signedIn || !provider)
-        co_return;
-    saving_ = true;
-    refresh();
+    if (!supplierSignedIn(auth_) || !provider)
+        return;
     // As typed: not trimmed, an empty phone or address sent as an empty text.
     const QString name = form_->text(supplierNameField);
     const QString phone = form_->text(supplierPhoneField);
     const QString address = form_->text(supplierAddressField);
     const std::optional<qint64> branch = branchId_;
-    try {
-        bool saved = false;
-        if (supplier_)
-            saved = co_await scope_(provider->updateSupplier(supplier_->id, name, phone, address, branch));
-        else
-            saved = co_await scope_(provider->addSupplier(name, phone, address, branch));
-        saving_ = false;
-        refresh();
-        if (saved) {
-            showGlobalSnackBar(appText(this, QStringLiteral("Guul ayaa lagu keydiyay")));
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->pop(QVariant(true));
-            co_return;
-        }
-        const SupplierProvider *after = suppliers_;
-        showGlobalSnackBar(after && after->errorMessage() ? *after->errorMessage()
-                                                          : appText(this, QStringLiteral("Cilad")),
-                           true);
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        saving_ = false;
-        refresh();
-        throw;
-    }
+    const std::optional<qint64> id = supplier_ ? std::optional<qint64>(supplier_->id) : std::nullopt;
+    form_->submit(
+        [provider, id, name, phone, address, branch] {
+            return id ? provider->updateSupplier(*id, name, phone, address, branch)
+                      : provider->addSupplier(name, phone, address, branch);
+        },
+        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
+         .failure = [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad")); },
+         .failureToast = true});
 }
 
 // ---- the detail page
@@ -505,14 +488,9 @@ QCoro::Task<> SupplierDetailScreen::loadData() {
 }
 
 QCoro::Task<> SupplierDetailScreen::pay() {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    // The money movement form in its supplier mode, from the finance pages.
-    QWidget *form = PageCatalogue::make(pages::SupplierPayment{shown()}, QStringLiteral("Bixi Deyn"));
-    DialogSettings settings;
-    settings.name = QStringLiteral("MakePaymentDialog");
-    settings.barrierDismissible = false;
-    settings.maxWidth = 440;
-    co_await scope_(navigator->showDialog(form, settings));
+    // MakePaymentDialog, from the finance pages: the one money dialog in its supplier mode.
+    auto *dialog = qobject_cast<DialogFrame *>(
+        PageCatalogue::make(pages::SupplierPayment{shown()}, QStringLiteral("Bixi Deyn")));
+    if (dialog)
+        co_await scope_(DialogFrame::show(this, dialog));
 }

@@ -76,8 +76,8 @@ public:
 
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
-    bool isSaving() const { return saving_; }
-    QCoro::Task<> saveSupplier();
+    bool isSaving() const;
+    void saveSupplier();
 
 private:
     void applyBranches();
@@ -89,8 +89,6 @@ private:
     FormController *form_ = nullptr;
     Watched<AuthProvider> auth_;
     Watched<SupplierProvider> suppliers_;
-    PageScope scope_;
-    bool saving_ = false;
 };
 
 // One supplier's debt and statement. It shows the supplier of the holder's list with its id (the one

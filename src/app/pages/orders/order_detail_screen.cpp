@@ -807,23 +807,15 @@ void OrderDetailScreen::showDeliverCreditDialog() {
     if (loading_ || !isManager() || !currentOrder_.hasDue() ||
         currentOrder_.status == order_status::completed)
         return;
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
     auto *dialog = new CreditDeliveryDialog();
-    const QPointer<Navigator> shownIn(navigator);
     const QPointer<CreditDeliveryDialog> shown(dialog);
-    connect(dialog, &CreditDeliveryDialog::cancelled, dialog,
-            [shownIn, shown] { popPageOf(shownIn, shown); });
     connect(dialog, &CreditDeliveryDialog::confirmed, this,
-            [this, shownIn, shown](QDate promisedDate, const QString &note) {
-                popPageOf(shownIn, shown);
+            [this, shown](QDate promisedDate, const QString &note) {
+                if (shown)
+                    shown->close();
                 scope_.launch(processCreditDelivery(promisedDate, note));
             });
-    DialogSettings settings;
-    settings.name = QStringLiteral("orderCreditDelivery");
-    settings.maxWidth = 460;
-    navigator->showDialog(dialog, settings);
+    (void)DialogFrame::show(this, dialog); // it closes itself
 }
 
 QCoro::Task<> OrderDetailScreen::processCreditDelivery(QDate promisedDate, QString note) {

@@ -24,66 +24,14 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-QString orderDialogButtonStyle(const ColorScheme &c) {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                          " min-height: 40px; padding: 0 20px; font-weight: 600; }")
-        .arg(kit::css(c.primary), kit::css(c.onPrimary));
-}
-
-QLabel *orderDialogTitle(QWidget *parent) {
-    auto *title = kit::plainLabel(parent);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setWordWrap(true);
-    return title;
-}
-
-// The dialog's button row: "cancel" (answers once, through `onCancel`) and "confirm" at the right.
-QHBoxLayout *moneyDialogButtons(QWidget *dialog, QPushButton **cancel, QPushButton **confirm, bool *answered,
-                                std::function<void()> onCancel, std::function<void()> onConfirm) {
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    *cancel = kit::textButton(QString(), {}, dialog);
-    (*cancel)->setObjectName(QStringLiteral("cancelButton"));
-    QObject::connect(*cancel, &QPushButton::clicked, dialog, [answered, onCancel = std::move(onCancel)] {
-        if (*answered)
-            return;
-        *answered = true;
-        onCancel();
-    });
-    buttons->addWidget(*cancel);
-    *confirm = new QPushButton(dialog);
-    (*confirm)->setObjectName(QStringLiteral("confirmButton"));
-    (*confirm)->setCursor(Qt::PointingHandCursor);
-    (*confirm)->setDefault(true);
-    QObject::connect(*confirm, &QPushButton::clicked, dialog, std::move(onConfirm));
-    buttons->addWidget(*confirm);
-    return buttons;
-}
-
-} // namespace
-
 // ---- the delivery on credit ---------------------------------------------------------------------
 
 CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
-    : QWidget(parent), first_(openedAt.addSecs(86400).date()) {
+    : DialogFrame({.title = QStringLiteral("Ku Bixi Deyn (Deliver on Credit)"),
+                   .routeName = QStringLiteral("orderCreditDelivery")},
+                  parent),
+      first_(openedAt.addSecs(86400).date()) {
     setObjectName(QStringLiteral("creditDeliveryDialog"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(14);
-    title_ = orderDialogTitle(this);
-    layout->addWidget(title_);
-    fields_ = new QVBoxLayout;
-    fields_->setSpacing(14);
-    layout->addLayout(fields_);
-    layout->addLayout(moneyDialogButtons(
-        this, &cancel_, &confirm_, &answered_, [this] { emit cancelled(); }, [this] {
-            if (onSubmit_)
-                onSubmit_();
-        }));
-
     form_ = new FormController(static_cast<FormHost *>(this));
     FormController::DateSpec promised;
     promised.label = QStringLiteral("Fadlan gali taariikhda macmiilka balan qaaday inuu bixinayo.");
@@ -98,8 +46,8 @@ CreditDeliveryDialog::CreditDeliveryDialog(QDateTime openedAt, QWidget *parent)
     };
     form_->addDate(QStringLiteral("promised_date"), promised, first_);
     form_->addMultiline(QStringLiteral("note"), {.label = QStringLiteral("Faahfaahin (Note)")}, {}, 2);
+    // A lone "&" would mark a shortcut letter.
     form_->setSubmit(QStringLiteral("Xaqiiji & Bixi"), [this] { confirm(); });
-    kit::bindTheme(this, [this] { refresh(); });
 }
 
 QDate CreditDeliveryDialog::promisedDate() const {
@@ -112,31 +60,6 @@ QLineEdit *CreditDeliveryDialog::dateButton() const {
 
 QPlainTextEdit *CreditDeliveryDialog::noteEdit() const {
     return form_->multilineField(QStringLiteral("note"))->edit();
-}
-
-void CreditDeliveryDialog::setFields(const QList<QWidget *> &fields) {
-    while (QLayoutItem *item = fields_->takeAt(0))
-        delete item;
-    for (QWidget *field : fields) {
-        if (field->parentWidget() != this)
-            field->setParent(this);
-        fields_->addWidget(field);
-    }
-}
-
-void CreditDeliveryDialog::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    onSubmit_ = std::move(onSubmit);
-    // A lone "&" would mark a shortcut letter.
-    QString shown = label;
-    confirm_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
-}
-
-void CreditDeliveryDialog::refresh() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(appText(this, QStringLiteral("Ku Bixi Deyn (Deliver on Credit)")));
-    cancel_->setText(appText(this, QStringLiteral("Ka Noqo")));
-    confirm_->setStyleSheet(orderDialogButtonStyle(c));
 }
 
 QCoro::Task<> CreditDeliveryDialog::pickDate() {

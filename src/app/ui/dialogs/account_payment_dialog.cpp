@@ -6,24 +6,19 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigation/navigator.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -32,60 +27,52 @@ namespace {
 const QString amountName = QStringLiteral("amount");
 const QString accountName = QStringLiteral("account");
 const QString noteName = QStringLiteral("note");
+
+// The amount typed, when it reads as a number above zero.
+std::optional<Money> positiveAmount(const QString &text) {
+    const std::optional<Money> amount = Money::parse(text.trimmed());
+    if (!amount || *amount <= Money())
+        return std::nullopt;
+    return amount;
+}
+
+DialogFrame::Params frameOf(const AccountPaymentDialog::Params &params) {
+    DialogFrame::Params frame;
+    frame.title = params.title;
+    frame.cancelLabel = params.cancelText;
+    frame.dismissible = params.dismissible;
+    frame.routeName = params.routeName;
+    return frame;
+}
 } // namespace
 
 AccountPaymentDialog::AccountPaymentDialog(Params params, Sender send, QWidget *parent)
-    : QWidget(parent), params_(std::move(params)), send_(std::move(send)), date_(params_.date) {
+    : DialogFrame(frameOf(params), parent), params_(std::move(params)), send_(std::move(send)),
+      date_(params_.date) {
     setObjectName(QStringLiteral("accountPaymentDialog"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(12);
-    title_ = kit::plainLabel(this);
-    title_->setObjectName(QStringLiteral("dialogTitle"));
-    title_->setWordWrap(true);
-    layout->addWidget(title_);
-    fieldsBox_ = new QWidget(this);
-    auto *fields = new QVBoxLayout(fieldsBox_);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(12);
-    layout->addWidget(fieldsBox_);
-    error_ = kit::plainLabel(this);
-    error_->setObjectName(QStringLiteral("formError"));
-    error_->setWordWrap(true);
-    layout->addWidget(error_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = kit::textButton(QString(), {}, this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (!sending_)
-            emit closeRequested();
-    });
-    buttons->addWidget(cancel_);
-    spinner_ = new AppLoading(20, this);
-    spinner_->setObjectName(QStringLiteral("payment-sending"));
-    buttons->addWidget(spinner_);
-    confirm_ = new QPushButton(this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setCursor(Qt::PointingHandCursor);
-    confirm_->setDefault(true);
-    confirm_->setFixedHeight(40);
-    connect(confirm_, &QPushButton::clicked, this, [this] {
-        if (onSubmit_)
-            onSubmit_();
-    });
-    buttons->addWidget(confirm_);
-    layout->addLayout(buttons);
 
     // The form: the amount, the account (or the notice that there is none), the day, the note.
+    const bool fieldChecks = params_.checks == Checks::fields;
     form_ = new FormController(this);
-    form_->addText(amountName, {.label = params_.amountLabel,
-                                .icon = kitIcon(KitIcon::money),
-                                .inputHints = Qt::ImhFormattedNumbersOnly});
-    form_->addChoice(accountName,
-                     {.label = QStringLiteral("Account-ka (EVC/Cash)"), .icon = kitIcon(KitIcon::wallet)}, {},
-                     std::nullopt);
+    if (!params_.amountLabel.isEmpty()) {
+        FormController::TextSpec amount{.label = params_.amountLabel,
+                                        .icon = kitIcon(KitIcon::money),
+                                        .inputHints = Qt::ImhFormattedNumbersOnly,
+                                        .prefix = QStringLiteral("$ ")};
+        if (fieldChecks)
+            amount.rule = [](const QString &text) -> std::optional<QString> {
+                if (!positiveAmount(text))
+                    return QStringLiteral("Fadlan geli lacag sax ah.");
+                return std::nullopt;
+            };
+        form_->addText(amountName, amount);
+    }
+    if (params_.chooseAccount)
+        form_->addChoice(accountName,
+                         {.label = params_.accountLabel,
+                          .icon = kitIcon(KitIcon::wallet),
+                          .required = fieldChecks ? QStringLiteral("Dooro account") : QString()},
+                         {}, std::nullopt);
     noAccounts_ = kit::plainLabel(this);
     noAccounts_->setObjectName(QStringLiteral("payment-no-accounts"));
     noAccounts_->setWordWrap(true);
@@ -99,114 +86,89 @@ AccountPaymentDialog::AccountPaymentDialog(Params params, Sender send, QWidget *
         form_->addWidget(dateButton_);
     }
     if (!params_.noteLabel.isEmpty())
-        form_->addText(noteName, {.label = params_.noteLabel});
+        form_->addMultiline(noteName, {.label = params_.noteLabel}, {}, 3, 1); // one to three lines
     form_->setSubmit(params_.confirmText, [this] { confirm(); });
     // Typing starts in the amount when the dialog opens.
-    setFocusProxy(amountField()->lineEdit());
+    if (AppTextField *amount = amountField())
+        setFocusProxy(amount->lineEdit());
 
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
+    connect(this, &DialogFrame::busyChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
 }
 
 AppTextField *AccountPaymentDialog::amountField() const { return form_->textField(amountName); }
 AppChoiceField *AccountPaymentDialog::accountField() const { return form_->choiceField(accountName); }
-AppTextField *AccountPaymentDialog::noteField() const { return form_->textField(noteName); }
+AppMultilineField *AccountPaymentDialog::noteField() const { return form_->multilineField(noteName); }
 std::optional<qint64> AccountPaymentDialog::chosenAccount() const { return form_->choice(accountName); }
 
 AccountPaymentDialog *AccountPaymentDialog::open(QWidget *from, Params params, Sender send) {
-    Navigator *navigator = from ? Navigator::of(from) : nullptr;
-    if (!navigator)
+    if (!from || !Navigator::of(from))
         return nullptr;
-    DialogSettings settings;
-    settings.name = params.routeName;
-    settings.barrierDismissible = params.dismissible;
-    settings.maxWidth = 460;
     auto *dialog = new AccountPaymentDialog(std::move(params), std::move(send));
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<AccountPaymentDialog> shown(dialog);
-    connect(dialog, &AccountPaymentDialog::closeRequested, dialog, [shownIn, shown] {
-        if (shownIn && shown && shownIn->topPage() == shown.data())
-            shownIn->pop();
-    });
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSending(); });
-    navigator->showDialog(dialog, settings);
+    (void)DialogFrame::show(from, dialog); // runs on; the dialog closes itself
     return dialog;
+}
+
+QCoro::Task<bool> AccountPaymentDialog::ask(QWidget *from, Params params, Sender send,
+                                            std::function<void(AccountPaymentDialog *)> build) {
+    if (!from || !Navigator::of(from))
+        co_return false;
+    auto *dialog = new AccountPaymentDialog(std::move(params), std::move(send));
+    if (build)
+        build(dialog);
+    const Navigator::Result result = co_await DialogFrame::show(from, dialog);
+    co_return result && result->toBool();
 }
 
 QCoro::Task<AccountPaymentEnd> AccountPaymentDialog::ended() { co_return AccountPaymentEnd::closed(); }
 
-void AccountPaymentDialog::setFields(const QList<QWidget *> &fields) {
-    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-    for (QWidget *field : fields) {
-        if (field->parentWidget() != fieldsBox_)
-            field->setParent(fieldsBox_);
-        layout->addWidget(field);
-    }
-}
-
-void AccountPaymentDialog::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    confirm_->setText(label);
-    onSubmit_ = std::move(onSubmit);
-}
-
-void AccountPaymentDialog::setSaving(bool saving) {
-    if (sending_ == saving)
-        return;
-    sending_ = saving;
-    refresh();
-}
-
-void AccountPaymentDialog::setErrorText(const QString &text) {
-    errorText_ = text;
-    refresh();
-}
-
 void AccountPaymentDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    title_->setText(appText(this, params_.title));
-    for (AppTextField *field : {amountField(), noteField()}) {
-        if (!field)
-            continue;
-        AppTextField::Params shown = field->params();
-        shown.enabled = !sending_;
-        field->setParams(shown);
+    const bool sending = isBusy();
+    if (AppTextField *amount = amountField()) {
+        AppTextField::Params shown = amount->params();
+        shown.enabled = !sending;
+        amount->setParams(shown);
     }
 
     FinanceProvider *finance = finance_;
     const bool loading = finance && finance->isLoading();
     QList<AppChoiceField::Choice> choices;
-    if (finance)
-        for (const FinancialAccount &account : finance->getAccountsForBranch(params_.branchId))
-            if (account.isActive || params_.inactiveAccounts)
+    if (finance && params_.chooseAccount) {
+        // Money moves only through an open account.
+        const QList<FinancialAccount> offered =
+            params_.allBranches ? finance->accounts() : finance->getAccountsForBranch(params_.branchId);
+        for (const FinancialAccount &account : offered)
+            if (account.isActive)
                 choices.append(
                     {account.id, QStringLiteral("%1 ($%2)")
                                      .arg(account.accountName, format::plainNumber(account.currentBalance))});
-    form_->setChoices(accountName, choices, loading);
-    // The account chosen stays chosen only while it is still offered.
-    const std::optional<qint64> chosen = chosenAccount();
-    if (chosen &&
-        std::none_of(choices.begin(), choices.end(),
-                     [&chosen](const AppChoiceField::Choice &choice) { return choice.id == *chosen; }))
-        form_->setChoice(accountName, std::nullopt);
-    AppChoiceField *accounts = accountField();
-    AppChoiceField::Params field = accounts->params();
-    field.enabled = !sending_;
-    accounts->setParams(field);
-    form_->setFieldShown(accountName, loading || !choices.isEmpty());
-    noAccounts_->setVisible(!loading && choices.isEmpty());
+    }
+    if (AppChoiceField *accounts = accountField()) {
+        form_->setChoices(accountName, choices, loading);
+        // The account chosen stays chosen only while it is still offered.
+        const std::optional<qint64> chosen = chosenAccount();
+        if (chosen &&
+            std::none_of(choices.begin(), choices.end(),
+                         [&chosen](const AppChoiceField::Choice &choice) { return choice.id == *chosen; }))
+            form_->setChoice(accountName, std::nullopt);
+        AppChoiceField::Params field = accounts->params();
+        field.enabled = !sending;
+        accounts->setParams(field);
+        form_->setFieldShown(accountName, loading || !choices.isEmpty());
+    }
+    noAccounts_->setVisible(params_.chooseAccount && !loading && choices.isEmpty());
     kit::styleLabel(noAccounts_, c.error, kit::fontOfSize(13));
     noAccounts_->setText(appText(this, params_.noAccountsText));
 
     if (dateButton_) {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         dateButton_->setText(appText(this, params_.dateLabel) + QStringLiteral(": ") +
-                             english.toString(date_.value_or(QDate()), QStringLiteral("dd-MM-yyyy")));
+                             english.toString(date_.value_or(QDate()), params_.dateFormat));
         dateButton_->setIcon(
             QIcon(kit::tinted(kitIcon(KitIcon::schedule), 20, c.primary, devicePixelRatioF())));
-        dateButton_->setEnabled(!sending_);
+        dateButton_->setEnabled(!sending);
         kit::setStyleSheetOnce(
             dateButton_,
             QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
@@ -214,49 +176,47 @@ void AccountPaymentDialog::refresh() {
                            "QPushButton:hover { background: %3; }")
                 .arg(kit::css(c.onSurface), kit::css(c.outline), kit::css(c.primary, 0.06)));
     }
-    kit::styleLabel(error_, c.error, kit::fontOfSize(13));
-    error_->setText(errorText_.isEmpty() ? QString() : appText(this, errorText_));
-    error_->setVisible(!errorText_.isEmpty());
-
-    cancel_->setText(appText(this, QStringLiteral("Ka Noqo")));
-    cancel_->setVisible(!sending_);
-    spinner_->setVisible(sending_);
-    confirm_->setVisible(!sending_);
-    confirm_->setEnabled(!sending_);
-    // As high as "Ka Noqo" beside it (the application's buttons are taller).
-    kit::setStyleSheetOnce(
-        confirm_, QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                                 " min-height: 40px; max-height: 40px; padding: 0 20px; font-weight: 600; }")
-                      .arg(kit::css(c.primary), kit::css(c.onPrimary)));
 }
 
 void AccountPaymentDialog::confirm() {
-    if (sending_)
+    if (isBusy())
         return;
     AccountPayment payment;
+    const bool asksAmount = amountField() != nullptr;
     payment.amountText = form_->text(amountName);
     payment.amount = Money::parse(payment.amountText);
     const std::optional<qint64> account = chosenAccount();
-    if (params_.checks == Checks::told) {
-        if (!payment.amount) {
-            showGlobalSnackBar(appText(this, QStringLiteral("Fadlan geli lacag sax ah.")));
+    switch (params_.checks) {
+    case Checks::told:
+        if (asksAmount && !payment.amount) {
+            showGlobalSnackBar(appText(this, QStringLiteral("Fadlan geli lacag sax ah.")), true);
             return;
         }
-        if (!account) {
-            showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account.")));
+        if (params_.chooseAccount && !account) {
+            showGlobalSnackBar(appText(this, params_.accountMissingText), true);
             return;
         }
-    } else if (payment.amountText.isEmpty() || !account) {
-        return;
+        break;
+    case Checks::fields:
+        if (!form_->validate())
+            return;
+        payment.amount = positiveAmount(payment.amountText);
+        break;
+    case Checks::quiet:
+        if ((asksAmount && payment.amountText.isEmpty()) || (params_.chooseAccount && !account))
+            return;
+        break;
     }
-    payment.accountId = *account;
+    payment.accountId = account.value_or(0);
     payment.note = form_->text(noteName);
-    payment.date = dateButton_ ? date_ : std::nullopt;
+    payment.date = date_;
+    payment.dayPicked = dayPicked_;
     scope_.launch(send(std::move(payment)));
 }
 
 QCoro::Task<> AccountPaymentDialog::send(AccountPayment payment) {
     form_->setFieldErrors(QMap<QString, QString>());
+    form_->setErrorText(QString());
     form_->setSaving(true);
     // Read without the dialog: once it has closed, nothing of it may be touched.
     const std::shared_ptr<ApiCancellation> closed = scope_.token();
@@ -274,25 +234,29 @@ QCoro::Task<> AccountPaymentDialog::send(AccountPayment payment) {
     }
     form_->setSaving(false);
     if (end.close) {
-        emit closeRequested();
+        close(end.done ? Navigator::Result(QVariant(true)) : std::nullopt);
         co_return;
     }
-    if (!end.refusal.isEmpty()) {
+    form_->setErrorText(end.line);
+    if (!end.refusal.isEmpty() && amountField()) {
         form_->setFieldErrors(QMap<QString, QString>{{amountName, end.refusal}});
         amountField()->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
 }
 
 QCoro::Task<> AccountPaymentDialog::pickDate() {
-    if (sending_)
+    if (isBusy())
         co_return;
     DatePickerOptions options;
     options.initialDate = date_.value_or(QDate());
     options.firstDate = params_.firstDate;
     options.lastDate = params_.lastDate;
+    if (!params_.dateHelp.isEmpty())
+        options.helpText = params_.dateHelp;
     const std::optional<QDate> picked = co_await scope_(::pickDate(this, options));
-    if (!picked || sending_)
+    if (!picked || isBusy())
         co_return;
     date_ = *picked;
+    dayPicked_ = true;
     refresh();
 }

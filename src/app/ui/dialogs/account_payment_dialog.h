@@ -2,7 +2,7 @@
 
 #include "core/money.h"
 #include "ui/binding/watch.h"
-#include "ui/forms/form_host.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
@@ -15,7 +15,7 @@
 #include <optional>
 
 class AppChoiceField;
-class AppLoading;
+class AppMultilineField;
 class AppTextField;
 class FinanceProvider;
 class FormController;
@@ -24,30 +24,38 @@ class QPushButton;
 
 // What the user asked for in an AccountPaymentDialog.
 struct AccountPayment {
-    QString amountText;          // as typed, blanks included
+    QString amountText;          // as typed, blanks included; empty when the dialog has no amount
     std::optional<Money> amount; // the typed text read to the cent; none when it is no number
-    qint64 accountId = 0;
+    qint64 accountId = 0;        // 0 when the dialog offers no account
     QString note;              // as typed (possibly empty); empty when the dialog has no note field
     std::optional<QDate> date; // the chosen day, when the dialog asks for one
+    bool dayPicked = false;    // the day was picked (not the one the dialog opened with)
 };
 
 // How a payment sent from the dialog ended, as the sender tells it.
 struct AccountPaymentEnd {
     bool close = true; // recorded, or an outcome the page itself reports: the dialog closes
     QString refusal;   // when it stays: the service's reason, shown under the amount
+    QString line;      // when it stays: the failure line under the fields (a source or service text)
+    bool done = false; // closed after the money moved: the dialog closes with the result true
 
     static AccountPaymentEnd closed() { return {}; }
+    static AccountPaymentEnd moved() { return {true, {}, {}, true}; }
     // The dialog stays with what was typed, answering again; `reason` (may be empty) under the amount.
-    static AccountPaymentEnd stays(QString reason = {}) { return {false, std::move(reason)}; }
+    static AccountPaymentEnd stays(QString reason = {}) { return {false, std::move(reason), {}, false}; }
+    // The dialog stays with what was typed and the failure line.
+    static AccountPaymentEnd failed(QString line) { return {false, {}, std::move(line), false}; }
 };
 
-// The one dialog of a payment into one of the business's accounts: the amount, an account offered by
-// FinanceProvider for a branch (that branch's and the global ones), and optionally a note and a day,
-// as a form of the FormController (fields "amount", "account" and "note").
-// The confirm button sends once: while the sender runs, the fields are disabled, "cancel" is hidden,
-// a spinner stands in for the confirm button and the dialog cannot be closed (back, scrim). The
-// sender's answer closes the dialog or keeps it open with a reason under the amount.
-class AccountPaymentDialog : public QWidget, public FormHost {
+// The one money dialog, on the one dialog frame: an amount, an account that the money leaves or goes
+// into (the active accounts FinanceProvider holds for a branch, its own and the global ones, or all
+// of them), optionally a day and a note of one to three lines, as a form of the FormController
+// (fields "amount", "account" and "note"). The page may put its own widgets above the fields (a
+// name, a debt, the sum to pay). The confirm button sends once: while the sender runs the fields are
+// read-only, "cancel" is hidden, a spinner stands in for the confirm button and the dialog cannot be
+// closed (back, Esc, scrim). The sender's answer closes the dialog or keeps it open with a reason
+// under the amount or a failure line.
+class AccountPaymentDialog : public DialogFrame {
     Q_OBJECT
 public:
     // How the confirm button treats what is missing.
@@ -55,23 +63,32 @@ public:
         // Nothing happens without an amount text and an account; the text is not read (the service
         // judges it).
         quiet,
-        // The amount must read as a number and an account be chosen; a message says which is missing.
+        // The amount must read as a number and an account be chosen; a toast says which is missing.
         told,
+        // The amount must be a number above 0 and an account be chosen; the messages show under the
+        // fields.
+        fields,
     };
     struct Params {
         // Source texts, shown through appText.
         QString title{};
-        QString amountLabel{};
-        QString noAccountsText{}; // shown when the branch has no account to offer
+        QString amountLabel{};    // empty: no amount (the page says what is paid)
+        QString noAccountsText{}; // shown when there is no account to offer
         QString confirmText{};
+        QString cancelText = QStringLiteral("Ka Noqo");
+        QString accountLabel = QStringLiteral("Account-ka (EVC/Cash)");
+        QString accountMissingText = QStringLiteral("Fadlan dooro Account."); // told checks
         QString noteLabel{}; // non-empty: a note field with this label
         QString dateLabel{}; // non-empty with `date`: a day to choose, starting at `date`
+        QString dateFormat = QStringLiteral("dd-MM-yyyy");
+        QString dateHelp{}; // the picker's help text
         std::optional<QDate> date{};
         QDate firstDate{};
         QDate lastDate{};
 
+        bool chooseAccount = true; // false: no account to choose (the money goes where the page says)
+        bool allBranches = false;  // every account held, whatever its branch
         std::optional<qint64> branchId{};
-        bool inactiveAccounts = false; // offer the accounts that are not active as well
         Checks checks = Checks::quiet;
         // Tapping the scrim closes the idle dialog (never a running one).
         bool dismissible = true;
@@ -83,39 +100,27 @@ public:
 
     // Shows a new dialog over the navigator of `from`; it closes itself. Null without a navigator.
     static AccountPaymentDialog *open(QWidget *from, Params params, Sender send);
+    // The same, awaited: true when it closed after the money moved (AccountPaymentEnd::moved()).
+    static QCoro::Task<bool> ask(QWidget *from, Params params, Sender send,
+                                 std::function<void(AccountPaymentDialog *)> build = {});
     // A sender's answer when there is nothing left to send for (its page has gone): the dialog closes.
     static QCoro::Task<AccountPaymentEnd> ended();
 
     FormController *form() const { return form_; }
     AppTextField *amountField() const;
     AppChoiceField *accountField() const;
-    AppTextField *noteField() const;
+    AppMultilineField *noteField() const;
     QPushButton *dateButton() const { return dateButton_; }
     QLabel *noAccountsNotice() const { return noAccounts_; }
-    QPushButton *confirmButton() const { return confirm_; }
-    QPushButton *cancelButton() const { return cancel_; }
+    QPushButton *confirmButton() const { return defaultButton(); }
     std::optional<qint64> chosenAccount() const;
     std::optional<QDate> chosenDate() const { return date_; }
-    bool isSending() const { return sending_; }
-    QLabel *errorLabel() const { return error_; }
+    bool isSending() const { return isBusy(); }
 
     // "Confirm": checks what was given, then sends it once.
     void confirm();
     // Opens the date picker; a picked day replaces the chosen one.
     QCoro::Task<> pickDate();
-
-    // The form's host.
-    QWidget *formWidget() override { return this; }
-    void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return sending_; }
-    void setErrorText(const QString &text) override;
-
-signals:
-    // The dialog asks to be closed (cancelled, or its payment ended so).
-    void closeRequested();
 
 private:
     QCoro::Task<> send(AccountPayment payment);
@@ -124,19 +129,11 @@ private:
     Params params_;
     Sender send_;
     std::optional<QDate> date_;
-    bool sending_ = false;
-    std::function<void()> onSubmit_;
-    QString errorText_;
+    bool dayPicked_ = false;
 
     Watched<FinanceProvider> finance_;
-    QLabel *title_;
-    QWidget *fieldsBox_;
     FormController *form_;
     QLabel *noAccounts_;
     QPushButton *dateButton_ = nullptr;
-    QLabel *error_;
-    QPushButton *cancel_;
-    AppLoading *spinner_;
-    QPushButton *confirm_;
     PageScope scope_;
 };

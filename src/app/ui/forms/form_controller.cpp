@@ -1,11 +1,15 @@
 #include "ui/forms/form_controller.h"
 
+#include "core/api_errors.h"
 #include "core/localization.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_page.h"
-#include "ui/inputs/phone_input.h"
 #include "ui/forms/multiline_field.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/inputs/phone_input.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/page_scope.h"
+#include "ui/navigation/navigator.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -65,12 +69,13 @@ private:
 
 FormController::FormController(FormPage *page)
     : QObject(page), ownedHost_(std::make_unique<SettingsPageHost>(page)), host_(ownedHost_.get()),
-      hostWidget_(page), page_(page) {
+      hostWidget_(page), page_(page), scope_(std::make_unique<PageScope>()) {
     kit::bindTheme(page, [this] { retranslate(); });
 }
 
 FormController::FormController(FormHost *host)
-    : QObject(host->formWidget()), host_(host), hostWidget_(host->formWidget()) {
+    : QObject(host->formWidget()), host_(host), hostWidget_(host->formWidget()),
+      scope_(std::make_unique<PageScope>()) {
     kit::bindTheme(host->formWidget(), [this] { retranslate(); });
 }
 
@@ -332,9 +337,10 @@ void FormController::retranslate(Field &entry) {
         params.decoration.label = appText(hostWidget_, entry.textSpec.label);
         params.decoration.hint = appText(hostWidget_, entry.textSpec.hint);
         params.decoration.prefixIcon = entry.textSpec.icon;
+        params.decoration.prefixText = entry.textSpec.prefix;
         params.decoration.errorText = error;
         params.decoration.helperText = appText(hostWidget_, entry.textSpec.helper);
-        params.readOnly = entry.textSpec.readOnly;
+        params.readOnly = entry.textSpec.readOnly || submitting_;
         params.inputHints = entry.textSpec.inputHints;
         params.inputFilter = entry.textSpec.inputFilter;
         params.validator = textRules(entry.textSpec);
@@ -426,8 +432,21 @@ void FormController::setSubmit(const QString &label, std::function<void()> onSub
 }
 
 void FormController::setSaving(bool saving) {
+    pageBusy_ = saving;
+    showSaving();
+}
+
+void FormController::showSaving() {
     if (FormHost *shownIn = host())
-        shownIn->setSaving(saving);
+        shownIn->setSaving(pageBusy_ || submitting_);
+    // Nothing typed changes what is being sent.
+    if (submittingShown_ == submitting_)
+        return;
+    submittingShown_ = submitting_;
+    for (Field &entry : fields_)
+        if (entry.text || entry.multiline)
+            retranslate(entry);
+    emit submittingChanged(submitting_);
 }
 
 bool FormController::isSaving() const {
@@ -533,11 +552,11 @@ DateField *FormController::addDate(const QString &field, DateSpec spec, std::opt
 }
 
 AppMultilineField *FormController::addMultiline(const QString &field, TextSpec spec, const QString &initial,
-                                                int lines) {
+                                                int lines, int minLines) {
     Field entry;
     entry.name = field;
     entry.textSpec = std::move(spec);
-    entry.multiline = new AppMultilineField({.lines = lines});
+    entry.multiline = new AppMultilineField({.lines = lines, .minLines = minLines});
     entry.multiline->setObjectName(field + QStringLiteral("Field"));
     entry.multiline->setText(initial);
     entry.widget = entry.multiline;
@@ -582,7 +601,7 @@ void FormController::retranslateDateOrMultiline(Field &entry, const QString &err
         params.hint = appText(hostWidget_, entry.textSpec.hint);
         params.errorText = error;
         params.helperText = appText(hostWidget_, entry.textSpec.helper);
-        params.readOnly = entry.textSpec.readOnly;
+        params.readOnly = entry.textSpec.readOnly || submitting_;
         params.validator = textRules(entry.textSpec);
         entry.multiline->setParams(params);
     }
@@ -621,4 +640,85 @@ bool FormController::validateDateOrMultiline(Field &entry) {
     }
     retranslate(entry);
     return entry.dateCheck.isEmpty() && entry.date->errorText().isEmpty();
+}
+
+// ---- the save cycle -----------------------------------------------------------------------------
+
+void FormController::submit(std::function<QCoro::Task<bool>()> request, SaveSteps steps) {
+    if (submitting_ || isSaving() || !request)
+        return;
+    if (!validate())
+        return; // the messages show and the first failing field has the focus
+    scope_->launch(runSave(std::move(request), std::move(steps)));
+}
+
+QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request, SaveSteps steps) {
+    submitting_ = true;
+    setFieldErrors(QMap<QString, QString>());
+    setErrorText(QString());
+    showSaving();
+    bool saved = false;
+    bool unknown = false;
+    QString failure;
+    std::optional<Json> errors;
+    try {
+        saved = co_await (*scope_)(request());
+        if (!saved) {
+            failure = steps.failure ? steps.failure() : QStringLiteral("Cilad ayaa dhacday");
+            errors = steps.fieldErrors ? steps.fieldErrors() : std::nullopt;
+            unknown = steps.outcomeUnknown && steps.outcomeUnknown();
+        }
+    } catch (const PageClosed &) {
+        throw;
+    } catch (const ApiRequestCancelled &) {
+        // Abandoned on purpose (the session went): nothing to tell.
+        submitting_ = false;
+        showSaving();
+        co_return;
+    } catch (const AuthException &error) {
+        unknown = error.outcomeUnknown;
+        if (error.statusCode == 422)
+            errors = static_cast<std::optional<Json>>(error.errors);
+        failure = failureText(error, steps.prefix);
+    } catch (...) {
+        failure = failureText(std::current_exception(), steps.prefix);
+    }
+    if (unknown && steps.reread) {
+        try {
+            co_await (*scope_)(steps.reread());
+        } catch (const PageClosed &) {
+            throw;
+        } catch (...) {
+            // The line below says the outcome is unknown; a failed read changes nothing of that.
+        }
+    }
+    submitting_ = false;
+    if (saved) {
+        showSaving();
+        if (steps.saved)
+            steps.saved();
+        if (!steps.successText.isEmpty())
+            showGlobalSnackBar(steps.successText); // translated there
+        if (steps.close)
+            closeSaved();
+        co_return;
+    }
+    if (unknown && !steps.unknownText.isEmpty())
+        failure = steps.unknownText;
+    setFieldErrors(errors);
+    showSaving();
+    if (steps.failureToast && !failure.isEmpty())
+        showGlobalSnackBar(failure, true);
+    else
+        setErrorText(failure);
+    focusFirstError();
+}
+
+void FormController::closeSaved() {
+    if (!hostWidget_)
+        return;
+    Navigator *navigator = Navigator::of(hostWidget_);
+    QWidget *top = navigator ? navigator->topPage() : nullptr;
+    if (top && (top == hostWidget_ || top->isAncestorOf(hostWidget_)))
+        navigator->pop(QVariant(true));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error_text.h"
 #include "core/json.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_host.h"
@@ -16,6 +17,8 @@
 
 #include <QDate>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +27,27 @@ class DateField;
 class FormPage;
 class PhoneInput;
 class AppMultilineField;
+class PageScope;
+
+// How a save's answer is told. Texts are source texts (or the service's), shown through appText.
+struct FormSaveSteps {
+    QString successText{}; // a toast after a save; empty: none
+    bool close = true;     // a save closes the form's route with the result true
+    // When the request answers false (a holder that keeps its failure): the failure line (empty:
+    // none), the field errors of a refusal and whether the outcome is unknown. Unset:
+    // "Cilad ayaa dhacday", none, false.
+    std::function<QString()> failure{};
+    std::function<std::optional<Json>()> fieldErrors{};
+    std::function<bool()> outcomeUnknown{};
+    // The line of an unknown outcome (sent, no answer); empty: the failure's own text.
+    QString unknownText{};
+    // Reads the record again after an unknown outcome, before the line shows.
+    std::function<QCoro::Task<>()> reread{};
+    // Runs after a save, before the toast and the close (the page's own follow-up).
+    std::function<void()> saved{};
+    ExceptionPrefix prefix = ExceptionPrefix::first; // how a thrown failure's text is shown
+    bool failureToast = false; // the failure shows as an error toast, not as the form's line
+};
 
 // The one form engine. Drives the fields of a form host (a FormPage, or an in-window dialog
 // that is its own FormHost): it makes them, keeps them in the host's form in the order they were
@@ -45,9 +69,12 @@ class AppMultilineField;
 //     form->setFieldErrors(holder->fieldErrors());
 //     form->setSaving(holder->isLoading());
 //     form->setErrorText(holder->fieldErrors().isEmpty() ? holder->error().value_or("") : "");
-//     // in save():
-//     if (!form->validate())
-//         return; // the messages show and the first failing field has the focus
+//     // in save(): the checks, the busy state, the request, then the toast and the close, or the
+//     // field errors, or the failure line (see submit()):
+//     form->submit([holder, name] { return holder->create(name); },
+//                  {.successText = "Guul ayaa lagu keydiyay",
+//                   .failure = [holder] { return holder->error().value_or(QString()); },
+//                   .fieldErrors = [holder] { return holder->fieldErrors(); }});
 //
 // RecordForm<T> below binds the fields to a record's members instead.
 class FormController : public QObject {
@@ -63,6 +90,7 @@ public:
         QString helper{}; // a muted line under the field
         Qt::InputMethodHints inputHints{};
         QRegularExpression inputFilter{}; // what each typed character must match; empty: any
+        QString prefix{};                 // shown before what is typed ("$ " before an amount)
     };
     struct ChoiceSpec {
         QString label{};
@@ -139,8 +167,9 @@ public:
     // day of the bounds fails validation with the field's own message.
     DateField *addDate(const QString &field, DateSpec spec, std::optional<QDate> initial = std::nullopt);
     // A text of a few lines; `text()` reads it. The spec's icon, input hints and filter do not apply.
+    // `minLines` above 0: the box grows with its text from that many lines up to `lines`.
     AppMultilineField *addMultiline(const QString &field, TextSpec spec, const QString &initial = {},
-                                    int lines = 3);
+                                    int lines = 3, int minLines = 0);
     std::optional<QDate> date(const QString &field) const;
     void setDate(const QString &field, std::optional<QDate> date);
     DateField *dateField(const QString &field) const;
@@ -155,9 +184,23 @@ public:
     bool focusFirstError();
 
     void setSubmit(const QString &label, std::function<void()> onSubmit);
+    // The page's own busy state (a holder that loads); the form is also busy while submit() runs.
     void setSaving(bool saving);
     bool isSaving() const;
     void setErrorText(const QString &text);
+
+    // ---- the save cycle --------------------------------------------------------------------------
+    using SaveSteps = FormSaveSteps;
+    // The form's save: runs every check (nothing is sent while one fails), then `request` once: the
+    // form is busy (its submit button too, and the host cannot be closed) until it ends. A save shows
+    // the success toast and closes the route; a refusal shows the service's field errors under their
+    // fields and its message as the form's failure line, and focuses the first field with an error;
+    // an unknown outcome reads the record again and says so. A submit while one runs does nothing.
+    // The request runs on when the form closes; nothing of the form is touched after that.
+    void submit(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
+    // true while submit()'s request runs.
+    bool isSubmitting() const { return submitting_; }
+    // ---------------------------------------------------------------------------------------------
 
     // ---- Phone fields ----
     struct PhoneSpec {
@@ -182,6 +225,8 @@ public:
 signals:
     // The user changed a field (typed in it or chose an entry).
     void edited(const QString &field);
+    // submit()'s request started or ended (its text fields are read-only meanwhile).
+    void submittingChanged(bool submitting);
 
 private:
     struct Field {
@@ -232,6 +277,15 @@ private:
     QMap<QString, QString> fieldErrors_;
     QString submitLabel_;
     bool settingDate_ = false;
+    // the save cycle
+    QCoro::Task<> runSave(std::function<QCoro::Task<bool>()> request, SaveSteps steps);
+    void showSaving();
+    // Closes the route that shows the form with the result true (when it is the top one).
+    void closeSaved();
+    bool pageBusy_ = false;
+    bool submitting_ = false;
+    bool submittingShown_ = false;
+    std::unique_ptr<PageScope> scope_;
 };
 
 // A FormController whose fields stand for members of a record: the page gives the record (a copy it

@@ -19,8 +19,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 FormPage *FormPage::fillScreen(QWidget *screen, QIcon icon) {
     Params params;
     params.icon = std::move(icon);
@@ -146,20 +144,13 @@ void FormPage::showEvent(QShowEvent *event) {
     installGuard();
 }
 
-// A line edit passes Enter on to its parents: in a form with a single text field it sends the form.
+// A line edit passes Enter on to its parents: Enter in a one-line field sends the form, as the submit
+// button does, when it is enabled (a text of several lines keeps Enter for its new lines).
 void FormPage::keyPressEvent(QKeyEvent *event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     auto *edit = qobject_cast<QLineEdit *>(focusWidget());
     if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !edit ||
-        !form_->isAncestorOf(edit)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const auto edits = form_->findChildren<QLineEdit *>();
-    const auto typed = std::count_if(edits.begin(), edits.end(), [this](const QLineEdit *line) {
-        return line->isVisibleTo(form_) && !line->isReadOnly();
-    });
-    if (typed != 1) {
+        !form_->isAncestorOf(edit) || edit->isReadOnly()) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -24,8 +24,8 @@ class PageAppBar;
 // own) and the icon around the fields (full width, 20 apart), the optional error text (translated
 // here, in the error colour, announced to screen readers), 24 of space, the submit button (busy while
 // `saving`) and the brand footer. The fields are validated only when the page asks `formKey`. While
-// `saving`, back does not close the page. Enter in the text field of a form that has only one sends
-// the form, as the submit button does. FormController (ui/forms) drives one for a record.
+// `saving`, back does not close the page. Enter in a one-line field sends the form, as the submit
+// button does. FormController (ui/forms) drives one for a record.
 class FormPage : public QWidget {
     Q_OBJECT
 public:

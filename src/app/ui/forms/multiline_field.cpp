@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_style.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ AppMultilineField::AppMultilineField(Params params, QWidget *parent)
         if (!settingText_)
             emit edited();
     });
+    connect(edit_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { fitHeight(); });
     kit::bindTheme(this, [this] { refresh(); });
     setParams(std::move(params));
 }
@@ -41,6 +44,21 @@ AppMultilineField::AppMultilineField(Params params, QWidget *parent)
 void AppMultilineField::setParams(Params params) {
     params_ = std::move(params);
     refresh();
+}
+
+int AppMultilineField::shownLines() const {
+    const int most = std::max(1, params_.lines);
+    if (params_.minLines <= 0)
+        return most;
+    // A plain text's layout measures the document in lines (wrapped ones included).
+    const int written = static_cast<int>(edit_->document()->documentLayout()->documentSize().height());
+    return std::clamp(written, std::min(params_.minLines, most), most);
+}
+
+void AppMultilineField::fitHeight() {
+    const int height = edit_->fontMetrics().lineSpacing() * shownLines() + 24;
+    if (edit_->height() != height || edit_->minimumHeight() != height)
+        edit_->setFixedHeight(height);
 }
 
 QString AppMultilineField::text() const { return edit_->toPlainText(); }
@@ -77,7 +95,7 @@ void AppMultilineField::refresh() {
     edit_->setAccessibleName(params_.label);
     edit_->setReadOnly(params_.readOnly);
     edit_->setFont(kit::font(TextStyle::bodyLarge));
-    edit_->setFixedHeight(edit_->fontMetrics().lineSpacing() * std::max(1, params_.lines) + 24);
+    fitHeight();
     const QString error = errorText();
     kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
     error_->setText(error);

@@ -21,7 +21,8 @@ public:
         QString helperText{};
         FieldValidator validator{};
         bool readOnly = false;
-        int lines = 3; // the height of the box, in lines of text
+        int lines = 3;    // the height of the box, in lines of text
+        int minLines = 0; // above 0: the box grows with its text from this many lines up to `lines`
     };
 
     explicit AppMultilineField(Params params, QWidget *parent = nullptr);
@@ -35,6 +36,8 @@ public:
 
     bool validate();
     void resetValidation();
+    // The lines of text the box is high now.
+    int shownLines() const;
     // The validator's message, else the service's; empty when none.
     QString errorText() const;
 
@@ -44,6 +47,7 @@ signals:
 
 private:
     void refresh();
+    void fitHeight();
 
     Params params_;
     std::optional<QString> validationError_;

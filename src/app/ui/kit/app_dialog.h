@@ -23,6 +23,15 @@ public:
                                      QString cancelLabel, bool destructive = false,
                                      bool outsideClickCloses = true);
 
+    // The same question, whose yes runs `run` with the question still open: while it runs the
+    // question is busy (a spinner in place of the buttons) and nothing closes it; then it closes.
+    // true when the question was answered yes (and `run` ended, however it ended: `run` keeps its
+    // own outcome for the caller to tell).
+    static QCoro::Task<bool> confirmAndRun(QWidget *context, QString title, QString message,
+                                           QString confirmLabel, QString cancelLabel,
+                                           std::function<QCoro::Task<>()> run, bool destructive = false,
+                                           bool outsideClickCloses = true);
+
     // The card confirm() shows (its buttons are named "confirmButton" and "cancelButton"); the
     // buttons call `answer` with their result.
     static QWidget *confirmCard(const QString &title, const QString &message, const QString &confirmLabel,

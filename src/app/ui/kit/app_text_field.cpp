@@ -191,6 +191,7 @@ void AppTextField::refresh() {
     };
     iconAction(prefix_, d.prefixIcon, QLineEdit::LeadingPosition, c.onSurfaceVariant);
     iconAction(suffix_, d.suffixIcon, QLineEdit::TrailingPosition, c.onSurfaceVariant);
+    kit::setPrefixText(edit_, d.prefixText);
 
     kit::showFieldError(error_, edit_, errorText(), c);
     kit::styleLabel(helper_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));

@@ -23,6 +23,7 @@ struct FieldDecoration {
     QString hint{};
     QIcon prefixIcon{};
     QIcon suffixIcon{};
+    QString prefixText{}; // shown before what is typed ("$ "), as it stands
     QString errorText{};
     QString helperText{}; // a muted line under the field while it shows no error
 };

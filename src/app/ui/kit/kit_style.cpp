@@ -1,6 +1,10 @@
 #include "ui/kit/kit_style.h"
 
+#include <QAction>
 #include <QEasingCurve>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyle>
 
 #include "data/settings/theme_provider.h"
 
@@ -283,6 +287,45 @@ void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const 
                                         : QStringLiteral("QLineEdit { border: 1px solid %1; }"
                                                          "QLineEdit:focus { border: 2px solid %1; }")
                                               .arg(css(colors.error)));
+}
+
+} // namespace kit
+
+namespace kit {
+
+void setPrefixText(QLineEdit *edit, const QString &text) {
+    QAction *shown = nullptr;
+    for (QAction *action : edit->actions())
+        if (action->objectName() == QLatin1String("fieldPrefixText"))
+            shown = action;
+    if (text.isEmpty()) {
+        delete shown;
+        return;
+    }
+    if (shown) {
+        shown->setText(text);
+        return;
+    }
+    shown = new QAction(edit);
+    shown->setObjectName(QStringLiteral("fieldPrefixText"));
+    shown->setText(text);
+    edit->addAction(shown, QLineEdit::LeadingPosition);
+    const QPointer<QAction> painted(shown);
+    bindTheme(edit, [edit, painted] {
+        if (!painted)
+            return;
+        const int size = edit->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, edit);
+        const qreal ratio = edit->devicePixelRatioF();
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setPen(colors(edit).onSurfaceVariant);
+        painter.setFont(edit->font());
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, painted->text().trimmed());
+        painter.end();
+        painted->setIcon(QIcon(pixmap));
+    });
 }
 
 } // namespace kit

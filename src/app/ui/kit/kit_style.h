@@ -60,6 +60,9 @@ QString css(const QColor &color, double opacity = 1.0);
 // A field's error: the message under the field (hidden when empty) and the field's border in the
 // error colour while there is one.
 void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors);
+// A text shown before what is typed in `edit` ("$ " before an amount), in the muted colour of the
+// field's icons and following the theme; empty: none. The action is named "fieldPrefixText".
+void setPrefixText(QLineEdit *edit, const QString &text);
 
 // A label's text colour and font. The application style sheet colours every widget, so a label's
 // own colour must come from its own style sheet. Setting what the label already has changes nothing

@@ -229,9 +229,9 @@ struct SupplierDetail {
     static constexpr const char *route = "SupplierDetailScreen";
     Supplier supplier;
 };
-// The debt payment of a supplier: the money movement form in its supplier mode, shown by the caller
-// as an in-window dialog (Navigator::showDialog, not closed by a click outside). The form pops itself
-// with true after a payment and with nothing when cancelled.
+// The debt payment of a supplier (MakePaymentDialog): the one money dialog in the supplier mode of the
+// money movement form, shown by the caller with DialogFrame::show (not closed by a click outside). It
+// closes itself with true after a payment and with nothing when cancelled.
 struct SupplierPayment {
     static constexpr const char *route = "MakePaymentDialog";
     Supplier supplier;

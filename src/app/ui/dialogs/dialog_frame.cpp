@@ -1,0 +1,172 @@
+#include "ui/dialogs/dialog_frame.h"
+
+#include "core/localization.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/kit_style.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+    setObjectName(QStringLiteral("dialogFrame"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
+    title_ = kit::plainLabel(this);
+    title_->setObjectName(QStringLiteral("dialogTitle"));
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
+    header_ = new QVBoxLayout;
+    header_->setContentsMargins(0, 0, 0, 0);
+    header_->setSpacing(12);
+    layout->addLayout(header_);
+    fieldsBox_ = new QWidget(this);
+    auto *fields = new QVBoxLayout(fieldsBox_);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(12);
+    layout->addWidget(fieldsBox_);
+    error_ = kit::plainLabel(this);
+    error_->setObjectName(QStringLiteral("formError"));
+    error_->setWordWrap(true);
+    error_->setTextFormat(Qt::PlainText);
+    layout->addWidget(error_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = kit::textButton(QString(), {}, this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (busy_)
+            return;
+        const QPointer<DialogFrame> self(this);
+        emit cancelled();
+        if (self)
+            close();
+    });
+    buttons->addWidget(cancel_);
+    spinner_ = new AppLoading(20, this);
+    spinner_->setObjectName(QStringLiteral("dialog-busy"));
+    buttons->addWidget(spinner_);
+    default_ = new QPushButton(this);
+    default_->setObjectName(QStringLiteral("confirmButton"));
+    default_->setCursor(Qt::PointingHandCursor);
+    default_->setDefault(true); // Enter in a one-line field presses it (the dialog route's rule)
+    default_->setMinimumHeight(40);
+    connect(default_, &QPushButton::clicked, this, [this] {
+        if (!busy_ && onSubmit_)
+            onSubmit_();
+    });
+    buttons->addWidget(default_);
+    layout->addLayout(buttons);
+    kit::bindTheme(this, [this] { refresh(); });
+}
+
+QCoro::Task<Navigator::Result> DialogFrame::show(QWidget *from, DialogFrame *frame) {
+    Navigator *navigator = qobject_cast<Navigator *>(from);
+    if (!navigator && from)
+        navigator = Navigator::of(from);
+    if (!navigator) {
+        delete frame;
+        co_return std::nullopt;
+    }
+    DialogSettings settings;
+    settings.name = frame->params_.routeName;
+    settings.barrierDismissible = frame->params_.dismissible;
+    settings.barrierLabel = appText(from, frame->params_.title);
+    settings.maxWidth = frame->params_.width;
+    const QPointer<DialogFrame> shown(frame);
+    settings.mayPop = PopGuard([shown] { return !shown || !shown->isBusy(); });
+    const Navigator::Result result = co_await navigator->showDialog(frame, settings);
+    co_return result;
+}
+
+void DialogFrame::close(Navigator::Result result) {
+    if (busy_)
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (navigator && navigator->topPage() == this)
+        navigator->pop(std::move(result));
+}
+
+void DialogFrame::setTitle(const QString &title) {
+    params_.title = title;
+    refresh();
+}
+
+void DialogFrame::setFields(const QList<QWidget *> &fields) {
+    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    for (QWidget *field : fields) {
+        if (field->parentWidget() != fieldsBox_)
+            field->setParent(fieldsBox_);
+        layout->addWidget(field);
+    }
+}
+
+void DialogFrame::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    submitLabel_ = label;
+    onSubmit_ = std::move(onSubmit);
+    QString shown = label;
+    default_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&"))); // no shortcut letter
+}
+
+void DialogFrame::setSaving(bool saving) {
+    if (busy_ == saving)
+        return;
+    busy_ = saving;
+    refresh();
+    emit busyChanged(busy_);
+}
+
+void DialogFrame::setDefaultShown(bool shown) {
+    defaultShown_ = shown;
+    default_->setDefault(shown);
+    refresh();
+}
+
+void DialogFrame::setErrorText(const QString &text) {
+    errorText_ = text;
+    refresh();
+}
+
+void DialogFrame::refresh() {
+    const ColorScheme &c = kit::colors(this);
+    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
+    title_->setText(appText(this, params_.title));
+    title_->setVisible(!params_.title.isEmpty());
+    setAccessibleName(title_->text());
+
+    const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
+    kit::styleLabel(error_, c.error, kit::fontOfSize(13));
+    const bool changed = error_->text() != error;
+    error_->setText(error);
+    error_->setAccessibleName(error);
+    error_->setVisible(!error.isEmpty());
+    if (changed && !error.isEmpty() && isVisible()) {
+        QAccessibleEvent announcement(error_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announcement);
+    }
+
+    cancel_->setText(appText(this, params_.cancelLabel));
+    cancel_->setVisible(!busy_);
+    spinner_->setVisible(busy_);
+    default_->setVisible(!busy_ && defaultShown_);
+    default_->setEnabled(!busy_ && defaultShown_);
+    // As high as the text button beside it; wide enough for its label when focused (the focus ring
+    // takes no room from the text).
+    kit::setStyleSheetOnce(
+        default_,
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 3px solid transparent;"
+                       " border-radius: 20px; min-height: 34px; padding: 0 20px; font-weight: 600; }"
+                       "QPushButton:focus { border-color: %3; outline: none; }")
+            .arg(kit::css(params_.destructive ? c.error : c.primary),
+                 kit::css(params_.destructive ? c.onError : c.onPrimary),
+                 kit::css(c.dark ? c.onPrimary : c.inversePrimary)));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui/forms/form_host.h"
+#include "ui/navigation/navigator.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class AppLoading;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The one in-window dialog of a form: a card with the title, a body (the dialog's own widgets, then
+// the form's fields), the form's failure line, and a cancel text button beside the default button.
+// It is the FormHost of a FormController, so a dialog saves through the form's submit like a page.
+// While its task runs (busy) the cancel button hides, a spinner stands in for the default button and
+// nothing closes the dialog (back, Esc, the scrim). Shown on the navigator it blocks the whole window
+// (the drawer too); Enter in a one-line field presses the default button when it is enabled (a field
+// of several lines keeps Enter), Esc cancels, and the focus goes back to the opener when it closes.
+class DialogFrame : public QWidget, public FormHost {
+    Q_OBJECT
+public:
+    struct Params {
+        QString title{};                                 // source text; shown through appText
+        QString cancelLabel = QStringLiteral("Ka Noqo"); // source text
+        bool dismissible = true;                         // a click on the scrim closes the idle dialog
+        QString routeName{};                             // the route's name in the navigator
+        int width = 460;
+        bool destructive = false; // the default button in the error colour (an action hard to undo)
+    };
+
+    explicit DialogFrame(Params params, QWidget *parent = nullptr);
+
+    // Shows the frame over the navigator of `from` (it takes the frame over) and completes with the
+    // result it closed with; none without a navigator or when cancelled.
+    static QCoro::Task<Navigator::Result> show(QWidget *from, DialogFrame *frame);
+    // Closes the dialog with `result` while it is the top route (never while busy).
+    void close(Navigator::Result result = std::nullopt);
+
+    void setTitle(const QString &title);
+    QString title() const { return params_.title; }
+    // The column above the fields, for the dialog's own widgets (a heading, a summary).
+    QVBoxLayout *header() const { return header_; }
+    QLabel *titleLabel() const { return title_; }
+    QLabel *errorLabel() const { return error_; }
+    QPushButton *defaultButton() const { return default_; }
+    QPushButton *cancelButton() const { return cancel_; }
+    AppLoading *spinner() const { return spinner_; }
+    bool isBusy() const { return busy_; }
+    // false: the dialog offers no default button (only cancel), as when the user may not act.
+    void setDefaultShown(bool shown);
+
+    // The form's host.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override;
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return busy_; }
+    void setErrorText(const QString &text) override;
+
+signals:
+    // The cancel button was pressed (the dialog closes without a result).
+    void cancelled();
+    void busyChanged(bool busy);
+
+private:
+    void refresh();
+
+    Params params_;
+    bool busy_ = false;
+    bool defaultShown_ = true;
+    std::function<void()> onSubmit_;
+    QString submitLabel_;
+    QString errorText_;
+    QLabel *title_;
+    QVBoxLayout *header_;
+    QWidget *fieldsBox_;
+    QLabel *error_;
+    QPushButton *cancel_;
+    AppLoading *spinner_;
+    QPushButton *default_;
+};
