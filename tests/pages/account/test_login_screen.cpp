@@ -181,6 +181,18 @@ private slots:
         QVERIFY(!AppToast::current());
     }
 
+    // Enter in the password field signs in, as the button does.
+    void enterInThePasswordSignsIn() {
+        LoginScreen *page = open();
+        fill(page, ownerNumber, QString::fromLatin1(SeededService::demoPassword));
+        page->passwordField()->lineEdit()->setFocus();
+        QTest::keyClick(page->passwordField()->lineEdit(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return app->service.count(QStringLiteral("/login")) == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return !app->auth->isLoading(); }));
+        QCOMPARE(lastUsername(), SeededService::ownerPhone());
+        QCOMPARE(app->auth->status(), AuthStatus::Authenticated);
+    }
+
     void wrongPasswordsWarnThenLock() {
         LoginScreen *page = open();
         fill(page, ownerNumber, QStringLiteral("wrong"));

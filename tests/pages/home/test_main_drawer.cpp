@@ -569,13 +569,16 @@ private slots:
         QCOMPARE(fx.theme->themeMode(), AppThemeMode::System);
         QCOMPARE(frame.drawer->darkModeSwitch()->isChecked(), checked);
         const auto row = [&] { return frame.drawer->findChild<QAbstractButton *>("drawer-dark-mode-row"); };
-        QCOMPARE(row()->text(), checked ? QString("Qaabka Madoow") : QString("Qaabka Cad"));
+        // The switch names what it turns on: "dark mode" is on exactly while the dark theme shows.
+        QCOMPARE(row()->text(), QString("Qaabka Madoow"));
+        QCOMPARE(fx.theme->isDarkMode(), checked);
 
         QTest::mouseClick(frame.drawer->darkModeSwitch(), Qt::LeftButton);
         fx.settle();
         QCOMPARE(int(fx.theme->themeMode()), after);
         QCOMPARE(frame.drawer->darkModeSwitch()->isChecked(), !checked);
-        QCOMPARE(row()->text(), checked ? QString("Qaabka Cad") : QString("Qaabka Madoow"));
+        QCOMPARE(row()->text(), QString("Qaabka Madoow"));
+        QCOMPARE(fx.theme->isDarkMode(), !checked);
         QCOMPARE(frame.closeRequests, 0); // the drawer stays open
 
         // The row itself toggles as well; the system's brightness no longer matters.

@@ -9,11 +9,11 @@
 #include "data/inventory/stock_purchase.h"
 #include "data/inventory/stock_purchase_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "manual_clock.h"
 #include "pages/inventory/inventory_hub_screen.h"
 #include "pages/inventory/inventory_list_screen.h"
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "pages/inventory/supplier_screens.h"
-#include "manual_clock.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -22,13 +22,14 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
-#include <QComboBox>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -124,6 +127,17 @@ private slots:
         QVERIFY(!frame.gets("/stock-purchases").first().query.hasQueryItem("branch_id"));
         QVERIFY(page->branchField()->isVisible());
         QCOMPARE(page->branchField()->comboBox()->currentText(), QString("Dhamaan"));
+        // Every entry of the branch filter shows whole, not cut to "Dh...".
+        QComboBox *box = page->branchField()->comboBox();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.frame = box->hasFrame();
+        const int room = box->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                             .width();
+        for (int i = 0; i < box->count(); ++i)
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->itemText(i)) <= room,
+                     qPrintable(box->itemText(i)));
 
         QTRY_VERIFY((frame.scrollToEnd(page->shell()), purchases->purchases().size() >= 40));
         QTRY_VERIFY((frame.scrollToEnd(page->shell()), purchases->purchases().size() == 45));
@@ -473,6 +487,51 @@ private slots:
         QVERIFY(!frame.gets("/inventory-items").last().query.hasQueryItem("search"));
     }
 
+    // The delete question stays open and busy while the delete runs (nothing closes it), then closes
+    // with its toast.
+    void itemDeleteQuestionStaysWhileItRuns() {
+        testing::AppFixture fx({900, 760});
+        WarehouseFrame frame(fx, SeededService::ownerPhone());
+        auto *page = frame.push(new InventoryListScreen);
+        auto *items = fx.registry->read<InventoryProvider>();
+        QTRY_VERIFY(!items->items().isEmpty() && !items->isLoading());
+        fx.settle();
+        const qint64 id = items->items().first().value("id", qint64(0));
+        auto gate = std::make_shared<fake::AnswerGate>();
+        fx.service.once("DELETE", QStringLiteral("/inventory-items/%1").arg(id),
+                        Response::json(200, Json{{"message", "Deleted"}}).heldBy(gate));
+        RecordListView *view = page->shell()->view();
+        const QModelIndex index = view->model()->index(0, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->cardDelegate()->menuRect(view->visualRect(index), index).center());
+        QMenu *menu = page->shell()->openMenu();
+        QVERIFY(menu);
+        QAction *remove = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == QString("Tirtir Agab"))
+                remove = action;
+        QVERIFY(remove);
+        remove->trigger();
+        menu->close();
+        fx.settle();
+        QPushButton *yes = nullptr;
+        QTRY_VERIFY((yes = fx.window->findChild<QPushButton *>("confirmButton")) != nullptr);
+        QWidget *question = fx.navigator->topPage();
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+        fx.settle();
+        QCOMPARE(fx.navigator->topPage(), question); // still asking, busy
+        QVERIFY(!yes->isVisible());
+        QVERIFY(!fx.window->findChild<QPushButton *>("cancelButton")->isVisible());
+        QVERIFY(!AppToast::current());
+        gate->release();
+        QTRY_COMPARE(fx.navigator->topPage(), static_cast<QWidget *>(page));
+        QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
+                     QString("Si guul leh ayaa loo tirtiray."));
+        QCOMPARE(fx.service.requestsTo(QStringLiteral("/inventory-items/%1").arg(id)).size(), 1);
+    }
+
     // Staff see no row actions and no groups entry in the hub's menu.
     void staffSeeNoEditing() {
         testing::AppFixture fx({900, 760});
@@ -620,7 +679,7 @@ private slots:
         auto *page = frame.push(new AddEditSupplierScreen(everyBranch));
         QVERIFY(page->form()->isFieldShown("branch_id"));
         const int puts = fx.service.count(QStringLiteral("/suppliers/%1").arg(everyBranch->id));
-        QCoro::waitFor(page->saveSupplier());
+        page->saveSupplier(); // the checks stop it at once
         QVERIFY(!page->form()->choiceField("branch_id")->errorText().isEmpty());
         QCOMPARE(fx.service.count(QStringLiteral("/suppliers/%1").arg(everyBranch->id)), puts);
     }
@@ -642,7 +701,7 @@ private slots:
         const int rows = page->statementBox()->findChildren<QLabel *>().size();
         QWidget *form = PageCatalogue::make(pages::SupplierPayment{*owed}, QStringLiteral("Bixi Deyn"));
         QVERIFY(form);
-        QVERIFY(QString(form->metaObject()->className()) == QLatin1String("MoneyMovementForm"));
+        QVERIFY(QString(form->metaObject()->className()) == QLatin1String("MakePaymentDialog"));
         delete form;
         Json body{{"supplier_id", owed->id},
                   {"amount", owed->currentBalance.toDouble()},

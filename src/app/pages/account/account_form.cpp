@@ -4,6 +4,7 @@
 #include "core/localization.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -235,6 +237,43 @@ void LockoutWake::follow(const std::optional<QDateTime> &until) {
     timer_.start(static_cast<int>(std::min<qint64>(left + 1, INT_MAX)));
 }
 
+// ---- LockoutBlock ----
+
+LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &progressName,
+                           std::function<void()> onEnd)
+    : QObject(card), card_(card) {
+    progress_ = new AppLoading(32, card);
+    progress_->setObjectName(progressName);
+    progress_->setMinimumHeight(52);
+    form->addWidget(progress_);
+    banner_ = new LockoutBanner(card);
+    form->addWidget(banner_);
+    attempts_ = kit::plainLabel(card);
+    attempts_->setObjectName(QStringLiteral("attemptsWarning"));
+    attempts_->setAlignment(Qt::AlignCenter);
+    attempts_->setWordWrap(true);
+    form->addWidget(attempts_);
+    wake_ = new LockoutWake(std::move(onEnd), this);
+}
+
+void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime> &until,
+                        const QString &lockoutText, int attemptsLeft) {
+    progress_->setVisible(loading);
+    banner_->setVisible(!loading && locked);
+    if (locked && until)
+        banner_->setText(lockoutText);
+    // The page's button comes back by itself when the lock ends.
+    wake_->follow(locked ? until : std::nullopt);
+    attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
+    attempts_->setText(appText(card_, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
+                               {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
+}
+
+void LockoutBlock::restyle() {
+    const ColorScheme &c = kit::colors(card_);
+    kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
+}
+
 // ---- AccountTitleBar ----
 
 AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
@@ -405,6 +444,13 @@ void AccountScrollArea::reveal(QWidget *widget) {
 void AccountFormHost::showSubmitOn(AppButton *button) {
     submit_ = button;
     showSubmit();
+}
+
+void AccountFormHost::submitOnEnter(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::returnPressed, page_, [this] {
+        if (submit_ && submit_->isEnabled() && submit_->isVisible() && !saving_)
+            submit_->click();
+    });
 }
 
 void AccountFormHost::setFields(const QList<QWidget *> &fields) {

@@ -20,6 +20,8 @@
 #include <optional>
 
 class AppButton;
+class AppLoading;
+class QLineEdit;
 class PhoneInput;
 class QLabel;
 class QSpacerItem;
@@ -116,6 +118,32 @@ private:
     std::function<void()> onEnd_;
 };
 
+// What the sign-in and the sign-up pages show under their fields while they send and while the
+// service locks them: a progress circle, the lockout banner (its text given by the page) and the
+// warning of the attempts left; the page is redrawn once when a lockout ends.
+class LockoutBlock : public QObject {
+    Q_OBJECT
+public:
+    // Adds the three to `form`, in `card`, the progress named `progressName`.
+    LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &progressName, std::function<void()> onEnd);
+
+    // On each redraw of the page.
+    void show(bool loading, bool locked, const std::optional<QDateTime> &until, const QString &lockoutText,
+              int attemptsLeft);
+    void restyle();
+
+    AppLoading *progress() const { return progress_; }
+    LockoutBanner *banner() const { return banner_; }
+    QLabel *attempts() const { return attempts_; }
+
+private:
+    QWidget *card_;
+    AppLoading *progress_;
+    LockoutBanner *banner_;
+    QLabel *attempts_;
+    LockoutWake *wake_;
+};
+
 // The top row's title bar of an account page: a back button (while the page's navigator can go back)
 // and, when given, the title centred.
 class AccountTitleBar : public QWidget {
@@ -179,6 +207,8 @@ public:
 
     void placeFieldsWith(std::function<void(QWidget *field)> place) { place_ = std::move(place); }
     void showSubmitOn(AppButton *button);
+    // Enter in this one-line field presses the submit button, when it is enabled.
+    void submitOnEnter(QLineEdit *edit);
 
     QWidget *formWidget() override { return page_; }
     void setFields(const QList<QWidget *> &fields) override;

@@ -131,19 +131,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     form->addLayout(forgotRow);
     form->addSpacing(4);
 
-    progress_ = new AppLoading(32, card_);
-    progress_->setObjectName(QStringLiteral("loginProgress"));
-    progress_->setMinimumHeight(52);
-    form->addWidget(progress_);
-
-    banner_ = new LockoutBanner(card_);
-    form->addWidget(banner_);
-
-    attempts_ = kit::plainLabel(card_);
-    attempts_->setObjectName(QStringLiteral("attemptsWarning"));
-    attempts_->setAlignment(Qt::AlignCenter);
-    attempts_->setWordWrap(true);
-    form->addWidget(attempts_);
+    lockout_ = new LockoutBlock(form, card_, QStringLiteral("loginProgress"), [this] { refresh(); });
 
     buttons_ = new QWidget(card_);
     buttons_->setObjectName(QStringLiteral("loginButtons"));
@@ -153,6 +141,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     signIn_ = new AppButton({}, buttons_);
     signIn_->setObjectName(QStringLiteral("signInButton"));
     showSubmitOn(signIn_);
+    submitOnEnter(phone_->numberEdit());
+    submitOnEnter(password_->lineEdit());
     fingerprint_ = new QToolButton(buttons_);
     fingerprint_->setObjectName(QStringLiteral("biometricButton"));
     fingerprint_->setFixedSize(52, 52);
@@ -176,7 +166,6 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     layout->setContentsMargins(0, 0, 0, 0);
     surface_ = new AccountSurface({.child = scroll}, this);
     layout->addWidget(surface_);
-    lockoutWake_ = new LockoutWake([this] { refresh(); }, this);
 
     connect(eye_, &QAction::triggered, this, [this] {
         passwordHidden_ = !passwordHidden_;
@@ -246,7 +235,9 @@ QUrl LoginScreen::supportLink() {
 
 int LoginScreen::currentLogoHeight() const { return logo_->height(); }
 
-QFrame *LoginScreen::lockoutBanner() const { return banner_; }
+QFrame *LoginScreen::lockoutBanner() const { return lockout_->banner(); }
+QLabel *LoginScreen::attemptsWarning() const { return lockout_->attempts(); }
+AppLoading *LoginScreen::progress() const { return lockout_->progress(); }
 
 AuthProvider *LoginScreen::auth() { return auth_.get(); }
 
@@ -381,7 +372,7 @@ void LoginScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
     kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
+    lockout_->restyle();
     fingerprint_->setIcon(
         QIcon(kit::tinted(fingerprintIcon(), 28, c.onPrimaryContainer, devicePixelRatioF())));
     fingerprint_->setStyleSheet(
@@ -410,15 +401,8 @@ void LoginScreen::refresh() {
 
     forgot_->setText(appText(this, forgotText));
 
-    progress_->setVisible(loading);
-    banner_->setVisible(!loading && locked);
-    if (locked && session->loginLockoutUntil())
-        banner_->setText(lockoutText(this, *session->loginLockoutUntil()));
-    // The button comes back by itself when the lock ends.
-    lockoutWake_->follow(locked ? session->loginLockoutUntil() : std::nullopt);
-    attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
-    attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
-                               {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
+    const std::optional<QDateTime> until = locked ? session->loginLockoutUntil() : std::nullopt;
+    lockout_->show(loading, locked, until, until ? lockoutText(this, *until) : QString(), attemptsLeft);
     buttons_->setVisible(!loading);
     form_->setSubmit(
         locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Soo Gal"),

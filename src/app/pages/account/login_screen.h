@@ -70,8 +70,8 @@ public:
     QToolButton *biometricButton() const { return fingerprint_; }
     QFrame *lockoutBanner() const;
     AccountScrollArea *scrollArea() const { return scroll_; }
-    QLabel *attemptsWarning() const { return attempts_; }
-    AppLoading *progress() const { return progress_; }
+    QLabel *attemptsWarning() const;
+    AppLoading *progress() const;
     QPushButton *forgotPasswordLink() const { return forgot_; }
     QPushButton *signUpLink() const { return signUp_; }
     QPushButton *supportButton() const { return support_; }
@@ -114,10 +114,7 @@ private:
     AppTextField *password_;
     QAction *eye_;
     QPushButton *forgot_;
-    AppLoading *progress_;
-    LockoutBanner *banner_;
-    LockoutWake *lockoutWake_;
-    QLabel *attempts_;
+    LockoutBlock *lockout_;
     QWidget *buttons_;
     AppButton *signIn_;
     QToolButton *fingerprint_;

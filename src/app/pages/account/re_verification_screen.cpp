@@ -96,22 +96,9 @@ QCoro::Task<> ReVerificationScreen::pickImage() {
 }
 
 QCoro::Task<> ReVerificationScreen::submit() {
-    QPointer<ReVerificationScreen> self(this);
-    if (!photo_) {
-        showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
-        co_return;
-    }
+    // The chosen photo stays on the page for another try.
     AuthProvider *auth = auth_;
-    if (!auth || auth->isLoading())
-        co_return;
-    const QString photo = *photo_;
-    try {
-        co_await auth->uploadSignboard(photo);
-    } catch (...) {
-        // The router may already show another page: the toast is the window's. The photo stays.
-        showGlobalSnackBar(failureText(std::current_exception(), ExceptionPrefix::everyWithAuth), true);
-    }
-    // On success the account state of the reply decides which page the router shows.
+    return account::uploadSignboard(auth, photo_);
 }
 
 void ReVerificationScreen::refresh() {

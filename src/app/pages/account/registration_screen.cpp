@@ -321,17 +321,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     confirmationEye_->setObjectName(QStringLiteral("confirmationToggle"));
     confirmation_->lineEdit()->addAction(confirmationEye_, QLineEdit::TrailingPosition);
     form->addSpacing(12);
-    progress_ = new AppLoading(32, card_);
-    progress_->setObjectName(QStringLiteral("registrationProgress"));
-    progress_->setMinimumHeight(52);
-    form->addWidget(progress_);
-    banner_ = new LockoutBanner(card_);
-    form->addWidget(banner_);
-    attempts_ = kit::plainLabel(card_);
-    attempts_->setObjectName(QStringLiteral("attemptsWarning"));
-    attempts_->setAlignment(Qt::AlignCenter);
-    attempts_->setWordWrap(true);
-    form->addWidget(attempts_);
+    lockout_ = new LockoutBlock(form, card_, QStringLiteral("registrationProgress"), [this] { refresh(); });
     submit_ = new AppButton({}, card_);
     submit_->setObjectName(QStringLiteral("registerButton"));
     // The arrow after the label.
@@ -360,7 +350,6 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
-    lockoutWake_ = new LockoutWake([this] { refresh(); }, this);
 
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
         connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
@@ -395,7 +384,9 @@ QAbstractButton *RegistrationScreen::roleCard(Role role) const {
     return role == Role::Customer ? customerCard_ : tailorCard_;
 }
 
-QFrame *RegistrationScreen::lockoutBanner() const { return banner_; }
+QFrame *RegistrationScreen::lockoutBanner() const { return lockout_->banner(); }
+QLabel *RegistrationScreen::attemptsWarning() const { return lockout_->attempts(); }
+AppLoading *RegistrationScreen::progress() const { return lockout_->progress(); }
 
 // A number already typed follows the country chosen after it, so that the code goes where shown.
 QString RegistrationScreen::userName() const { return form_->text(QStringLiteral("phone")); }
@@ -504,7 +495,7 @@ void RegistrationScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
     kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
+    lockout_->restyle();
     kit::styleLabel(shieldText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     shieldIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
     shieldIcon_->setPixmap(kit::tinted(shieldIcon(), 18, c.secondary, devicePixelRatioF()));
@@ -541,14 +532,8 @@ void RegistrationScreen::refresh() {
     confirmationEye_->setIcon(QIcon(
         kit::tinted(account::eyeIcon(confirmationShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
 
-    progress_->setVisible(loading);
-    banner_->setVisible(!loading && locked);
-    if (locked && session->registerLockoutUntil())
-        banner_->setText(lockoutText(this, *session->registerLockoutUntil()));
-    lockoutWake_->follow(locked ? session->registerLockoutUntil() : std::nullopt);
-    attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
-    attempts_->setText(appText(this, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
-                               {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
+    const std::optional<QDateTime> until = locked ? session->registerLockoutUntil() : std::nullopt;
+    lockout_->show(loading, locked, until, until ? lockoutText(this, *until) : QString(), attemptsLeft);
     submit_->setVisible(!loading);
     form_->setSubmit(
         locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Isku diwaan geli"),

@@ -54,8 +54,8 @@ public:
     QAction *confirmationToggle() const { return confirmationEye_; }
     AppButton *submitButton() const { return submit_; }
     QFrame *lockoutBanner() const;
-    QLabel *attemptsWarning() const { return attempts_; }
-    AppLoading *progress() const { return progress_; }
+    QLabel *attemptsWarning() const;
+    AppLoading *progress() const;
 
     // The button's action: the checks, the number's confirmation and the creation.
     QCoro::Task<> submitRegistration();
@@ -91,13 +91,10 @@ private:
     AppTextField *confirmation_;
     QAction *passwordEye_;
     QAction *confirmationEye_;
-    AppLoading *progress_;
-    LockoutBanner *banner_;
-    QLabel *attempts_;
+    LockoutBlock *lockout_;
     AppButton *submit_;
     QLabel *shieldIcon_;
     QLabel *shieldText_;
-    LockoutWake *lockoutWake_;
     PageScope scope_; // last: closes first
 };
 Q_DECLARE_METATYPE(RegistrationScreen::Role)

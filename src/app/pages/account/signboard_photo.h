@@ -13,6 +13,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class AuthProvider;
+
 // The pieces of the signboard photo pages: the gradient badge at the top and the area that picks the
 // photo and shows it.
 namespace account {
@@ -124,5 +128,10 @@ inline QCoro::Task<std::optional<QString>> pickSignboardPhoto(QAbstractButton *a
     shown->setPhoto(*picked);
     co_return picked;
 }
+
+// The upload of the signboard photo chosen on a signboard page: without one a toast asks for it; a
+// failed upload shows its text as the window's toast (the router may already show another page) and
+// the photo stays chosen. On success the account state of the reply decides which page is shown.
+QCoro::Task<> uploadSignboard(QPointer<AuthProvider> auth, std::optional<QString> photo);
 
 } // namespace account

@@ -157,23 +157,9 @@ QCoro::Task<> VerificationRejectedScreen::pickImage() {
 }
 
 QCoro::Task<> VerificationRejectedScreen::submitNewImage() {
-    QPointer<VerificationRejectedScreen> self(this);
-    if (!photo_) {
-        showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
-        co_return;
-    }
+    // The chosen photo stays on the page for another try.
     AuthProvider *auth = auth_;
-    if (!auth)
-        co_return;
-    const QString photo = *photo_;
-    try {
-        co_await auth->uploadSignboard(photo);
-    } catch (...) {
-        // The chosen photo stays on the page for another try.
-        if (self)
-            showGlobalSnackBar(failureText(std::current_exception(), ExceptionPrefix::everyWithAuth), true);
-    }
-    // On success the account state of the reply decides which page the router shows.
+    return account::uploadSignboard(auth, photo_);
 }
 
 QCoro::Task<> VerificationRejectedScreen::requestManualVerification() {

@@ -420,7 +420,7 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
         co_return;
     const QList<qint64> inputs = inputTypeIds();
     if (inputs.isEmpty()) {
-        showGlobalSnackBar(QStringLiteral("Fadlan marka hore dooro qaybta cabbirka."));
+        showGlobalSnackBar(QStringLiteral("Fadlan marka hore dooro qaybta cabbirka."), true);
         co_return;
     }
     provider->clearErrors();

@@ -616,12 +616,12 @@ void MainDrawer::rebuildRows() {
         case Kind::darkSwitch: {
             const ThemeProvider *theme = ThemeProvider::of(this);
             const bool dark = theme && theme->isDarkMode();
-            auto *tile = new DrawerTile(
-                kitIcon(dark ? KitIcon::darkMode : KitIcon::lightMode),
-                appText(this, dark ? QStringLiteral("Qaabka Madoow") : QStringLiteral("Qaabka Cad")),
-                appText(this,
-                        dark ? QStringLiteral("Indhaha u fiican habeenkii") : QStringLiteral("Iftiin badan")),
-                false, owner);
+            // The switch says what it turns on: "dark mode", on while the dark theme shows (a title
+            // that followed the theme read "light mode: off" while the light theme showed).
+            auto *tile =
+                new DrawerTile(kitIcon(dark ? KitIcon::darkMode : KitIcon::lightMode),
+                               appText(this, QStringLiteral("Qaabka Madoow")),
+                               appText(this, QStringLiteral("Indhaha u fiican habeenkii")), false, owner);
             tile->setObjectName(QStringLiteral("drawer-dark-mode-row"));
             tile->setLook({.accent = c.primary, .muted = c.onSurfaceVariant});
             auto *toggle = new DrawerSwitch(nullptr);
@@ -746,7 +746,7 @@ void MainDrawer::openPrivacyPage() {
     if (urlLauncher()->launch(QUrl(AppConfig::privacyUrl())))
         return;
     if (self)
-        showGlobalSnackBar(linkFailure);
+        showGlobalSnackBar(linkFailure, true);
 }
 
 void MainDrawer::shareInvitation() {

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -261,6 +262,22 @@ QCoro::Task<> InventoryListScreen::editItem(StockItemRow row) {
         showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo kaydiyay!")));
 }
 
+namespace {
+
+// The delete of one item, its failure kept for the page to tell once the question has closed.
+QCoro::Task<> deleteKeepingFailure(QPointer<InventoryProvider> provider, qint64 id,
+                                   std::shared_ptr<std::exception_ptr> failure) {
+    if (!provider)
+        co_return;
+    try {
+        co_await provider->deleteItem(id);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+} // namespace
+
 QCoro::Task<> InventoryListScreen::deleteItem(StockItemRow row) {
     const AuthProvider *auth = auth_;
     Navigator *navigator = Navigator::of(this);
@@ -272,23 +289,23 @@ QCoro::Task<> InventoryListScreen::deleteItem(StockItemRow row) {
                               {{QStringLiteral("v0"), row.name}});
     QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
     QString no = appText(this, QStringLiteral("MAYA"));
-    // A click beside the question does not answer it.
-    const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
-                                                              std::move(yes), std::move(no), true, false));
     InventoryProvider *provider = items_;
-    if (!confirmed || !provider)
+    if (!provider)
         co_return;
-    try {
-        co_await scope_(provider->deleteItem(id));
+    // The question stays open, busy, while the delete runs; a click beside it does not answer it.
+    auto failure = std::make_shared<std::exception_ptr>();
+    const bool confirmed = co_await scope_(AppDialog::confirmAndRun(
+        this, std::move(title), std::move(message), std::move(yes), std::move(no),
+        [provider, id, failure] { return deleteKeepingFailure(provider, id, failure); }, true, false));
+    if (!confirmed)
+        co_return;
+    if (!*failure) {
         showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo tirtiray.")));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        const QString reason = failureText(std::current_exception(), ExceptionPrefix::leading);
-        showGlobalSnackBar(
-            appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), appText(this, reason)}}),
-            true);
+        co_return;
     }
+    const QString reason = failureText(*failure, ExceptionPrefix::leading);
+    showGlobalSnackBar(
+        appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), appText(this, reason)}}), true);
 }
 
 // ---- the item form

@@ -15,6 +15,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -81,7 +82,10 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     filterLayout->setContentsMargins(0, 0, 0, 0);
     branchField_ = new AppChoiceField({}, filters);
     branchField_->setObjectName(QStringLiteral("stock-purchases-branch"));
-    branchField_->setFixedWidth(branchFieldWidth);
+    // As wide as its longest entry (never narrower than the filter's usual width): no name is cut.
+    branchField_->setMinimumWidth(branchFieldWidth);
+    branchField_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    branchField_->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(branchField_, &AppChoiceField::chosen, this, [this](qint64 entry) {
         chooseBranch(entry == purchasesEveryBranch ? std::nullopt : std::optional<qint64>(entry));
     });

@@ -316,7 +316,7 @@ void SelectInventoryScreen::onListChanged() {
     // A load ended (its rows joined the list as they came): say why it failed, or see whether the
     // rows fill the view.
     if (const std::optional<QString> &failure = list_.error())
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), {{"v0", *failure}}));
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), {{"v0", *failure}}), true);
     else
         scheduleFillCheck();
 }
