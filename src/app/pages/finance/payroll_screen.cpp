@@ -521,7 +521,8 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     // The dialog closes with the choice; the page pays (its row shows the payment running).
     auto chosen = std::make_shared<std::optional<AccountPayment>>();
     dialogOpen_ = true;
-    co_await scope_(AccountPaymentDialog::ask(
+    // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
+    QCoro::Task<bool> asked = AccountPaymentDialog::ask(
         this, params,
         [chosen](AccountPayment payment) {
             *chosen = std::move(payment);
@@ -539,7 +540,8 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
                                .arg(c.onPrimaryContainer.name(), c.primaryContainer.name()));
             });
             dialog->header()->addWidget(shown);
-        }));
+        });
+    co_await scope_(std::move(asked));
     dialogOpen_ = false;
     if (!*chosen)
         co_return;

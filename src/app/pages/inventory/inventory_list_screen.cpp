@@ -294,9 +294,11 @@ QCoro::Task<> InventoryListScreen::deleteItem(StockItemRow row) {
         co_return;
     // The question stays open, busy, while the delete runs; a click beside it does not answer it.
     auto failure = std::make_shared<std::exception_ptr>();
-    const bool confirmed = co_await scope_(AppDialog::confirmAndRun(
+    // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
+    QCoro::Task<bool> asked = AppDialog::confirmAndRun(
         this, std::move(title), std::move(message), std::move(yes), std::move(no),
-        [provider, id, failure] { return deleteKeepingFailure(provider, id, failure); }, true, false));
+        [provider, id, failure] { return deleteKeepingFailure(provider, id, failure); }, true, false);
+    const bool confirmed = co_await scope_(std::move(asked));
     if (!confirmed)
         co_return;
     if (!*failure) {
