@@ -84,8 +84,9 @@ private slots:
                                << "" << 0;
         QTest::newRow("refused with a field error") << "422" << false << "Magacan waa la qaatay."
                                                     << "" << 0;
+        // A server error after the body went out may still have stored it: unknown, not refused.
         QTest::newRow("server failure") << "500" << false << ""
-                                        << "" << 0;
+                                        << "Jawaab lama helin" << 1;
         QTest::newRow("dropped after the body") << "drop" << false << ""
                                                 << "Jawaab lama helin" << 1;
     }

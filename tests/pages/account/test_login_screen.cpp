@@ -298,14 +298,17 @@ private slots:
         QCOMPARE(app->service.count(QStringLiteral("/login")), 0);
     }
 
-    void enterDoesNotSubmit() {
+    // Enter signs in; an Enter in the other field while that sign-in runs sends nothing more.
+    void enterSignsInOnce() {
         LoginScreen *page = open();
+        app->service.once("POST", QStringLiteral("/login"),
+                          Response::json(422, fake::Json{{"message", "Khalad."}}).withDelay(300));
         fill(page, ownerNumber, QString::fromLatin1(SeededService::demoPassword));
         QTest::keyClick(page->passwordField()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(app->auth->isLoading());
         QTest::keyClick(page->phoneInput()->numberEdit(), Qt::Key_Enter);
-        QTest::qWait(150);
-        QCOMPARE(app->service.count(QStringLiteral("/login")), 0);
-        QVERIFY(!app->auth->isLoading());
+        QTRY_VERIFY(!app->auth->isLoading());
+        QCOMPARE(app->service.count(QStringLiteral("/login")), 1);
     }
 
     void progressReplacesTheButtons() {

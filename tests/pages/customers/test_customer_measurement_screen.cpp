@@ -240,7 +240,7 @@ private slots:
         QVERIFY(frame.page->valueMessage()->isVisible());
         frame.save();
         QTRY_COMPARE(frame.toast(), QString("Fadlan marka hore dooro qaybta cabbirka."));
-        QCOMPARE(AppToast::current()->type(), ToastType::Success); // an ordinary toast, not an error
+        QCOMPARE(AppToast::current()->type(), ToastType::Error); // nothing was saved: a failure
         QCOMPARE(frame.saves(201).size(), 0);
     }
 

@@ -262,10 +262,12 @@ private slots:
         QVERIFY(row >= 0);
         QTest::mouseClick(frame.payButton(row), Qt::LeftButton);
         frame.fx.settle();
-        auto *dialog = frame.fx.window->findChild<PayrollPayDialog *>();
+        auto *dialog = frame.fx.window->findChild<AccountPaymentDialog *>();
         QVERIFY(dialog);
-        dialog->accountBox()->setCurrentIndex(0);
-        QTest::mouseClick(dialog->payButton(), Qt::LeftButton);
+        QComboBox *accounts = dialog->accountField()->comboBox();
+        QVERIFY(accounts->count() > 0);
+        dialog->form()->setChoice("account", accounts->itemData(0).toLongLong());
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] {
             return frame.page->salaryCards().at(row)->findChild<BusinessBadge *>("payroll-salary-paid");
         }));

@@ -519,7 +519,7 @@ private slots:
             QVERIFY(AppToast::current());
             QCOMPARE(AppToast::current()->message(),
                      QString("Kama furi karno link-ga. Fadlan mar kale isku day."));
-            QCOMPARE(AppToast::current()->type(), ToastType::Success); // a plain toast, not an error
+            QCOMPARE(AppToast::current()->type(), ToastType::Error); // a failure looks like one
         }
     }
 

@@ -397,7 +397,10 @@ void AddEditBranchScreen::saveForm() {
     }
     const std::optional<qint64> id = branch_ ? std::optional<qint64>(branch_->id) : std::nullopt;
     form_->submit(
-        [provider, id, body] { return id ? provider->updateBranch(*id, body) : provider->createBranch(body); },
+        [provider, id, body] {
+            return id ? provider->updateBranch(*id, body) : provider->createBranch(body);
+        },
         {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
-         .failure = [provider] { return provider->error().value_or(QStringLiteral("Cilad ayaa dhacday")); }});
+         .failure =
+             [provider] { return provider->error().value_or(QStringLiteral("Cilad ayaa dhacday")); }});
 }

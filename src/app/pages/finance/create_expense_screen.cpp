@@ -117,8 +117,8 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     page_ = new FormPage(params, this);
     form_ = new FormController(page_);
     AppChoiceField *branch = form_->addChoice(
-        expenseBranchField, {.label = QStringLiteral("Laanta"), .required = QStringLiteral("Fadlan dooro laan.")},
-        {}, branchId_);
+        expenseBranchField,
+        {.label = QStringLiteral("Laanta"), .required = QStringLiteral("Fadlan dooro laan.")}, {}, branchId_);
     connect(branch, &AppChoiceField::chosen, this, [this](qint64 id) {
         branchId_ = id;
         rebuildAccounts();

@@ -549,9 +549,9 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     SalaryProvider *payer = salaries_;
     if (!signedIn() || !payer)
         co_return;
-    const bool paid = co_await scope_(payer->paySalary(*row.id, monthText, payment.accountId,
-                                                       payment.date.value_or(QDate()).toString(
-                                                           QStringLiteral("yyyy-MM-dd"))));
+    const QString day = payment.date.value_or(QDate()).toString(QStringLiteral("yyyy-MM-dd"));
+    QCoro::Task<bool> paying = payer->paySalary(*row.id, monthText, payment.accountId, day);
+    const bool paid = co_await scope_(std::move(paying));
     if (paid) {
         showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
         // The month's paid salaries now count this one.

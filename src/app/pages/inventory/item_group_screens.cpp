@@ -195,7 +195,9 @@ void AddEditInventoryCategoryScreen::save() {
     const QString name = form_->text(groupNameField); // as typed
     const std::optional<qint64> id = group_ ? std::optional<qint64>(group_->id) : std::nullopt;
     form_->submit(
-        [provider, id, name] { return id ? provider->updateCategory(*id, name) : provider->createCategory(name); },
+        [provider, id, name] {
+            return id ? provider->updateCategory(*id, name) : provider->createCategory(name);
+        },
         {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
          .failure =
              [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad ayaa dhacday")); },

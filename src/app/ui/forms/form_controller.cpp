@@ -1,7 +1,9 @@
 #include "ui/forms/form_controller.h"
 
+#include "core/api_client.h"
 #include "core/api_errors.h"
 #include "core/localization.h"
+#include "core/request_outcome.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_page.h"
 #include "ui/forms/multiline_field.h"
@@ -644,6 +646,22 @@ bool FormController::validateDateOrMultiline(Field &entry) {
 
 // ---- the save cycle -----------------------------------------------------------------------------
 
+namespace {
+
+// The field errors of a refused save (HTTP 422); none for any other failure.
+std::optional<Json> refusedFieldErrors(const std::exception_ptr &thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const AuthException &error) {
+        if (error.statusCode == 422)
+            return static_cast<std::optional<Json>>(error.errors);
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void FormController::submit(std::function<QCoro::Task<bool>()> request, SaveSteps steps) {
     if (submitting_ || isSaving() || !request)
         return;
@@ -675,13 +693,14 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         submitting_ = false;
         showSaving();
         co_return;
-    } catch (const AuthException &error) {
-        unknown = error.outcomeUnknown;
-        if (error.statusCode == 422)
-            errors = static_cast<std::optional<Json>>(error.errors);
-        failure = failureText(error, steps.prefix);
     } catch (...) {
-        failure = failureText(std::current_exception(), steps.prefix);
+        // A change that went out whole and got no answer that says how it ended (a drop, a time-out, a
+        // server error) may have been applied: it is said as unknown, never as the server's failure.
+        const std::exception_ptr thrown = std::current_exception();
+        unknown = isOutcomeUnknown(thrown);
+        failure = unknown ? ApiClient::outcomeUnknownText : failureText(thrown, steps.prefix);
+        if (requestOutcomeOf(thrown) == RequestOutcome::refused)
+            errors = refusedFieldErrors(thrown);
     }
     if (unknown && steps.reread) {
         try {
