@@ -1,5 +1,7 @@
 // The accounts page and the new-account page, opened as the drawer opens them, against the demo.
 #include "app_fixture.h"
+#include "core/api_client.h"
+#include "core/error_text.h"
 #include "data/finance/finance_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/finance/financial_accounts_screen.h"
@@ -221,6 +223,57 @@ private slots:
         }
         QCOMPARE(sent, QList<QByteArray>{body});
         QVERIFY(!screen);
+        QVERIFY(frame.shownNames().contains("Sanduuqa 2"));
+    }
+
+    // A create that the service applied and then answered with a server error, or whose answer was
+    // dropped, may have made the account: the page says that the outcome is unknown, the accounts are
+    // read again, and the same form sent again carries the same key, so the account is made once.
+    void createWithAnUnknownOutcome_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("applied, then a server error") << "500";
+        QTest::newRow("applied, the answer dropped") << "drop";
+    }
+    void createWithAnUnknownOutcome() {
+        QFETCH(QString, fault);
+        AccountsFrame frame;
+        const Json plan{{"method", "POST"}, {"path", "/finance/accounts"}, {"faults", {fault.toStdString()}}};
+        QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", plan)).error);
+        QTest::mouseClick(frame.page->addButton(), Qt::LeftButton);
+        frame.rest();
+        QPointer<CreateAccountScreen> screen =
+            qobject_cast<CreateAccountScreen *>(frame.fx.navigator->topPage());
+        QVERIFY(screen);
+        screen->form()->textField("account_name")->lineEdit()->setText("Sanduuqa 2");
+        screen->form()->textField("initial_balance")->lineEdit()->setText("25");
+        const auto made = [&frame] {
+            int count = 0;
+            for (const FinancialAccount &account : frame.fx.registry->read<FinanceProvider>()->accounts())
+                count += account.accountName == u"Sanduuqa 2" ? 1 : 0;
+            return count;
+        };
+        const auto sent = [&frame] {
+            int count = 0;
+            for (const fake::Request &request : frame.fx.service.requestsTo("/finance/accounts"))
+                count += request.method == "POST" ? 1 : 0;
+            return count;
+        };
+
+        QTest::mouseClick(screen->formPage()->submitButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return screen && !screen->isSubmitting(); }));
+        frame.rest();
+        QCOMPARE(sent(), 1);
+        QVERIFY(screen); // still open: nothing says it was made
+        QVERIFY(AppToast::current());
+        QCOMPARE(AppToast::current()->message(), moneyOutcomeUnknownText());
+        QCOMPARE(AppToast::current()->type(), ToastType::Error);
+        QCOMPARE(made(), 1); // read again: the service made it
+
+        QTest::mouseClick(screen->formPage()->submitButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !screen; }));
+        frame.rest();
+        QCOMPARE(sent(), 2);
+        QCOMPARE(made(), 1);
         QVERIFY(frame.shownNames().contains("Sanduuqa 2"));
     }
 };

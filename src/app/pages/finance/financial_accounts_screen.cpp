@@ -388,6 +388,7 @@ CreateAccountScreen::CreateAccountScreen(QWidget *parent) : QWidget(parent) {
         ->setObjectName(QStringLiteral("account-branch-field"));
     form_->setSubmit(QStringLiteral("Abuur Account"), [this] { submit(); });
     connect(form_, &FormController::edited, this, [this] { actionKey_.clear(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
 
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
@@ -409,61 +410,59 @@ void CreateAccountScreen::refresh() {
         for (const Branch &branch : auth->branches())
             branches.append({branch.id, branch.name});
     form_->setChoices(newAccountBranch, branches);
-    form_->setSaving(submitting_);
     for (const QString &field : {newAccountName, newAccountNumber, newAccountBalance})
-        form_->setReadOnly(field, submitting_);
+        form_->setReadOnly(field, form_->isSubmitting());
 }
+
+namespace {
+
+// What a new account is made with, read from the form when it is sent.
+struct NewAccount {
+    QString name;
+    QString type;
+    std::optional<QString> number;
+    std::optional<qint64> branch;
+    Money balance;
+    QString key;
+};
+
+QCoro::Task<bool> createAccountOnce(QPointer<FinanceProvider> finance, NewAccount account) {
+    if (!finance)
+        co_return false;
+    co_await finance->createAccount(account.name, account.type, account.number, account.branch,
+                                    account.balance, account.key);
+    co_return true;
+}
+
+} // namespace
 
 void CreateAccountScreen::submit() {
-    if (submitting_ || !form_->validate())
-        return;
-    submitting_ = true;
-    refresh();
-    scope_.launch(send());
-}
-
-QCoro::Task<> CreateAccountScreen::send() {
     FinanceProvider *finance = finance_;
-    if (!finance || !sessionOpenFor(this)) {
-        submitting_ = false;
-        refresh();
-        co_return;
-    }
-    const QString name = form_->text(newAccountName);
-    const qint64 typeIndex = form_->choice(newAccountType).value_or(0);
-    const QString type = accountTypes.value(typeIndex, accountTypes.first());
+    if (!finance || !sessionOpenFor(this))
+        return;
+    NewAccount account;
+    account.name = form_->text(newAccountName);
+    account.type = accountTypes.value(form_->choice(newAccountType).value_or(0), accountTypes.first());
     const QString numberText = form_->text(newAccountNumber);
-    const std::optional<QString> number =
-        numberText.isEmpty() ? std::nullopt : std::optional<QString>(numberText);
+    if (!numberText.isEmpty())
+        account.number = numberText;
     const std::optional<qint64> chosenBranch = form_->choice(newAccountBranch);
-    const std::optional<qint64> branch =
-        chosenBranch && *chosenBranch != globalChoice ? chosenBranch : std::nullopt;
-    const Money balance = Money::parse(form_->text(newAccountBalance)).value_or(Money());
+    if (chosenBranch && *chosenBranch != globalChoice)
+        account.branch = chosenBranch;
+    account.balance = Money::parse(form_->text(newAccountBalance)).value_or(Money());
+    // The same account sent again after an unknown outcome carries the same key; an edit makes a new one.
     if (actionKey_.isEmpty())
         actionKey_ = workflowId();
-    QString failure;
-    std::optional<Json> fieldErrors;
-    try {
-        co_await scope_(finance->createAccount(name, type, number, branch, balance, actionKey_));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const AuthException &error) {
-        // An unknown outcome already says so, and that the record is to be checked first.
-        failure = error.outcomeUnknown ? error.message : failureText(error, ExceptionPrefix::leading);
-        fieldErrors = error.errors;
-    } catch (const ApiRequestCancelled &) {
-    } catch (const std::exception &error) {
-        failure = failureText(error, ExceptionPrefix::leading);
-    }
-    submitting_ = false;
-    refresh();
-    if (failure.isEmpty()) {
-        actionKey_.clear();
-        showGlobalSnackBar(appText(this, QStringLiteral("Account-ka waa la abuuray!")));
-        if (Navigator *navigator = Navigator::of(this); navigator && navigator->topPage() == this)
-            navigator->pop(QVariant(true));
-        co_return;
-    }
-    form_->setFieldErrors(fieldErrors);
-    showGlobalSnackBar(appText(this, failure), true);
+    account.key = actionKey_;
+    // The holder reads the accounts again after a change it may have applied: the list shows what the
+    // service holds, and the line says the outcome is unknown.
+    form_->submit([finance = QPointer<FinanceProvider>(finance),
+                   account] { return createAccountOnce(finance, account); },
+                  {.successText = QStringLiteral("Account-ka waa la abuuray!"),
+                   .unknownText = moneyOutcomeUnknownText(),
+                   .saved = [this] { actionKey_.clear(); },
+                   .prefix = ExceptionPrefix::leading,
+                   .failureToast = true});
 }
+
+bool CreateAccountScreen::isSubmitting() const { return form_->isSubmitting(); }

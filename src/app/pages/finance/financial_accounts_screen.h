@@ -81,7 +81,8 @@ private:
 };
 
 // The owner's form of a new account: name, type, number, opening balance and the branch (none: every
-// branch). The opening balance must read as a number before anything is sent.
+// branch). The opening balance must read as a number before anything is sent. A create whose outcome
+// is unknown (a dropped answer, a server error) says so once the accounts are read again.
 class CreateAccountScreen : public QWidget {
     Q_OBJECT
 public:
@@ -92,18 +93,15 @@ public:
 
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
-    bool isSubmitting() const { return submitting_; }
+    bool isSubmitting() const;
 
     void submit();
 
 private:
-    QCoro::Task<> send();
     void refresh();
 
     Watched<FinanceProvider> finance_;
     FormPage *page_;
     FormController *form_;
-    bool submitting_ = false;
     QString actionKey_;
-    PageScope scope_;
 };
