@@ -496,7 +496,7 @@ private slots:
         auto *items = fx.registry->read<InventoryProvider>();
         QTRY_VERIFY(!items->items().isEmpty() && !items->isLoading());
         fx.settle();
-        const qint64 id = items->items().first().value("id", qint64(0));
+        const qint64 id = items->items().first().key();
         auto gate = std::make_shared<fake::AnswerGate>();
         fx.service.once("DELETE", QStringLiteral("/inventory-items/%1").arg(id),
                         Response::json(200, Json{{"message", "Deleted"}}).heldBy(gate));
