@@ -1,112 +1,27 @@
-// The generic list report view at 10,000 rows (the inventory usage report's cards: a title, a
-// subtitle, two label-and-value lines and a low-stock badge): the time to fill the model with the
-// view laid out and of one scroll step with its paint, beside a plain QListView over a
-// QStringListModel of the titles measured in the same run. Median of several runs, in ms.
+// A list report at 10,000 rows (the due payments: a customer's name and phone and the amount due),
+// opened in the program beside the seeded fake service and timed through its real loads: the request,
+// the reply parsed off the interface thread, the report holder's rows, the page's refresh of its
+// record model (refreshCards) and the rows laid out and painted; the first load, a reload (the page's
+// refresh button), a scroll step and the memory the first load adds. Beside the plain baseline of
+// bench_report_pages.h: the bare request and parse of the same answer and a plain QListView of uniform
+// rows. Median of several runs, in ms.
 //
 //     bench_list_report [rows] [runs]
-#include "bench_support.h"
-#include "core/report_values.h"
-#include "data/reports/report_rows.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/kit_icons.h"
-#include "ui/kit/report_components.h"
-#include "ui/lists/record_list_model.h"
-#include "ui/lists/record_list_view.h"
+#include "bench_report_pages.h"
+#include "pages/reports/list_report_screens.h"
 
-#include <QApplication>
-#include <QScrollBar>
-
-#include <cstdio>
-#include <memory>
-#include <vector>
+#include <QToolButton>
 
 namespace {
 
-constexpr QSize viewSize{480, 800};
-
-QList<InventoryUsageRow> demoRows(int count) {
-    QList<InventoryUsageRow> rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        InventoryUsageRow row;
-        row.position = i;
-        row.itemName = QStringLiteral("Maro %1").arg(i + 1);
-        row.categoryName = QStringLiteral("Maro");
-        row.unit = QStringLiteral("yard");
-        row.currentStock = (i * 7) % 90;
-        row.totalQuantityUsed = (i * 3) % 40 + 0.5;
-        rows.append(row);
-    }
+Json duePayments(int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back(Json{{"customer",
+                             {{"name", "Macmiil " + std::to_string(i + 1)},
+                              {"phone", "25261" + std::to_string(1000000 + i)}}},
+                            {"due", std::to_string(5 + (i * 37) % 400) + ".50"}});
     return rows;
-}
-
-double scrollStep(QAbstractScrollArea *view) {
-    QScrollBar *bar = view->verticalScrollBar();
-    return bench::timeMs([&] {
-        bar->setValue(std::min(bar->maximum(), bar->value() + 3 * bar->singleStep()));
-        QCoreApplication::processEvents();
-        bench::paintViewport(view);
-    });
-}
-
-struct Figures {
-    double fill;
-    double scroll;
-};
-
-Figures measureReport(const QList<InventoryUsageRow> &rows, int runs) {
-    std::vector<double> fills, scrolls;
-    const QIcon box = kitIcon(KitIcon::store);
-    for (int run = 0; run < runs; ++run) {
-        RecordListModel<InventoryUsageRow> model(
-            [&box](const InventoryUsageRow &row) {
-                return RecordCard{
-                    .title = row.itemName.value_or(QString()),
-                    .avatarIcon = box,
-                    .lines = {{QIcon(), row.categoryName.value_or(QString())},
-                              {QIcon(), reportQuantity(row.totalQuantityUsed) + " yard", "Used"},
-                              {QIcon(), reportQuantity(row.currentStock) + " yard", "In stock"}}};
-            },
-            [](const InventoryUsageRow &row) { return row.position; });
-        model.setLineCount([](const InventoryUsageRow &) { return 3; });
-        model.setBadges([](const InventoryUsageRow &row) {
-            return row.currentStock < 10
-                       ? QList<RecordCardBadge>{{"Low stock", QIcon(), BusinessTone::warning}}
-                       : QList<RecordCardBadge>{};
-        });
-        auto view = std::make_unique<GenericListReportView>(&model, QList<QWidget *>{});
-        view->resize(viewSize);
-        view->show();
-        QCoreApplication::processEvents();
-        RecordListView *list = view->view();
-        fills.push_back(bench::timeMs([&] {
-            model.setRows(rows);
-            list->doItemsLayout();
-        }));
-        bench::paintViewport(list);
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
-        QCoreApplication::processEvents();
-        scrolls.push_back(scrollStep(list));
-    }
-    return {bench::median(fills), bench::median(scrolls)};
-}
-
-Figures measurePlain(const QList<InventoryUsageRow> &rows, int runs) {
-    QStringList texts;
-    for (const InventoryUsageRow &row : rows)
-        texts << row.itemName.value_or(QString());
-    std::vector<double> fills, scrolls;
-    for (int run = 0; run < runs; ++run) {
-        auto view = bench::shownView<QListView>(viewSize);
-        QStringListModel model;
-        fills.push_back(bench::fillPlainList(view.get(), &model, texts, false));
-        bench::paintViewport(view.get());
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-        QCoreApplication::processEvents();
-        scrolls.push_back(scrollStep(view.get()));
-        view->setModel(nullptr);
-    }
-    return {bench::median(fills), bench::median(scrolls)};
 }
 
 } // namespace
@@ -114,20 +29,40 @@ Figures measurePlain(const QList<InventoryUsageRow> &rows, int runs) {
 int main(int argc, char **argv) {
     bench::preferOffscreen();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int count = bench::countArgument(args, 1, 10000);
-    const int runs = bench::countArgument(args, 2, 9);
-    const QList<InventoryUsageRow> rows = demoRows(count);
-    measureReport(rows, 1);
-    measurePlain(rows, 1);
-    const Figures ours = measureReport(rows, runs);
-    const Figures plain = measurePlain(rows, runs);
-    std::printf("%d report rows, a %dx%d view, median of %d runs, in ms\n", count, viewSize.width(),
-                viewSize.height(), runs);
-    std::printf("%-28s %12s %11s %8s\n", "", "report view", "plain", "ratio");
-    std::printf("%-28s %12.2f %11.2f %7.2fx\n", "fill the model (laid out)", ours.fill, plain.fill,
-                plain.fill > 0 ? ours.fill / plain.fill : 0.0);
-    std::printf("%-28s %12.2f %11.2f %7.2fx\n", "one scroll step and paint", ours.scroll, plain.scroll,
-                plain.scroll > 0 ? ours.scroll / plain.scroll : 0.0);
+    const QStringList args = QCoreApplication::arguments();
+    const int rows = bench::countArgument(args, 1, 10000);
+    const int runs = bench::countArgument(args, 2, 5);
+
+    bench::SignedInProgram program;
+    program.service().on("GET", "/reports/due-payments", fake::Response::json(200, duePayments(rows)));
+    if (!program.start()) {
+        std::fprintf(stderr, "the program did not sign in\n");
+        return 1;
+    }
+    bench::PageSide side;
+    side.load = [&](ReportPage *) -> ReportPage * {
+        auto *page = new DuePaymentsReportScreen;
+        const bool shown = program.open(page, [page, rows] { return page->model()->rowCount() >= rows; });
+        return shown ? page : nullptr;
+    };
+    side.reload = [rows](ReportPage *page) {
+        page->refreshButton()->click();
+        auto *due = static_cast<DuePaymentsReportScreen *>(page);
+        return bench::waitFor([page] { return page->isPageLoading(); }) &&
+               bench::SignedInProgram::settle(page, [due, rows] { return due->model()->rowCount() >= rows; });
+    };
+    // The page sends the selected branch: so does the baseline.
+    const std::optional<qint64> branch = program.selectedBranch();
+    const QString path = QStringLiteral("/reports/due-payments") +
+                         (branch ? QStringLiteral("?branch_id=%1").arg(*branch) : QString());
+    bench::PlainReport plain(path, program.token(), [](const Json &answer) {
+        return bench::rowTexts(answer, {"customer", "name"});
+    });
+    bench::PageFigures ours, base;
+    if (!bench::measure(runs, program, side, plain, ours, base)) {
+        std::fprintf(stderr, "the report did not load\n");
+        return 1;
+    }
+    bench::printFigures("due payments report", rows, ours, base);
     return 0;
 }

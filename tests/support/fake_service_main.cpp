@@ -1,5 +1,6 @@
 // Runs the fake service on loopback, seeded with the demo workshop, until interrupted.
 #include "fake_service.h"
+#include "seeded_ledger.h"
 #include "seeded_service.h"
 
 #include <QCommandLineParser>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[]) {
     fake::FakeService service;
     service.setRequireIdempotencyKeys(false); // the demo server keeps serving whatever arrives
     fake::SeededService seeded(service);
+    // The demo's long statement: an account whose statement and withdrawals run to 10,000 rows.
+    fake::addLongStatementAccount(seeded.state(), 10000);
     if (!service.listen(static_cast<quint16>(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "fake_service: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;

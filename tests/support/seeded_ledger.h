@@ -32,5 +32,9 @@ std::optional<Response> accountMovementRefusal(const DemoState &state, const Jso
                                                const Json &user, const std::string &field);
 // An amount of a body ("amount", "initial_balance") in cents; -1 when it is no number or below 0.
 qint64 centsOfAmount(const Json &value);
+// The run script's long statement (seeded_statements.cpp): a global cash account with an opening
+// balance and `withdrawals` owner's withdrawals over the last four weeks, all through the ledger, so
+// that the account statement and the withdrawals report each show thousands of rows. Its id.
+qint64 addLongStatementAccount(DemoState &state, int withdrawals);
 
 } // namespace fake

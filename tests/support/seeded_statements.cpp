@@ -12,11 +12,14 @@
 #include "seeded_state.h"
 
 #include <QDate>
+#include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace fake {
 
@@ -307,6 +310,35 @@ Json withdrawalReport(DemoState &state, const StatementFilter &filter) {
 }
 
 } // namespace
+
+qint64 addLongStatementAccount(DemoState &state, int withdrawals) {
+    const qint64 id = ++state.lastFinanceAccountId;
+    state.financeAccounts.push_back(Json{{"id", id},
+                                         {"business_id", 3},
+                                         {"branch_id", nullptr},
+                                         {"account_name", "Kaydka Dheer"},
+                                         {"account_type", "Cash"},
+                                         {"account_number", nullptr},
+                                         {"current_balance", "0.00"},
+                                         {"is_active", 1}});
+    state.financeCents.insert(id, 0);
+    const auto amountOf = [](int i) { return qint64(100 + (i * 37) % 900); }; // $1.00 to $9.99
+    qint64 total = 0;
+    for (int i = 0; i < withdrawals; ++i)
+        total += amountOf(i);
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto dated = [&](int daysBack, int seconds) {
+        state.financeLedger.back()["date"] =
+            now.addDays(-daysBack).addSecs(-seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
+    moveFinanceMoney(state, id, total + 50000, "opening_balance", "");
+    dated(28, 0);
+    for (int i = 0; i < withdrawals; ++i) {
+        moveFinanceMoney(state, id, -amountOf(i), "withdrawal", "La-bixid " + std::to_string(i + 1));
+        dated(27 - (i * 27) / std::max(1, withdrawals), i % 3600);
+    }
+    return id;
+}
 
 void addStatementRoutes(RouteTable &routes, DemoState &state) {
     DemoState *s = &state;

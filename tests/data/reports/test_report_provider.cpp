@@ -289,7 +289,7 @@ private slots:
         ReportProvider *first = frame.holder();
         frame.fx.service.once("GET", "/reports/top-products",
                               Response::json(200, Json::array({Json{{"name", "Khamiis"}}})).withDelay(300));
-        QCoro::Task<> load = first->fetchTopProducts(std::nullopt);
+        auto load = first->fetchTopProducts(std::nullopt);
         QTRY_COMPARE(frame.reads("/reports/top-products").size(), 1);
         QPointer<ReportProvider> old(first);
         const qint64 other = *frame.fx.auth->selectedBranchId() == 11 ? 12 : 11;

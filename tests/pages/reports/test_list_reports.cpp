@@ -33,7 +33,7 @@ namespace {
 
 struct ReportPageFrame {
     testing::AppFixture fx{{900, 800}};
-    QPointer<BaseReportWidget> page;
+    QPointer<ReportPage> page;
     QString path;
 
     ReportPageFrame(QString reportPath, const QString &phone = SeededService::ownerPhone())
@@ -252,16 +252,37 @@ private slots:
                                          Json{{"total_cost_per_item", 2}},
                                          Json{{"category_name", "Dun"}, {"total_cost_per_item", 6}}});
         rows = reportRows<StockExpenseRow>(answer);
-        QList<StockPurchaseGroup> groups = groupStockPurchases(rows, QString(), "Qayb la'aan");
+        const auto translate = [](const QString &key) {
+            return key == "Uncategorized" ? QString("Qayb la'aan") : key == "Dun" ? QString("Thread") : key;
+        };
+        QList<StockPurchaseGroup> groups = groupStockPurchases(rows, QString(), translate);
         QStringList keys;
         for (const StockPurchaseGroup &group : groups)
-            keys << QStringLiteral("%1=%2/%3").arg(group.key).arg(group.total).arg(group.rows.size());
-        QCOMPARE(keys, QStringList({"dhar=7/1", "Dhar=6/3", "Uncategorized=6/2", "Dun=6/1"}));
-        groups = groupStockPurchases(rows, " DHAR ", "Qayb la'aan");
+            keys << QStringLiteral("%1=%2/%3").arg(group.key).arg(group.total.cents()).arg(group.rows.size());
+        QCOMPARE(keys, QStringList({"dhar=700/1", "Dhar=600/3", "Uncategorized=600/2", "Dun=600/1"}));
+        groups = groupStockPurchases(rows, " DHAR ", translate);
         QCOMPARE(groups.size(), 2);
-        groups = groupStockPurchases(rows, "la'aan", "Qayb la'aan");
+        groups = groupStockPurchases(rows, "la'aan", translate);
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups.first().key, QString("Uncategorized"));
+        // Every key's translation is searched, not only that of "Uncategorized".
+        groups = groupStockPurchases(rows, "thread", translate);
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.first().key, QString("Dun"));
+    }
+
+    // Totals are summed in cents: 0.3 and 0.1 + 0.2 are one total, and the tie keeps first-seen order.
+    void groupTotalsInCents() {
+        const Json answer = Json::array({Json{{"category_name", "A"}, {"total_cost_per_item", 0.3}},
+                                         Json{{"category_name", "B"}, {"total_cost_per_item", 0.1}},
+                                         Json{{"category_name", "B"}, {"total_cost_per_item", 0.2}},
+                                         Json{{"category_name", "C"}, {"total_cost_per_item", 0.3}}});
+        const QList<StockPurchaseGroup> groups = groupStockPurchases(
+            reportRows<StockExpenseRow>(answer), QString(), [](const QString &key) { return key; });
+        QStringList keys;
+        for (const StockPurchaseGroup &group : groups)
+            keys << QStringLiteral("%1=%2").arg(group.key).arg(group.total.cents());
+        QCOMPARE(keys, QStringList({"A=30", "B=30", "C=30"}));
     }
 
     // The grouped page searches as typed and opens a group's drill-down with its rows.

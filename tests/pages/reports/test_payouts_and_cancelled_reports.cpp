@@ -116,7 +116,7 @@ private slots:
         QVERIFY(selected);
         QCOMPARE(first.query.queryItemValue("branch_id"), QString::number(*selected));
         QCOMPARE(frame.page->branchBox()->itemText(0), QString("Dhammaan Laamaha"));
-        frame.page->branchBox()->setCurrentIndex(0);
+        emit frame.page->branchBox()->activated(0);
         frame.rest();
         QVERIFY(!frame.fx.service.requestsTo("/wallet/all-payouts").last().query.hasQueryItem("branch_id"));
     }
@@ -139,7 +139,7 @@ private slots:
     void payoutsRowsAndFallbacks() {
         ReportFrame<StaffPayoutsReportScreen> frame(
             makePayouts, SeededService::ownerPhone(), [](testing::AppFixture &fx) {
-                fx.service.once(
+                fx.service.on(
                     "GET", "/wallet/all-payouts",
                     Response::json(
                         200,

@@ -14,7 +14,7 @@
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/financial_summary_screen.h"
 #include "pages/reports/statement_filters.h"
-#include "pages/reports/statement_page.h"
+#include "pages/reports/report_page.h"
 #include "seeded_ledger.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
@@ -23,6 +23,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
+#include "ui/lists/record_list_view.h"
 
 #include <QProgressBar>
 #include <QComboBox>
@@ -126,15 +127,6 @@ LoadCase loadCase(QString path, bool branch, std::function<void(StatementFrame &
     return c;
 }
 
-// The statement frame alone, with sections that a test passes in.
-class StatementFrameProbe : public StatementPage {
-public:
-    StatementFrameProbe()
-        : StatementPage(QStringLiteral("Warbixinta La-bixida"), new ReportFilters, {}, nullptr) {}
-    using StatementPage::addSection;
-    using StatementPage::showFrame;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(LoadCase)
@@ -213,48 +205,60 @@ private slots:
 
     // ---- the frame
 
-    // The error panel stays beside the sections still shown, its retry disabled while loading; the
-    // empty text never shows while loading.
+    // The error panel stays beside the filters, its retry disabled while loading; the empty state never
+    // shows while loading or beside an error.
     void frameStates_data() {
-        QTest::addColumn<bool>("loading");
-        QTest::addColumn<bool>("error");
-        QTest::addColumn<bool>("emptyText");
-        QTest::addColumn<bool>("retryEnabled");
+        QTest::addColumn<bool>("failFirst");
+        QTest::addColumn<bool>("holdLast");
         QTest::addColumn<bool>("emptyShown");
-        QTest::newRow("loading, nothing held") << true << false << true << false << false;
-        QTest::newRow("loading over an error") << true << true << false << false << false;
-        QTest::newRow("an error after the load") << false << true << false << true << false;
-        QTest::newRow("nothing found") << false << false << true << false << true;
+        QTest::newRow("loading, nothing held") << false << true << false;
+        QTest::newRow("loading over an error") << true << true << false;
+        QTest::newRow("an error after the load") << true << false << false;
+        QTest::newRow("nothing found") << false << false << true;
     }
     void frameStates() {
-        QFETCH(bool, loading);
-        QFETCH(bool, error);
-        QFETCH(bool, emptyText);
-        QFETCH(bool, retryEnabled);
+        QFETCH(bool, failFirst);
+        QFETCH(bool, holdLast);
         QFETCH(bool, emptyShown);
         StatementFrame frame;
-        auto *page = frame.open<StatementFrameProbe>();
-        auto *earlier = new QLabel(QStringLiteral("Kirada"));
-        page->addSection(earlier);
-        int retries = 0;
-        page->showFrame(loading, error ? std::optional<QString>("Cilad") : std::nullopt,
-                        emptyText ? std::optional<QString>("Xog lama helin.") : std::nullopt,
-                        [&retries] { ++retries; });
+        const QString path = "/reports/withdrawals";
+        auto gate = std::make_shared<fake::AnswerGate>();
+        if (failFirst)
+            frame.fx.service.once("GET", path, Response::json(500, Json{{"message", "Cilad"}}));
+        Response last = Response::json(200, Json{{"data", Json::array()}, {"total_withdrawn", 0}});
+        frame.fx.service.once("GET", path, holdLast ? last.heldBy(gate) : last);
+        auto *page = frame.open<WithdrawalReportScreen>();
+        QTRY_VERIFY(frame.reads(path).size() == 1);
+        if (failFirst) {
+            QTRY_VERIFY(!page->load().isLoading());
+            if (holdLast)
+                page->fetch();
+        }
+        if (holdLast)
+            QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        else
+            QTRY_VERIFY(!page->load().isLoading());
         frame.fx.settle();
+        const bool loading = holdLast;
+        const bool error = failFirst;
         QCOMPARE(page->progressBar()->isVisible(), loading);
         QVERIFY(page->filters()->isVisible());
-        QVERIFY(earlier->isVisible());
-        QCOMPARE(page->errorPanel()->isVisible(), error);
-        QCOMPARE(page->emptyLabel()->isVisible(), emptyShown);
-        if (!error)
-            return;
-        QPushButton *retry = page->errorPanel()->actionButton();
-        QCOMPARE(page->errorPanel()->messageLabel()->text(), QString("Cilad"));
-        QVERIFY(retry->isVisible());
-        QCOMPARE(retry->text(), QString("Isku day mar kale"));
-        QCOMPARE(retry->isEnabled(), retryEnabled);
-        QTest::mouseClick(retry, Qt::LeftButton);
-        QCOMPARE(retries, retryEnabled ? 1 : 0);
+        // A load asked for after a failure starts afresh: its error shows again only if it fails too.
+        QCOMPARE(page->errorPanel()->isVisible(), error && !loading);
+        QCOMPARE(page->emptyState()->isVisible(), emptyShown);
+        if (error && !loading) {
+            QPushButton *retry = page->retryButton();
+            QVERIFY(page->errorNotice()->messageLabel()->text().contains("Cilad"));
+            QVERIFY(retry->isVisible());
+            QCOMPARE(retry->text(), QString("Isku day mar kale"));
+            QCOMPARE(retry->isEnabled(), !loading);
+            const int before = int(frame.reads(path).size());
+            QTest::mouseClick(retry, Qt::LeftButton);
+            frame.fx.settle();
+            QCOMPARE(int(frame.reads(path).size()), before + (loading ? 0 : 1));
+        }
+        gate->release();
+        QTRY_VERIFY(!page->load().isLoading());
     }
 
     // On a real page: a held first load shows only the progress bar; a failed load followed by the
@@ -276,7 +280,7 @@ private slots:
         QVERIFY(page->progressBar()->isVisible());
         QVERIFY(page->filters()->isVisible());
         QVERIFY(!page->errorPanel()->isVisible());
-        QVERIFY(!page->emptyLabel()->isVisible());
+        QVERIFY(!page->emptyState()->isVisible());
 
         page->setRange(QDate(2024, 1, 1), QDate(2024, 1, 31));
         first->release();
@@ -287,9 +291,9 @@ private slots:
         QVERIFY(page->progressBar()->isVisible());
         QVERIFY(page->filters()->isVisible());
         QVERIFY(page->errorPanel()->isVisible());
-        QVERIFY(page->errorPanel()->actionButton()->isVisible());
-        QVERIFY(!page->errorPanel()->actionButton()->isEnabled());
-        QVERIFY(!page->emptyLabel()->isVisible());
+        QVERIFY(page->retryButton()->isVisible());
+        QVERIFY(!page->retryButton()->isEnabled());
+        QVERIFY(!page->emptyState()->isVisible());
 
         second->release();
         QTRY_VERIFY(!page->load().isLoading());
@@ -298,7 +302,7 @@ private slots:
         QVERIFY(!page->load().error());
         QVERIFY(!page->progressBar()->isVisible());
         QVERIFY(!page->errorPanel()->isVisible());
-        QVERIFY(page->findChild<QWidget *>("withdrawal-0"));
+        QCOMPARE(page->model()->rowCount(), 1);
 
         // A failure after the load ends offers its retry, which loads again.
         frame.fx.service.once("GET", path, Response::json(500, Json{{"message", "Cilad"}}));
@@ -306,8 +310,8 @@ private slots:
         QTRY_VERIFY(frame.reads(path).size() == 3 && !page->load().isLoading());
         frame.fx.settle();
         QVERIFY(page->errorPanel()->isVisible());
-        QVERIFY(page->errorPanel()->actionButton()->isEnabled());
-        QTest::mouseClick(page->errorPanel()->actionButton(), Qt::LeftButton);
+        QVERIFY(page->retryButton()->isEnabled());
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
         QTRY_VERIFY(frame.reads(path).size() == 4 && !page->load().isLoading());
     }
 
@@ -417,9 +421,9 @@ private slots:
         QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
         frame.fx.settle();
         QCOMPARE(sectionNames(page), sections);
-        QCOMPARE(page->emptyLabel()->isVisible(), sections.isEmpty());
+        QCOMPARE(page->emptyState()->isVisible(), sections.isEmpty());
         if (sections.isEmpty())
-            QCOMPARE(page->emptyLabel()->text(), QString("Xog lama helin."));
+            QCOMPARE(page->emptyState()->params().title, QString("Xog lama helin."));
         QVERIFY(page->filters()->isVisible());
         if (auto *tile = page->findChild<CollapsibleTile *>()) {
             QVERIFY(!tile->body()->isVisible());
@@ -578,18 +582,22 @@ private slots:
     }
 
     // While another report load of the shared holder runs, the page shows the loading state.
-    void profitShowsAnotherLoad() {
+    void profitKeepsToItsOwnLoad() {
         StatementFrame frame;
         auto *page = frame.open<FinancialSummaryScreen>();
         QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
         frame.fx.settle();
+        // Another page's load through the same holder, which fails: the profit page keeps its own
+        // figures, with neither the other's progress nor its error.
         frame.fx.service.once("GET", "/reports/best-customers",
-                              Response::json(200, Json::array()).withDelay(300));
+                              Response::json(500, Json{{"message", "Cilad"}}).withDelay(300));
         auto other = frame.fx.registry->read<ReportProvider>()->fetchBestCustomers(std::nullopt);
         QVERIFY(frame.fx.registry->read<ReportProvider>()->isLoading());
-        QVERIFY(!page->showsFigures());
-        QCOMPARE(page->stateView()->titleLabel()->text(), QString("Xogta waa la soo rarayaa..."));
+        frame.fx.settle();
+        QVERIFY(page->showsFigures());
+        QVERIFY(!page->progressBar()->isVisible());
         QVERIFY(testing::run(std::move(other)).value);
+        QVERIFY(frame.fx.registry->read<ReportProvider>()->errorMessage());
         frame.fx.settle();
         QVERIFY(page->showsFigures());
     }
@@ -608,7 +616,7 @@ private slots:
         QVERIFY(std::none_of(sent.begin(), sent.end(), [](const fake::Request &r) {
             return r.path.startsWith("/reports/account-statement");
         }));
-        QCOMPARE(page->emptyLabel()->text(), QString("Fadlan dooro account sare"));
+        QCOMPARE(page->emptyState()->params().title, QString("Fadlan dooro account sare"));
         QCOMPARE(page->accountField()->objectName(), QString("report-account-null"));
         QCOMPARE(page->accountField()->count(), 4);
 
@@ -624,18 +632,25 @@ private slots:
         page->setAccount(2);
         QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
         frame.fx.settle();
-        auto *in = page->findChild<CollapsibleTile *>("account-transaction-0");
-        auto *out = page->findChild<CollapsibleTile *>("account-transaction-1");
-        QVERIFY(in && out);
-        QVERIFY(!in->isExpanded());
-        const QList<BusinessBadge *> inBadges = in->findChildren<BusinessBadge *>();
-        const QList<BusinessBadge *> outBadges = out->findChildren<BusinessBadge *>();
-        QCOMPARE(inBadges.first()->params().label, QString("+$20.00"));
-        QCOMPARE(inBadges.first()->params().tone, BusinessTone::success);
-        QCOMPARE(outBadges.first()->params().label, QString("-$5.00"));
-        QCOMPARE(outBadges.first()->params().tone, BusinessTone::warning);
-        QCOMPARE(outBadges.last()->params().label, QString("—"));
-        QCOMPARE(out->titleLabel()->text(), appText(page, "General")); // the fallback, translated
+        QCOMPARE(page->model()->rowCount(), 2);
+        QVERIFY(page->model()->cardAt(0).lines.isEmpty()); // closed
+        const QList<RecordCardBadge> inBadges = page->model()->badgesAt(0);
+        const QList<RecordCardBadge> outBadges = page->model()->badgesAt(1);
+        QCOMPARE(inBadges.first().text, QString("+$20.00"));
+        QCOMPARE(inBadges.first().tone, BusinessTone::success);
+        QCOMPARE(outBadges.first().text, QString("-$5.00"));
+        QCOMPARE(outBadges.first().tone, BusinessTone::warning);
+        QCOMPARE(outBadges.last().text, QString("—"));
+        QCOMPARE(page->model()->cardAt(1).title, appText(page, "General")); // the fallback, translated
+        QCOMPARE(page->model()->cardAt(0).title, appText(page, "deposit"));
+        // A row opens on its description and closes again.
+        page->listView()->view()->openRequested(1);
+        frame.fx.settle();
+        QCOMPARE(page->model()->cardAt(1).lines.size(), 1);
+        QCOMPARE(page->model()->cardAt(1).lines.first().text, QString("Faahfaahin lama hayo."));
+        QCOMPARE(page->model()->cardAt(1).lines.first().label, QString("Faahfaahinta"));
+        page->toggleRow(1);
+        QVERIFY(page->model()->cardAt(1).lines.isEmpty());
         frame.fx.grab("account_statement_so");
 
         // A change of branch clears the account and sends nothing; the global account stays offered.
@@ -643,7 +658,7 @@ private slots:
         frame.fx.settle();
         QVERIFY(!page->account());
         QCOMPARE(frame.reads("/reports/account-statement/2").size(), 1);
-        QCOMPARE(page->emptyLabel()->text(), QString("Fadlan dooro account sare"));
+        QCOMPARE(page->emptyState()->params().title, QString("Fadlan dooro account sare"));
         QCOMPARE(page->accountField()->objectName(), QString("report-account-12"));
         QStringList offered;
         for (int i = 0; i < page->accountField()->count(); ++i)
@@ -717,13 +732,15 @@ private slots:
         QCOMPARE(frame.query("/reports/withdrawals", "start_date"), dayText(now.addSecs(-30 * 86400).date()));
         QCOMPARE(frame.query("/reports/withdrawals", "end_date"), dayText(now.date()));
         frame.fx.settle();
-        auto *first = page->findChild<QWidget *>("withdrawal-0");
-        auto *second = page->findChild<QWidget *>("withdrawal-1");
-        QVERIFY(first && second);
-        QVERIFY(shownTexts(first).contains("La-bixid"));
-        QVERIFY(shownTexts(first).contains("Lama Yaqaan"));
-        QVERIFY(shownTexts(second).contains("Kirada"));
-        QVERIFY(shownTexts(second).contains("Zaad"));
+        QCOMPARE(page->model()->rowCount(), 2);
+        const RecordCard first = page->model()->cardAt(0);
+        const RecordCard second = page->model()->cardAt(1);
+        QCOMPARE(first.title, QString("La-bixid"));
+        QCOMPARE(first.lines.first().text, QString("Lama Yaqaan"));
+        QCOMPARE(first.lines.first().label, QString("Xisaabta"));
+        QCOMPARE(second.title, QString("Kirada"));
+        QCOMPARE(second.lines.first().text, QString("Zaad"));
+        QCOMPARE(page->model()->badgesAt(0).first().text, QString("$15.00"));
 
         frame.fx.service.on("GET", "/reports/withdrawals", Response::json(500, Json{{"message", "Cilad"}}));
         page->setRange(QDate(2024, 1, 1), QDate(2024, 1, 31));
@@ -731,9 +748,9 @@ private slots:
         frame.fx.settle();
         QVERIFY(page->load().error());
         QVERIFY(frame.fx.registry->read<FinanceReportProvider>()->withdrawalReport());
-        QVERIFY(!page->findChild<QWidget *>("withdrawal-0"));
+        QCOMPARE(page->model()->rowCount(), 0);
         QVERIFY(page->errorPanel()->isVisible());
-        QVERIFY(!page->emptyLabel()->isVisible());
+        QVERIFY(!page->emptyState()->isVisible());
     }
 };
 

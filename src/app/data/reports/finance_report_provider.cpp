@@ -16,11 +16,12 @@ bool FinanceReportProvider::clearAccountData() {
     return held;
 }
 
-QCoro::Task<> FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
-                                                           QString startDate, QString endDate) {
+QCoro::Task<std::optional<QString>>
+FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
+                                             QString startDate, QString endDate) {
     const std::optional<QString> session = sessionToken();
     if (!session)
-        co_return;
+        co_return std::nullopt;
     QString token = *session;
     errorMessage_.reset();
     accountStatement_.reset();
@@ -36,19 +37,21 @@ QCoro::Task<> FinanceReportProvider::fetchAccountStatement(qint64 accountId, std
         failure = std::current_exception();
     }
     if (!self || life->isCancelled() || epoch != accountEpoch())
-        co_return;
+        co_return std::nullopt;
     if (answer)
         accountStatement_ = AccountStatement::fromJson(*answer);
     else
         errorMessage_ = failureText(failure, ExceptionPrefix::every);
     notifyListeners();
+    co_return answer ? std::nullopt : errorMessage_;
 }
 
-QCoro::Task<> FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
-                                                           QString endDate) {
+QCoro::Task<std::optional<QString>>
+FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
+                                             QString endDate) {
     const std::optional<QString> session = sessionToken();
     if (!session)
-        co_return;
+        co_return std::nullopt;
     QString token = *session;
     errorMessage_.reset();
     notifyListeners();
@@ -63,10 +66,11 @@ QCoro::Task<> FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64>
         failure = std::current_exception();
     }
     if (!self || life->isCancelled() || epoch != accountEpoch())
-        co_return;
+        co_return std::nullopt;
     if (answer)
         withdrawalReport_ = WithdrawalList::fromJson(*answer);
     else
         errorMessage_ = failureText(failure, ExceptionPrefix::every);
     notifyListeners();
+    co_return answer ? std::nullopt : errorMessage_;
 }

@@ -15,7 +15,9 @@
 
 // The money reports state holder: the last answer of the account statement and of the withdrawals
 // report, read into their records, and the text of the last failed load of either. There is no
-// loading flag: each page keeps its own. The operations never fail.
+// loading flag: each page keeps its own. The operations never fail: each gives its caller the error
+// text of its own call (none after a success or when the answer was dropped), which is what the page
+// shows, since another page's load may have set `errorMessage` since.
 //
 // Like every holder of business data it empties with a change of account (user or token), so that one
 // account's money never shows to the next; a reply of the earlier account is dropped.
@@ -30,10 +32,12 @@ public:
     const std::optional<WithdrawalList> &withdrawalReport() const { return withdrawalReport_; }
 
     // Empties the held statement and the error first; a failure leaves the statement empty.
-    QCoro::Task<> fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId, QString startDate,
-                                        QString endDate);
+    QCoro::Task<std::optional<QString>> fetchAccountStatement(qint64 accountId,
+                                                              std::optional<qint64> branchId,
+                                                              QString startDate, QString endDate);
     // Clears the error first; the earlier answer stays until a load succeeds.
-    QCoro::Task<> fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate);
+    QCoro::Task<std::optional<QString>>
+    fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate);
 
 protected:
     bool clearAccountData() override;

@@ -59,7 +59,9 @@ QCoro::Task<ReportProvider::Loaded> ReportProvider::load(Call call, std::optiona
     if (!token || token->isEmpty()) {
         errorMessage_ = noTokenText;
         notifyListeners();
-        co_return Loaded{};
+        Loaded none;
+        none.error = noTokenText;
+        co_return none;
     }
     std::optional<qint64> branch = branchId ? branchId : auth_->selectedBranchId();
     if (allBranches && auth_->roleText() == QStringLiteral("owner"))
@@ -83,73 +85,80 @@ QCoro::Task<ReportProvider::Loaded> ReportProvider::load(Call call, std::optiona
         co_return loaded;
     }
     isLoading_ = false;
-    if (failure)
+    if (failure) {
         errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
+        loaded.error = errorMessage_;
+    }
     co_return loaded;
 }
 
 template <typename Row>
-QCoro::Task<> ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
-                                       std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome>
+ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
+                         std::optional<ReportRange> range) {
     const Loaded loaded = co_await load(std::move(call), range);
     if (loaded.ownerGone)
-        co_return;
+        co_return std::nullopt;
     if (loaded.answer)
         this->*slot = ReportSlot<Row>{reportRows<Row>(*loaded.answer), range};
     else
         (this->*slot).reset();
     notifyListeners();
+    co_return loaded.error;
 }
 
-QCoro::Task<> ReportProvider::loadObject(Call call, std::optional<Json> ReportProvider::*slot,
-                                         ReportRange range, bool allBranches,
-                                         std::optional<qint64> branchId) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::loadObject(Call call,
+                                                                std::optional<Json> ReportProvider::*slot,
+                                                                ReportRange range, bool allBranches,
+                                                                std::optional<qint64> branchId) {
     const Loaded loaded = co_await load(std::move(call), range, allBranches, branchId);
     if (loaded.ownerGone)
-        co_return;
+        co_return std::nullopt;
     this->*slot = loaded.answer;
     notifyListeners();
+    co_return loaded.error;
 }
 
-QCoro::Task<> ReportProvider::fetchStockExpenses(std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchStockExpenses(std::optional<ReportRange> range) {
     return loadList(reportServiceCall<&ReportService::getStockExpenses>(), &ReportProvider::stockExpenses_,
                     range);
 }
-QCoro::Task<> ReportProvider::fetchBestCustomers(std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchBestCustomers(std::optional<ReportRange> range) {
     return loadList(reportServiceCall<&ReportService::getBestCustomers>(), &ReportProvider::bestCustomers_,
                     range);
 }
-QCoro::Task<> ReportProvider::fetchDuePayments(std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchDuePayments(std::optional<ReportRange> range) {
     return loadList(reportServiceCall<&ReportService::getDuePayments>(), &ReportProvider::duePayments_,
                     range);
 }
-QCoro::Task<> ReportProvider::fetchExpensesByCategory(std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome>
+ReportProvider::fetchExpensesByCategory(std::optional<ReportRange> range) {
     return loadList(reportServiceCall<&ReportService::getExpensesByCategory>(),
                     &ReportProvider::expensesByCategory_, range);
 }
-QCoro::Task<> ReportProvider::fetchProductionStatus(std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchProductionStatus(std::optional<ReportRange> range) {
     return loadList(reportServiceCall<&ReportService::getProductionStatus>(),
                     &ReportProvider::productionStatus_, range);
 }
-QCoro::Task<> ReportProvider::fetchTopProducts(std::optional<ReportRange> range) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchTopProducts(std::optional<ReportRange> range) {
     return loadList(reportServiceCall<&ReportService::getTopProducts>(), &ReportProvider::topProducts_,
                     range);
 }
-QCoro::Task<> ReportProvider::fetchFinancialSummary(ReportRange range) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFinancialSummary(ReportRange range) {
     return loadObject(reportServiceCall<&ReportService::getFinancialSummary>(),
                       &ReportProvider::financialSummary_, range, false, std::nullopt);
 }
-QCoro::Task<> ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId,
-                                                   ReportRange range) {
+QCoro::Task<ReportProvider::Outcome>
+ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId, ReportRange range) {
     return loadObject(reportServiceCall<&ReportService::getAllStaffPayouts>(), &ReportProvider::staffPayouts_,
                       range, allBranches, branchId);
 }
 
-QCoro::Task<> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId, QString startDate,
-                                                  QString endDate) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId,
+                                                                         QString startDate, QString endDate) {
     const std::optional<QString> session = auth_ ? auth_->token() : std::nullopt;
     if (!session || session->isEmpty())
-        co_return;
+        co_return std::nullopt;
     const QString token = *session;
     isLoading_ = true;
     errorMessage_.reset();
@@ -164,22 +173,27 @@ QCoro::Task<> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId
         failure = std::current_exception();
     }
     if (!self || life->isCancelled())
-        co_return;
+        co_return std::nullopt;
     if (answer)
         dailyStatement_ = DailyStatement::fromJson(*answer);
     else
         dailyStatement_.reset();
+    Outcome outcome;
     if (failure)
-        errorMessage_ = failureText(failure, ExceptionPrefix::kept);
+        outcome = failureText(failure, ExceptionPrefix::kept);
+    errorMessage_ = outcome;
     isLoading_ = false;
     notifyListeners();
+    co_return outcome;
 }
 
-QCoro::Task<> ReportProvider::fetchFixedSalaryReport(std::optional<qint64> branchId, QString startDate,
-                                                     QString endDate, bool allBranches) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFixedSalaryReport(std::optional<qint64> branchId,
+                                                                            QString startDate,
+                                                                            QString endDate,
+                                                                            bool allBranches) {
     const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
     if (!token || token->isEmpty())
-        co_return;
+        co_return std::nullopt;
     std::optional<qint64> branch = branchId ? branchId : auth_->selectedBranchId();
     if (allBranches && auth_->roleText() == QStringLiteral("owner"))
         branch.reset();
@@ -196,19 +210,22 @@ QCoro::Task<> ReportProvider::fetchFixedSalaryReport(std::optional<qint64> branc
         failure = std::current_exception();
     }
     if (!self || life->isCancelled())
-        co_return;
+        co_return std::nullopt;
+    Outcome outcome;
     if (answer)
         fixedSalaryReport_ = answer;
     else
-        errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
+        outcome = errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
     isLoading_ = false;
     notifyListeners();
+    co_return outcome;
 }
 
-QCoro::Task<> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> range, QString search) {
+QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> range,
+                                                                         QString search) {
     const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
     if (!token || token->isEmpty())
-        co_return;
+        co_return std::nullopt;
     const ReportService::Filter filter = reportFilterOf(range, auth_->selectedBranchId());
     isLoading_ = true;
     errorMessage_.reset();
@@ -223,11 +240,13 @@ QCoro::Task<> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> ran
         failure = std::current_exception();
     }
     if (!self || life->isCancelled())
-        co_return;
+        co_return std::nullopt;
+    Outcome outcome;
     if (answer)
         inventoryUsage_ = ReportSlot<InventoryUsageRow>{reportRows<InventoryUsageRow>(*answer), range};
     else
-        errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
+        outcome = errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
     isLoading_ = false;
     notifyListeners();
+    co_return outcome;
 }

@@ -33,10 +33,17 @@ struct ReportSlot {
 // never seen by the pages, which read the current instance.
 //
 // A slot that holds none is not loaded yet (or its last load failed); an empty list was loaded with
-// nothing found. The operations never fail: callers read the slots, `isLoading` and the error texts.
+// nothing found. The operations never fail: each gives its caller the outcome of its own call (the
+// error text, none after a success), so that a page shows the outcome of its own newest load and
+// never that of another page's load through the same holder. `isLoading` and `errorMessage` are
+// shared by every load and only say what the holder did last.
 class ReportProvider : public QObject {
     Q_OBJECT
 public:
+    // The outcome of one load: its error text, none after a success. A load abandoned because the
+    // holder went away gives none: its page loads again from the holder that replaced it.
+    using Outcome = std::optional<QString>;
+
     static const QString noTokenText; // "Token lama helin."
 
     explicit ReportProvider(AuthProvider *auth, QObject *parent = nullptr);
@@ -66,23 +73,25 @@ public:
 
     // The list reports, for the selected branch and the range (none: all time). A failed load
     // leaves the slot empty and sets the error text.
-    QCoro::Task<> fetchStockExpenses(std::optional<ReportRange> range);
-    QCoro::Task<> fetchBestCustomers(std::optional<ReportRange> range);
-    QCoro::Task<> fetchDuePayments(std::optional<ReportRange> range);
-    QCoro::Task<> fetchExpensesByCategory(std::optional<ReportRange> range);
-    QCoro::Task<> fetchProductionStatus(std::optional<ReportRange> range);
-    QCoro::Task<> fetchTopProducts(std::optional<ReportRange> range);
-    QCoro::Task<> fetchFinancialSummary(ReportRange range);
+    QCoro::Task<Outcome> fetchStockExpenses(std::optional<ReportRange> range);
+    QCoro::Task<Outcome> fetchBestCustomers(std::optional<ReportRange> range);
+    QCoro::Task<Outcome> fetchDuePayments(std::optional<ReportRange> range);
+    QCoro::Task<Outcome> fetchExpensesByCategory(std::optional<ReportRange> range);
+    QCoro::Task<Outcome> fetchProductionStatus(std::optional<ReportRange> range);
+    QCoro::Task<Outcome> fetchTopProducts(std::optional<ReportRange> range);
+    QCoro::Task<Outcome> fetchFinancialSummary(ReportRange range);
     // With `allBranches` an owner asks for every branch (no "branch_id" even when one is given);
     // any other role gets the given branch, else the selected one.
-    QCoro::Task<> fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId, ReportRange range);
+    QCoro::Task<Outcome> fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId,
+                                              ReportRange range);
     // Without a token nothing happens. A failure empties the slot and keeps the failure's full text.
-    QCoro::Task<> fetchDailyStatement(std::optional<qint64> branchId, QString startDate, QString endDate);
+    QCoro::Task<Outcome> fetchDailyStatement(std::optional<qint64> branchId, QString startDate,
+                                             QString endDate);
     // Without a token nothing happens. A failure keeps the earlier answer beside the error text. With
     // `allBranches` an owner asks for every branch, as for the staff payouts.
-    QCoro::Task<> fetchFixedSalaryReport(std::optional<qint64> branchId, QString startDate, QString endDate,
-                                         bool allBranches = false);
-    QCoro::Task<> fetchInventoryUsage(std::optional<ReportRange> range, QString search);
+    QCoro::Task<Outcome> fetchFixedSalaryReport(std::optional<qint64> branchId, QString startDate,
+                                                QString endDate, bool allBranches = false);
+    QCoro::Task<Outcome> fetchInventoryUsage(std::optional<ReportRange> range, QString search);
 
     // Empties the list reports, the financial summary and the error text (at sign-out).
     void clearReportData();
@@ -96,14 +105,15 @@ private:
     struct Loaded {
         bool ownerGone = false;
         std::optional<Json> answer;
+        Outcome error;
     };
     QCoro::Task<Loaded> load(Call call, std::optional<ReportRange> range, bool allBranches = false,
                              std::optional<qint64> branchId = std::nullopt);
     template <typename Row>
-    QCoro::Task<> loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
-                           std::optional<ReportRange> range);
-    QCoro::Task<> loadObject(Call call, std::optional<Json> ReportProvider::*slot, ReportRange range,
-                             bool allBranches, std::optional<qint64> branchId);
+    QCoro::Task<Outcome> loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
+                                  std::optional<ReportRange> range);
+    QCoro::Task<Outcome> loadObject(Call call, std::optional<Json> ReportProvider::*slot, ReportRange range,
+                                    bool allBranches, std::optional<qint64> branchId);
     void onAuthChanged();
 
     QPointer<AuthProvider> auth_;

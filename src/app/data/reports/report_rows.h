@@ -9,7 +9,8 @@
 
 // The rows of the list reports, read loosely from the service's objects: an absent key or a null
 // gives none (a title) or 0 (an amount, read as reportNumber does). `position` is the row's place in
-// the answer, from 0: it identifies the row in a list view.
+// the answer, from 0: it identifies the row in a list view. Rows compare field by field, so that a
+// reload hands the list model only the rows that changed.
 
 // The dates a report was loaded for (yyyy-MM-dd); none: all time.
 struct ReportRange {
@@ -23,6 +24,7 @@ struct BestCustomerRow {
     std::optional<QString> customerName; // "customer"."name" when a text
     QString totalOrders;                 // "total_orders" in its own text form, "0" when absent
     double totalSpent = 0;
+    bool operator==(const BestCustomerRow &) const = default;
     static BestCustomerRow fromJson(const Json &row);
 };
 
@@ -31,6 +33,7 @@ struct DuePaymentRow {
     std::optional<QString> customerName;
     std::optional<QString> customerPhone;
     double due = 0;
+    bool operator==(const DuePaymentRow &) const = default;
     static DuePaymentRow fromJson(const Json &row);
 };
 
@@ -38,6 +41,7 @@ struct ExpenseCategoryRow {
     qint64 position = 0;
     std::optional<QString> category;
     double totalAmount = 0;
+    bool operator==(const ExpenseCategoryRow &) const = default;
     static ExpenseCategoryRow fromJson(const Json &row);
 };
 
@@ -45,6 +49,7 @@ struct ProductionStatusRow {
     qint64 position = 0;
     std::optional<QString> status; // in its text form
     QString orderCount;
+    bool operator==(const ProductionStatusRow &) const = default;
     static ProductionStatusRow fromJson(const Json &row);
 };
 
@@ -52,6 +57,7 @@ struct TopProductRow {
     qint64 position = 0;
     std::optional<QString> name;
     QString totalQuantity;
+    bool operator==(const TopProductRow &) const = default;
     static TopProductRow fromJson(const Json &row);
 };
 
@@ -63,6 +69,7 @@ struct StockExpenseRow {
     double totalCostPerItem = 0;
     double quantity = 0;
     std::optional<double> totalValue; // none when absent or null
+    bool operator==(const StockExpenseRow &) const = default;
     static StockExpenseRow fromJson(const Json &row);
 };
 
@@ -73,6 +80,7 @@ struct InventoryUsageRow {
     QString unit; // empty when absent
     double currentStock = 0;
     double totalQuantityUsed = 0;
+    bool operator==(const InventoryUsageRow &) const = default;
     static InventoryUsageRow fromJson(const Json &row);
 };
 

@@ -271,15 +271,16 @@ QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branc
     refreshPage();
     const QString start = reportDay(salaryMonthStart(month));
     const QString end = reportDay(salaryMonthEnd(month));
-    co_await scope_(reports->fetchFixedSalaryReport(branch, start, end, !branch));
-    // Only the newest load speaks for the month and branch on screen; the holder's slot is read at
-    // once, before any later answer replaces it.
+    const std::optional<QString> failure =
+        co_await scope_(reports->fetchFixedSalaryReport(branch, start, end, !branch));
+    // Only the newest load speaks for the month and branch on screen, with its own outcome (the
+    // holder's error text may be another load's); the holder's slot is read at once, before any later
+    // answer replaces it.
     if (generation != reportGeneration_)
         co_return;
     reportBusy_ = false;
     ReportProvider *now = reports_;
-    if (now != reports || reports->errorMessage() || !reports->fixedSalaryReport()) {
-        const std::optional<QString> failure = now == reports ? reports->errorMessage() : std::nullopt;
+    if (now != reports || failure || !reports->fixedSalaryReport()) {
         reportError_ = failure.value_or(QStringLiteral("Lama helin warbixinta."));
     } else {
         report_ = PaidSalariesReport::fromJson(*reports->fixedSalaryReport());

@@ -104,8 +104,7 @@ ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
     record.title = sale.inventoryName.value_or(appText(context, QStringLiteral("Dhar aan la garan")));
     record.subtitle = formatAppDateTime(context, sale.saleDate).value_or(sale.saleDate);
     record.icon = kitIcon(sale.isBranchTransfer() ? KitIcon::store : KitIcon::person);
-    record.badge = reportMoney(sale.totalAmount);
-    record.badgeTone = BusinessTone::success;
+    record.chips = {RecordCardBadge{reportMoney(sale.totalAmount), QIcon(), BusinessTone::success}};
     record.fields.append(
         {appText(context, QStringLiteral("Tirada")), reportQuantity(sale.yardsSold) + QStringLiteral(" Yd")});
     if (sale.isBranchTransfer())

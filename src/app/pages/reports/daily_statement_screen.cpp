@@ -7,6 +7,7 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
+#include "pages/reports/statement_filters.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/collapsible_tile.h"
 #include "ui/kit/kit_icons.h"
@@ -55,55 +56,59 @@ QWidget *dailyOrderLine(const DailyOrderCount &entry) {
 
 } // namespace
 
-DailyStatementScreen::DailyStatementScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Warbixinta Maalinta"),
-                         {refreshAction(QStringLiteral("daily-refresh"))}, QDate::currentDate(), QDate(),
-                         parent) {
-    end_ = start_; // today, read once
-    refresh_ = bindRefreshAction(QStringLiteral("daily-refresh"));
-    reports_ = watch<ReportProvider>(this, [this] { redraw(); });
+namespace {
+ReportPage::Params dailyParams() {
+    ReportPage::Params params;
+    params.title = QStringLiteral("Warbixinta Maalinta");
+    params.filters = ReportPage::FilterStyle::section;
+    params.refreshKey = QStringLiteral("daily-refresh");
+    const QDate today = QDate::currentDate(); // read once
+    params.range = DateRange{today, today};
+    params.followsReports = true;
+    return params;
+}
+} // namespace
+
+DailyStatementScreen::DailyStatementScreen(QWidget *parent) : ReportPage(dailyParams(), parent) {
     finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
-    kit::bindTheme(this, [this] { redraw(); });
+    ready();
 }
 
 DailyStatementScreen::~DailyStatementScreen() = default;
 
+bool DailyStatementScreen::canLoad() const { return statement::signedIn(auth_); }
+
 void DailyStatementScreen::startReads() {
-    const bool open = statement::signedIn(auth_);
-    if (!open || !isVisible())
+    if (!statement::signedIn(auth_))
         return;
-    if (signedInUser(auth_).isOwner() && branches_)
-        scope_.launch(scope_(branches_->fetchBranches()));
-    if (finance_)
-        scope_.launch(scope_(finance_->fetchAccounts()));
-    fetch();
+    readBranches();
+    if (FinanceProvider *finance = finance_)
+        scope_.launch(scope_(finance->fetchAccounts()));
+    fetchData();
 }
 
 QCoro::Task<std::optional<QString>> DailyStatementScreen::pass() {
-    const bool open = statement::signedIn(auth_);
-    ReportProvider *reports = reports_;
-    if (!open || !reports)
+    ReportProvider *reports = this->reports();
+    if (!statement::signedIn(auth_) || !reports || !dateRange())
         co_return std::nullopt;
     // Arguments as locals: no temporaries in the awaited expression (GCC 12 destroys them twice).
-    const QString startDay = reportDay(start_);
-    const QString endDay = reportDay(end_);
-    co_await scope_(reports->fetchDailyStatement(branch_, startDay, endDay));
-    ReportProvider *now = reports_;
-    co_return now ? now->errorMessage() : std::nullopt;
+    const QString startDay = reportDay(dateRange()->start);
+    const QString endDay = reportDay(dateRange()->end);
+    const std::optional<qint64> branch = this->branch();
+    const std::optional<QString> outcome =
+        co_await scope_(reports->fetchDailyStatement(branch, startDay, endDay));
+    co_return outcome;
 }
 
-void DailyStatementScreen::redraw() {
-    showFilters();
+std::optional<QString> DailyStatementScreen::emptyText() const { return QStringLiteral("Xog lama helin."); }
 
-    const std::optional<DailyStatement> statement = reports_ ? reports_->dailyStatement() : std::nullopt;
-    const bool hasData = !load_.isLoading() && !load_.error() && statement && statement->summary;
+void DailyStatementScreen::redrawData() {
+    ReportProvider *reports = this->reports();
+    const std::optional<DailyStatement> statement = reports ? reports->dailyStatement() : std::nullopt;
+    const bool shown = !isPageLoading() && !load().error() && statement && statement->summary;
     clearSections();
-    if (hasData)
+    if (shown)
         buildSections(*statement);
-    const bool showEmpty = !hasData && !load_.isLoading() && !load_.error();
-    showFrame(load_.isLoading(), load_.error(),
-              showEmpty ? std::optional<QString>(QStringLiteral("Xog lama helin.")) : std::nullopt,
-              [this] { fetch(); });
 }
 
 void DailyStatementScreen::buildSections(const DailyStatement &statement) {
@@ -113,24 +118,24 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
         addSection(section);
     };
 
-    add(statementSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
-                         {dailyLine(QStringLiteral("Dakhliga"), format::money(summary.totalIncome)),
-                          dailyLine(QStringLiteral("Kharashka"), format::money(summary.totalExpenseAll)),
-                          dailyLine(QStringLiteral("Faa'iidada (Net)"), format::money(summary.netProfit)),
-                          dailyLine(QStringLiteral("Hadhaaga (Cash)"), format::money(summary.netCashFlow))}),
+    add(reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
+                      {dailyLine(QStringLiteral("Dakhliga"), format::money(summary.totalIncome)),
+                       dailyLine(QStringLiteral("Kharashka"), format::money(summary.totalExpenseAll)),
+                       dailyLine(QStringLiteral("Faa'iidada (Net)"), format::money(summary.netProfit)),
+                       dailyLine(QStringLiteral("Hadhaaga (Cash)"), format::money(summary.netCashFlow))}),
         "daily-summary");
 
     QList<QWidget *> balances;
     if (finance_) {
         for (const FinancialAccount &account : finance_->accounts()) {
-            if (branch_ && account.branchId != branch_)
+            if (branch() && account.branchId != branch())
                 continue;
             balances.append(dailyLine(account.accountName, format::money(account.currentBalance), false));
         }
     }
     if (!balances.isEmpty())
-        add(statementSection(this, QStringLiteral("HARAAGA & DHAQDHAQAAQA (LIVE)"), kitIcon(KitIcon::wallet),
-                             balances),
+        add(reportSection(this, QStringLiteral("HARAAGA & DHAQDHAQAAQA (LIVE)"), kitIcon(KitIcon::wallet),
+                          balances),
             "daily-balances");
 
     QList<QWidget *> orders{dailyLine(QStringLiteral("Wadarta Dalabyada"), summary.totalOrders)};
@@ -138,7 +143,7 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
         orders.append(dailyOrderLine(entry));
     if (statement.ordersBreakdown.isEmpty())
         orders.append(dailyLine(QStringLiteral("Ma jiraan dalabyo waqtigan."), QString()));
-    add(statementSection(this, QStringLiteral("Dalabyada (Orders)"), kitIcon(KitIcon::receipt), orders),
+    add(reportSection(this, QStringLiteral("Dalabyada (Orders)"), kitIcon(KitIcon::receipt), orders),
         "daily-orders");
 
     if (const std::optional<DailyIncome> &income = statement.income) {
@@ -149,8 +154,8 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
             dailyLine(QStringLiteral("Wadarta Dakhliga"), format::money(summary.totalIncome))};
         if (QWidget *tile = dailyDetails(this, QStringLiteral("Habka Lacag-bixinta"), income->byMethod))
             lines.append(tile);
-        add(statementSection(this, QStringLiteral("Faahfaahinta Dakhliga (Income)"), kitIcon(KitIcon::money),
-                             lines),
+        add(reportSection(this, QStringLiteral("Faahfaahinta Dakhliga (Income)"), kitIcon(KitIcon::money),
+                          lines),
             "daily-income");
     }
 
@@ -169,16 +174,16 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
         details(QStringLiteral("Lacagta Shaqaalaha"), outflow->salariesByAccount);
         lines.append(
             dailyLine(QStringLiteral("Wadarta Guud ee Baxday"), format::money(summary.totalExpenseAll)));
-        add(statementSection(this, QStringLiteral("Kharashyada Baxay (Outflow)"), kitIcon(KitIcon::moreVert),
-                             lines),
+        add(reportSection(this, QStringLiteral("Kharashyada Baxay (Outflow)"), kitIcon(KitIcon::moreVert),
+                          lines),
             "daily-outflow");
     }
 
-    add(statementSection(this, QStringLiteral("Dhaqdhaqaaqa Kaashka (Cash Flow)"), kitIcon(KitIcon::refresh),
-                         {dailyLine(QStringLiteral("Lacag la soo shubay (Deposits)"),
-                                    format::money(summary.totalDeposits)),
-                          dailyLine(QStringLiteral("Lacag la furtay (Withdrawals)"),
-                                    format::money(summary.totalWithdrawals)),
-                          dailyLine(QStringLiteral("Net Cash Flow"), format::money(summary.netCashFlow))}),
+    add(reportSection(this, QStringLiteral("Dhaqdhaqaaqa Kaashka (Cash Flow)"), kitIcon(KitIcon::refresh),
+                      {dailyLine(QStringLiteral("Lacag la soo shubay (Deposits)"),
+                                 format::money(summary.totalDeposits)),
+                       dailyLine(QStringLiteral("Lacag la furtay (Withdrawals)"),
+                                 format::money(summary.totalWithdrawals)),
+                       dailyLine(QStringLiteral("Net Cash Flow"), format::money(summary.netCashFlow))}),
         "daily-cashflow");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/reports/range_statement_page.h"
+#include "pages/reports/report_page.h"
 #include "ui/binding/watch.h"
 
 #include <QString>
@@ -17,23 +17,24 @@ struct DailyStatement;
 // The money and orders of a date range, today at first: the summary, the live balance of each account
 // of the page's branch, the orders taken, the income and the outflow with their details, and the cash
 // movements. The owner filters by branch; any other user reads the branch of the user record.
-class DailyStatementScreen : public RangeStatementPage {
+class DailyStatementScreen : public ReportPage {
     Q_OBJECT
 public:
     explicit DailyStatementScreen(QWidget *parent = nullptr);
     ~DailyStatementScreen() override;
 
-    QToolButton *refreshButton() const { return refresh_; }
+    QDate startDate() const { return dateRange()->start; }
+    QDate endDate() const { return dateRange()->end; }
 
 protected:
     QCoro::Task<std::optional<QString>> pass() override;
-    void redraw() override;
+    bool canLoad() const override;
+    void redrawData() override;
+    std::optional<QString> emptyText() const override;
     void startReads() override;
 
 private:
     void buildSections(const DailyStatement &statement);
 
-    Watched<ReportProvider> reports_;
     Watched<FinanceProvider> finance_;
-    QToolButton *refresh_;
 };

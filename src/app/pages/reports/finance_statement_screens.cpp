@@ -9,8 +9,8 @@
 #include "data/finance/financial_account.h"
 #include "data/reports/finance_report_provider.h"
 #include "pages/reports/report_icons.h"
+#include "pages/reports/statement_filters.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/collapsible_tile.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
@@ -19,39 +19,54 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr qint64 financeStatementSpanSeconds = 30 * 24 * 3600;
 
-QWidget *financeBadges(QList<BusinessBadge::Params> badges) {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 10, 0, 10);
-    layout->setSpacing(8);
-    for (BusinessBadge::Params &badge : badges)
-        layout->addWidget(new BusinessBadge(std::move(badge), row));
-    layout->addStretch(1);
-    return row;
+ReportPage::Params financeParams(QString title) {
+    ReportPage::Params params;
+    params.title = std::move(title);
+    params.filters = ReportPage::FilterStyle::section;
+    params.refreshKey = QStringLiteral("statement-refresh");
+    const QDateTime now = QDateTime::currentDateTime();
+    params.range = DateRange{now.addSecs(-financeStatementSpanSeconds).date(), now.date()};
+    return params;
+}
+
+const QIcon &outgoingIcon() {
+    static const QIcon icon = outlineIcon(R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)");
+    return icon;
 }
 
 } // namespace
 
+QList<StatementEntry> statementEntries(const AccountStatement &statement) {
+    QList<StatementEntry> entries;
+    entries.reserve(statement.movements.size());
+    qint64 position = 0;
+    for (const AccountMovement &movement : statement.movements)
+        entries.append({position++, movement, false});
+    return entries;
+}
+
+QList<WithdrawalEntry> withdrawalEntries(const WithdrawalList &list) {
+    QList<WithdrawalEntry> entries;
+    entries.reserve(list.withdrawals.size());
+    qint64 position = 0;
+    for (const WithdrawalRow &row : list.withdrawals)
+        entries.append({position++, row});
+    return entries;
+}
+
 // ---- the account statement
 
 AccountStatementScreen::AccountStatementScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Dhaqdhaqaaqa Account-ka"),
-                         {refreshAction(QStringLiteral("statement-refresh"))}, QDate(), QDate(), parent) {
-    bindRefreshAction(QStringLiteral("statement-refresh"));
-    const QDateTime now = QDateTime::currentDateTime();
-    start_ = now.addSecs(-financeStatementSpanSeconds).date();
-    end_ = now.date();
+    : ReportPage(financeParams(QStringLiteral("Dhaqdhaqaaqa Account-ka")), parent) {
     accountBox_ = new QWidget;
     accountBoxLayout_ = new QVBoxLayout(accountBox_);
     accountBoxLayout_->setContentsMargins(0, 0, 0, 0);
@@ -62,16 +77,53 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     noAccounts_ = new FormNotice({}, accountBox_);
     noAccounts_->setObjectName(QStringLiteral("account-none"));
     accountBoxLayout_->addWidget(noAccounts_);
-    filters()->addControl(accountBox_);
+    addFilterControl(accountBox_);
     makeAccountField();
+
+    totals_ = {new ReportField(QStringLiteral("Soo Galay"), QString()),
+               new ReportField(QStringLiteral("Ka Baxay"), QString()),
+               new ReportField(QStringLiteral("Haraaga"), QString())};
+    summary_ = reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
+                             {totals_[0], totals_[1], totals_[2]});
+    summary_->setObjectName(QStringLiteral("account-summary"));
+    addHeader(summary_);
+
+    model_ = new RecordListModel<StatementEntry>(
+        [this](const StatementEntry &entry) {
+            RecordCard card{.title =
+                                appText(this, entry.movement.category.value_or(QStringLiteral("General")))};
+            card.avatarIcon = entry.movement.income ? kitIcon(KitIcon::money) : outgoingIcon();
+            if (entry.expanded)
+                card.lines.append(RecordCardLine{QIcon(),
+                                                 entry.movement.description.value_or(
+                                                     appText(this, QStringLiteral("Faahfaahin lama hayo."))),
+                                                 appText(this, QStringLiteral("Faahfaahinta"))});
+            return card;
+        },
+        [](const StatementEntry &entry) { return entry.position; }, this);
+    model_->setLineCount([](const StatementEntry &entry) { return entry.expanded ? 1 : 0; });
+    model_->setBadges([](const StatementEntry &entry) {
+        const AccountMovement &movement = entry.movement;
+        const QString amount = format::money(movement.amount);
+        return QList<RecordCardBadge>{{(movement.income ? QStringLiteral("+") : QStringLiteral("-")) + amount,
+                                       QIcon(),
+                                       movement.income ? BusinessTone::success : BusinessTone::warning},
+                                      {movement.date.value_or(QStringLiteral("—")),
+                                       reportIcon(ReportIcon::calendar), BusinessTone::neutral}};
+    });
     finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
     reports_ = watch<FinanceReportProvider>(this, [this] { redraw(); });
-    kit::bindTheme(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] { model_->refreshCards(); });
+    setRecords(model_);
+    ready();
+    connect(listView(), &GenericListReportView::rowActivated, this, &AccountStatementScreen::toggleRow);
 }
 
 AccountStatementScreen::~AccountStatementScreen() = default;
 
-bool AccountStatementScreen::canLoad() const { return account_.has_value() && RangeStatementPage::canLoad(); }
+bool AccountStatementScreen::canLoad() const {
+    return account_.has_value() && statement::signedIn(auth_);
+}
 
 void AccountStatementScreen::prepareFirstShow() { makeAccountField(); }
 
@@ -83,8 +135,9 @@ QList<FinancialAccount> AccountStatementScreen::offeredAccounts() const {
     QList<FinancialAccount> offered;
     if (!finance_)
         return offered;
+    const std::optional<qint64> branch = this->branch();
     for (const FinancialAccount &account : finance_->accounts())
-        if (!branch_ || !account.branchId || account.branchId == branch_)
+        if (!branch || !account.branchId || account.branchId == branch)
             offered.append(account);
     return offered;
 }
@@ -93,8 +146,9 @@ void AccountStatementScreen::makeAccountField() {
     delete accountField_;
     accountField_ = new QComboBox(accountBox_);
     kit::keepWheelForScrolling(accountField_);
+    const std::optional<qint64> branch = this->branch();
     accountField_->setObjectName(QStringLiteral("report-account-") +
-                                 (branch_ ? QString::number(*branch_) : QStringLiteral("null")));
+                                 (branch ? QString::number(*branch) : QStringLiteral("null")));
     accountField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     accountField_->setMinimumContentsLength(8);
     if (auto *list = qobject_cast<QListView *>(accountField_->view()))
@@ -108,9 +162,11 @@ void AccountStatementScreen::makeAccountField() {
 }
 
 void AccountStatementScreen::setBranch(std::optional<qint64> branch) {
-    branch_ = branch;
+    // No request: the user picks an account of the new branch. A load still running was sent for the
+    // old choice; its outcome is dropped.
+    presetBranch(branch);
     account_.reset();
-    load_.setError(std::nullopt);
+    forgetLoad();
     makeAccountField();
     redraw();
 }
@@ -118,7 +174,15 @@ void AccountStatementScreen::setBranch(std::optional<qint64> branch) {
 void AccountStatementScreen::setAccount(std::optional<qint64> account) {
     account_ = account;
     redraw();
-    fetch();
+    fetchData();
+}
+
+void AccountStatementScreen::toggleRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    QList<StatementEntry> rows = model_->rows();
+    rows[row].expanded = !rows[row].expanded;
+    model_->setRows(rows);
 }
 
 QCoro::Task<> AccountStatementScreen::reload() {
@@ -146,38 +210,45 @@ QCoro::Task<> AccountStatementScreen::reload() {
             redraw();
         }
     }
-    co_await load_.runAndWait();
+    co_await loadAndWait();
 }
 
 QCoro::Task<std::optional<QString>> AccountStatementScreen::pass() {
     const bool open = statement::signedIn(auth_);
     FinanceReportProvider *reports = reports_;
-    if (!account_ || !open || !reports)
+    if (!account_ || !open || !reports || !dateRange())
         co_return std::nullopt;
     // Arguments as locals: no temporaries in the awaited expression (GCC 12 destroys them twice).
-    const QString startDay = reportDay(start_);
-    const QString endDay = reportDay(end_);
-    co_await scope_(reports->fetchAccountStatement(*account_, branch_, startDay, endDay));
-    FinanceReportProvider *now = reports_;
-    co_return now ? now->errorMessage() : std::nullopt;
+    const qint64 account = *account_;
+    const std::optional<qint64> branch = this->branch();
+    const QString startDay = reportDay(dateRange()->start);
+    const QString endDay = reportDay(dateRange()->end);
+    const std::optional<QString> outcome =
+        co_await scope_(reports->fetchAccountStatement(account, branch, startDay, endDay));
+    fresh_ = true;
+    co_return outcome;
 }
 
-void AccountStatementScreen::redraw() {
+std::optional<QString> AccountStatementScreen::emptyText() const {
+    if (!account_)
+        return QStringLiteral("Fadlan dooro account sare");
+    return QStringLiteral("Ma jirto xog muddadan.");
+}
+
+void AccountStatementScreen::redrawData() {
     if (!accountField_)
         makeAccountField();
-    showFilters();
-
     const QList<FinancialAccount> offered = offeredAccounts();
     {
         const QSignalBlocker quiet(accountField_);
         accountField_->clear();
-        int shown = -1;
+        int shownIndex = -1;
         for (const FinancialAccount &account : offered) {
             accountField_->addItem(account.accountName, QVariant::fromValue<qint64>(account.id));
             if (account_ && account.id == *account_)
-                shown = accountField_->count() - 1;
+                shownIndex = accountField_->count() - 1;
         }
-        accountField_->setCurrentIndex(shown);
+        accountField_->setCurrentIndex(shownIndex);
         accountField_->setPlaceholderText(appText(this, QStringLiteral("Dooro Account (EVC/Cash)")));
     }
     const bool financeLoading = finance_ && finance_->isLoading();
@@ -187,115 +258,98 @@ void AccountStatementScreen::redraw() {
     noAccounts_->setParams(
         {appText(this, QStringLiteral("Xisaabo lama helin. Soo cusbooneysii.")), kitIcon(KitIcon::info)});
 
-    const bool loading = load_.isLoading() || financeLoading;
-    const std::optional<AccountStatement> statement = reports_ ? reports_->accountStatement() : std::nullopt;
-    const bool shown = account_ && !loading && !load_.error() && statement;
-    clearSections();
-    int rows = 0;
-    if (shown) {
-        QWidget *section = statementSection(
-            this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
-            {new ReportField(QStringLiteral("Soo Galay"), format::money(statement->totalIn)),
-             new ReportField(QStringLiteral("Ka Baxay"), format::money(statement->totalOut)),
-             new ReportField(QStringLiteral("Haraaga"), format::money(statement->currentBalance))});
-        section->setObjectName(QStringLiteral("account-summary"));
-        addSection(section);
-        for (const AccountMovement &movement : statement->movements) {
-            auto *tile =
-                new CollapsibleTile(appText(this, movement.category.value_or(QStringLiteral("General"))));
-            tile->setObjectName(QStringLiteral("account-transaction-") + QString::number(rows++));
-            const QString amount = format::money(movement.amount);
-            tile->setSubtitle(
-                financeBadges({{(movement.income ? QStringLiteral("+") : QStringLiteral("-")) + amount,
-                                QIcon(), movement.income ? BusinessTone::success : BusinessTone::warning},
-                               {movement.date.value_or(QStringLiteral("—")), reportIcon(ReportIcon::calendar),
-                                BusinessTone::neutral}}));
-            tile->addBodyWidget(new ReportField(
-                QStringLiteral("Faahfaahinta"),
-                movement.description.value_or(appText(this, QStringLiteral("Faahfaahin lama hayo.")))));
-            addSection(new CollectionPanel(tile));
-        }
+    const bool loading = isPageLoading() || financeLoading;
+    FinanceReportProvider *reports = reports_;
+    const std::optional<AccountStatement> *statement = reports ? &reports->accountStatement() : nullptr;
+    const bool shown = account_ && !loading && !load().error() && statement && statement->has_value();
+    summary_->setVisible(shown);
+    if (!shown) {
+        model_->setRows({});
+        return;
     }
-    std::optional<QString> empty;
-    if (!account_)
-        empty = QStringLiteral("Fadlan dooro account sare");
-    else if (!load_.error() && !loading && rows == 0)
-        empty = QStringLiteral("Ma jirto xog muddadan.");
-    showFrame(loading, load_.error(), empty, [this] { scope_.launch(reload()); });
+    const AccountStatement &held = **statement;
+    totals_[0]->setValue(format::money(held.totalIn));
+    totals_[1]->setValue(format::money(held.totalOut));
+    totals_[2]->setValue(format::money(held.currentBalance));
+    if (fresh_ || model_->rowCount() == 0) {
+        fresh_ = false;
+        model_->setRows({});
+        model_->setRows(statementEntries(held));
+    }
 }
 
 // ---- the withdrawals
 
 WithdrawalReportScreen::WithdrawalReportScreen(QWidget *parent)
-    : RangeStatementPage(QStringLiteral("Warbixinta La-bixida"),
-                         {refreshAction(QStringLiteral("statement-refresh"))}, QDate(), QDate(), parent) {
-    bindRefreshAction(QStringLiteral("statement-refresh"));
-    const QDateTime now = QDateTime::currentDateTime();
-    start_ = now.addSecs(-financeStatementSpanSeconds).date();
-    end_ = now.date();
+    : ReportPage(financeParams(QStringLiteral("Warbixinta La-bixida")), parent) {
+    total_ = new QLabel;
+    total_->setObjectName(QStringLiteral("withdrawal-total"));
+    summary_ = reportSection(this, QStringLiteral("Wadarta La Baxay"), kitIcon(KitIcon::barChart), {total_});
+    summary_->setObjectName(QStringLiteral("withdrawal-summary"));
+    addHeader(summary_);
+    model_ = new RecordListModel<WithdrawalEntry>(
+        [this](const WithdrawalEntry &entry) {
+            return RecordCard{
+                .title = entry.row.note.value_or(appText(this, QStringLiteral("La-bixid"))),
+                .avatarIcon = outgoingIcon(),
+                .lines = {{QIcon(),
+                           entry.row.accountName.value_or(appText(this, QStringLiteral("Lama Yaqaan"))),
+                           appText(this, QStringLiteral("Xisaabta"))}}};
+        },
+        [](const WithdrawalEntry &entry) { return entry.position; }, this);
+    model_->setLineCount([](const WithdrawalEntry &) { return 1; });
+    model_->setBadges([](const WithdrawalEntry &entry) {
+        return QList<RecordCardBadge>{
+            {format::money(entry.row.amount), kitIcon(KitIcon::money), BusinessTone::warning},
+            {entry.row.day, reportIcon(ReportIcon::calendar), BusinessTone::neutral}};
+    });
     reports_ = watch<FinanceReportProvider>(this, [this] { redraw(); });
-    kit::bindTheme(this, [this] { redraw(); });
+    kit::bindTheme(this, [this] { model_->refreshCards(); });
+    setRecords(model_);
+    ready();
 }
 
 WithdrawalReportScreen::~WithdrawalReportScreen() = default;
 
+bool WithdrawalReportScreen::canLoad() const { return statement::signedIn(auth_); }
+
 void WithdrawalReportScreen::startReads() {
-    if (!isVisible())
-        return;
-    const bool open = statement::signedIn(auth_);
-    if (open && signedInUser(auth_).isOwner() && branches_)
-        scope_.launch(scope_(branches_->fetchBranches()));
-    fetch();
+    readBranches();
+    fetchData();
 }
 
 QCoro::Task<std::optional<QString>> WithdrawalReportScreen::pass() {
     const bool open = statement::signedIn(auth_);
     FinanceReportProvider *reports = reports_;
-    if (!open || !reports)
+    if (!open || !reports || !dateRange())
         co_return std::nullopt;
-    const QString startDay = reportDay(start_);
-    const QString endDay = reportDay(end_);
-    co_await scope_(reports->fetchWithdrawalReport(branch_, startDay, endDay));
-    FinanceReportProvider *now = reports_;
-    co_return now ? now->errorMessage() : std::nullopt;
+    const std::optional<qint64> branch = this->branch();
+    const QString startDay = reportDay(dateRange()->start);
+    const QString endDay = reportDay(dateRange()->end);
+    const std::optional<QString> outcome =
+        co_await scope_(reports->fetchWithdrawalReport(branch, startDay, endDay));
+    fresh_ = true;
+    co_return outcome;
 }
 
-void WithdrawalReportScreen::redraw() {
-    showFilters();
+std::optional<QString> WithdrawalReportScreen::emptyText() const {
+    return QStringLiteral("Ma jirto lacag la baxay muddadan");
+}
 
-    const std::optional<WithdrawalList> report = reports_ ? reports_->withdrawalReport() : std::nullopt;
-    const bool shown = !load_.isLoading() && !load_.error() && report;
-    clearSections();
-    int rows = 0;
-    if (shown) {
-        auto *total = new QLabel(format::money(report->totalWithdrawn));
-        total->setObjectName(QStringLiteral("withdrawal-total"));
-        kit::styleLabel(total, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800));
-        QWidget *section =
-            statementSection(this, QStringLiteral("Wadarta La Baxay"), kitIcon(KitIcon::barChart), {total});
-        section->setObjectName(QStringLiteral("withdrawal-summary"));
-        addSection(section);
-        for (const WithdrawalRow &row : report->withdrawals) {
-            auto *card = new QWidget;
-            card->setObjectName(QStringLiteral("withdrawal-") + QString::number(rows++));
-            auto *column = new QVBoxLayout(card);
-            column->setContentsMargins(0, 0, 0, 0);
-            auto *title = new QLabel(row.note.value_or(appText(this, QStringLiteral("La-bixid"))), card);
-            title->setObjectName(QStringLiteral("withdrawalTitle"));
-            title->setWordWrap(true);
-            kit::styleLabel(title, kit::colors(this).onSurface, kit::font(TextStyle::titleSmall, 700));
-            column->addWidget(title);
-            column->addWidget(
-                financeBadges({{format::money(row.amount), kitIcon(KitIcon::money), BusinessTone::warning},
-                               {row.day, reportIcon(ReportIcon::calendar), BusinessTone::neutral}}));
-            column->addWidget(new ReportField(
-                QStringLiteral("Xisaabta"),
-                row.accountName.value_or(appText(this, QStringLiteral("Lama Yaqaan"))), true, card));
-            addSection(new CollectionPanel(card));
-        }
+void WithdrawalReportScreen::redrawData() {
+    FinanceReportProvider *reports = reports_;
+    const std::optional<WithdrawalList> *report = reports ? &reports->withdrawalReport() : nullptr;
+    const bool shown = !isPageLoading() && !load().error() && report && report->has_value();
+    summary_->setVisible(shown);
+    if (!shown) {
+        model_->setRows({});
+        return;
     }
-    std::optional<QString> empty;
-    if (!load_.error() && !load_.isLoading() && rows == 0)
-        empty = QStringLiteral("Ma jirto lacag la baxay muddadan");
-    showFrame(load_.isLoading(), load_.error(), empty, [this] { fetch(); });
+    kit::styleLabel(total_, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800));
+    total_->setText(format::money((*report)->totalWithdrawn));
+    if (fresh_ || model_->rowCount() == 0) {
+        fresh_ = false;
+        model_->setRows({});
+        model_->setRows(withdrawalEntries(**report));
+    }
 }

@@ -190,8 +190,8 @@ QCoro::Task<std::optional<QString>> FinancialSummaryScreen::pass() {
         co_return std::nullopt;
     // The range as a local: no temporaries in the awaited expression (GCC 12 destroys them twice).
     const ReportRange range{reportDay(start_), reportDay(end_)};
-    co_await scope_(reports->fetchFinancialSummary(range));
-    co_return std::nullopt;
+    const std::optional<QString> outcome = co_await scope_(reports->fetchFinancialSummary(range));
+    co_return outcome;
 }
 
 void FinancialSummaryScreen::redraw() {
@@ -199,9 +199,9 @@ void FinancialSummaryScreen::redraw() {
         appText(this, QStringLiteral("Shaandho: {start} ilaa {end}"),
                 {{QStringLiteral("start"), reportDay(start_)}, {QStringLiteral("end"), reportDay(end_)}}));
     ReportProvider *reports = reports_;
-    const bool loading = load_.isLoading() || (reports && reports->isLoading());
-    const std::optional<QString> error =
-        load_.error() ? load_.error() : (reports ? reports->errorMessage() : std::nullopt);
+    // The page's own newest load: another page's load through the same holder does not show here.
+    const bool loading = load_.isLoading();
+    const std::optional<QString> &error = load_.error();
     progress_->setVisible(loading);
     const std::optional<Json> answer = reports ? reports->financialSummary() : std::nullopt;
     const Json &summary = answer ? profitKey(*answer, "summary") : profitKey(Json(), "summary");

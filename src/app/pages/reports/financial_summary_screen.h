@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
-#include "pages/reports/statement_filters.h"
+#include "pages/reports/report_page.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
 
@@ -33,7 +33,7 @@ public:
 
     QDate startDate() const { return start_; }
     QDate endDate() const { return end_; }
-    const StatementLoad &load() const { return load_; }
+    const ReportLoad &load() const { return load_; }
     QToolButton *dateButton() const { return dates_; }
     QToolButton *refreshButton() const { return refresh_; }
     QLabel *rangeLabel() const { return rangeLabel_; }
@@ -68,5 +68,5 @@ private:
     QWidget *figures_;
     QVBoxLayout *figuresLayout_;
     PageScope scope_;
-    StatementLoad load_;
+    ReportLoad load_;
 };

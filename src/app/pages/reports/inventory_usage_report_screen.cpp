@@ -32,7 +32,7 @@ YardTotals yardTotals(const QList<InventoryUsageRow> &rows) {
 bool isLowStock(const InventoryUsageRow &row) { return row.currentStock < 10; }
 
 InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
-    : BaseReportWidget(QStringLiteral("Warbixinta Agabka (Inventory)"), parent) {
+    : ReportPage(listReportParams(QStringLiteral("Warbixinta Agabka (Inventory)")), parent) {
     setObjectName(QStringLiteral("InventoryUsageReportScreen"));
     auto *header = new QWidget;
     auto *headerLayout = new QVBoxLayout(header);
@@ -54,7 +54,7 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
     used_ = new ReportField(QStringLiteral("Yard Baxay"), QString(), true, header);
     headerLayout->addWidget(left_);
     headerLayout->addWidget(used_);
-    connect(search_, &QLineEdit::returnPressed, this, &BaseReportWidget::fetchData);
+    connect(search_, &QLineEdit::returnPressed, this, &ReportPage::fetchData);
     connect(clear_, &QToolButton::clicked, this, [this] {
         search_->clear();
         fetchData();
@@ -78,7 +78,7 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
             badges.append({appText(this, QStringLiteral("Kayd yar")), QIcon(), BusinessTone::warning});
         return badges;
     });
-    view_ = new GenericListReportView(model_, {new CollectionPanel(header, this)}, this);
+    addHeader(new CollectionPanel(header, this));
     kit::bindTheme(this, [this, searchLabel] {
         searchLabel->setText(appText(this, QStringLiteral("Raadi Agab (Tusaale: Suuf)")));
         kit::styleLabel(searchLabel, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -86,21 +86,25 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
         clear_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
         model_->refreshCards();
     });
-    setContent(view_);
+    setRecords(model_);
+    ready();
 }
 
-QCoro::Task<> InventoryUsageReportScreen::fetch(std::optional<ReportRange> range) {
-    return provider()->fetchInventoryUsage(range, search_->text());
+QCoro::Task<std::optional<QString>> InventoryUsageReportScreen::pass() {
+    ReportProvider *holder = reports();
+    if (!holder)
+        return nothingToLoad();
+    return holder->fetchInventoryUsage(rangeToSend(), search_->text());
 }
 bool InventoryUsageReportScreen::hasData() const {
-    return provider() && provider()->inventoryUsage().has_value();
+    return reports() && reports()->inventoryUsage().has_value();
 }
 std::optional<ReportRange> InventoryUsageReportScreen::heldRange() const {
-    return hasData() ? provider()->inventoryUsage()->range : std::nullopt;
+    return hasData() ? reports()->inventoryUsage()->range : std::nullopt;
 }
 
 void InventoryUsageReportScreen::redrawData() {
-    const QList<InventoryUsageRow> &rows = provider()->inventoryUsage()->rows;
+    const QList<InventoryUsageRow> &rows = reports()->inventoryUsage()->rows;
     const YardTotals totals = yardTotals(rows);
     left_->setValue(QString::number(totals.left, 'f', 1));
     used_->setValue(QString::number(totals.used, 'f', 1));

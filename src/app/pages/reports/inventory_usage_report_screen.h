@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/reports/report_provider.h"
-#include "pages/reports/base_report_widget.h"
+#include "pages/reports/report_page.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ bool isLowStock(const InventoryUsageRow &row);
 // The materials of the selected branch with how much was used and is left, low-stock marks and the
 // yard totals. Its search is sent to the service: on Enter and on the clear button only, and with
 // every later load (refresh, dates, retry) while the page is open.
-class InventoryUsageReportScreen : public BaseReportWidget {
+class InventoryUsageReportScreen : public ReportPage {
     Q_OBJECT
 public:
     explicit InventoryUsageReportScreen(QWidget *parent = nullptr);
@@ -31,12 +31,11 @@ public:
     QLineEdit *searchField() const { return search_; }
     QToolButton *searchClearButton() const { return clear_; }
     RecordListModel<InventoryUsageRow> *model() const { return model_; }
-    GenericListReportView *listView() const { return view_; }
     QString yardsLeftText() const;
     QString yardsUsedText() const;
 
 protected:
-    QCoro::Task<> fetch(std::optional<ReportRange> range) override;
+    QCoro::Task<std::optional<QString>> pass() override;
     bool hasData() const override;
     std::optional<ReportRange> heldRange() const override;
     void redrawData() override;
@@ -47,5 +46,4 @@ private:
     ReportField *left_;
     ReportField *used_;
     RecordListModel<InventoryUsageRow> *model_;
-    GenericListReportView *view_;
 };

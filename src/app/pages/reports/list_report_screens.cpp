@@ -170,7 +170,7 @@ void StockExpensesReportScreen::rowsChanged(const QList<StockExpenseRow> &rows) 
 }
 
 QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows, const QString &search,
-                                              const QString &uncategorizedTranslation) {
+                                              const std::function<QString(const QString &)> &translate) {
     QList<StockPurchaseGroup> groups;
     QHash<QString, qsizetype> where;
     for (const StockExpenseRow &row : rows) {
@@ -180,18 +180,16 @@ QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows
         auto found = where.constFind(key);
         if (found == where.constEnd()) {
             found = where.insert(key, groups.size());
-            groups.append({static_cast<qint64>(groups.size()), key, {}, 0});
+            groups.append({static_cast<qint64>(groups.size()), key, {}, Money()});
         }
         StockPurchaseGroup &group = groups[*found];
         group.rows.append(row);
-        group.total += row.totalCostPerItem;
+        group.total += Money::of(row.totalCostPerItem);
     }
     const QString needle = search.trimmed().toLower();
     QList<StockPurchaseGroup> kept;
     for (const StockPurchaseGroup &group : groups) {
-        const QString translation =
-            group.key == QStringLiteral("Uncategorized") ? uncategorizedTranslation : group.key;
-        if (needle.isEmpty() || (group.key + u' ' + translation).toLower().contains(needle))
+        if (needle.isEmpty() || (group.key + u' ' + translate(group.key)).toLower().contains(needle))
             kept.append(group);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const StockPurchaseGroup &a, const StockPurchaseGroup &b) {
@@ -201,7 +199,7 @@ QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows
 }
 
 StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
-    : BaseReportWidget(QStringLiteral("Iibsiga Qayb Ahaan"), parent) {
+    : ReportPage(listReportParams(QStringLiteral("Iibsiga Qayb Ahaan")), parent) {
     setObjectName(QStringLiteral("StockPurchasesByCategoryScreen"));
     auto *searchBox = new QWidget;
     auto *searchLayout = new QVBoxLayout(searchBox);
@@ -211,7 +209,7 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     search_->setClearButtonEnabled(true);
     search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
     searchLayout->addWidget(search_);
-    connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
     model_ = new RecordListModel<StockPurchaseGroup>(
         [this](const StockPurchaseGroup &group) {
             return RecordCard{.title = group.key == QStringLiteral("Uncategorized") ? appText(this, group.key)
@@ -223,31 +221,38 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
         return QList<RecordCardBadge>{
             {countText(this, QStringLiteral("{count} nooc ayaa ku jira"), QString::number(group.rows.size())),
              QIcon(), BusinessTone::neutral},
-            {reportMoney(group.total), QIcon(), BusinessTone::primary}};
+            {format::money(group.total), QIcon(), BusinessTone::primary}};
     });
-    view_ = new GenericListReportView(model_, {new CollectionPanel(searchBox, this)}, this);
-    connect(view_, &GenericListReportView::rowActivated, this, &StockPurchasesByCategoryScreen::openGroup);
+    addHeader(new CollectionPanel(searchBox, this));
     kit::bindTheme(this, [this] {
         search_->setPlaceholderText(appText(this, QStringLiteral("Raadi Category (Tusaale: Dhar...)")));
         search_->setAccessibleName(search_->placeholderText());
     });
-    setContent(view_);
+    setRecords(model_);
+    ready();
+    connect(listView(), &GenericListReportView::rowActivated, this,
+            &StockPurchasesByCategoryScreen::openGroup);
 }
 
-QCoro::Task<> StockPurchasesByCategoryScreen::fetch(std::optional<ReportRange> range) {
-    return provider()->fetchStockExpenses(range);
+QCoro::Task<std::optional<QString>> StockPurchasesByCategoryScreen::pass() {
+    ReportProvider *holder = reports();
+    if (!holder)
+        return nothingToLoad();
+    return holder->fetchStockExpenses(rangeToSend());
 }
 bool StockPurchasesByCategoryScreen::hasData() const {
-    return provider() && provider()->stockExpenses().has_value();
+    return reports() && reports()->stockExpenses().has_value();
 }
+
 std::optional<ReportRange> StockPurchasesByCategoryScreen::heldRange() const {
-    return hasData() ? provider()->stockExpenses()->range : std::nullopt;
+    return hasData() ? reports()->stockExpenses()->range : std::nullopt;
 }
 
 void StockPurchasesByCategoryScreen::redrawData() {
     // Groups are rebuilt whole: their positions are ids of the grouping, not of the rows.
-    const QList<StockPurchaseGroup> groups = groupStockPurchases(
-        provider()->stockExpenses()->rows, search_->text(), appText(this, QStringLiteral("Uncategorized")));
+    const QList<StockPurchaseGroup> groups =
+        groupStockPurchases(reports()->stockExpenses()->rows, search_->text(),
+                            [this](const QString &key) { return appText(this, key); });
     model_->setRows({});
     model_->setRows(groups);
 }

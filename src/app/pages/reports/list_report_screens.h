@@ -1,50 +1,58 @@
 #pragma once
 
+#include "core/money.h"
 #include "data/reports/report_provider.h"
-#include "pages/reports/base_report_widget.h"
+#include "pages/reports/report_page.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class BusinessSummary;
 class GenericListReportView;
 class QLineEdit;
 
-// A list report on the generic report page: the rows of one slot of ReportProvider as report cards,
-// under the report's own headers.
+// A list report on the report frame: the rows of one slot of ReportProvider as report cards, under
+// the report's own headers, with the range line of the list reports.
 template <typename Row>
-class ListReportScreen : public BaseReportWidget {
+class ListReportScreen : public ReportPage {
 public:
     using Slot = const std::optional<ReportSlot<Row>> &(ReportProvider::*)() const;
-    using Fetch = QCoro::Task<> (ReportProvider::*)(std::optional<ReportRange>);
+    using Fetch = QCoro::Task<ReportProvider::Outcome> (ReportProvider::*)(std::optional<ReportRange>);
 
     RecordListModel<Row> *model() const { return model_; }
-    GenericListReportView *listView() const { return view_; }
 
 protected:
     ListReportScreen(QString title, Fetch fetch, Slot slot, QWidget *parent)
-        : BaseReportWidget(std::move(title), parent), fetch_(fetch), slot_(slot) {}
+        : ReportPage(listReportParams(std::move(title)), parent), fetch_(fetch), slot_(slot) {}
 
-    // Makes the view; the subclass calls it once from its constructor.
+    // Makes the view; the subclass calls it once, last in its constructor.
     void build(typename RecordListModel<Row>::Present present, typename RecordListModel<Row>::Badges badges,
                QList<QWidget *> headers);
-    const std::optional<ReportSlot<Row>> &slot() const { return (provider()->*slot_)(); }
+    const std::optional<ReportSlot<Row>> &slot() const { return (reports()->*slot_)(); }
     // Called with the rows held before they are shown (summaries).
     virtual void rowsChanged(const QList<Row> &) {}
 
-    QCoro::Task<> fetch(std::optional<ReportRange> range) override { return (provider()->*fetch_)(range); }
-    bool hasData() const override { return provider() && slot().has_value(); }
+    QCoro::Task<std::optional<QString>> pass() override {
+        ReportProvider *holder = reports();
+        if (!holder)
+            return nothingToLoad();
+        return (holder->*fetch_)(rangeToSend());
+    }
+    bool hasData() const override { return reports() && slot().has_value(); }
     std::optional<ReportRange> heldRange() const override { return hasData() ? slot()->range : std::nullopt; }
+    // The model takes the held rows as they change (one insert on a first load; a reload applies only
+    // what differs); the cards are made again only when the language changes.
     void redrawData() override {
         rowsChanged(slot()->rows);
         model_->setRows(slot()->rows);
-        model_->refreshCards();
     }
 
     RecordListModel<Row> *model_ = nullptr;
-    GenericListReportView *view_ = nullptr;
 
 private:
     Fetch fetch_;
@@ -57,8 +65,11 @@ void ListReportScreen<Row>::build(typename RecordListModel<Row>::Present present
     model_ = new RecordListModel<Row>(
         std::move(present), [](const Row &row) { return row.position; }, this);
     model_->setBadges(std::move(badges));
-    view_ = new GenericListReportView(model_, std::move(headers), this);
-    setContent(view_);
+    for (QWidget *header : headers)
+        addHeader(header);
+    kit::bindTheme(this, [this] { model_->refreshCards(); });
+    setRecords(model_);
+    ready();
 }
 
 class BestCustomersReportScreen : public ListReportScreen<BestCustomerRow> {
@@ -113,28 +124,27 @@ private:
 };
 
 // One item group of the stock purchases: its key (trimmed "category_name", "Uncategorized" for none),
-// its rows in answer order and the sum of their "total_cost_per_item".
+// its rows in answer order and the sum of their "total_cost_per_item", in cents.
 struct StockPurchaseGroup {
     qint64 position = 0; // the order in which the key first occurs
     QString key;
     QList<StockExpenseRow> rows;
-    double total = 0;
+    Money total;
 };
-// Groups by exact key, keeps those whose key and its translation contain `search` (trimmed, any case)
-// and orders them by total, largest first, equal totals in first-seen order.
+// Groups by exact key, keeps those whose key and its translation (`translate`) contain `search`
+// (trimmed, any case) and orders them by total, largest first, equal totals in first-seen order.
 QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows, const QString &search,
-                                              const QString &uncategorizedTranslation);
+                                              const std::function<QString(const QString &)> &translate);
 
-class StockPurchasesByCategoryScreen : public BaseReportWidget {
+class StockPurchasesByCategoryScreen : public ReportPage {
     Q_OBJECT
 public:
     explicit StockPurchasesByCategoryScreen(QWidget *parent = nullptr);
     RecordListModel<StockPurchaseGroup> *model() const { return model_; }
-    GenericListReportView *listView() const { return view_; }
     QLineEdit *searchField() const { return search_; }
 
 protected:
-    QCoro::Task<> fetch(std::optional<ReportRange> range) override;
+    QCoro::Task<std::optional<QString>> pass() override;
     bool hasData() const override;
     std::optional<ReportRange> heldRange() const override;
     void redrawData() override;
@@ -144,7 +154,6 @@ private:
 
     QLineEdit *search_;
     RecordListModel<StockPurchaseGroup> *model_;
-    GenericListReportView *view_;
 };
 
 // The rows of one item group, as given (nothing is loaded).

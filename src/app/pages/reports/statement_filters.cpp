@@ -1,6 +1,5 @@
 #include "pages/reports/statement_filters.h"
 
-#include "core/error_text.h"
 #include "core/json.h"
 #include "core/localization.h"
 #include "core/report_values.h"
@@ -68,6 +67,11 @@ ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QW
     kit::bindTheme(this, [this] { refresh(); });
 }
 
+void ReportFilters::setSearchField(QWidget *field) {
+    column_->insertWidget(0, field);
+    column_->insertSpacing(1, 16);
+}
+
 void ReportFilters::addControl(QWidget *control) { column_->insertWidget(column_->indexOf(date_), control); }
 
 void ReportFilters::setParams(Params params) {
@@ -111,40 +115,3 @@ namespace statement {
 bool signedIn(const AuthProvider *auth) { return auth && auth->isSignedIn(); }
 
 } // namespace statement
-
-StatementLoad::StatementLoad(PageScope &scope, Pass pass, std::function<bool()> canStart,
-                             std::function<void()> redraw)
-    : scope_(scope), pass_(std::move(pass)), canStart_(std::move(canStart)), redraw_(std::move(redraw)) {}
-
-void StatementLoad::run() { scope_.launch(runAndWait()); }
-
-QCoro::Task<> StatementLoad::runAndWait() {
-    if (scope_.isClosed())
-        co_return;
-    if (loading_) {
-        pending_ = true;
-        co_return;
-    }
-    if (canStart_ && !canStart_())
-        co_return;
-    co_await passes();
-}
-
-QCoro::Task<> StatementLoad::passes() {
-    loading_ = true;
-    error_.reset();
-    redraw_();
-    do {
-        pending_ = false;
-        try {
-            const std::optional<QString> error = co_await scope_(pass_());
-            error_ = error;
-        } catch (const PageClosed &) {
-            throw;
-        } catch (const std::exception &failure) {
-            error_ = failureText(failure, ExceptionPrefix::kept);
-        }
-    } while (pending_ && !scope_.isClosed());
-    loading_ = false;
-    redraw_();
-}

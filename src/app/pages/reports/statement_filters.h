@@ -1,16 +1,12 @@
 #pragma once
 
 #include "data/account/branch.h"
-#include "ui/kit/page_scope.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
-#include <QCoroTask>
-
-#include <functional>
 #include <optional>
 
 class AuthProvider;
@@ -42,6 +38,8 @@ public:
 
     void setParams(Params params);
     const Params &params() const { return params_; }
+    // Places the page's search field first in the section; the section takes it over.
+    void setSearchField(QWidget *field);
     // Adds a control of the page after the others, before the date button; the section takes it over.
     void addControl(QWidget *control);
 
@@ -75,35 +73,3 @@ namespace statement {
 // A session is open.
 bool signedIn(const AuthProvider *auth);
 } // namespace statement
-
-// One load of a page at a time. `run` starts the passes, or, while they run, marks one more: any
-// number of asks during a load give exactly one more pass, which reads the filters of its own moment.
-// Each pass returns the page's error text (none after a success); a pass that throws leaves the
-// thrown value's text. A closed page sends nothing more.
-class StatementLoad {
-public:
-    using Pass = std::function<QCoro::Task<std::optional<QString>>()>;
-
-    // `canStart` is asked before a load starts (the token check); `redraw` runs when the flags change.
-    StatementLoad(PageScope &scope, Pass pass, std::function<bool()> canStart, std::function<void()> redraw);
-
-    void run();
-    // As `run`, and waits until the passes it started end (at once when it only marked a pass).
-    QCoro::Task<> runAndWait();
-
-    bool isLoading() const { return loading_; }
-    bool isPending() const { return pending_; }
-    const std::optional<QString> &error() const { return error_; }
-    void setError(std::optional<QString> error) { error_ = std::move(error); }
-
-private:
-    QCoro::Task<> passes();
-
-    PageScope &scope_;
-    Pass pass_;
-    std::function<bool()> canStart_;
-    std::function<void()> redraw_;
-    bool loading_ = false;
-    bool pending_ = false;
-    std::optional<QString> error_;
-};

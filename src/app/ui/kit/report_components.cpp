@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -99,18 +100,38 @@ GenericListReportView::GenericListReportView(RecordListModelBase *model, QList<Q
         connect(model, &QAbstractItemModel::rowsRemoved, this, &GenericListReportView::sync);
         connect(model, &QAbstractItemModel::modelReset, this, &GenericListReportView::sync);
     }
-    kit::bindTheme(this, [this] {
-        empty_->setParams({appText(this, QStringLiteral("Wax xog ah lama helin muddadan.")), QString(),
-                           kitIcon(KitIcon::barChart), QString(), nullptr});
-    });
+    kit::bindTheme(this, [this] { showEmptyText(); });
     sync();
+}
+
+void GenericListReportView::addTrailer(QWidget *trailer) {
+    auto *box = new QWidget(this);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->addWidget(trailer);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(footer_), box);
+}
+
+void GenericListReportView::setEmptyText(std::optional<QString> text) {
+    if (text == emptyText_)
+        return;
+    emptyText_ = std::move(text);
+    showEmptyText();
+    sync();
+}
+
+void GenericListReportView::showEmptyText() {
+    if (emptyText_)
+        empty_->setParams(
+            {appText(this, *emptyText_), QString(), kitIcon(KitIcon::barChart), QString(), nullptr});
 }
 
 bool GenericListReportView::showsEmptyState() const { return stack_->currentIndex() == 1; }
 
 void GenericListReportView::sync() {
     const bool empty = !model_ || model_->rowCount() == 0;
-    stack_->setCurrentIndex(empty ? 1 : 0);
+    stack_->setCurrentIndex(empty && emptyText_ ? 1 : 0);
 }
 
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,

@@ -49,8 +49,8 @@ private:
 };
 
 // A report's list: the header views on top, then the rows of the model as painted record cards (a
-// report may hold thousands of rows: no widget per row), or, with no rows, the empty state "Wax xog
-// ah lama helin muddadan."; the brand footer at the bottom.
+// report may hold thousands of rows: no widget per row), or, with no rows, the empty state (by
+// default "Wax xog ah lama helin muddadan."); the brand footer at the bottom.
 class GenericListReportView : public QWidget {
     Q_OBJECT
 public:
@@ -61,14 +61,21 @@ public:
     BelvantorFooter *footer() const { return footer_; }
     QList<QWidget *> headers() const { return headers_; }
     bool showsEmptyState() const;
+    // The empty state's text, a source text shown through appText; none: no empty state (a list with
+    // no rows then shows nothing, as while a load runs).
+    void setEmptyText(std::optional<QString> text);
+    // A row after the records, above the footer (a "load more" button); the view takes it over.
+    void addTrailer(QWidget *trailer);
 
 signals:
     void rowActivated(int row);
 
 private:
     void sync();
+    void showEmptyText();
 
     QPointer<RecordListModelBase> model_;
+    std::optional<QString> emptyText_ = QStringLiteral("Wax xog ah lama helin muddadan.");
     QList<QWidget *> headers_;
     QStackedWidget *stack_;
     RecordListView *view_;

@@ -22,11 +22,7 @@ RecordCard ReportRecord::card() const {
     return shown;
 }
 
-QList<RecordCardBadge> ReportRecord::badges() const {
-    if (badge.isEmpty())
-        return {};
-    return {RecordCardBadge{.text = badge, .tone = badgeTone}};
-}
+QList<RecordCardBadge> ReportRecord::badges() const { return chips; }
 
 ReportSection::ReportSection(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
     setObjectName(QStringLiteral("reportSection"));

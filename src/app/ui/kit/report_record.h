@@ -13,8 +13,8 @@ class QVBoxLayout;
 
 // One row of a report list, painted as a record card (RecordCardDelegate) so that a report of
 // thousands of rows costs only what is on screen: the icon in the avatar, the title, the subtitle
-// as the first muted line, one label-and-value line per field and the badge under them. Texts are
-// shown as given: the page translates the labels.
+// as the first muted line, one label-and-value line per field and the chips under them, wrapping.
+// Texts are shown as given: the page translates the labels.
 struct ReportRecord {
     struct Field {
         QString label{};
@@ -23,8 +23,7 @@ struct ReportRecord {
     QString title{};
     QString subtitle{};
     QIcon icon{};
-    QString badge{}; // empty: none
-    BusinessTone badgeTone{};
+    QList<RecordCardBadge> chips{};
     QList<Field> fields{};
 
     RecordCard card() const;

@@ -1,0 +1,256 @@
+#pragma once
+
+// What the report page benchmarks share: the program's frame (MyApp) signed in beside the seeded fake
+// service in the same process, a report page opened in it and timed through its real loads (the
+// request, the reply parsed off the interface thread, the holder, the page's refresh of its record
+// model, the rows laid out and painted), beside a baseline that does the same job in the plainest
+// way: the bare request with the same token, a bare nlohmann parse, and a plain QListView of uniform
+// rows over a QStringListModel of the rows' titles, laid out and painted. Memory is the growth of the
+// process's resident memory (VmRSS) over each side's load.
+
+#include "bench_demo_start.h"
+#include "bench_support.h"
+#include "core/app_config.h"
+#include "core/json.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "pages/home/dashboard_page.h"
+#include "pages/reports/report_page.h"
+#include "shell/my_app.h"
+#include "ui/kit/report_components.h"
+#include "ui/lists/record_list_view.h"
+#include "ui/navigation/navigator.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStringListModel>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+inline double residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.simplified().split(' ').value(1).toDouble();
+    return -1;
+}
+
+// The text at `path` (keys, one inside the other) of each row of `rows`; empty where there is none.
+inline QStringList rowTexts(const Json &rows, std::initializer_list<const char *> path) {
+    QStringList texts;
+    if (!rows.is_array())
+        return texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Json &row : rows) {
+        const Json *value = &row;
+        for (const char *key : path) {
+            const auto found = value->is_object() ? value->find(key) : value->end();
+            value = value->is_object() && found != value->end() ? &*found : nullptr;
+            if (!value)
+                break;
+        }
+        texts.append(value && value->is_string() ? QString::fromStdString(value->get<std::string>())
+                                                 : QString());
+    }
+    return texts;
+}
+
+inline double scrollStepMs(QAbstractScrollArea *view) {
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    paintViewport(view);
+    return timeMs([&] {
+        bar->setValue(std::min(bar->maximum(), bar->value() + 3 * bar->singleStep()));
+        QCoreApplication::processEvents();
+        paintViewport(view);
+    });
+}
+
+struct PageFigures {
+    std::vector<double> load, reload, scroll, memory;
+};
+
+inline void printFigures(const char *name, int rows, const PageFigures &ours, const PageFigures &plain) {
+    std::printf("%s, %d rows, median in ms (memory: growth over the first load, MB)\n", name, rows);
+    std::printf("%-24s %10s %10s %8s\n", "", "page", "plain", "ratio");
+    const auto line = [](const char *what, double a, double b) {
+        std::printf("%-24s %10.2f %10.2f %7.2fx\n", what, a, b, b > 0 ? a / b : 0.0);
+    };
+    line("load", median(ours.load), median(plain.load));
+    line("reload", median(ours.reload), median(plain.reload));
+    line("scroll step and paint", median(ours.scroll), median(plain.scroll));
+    line("memory", median(ours.memory) / 1024, median(plain.memory) / 1024);
+}
+
+// The program, signed in as the demo owner, its home shown.
+class SignedInProgram {
+public:
+    SignedInProgram() {
+        prepareFreshStart();
+        service_.listen();
+        AppConfig::overrideServiceBaseForTesting(service_.origin());
+        demo_ = std::make_unique<fake::SeededService>(service_);
+    }
+    fake::FakeService &service() { return service_; }
+    fake::SeededService &demo() { return *demo_; }
+
+    bool start() {
+        app_ = std::make_unique<MyApp>();
+        app_->resize(480, 900);
+        app_->show();
+        LoginScreen *login = typeDemoOwner(app_.get());
+        if (!login)
+            return false;
+        QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+        return waitFor([&] { return demoFiguresShown(app_.get()); });
+    }
+    QString token() { return app_->registry().read<AuthProvider>()->token().value_or(QString()); }
+    std::optional<qint64> selectedBranch() {
+        return app_->registry().read<AuthProvider>()->selectedBranchId();
+    }
+    Navigator *navigator() { return Navigator::of(shownPage<DashboardPage>(app_.get())); }
+
+    // The page pushed, `ready` awaited (its first load ended with its rows), laid out and painted.
+    bool open(ReportPage *page, const std::function<bool()> &ready) {
+        navigator()->push(page);
+        return settle(page, ready);
+    }
+    static bool settle(ReportPage *page, const std::function<bool()> &ready) {
+        if (!waitFor([&] { return page->isVisible() && !page->isPageLoading() && ready(); }))
+            return false;
+        RecordListView *view = page->listView()->view();
+        view->layoutNow();
+        paintViewport(view);
+        return true;
+    }
+    void close() {
+        navigator()->pop();
+        waitFor([] { return false; }, 200);
+    }
+
+private:
+    fake::FakeService service_;
+    std::unique_ptr<fake::SeededService> demo_;
+    std::unique_ptr<MyApp> app_;
+};
+
+// The plain side: the bare request and parse, then the titles of the rows in a plain list view.
+class PlainReport {
+public:
+    PlainReport(QString path, QString token, std::function<QStringList(const Json &)> titles)
+        : path_(std::move(path)), token_(std::move(token)), titles_(std::move(titles)) {
+        view_ = shownView<QListView>({480, 800});
+        view_->setUniformItemSizes(true);
+        view_->setModel(&model_);
+    }
+    ~PlainReport() { view_->setModel(nullptr); }
+    QListView *view() const { return view_.get(); }
+    void clear() {
+        model_.setStringList({});
+        QCoreApplication::processEvents();
+    }
+
+    // One load: the request, the parse, the model and the view laid out and painted. False on failure.
+    bool load() {
+        QNetworkRequest request(QUrl(AppConfig::apiBase() + path_));
+        request.setRawHeader("Authorization", "Bearer " + token_.toUtf8());
+        request.setRawHeader("Accept", "application/json");
+        QNetworkReply *reply = network_.get(request);
+        if (!waitFor([reply] { return reply->isFinished(); }))
+            return false;
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        const Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        if (parsed.is_discarded())
+            return false;
+        model_.setStringList(titles_(parsed));
+        view_->doItemsLayout();
+        paintViewport(view_.get());
+        return model_.rowCount() > 0;
+    }
+
+private:
+    QString path_;
+    QString token_;
+    std::function<QStringList(const Json &)> titles_;
+    QNetworkAccessManager network_;
+    QStringListModel model_;
+    std::unique_ptr<QListView> view_;
+};
+
+// How the page side is driven: `prepare` (untimed, optional) opens a page up to the moment its load
+// is asked for; `load` (timed) opens it or asks for its load and waits for its first load (null when
+// it failed); `reload` asks the page to load again and waits until its rows show again.
+struct PageSide {
+    std::function<ReportPage *()> prepare;
+    std::function<ReportPage *(ReportPage *prepared)> load;
+    std::function<bool(ReportPage *)> reload;
+};
+
+// Both sides `runs` times, interleaved, after one warm-up each: the first load (and the memory it
+// adds), a reload and a scroll step. False when a side failed.
+inline bool measure(int runs, SignedInProgram &program, const PageSide &page, PlainReport &plain,
+                    PageFigures &ours, PageFigures &base) {
+    for (int run = 0; run <= runs; ++run) {
+        const bool kept = run > 0;
+        ReportPage *shown = page.prepare ? page.prepare() : nullptr;
+        if (page.prepare && !shown)
+            return false;
+        double before = residentKb();
+        const double load = timeMs([&] { shown = page.load(shown); });
+        if (!shown)
+            return false;
+        const double grown = residentKb() - before;
+        bool reloaded = false;
+        const double reload = timeMs([&] { reloaded = page.reload(shown); });
+        if (!reloaded)
+            return false;
+        const double scroll = scrollStepMs(shown->listView()->view());
+        program.close();
+        if (kept) {
+            ours.load.push_back(load);
+            ours.reload.push_back(reload);
+            ours.scroll.push_back(scroll);
+            ours.memory.push_back(grown);
+        }
+
+        plain.clear();
+        before = residentKb();
+        bool loaded = false;
+        const double plainLoad = timeMs([&] { loaded = plain.load(); });
+        const double plainGrown = residentKb() - before;
+        const double plainReload = timeMs([&] { loaded = loaded && plain.load(); });
+        if (!loaded)
+            return false;
+        const double plainScroll = scrollStepMs(plain.view());
+        if (kept) {
+            base.load.push_back(plainLoad);
+            base.reload.push_back(plainReload);
+            base.scroll.push_back(plainScroll);
+            base.memory.push_back(plainGrown);
+        }
+    }
+    return true;
+}
+
+} // namespace bench

@@ -1,0 +1,465 @@
+#include "pages/reports/report_page.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "core/report_values.h"
+#include "data/account/auth_provider.h"
+#include "data/account/branch_provider.h"
+#include "data/reports/report_provider.h"
+#include "pages/reports/report_icons.h"
+#include "pages/reports/statement_filters.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/belvantor_footer.h"
+#include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/kit/report_components.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---- the load
+
+ReportLoad::ReportLoad(PageScope &scope, Pass pass, std::function<bool()> canStart,
+                       std::function<void()> redraw)
+    : scope_(scope), pass_(std::move(pass)), canStart_(std::move(canStart)), redraw_(std::move(redraw)) {}
+
+void ReportLoad::run() { scope_.launch(runAndWait()); }
+
+QCoro::Task<> ReportLoad::runAndWait() {
+    if (scope_.isClosed())
+        co_return;
+    if (loading_) {
+        pending_ = true;
+        co_return;
+    }
+    if (canStart_ && !canStart_())
+        co_return;
+    co_await passes();
+}
+
+void ReportLoad::forget() {
+    ++generation_;
+    error_.reset();
+}
+
+QCoro::Task<> ReportLoad::passes() {
+    loading_ = true;
+    error_.reset();
+    redraw_();
+    do {
+        pending_ = false;
+        const quint64 generation = generation_;
+        std::optional<QString> error;
+        try {
+            error = co_await scope_(pass_());
+        } catch (const PageClosed &) {
+            throw;
+        } catch (const std::exception &failure) {
+            error = failureText(failure, ExceptionPrefix::kept);
+        }
+        if (generation == generation_)
+            error_ = error;
+    } while (pending_ && !scope_.isClosed());
+    loading_ = false;
+    redraw_();
+}
+
+// ---- the frame
+
+namespace {
+QProgressBar *thinProgressBar(QWidget *parent) {
+    auto *progress = new QProgressBar(parent);
+    progress->setObjectName(QStringLiteral("reportProgress"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(3);
+    return progress;
+}
+} // namespace
+
+ReportPage::ReportPage(Params params, QWidget *parent)
+    : QWidget(parent), params_(std::move(params)), dateRange_(params_.range),
+      load_(
+          scope_, [this] { return pass(); }, [this] { return canLoad(); }, [this] { redraw(); }) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const bool line = params_.filters == FilterStyle::line;
+    QList<QWidget *> actions;
+    if (line) {
+        dateButton_ = kit::iconButton(reportIcon(ReportIcon::calendar), QString());
+        dateButton_->setObjectName(QStringLiteral("report-date"));
+        connect(dateButton_, &QToolButton::clicked, this, [this] { scope_.launch(pickDates()); });
+        actions.append(dateButton_);
+    }
+    if (!params_.refreshKey.isEmpty()) {
+        refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
+        refreshButton_->setObjectName(params_.refreshKey);
+        connect(refreshButton_, &QToolButton::clicked, this, [this] { refresh(); });
+        actions.append(refreshButton_);
+    }
+    appBar_ = new PageAppBar({QString(), actions, true, false}, this);
+    layout->addWidget(appBar_);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { refresh(); });
+
+    if (line) {
+        auto *filter = new QWidget;
+        auto *row = new QHBoxLayout(filter);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *filterIcon = new QLabel(filter);
+        filterIcon->setPixmap(
+            kit::tinted(reportIcon(ReportIcon::filter), 20, kit::colors(this).primary, devicePixelRatioF()));
+        row->addWidget(filterIcon);
+        filterLabel_ = new QLabel(filter);
+        filterLabel_->setObjectName(QStringLiteral("reportFilterLine"));
+        filterLabel_->setWordWrap(true);
+        row->addWidget(filterLabel_, 1);
+        clearDate_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), filter);
+        clearDate_->setObjectName(QStringLiteral("report-clear-date"));
+        row->addWidget(clearDate_);
+        connect(clearDate_, &QPushButton::clicked, this, [this] { setDateRange(std::nullopt); });
+        layout->addWidget(new CollectionPanel(filter, this));
+    } else {
+        filters_ = new ReportFilters(nullptr, {}, this);
+        connect(filters_, &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
+        connect(filters_, &ReportFilters::branchChanged, this,
+                [this](std::optional<qint64> branch) { setBranch(branch); });
+        connect(filters_, &ReportFilters::clearDates, this, [this] {
+            if (params_.canClearDates)
+                setDateRange(std::nullopt);
+        });
+        layout->addWidget(filters_);
+    }
+
+    progress_ = thinProgressBar(this);
+    layout->addWidget(progress_);
+
+    auto *errorBox = new QWidget;
+    auto *errorColumn = new QVBoxLayout(errorBox);
+    errorColumn->setContentsMargins(0, 0, 0, 0);
+    errorColumn->setSpacing(8);
+    errorNotice_ = new FormNotice({}, errorBox);
+    errorNotice_->setObjectName(QStringLiteral("reportErrorNotice"));
+    errorColumn->addWidget(errorNotice_);
+    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorBox);
+    retry_->setObjectName(QStringLiteral("report-retry"));
+    connect(retry_, &QPushButton::clicked, this, [this] { retry(); });
+    errorColumn->addWidget(retry_, 0, Qt::AlignLeft);
+    errorPanel_ = new CollectionPanel(errorBox, this);
+    errorPanel_->setObjectName(QStringLiteral("reportError"));
+    layout->addWidget(errorPanel_);
+
+    stack_ = new QStackedWidget(this);
+    auto *box = new QWidget(stack_);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->addStretch(1);
+    notLoaded_ = new BusinessEmptyState({}, box);
+    notLoaded_->setObjectName(QStringLiteral("reportNotLoaded"));
+    boxLayout->addWidget(notLoaded_);
+    boxLayout->addStretch(2);
+    stack_->addWidget(box);
+
+    // The figures: the headers and the sections, over the records (see ready).
+    figures_ = new QWidget;
+    figuresLayout_ = new QVBoxLayout(figures_);
+    figuresLayout_->setContentsMargins(0, 0, 0, 0);
+    figuresLayout_->setSpacing(8);
+    headers_ = new QWidget(figures_);
+    headersLayout_ = new QVBoxLayout(headers_);
+    headersLayout_->setContentsMargins(0, 0, 0, 0);
+    headersLayout_->setSpacing(0);
+    figuresLayout_->addWidget(headers_);
+    sections_ = new QWidget(figures_);
+    sectionsLayout_ = new QVBoxLayout(sections_);
+    sectionsLayout_->setContentsMargins(16, 0, 16, 0);
+    sectionsLayout_->setSpacing(12);
+    figuresLayout_->addWidget(sections_);
+    layout->addWidget(stack_, 1);
+
+    auth_ = watch<AuthProvider>(this, [this] { redraw(); });
+    branches_ = watch<BranchProvider>(this, [this] { redraw(); });
+    if (params_.followsReports) {
+        reports_ = watch<ReportProvider>(this, [this] {
+            // A holder made anew holds nothing yet: read the report again rather than show that
+            // nothing is held.
+            ReportProvider *now = reports_;
+            const bool replaced = seenReports_ && now != seenReports_;
+            seenReports_ = now;
+            if (replaced && started_)
+                fetchData();
+            redraw();
+        });
+        seenReports_ = reports_.get();
+    }
+}
+
+ReportPage::~ReportPage() = default;
+
+ReportPage::Params ReportPage::listReportParams(QString title) {
+    Params params;
+    params.title = std::move(title);
+    params.followsReports = true;
+    return params;
+}
+
+std::optional<ReportRange> ReportPage::rangeToSend() const {
+    if (!dateRange_)
+        return std::nullopt;
+    return ReportRange{reportDay(dateRange_->start), reportDay(dateRange_->end)};
+}
+
+QCoro::Task<std::optional<QString>> ReportPage::nothingToLoad() { co_return std::nullopt; }
+
+void ReportPage::ready() {
+    if (model_) {
+        list_ = new GenericListReportView(model_, {figures_}, stack_);
+        if (trailer_)
+            list_->addTrailer(trailer_);
+        stack_->addWidget(list_);
+    } else {
+        // Without records the figures scroll in a column of their own.
+        empty_ = new BusinessEmptyState({}, figures_);
+        empty_->setObjectName(QStringLiteral("reportEmpty"));
+        figuresLayout_->addWidget(empty_);
+        figuresLayout_->addStretch(1);
+        figuresLayout_->addWidget(new BelvantorFooter(figures_));
+        auto *scroll = new QScrollArea(stack_);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(figures_);
+        stack_->addWidget(scroll);
+    }
+    built_ = true;
+    kit::bindTheme(this, [this] { retranslate(); });
+}
+
+ReportProvider *ReportPage::reports() const { return reports_.get(); }
+
+
+QPushButton *ReportPage::clearDateButton() const {
+    return filters_ ? filters_->clearDatesButton() : clearDate_;
+}
+
+BusinessEmptyState *ReportPage::emptyState() const { return list_ ? list_->emptyState() : empty_; }
+
+bool ReportPage::showsData() const { return stack_->currentIndex() == 1; }
+
+std::optional<QString> ReportPage::emptyText() const {
+    return QStringLiteral("Wax xog ah lama helin muddadan.");
+}
+
+void ReportPage::addHeader(QWidget *header) { headersLayout_->addWidget(header); }
+
+void ReportPage::addFilterControl(QWidget *control) {
+    if (filters_)
+        filters_->addControl(control);
+}
+
+void ReportPage::setSearchField(QWidget *field) {
+    if (filters_)
+        filters_->setSearchField(field);
+}
+
+void ReportPage::readBranches() {
+    BranchProvider *branches = branches_;
+    if (statement::signedIn(auth_) && branches && signedInUser(auth_).isOwner())
+        scope_.launch(scope_(branches->fetchBranches()));
+}
+
+void ReportPage::clearSections() {
+    while (QLayoutItem *item = sectionsLayout_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void ReportPage::addSection(QWidget *section) { sectionsLayout_->addWidget(section); }
+
+void ReportPage::retranslate() {
+    PageAppBar::Params bar = appBar_->params();
+    bar.title = appText(this, params_.title);
+    appBar_->setParams(bar);
+    const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
+    if (refreshButton_) {
+        refreshButton_->setToolTip(refreshText);
+        refreshButton_->setAccessibleName(refreshText);
+    }
+    if (dateButton_) {
+        dateButton_->setToolTip(appText(this, QStringLiteral("Dooro Taariikh")));
+        dateButton_->setAccessibleName(dateButton_->toolTip());
+    }
+    const ColorScheme &c = kit::colors(this);
+    if (clearDate_) {
+        clearDate_->setText(appText(this, QStringLiteral("Nadiifi")));
+        kit::styleLabel(filterLabel_, c.onSurface, kit::font(TextStyle::bodyMedium, 600));
+    }
+    retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                            "QProgressBar::chunk { background: %2; }")
+                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
+    redraw();
+}
+
+void ReportPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // The page now sits in its frame: a user who is not the owner reads the branch of the user record.
+    if (filters_ && !signedInUser(auth_).isOwner())
+        branch_ = signedInUser(auth_).branchId;
+    seenReports_ = reports_.get();
+    // Held figures show at once with the range they were loaded for.
+    if (const std::optional<ReportRange> held = hasData() ? heldRange() : std::nullopt) {
+        const QDate start = QDate::fromString(held->startDate, Qt::ISODate);
+        const QDate end = QDate::fromString(held->endDate, Qt::ISODate);
+        if (start.isValid() && end.isValid())
+            dateRange_ = DateRange{start, end};
+    }
+    prepareFirstShow();
+    redraw();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            startReads();
+    });
+}
+
+void ReportPage::startReads() {
+    if (params_.filters == FilterStyle::line && hasData())
+        return; // a held slot shows at once; the refresh reads it again
+    fetchData();
+}
+
+void ReportPage::setDateRange(std::optional<DateRange> range) {
+    dateRange_ = range;
+    redraw();
+    fetchData();
+}
+
+void ReportPage::setBranch(std::optional<qint64> branch) {
+    branch_ = branch;
+    redraw();
+    fetchData();
+}
+
+QCoro::Task<> ReportPage::pickDates() {
+    std::optional<DateRange> initial = dateRange_;
+    QDate lastDate;
+    if (params_.filters == FilterStyle::line) {
+        // The list reports open on this month when no range is set, and offer tomorrow.
+        const QDate today = QDate::currentDate();
+        if (!initial)
+            initial = DateRange{QDate(today.year(), today.month(), 1), today};
+        lastDate = params_.lastPickable.value_or(QDateTime::currentDateTime().addSecs(86400).date());
+    } else {
+        lastDate = params_.lastPickable.value_or(QDate::currentDate());
+    }
+    const std::optional<DateRange> picked = co_await scope_(pickReportDates(this, initial, lastDate));
+    if (!picked)
+        co_return;
+    setDateRange(picked);
+}
+
+void ReportPage::redraw() {
+    if (!built_)
+        return; // the page is still being made
+    showFilters();
+    if (hasData())
+        redrawData();
+    showStates();
+}
+
+void ReportPage::showFilters() {
+    if (filterLabel_) {
+        filterLabel_->setText(dateRange_ ? appText(this, QStringLiteral("Shaandho: {start} ilaa {end}"),
+                                                   {{QStringLiteral("start"), reportDay(dateRange_->start)},
+                                                    {QStringLiteral("end"), reportDay(dateRange_->end)}})
+                                         : appText(this, QStringLiteral("Shaandho: Waqti Walba")));
+        clearDate_->setVisible(dateRange_.has_value());
+        return;
+    }
+    ReportFilters::Params params;
+    if (dateRange_) {
+        params.startDate = dateRange_->start;
+        params.endDate = dateRange_->end;
+    }
+    params.branches = branches_ ? branches_->branches() : QList<Branch>();
+    params.isOwner = signedInUser(auth_).isOwner();
+    params.selectedBranchId = branch_;
+    params.canClearDates = params_.canClearDates;
+    filters_->setParams(params);
+}
+
+void ReportPage::showStates() {
+    const bool loading = load_.isLoading();
+    const std::optional<QString> &error = load_.error();
+    const bool data = hasData();
+    progress_->setVisible(loading);
+
+    // The error stays on screen through a reload, beside what the page still shows; only its retry
+    // waits for the load to end.
+    errorPanel_->setVisible(error && data);
+    if (error && data) {
+        errorNotice_->setParams({appText(this, *error), kitIcon(KitIcon::info)});
+        retry_->setEnabled(!loading);
+    }
+
+    if (data) {
+        const std::optional<QString> empty = loading || error ? std::nullopt : emptyText();
+        if (list_) {
+            list_->setEmptyText(empty);
+        } else {
+            const bool noSections = sectionsLayout_->count() == 0;
+            empty_->setVisible(empty && noSections);
+            if (empty)
+                empty_->setParams(
+                    {appText(this, *empty), QString(), kitIcon(KitIcon::barChart), QString(), nullptr});
+        }
+        stack_->setCurrentIndex(1);
+        return;
+    }
+    BusinessEmptyState::Params state;
+    state.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
+                                : !error ? QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii.")
+                                         : QStringLiteral("Xogta lama soo helin."));
+    state.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
+    state.message = error.value_or(QString());
+    if (!loading) {
+        state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
+        state.onAction = [this] { retry(); };
+    }
+    notLoaded_->setParams(state);
+    stack_->setCurrentIndex(0);
+}
+
+QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,
+                       const QList<QWidget *> &lines) {
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    for (QWidget *line : lines)
+        column->addWidget(line);
+    return new FormSection({appText(context, title), QString(), icon, body});
+}

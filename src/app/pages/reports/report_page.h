@@ -1,0 +1,235 @@
+#pragma once
+
+#include "data/reports/report_rows.h"
+#include "ui/binding/watch.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/page_scope.h"
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+class BranchProvider;
+class BusinessEmptyState;
+class CollectionPanel;
+class FormNotice;
+class GenericListReportView;
+class PageAppBar;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class RecordListModelBase;
+class ReportFilters;
+class ReportProvider;
+
+// One load of a page at a time. `run` starts the passes, or, while they run, marks one more: any
+// number of asks during a load give exactly one more pass, which reads the filters of its own moment.
+// Each pass returns the outcome of the page's own request (its error text, none after a success); a
+// pass that throws leaves the thrown value's text. A pass started before `forget` speaks for nothing:
+// its outcome is dropped. A closed page sends nothing more.
+class ReportLoad {
+public:
+    using Pass = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    // `canStart` is asked before a load starts (the token check); `redraw` runs when the flags change.
+    ReportLoad(PageScope &scope, Pass pass, std::function<bool()> canStart, std::function<void()> redraw);
+
+    void run();
+    // As `run`, and waits until the passes it started end (at once when it only marked a pass).
+    QCoro::Task<> runAndWait();
+    // The filters the running pass was sent for are gone: its outcome is dropped and the error cleared.
+    void forget();
+
+    bool isLoading() const { return loading_; }
+    bool isPending() const { return pending_; }
+    const std::optional<QString> &error() const { return error_; }
+
+private:
+    QCoro::Task<> passes();
+
+    PageScope &scope_;
+    Pass pass_;
+    std::function<bool()> canStart_;
+    std::function<void()> redraw_;
+    bool loading_ = false;
+    bool pending_ = false;
+    quint64 generation_ = 0;
+    std::optional<QString> error_;
+};
+
+// The one frame of the report pages: the app bar with the title and the page's actions, the filters,
+// a thin progress bar while a load runs, the error panel (the failure in a notice, with a retry) and
+// the figures: the page's sections and, for a page of records, the records painted by a list view
+// (a report may hold thousands of rows: no widget per row), the empty state and the brand footer.
+//
+// The frame owns the range, the branch and the load: one load at a time, the loading flag and the
+// error of the page's own newest load (never a shared holder's), so that what the filters say always
+// describes the figures shown. Filters come in two styles: the list reports' line ("Shaandho: …",
+// with the date button in the app bar and "Nadiifi") and the statement pages' filter section
+// (ReportFilters: the owner's branch drop-down, the page's controls and the date button).
+//
+// A page says how to load (`pass`), whether figures are held (`hasData`; none: the not-loaded state
+// with its retry), and draws them in `redrawData`. A page that reads ReportProvider loads again when
+// the registry replaces that holder (a session notice), instead of showing that nothing is held.
+class ReportPage : public QWidget {
+    Q_OBJECT
+public:
+    enum class FilterStyle { line, section };
+    struct Params {
+        QString title{};
+        FilterStyle filters = FilterStyle::line;
+        QString refreshKey = QStringLiteral("report-refresh"); // empty: no refresh button
+        std::optional<DateRange> range{};                      // the first range; none: all time
+        bool canClearDates = false;          // the section's "Nadiifi taariikhda" (the line always has one)
+        std::optional<QDate> lastPickable{}; // none: tomorrow on the line, today in the section
+        bool followsReports = false;         // reads ReportProvider: loads again when it is replaced
+    };
+
+    ~ReportPage() override;
+
+    const std::optional<DateRange> &dateRange() const { return dateRange_; }
+    std::optional<qint64> branch() const { return branch_; }
+    const ReportLoad &load() const { return load_; }
+    bool isPageLoading() const { return load_.isLoading(); }
+
+    // Starts a load, or asks for one more after the running one.
+    void fetchData() { load_.run(); }
+    void fetch() { fetchData(); }
+    // Sets the range (none: all time), redraws and loads, as the picker and the clear buttons do.
+    void setDateRange(std::optional<DateRange> range);
+    void setRange(QDate start, QDate end) { setDateRange(DateRange{start, end}); }
+    // As the branch drop-down does: the new branch, a redraw and a load.
+    virtual void setBranch(std::optional<qint64> branch);
+    // What F5 and the refresh button do: by default, a load.
+    virtual void refresh() { fetchData(); }
+
+    PageAppBar *appBar() const { return appBar_; }
+    QToolButton *refreshButton() const { return refreshButton_; }
+    QToolButton *dateButton() const { return dateButton_; } // the line's; null with the section
+    QLabel *filterLabel() const { return filterLabel_; }    // the line's; null with the section
+    QPushButton *clearDateButton() const;                   // "Nadiifi" or "Nadiifi taariikhda"
+    ReportFilters *filters() const { return filters_; }     // the section; null with the line
+    QProgressBar *progressBar() const { return progress_; }
+    CollectionPanel *errorPanel() const { return errorPanel_; }
+    FormNotice *errorNotice() const { return errorNotice_; }
+    QPushButton *retryButton() const { return retry_; }
+    BusinessEmptyState *notLoadedState() const { return notLoaded_; }
+    BusinessEmptyState *emptyState() const;
+    GenericListReportView *listView() const { return list_; } // null on a page without records
+    QWidget *sections() const { return sections_; }
+    // Whether the figures are shown (else the not-loaded state).
+    bool showsData() const;
+
+protected:
+    explicit ReportPage(Params params, QWidget *parent = nullptr);
+    // The list reports' frame: the range line, all time at first, reading ReportProvider.
+    static Params listReportParams(QString title);
+    // The range to send (none: all time).
+    std::optional<ReportRange> rangeToSend() const;
+    // A pass that sends nothing (no holder, no token).
+    static QCoro::Task<std::optional<QString>> nothingToLoad();
+
+    // One load of the page's report: the outcome of the page's own request.
+    virtual QCoro::Task<std::optional<QString>> pass() = 0;
+    // Whether a load may start (by default always: a holder without a token says so itself).
+    virtual bool canLoad() const { return true; }
+    // Whether figures are held; without, the not-loaded state shows in their place.
+    virtual bool hasData() const { return true; }
+    // The range the held figures were loaded for (none: all time or not known); a page opened over
+    // held figures takes it, so that its filters describe them.
+    virtual std::optional<ReportRange> heldRange() const { return std::nullopt; }
+    // Fills the sections and the records from what is held, as the load's state allows.
+    virtual void redrawData() = 0;
+    // The empty text shown when there is no record and no load runs; none: no empty state.
+    virtual std::optional<QString> emptyText() const;
+    // On the first show, after the branch is settled and before the first redraw.
+    virtual void prepareFirstShow() {}
+    // Right after the first show has been drawn: by default, a load unless figures are held.
+    virtual void startReads();
+    // The retry buttons: by default, a load.
+    virtual void retry() { fetchData(); }
+
+    // The page's records, painted under the headers and the sections; call before `ready`.
+    void setRecords(RecordListModelBase *model) { model_ = model; }
+    // The page is made (the last step of its constructor): the frame draws it from now on.
+    void ready();
+    // Redraws the whole page from its state and the holders'.
+    void redraw();
+    // Headers above the sections (a search panel, a summary); the frame takes them over.
+    void addHeader(QWidget *header);
+    void addFilterControl(QWidget *control);
+    // The filter section's search field, first in the section; the frame takes it over.
+    void setSearchField(QWidget *field);
+    // A row after the records (a "load more" button); call before `ready`.
+    void setTrailer(QWidget *trailer) { trailer_ = trailer; }
+    // For the owner with a token, the branches of the drop-down (not awaited).
+    void readBranches();
+    // The running load was sent for filters that are gone: its outcome is dropped.
+    void forgetLoad() { load_.forget(); }
+    // As fetchData, and waits until the load it started ends.
+    QCoro::Task<> loadAndWait() { return load_.runAndWait(); }
+    // Removes the page's sections; then add the new ones with addSection.
+    void clearSections();
+    void addSection(QWidget *section);
+    void presetDateRange(std::optional<DateRange> range) { dateRange_ = range; }
+    void presetBranch(std::optional<qint64> branch) { branch_ = branch; }
+    ReportProvider *reports() const;
+
+    void showEvent(QShowEvent *event) override;
+
+    Watched<AuthProvider> auth_;
+    Watched<BranchProvider> branches_;
+    PageScope scope_;
+
+private:
+    QCoro::Task<> pickDates();
+    void showFilters();
+    void showStates();
+    void retranslate();
+
+    Params params_;
+    std::optional<DateRange> dateRange_;
+    std::optional<qint64> branch_;
+    bool started_ = false;
+    bool built_ = false;
+    Watched<ReportProvider> reports_;
+    QPointer<ReportProvider> seenReports_;
+    PageAppBar *appBar_;
+    QToolButton *dateButton_ = nullptr;
+    QToolButton *refreshButton_ = nullptr;
+    QLabel *filterLabel_ = nullptr;
+    QPushButton *clearDate_ = nullptr;
+    ReportFilters *filters_ = nullptr;
+    QProgressBar *progress_;
+    CollectionPanel *errorPanel_;
+    FormNotice *errorNotice_;
+    QPushButton *retry_;
+    QStackedWidget *stack_;
+    BusinessEmptyState *notLoaded_;
+    RecordListModelBase *model_ = nullptr;
+    QWidget *trailer_ = nullptr;
+    QWidget *figures_;
+    QVBoxLayout *figuresLayout_;
+    QWidget *headers_;
+    QVBoxLayout *headersLayout_;
+    QWidget *sections_;
+    QVBoxLayout *sectionsLayout_;
+    GenericListReportView *list_ = nullptr;
+    BusinessEmptyState *empty_ = nullptr; // without records
+    ReportLoad load_;
+};
+
+// A titled group of label-and-value lines (a ReportSection).
+QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,
+                       const QList<QWidget *> &lines);
