@@ -219,6 +219,32 @@ private slots:
         QCOMPARE(page->notLoadedState()->isVisible(), false);
     }
 
+    // The payroll tab asked the salary report of a holder that a session notice replaces before the
+    // answer: the month is read again from the new holder and its figures show, not "no report".
+    void payrollReadsAReplacedHolderAgain() {
+        Frame frame;
+        auto *page = frame.open<PayrollScreen>(PageCatalogue::make(pages::Payroll{}));
+        QVERIFY(page);
+        QTRY_VERIFY(!frame.fx.registry->read<ReportProvider>()->isLoading() &&
+                    frame.reads("/fixed-salary").size() == 1);
+        frame.fx.settle();
+        auto gate = std::make_shared<fake::AnswerGate>();
+        frame.fx.service.once("GET", "/fixed-salary", Response::json(200, salaryReport("111")).heldBy(gate));
+        frame.fx.service.on("GET", "/fixed-salary", Response::json(200, salaryReport("333")));
+        page->setMonth(QDate(2025, 1, 1));
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        ReportProvider *before = frame.fx.registry->read<ReportProvider>();
+        frame.fx.auth->updateUser(frame.fx.auth->user());
+        QTRY_VERIFY(frame.fx.registry->read<ReportProvider>() != before);
+        gate->release();
+        QTRY_COMPARE(frame.reads("/fixed-salary").size(), 3);
+        QTRY_VERIFY(page->shownReport().has_value());
+        QCOMPARE(frame.reads("/fixed-salary").last().query.queryItemValue("start_date"),
+                 QString("2025-01-01"));
+        QCOMPARE(page->shownReport()->totalPaid, QString("333"));
+        QVERIFY(page->reportState()->isHidden());
+    }
+
     // The statement pages' frame: a failure is a notice in a panel with its retry, the empty state a
     // bar-chart empty state.
     void theFramesParts() {

@@ -278,8 +278,13 @@ QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branc
     // answer replaces it.
     if (generation != reportGeneration_)
         co_return;
-    reportBusy_ = false;
     ReportProvider *now = reports_;
+    if (now && now != reports) {
+        // The holder was made anew meanwhile (a session notice): the month is read from the new one.
+        scope_.launch(loadReport(month_, branch_));
+        co_return;
+    }
+    reportBusy_ = false;
     if (now != reports || failure || !reports->fixedSalaryReport()) {
         reportError_ = failure.value_or(QStringLiteral("Lama helin warbixinta."));
     } else {
