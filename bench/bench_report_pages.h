@@ -17,6 +17,7 @@
 #include "pages/home/dashboard_page.h"
 #include "pages/reports/report_page.h"
 #include "shell/my_app.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
@@ -30,6 +31,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScrollBar>
+#include <QTest>
 #include <QStringList>
 #include <QStringListModel>
 #include <QUrl>

@@ -10,6 +10,7 @@
 #include "pages/reports/finance_statement_screens.h"
 #include "seeded_ledger.h"
 
+#include <QComboBox>
 #include <QDateTime>
 
 namespace {

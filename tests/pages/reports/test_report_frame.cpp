@@ -88,8 +88,7 @@ private slots:
         Frame frame;
         auto *page = frame.open<PayrollScreen>(PageCatalogue::make(pages::Payroll{}));
         QVERIFY(page);
-        QTRY_VERIFY(!frame.fx.registry->read<ReportProvider>()->isLoading() &&
-                    frame.reads("/fixed-salary").size() == 1);
+        QTRY_VERIFY(!page->isReportLoading() && frame.reads("/fixed-salary").size() == 1);
         frame.fx.settle();
         fake::FakeService &service = frame.fx.service;
         auto older = std::make_shared<fake::AnswerGate>();
@@ -108,7 +107,9 @@ private slots:
         older->release();
         QTest::qWait(50);
         newer->release();
-        QTRY_VERIFY(!frame.fx.registry->read<ReportProvider>()->isLoading());
+        // The tab's own newest load, not the shared holder's flag: January's end may clear that one
+        // while February's answer is still on its way.
+        QTRY_VERIFY(!page->isReportLoading());
         QTest::qWait(50);
         frame.fx.settle();
         QCOMPARE(frame.reads("/fixed-salary").last().query.queryItemValue("start_date"),
@@ -225,8 +226,7 @@ private slots:
         Frame frame;
         auto *page = frame.open<PayrollScreen>(PageCatalogue::make(pages::Payroll{}));
         QVERIFY(page);
-        QTRY_VERIFY(!frame.fx.registry->read<ReportProvider>()->isLoading() &&
-                    frame.reads("/fixed-salary").size() == 1);
+        QTRY_VERIFY(!page->isReportLoading() && frame.reads("/fixed-salary").size() == 1);
         frame.fx.settle();
         auto gate = std::make_shared<fake::AnswerGate>();
         frame.fx.service.once("GET", "/fixed-salary", Response::json(200, salaryReport("111")).heldBy(gate));

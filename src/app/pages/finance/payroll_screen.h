@@ -63,6 +63,8 @@ public:
     QLabel *reportCount() const { return reportCount_; }
     // The paid-salaries report shown, when one is held for the month and branch on screen.
     const std::optional<PaidSalariesReport> &shownReport() const { return report_; }
+    // Whether the report tab's newest load still runs (the page's own, not the shared holder's flag).
+    bool isReportLoading() const { return reportBusy_; }
 
     // Reloads both tabs for the month and branch on screen.
     void loadData();
