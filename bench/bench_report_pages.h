@@ -124,13 +124,17 @@ public:
         if (!login)
             return false;
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-        return waitFor([&] { return demoFiguresShown(app_.get()); });
+        if (!waitFor([&] { return demoFiguresShown(app_.get()); }))
+            return false;
+        // Found while the home shows: once a report is pushed over it, the home is hidden.
+        navigator_ = Navigator::of(shownPage<DashboardPage>(app_.get()));
+        return navigator_ != nullptr;
     }
     QString token() { return app_->registry().read<AuthProvider>()->token().value_or(QString()); }
     std::optional<qint64> selectedBranch() {
         return app_->registry().read<AuthProvider>()->selectedBranchId();
     }
-    Navigator *navigator() { return Navigator::of(shownPage<DashboardPage>(app_.get())); }
+    Navigator *navigator() { return navigator_; }
 
     // The page pushed, `ready` awaited (its first load ended with its rows), laid out and painted.
     bool open(ReportPage *page, const std::function<bool()> &ready) {
@@ -154,6 +158,7 @@ private:
     fake::FakeService service_;
     std::unique_ptr<fake::SeededService> demo_;
     std::unique_ptr<MyApp> app_;
+    Navigator *navigator_ = nullptr;
 };
 
 // The plain side: the bare request and parse, then the titles of the rows in a plain list view.
