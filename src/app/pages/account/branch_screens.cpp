@@ -14,6 +14,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/catalogue_record_card.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,16 +147,13 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
         add_->setAccessibleName(addText);
         redraw();
     });
+    onFirstShow(this, [this] { scope_.launch(reload()); });
 }
 
 void BranchListScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     add_->place();
     add_->raise();
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(reload()); });
 }
 
 void BranchListScreen::keyPressEvent(QKeyEvent *event) {

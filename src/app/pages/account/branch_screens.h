@@ -73,7 +73,6 @@ private:
     FloatingActionButton *add_;
     QList<CatalogueRecordCard *> cards_;
     bool refreshing_ = false;
-    bool started_ = false;
     PageScope scope_; // last: the page's awaits end before its parts go
 };
 

@@ -14,6 +14,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/detail_page_frame.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
@@ -37,7 +38,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -321,6 +321,14 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
         rebuildOrders();
         refresh();
     });
+    onFirstShow(
+        this, [this] { scope_.launch(loadAllData()); },
+        [this] {
+            // The holder keeps one statement for every customer: another customer's is never shown here.
+            if (CustomerProvider *provider = customers_)
+                provider->clearStatement();
+            refresh();
+        });
 }
 
 QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &text, const char *name) {
@@ -350,18 +358,6 @@ std::optional<CustomerStatement> CustomerDetailScreen::statement() const {
 
 OpeningDebtFigures CustomerDetailScreen::figures() const {
     return OpeningDebtFigures::of(customer_, statement());
-}
-
-void CustomerDetailScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // The holder keeps one statement for every customer: another customer's is never shown here.
-    if (CustomerProvider *provider = customers_)
-        provider->clearStatement();
-    refresh();
-    QTimer::singleShot(0, this, [this] { scope_.launch(loadAllData()); });
 }
 
 QCoro::Task<> CustomerDetailScreen::loadAllData() {

@@ -75,9 +75,6 @@ public:
     void openMeasurements();
     void openNewOrder();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QCoro::Task<> fetchCustomerOrders();
     QCoro::Task<> runNewOrder();
@@ -90,7 +87,6 @@ private:
 
     Customer customer_;
     bool loading_ = true;
-    bool started_ = false;
     bool ordersFailed_ = false;
     quint64 loadGeneration_ = 0;
     QList<OrderGroup> orders_;

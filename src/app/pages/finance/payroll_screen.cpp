@@ -15,6 +15,7 @@
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/combo_wheel.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -26,11 +27,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QList>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -194,6 +193,15 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     branches_ = watch<BranchProvider>(this, [this] { refreshPage(); });
     auth_ = watch<AuthProvider>(this, [this] { refreshPage(); });
     kit::bindTheme(this, [this] { refreshPage(); });
+    onFirstShow(this, [this] {
+        loadData();
+        if (!signedIn())
+            return;
+        if (BranchProvider *branches = branches_; branches && signedInUser(auth_).isOwner())
+            scope_.launch(branches->fetchBranches());
+        if (FinanceProvider *finance = finance_)
+            scope_.launch(finance->fetchAccounts(std::nullopt));
+    });
 }
 
 PayrollScreen::~PayrollScreen() = default;
@@ -201,25 +209,6 @@ PayrollScreen::~PayrollScreen() = default;
 bool PayrollScreen::signedIn() const {
     const AuthProvider *auth = auth_;
     return auth && auth->isSignedIn();
-}
-
-void PayrollScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<PayrollScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->loadData();
-        if (!self->signedIn())
-            return;
-        if (BranchProvider *branches = self->branches_; branches && signedInUser(self->auth_).isOwner())
-            self->scope_.launch(branches->fetchBranches());
-        if (FinanceProvider *finance = self->finance_)
-            self->scope_.launch(finance->fetchAccounts(std::nullopt));
-    });
 }
 
 void PayrollScreen::keyPressEvent(QKeyEvent *event) {

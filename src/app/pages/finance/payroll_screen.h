@@ -72,7 +72,6 @@ public:
     QCoro::Task<> payRow(SalaryStatusRow row);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -97,7 +96,6 @@ private:
     bool reportBusy_ = false;
     std::optional<QString> reportError_;
     std::optional<PaidSalariesReport> report_;
-    bool started_ = false;
     bool dialogOpen_ = false;
     bool fillingBranches_ = false;
 

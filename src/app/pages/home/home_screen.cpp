@@ -6,6 +6,7 @@
 #include "pages/home/dashboard_page.h"
 #include "pages/home/main_drawer.h"
 #include "pages/home/tutorial_invitation.h"
+#include "ui/kit/first_show.h"
 #include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,15 @@ HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
     });
     figures_ = watch<DashboardProvider>(this, {});
     updateFrame();
+    // The first load once the first frame is up; then, each time the page is made, the invitation
+    // to the tutorials.
+    onFirstShow(
+        this,
+        [this] {
+            if (isVisible())
+                showTutorialInvitation(this);
+        },
+        [this] { scheduleLoad(); });
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -73,19 +83,6 @@ HomeScreen::~HomeScreen() = default;
 Navigator *HomeScreen::contentNavigator() const { return navigator_; }
 DashboardPage *HomeScreen::dashboardPage() const { return dashboard_; }
 MainDrawer *HomeScreen::permanentDrawer() const { return drawer_; }
-
-void HomeScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (!started_) {
-        started_ = true;
-        scheduleLoad(); // the first load, once the first frame is up
-        // Then, each time the page is made, the invitation to the tutorials.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                showTutorialInvitation(this);
-        });
-    }
-}
 
 void HomeScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);

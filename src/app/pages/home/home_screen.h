@@ -42,7 +42,6 @@ public:
     MainDrawer *permanentDrawer() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -62,5 +61,4 @@ private:
     bool wide_ = false;
     bool frameKnown_ = false;
     bool loadScheduled_ = false;
-    bool started_ = false;
 };

@@ -17,6 +17,7 @@
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/detail_page_frame.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_page_shell.h"
@@ -29,10 +30,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
-#include <QShowEvent>
 #include <QTextBoundaryFinder>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -383,6 +381,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
         redraw();
     });
     redraw();
+    onFirstShow(this, [this] { scope_.launch(loadData()); });
 }
 
 Supplier SupplierDetailScreen::shown() const {
@@ -391,14 +390,6 @@ Supplier SupplierDetailScreen::shown() const {
             if (held.id == supplier_.id)
                 return held;
     return supplier_;
-}
-
-void SupplierDetailScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(loadData()); });
 }
 
 void SupplierDetailScreen::redraw() {

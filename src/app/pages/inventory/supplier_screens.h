@@ -116,9 +116,6 @@ public:
     QCoro::Task<> loadData();
     QCoro::Task<> pay();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void redraw();
 
@@ -133,7 +130,6 @@ private:
     QWidget *rows_;
     QVBoxLayout *rowsLayout_;
     PageScope scope_;
-    bool started_ = false;
     bool loadingFlag_ = true;
     bool loaded_ = false;
 };

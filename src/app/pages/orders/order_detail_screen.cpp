@@ -21,6 +21,7 @@
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -205,21 +205,17 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
         refresh();
         rebuildDetails();
     });
+    // The signed-in role is known once the page sits in its frame; the order is read again once
+    // the page has been drawn.
+    onFirstShow(
+        this, [this] { scope_.launch(refreshOrder()); },
+        [this] {
+            refresh();
+            rebuildDetails();
+        });
 }
 
 OrderDetailScreen::~OrderDetailScreen() = default;
-
-void OrderDetailScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // The signed-in role is known once the page sits in its frame.
-    refresh();
-    rebuildDetails();
-    // The order is read again once the page has been drawn.
-    QTimer::singleShot(0, this, [this] { scope_.launch(refreshOrder()); });
-}
 
 AuthProvider *OrderDetailScreen::auth() const {
     Registry *registry = Registry::of(this);

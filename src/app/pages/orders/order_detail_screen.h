@@ -92,9 +92,6 @@ public:
     QCoro::Task<AccountPaymentEnd> payFromDialog(AccountPayment payment);
     QCoro::Task<> processCreditDelivery(QDate promisedDate, QString note);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     AuthProvider *auth() const;
     bool beginOperation();
@@ -116,7 +113,6 @@ private:
     OrderGroup currentOrder_;
     quint64 readGeneration_ = 0; // counts the page's reads and operations up
     bool loading_ = false;
-    bool started_ = false;
     bool closing_ = false;
 
     TabController *tabs_;

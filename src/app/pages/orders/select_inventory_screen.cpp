@@ -10,6 +10,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -243,6 +244,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
         kit::styleLabel(empty_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     });
     rebuildRows();
+    onFirstShow(this, {}, [this] { fetchInventory(true); });
 }
 
 SelectInventoryScreen::~SelectInventoryScreen() {
@@ -251,14 +253,6 @@ SelectInventoryScreen::~SelectInventoryScreen() {
 }
 
 bool SelectInventoryScreen::hasPendingSearch() const { return debounce_->isActive(); }
-
-void SelectInventoryScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    fetchInventory(true);
-}
 
 void SelectInventoryScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
@@ -404,7 +398,7 @@ void SelectInventoryScreen::scheduleFillCheck() {
     fillCheckScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         fillCheckScheduled_ = false;
-        if (started_)
+        if (list_.generation() > 0) // the first load has begun
             loadMoreIfNearEnd();
     });
 }

@@ -101,7 +101,6 @@ public:
     void submit();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -121,7 +120,6 @@ private:
     QList<qint64> quantityOrder_;
     QString query_;
     bool wasLoading_ = false;
-    bool started_ = false;
     bool fillCheckScheduled_ = false;
 
     TextController *searchText_;

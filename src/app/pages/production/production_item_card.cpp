@@ -12,6 +12,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/combo_wheel.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/network_image.h"
@@ -110,6 +111,11 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     if (!detailsOnly_)
         buildProduction(layout);
     kit::bindTheme(this, [this] { refresh(); });
+    onFirstShow(this, {}, [this] {
+        refresh();
+        if (!detailsOnly_)
+            scope_.launch(loadHistory());
+    });
 }
 
 ProductionItemCard::~ProductionItemCard() = default;
@@ -122,16 +128,6 @@ AuthProvider *ProductionItemCard::auth() const {
 bool ProductionItemCard::signedIn() const {
     AuthProvider *session = auth();
     return session && session->isSignedIn();
-}
-
-void ProductionItemCard::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    refresh();
-    if (!detailsOnly_)
-        scope_.launch(loadHistory());
 }
 
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {

@@ -76,9 +76,6 @@ public:
     // Opens the manager's dialog (only with a token); what the "manage" button does.
     void showActionDialog();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     friend class ProductionManageDialog;
 
@@ -98,7 +95,6 @@ private:
     qint64 branchId_;
     bool detailsOnly_;
     int running_ = 0;
-    bool started_ = false;
     QList<ProductionHistoryRow> history_;
     std::unique_ptr<ProductionService> productionService_;
 

@@ -8,6 +8,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
@@ -21,8 +22,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -149,6 +148,8 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
     archiveRow(loadMore_, list_, 8, 24);
 
     kit::bindTheme(this, [this] { refresh(); });
+    // After the first frame, when the page is still there.
+    onFirstShow(this, [this] { scope_.launch(load(false)); });
 }
 
 void ReceiptArchiveScreen::clearEntries() {
@@ -167,15 +168,6 @@ void ReceiptArchiveScreen::appendEntries(const QList<ReceiptArchiveEntry> &more)
 QWidget *ReceiptArchiveScreen::tile(int shownIndex) const {
     QWidget *row = list_->itemWidget(shownIndex);
     return row ? row->findChild<QAbstractButton *>(QStringLiteral("receiptArchiveTile")) : nullptr;
-}
-
-void ReceiptArchiveScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // After the first frame, when the page is still there.
-    QTimer::singleShot(0, this, [this] { scope_.launch(load(false)); });
 }
 
 QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {

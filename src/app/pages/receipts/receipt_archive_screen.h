@@ -52,9 +52,6 @@ public:
     // Opens the preview of the shown entry at `shownIndex`.
     void openEntry(int shownIndex);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
     void clearEntries();
@@ -69,7 +66,6 @@ private:
     int currentPage_ = 0;
     int lastPage_ = 1;
     std::optional<QString> error_;
-    bool started_ = false;
 
     PageAppBar *bar_;
     QToolButton *refresh_;
