@@ -5,13 +5,13 @@
 #include "data/production/production_provider.h"
 #include "pages/production/production_item_card.h"
 #include "pages/production/staff_picker.h"
+#include "ui/lists/record_list_view.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/media/network_image.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -250,9 +250,9 @@ private slots:
         QVERIFY(picker->height() >= fx.navigator->height() * 3 / 4 - 1);
         fx.grab("production_picker_so");
         const QString chosen = json::text(picker->staff().at(2).map, "full_name");
-        QListWidgetItem *row = picker->list()->item(2);
-        QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {},
-                          picker->list()->visualItemRect(row).center());
+        RecordListView *list = picker->shell()->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(picker->model()->index(2)).center());
         QVERIFY(QTest::qWaitFor([&] { return dialog->workerId().has_value(); }));
         QCOMPARE(dialog->workerButton()->text(), chosen);
         QVERIFY(dialog->assignButton()->isEnabled());

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
+#include "ui/lists/record_list_view.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -465,9 +465,9 @@ private slots:
             auto *picker = qobject_cast<StaffPicker *>(fx->navigator->topPage());
             QVERIFY(picker);
             QVERIFY(QTest::qWaitFor([picker] { return !picker->isLoading(); }));
-            QVERIFY(picker->list()->count() > 0);
-            QListWidget *list = picker->list();
-            const QPoint first = list->visualItemRect(list->item(0)).center();
+            QVERIFY(picker->model()->rowCount() > 0);
+            RecordListView *list = picker->shell()->view();
+            const QPoint first = list->visualRect(picker->model()->index(0)).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
             QVERIFY(QTest::qWaitFor([page] { return page->workerId().has_value(); }));
             fx->settle();

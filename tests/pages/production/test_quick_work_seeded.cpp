@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
+#include "ui/lists/record_list_view.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/navigation/navigator.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 using fake::Json;
@@ -53,10 +53,11 @@ class TestQuickWorkSeeded : public QObject {
         fx->settle();
         auto *picker = qobject_cast<StaffPicker *>(fx->navigator->topPage());
         if (!picker || !QTest::qWaitFor([picker] { return !picker->isLoading(); }) ||
-            picker->list()->count() == 0)
+            picker->model()->rowCount() == 0)
             return false;
-        QListWidget *list = picker->list();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        RecordListView *list = picker->shell()->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(picker->model()->index(0)).center());
         const bool chosen = QTest::qWaitFor([page] { return page->workerId().has_value(); });
         fx->settle();
         return chosen;

@@ -6,9 +6,11 @@
 #include "data/finance/wallet_service.h"
 #include "pages/production/staff_picker.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
+#include "ui/lists/record_list_view.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
 
 using fake::Json;
@@ -71,7 +73,7 @@ private slots:
         PickerFrame frame(fx);
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(frame.picker()->staff().size(), 15);
-        QVERIFY(frame.picker()->loadMoreButton()->isVisible());
+        QVERIFY(frame.picker()->shell()->footerButton()->isVisible());
         const int before = frame.reads();
         QLineEdit *edit = frame.picker()->searchField()->lineEdit();
         QTest::keyClicks(edit, "Mar");
@@ -116,14 +118,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(frame.picker()->staff().size(), 2);
         QCOMPARE(frame.picker()->lastPage(), 2);
-        QVERIFY(frame.picker()->loadMoreButton()->isVisible());
-        frame.picker()->loadMoreButton()->click();
-        frame.picker()->loadMoreButton()->click();
+        QVERIFY(frame.picker()->shell()->footerButton()->isVisible());
+        frame.picker()->shell()->footerButton()->click();
+        frame.picker()->shell()->footerButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(frame.reads(), 2);
         QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("page"), QString("2"));
         QCOMPARE(frame.picker()->staff().size(), 3);
-        QVERIFY(!frame.picker()->loadMoreButton()->isVisible());
+        QVERIFY(!frame.picker()->shell()->footerButton()->isVisible());
     }
 
     // Retry after a failed first page loads afresh; after a failed later page it asks for that page
@@ -134,20 +136,26 @@ private slots:
         PickerFrame frame(fx);
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QVERIFY(frame.picker()->error());
-        QVERIFY(frame.picker()->retryButton()->isVisible());
-        QVERIFY(frame.picker()->list()->isVisible());
+        // With no staff listed the failure stands in the list's place, never "Shaqaale lama helin.".
+        ListPageShell *shell = frame.picker()->shell();
+        QVERIFY(shell->errorState()->isVisible());
+        QVERIFY(!shell->emptyState()->isVisible());
+        QVERIFY(shell->errorState()->actionButton()->isVisible());
+        QCOMPARE(shell->errorState()->actionButton()->text(), QStringLiteral("Dib u tijaabi"));
         fx.grab("staff_picker_error_so");
-        frame.picker()->retryButton()->click();
+        shell->errorState()->actionButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(frame.picker()->staff().size(), 15);
         QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("page"), QString("1"));
 
         fx.service.once("GET", "/wallet/balances", Response::json(500, Json{{"message", "Server Error"}}));
-        frame.picker()->loadMoreButton()->click();
+        frame.picker()->shell()->footerButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QVERIFY(frame.picker()->error());
         QCOMPARE(frame.picker()->staff().size(), 15);
-        frame.picker()->retryButton()->click();
+        QVERIFY(shell->footerError()->isVisible());
+        QCOMPARE(shell->footerButton()->text(), QStringLiteral("Dib u tijaabi"));
+        shell->footerButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("page"), QString("2"));
         QCOMPARE(frame.picker()->staff().size(), 30);
@@ -176,8 +184,10 @@ private slots:
         testing::AppFixture fx({700, 800});
         PickerFrame frame(fx);
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
-        QListWidget *list = frame.picker()->list();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        RecordListView *list = frame.picker()->shell()->view();
+        QCOMPARE(frame.picker()->model()->cardAt(0).title, frame.picker()->staff().first().fullName);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(frame.picker()->model()->index(0)).center());
         QVERIFY(QTest::qWaitFor([&] { return frame.result->has_value(); }));
         QVERIFY(frame.result->value());
         QCOMPARE(json::text(frame.result->value().value(), "id"), QString("701"));

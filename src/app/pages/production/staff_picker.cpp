@@ -5,17 +5,14 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QSet>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,96 +48,74 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
       }) {
     setObjectName(QStringLiteral("staffPicker"));
     staff_.describeFailuresWith(staffPickerFailure);
-    connect(&staff_, &PagedListBase::changed, this, &StaffPicker::refresh);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 16);
-    layout->setSpacing(10);
+    // The sheet opens loading: the first page is asked for once it has been laid out.
+    staff_.prepare();
+    model_ = new RecordListModel<StaffMember>([this](const StaffMember &member) { return cardOf(member); },
+                                              this);
+    model_->setLineCount([](const StaffMember &) { return 1; });
 
-    auto *header = new QHBoxLayout;
-    title_ = kit::plainLabel(this);
-    title_->setObjectName(QStringLiteral("staffPickerTitle"));
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Dooro Shaqaale");
+    params.searchLabel = QStringLiteral("Raadi shaqaale");
+    params.emptyText = QStringLiteral("Shaqaale lama helin.");
+    params.emptyIcon = kitIcon(KitIcon::person);
+    params.searchDelayMs = searchDelayMs;
+    params.loadMoreLabel = QStringLiteral("Soo rar kuwo kale");
+    params.loadMoreOnScroll = false;
+    params.onOpen = [this](int row) { choose(row); };
+    shell_ = new ListPageShell(std::move(params), model_, this);
     close_ = kit::iconButton(kitIcon(KitIcon::close), QString(), this);
     close_->setObjectName(QStringLiteral("staffPickerClose"));
-    header->addWidget(title_, 1);
-    header->addWidget(close_);
-    layout->addLayout(header);
+    PageAppBar::Params bar = shell_->appBar()->params();
+    bar.actions = {shell_->refreshButton(), close_};
+    bar.showBack = false;
+    shell_->appBar()->setParams(bar);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
 
-    AppTextField::Params searchParams;
-    searchParams.decoration.prefixIcon = kitIcon(KitIcon::search);
-    search_ = new AppTextField(searchParams, this);
-    search_->setObjectName(QStringLiteral("staffPickerSearch"));
-    layout->addWidget(search_);
-
-    errorRow_ = new QWidget(this);
-    auto *errorLayout = new QHBoxLayout(errorRow_);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorText_ = kit::wrappedLabel(errorRow_, "staffPickerError");
-    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorRow_);
-    retry_->setObjectName(QStringLiteral("staffPickerRetry"));
-    errorLayout->addWidget(errorText_, 1);
-    errorLayout->addWidget(retry_);
-    layout->addWidget(errorRow_);
-
-    spinner_ = new AppLoading(28, this);
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("staffPickerList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setWordWrap(true);
-    kit::styleScrollBars(list_);
-    empty_ = kit::plainLabel(this);
-    empty_->setObjectName(QStringLiteral("staffPickerEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    moreSpinner_ = new AppLoading(18, this);
-    loadMore_ = kit::outlinedButton(QString(), {}, this);
-    loadMore_->setObjectName(QStringLiteral("staffPickerLoadMore"));
-    layout->addWidget(spinner_, 1);
-    layout->addWidget(list_, 1);
-    layout->addWidget(empty_, 1);
-    layout->addWidget(moreSpinner_);
-    layout->addWidget(loadMore_, 0, Qt::AlignHCenter);
+    ListPageShell::Loads loads;
+    loads.reload = [this](QString) { return staff_.reload(PagedListBase::Reload::ClearRows); };
+    loads.loadMore = [this] { return staff_.loadMore(); };
+    // The rows of the old search go at once; the new one is sent after the pause.
+    loads.prepare = [this](const QString &) {
+        staff_.clear();
+        staff_.prepare();
+    };
+    bindOwnList(shell_, model_, &staff_, std::move(loads));
 
     connect(close_, &QToolButton::clicked, this, [this] { emit dismissed(); });
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { choose(list_->row(item)); });
-    connect(list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { choose(list_->row(item)); });
-    connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this] { searchChanged(); });
-    connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        debounce_.stop();
-        load();
+    kit::bindTheme(this, [this] {
+        close_->setToolTip(appText(this, QStringLiteral("Xir")));
+        close_->setAccessibleName(close_->toolTip());
+        model_->refreshCards();
     });
-    // After a failed first page the list loads afresh; after a later one it asks for that page again.
-    connect(retry_, &QPushButton::clicked, this, [this] { load(true); });
-    connect(loadMore_, &QPushButton::clicked, this, [this] { load(true); });
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(searchDelayMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] { load(); });
-
-    kit::bindTheme(this, [this] { refresh(); });
 
     if (auth_) {
         session_ = auth_->sessionIdentity();
         selectedBranchId_ = auth_->selectedBranchId();
         connect(auth_, &AuthProvider::changed, this, [this] { scopeChanged(); });
     }
-    load();
 }
 
+// The list goes before the shell (a child widget): the running load is dropped here.
 StaffPicker::~StaffPicker() { stopRunning(); }
+
+AppTextField *StaffPicker::searchField() const { return shell_->searchField(); }
 
 int StaffPicker::currentPage() const { return staff_.firstPageLoaded() ? staff_.nextPage() - 1 : 0; }
 
-void StaffPicker::stopRunning() {
-    debounce_.stop();
-    staff_.cancel();
+RecordCard StaffPicker::cardOf(const StaffMember &member) const {
+    RecordCard card;
+    card.title = member.fullName;
+    card.avatarIcon = kitIcon(KitIcon::person);
+    card.lines.append({QIcon(), appText(this, member.role)});
+    return card;
 }
 
-void StaffPicker::load(bool more) {
-    if (more)
-        scope_.launch(staff_.loadMore());
-    else
-        scope_.launch(staff_.reload(PagedListBase::Reload::ClearRows));
+void StaffPicker::stopRunning() {
+    shell_->cancelPendingSearch();
+    staff_.cancel();
 }
 
 QCoro::Task<Page<StaffMember>> StaffPicker::readPage(int page,
@@ -148,17 +123,9 @@ QCoro::Task<Page<StaffMember>> StaffPicker::readPage(int page,
     if (!auth_ || !auth_->isSignedIn())
         throw std::runtime_error("Bad state: Not authenticated");
     QCoro::Task<Page<StaffMember>> reading = wallet_.getStaffPickerPage(
-        auth_.data(), branchId_, std::move(cancellation), page, role_, search_->lineEdit()->text());
+        auth_.data(), branchId_, std::move(cancellation), page, role_, shell_->searchText());
     const Page<StaffMember> read = co_await scope_(std::move(reading));
     co_return read;
-}
-
-void StaffPicker::searchChanged() {
-    // The rows of the old search go at once; the new one is sent after the pause.
-    debounce_.stop();
-    staff_.clear();
-    staff_.prepare();
-    debounce_.start();
 }
 
 void StaffPicker::scopeChanged() {
@@ -178,44 +145,6 @@ void StaffPicker::choose(int row) {
     if (isLoading() || row < 0 || row >= staff.size())
         return;
     emit chosen(staff.at(row).map);
-}
-
-void StaffPicker::refresh() {
-    const ColorScheme &c = kit::colors(this);
-    title_->setText(appText(this, QStringLiteral("Dooro Shaqaale")));
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleLarge));
-    close_->setToolTip(appText(this, QStringLiteral("Xir")));
-    close_->setAccessibleName(close_->toolTip());
-    AppTextField::Params searchParams = search_->params();
-    searchParams.decoration.label = appText(this, QStringLiteral("Raadi shaqaale"));
-    search_->setParams(searchParams);
-
-    const std::optional<QString> &error = staff_.error();
-    const QList<StaffMember> &staff = staff_.items();
-    const bool loading = isLoading();
-    errorRow_->setVisible(error.has_value());
-    if (error)
-        errorText_->setText(appErrorText(this, *error));
-    kit::styleLabel(errorText_, c.error, kit::font(TextStyle::bodyMedium));
-    retry_->setText(appText(this, QStringLiteral("Dib u tijaabi")));
-
-    spinner_->setVisible(staff.isEmpty() && loading);
-    list_->setVisible(!spinner_->isVisibleTo(this) && (!staff.isEmpty() || error));
-    empty_->setVisible(!spinner_->isVisibleTo(this) && staff.isEmpty() && !error);
-    empty_->setText(appText(this, QStringLiteral("Shaqaale lama helin.")));
-    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-
-    list_->clear();
-    for (const StaffMember &member : staff) {
-        auto *item = new QListWidgetItem(member.fullName + u'\n' + appText(this, member.role), list_);
-        item->setIcon(kitIcon(KitIcon::person));
-        item->setSizeHint(QSize(0, 56));
-        if (loading)
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    }
-    moreSpinner_->setVisible(!staff.isEmpty() && loading);
-    loadMore_->setText(appText(this, QStringLiteral("Soo rar kuwo kale")));
-    loadMore_->setVisible(!loading && currentPage() > 0 && staff_.hasMore() && !error);
 }
 
 QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional<qint64> branchId,

@@ -7,10 +7,11 @@
 #include "data/finance/wallet_service.h"
 #include "data/production/production_history.h"
 #include "ui/kit/page_scope.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_model.h"
 
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -19,11 +20,7 @@
 #include <optional>
 
 class AuthProvider;
-class AppLoading;
 class AppTextField;
-class QLabel;
-class QListWidget;
-class QPushButton;
 class QToolButton;
 
 // Opens the staff picker as a bottom sheet (three quarters of the height) of the navigator holding
@@ -38,9 +35,11 @@ QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional
 QCoro::Task<std::optional<ProductionWorker>> pickProductionWorker(QWidget *context,
                                                                   std::optional<qint64> branchId, QString role);
 
-// The sheet's content: a paged list whose newest load wins (a load abandons the one before it, whose
-// late answer is dropped); a typed search empties the list at once and is sent 350 ms after the last
-// key. The rows are items of a plain list widget: a short list in a sheet.
+// The sheet's content: the list shell over a paged list of the sheet's own, whose newest load wins
+// (a load abandons the one before it, whose late answer is dropped); a typed search empties the list
+// at once and is sent 350 ms after the last key (Enter: at once). Further pages load only from the
+// footer's "Soo rar kuwo kale"; a failed load says so with its retry (in place of the list when no
+// row is held). A click on a row chooses it, not while a load runs.
 class StaffPicker : public QWidget {
     Q_OBJECT
 public:
@@ -57,12 +56,13 @@ public:
     int lastPage() const { return staff_.lastPage(); }
     quint64 generation() const { return staff_.generation(); }
 
-    AppTextField *searchField() const { return search_; }
-    QListWidget *list() const { return list_; }
-    QPushButton *loadMoreButton() const { return loadMore_; }
-    QPushButton *retryButton() const { return retry_; }
+    ListPageShell *shell() const { return shell_; }
+    RecordListModel<StaffMember> *model() const { return model_; }
+    AppTextField *searchField() const;
     QToolButton *closeButton() const { return close_; }
-    QLabel *emptyLabel() const { return empty_; }
+
+    // A member's card: the name, and the role under it.
+    RecordCard cardOf(const StaffMember &member) const;
 
 signals:
     // The sheet closes with this staff map.
@@ -71,12 +71,9 @@ signals:
     void dismissed();
 
 private:
-    void load(bool more = false);
     QCoro::Task<Page<StaffMember>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
-    void searchChanged();
     void scopeChanged();
     void stopRunning();
-    void refresh();
     void choose(int row);
 
     QPointer<AuthProvider> auth_;
@@ -84,21 +81,12 @@ private:
     QString role_;
     WalletService wallet_;
 
-    QTimer debounce_;
     QString session_; // the session's identity (its user and token) when the sheet opened
     std::optional<qint64> selectedBranchId_;
 
-    QLabel *title_;
     QToolButton *close_;
-    AppTextField *search_;
-    QWidget *errorRow_;
-    QLabel *errorText_;
-    QPushButton *retry_;
-    AppLoading *spinner_;
-    QListWidget *list_;
-    QLabel *empty_;
-    AppLoading *moreSpinner_;
-    QPushButton *loadMore_;
     PagedList<StaffMember> staff_;
+    RecordListModel<StaffMember> *model_;
+    ListPageShell *shell_;
     PageScope scope_;
 };

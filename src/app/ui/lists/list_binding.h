@@ -5,6 +5,7 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,39 @@ struct ListSource {
     std::function<void()> redrawn{};
 };
 
+// Shows `list` in `shell`: its rows go to `model`, its flags and error to the shell's state (`busy`:
+// other work the list waits for, shown as loading).
+template <typename T>
+void showPagedList(ListPageShell *shell, RecordListModel<T> *model, const PagedList<T> &list,
+                   bool busy = false) {
+    model->setRows(list.items());
+    ListPageShell::State state;
+    state.loading = list.isLoading() || busy;
+    state.loadingMore = list.isLoadingMore();
+    state.confirmed = list.firstPageLoaded();
+    state.hasMore = list.hasMore();
+    state.error = list.error().value_or(QString());
+    shell->setState(state);
+}
+
+// Binds a list that the page holds itself (a picker's list, read for the page alone and dropped
+// with it) in one call: on every change of `list` its rows go to `model` and its state to `shell`,
+// then `redrawn` runs; the shell's first showing, search, refresh, retry and next page go to
+// `loads` (see ListPageShell::bind). The page cancels its list itself when it closes: the list, a
+// member, goes before the shell, a child widget, so `loads.cancel` stays empty.
+template <typename T>
+void bindOwnList(ListPageShell *shell, RecordListModel<T> *model, PagedList<T> *list,
+                 ListPageShell::Loads loads, std::function<void()> redrawn = {}) {
+    auto redraw = [shell, model, list, redrawn = std::move(redrawn)] {
+        showPagedList(shell, model, *list);
+        if (redrawn)
+            redrawn();
+    };
+    QObject::connect(list, &PagedListBase::changed, shell, redraw);
+    shell->bind(std::move(loads));
+    redraw();
+}
+
 // Binds a list page in one call: the holder of the page's frame is watched; on every notice its
 // list's rows go to `model` and its loading, next-page, confirmed, further-page and error state to
 // `shell`; the shell's first showing loads page 1, and its search (with its delay), refresh (F5 and
@@ -58,15 +92,7 @@ Watched<Holder> bindList(QWidget *page, ListPageShell *shell, RecordListModel<T>
             model->setRows({});
             shell->setState({});
         } else {
-            const PagedList<T> &list = source.list(*current);
-            model->setRows(list.items());
-            ListPageShell::State state;
-            state.loading = list.isLoading() || (source.busy && source.busy(*current));
-            state.loadingMore = list.isLoadingMore();
-            state.confirmed = list.firstPageLoaded();
-            state.hasMore = list.hasMore();
-            state.error = list.error().value_or(QString());
-            shell->setState(state);
+            showPagedList(shell, model, source.list(*current), source.busy && source.busy(*current));
         }
         if (source.redrawn)
             source.redrawn();

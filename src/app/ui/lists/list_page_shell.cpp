@@ -265,6 +265,10 @@ void ListPageShell::buildSearch(QVBoxLayout *layout) {
     } else {
         searchLayout->setContentsMargins(16, 4, 16, 8);
     }
+    if (params_.header) {
+        searchLayout->addWidget(params_.header);
+        searchLayout->addSpacing(12);
+    }
     search_ = new AppTextField({}, searchRow);
     search_->setObjectName(QStringLiteral("listSearch"));
     AppTextField::Params field = search_->params();
@@ -611,7 +615,8 @@ void ListPageShell::scheduleFillCheck() {
 
 void ListPageShell::checkNearEnd(bool fromScroll) {
     // After a failure nothing loads until the user retries.
-    if (!view_ || !params_.onLoadMore || rowCount() == 0 || !state_.error.isEmpty())
+    if (!view_ || !params_.onLoadMore || !params_.loadMoreOnScroll || rowCount() == 0 ||
+        !state_.error.isEmpty())
         return;
     view_->layoutNow(); // rows just added must count before the distance to the end is measured
     const QScrollBar *bar = view_->verticalScrollBar();

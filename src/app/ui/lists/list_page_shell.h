@@ -79,6 +79,7 @@ class PageAppBar;
 //   after each change when the cards do not reach that far (a first page that does not fill the
 //   view), unless a load runs, no page is left, the first page is unconfirmed or an error is shown.
 //   While an error is shown nothing loads by itself, scrolled or not: only the retry loads again.
+//   A page that sets `loadMoreOnScroll` false loads the next page only from the footer's button.
 // - Footer (a page that gives `loadMoreLabel`): under the cards, while a next page loads, its
 //   spinner; else, after a failed load, the error and a button `retryLabel` (onRetry); else, while a
 //   further page exists, a button `loadMoreLabel` (onLoadMore). The error row above the list is then
@@ -128,6 +129,8 @@ public:
         bool searchWhileTyping = true;
         // Shown under the search field (filters of the list); the shell takes it over.
         QWidget *filters = nullptr;
+        // Shown above the search field (the page's heading and its actions); the shell takes it over.
+        QWidget *header = nullptr;
         // The text of the notice over unconfirmed rows.
         QString previousResultsNotice =
             QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.");
@@ -137,6 +140,9 @@ public:
         QString errorTitle = QStringLiteral("Xogta lama soo helin.");
         // Non-empty: the footer under the cards (see above) with this label on its button.
         QString loadMoreLabel{};
+        // False: the next page loads only from the footer's button (and its retry), never by a
+        // scroll or to fill the view.
+        bool loadMoreOnScroll = true;
         // How near the end of the list a scroll asks for the next page, in pixels.
         int loadMoreDistance = defaultLoadMoreDistance;
         // Cards of the model, or widgets of setWidgetRows().
