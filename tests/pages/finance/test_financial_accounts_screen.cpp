@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
@@ -223,7 +225,11 @@ private slots:
         }
         QCOMPARE(sent, QList<QByteArray>{body});
         QVERIFY(!screen);
-        QVERIFY(frame.shownNames().contains("Sanduuqa 2"));
+        // Listed; its card is built once scrolled into view.
+        const QList<FinancialAccount> listed = frame.page->shownAccounts();
+        QVERIFY(std::any_of(listed.cbegin(), listed.cend(), [](const FinancialAccount &account) {
+            return account.accountName == QStringLiteral("Sanduuqa 2");
+        }));
     }
 
     // A create that the service applied and then answered with a server error, or whose answer was

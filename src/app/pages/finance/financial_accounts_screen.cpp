@@ -17,25 +17,22 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
-#include <QAction>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,22 +93,8 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    appBar_ = new PageAppBar({}, this);
-    layout->addWidget(appBar_);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("accounts"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 16 + FloatingActionButton::buttonHeight + 16);
-    column->setSpacing(8);
-
-    // The header: the heading, the movements and refresh, the search.
+    // The header above the search: the heading and the movements.
     auto *header = new QWidget;
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
@@ -136,38 +119,22 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     });
     buttons->addWidget(withdraw_);
     buttons->addStretch(1);
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), header);
-    refresh_->setObjectName(QStringLiteral("accounts-refresh"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(reload()); });
-    buttons->addWidget(refresh_);
     headerColumn->addLayout(buttons);
-    search_ = new QLineEdit(header);
-    search_->setObjectName(QStringLiteral("accounts-search"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
-    search_->setMinimumHeight(44);
-    connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
-    headerColumn->addWidget(search_);
-    column->addWidget(new CollectionPanel(header, content));
 
-    loading_ = new AppLoading(28, content);
-    loading_->setObjectName(QStringLiteral("accounts-loading"));
-    column->addWidget(loading_, 0, Qt::AlignHCenter);
-    errorState_ = new BusinessEmptyState({}, content);
-    errorState_->setObjectName(QStringLiteral("accounts-error"));
-    column->addWidget(errorState_);
-    emptyState_ = new BusinessEmptyState({}, content);
-    emptyState_->setObjectName(QStringLiteral("accounts-empty"));
-    column->addWidget(emptyState_);
-    auto *cards = new QWidget(content);
-    cardsColumn_ = new QVBoxLayout(cards);
-    cardsColumn_->setContentsMargins(0, 0, 0, 0);
-    cardsColumn_->setSpacing(0);
-    column->addWidget(cards);
-    column->addWidget(new BelvantorFooter(content));
-    column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    // The accounts are filtered here as the user types: a search reads nothing again.
+    ListPageShell::Params params = ListPageShell::settingsDefaults();
+    params.title = QStringLiteral("Koontooyinka maaliyadda");
+    params.searchLabel.clear();
+    params.searchHint = QStringLiteral("Raadi koonto");
+    params.emptyIcon = kitIcon(KitIcon::wallet);
+    params.header = header;
+    params.onSearchEdited = [this](const QString &) { redraw(); };
+    shell_ = new ListPageShell(std::move(params), nullptr, this);
+    shell_->setObjectName(QStringLiteral("accounts"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(shell_);
 
     add_ = new FloatingActionButton(this);
     add_->setObjectName(QStringLiteral("accounts-add"));
@@ -180,28 +147,32 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     branches_ = watch<BranchProvider>(this, [this] { redraw(); });
     auth_ = watch<AuthProvider>(this, [this] { redraw(); });
     kit::bindTheme(this, [this] { redraw(); });
+    ListPageShell::Loads loads;
+    loads.reload = [this](QString) { return reload(); };
+    loads.searchReloads = false;
+    shell_->bind(std::move(loads));
 }
 
 void FinancialAccountsScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     add_->place();
     add_->raise();
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<FinancialAccountsScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->scope_.launch(self->reload());
-    });
 }
 
-void FinancialAccountsScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F5) {
-        scope_.launch(reload());
-        return;
-    }
-    QWidget::keyPressEvent(event);
+PageAppBar *FinancialAccountsScreen::appBar() const { return shell_->appBar(); }
+QToolButton *FinancialAccountsScreen::refreshButton() const { return shell_->refreshButton(); }
+QLineEdit *FinancialAccountsScreen::searchField() const { return shell_->searchField()->lineEdit(); }
+AppLoading *FinancialAccountsScreen::loadingIndicator() const { return shell_->loadingIndicator(); }
+BusinessEmptyState *FinancialAccountsScreen::errorState() const { return shell_->errorState(); }
+BusinessEmptyState *FinancialAccountsScreen::emptyState() const { return shell_->emptyState(); }
+
+QList<CollectionPanel *> FinancialAccountsScreen::cards() const {
+    QList<CollectionPanel *> built;
+    const LazyWidgetList *rows = shell_->rowList();
+    for (int index = 0; index < rows->itemCount(); ++index)
+        if (auto *panel = qobject_cast<CollectionPanel *>(rows->itemWidget(index)))
+            built.append(panel);
+    return built;
 }
 
 QCoro::Task<> FinancialAccountsScreen::reload() {
@@ -243,54 +214,34 @@ void FinancialAccountsScreen::redraw() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *auth = auth_;
     const bool owner = auth && auth->role() == Role::Owner;
-    appBar_->setParams({.title = appText(this, QStringLiteral("Koontooyinka maaliyadda"))});
     kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(17, 700));
     heading_->setText(appText(this, QStringLiteral("Maamul koontooyinkaaga")));
     transfer_->setText(appText(this, QStringLiteral("Wareeji lacag")));
     withdraw_->setText(appText(this, QStringLiteral("La-bixid maamule")));
     withdraw_->setVisible(owner);
-    const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-    refresh_->setToolTip(refreshText);
-    refresh_->setAccessibleName(refreshText);
-    search_->setPlaceholderText(appText(this, QStringLiteral("Raadi koonto")));
-    for (QAction *action : search_->findChildren<QAction *>())
-        if (action->objectName() == QStringLiteral("_q_qlineeditclearaction"))
-            action->setToolTip(appText(this, QStringLiteral("Nadiifi raadinta")));
     add_->setContent(appText(this, QStringLiteral("Account Cusub")), kitIcon(KitIcon::add));
     add_->setVisible(owner);
 
     const FinanceProvider *finance = finance_;
-    const bool loading = finance && finance->isLoading();
+    ListPageShell::State state;
+    state.loading = finance && finance->isLoading();
     const std::optional<QString> failure = finance ? finance->errorMessage() : std::nullopt;
-    refresh_->setEnabled(!loading);
-    QList<FinancialAccount> shown;
-    if (finance)
+    state.error = failure.value_or(QString());
+    ListPageShell::WidgetRows rows;
+    rows.emptyText = appText(this, QStringLiteral("Koonto lama helin"));
+    // A failed read shows its error in place of the accounts still held.
+    shown_.clear();
+    if (finance && !failure) {
+        const QString query = shell_->searchText();
         for (const FinancialAccount &account : finance->accounts())
-            if (matches(account, search_->text()))
-                shown.append(account);
-    loading_->setVisible(loading);
-    errorState_->setVisible(!loading && failure);
-    if (!loading && failure)
-        errorState_->setParams({.title = appText(this, QStringLiteral("Cilad ayaa dhacday")),
-                                .message = appErrorText(this, *failure),
-                                .icon = kitIcon(KitIcon::cloudOff),
-                                .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
-                                .onAction = [this] { scope_.launch(reload()); }});
-    const bool empty = !loading && !failure && shown.isEmpty();
-    emptyState_->setVisible(empty);
-    if (empty)
-        emptyState_->setParams(
-            {.title = appText(this, QStringLiteral("Koonto lama helin")), .icon = kitIcon(KitIcon::wallet)});
-    for (CollectionPanel *panel : std::as_const(cards_))
-        panel->deleteLater();
-    cards_.clear();
-    if (loading || failure)
-        return;
-    for (const FinancialAccount &account : shown) {
-        CollectionPanel *panel = card(account, owner);
-        cardsColumn_->addWidget(panel);
-        cards_.append(panel);
+            if (matches(account, query))
+                shown_.append(account);
     }
+    rows.count = static_cast<int>(shown_.size());
+    rows.builder = [this, shown = shown_, owner](int index) -> QWidget * {
+        return index >= 0 && index < shown.size() ? card(shown.at(index), owner) : nullptr;
+    };
+    shell_->setWidgetRows(std::move(rows), state);
     add_->raise();
 }
 

@@ -19,6 +19,7 @@ class FinanceProvider;
 class FloatingActionButton;
 class FormController;
 class FormPage;
+class ListPageShell;
 class PageAppBar;
 class QLabel;
 class QLineEdit;
@@ -28,8 +29,9 @@ class QVBoxLayout;
 
 // The business's financial accounts with their balances, searched on the machine by name, number and
 // the type as shown. Everyone who sees the page transfers money; the owner also withdraws, deposits
-// into an account (its card's button) and opens new accounts. Reads the accounts and the branches
-// after its first frame and on refresh (F5, the refresh button, the error's retry).
+// into an account (its card's button) and opens new accounts. A list shell of widget rows: it reads
+// the accounts and the branches after its first frame and on refresh (F5, the refresh button, the
+// error's retry); a failed read shows its error in place of the accounts.
 class FinancialAccountsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -39,22 +41,25 @@ public:
     // type as shown in the page's language contains it.
     bool matches(const FinancialAccount &account, const QString &query) const;
 
-    PageAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const;
+    ListPageShell *shell() const { return shell_; }
     QPushButton *transferButton() const { return transfer_; }
     QPushButton *withdrawButton() const { return withdraw_; }
-    QToolButton *refreshButton() const { return refresh_; }
-    QLineEdit *searchField() const { return search_; }
-    AppLoading *loadingIndicator() const { return loading_; }
-    BusinessEmptyState *errorState() const { return errorState_; }
-    BusinessEmptyState *emptyState() const { return emptyState_; }
+    QToolButton *refreshButton() const;
+    QLineEdit *searchField() const;
+    AppLoading *loadingIndicator() const;
+    BusinessEmptyState *errorState() const;
+    BusinessEmptyState *emptyState() const;
     FloatingActionButton *addButton() const { return add_; }
-    QList<CollectionPanel *> cards() const { return cards_; }
+    // The account cards built (those in view).
+    QList<CollectionPanel *> cards() const;
+    // The accounts listed (those that pass the search; none while a failure is shown).
+    const QList<FinancialAccount> &shownAccounts() const { return shown_; }
 
     QCoro::Task<> reload();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void redraw();
@@ -64,19 +69,12 @@ private:
     Watched<FinanceProvider> finance_;
     Watched<BranchProvider> branches_;
     Watched<AuthProvider> auth_;
-    PageAppBar *appBar_;
+    ListPageShell *shell_;
     QLabel *heading_;
     QPushButton *transfer_;
     QPushButton *withdraw_;
-    QToolButton *refresh_;
-    QLineEdit *search_;
-    AppLoading *loading_;
-    BusinessEmptyState *errorState_;
-    BusinessEmptyState *emptyState_;
-    QVBoxLayout *cardsColumn_;
     FloatingActionButton *add_;
-    QList<CollectionPanel *> cards_;
-    bool started_ = false;
+    QList<FinancialAccount> shown_;
     PageScope scope_;
 };
 
