@@ -5,8 +5,12 @@
 #include "pages/receipts/receipt_archive_screen.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
-#include "ui/kit/lazy_widget_list.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
@@ -90,17 +94,19 @@ private slots:
         QCOMPARE(page->lastPage(), 2);
         QCOMPARE(page->entries().size(), 10);
         QCOMPARE(page->shownEntries().size(), 9); // one entry kept no receipt
-        QCOMPARE(page->list()->itemCount(), 9);
+        QCOMPARE(page->model()->rowCount(), 9);
+        QVERIFY(visibleIn(page->introLabel()));
+        QVERIFY(!visibleIn(page->shell()->searchField()));
         QVERIFY(visibleIn(page->loadMoreButton()));
         QCOMPARE(page->loadMoreButton()->text(), QStringLiteral("Soo rar kuwo kale"));
-        QVERIFY(!visibleIn(page->progressBar()));
-        QVERIFY(!visibleIn(page->emptyLabel()));
+        QVERIFY(!visibleIn(page->shell()->progressBar()));
+        QVERIFY(!visibleIn(page->shell()->emptyState()));
         if (const QString dir = qEnvironmentVariable("QUORVANE_SHOT_DIR"); !dir.isEmpty())
             fx->grab(dir + QStringLiteral("/receipt_archive_so"));
 
         QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
         QVERIFY(page->isLoading());
-        QVERIFY(!page->loadMoreButton()->isEnabled());
+        QVERIFY(!visibleIn(page->loadMoreButton()));
         QVERIFY(!page->refreshButton()->isEnabled());
         QVERIFY(rested(page));
         // The owner's selected branch: twelve of the fifteen seeded entries.
@@ -118,24 +124,24 @@ private slots:
 
     void anEmptyArchiveShowsTheEmptyText_data() {
         QTest::addColumn<QString>("data");
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("no entries") << "[]" << true;
-        QTest::newRow("only an entry without receipt") << R"([{"receipt":null}])" << false;
+        QTest::newRow("no entries") << "[]";
+        // No card to show: the list says it holds no receipt.
+        QTest::newRow("only an entry without receipt") << R"([{"receipt":null}])";
     }
     void anEmptyArchiveShowsTheEmptyText() {
         QFETCH(QString, data);
-        QFETCH(bool, empty);
         fx->service.once("GET", archivePath,
                          Response::json(200, archivePage(Json::parse(data.toStdString()), 1, 1)));
         ReceiptArchiveScreen *page = open();
-        QVERIFY(visibleIn(page->progressBar()));
-        QVERIFY(visibleIn(page->list()));
+        QVERIFY(visibleIn(page->shell()->loadingIndicator()));
         QVERIFY(rested(page));
-        QCOMPARE(visibleIn(page->emptyLabel()), empty);
-        QCOMPARE(page->emptyLabel()->text(), QStringLiteral("Rasiid keydsan weli ma jiro."));
+        QVERIFY(visibleIn(page->shell()->emptyState()));
+        QCOMPARE(page->shell()->emptyState()->titleLabel()->text(),
+                 QStringLiteral("Rasiid keydsan weli ma jiro."));
         QVERIFY(page->shownEntries().isEmpty());
         QVERIFY(!visibleIn(page->loadMoreButton()));
-        QVERIFY(page->errorLabel()->text().isEmpty());
+        QVERIFY(!page->error());
+        QVERIFY(!visibleIn(page->shell()->errorState()));
     }
 
     void refreshingOnTheThirdPageStartsAgainFromTheFirst() {
@@ -170,11 +176,12 @@ private slots:
         QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
         QVERIFY(rested(page));
         QVERIFY(page->error());
-        QVERIFY(visibleIn(page->errorLabel()));
-        QVERIFY(!page->errorLabel()->text().isEmpty());
+        QVERIFY(visibleIn(page->shell()->footerError()));
+        QVERIFY(!page->shell()->footerError()->text().isEmpty());
         QCOMPARE(archiveTitles(page), QStringList{"Xaliimo · #1"});
         QCOMPARE(page->currentPage(), 1);
-        QVERIFY(page->loadMoreButton()->isEnabled());
+        QVERIFY(visibleIn(page->loadMoreButton()));
+        QCOMPARE(page->loadMoreButton()->text(), QStringLiteral("Dib u tijaabi"));
         QVERIFY(page->refreshButton()->isEnabled());
         // The next load clears the error first.
         fx->service.once("GET", archivePath,
@@ -195,6 +202,33 @@ private slots:
         QCOMPARE(archiveTitles(page), QStringList{"Xaliimo · #1"});
         QCOMPARE(page->currentPage(), 0);
         QCOMPARE(page->lastPage(), 1);
+        QVERIFY(visibleIn(page->shell()->footerError()));
+        // The retry asks for the first page again.
+        fx->service.once("GET", archivePath,
+                         Response::json(200, archivePage(Json::array({archiveEntryJson(2)}), 1, 1)));
+        QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QVERIFY(!page->error());
+        QVERIFY(queries().last().startsWith("page=1"));
+        QCOMPARE(archiveTitles(page), (QStringList{"Xaliimo · #1", "Xaliimo · #2"}));
+    }
+
+    // A first page that fails says so in place of the list, never as an empty archive, and its
+    // retry reads the first page again.
+    void aFailedFirstPageIsNoEmptyArchive() {
+        fx->service.once("GET", archivePath, Response::json(500, Json{{"message", "Server Error"}}));
+        ReceiptArchiveScreen *page = open();
+        QVERIFY(rested(page));
+        QVERIFY(page->error());
+        ListPageShell *shell = page->shell();
+        QVERIFY(visibleIn(shell->errorState()));
+        QVERIFY(!visibleIn(shell->emptyState()));
+        QVERIFY(!shell->errorState()->messageLabel()->text().isEmpty());
+        QTest::mouseClick(shell->errorState()->actionButton(), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QVERIFY(!page->error());
+        QCOMPARE(page->shownEntries().size(), 9);
+        QCOMPARE(queries().last(), QByteArray("page=1&branch_id=11"));
     }
 
     void tilesShowTitleDateAndBatchInBothLanguages_data() {
@@ -215,11 +249,16 @@ private slots:
         fx->service.once("GET", archivePath, Response::json(200, archivePage(entries, 1, 1)));
         ReceiptArchiveScreen *page = open();
         QVERIFY(rested(page));
-        QVERIFY(QTest::qWaitFor([page] { return page->tile(0) && page->tile(1); }));
-        QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveTitle")->text(),
-                 QStringLiteral("Macmiil · #5"));
-        QCOMPARE(page->tile(0)->findChild<QLabel *>("receiptArchiveSubtitle")->text(), subtitle);
-        QVERIFY(page->tile(1)->findChild<QLabel *>("receiptArchiveSubtitle")->text().endsWith(": 3f2a9c1e"));
+        QCOMPARE(page->model()->rowCount(), 2);
+        const auto lines = [page](int row) {
+            QStringList texts;
+            for (const RecordCardLine &line : page->model()->cardAt(row).lines)
+                texts << line.text;
+            return texts.join(u'\n');
+        };
+        QCOMPARE(page->model()->cardAt(0).title, QStringLiteral("Macmiil · #5"));
+        QCOMPARE(lines(0), subtitle);
+        QVERIFY(lines(1).endsWith(": 3f2a9c1e"));
     }
 
     // A long archive of full receipts: scrolling through it builds each tile at once (the entries
@@ -242,19 +281,21 @@ private slots:
         ReceiptArchiveScreen *page = open();
         QVERIFY(rested(page));
         QCOMPARE(page->shownEntries().size(), 800);
-        QScrollBar *bar = page->list()->verticalScrollBar();
+        RecordListView *view = page->shell()->view();
+        QScrollBar *bar = view->verticalScrollBar();
         QElapsedTimer clock;
         clock.start();
         for (int step = 0; step < 12; ++step) {
-            bar->setValue(bar->value() + page->list()->viewport()->height());
+            bar->setValue(bar->value() + view->viewport()->height());
             fx->settle();
         }
         bar->setValue(bar->maximum());
         fx->settle();
-        // Building a tile copied every entry before: tens of seconds here.
+        // Drawing a card copied every entry before: tens of seconds here.
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
-        QVERIFY(QTest::qWaitFor([page] { return page->tile(799) != nullptr; }));
-        QCOMPARE(page->tile(799)->accessibleName(), QStringLiteral("Xaliimo · #800"));
+        const QModelIndex last = page->model()->index(799);
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(last)));
+        QCOMPARE(page->model()->cardAt(799).title, QStringLiteral("Xaliimo · #800"));
     }
 
     void anEntryOpensItsReceiptWithTheStoredBusinessName_data() {
@@ -272,8 +313,9 @@ private slots:
         fx->service.once("GET", archivePath, Response::json(200, archivePage(Json::array({entry}), 1, 1)));
         ReceiptArchiveScreen *page = open();
         QVERIFY(rested(page));
-        QVERIFY(QTest::qWaitFor([page] { return page->tile(0) != nullptr; }));
-        QTest::mouseClick(page->tile(0), Qt::LeftButton);
+        RecordListView *view = page->shell()->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(page->model()->index(0)).center());
         fx->settle();
         auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx->navigator->topPage());
         QVERIFY(preview);
@@ -286,7 +328,7 @@ private slots:
         ReceiptArchiveScreen *page = open(false);
         fx->settle(8);
         QVERIFY(page->isLoading());
-        QVERIFY(visibleIn(page->progressBar()));
+        QVERIFY(visibleIn(page->shell()->loadingIndicator()));
         QVERIFY(queries().isEmpty());
     }
 };

@@ -21,6 +21,8 @@ QString ReceiptArchiveEntry::title() const {
     return customer + QStringLiteral(" · #") + json::shownText(json::field(receipt, "id"));
 }
 
+qint64 ReceiptArchiveEntry::receiptId() const { return json::integer(receipt, "id"); }
+
 QString ReceiptArchiveEntry::batchLabel() const {
     if (batchId.is_null())
         return QStringLiteral("—");

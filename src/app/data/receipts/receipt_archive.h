@@ -17,6 +17,8 @@ struct ReceiptArchiveEntry {
     Json batchId;      // "batch_id" as sent
 
     bool hasReceipt() const { return receipt.is_object(); }
+    // The receipt's "id" as a number (0 without one): it tells the rows of a list apart.
+    qint64 receiptId() const;
     // The receipt's customer's "name", else "Macmiil", then " · #" and the receipt's "id".
     QString title() const;
     // The part of the batch id's text form before its first "-"; "—" when there is no batch id.

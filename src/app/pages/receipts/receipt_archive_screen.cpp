@@ -6,209 +6,145 @@
 #include "data/receipts/receipt_business_name.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/elided_label.h"
-#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/lazy_widget_list.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 
-#include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
 
 namespace {
 
 const QString archiveIntroText =
     QStringLiteral("Nuqulkii rasiidka ee waqtigii dalabka la keydiyay. Macmiil kasta si gaar ah ula wadaag.");
 
-// One archive entry: a card with a receipt icon, the title, the date and batch lines and a share
-// sign; pressed anywhere (or Enter / Space while focused) it opens the receipt.
-class ReceiptArchiveTile : public QAbstractButton {
-public:
-    static constexpr int radius = 16;
-
-    ReceiptArchiveTile(const ReceiptArchiveEntry &entry, QWidget *parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("receiptArchiveTile"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 14, 16, 14);
-        row->setSpacing(16);
-        icon_ = new QLabel(this);
-        icon_->setFixedSize(24, 24);
-        row->addWidget(icon_, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        auto *title = new ElidedLabel(this);
-        title->setFullText(entry.title());
-        title_ = title;
-        title_->setObjectName(QStringLiteral("receiptArchiveTitle"));
-        texts->addWidget(title_);
-        subtitle_ = kit::plainLabel(this);
-        subtitle_->setObjectName(QStringLiteral("receiptArchiveSubtitle"));
-        texts->addWidget(subtitle_);
-        row->addLayout(texts, 1);
-        share_ = new QLabel(this);
-        share_->setFixedSize(24, 24);
-        row->addWidget(share_, 0, Qt::AlignVCenter);
-        for (QLabel *label : {icon_, title_, subtitle_, share_})
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        kit::bindTheme(this, [this, entry] {
-            const ColorScheme &c = kit::colors(this);
-            kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-            kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-            subtitle_->setText(appTextForLanguage(
-                currentLanguage(this), QStringLiteral("{v0}\nKoox: {v1}"),
-                {{QStringLiteral("v0"), entry.createdAt}, {QStringLiteral("v1"), entry.batchLabel()}}));
-            icon_->setPixmap(kit::tinted(kitIcon(KitIcon::receipt), 24, c.primary, devicePixelRatioF()));
-            share_->setPixmap(
-                kit::tinted(kitIcon(KitIcon::share), 24, c.onSurfaceVariant, devicePixelRatioF()));
-            setAccessibleName(entry.title());
-            setAccessibleDescription(subtitle_->text());
-            update();
-        });
-    }
-
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->heightForWidth(width); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.fillPath(shape, underMouse() || hasFocus() ? c.surfaceContainerHigh : c.surfaceContainerLow);
-        painter.setPen(QPen(c.outlineVariant, 1));
-        painter.drawPath(shape);
-    }
-
-private:
-    QLabel *icon_;
-    QLabel *title_;
-    QLabel *subtitle_;
-    QLabel *share_;
-};
-
-// A row of the list with side margins.
-QWidget *archiveRow(QWidget *child, QWidget *parent, int top = 6, int bottom = 6) {
-    auto *row = new QWidget(parent);
-    row->hide(); // shown by the list while it is given to it
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(16, top, 16, bottom);
-    layout->addWidget(child);
-    return row;
-}
-
 } // namespace
 
-ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent) : QWidget(parent) {
+ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent)
+    : QWidget(parent),
+      list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+          return readPage(page, std::move(cancellation));
+      },
+            [](const ReceiptArchiveEntry &entry) { return entry.receiptId(); }) {
     setObjectName(QStringLiteral("ReceiptArchiveScreen"));
     auth_ = watch<AuthProvider>(this, {});
+    // Entries come as the service sends them, page after page, none merged with another.
+    list_.setKeyless([](const ReceiptArchiveEntry &) { return true; });
+    list_.describeFailuresWith([](std::exception_ptr failure) { return errorTextOf(failure); });
+    list_.setOnPageApplied([this](const Page<ReceiptArchiveEntry> &, bool) {
+        if (pageFault_)
+            list_.setError(std::exchange(pageFault_, std::nullopt), false);
+    });
+    // Loading from the start: the first page is asked for once the page has been laid out.
+    list_.prepare();
+    model_ = new RecordListModel<ReceiptArchiveEntry>(
+        [this](const ReceiptArchiveEntry &entry) { return cardOf(entry); },
+        [](const ReceiptArchiveEntry &entry) { return entry.receiptId(); }, this);
+    model_->setLineCount([](const ReceiptArchiveEntry &) { return 2; });
+
+    intro_ = kit::wrappedLabel(nullptr, "receiptArchiveIntro");
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Rasiidyada dalabyada badan");
+    params.searchable = false;
+    params.header = intro_;
+    params.emptyText = QStringLiteral("Rasiid keydsan weli ma jiro.");
+    params.emptyIcon = kitIcon(KitIcon::receipt);
+    params.loadMoreLabel = QStringLiteral("Soo rar kuwo kale");
+    params.loadMoreOnScroll = false;
+    params.refreshWhileLoading = false;
+    params.onOpen = [this](int row) { openEntry(row); };
+    shell_ = new ListPageShell(std::move(params), model_, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("receiptArchiveRefresh"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(true)); });
-    bar_ = new PageAppBar({.actions = {refresh_}}, this);
-    layout->addWidget(bar_);
+    layout->addWidget(shell_);
 
-    list_ = new LazyWidgetList(this);
-    list_->setObjectName(QStringLiteral("receiptArchiveList"));
-    layout->addWidget(list_, 1);
-
-    intro_ = kit::wrappedLabel(list_, "receiptArchiveIntro");
-    progress_ = new QProgressBar(list_);
-    progress_->setObjectName(QStringLiteral("receiptArchiveProgress"));
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(4);
-    errorLabel_ = kit::wrappedLabel(list_, "receiptArchiveError");
-    empty_ = kit::wrappedLabel(list_, "receiptArchiveEmpty");
-    loadMore_ = kit::textButton(QString(), {}, list_);
-    loadMore_->setObjectName(QStringLiteral("receiptArchiveLoadMore"));
-    connect(loadMore_, &QPushButton::clicked, this, [this] { scope_.launch(load(false)); });
-
-    // The fixed rows are wrapped once and handed to the list again on each refresh.
-    for (QWidget *child : std::initializer_list<QWidget *>{intro_, errorLabel_, empty_})
-        archiveRow(child, list_, 16, 8);
-    archiveRow(progress_, list_, 4, 4);
-    archiveRow(loadMore_, list_, 8, 24);
-
-    kit::bindTheme(this, [this] { refresh(); });
-    // After the first frame, when the page is still there.
-    onFirstShow(this, [this] { scope_.launch(load(false)); });
+    ListPageShell::Loads loads;
+    loads.reload = [this](QString) { return reload(); };
+    loads.loadMore = [this] {
+        const AuthProvider *auth = auth_.get();
+        return auth && auth->isSignedIn() ? list_.loadMore() : ListPageShell::nothing();
+    };
+    bindOwnList(shell_, model_, &list_, std::move(loads));
+    kit::bindTheme(this, [this] {
+        kit::styleLabel(intro_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        intro_->setText(appText(this, archiveIntroText));
+        model_->refreshCards();
+    });
 }
 
-void ReceiptArchiveScreen::clearEntries() {
+// The list goes before the shell (a child widget): the running load is dropped here.
+ReceiptArchiveScreen::~ReceiptArchiveScreen() { list_.dispose(); }
+
+PageAppBar *ReceiptArchiveScreen::appBar() const { return shell_->appBar(); }
+QToolButton *ReceiptArchiveScreen::refreshButton() const { return shell_->refreshButton(); }
+QPushButton *ReceiptArchiveScreen::loadMoreButton() const { return shell_->footerButton(); }
+
+RecordCard ReceiptArchiveScreen::cardOf(const ReceiptArchiveEntry &entry) const {
+    RecordCard card;
+    card.title = entry.title();
+    card.avatarIcon = kitIcon(KitIcon::receipt);
+    const QString lines = appTextForLanguage(
+        currentLanguage(this), QStringLiteral("{v0}\nKoox: {v1}"),
+        {{QStringLiteral("v0"), entry.createdAt}, {QStringLiteral("v1"), entry.batchLabel()}});
+    for (const QString &line : lines.split(u'\n'))
+        card.lines.append({QIcon(), line});
+    return card;
+}
+
+// Without a session nothing is read and the list stays loading.
+QCoro::Task<> ReceiptArchiveScreen::reload() {
+    const AuthProvider *auth = auth_.get();
+    if (!auth || !auth->isSignedIn())
+        return ListPageShell::nothing();
     entries_.clear();
-    shown_.clear();
+    currentPage_ = 0;
+    return list_.reload(PagedListBase::Reload::ClearRows);
 }
 
-// The entries of a new page, and those of them shown, each copied once as it arrives.
-void ReceiptArchiveScreen::appendEntries(const QList<ReceiptArchiveEntry> &more) {
-    entries_.append(more);
-    for (const ReceiptArchiveEntry &entry : more)
-        if (entry.hasReceipt())
-            shown_.append(entry);
-}
-
-QWidget *ReceiptArchiveScreen::tile(int shownIndex) const {
-    QWidget *row = list_->itemWidget(shownIndex);
-    return row ? row->findChild<QAbstractButton *>(QStringLiteral("receiptArchiveTile")) : nullptr;
-}
-
-QCoro::Task<> ReceiptArchiveScreen::load(bool refresh) {
+// Reads the page after the last one received (the list's own count is not the service's), keeps
+// every entry and hands the list those with a receipt. The list has a further page while the last
+// page numbers read say so; an answer with bad ones keeps the numbers held and reports itself.
+QCoro::Task<Page<ReceiptArchiveEntry>>
+ReceiptArchiveScreen::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
     AuthProvider *auth = auth_.get();
     if (!auth || !auth->isSignedIn())
-        co_return;
+        throw AuthException(QStringLiteral("Unauthenticated."), 401);
     const std::optional<qint64> branchId = auth->selectedBranchId();
-    loading_ = true;
-    error_.reset();
-    if (refresh) {
-        clearEntries();
-        currentPage_ = 0;
-    }
-    this->refresh();
     if (!service_)
         service_.emplace();
-    std::optional<QString> failure;
-    try {
-        const ReceiptArchivePage page = co_await scope_(service_->page(auth, branchId, currentPage_ + 1));
-        appendEntries(page.entries);
-        if (!page.currentPage || !page.lastPage)
-            throw ReplyShapeError("the receipt archive's page numbers are not whole numbers");
-        currentPage_ = *page.currentPage;
-        lastPage_ = *page.lastPage;
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = errorTextOf(std::current_exception());
+    QCoro::Task<ReceiptArchivePage> reading = service_->page(auth, branchId, currentPage_ + 1);
+    const ReceiptArchivePage read = co_await scope_(std::move(reading));
+    if (cancellation->isCancelled())
+        throw ApiRequestCancelled(); // a newer load came first
+    entries_.append(read.entries);
+    Page<ReceiptArchiveEntry> shown;
+    shown.currentPage = page;
+    for (const ReceiptArchiveEntry &entry : read.entries)
+        if (entry.hasReceipt())
+            shown.items.append(entry);
+    if (read.currentPage && read.lastPage) {
+        currentPage_ = *read.currentPage;
+        lastPage_ = *read.lastPage;
+    } else {
+        pageFault_ = errorTextOf(std::make_exception_ptr(
+            ReplyShapeError("the receipt archive's page numbers are not whole numbers")));
     }
-    error_ = failure;
-    loading_ = false;
-    this->refresh();
+    shown.lastPage = currentPage_ < lastPage_ ? page + 1 : page;
+    co_return shown;
 }
 
 void ReceiptArchiveScreen::openEntry(int shownIndex) {
-    if (shownIndex < 0 || shownIndex >= shown_.size())
+    const QList<ReceiptArchiveEntry> &shown = list_.items();
+    if (shownIndex < 0 || shownIndex >= shown.size())
         return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    const Json receipt = shown_.at(shownIndex).receipt;
+    const Json receipt = shown.at(shownIndex).receipt;
     AuthProvider *auth = auth_.get();
     const SessionUser user = signedInUser(auth);
     OrderGroup order;
@@ -220,44 +156,4 @@ void ReceiptArchiveScreen::openEntry(int shownIndex) {
         return;
     }
     navigator->push(new ReceiptPreviewScreen(order, receiptBusinessName(user, receipt)));
-}
-
-QWidget *ReceiptArchiveScreen::buildTile(int shownIndex) {
-    auto *tile = new ReceiptArchiveTile(shown_.at(shownIndex), nullptr);
-    connect(tile, &QAbstractButton::clicked, this, [this, shownIndex] { openEntry(shownIndex); });
-    return archiveRow(tile, nullptr);
-}
-
-void ReceiptArchiveScreen::refresh() {
-    const ColorScheme &c = kit::colors(this);
-    bar_->setParams(
-        {.title = appText(this, QStringLiteral("Rasiidyada dalabyada badan")), .actions = {refresh_}});
-    refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
-    refresh_->setAccessibleName(refresh_->toolTip());
-    refresh_->setEnabled(!loading_);
-    kit::styleLabel(intro_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    intro_->setText(appText(this, archiveIntroText));
-    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
-    errorLabel_->setText(error_ ? appErrorText(this, *error_) : QString());
-    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
-    empty_->setText(appText(this, QStringLiteral("Rasiid keydsan weli ma jiro.")));
-    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
-                                            "QProgressBar::chunk { background: %2; }")
-                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
-    loadMore_->setText(appText(this, QStringLiteral("Soo rar kuwo kale")));
-    loadMore_->setEnabled(!loading_);
-
-    QList<LazyWidgetList::FixedRow> leading{{intro_->parentWidget()}};
-    if (loading_)
-        leading.append({progress_->parentWidget()});
-    if (error_)
-        leading.append({errorLabel_->parentWidget()});
-    if (!loading_ && entries_.isEmpty())
-        leading.append({empty_->parentWidget()});
-    QList<LazyWidgetList::FixedRow> trailing;
-    if (currentPage_ < lastPage_)
-        trailing.append({loadMore_->parentWidget()});
-    list_->setContent(
-        leading, static_cast<int>(shown_.size()), [this](int index) { return buildTile(index); },
-        trailing);
 }

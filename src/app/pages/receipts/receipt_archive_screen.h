@@ -1,79 +1,73 @@
 #pragma once
 
+#include "core/paged_list.h"
 #include "data/receipts/receipt_archive.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
+#include "ui/lists/list_page_shell.h"
+#include "ui/lists/record_list_model.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class AuthProvider;
-class LazyWidgetList;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QToolButton;
 class PageAppBar;
 
-// The receipts the service keeps of orders saved through batch orders, page by page: an explanatory
-// line, the progress bar while loading, the error of the last load, the entries that hold a receipt
-// (each opens its receipt's preview) and "Soo rar kuwo kale" while pages remain. The refresh action
-// starts again from the first page.
+// The receipts the service keeps of orders saved through batch orders, page by page: a list shell
+// under an explanatory line, loading until the first page arrives (for good without a session), the
+// entries that hold a receipt as cards (each opens its receipt's preview) and the footer's "Soo rar
+// kuwo kale" while pages remain. A failure keeps the entries loaded and says so with its retry (in
+// place of the list when none is shown); an answer with bad page numbers keeps its entries and says
+// so too. Refresh (the button or F5, not while a load runs) starts again from the first page.
 class ReceiptArchiveScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ReceiptArchiveScreen(QWidget *parent = nullptr);
+    ~ReceiptArchiveScreen() override;
 
     const QList<ReceiptArchiveEntry> &entries() const { return entries_; }
-    // The entries that hold a receipt, picked out once per change of the entries.
-    const QList<ReceiptArchiveEntry> &shownEntries() const { return shown_; }
-    bool isLoading() const { return loading_; }
+    // The entries that hold a receipt, in order: the rows of the list.
+    const QList<ReceiptArchiveEntry> &shownEntries() const { return list_.items(); }
+    bool isLoading() const { return list_.isLoading() || list_.isLoadingMore(); }
     int currentPage() const { return currentPage_; }
     int lastPage() const { return lastPage_; }
-    const std::optional<QString> &error() const { return error_; }
+    const std::optional<QString> &error() const { return list_.error(); }
 
-    PageAppBar *appBar() const { return bar_; }
-    QToolButton *refreshButton() const { return refresh_; }
-    QPushButton *loadMoreButton() const { return loadMore_; }
-    QProgressBar *progressBar() const { return progress_; }
-    QLabel *errorLabel() const { return errorLabel_; }
-    QLabel *emptyLabel() const { return empty_; }
-    LazyWidgetList *list() const { return list_; }
-    // The tile of a shown entry while it is built (it is built when in view).
-    QWidget *tile(int shownIndex) const;
+    ListPageShell *shell() const { return shell_; }
+    RecordListModel<ReceiptArchiveEntry> *model() const { return model_; }
+    PageAppBar *appBar() const;
+    QToolButton *refreshButton() const;
+    // The footer's button: the next page, or the retry after a failure.
+    QPushButton *loadMoreButton() const;
+    QLabel *introLabel() const { return intro_; }
 
-    QCoro::Task<> load(bool refresh = false);
+    // The card of an entry: its title, its date and batch lines.
+    RecordCard cardOf(const ReceiptArchiveEntry &entry) const;
     // Opens the preview of the shown entry at `shownIndex`.
     void openEntry(int shownIndex);
 
 private:
-    void refresh();
-    void clearEntries();
-    void appendEntries(const QList<ReceiptArchiveEntry> &more);
-    QWidget *buildTile(int shownIndex);
+    QCoro::Task<> reload();
+    QCoro::Task<Page<ReceiptArchiveEntry>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
 
     Watched<AuthProvider> auth_;
     std::optional<ReceiptArchiveService> service_;
-    QList<ReceiptArchiveEntry> entries_;
-    QList<ReceiptArchiveEntry> shown_;
-    bool loading_ = true;
+    QList<ReceiptArchiveEntry> entries_; // every entry received, those without a receipt too
     int currentPage_ = 0;
     int lastPage_ = 1;
-    std::optional<QString> error_;
-
-    PageAppBar *bar_;
-    QToolButton *refresh_;
-    LazyWidgetList *list_;
+    std::optional<QString> pageFault_; // the answer being applied had bad page numbers
+    PagedList<ReceiptArchiveEntry> list_;
+    RecordListModel<ReceiptArchiveEntry> *model_;
+    ListPageShell *shell_;
     QLabel *intro_;
-    QProgressBar *progress_;
-    QLabel *errorLabel_;
-    QLabel *empty_;
-    QPushButton *loadMore_;
     PageScope scope_; // last: closes first
 };

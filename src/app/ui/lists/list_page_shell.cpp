@@ -275,6 +275,7 @@ void ListPageShell::buildSearch(QVBoxLayout *layout) {
     field.controller = params_.searchController ? params_.searchController : ownSearch_;
     search_->setParams(field);
     searchLayout->addWidget(search_);
+    search_->setVisible(params_.searchable);
     if (params_.filters) {
         searchLayout->addSpacing(12);
         searchLayout->addWidget(params_.filters);
@@ -417,6 +418,10 @@ void ListPageShell::reloadNow() {
 }
 
 QMenu *ListPageShell::openMenu() const { return menu_; }
+
+bool ListPageShell::refreshWaits() const {
+    return !params_.refreshWhileLoading && (state_.loading || state_.loadingMore);
+}
 
 int ListPageShell::rowCount() const {
     if (rowList_)
@@ -571,13 +576,16 @@ void ListPageShell::applyState() {
     footerButton_->setVisible(footerButton);
     footerButton_->setText(appText(this, error.isEmpty() ? params_.loadMoreLabel : params_.retryLabel));
     moreRow_->setVisible(loadingMore || footerButton);
-    refreshButton_->setEnabled(rows > 0 && !refreshing_);
+    refreshButton_->setEnabled(rows > 0 && !refreshing_ && !refreshWaits());
     scheduleFillCheck();
 }
 
 void ListPageShell::layOutWidgetRows(bool errorInPlace, const QString &error) {
     using Row = LazyWidgetList::FixedRow;
-    QList<Row> leading{{searchPanel_, false}};
+    QList<Row> leading;
+    // The panel of the notice, the header, the search and the filters, unless it would be empty.
+    if (params_.searchable || params_.header || params_.filters || !widgetRows_.notice.isEmpty())
+        leading.append({searchPanel_, false});
     int items = 0;
     if (state_.loading) {
         leading.append({loading_->parentWidget(), true});
@@ -587,13 +595,14 @@ void ListPageShell::layOutWidgetRows(bool errorInPlace, const QString &error) {
         if (!error.isEmpty())
             leading.append({errorRow_, false});
         items = widgetRows_.count;
-    } else {
+    } else if (params_.emptyState) {
         leading.append({empty_->parentWidget(), true});
     }
     QList<Row> trailing;
     if (!state_.loading && footerWidget_)
         trailing.append({footerRow_, false});
-    trailing.append({brandRow_, false});
+    if (params_.brandFooter)
+        trailing.append({brandRow_, false});
     const auto builder = widgetRows_.builder;
     rowList_->setContent(std::move(leading), items,
                          [builder](int index) -> QWidget * { return builder ? builder(index) : nullptr; },
@@ -664,7 +673,8 @@ void ListPageShell::showMenu(int row, const QPoint &globalPos) {
 }
 
 void ListPageShell::refresh() {
-    if (refreshing_ || !params_.onRefresh || (rowCount() == 0 && !params_.refreshWhenEmpty))
+    if (refreshing_ || !params_.onRefresh || (rowCount() == 0 && !params_.refreshWhenEmpty) ||
+        refreshWaits())
         return;
     runRefresh();
 }

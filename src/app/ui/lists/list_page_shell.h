@@ -46,8 +46,9 @@ class PageAppBar;
 //
 // The page owns the data and the requests; the shell shows the state it is given and calls the
 // page back. A list over a holder's PagedList binds in one call with bindList (list_binding.h; the
-// customer list is the example); a page with a list of its own gives its loads to bind() and its
-// state to setState(). By hand, a page built on it:
+// customer list is the example), a PagedList the page holds itself (a picker's) with bindOwnList;
+// a page with a short list of another kind gives its loads to bind() and its state to setState()
+// (the accounts page). By hand, a page built on it:
 //
 //     model_ = new RecordListModel<Supplier>(presentSupplier, this);
 //     shell_ = new ListPageShell({.title = "Iibiyeyaasha", .searchHint = "Raadi...",
@@ -156,6 +157,14 @@ public:
         TextController *searchController = nullptr;
         // Whether refresh runs while no rows are shown.
         bool refreshWhenEmpty = false;
+        // False: refresh (the button and F5) waits while a load runs, the next page's included.
+        bool refreshWhileLoading = true;
+        // False: no search field (a list the page neither searches nor filters).
+        bool searchable = true;
+        // Widget lists: false, an empty list shows nothing in place of the empty state.
+        bool emptyState = true;
+        // Widget lists: false, no brand footer under the rows.
+        bool brandFooter = true;
         // What the app bar's refresh button does when it is not what F5 does (a refresh that keeps
         // the filters beside F5's that clears them); none: refresh().
         std::function<void()> onRefreshButton{};
@@ -271,6 +280,7 @@ private:
     void buildWidgetBody();
     void layOutWidgetRows(bool errorInPlace, const QString &error);
     void retry();
+    bool refreshWaits() const;
     void retranslate();
     void applyState();
     void scheduleFillCheck();
