@@ -11,24 +11,22 @@
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
-#include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/catalogue_record_card.h"
-#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 
 #include <platform/position_source.h>
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,52 +81,25 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
+
+    // A failed read is never shown as an empty list: with no branches held the failure takes the
+    // list's place; over the branches still held it stands above them. An empty list shows nothing.
+    ListPageShell::Params params;
+    params.title = QStringLiteral("Maaree Laamaha");
+    params.rows = ListPageShell::Rows::widgets;
+    params.searchable = false;
+    params.emptyState = false;
+    params.brandFooter = false;
+    params.retryLabel = QStringLiteral("Isku day mar kale");
+    params.refreshWhenEmpty = true;
+    params.onRefresh = [this] { return reload(); };
+    params.onRetry = [this] { scope_.launch(reload()); };
+    shell_ = new ListPageShell(std::move(params), nullptr, this);
+    shell_->setObjectName(QStringLiteral("branches"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-    refreshButton_->setObjectName(QStringLiteral("branches-refresh"));
-    connect(refreshButton_, &QToolButton::clicked, this, [this] { reload(); });
-    appBar_ = new PageAppBar({.actions = {refreshButton_}}, this);
-    layout->addWidget(appBar_);
-
-    loading_ = new AppLoading(28, this);
-    loading_->setObjectName(QStringLiteral("branches-loading"));
-    layout->addWidget(loading_, 1, Qt::AlignCenter);
-
-    // A failed read is never shown as an empty list: with no branches held the failure takes the
-    // list's place; over the branches still held it stands above them.
-    errorState_ = new BusinessEmptyState({}, this);
-    errorState_->setObjectName(QStringLiteral("branches-error"));
-    layout->addWidget(errorState_, 1, Qt::AlignVCenter);
-    errorRow_ = new QWidget(this);
-    errorRow_->setObjectName(QStringLiteral("branches-error-row"));
-    auto *errorLayout = new QHBoxLayout(errorRow_);
-    errorLayout->setContentsMargins(20, 8, 12, 0);
-    errorLayout->setSpacing(8);
-    errorLabel_ = new QLabel(errorRow_);
-    errorLabel_->setObjectName(QStringLiteral("branches-error-text"));
-    errorLabel_->setWordWrap(true);
-    errorLabel_->setTextFormat(Qt::PlainText);
-    errorLayout->addWidget(errorLabel_, 1);
-    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorRow_);
-    retry_->setObjectName(QStringLiteral("branches-retry"));
-    connect(retry_, &QPushButton::clicked, this, [this] { reload(); });
-    errorLayout->addWidget(retry_);
-    layout->addWidget(errorRow_);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("branches"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("branchesColumn"));
-    column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(16, 16, 16, 16 + FloatingActionButton::buttonHeight + 16);
-    column_->setSpacing(12);
-    column_->addStretch(1);
-    scroll_->setWidget(content);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(shell_);
 
     add_ = new FloatingActionButton(this);
     add_->setObjectName(QStringLiteral("branch-add"));
@@ -137,17 +108,15 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
 
     branches_ = watch<BranchProvider>(this, [this] { redraw(); });
     kit::bindTheme(this, [this] {
-        appBar_->setParams(
-            {.title = appText(this, QStringLiteral("Maaree Laamaha")), .actions = {refreshButton_}});
-        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-        refreshButton_->setToolTip(refreshText);
-        refreshButton_->setAccessibleName(refreshText);
         const QString addText = appText(this, QStringLiteral("Abuur Laan Cusub"));
         add_->setToolTip(addText);
         add_->setAccessibleName(addText);
         redraw();
     });
-    onFirstShow(this, [this] { scope_.launch(reload()); });
+    ListPageShell::Loads loads;
+    loads.reload = [this](QString) { return reload(); };
+    loads.searchReloads = false;
+    shell_->bind(std::move(loads));
 }
 
 void BranchListScreen::showEvent(QShowEvent *event) {
@@ -164,6 +133,23 @@ void BranchListScreen::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
+PageAppBar *BranchListScreen::appBar() const { return shell_->appBar(); }
+QToolButton *BranchListScreen::refreshButton() const { return shell_->refreshButton(); }
+AppLoading *BranchListScreen::loadingIndicator() const { return shell_->loadingIndicator(); }
+BusinessEmptyState *BranchListScreen::errorState() const { return shell_->errorState(); }
+QWidget *BranchListScreen::errorRow() const { return shell_->errorRow(); }
+QLabel *BranchListScreen::errorLabel() const { return shell_->errorLabel(); }
+QPushButton *BranchListScreen::retryButton() const { return shell_->retryButton(); }
+
+QList<CatalogueRecordCard *> BranchListScreen::cards() const {
+    QList<CatalogueRecordCard *> built;
+    const LazyWidgetList *rows = shell_->rowList();
+    for (int index = 0; index < rows->itemCount(); ++index)
+        if (auto *card = qobject_cast<CatalogueRecordCard *>(rows->itemWidget(index)))
+            built.append(card);
+    return built;
+}
+
 QCoro::Task<> BranchListScreen::reload() {
     if (refreshing_)
         co_return;
@@ -172,35 +158,22 @@ QCoro::Task<> BranchListScreen::reload() {
     if (!inSession || !provider)
         co_return;
     refreshing_ = true;
-    refreshButton_->setEnabled(false);
     co_await scope_(provider->fetchBranches());
     refreshing_ = false;
-    refreshButton_->setEnabled(true);
 }
 
 void BranchListScreen::redraw() {
     const BranchProvider *provider = branches_;
     const QList<Branch> branches = provider ? provider->branches() : QList<Branch>();
-    const bool waiting = provider && provider->isLoading() && branches.isEmpty();
-    const std::optional<QString> failure = provider && !waiting ? provider->loadError() : std::nullopt;
-    const QString error = failure ? appErrorText(this, *failure) : QString();
-    const bool errorInPlace = failure && branches.isEmpty();
-    loading_->setVisible(waiting);
-    scroll_->setVisible(!waiting && !errorInPlace);
-    errorState_->setVisible(errorInPlace);
-    const QString retryText = appText(this, QStringLiteral("Isku day mar kale"));
-    if (errorInPlace)
-        errorState_->setParams({appText(this, QStringLiteral("Xogta lama soo helin.")), error,
-                                kitIcon(KitIcon::cloudOff), retryText, [this] { scope_.launch(reload()); }});
-    errorRow_->setVisible(failure && !errorInPlace);
-    kit::styleLabel(errorLabel_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
-    errorLabel_->setText(error);
-    errorLabel_->setAccessibleName(error);
-    retry_->setText(retryText);
-    for (CatalogueRecordCard *card : std::as_const(cards_))
-        card->deleteLater();
-    cards_.clear();
-    for (const Branch &branch : branches) {
+    ListPageShell::State state;
+    state.loading = provider && provider->isLoading() && branches.isEmpty();
+    state.error = provider && !state.loading ? provider->loadError().value_or(QString()) : QString();
+    ListPageShell::WidgetRows rows;
+    rows.count = static_cast<int>(branches.size());
+    rows.builder = [this, branches](int index) -> QWidget * {
+        if (index < 0 || index >= branches.size())
+            return nullptr;
+        const Branch &branch = branches.at(index);
         // The location is the user's own text, looked up in the tables all the same as everywhere.
         const QString subtitle = branch.location ? appText(this, *branch.location)
                                                  : appText(this, QStringLiteral("Goob aan la cayimin"));
@@ -211,9 +184,10 @@ void BranchListScreen::redraw() {
                                      .onEdit = [this, branch] { openForm(branch); },
                                      .onDelete = [this, branch] { scope_.launch(deleteBranch(branch)); }});
         card->setObjectName(QStringLiteral("branch-%1").arg(branch.id));
-        column_->insertWidget(column_->count() - 1, card);
-        cards_.append(card);
-    }
+        return card;
+    };
+    shell_->setWidgetRows(std::move(rows), state);
+    add_->raise();
 }
 
 QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {

@@ -21,31 +21,33 @@ class FormController;
 class FormNotice;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 class PageAppBar;
 class FormPage;
+class ListPageShell;
 class CatalogueRecordCard;
 
 // The owner's branches, one card each with edit and delete (a deletion asks first, takes the row off
-// at once and brings it back when the service refuses). Shows what BranchProvider holds; reads the
-// list after its first frame and on refresh (F5 or the refresh button).
+// at once and brings it back when the service refuses): a list shell of widget rows without a search
+// over what BranchProvider holds; reads the list after its first frame and on refresh (F5 or the
+// refresh button) and on the retry of a failed read.
 class BranchListScreen : public QWidget {
     Q_OBJECT
 public:
     explicit BranchListScreen(QWidget *parent = nullptr);
 
-    PageAppBar *appBar() const { return appBar_; }
+    PageAppBar *appBar() const;
+    ListPageShell *shell() const { return shell_; }
     FloatingActionButton *addButton() const { return add_; }
-    QToolButton *refreshButton() const { return refreshButton_; }
-    AppLoading *loadingIndicator() const { return loading_; }
+    QToolButton *refreshButton() const;
+    AppLoading *loadingIndicator() const;
     // A failed read: in place of the list when no branch is held, else above the branches.
-    BusinessEmptyState *errorState() const { return errorState_; }
-    QWidget *errorRow() const { return errorRow_; }
-    QLabel *errorLabel() const { return errorLabel_; }
-    QPushButton *retryButton() const { return retry_; }
-    QList<CatalogueRecordCard *> cards() const { return cards_; }
+    BusinessEmptyState *errorState() const;
+    QWidget *errorRow() const;
+    QLabel *errorLabel() const;
+    QPushButton *retryButton() const;
+    // The branch cards built (those in view).
+    QList<CatalogueRecordCard *> cards() const;
     bool isRefreshing() const { return refreshing_; }
 
     // Reads the list again; the refresh indicator stays until the reading ends.
@@ -61,17 +63,8 @@ private:
     void openForm(std::optional<Branch> branch);
 
     Watched<BranchProvider> branches_;
-    PageAppBar *appBar_;
-    QToolButton *refreshButton_;
-    QScrollArea *scroll_;
-    QVBoxLayout *column_;
-    AppLoading *loading_;
-    BusinessEmptyState *errorState_;
-    QWidget *errorRow_;
-    QLabel *errorLabel_;
-    QPushButton *retry_;
+    ListPageShell *shell_;
     FloatingActionButton *add_;
-    QList<CatalogueRecordCard *> cards_;
     bool refreshing_ = false;
     PageScope scope_; // last: the page's awaits end before its parts go
 };
