@@ -16,7 +16,6 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
@@ -142,12 +141,11 @@ QLabel *BranchListScreen::errorLabel() const { return shell_->errorLabel(); }
 QPushButton *BranchListScreen::retryButton() const { return shell_->retryButton(); }
 
 QList<CatalogueRecordCard *> BranchListScreen::cards() const {
-    QList<CatalogueRecordCard *> built;
-    const LazyWidgetList *rows = shell_->rowList();
-    for (int index = 0; index < rows->itemCount(); ++index)
-        if (auto *card = qobject_cast<CatalogueRecordCard *>(rows->itemWidget(index)))
-            built.append(card);
-    return built;
+    QList<CatalogueRecordCard *> cards;
+    for (QWidget *row : shell_->builtRows())
+        if (auto *card = qobject_cast<CatalogueRecordCard *>(row))
+            cards.append(card);
+    return cards;
 }
 
 QCoro::Task<> BranchListScreen::reload() {

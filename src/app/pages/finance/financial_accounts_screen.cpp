@@ -20,7 +20,6 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
@@ -167,12 +166,11 @@ BusinessEmptyState *FinancialAccountsScreen::errorState() const { return shell_-
 BusinessEmptyState *FinancialAccountsScreen::emptyState() const { return shell_->emptyState(); }
 
 QList<CollectionPanel *> FinancialAccountsScreen::cards() const {
-    QList<CollectionPanel *> built;
-    const LazyWidgetList *rows = shell_->rowList();
-    for (int index = 0; index < rows->itemCount(); ++index)
-        if (auto *panel = qobject_cast<CollectionPanel *>(rows->itemWidget(index)))
-            built.append(panel);
-    return built;
+    QList<CollectionPanel *> cards;
+    for (QWidget *row : shell_->builtRows())
+        if (auto *panel = qobject_cast<CollectionPanel *>(row))
+            cards.append(panel);
+    return cards;
 }
 
 QCoro::Task<> FinancialAccountsScreen::reload() {

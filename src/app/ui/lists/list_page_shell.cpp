@@ -461,6 +461,15 @@ void ListPageShell::setWidgetRows(WidgetRows rows, State state) {
     retranslate();
 }
 
+QList<QWidget *> ListPageShell::builtRows() const {
+    QList<QWidget *> built;
+    if (rowList_)
+        for (int index = 0; index < rowList_->itemCount(); ++index)
+            if (QWidget *row = rowList_->itemWidget(index))
+                built.append(row);
+    return built;
+}
+
 QString ListPageShell::searchText() const { return search_->text(); }
 
 void ListPageShell::retranslate() {

@@ -227,6 +227,8 @@ public:
     // The rows of a widget list and the state to show them in.
     void setWidgetRows(WidgetRows rows, State state);
     const WidgetRows &widgetRows() const { return widgetRows_; }
+    // The rows of a widget list built so far (those in view and near it), in order.
+    QList<QWidget *> builtRows() const;
     // A new title (a source text).
     void setTitle(const QString &title);
     // A new label of the floating add button (a source text).
