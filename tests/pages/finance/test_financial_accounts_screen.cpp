@@ -61,6 +61,12 @@ struct AccountsFrame {
                 names << name->text();
         return names;
     }
+    // Listed, whether or not its card has been built yet (cards are built once scrolled into view).
+    bool listsAccount(const QString &name) const {
+        const QList<FinancialAccount> listed = page->shownAccounts();
+        return std::any_of(listed.cbegin(), listed.cend(),
+                           [&name](const FinancialAccount &account) { return account.accountName == name; });
+    }
 };
 
 } // namespace
@@ -225,11 +231,7 @@ private slots:
         }
         QCOMPARE(sent, QList<QByteArray>{body});
         QVERIFY(!screen);
-        // Listed; its card is built once scrolled into view.
-        const QList<FinancialAccount> listed = frame.page->shownAccounts();
-        QVERIFY(std::any_of(listed.cbegin(), listed.cend(), [](const FinancialAccount &account) {
-            return account.accountName == QStringLiteral("Sanduuqa 2");
-        }));
+        QVERIFY(frame.listsAccount(QStringLiteral("Sanduuqa 2")));
     }
 
     // A create that the service applied and then answered with a server error, or whose answer was
@@ -280,7 +282,7 @@ private slots:
         frame.rest();
         QCOMPARE(sent(), 2);
         QCOMPARE(made(), 1);
-        QVERIFY(frame.shownNames().contains("Sanduuqa 2"));
+        QVERIFY(frame.listsAccount(QStringLiteral("Sanduuqa 2")));
     }
 };
 
