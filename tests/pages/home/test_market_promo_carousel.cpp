@@ -1,8 +1,8 @@
 // The promotion carousel: when its timer runs, what a tick does, dragging, the pictures and its height.
 #include "app_fixture.h"
-#include "pages/home/market_promo_carousel.h"
 #include "test_main.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/market_promo_carousel.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

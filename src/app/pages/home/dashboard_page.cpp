@@ -9,7 +9,6 @@
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/main_drawer.h"
-#include "pages/home/market_promo_carousel.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -17,6 +16,8 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/market_promo_carousel.h"
+#include "ui/kit/text_scale.h"
 #include "ui/lists/lazy_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -36,9 +37,6 @@
 #include <algorithm>
 
 namespace {
-
-// The page's text scale. Qt applies the system's text size through the fonts themselves.
-constexpr double textScale = 1.0;
 
 const QString taglineText = QStringLiteral("Ganacsigaaga maanta · Quorvane");
 const QString welcomeText = QStringLiteral("Soo dhawoow, {v0}");
@@ -342,7 +340,7 @@ int DashboardPage::headerHeight() const {
             .height();
     int height = 96 + welcomeHeight + taglineHeight;
     if (auth_ && auth_->role() == Role::Owner && !auth_->branches().isEmpty())
-        height += BranchSelector::heightFor(textScale);
+        height += BranchSelector::heightFor(kit::textScale());
     return height;
 }
 
@@ -485,7 +483,7 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
     auto *cards = new QWidget(section);
     cards->setObjectName(QStringLiteral("statCards"));
     auto *grid = new CardColumnsLayout(
-        12, [](int width) { return statColumns(width, textScale); }, cards);
+        12, [](int width) { return statColumns(width, kit::textScale()); }, cards);
     const StatCard::Params figures[] = {
         {appText(this, QStringLiteral("Dalabaadka Socda")), stats.inProgressOrders, constructionIcon(),
          HomeHue::primary},

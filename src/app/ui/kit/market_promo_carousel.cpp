@@ -1,4 +1,4 @@
-#include "pages/home/market_promo_carousel.h"
+#include "ui/kit/market_promo_carousel.h"
 
 #include "core/background.h"
 
