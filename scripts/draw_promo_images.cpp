@@ -1,8 +1,11 @@
-// Draws the business home's promotion banners (assets/images/promo/home_1.png ... home_6.png): simple
-// branded pictures with Somali captions about the workshop's daily work. Run once after a change:
+// Draws the promotion banners: simple branded pictures with Somali captions. The business home's
+// (assets/images/promo/home_1.png ... home_6.png) speak of the workshop's daily work; with the second
+// argument "market", the market home's (assets/images/slider1.png ... slider7.png, no slider5) speak
+// to the marketplace's customers. Run once after a change:
 //
 //   g++ -std=c++20 -fPIC scripts/draw_promo_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o
 //   /tmp/draw_promo QT_QPA_PLATFORM=offscreen /tmp/draw_promo assets/images/promo
+//   QT_QPA_PLATFORM=offscreen /tmp/draw_promo assets/images market
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
@@ -259,6 +262,38 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == u"market") {
+        // The market home shows them in the order 4, 6, 7, 2, 1, 3.
+        const QList<std::pair<int, Banner>> market{
+            {4,
+             {QStringLiteral("Suuqa dharka tolan"),
+              QStringLiteral("Ka dooro dharka ay tolleen xarumaha ugu wanaagsan."), QColor(0x0A, 0x32, 0x6D),
+              QColor(0x1D, 0x5F, 0xB8), QColor(0xF2, 0xB5, 0x44), hanger}},
+            {6,
+             {QStringLiteral("Xarqaanle kuu tola"), QStringLiteral("Hel xarqaanle kalsooni leh oo ku dhow."),
+              QColor(0x0B, 0x4F, 0x4A), QColor(0x1F, 0x8F, 0x7F), QColor(0xFF, 0xD1, 0x66), scissors}},
+            {7,
+             {QStringLiteral("Nashqado cusub"),
+              QStringLiteral("Eeg nashqadaha, una dir xarqaanlaha aad dooratay."), QColor(0x4A, 0x1D, 0x6D),
+              QColor(0x8A, 0x3F, 0xB8), QColor(0x7F, 0xE0, 0xD0), dressForm}},
+            {2,
+             {QStringLiteral("Cabbiradaada kaydsan"),
+              QStringLiteral("Cabbirkaagu wuu kuu diyaar yahay dalab kasta."), QColor(0x6D, 0x22, 0x1A),
+              QColor(0xC2, 0x4B, 0x32), QColor(0xFF, 0xE0, 0x8A), tape}},
+            {1,
+             {QStringLiteral("Dalab WhatsApp ah"),
+              QStringLiteral("Dambiishaada u dir iibiyaha hal taabasho."), QColor(0x12, 0x2B, 0x4A),
+              QColor(0x2E, 0x6A, 0x8E), QColor(0xF2, 0x6B, 0x5B), shirt}},
+            {3,
+             {QStringLiteral("La soco dalabyadaada"),
+              QStringLiteral("Arag xaaladda dalab kasta iyo lacagaha aad bixisay."), QColor(0x1F, 0x3A, 0x1A),
+              QColor(0x3F, 0x7A, 0x2E), QColor(0xFF, 0xC8, 0x57), spool}},
+        };
+        for (const auto &[number, banner] : market)
+            if (!draw(banner).save(QStringLiteral("%1/slider%2.png").arg(folder).arg(number)))
+                return 1;
+        return 0;
+    }
     const QList<Banner> banners{
         {QStringLiteral("Dalabyadaada hal meel"),
          QStringLiteral("La soco dalab kasta, laga bilaabo jarista ilaa dhammaystirka."),

@@ -11,6 +11,7 @@
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
 #include "pages/home/home_screen.h"
+#include "pages/marketplace/customer_main_screen.h"
 #include "shell/notification_landing.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
@@ -142,8 +143,6 @@ QString placeholderTitle(const WrapperChoice &choice) {
     switch (choice.page) {
     case Page::ReVerification:
         return QStringLiteral("Xaqiijinta Boorka");
-    case Page::CustomerMain:
-        return QStringLiteral("Quorvane");
     default:
         return QString();
     }
@@ -218,6 +217,8 @@ QWidget *Wrapper::build(const WrapperChoice &choice) {
         return new LoginScreen;
     case Page::Home:
         return new HomeScreen;
+    case Page::CustomerMain:
+        return new CustomerMainScreen;
     case Page::ConnectionRequired:
         return new ConnectionRequiredPage(auth_);
     case Page::VerificationRejected:

@@ -330,5 +330,35 @@ struct ProductDetail {
     static constexpr const char *route = "ProductDetailScreen";
     MarketItem item;
 };
+// The customer shell's tabs after the home.
+struct MyOrders {
+    static constexpr const char *route = "MyOrdersScreen";
+};
+struct MyMeasurements {
+    static constexpr const char *route = "MyMeasurementsScreen";
+};
+struct PaymentHistory {
+    static constexpr const char *route = "PaymentHistoryScreen";
+};
+struct CartSheet {
+    static constexpr const char *route = "CartBottomSheet";
+};
+struct MarketFavorites {
+    static constexpr const char *route = "MarketFavoritesScreen";
+};
+struct CustomerSettings {
+    static constexpr const char *route = "CustomerSettingsScreen";
+};
+struct VipTailors {
+    static constexpr const char *route = "VipTailorsScreen";
+};
+struct TailorProfile {
+    static constexpr const char *route = "TailorProfileScreen";
+    TopTailor tailor;
+};
+struct CategoryItems {
+    static constexpr const char *route = "CategoryItemsScreen";
+    MarketCategory category;
+};
 
 } // namespace pages

@@ -1,0 +1,414 @@
+#include "ui/lists/market_item_grid.h"
+
+#include "core/localization.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/text_scale.h"
+#include "ui/media/network_image.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+QColor marketHue(MarketHue hue, const QWidget *widget) {
+    const bool dark = widget && kit::isDark(widget);
+    switch (hue) {
+    case MarketHue::lightBlue:
+        return dark ? QColor(0x81, 0xD4, 0xFA) : QColor(0x03, 0x9B, 0xE5);
+    case MarketHue::darkBlue:
+        return dark ? QColor(0x90, 0xA4, 0xDE) : QColor(0x1A, 0x23, 0x7E);
+    case MarketHue::red:
+        return dark ? QColor(0xEF, 0x53, 0x50) : QColor(0xD3, 0x2F, 0x2F);
+    }
+    return {};
+}
+
+QIcon marketIcon(MarketIcon icon) {
+    switch (icon) {
+    case MarketIcon::shoppingBag:
+        return outlineIcon(R"(<path d="M5 8h14l-1 12H6z"/><path d="M9 8V6a3 3 0 0 1 6 0v2"/>)");
+    case MarketIcon::arrowForward:
+        return outlineIcon(R"(<path d="M4 12h15M13 6l6 6-6 6"/>)");
+    case MarketIcon::image:
+        return outlineIcon(R"(<rect x="3" y="4" width="18" height="16" rx="2"/><circle cx="9" cy="10" r="2"/>)"
+                           R"(<path d="M21 16l-5-5-9 9"/>)");
+    case MarketIcon::brokenImage:
+        return outlineIcon(R"(<path d="M3 13V6a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2v5l-3-3-4 4-3-3-8 8"/>)"
+                           R"(<path d="M21 15v3a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2"/>)");
+    case MarketIcon::heart:
+        return outlineIcon(R"(<path d="M12 20s-7-4.4-9-9a4.8 4.8 0 0 1 9-3 4.8 4.8 0 0 1 9 3c-2 4.6-9 9-9 9z"/>)");
+    case MarketIcon::accountSettings:
+        return outlineIcon(R"(<circle cx="10" cy="8" r="4"/><path d="M3 20a7 7 0 0 1 10.5-6"/>)"
+                           R"(<circle cx="18" cy="17" r="2.5"/><path d="M18 13v1.5M18 19.5V21M14 17h1.5M20.5 17H22"/>)");
+    case MarketIcon::hanger:
+        return outlineIcon(R"(<path d="M12 8a2 2 0 1 1 2-2c0 1.2-2 1.6-2 3v1"/>)"
+                           R"(<path d="M12 10l9 6.5a1 1 0 0 1-.6 1.8H3.6a1 1 0 0 1-.6-1.8z"/>)");
+    case MarketIcon::storefront:
+        return outlineIcon(R"(<path d="M4 10v10h16V10"/><path d="M3 4h18l1 5a3 3 0 0 1-5 1 3 3 0 0 1-5 0)"
+                           R"( 3 3 0 0 1-5 0 3 3 0 0 1-5-1z"/><path d="M10 20v-5h4v5"/>)");
+    case MarketIcon::star:
+        return outlineIcon(R"(<path d="M12 3l2.7 5.6 6.1.9-4.4 4.3 1 6.1L12 17l-5.4 2.9 1-6.1-4.4-4.3)"
+                           R"( 6.1-.9z"/>)");
+    case MarketIcon::verified:
+        return outlineIcon(R"(<path d="M12 2.5l2.4 1.8 3 .2.9 2.8 2.2 2-.9 2.8.9 2.8-2.2 2-.9 2.8-3 .2L12)"
+                           R"( 21.5l-2.4-1.8-3-.2-.9-2.8-2.2-2 .9-2.8-.9-2.8 2.2-2 .9-2.8 3-.2z"/>)"
+                           R"(<path d="M8.5 12l2.5 2.5 4.5-5"/>)");
+    case MarketIcon::notificationsActive:
+        return outlineIcon(R"(<path d="M6 16V11a6 6 0 0 1 12 0v5l2 2H4z"/><path d="M10 20a2 2 0 0 0 4 0"/>)"
+                           R"(<path d="M3 9a9 9 0 0 1 3-5M21 9a9 9 0 0 0-3-5"/>)");
+    case MarketIcon::category:
+        return outlineIcon(R"(<rect x="3" y="3" width="7" height="7" rx="1.5"/>)"
+                           R"(<rect x="14" y="3" width="7" height="7" rx="1.5"/>)"
+                           R"(<rect x="3" y="14" width="7" height="7" rx="1.5"/><circle cx="17.5" cy="17.5" r="3.5"/>)");
+    }
+    return {};
+}
+
+int marketGridColumns(int width) {
+    if (width >= 1000)
+        return 4;
+    if (width >= 650)
+        return 3;
+    return 2;
+}
+
+int marketGridRowHeight(double textScale) { return static_cast<int>(std::lround(300 + (textScale - 1) * 90)); }
+
+MarketCardView MarketCardView::from(const MarketItem &item) {
+    MarketCardView view;
+    view.title = item.title.value_or(QStringLiteral("Magac La'aan"));
+    view.design = item.isDesignOrFree();
+    if (view.design)
+        view.sellerLine = QStringLiteral("Template");
+    else
+        view.sellerLine = item.sellerName().value_or(QStringLiteral("Xarqaanle"));
+    if (!view.design)
+        view.priceText = u'$' + item.shownPrice();
+    view.pictureUrl = item.pictureUrl();
+    return view;
+}
+
+MarketItemModel::MarketItemModel(QObject *parent)
+    : RecordListModel<MarketItem>(
+          [](const MarketItem &item) { return RecordCard{.title = MarketCardView::from(item).title}; },
+          [](const MarketItem &item) { return static_cast<qint64>(qHash(item.id)); }, parent) {}
+
+namespace {
+
+// The text on at most `lines` lines of `width`, the last cut with an ellipsis when it runs on.
+QStringList marketClampedLines(const QString &text, const QFont &font, int width, int lines) {
+    QStringList out;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (out.size() < lines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() == lines - 1) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            out << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        out << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+void marketDrawIcon(QPainter &painter, const QIcon &icon, const QRect &rect, const QColor &color) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pixmap = kit::tinted(icon, rect.width(), color, ratio);
+    painter.drawPixmap(rect, pixmap);
+}
+
+} // namespace
+
+MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *parent)
+    : QWidget(parent), params_(std::move(params)), model_(model) {
+    setObjectName(QStringLiteral("marketItemGrid"));
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!params_.columns)
+        params_.columns = marketGridColumns;
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model_, signal, this, [this] { relayout(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayout(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { update(); });
+    kit::bindTheme(this, [this] {
+        scaled_.clear();
+        update();
+    });
+    relayout();
+}
+
+void MarketItemGrid::setReferenceWidth(int width) {
+    if (width == referenceWidth_)
+        return;
+    referenceWidth_ = width;
+    relayout();
+}
+
+int MarketItemGrid::columnCount() const {
+    return std::max(1, params_.columns(referenceWidth_ > 0 ? referenceWidth_ : width()));
+}
+
+int MarketItemGrid::rowHeight() const {
+    return params_.rowHeight ? params_.rowHeight() : marketGridRowHeight(kit::textScale());
+}
+
+int MarketItemGrid::contentHeight() const {
+    const int count = model_ ? model_->rowCount() : 0;
+    if (count == 0)
+        return 0;
+    const int columns = columnCount();
+    const int rows = (count + columns - 1) / columns;
+    return 2 * margin + rows * rowHeight() + (rows - 1) * spacing;
+}
+
+void MarketItemGrid::relayout() {
+    const int height = contentHeight();
+    if (minimumHeight() != height || maximumHeight() != height)
+        setFixedHeight(height);
+    update();
+}
+
+void MarketItemGrid::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    scaled_.clear();
+    relayout();
+}
+
+QRect MarketItemGrid::cardRect(int index) const {
+    const int columns = columnCount();
+    const int cellWidth = (width() - 2 * margin - (columns - 1) * spacing) / columns;
+    const int row = index / columns;
+    const int column = index % columns;
+    return {margin + column * (cellWidth + spacing), margin + row * (rowHeight() + spacing), cellWidth,
+            rowHeight()};
+}
+
+QRect MarketItemGrid::buttonRect(int index) const {
+    const QRect card = cardRect(index);
+    return {card.right() - 10 - buttonSize + 1, card.bottom() - 10 - buttonSize + 1, buttonSize, buttonSize};
+}
+
+QRect MarketItemGrid::cornerRect(int index) const {
+    const QRect card = cardRect(index);
+    return {card.right() - 8 - cornerSize + 1, card.top() + 8, cornerSize, cornerSize};
+}
+
+std::pair<int, MarketItemGrid::Part> MarketItemGrid::hit(const QPoint &point) const {
+    const int count = model_ ? model_->rowCount() : 0;
+    if (count == 0)
+        return {-1, Part::none};
+    const int columns = columnCount();
+    const int row = (point.y() - margin) / (rowHeight() + spacing);
+    const int cellWidth = (width() - 2 * margin - (columns - 1) * spacing) / columns;
+    const int column = (point.x() - margin) / std::max(1, cellWidth + spacing);
+    if (point.x() < margin || point.y() < margin || column >= columns)
+        return {-1, Part::none};
+    const int index = row * columns + column;
+    if (index < 0 || index >= count || !cardRect(index).contains(point))
+        return {-1, Part::none};
+    if (params_.paintCorner && cornerRect(index).contains(point))
+        return {index, Part::corner};
+    const MarketCardView view = MarketCardView::from(model_->at(index));
+    if (buttonRect(index).contains(point)) {
+        if (view.design)
+            return {index, Part::arrow};
+        if (params_.showCartButton)
+            return {index, Part::cartButton};
+    }
+    return {index, Part::card};
+}
+
+void MarketItemGrid::mousePressEvent(QMouseEvent *event) {
+    pressed_ = event->button() == Qt::LeftButton ? hit(event->position().toPoint())
+                                                 : std::pair<int, Part>{-1, Part::none};
+    event->accept();
+}
+
+void MarketItemGrid::mouseReleaseEvent(QMouseEvent *event) {
+    const std::pair<int, Part> pressed = pressed_;
+    pressed_ = {-1, Part::none};
+    if (event->button() != Qt::LeftButton || pressed.first < 0 || hit(event->position().toPoint()) != pressed)
+        return;
+    switch (pressed.second) {
+    case Part::cartButton:
+        emit addToCartRequested(pressed.first);
+        break;
+    case Part::corner:
+        emit cornerClicked(pressed.first);
+        break;
+    case Part::card:
+    case Part::arrow:
+        emit openRequested(pressed.first);
+        break;
+    case Part::none:
+        break;
+    }
+}
+
+void MarketItemGrid::paintEvent(QPaintEvent *event) {
+    paintedCards_ = 0;
+    const int count = model_ ? model_->rowCount() : 0;
+    if (count == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect exposed = event->rect();
+    const int columns = columnCount();
+    const int step = rowHeight() + spacing;
+    const int firstRow = std::max(0, (exposed.top() - margin) / step);
+    const int lastRow = std::max(0, (exposed.bottom() - margin) / step);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int index = row * columns + column;
+            if (index >= count)
+                return;
+            const QRect card = cardRect(index);
+            if (!card.adjusted(-6, -6, 6, 8).intersects(exposed))
+                continue;
+            paintCard(painter, index, card);
+            ++paintedCards_;
+        }
+    }
+}
+
+void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) {
+    const MarketItem &item = model_->at(index);
+    const MarketCardView view = MarketCardView::from(item);
+    const ColorScheme &c = kit::colors(this);
+
+    // A soft shadow: a few widening, fading outlines under the card.
+    painter.setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        QColor shade = c.shadow;
+        shade.setAlpha(10 + (3 - i) * 6);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(QRectF(card).adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
+    }
+    painter.setBrush(c.surfaceContainerLowest);
+    painter.drawRoundedRect(card, radius, radius);
+
+    const int pictureHeight = card.height() * 5 / 9;
+    const QRect picture(card.left(), card.top(), card.width(), pictureHeight);
+    painter.save();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(card), radius, radius);
+    painter.setClipPath(clip);
+    painter.setClipRect(picture, Qt::IntersectClip);
+    paintPicture(painter, picture, view.pictureUrl);
+    painter.restore();
+    if (params_.paintCorner)
+        params_.paintCorner(&painter, cornerRect(index), item);
+
+    const int pad = 10;
+    const QRect text(card.left() + pad, picture.bottom() + 1 + 8, card.width() - 2 * pad,
+                     card.bottom() - picture.bottom() - 8 - pad);
+    const QFont titleFont = kit::font(TextStyle::titleSmall, 700);
+    const QFontMetrics titleMetrics(titleFont);
+    painter.setFont(titleFont);
+    painter.setPen(c.primary);
+    int y = text.top();
+    for (const QString &line : marketClampedLines(appText(this, view.title), titleFont, text.width(), 2)) {
+        painter.drawText(QRect(text.left(), y, text.width(), titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += titleMetrics.height();
+    }
+    if (params_.showSeller) {
+        const QFont sellerFont = kit::font(TextStyle::bodySmall);
+        const QFontMetrics sellerMetrics(sellerFont);
+        painter.setFont(sellerFont);
+        painter.setPen(c.onSurfaceVariant);
+        painter.drawText(QRect(text.left(), y + 2, text.width(), sellerMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         sellerMetrics.elidedText(appText(this, view.sellerLine), Qt::ElideRight, text.width()));
+    }
+
+    const QRect button = buttonRect(index);
+    const bool showButton = view.design || params_.showCartButton;
+    const QRect bottomText(text.left(), button.top(), (showButton ? button.left() - 8 : text.right()) - text.left(),
+                           button.height());
+    const QColor tone = marketHue(view.design ? MarketHue::darkBlue : MarketHue::lightBlue, this);
+    const QFont priceFont = kit::font(TextStyle::titleSmall, 800);
+    painter.setFont(priceFont);
+    painter.setPen(tone);
+    const QString bottom = appText(this, view.design ? QStringLiteral("Nashqad") : view.priceText);
+    painter.drawText(bottomText, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(priceFont).elidedText(bottom, Qt::ElideRight, bottomText.width()));
+    if (showButton) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tone);
+        painter.drawEllipse(button);
+        const int iconSize = 20;
+        const QRect iconRect(button.center().x() - iconSize / 2 + 1, button.center().y() - iconSize / 2 + 1,
+                             iconSize, iconSize);
+        marketDrawIcon(painter, marketIcon(view.design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
+                       iconRect, Qt::white);
+    }
+}
+
+void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, const std::optional<QString> &url) {
+    const ColorScheme &c = kit::colors(this);
+    painter.fillRect(area, c.surfaceContainerHigh);
+    const auto sign = [&](MarketIcon icon) {
+        const int size = 40;
+        marketDrawIcon(painter, marketIcon(icon),
+                       QRect(area.center().x() - size / 2, area.center().y() - size / 2, size, size),
+                       c.onSurfaceVariant);
+    };
+    if (!url) {
+        sign(MarketIcon::image);
+        return;
+    }
+    if (failed_.contains(*url)) {
+        sign(MarketIcon::brokenImage);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QString key = *url + u'|' + QString::number(area.width()) + u'x' + QString::number(area.height());
+    if (const QPixmap *ready = scaled_.object(key)) {
+        painter.drawPixmap(area, *ready);
+        return;
+    }
+    const std::optional<QImage> image = NetworkImageLoader::shared().cached(QUrl(*url), pictureSide);
+    if (!image) {
+        requestPicture(*url);
+        return;
+    }
+    // Covers the area, from its top centre.
+    const QSize target = (area.size() * ratio);
+    const QImage cover = image->scaled(target, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+    const QImage cut = cover.copy((cover.width() - target.width()) / 2, 0, target.width(), target.height());
+    auto *pixmap = new QPixmap(QPixmap::fromImage(cut));
+    pixmap->setDevicePixelRatio(ratio);
+    painter.drawPixmap(area, *pixmap);
+    scaled_.insert(key, pixmap);
+}
+
+void MarketItemGrid::requestPicture(const QString &url) {
+    if (loading_.contains(url))
+        return;
+    loading_.insert(url);
+    [](QPointer<MarketItemGrid> self, QString address) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QImage>> loading =
+            NetworkImageLoader::shared().load(QUrl(address), pictureSide);
+        const std::optional<QImage> image = co_await std::move(loading);
+        if (!self)
+            co_return;
+        self->loading_.remove(address);
+        if (!image)
+            self->failed_.insert(address);
+        self->update();
+    }(QPointer<MarketItemGrid>(this), url);
+}

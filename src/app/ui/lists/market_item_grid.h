@@ -1,0 +1,144 @@
+#pragma once
+
+#include "data/marketplace/market_item.h"
+#include "ui/lists/record_list_model.h"
+
+#include <QCache>
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QPainter;
+
+// The marketplace's own hues beside the theme's roles: the light blue of prices and cart buttons,
+// the dark blue of designs, the red of the cart's badge; each with a shade for the dark theme.
+enum class MarketHue { lightBlue, darkBlue, red };
+QColor marketHue(MarketHue hue, const QWidget *widget);
+
+// The marketplace's icons (outline shapes the controls tint).
+enum class MarketIcon {
+    shoppingBag,
+    arrowForward,
+    image,
+    brokenImage,
+    heart,
+    accountSettings,
+    hanger,
+    storefront,
+    star,
+    verified,
+    notificationsActive,
+    category,
+};
+QIcon marketIcon(MarketIcon icon);
+
+// Columns of the market's item grid for the width of its scroll area: 4 from 1000 logical pixels, 3
+// from 650, else 2.
+int marketGridColumns(int width);
+// A row of the item grid at a text scale factor: 300 + (scale - 1) x 90 pixels.
+int marketGridRowHeight(double textScale);
+
+// What an item's card shows, worked out from the item (texts in source form: the card shows them
+// through appText). A design (a template, or a price that reads as 0) shows "Nashqad" and an arrow
+// to its page in place of a price and a cart button.
+struct MarketCardView {
+    QString title;      // "Magac La'aan" when the item has none
+    QString sellerLine; // "Template" for a design, else the seller's name, else "Xarqaanle"
+    bool design = false;
+    QString priceText; // "$" and the price as received; empty for a design
+    std::optional<QString> pictureUrl;
+
+    static MarketCardView from(const MarketItem &item);
+};
+
+// The model of an item grid: the holder's items in order, told apart by their id as sent.
+class MarketItemModel : public RecordListModel<MarketItem> {
+public:
+    explicit MarketItemModel(QObject *parent = nullptr);
+};
+
+// The market's item grid, shared by every page that shows items as cards (the home, a category, a
+// tailor's profile). The cards are painted, not widgets: the grid is as tall as all its rows and sits
+// in its page's scroll area, which scrolls it; a paint draws only the cards in the part shown, so
+// thousands of items cost what the visible cards cost. The columns follow the width of that scroll
+// area (setReferenceWidth), the rows the text scale.
+//
+// A card: a rounded surface with a soft shadow; its upper five ninths the item's first picture
+// (loaded through the shared image loader, decoded small, covering the area from its top centre; a
+// muted image sign without a picture, a broken-image sign when it fails), with an optional corner
+// mark painted by the page (a favourite's heart) in its top-right corner; under it the title in bold
+// on at most two lines, the seller line and, at the bottom, the price with the round cart button, or
+// for a design "Nashqad" with the round arrow button. A click on the cart button asks to add the item,
+// on the corner mark runs the corner's action, anywhere else asks to open the item.
+class MarketItemGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 12;
+    static constexpr int margin = 16;
+    static constexpr int radius = 16;
+    static constexpr int buttonSize = 36;
+    static constexpr int cornerSize = 34;
+    // Pictures are decoded at most this wide.
+    static constexpr int pictureSide = 512;
+
+    struct Params {
+        // Columns for the reference width; rows for the text scale (its height in pixels).
+        std::function<int(int width)> columns = marketGridColumns;
+        std::function<int()> rowHeight{}; // none: marketGridRowHeight at the program's text scale
+        bool showSeller = true;
+        bool showCartButton = true;
+        // Paints the corner mark of a card in `rect` (none: no corner mark, and no corner clicks).
+        std::function<void(QPainter *painter, const QRect &rect, const MarketItem &item)> paintCorner{};
+    };
+    enum class Part { none, card, cartButton, arrow, corner };
+
+    MarketItemGrid(Params params, MarketItemModel *model, QWidget *parent = nullptr);
+
+    MarketItemModel *model() const { return model_; }
+    // The width the columns follow (the scroll area's); 0: the grid's own width.
+    void setReferenceWidth(int width);
+    int columnCount() const;
+    int rowHeight() const;
+    int contentHeight() const;
+    QRect cardRect(int index) const;
+    QRect buttonRect(int index) const;
+    QRect cornerRect(int index) const;
+    std::pair<int, Part> hit(const QPoint &point) const;
+    // The cards the last paint drew.
+    int paintedCards() const { return paintedCards_; }
+    bool pictureFailed(const QString &url) const { return failed_.contains(url); }
+
+signals:
+    void openRequested(int index);
+    void addToCartRequested(int index);
+    void cornerClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void relayout();
+    void paintCard(QPainter &painter, int index, const QRect &card);
+    void paintPicture(QPainter &painter, const QRect &area, const std::optional<QString> &url);
+    void requestPicture(const QString &url);
+
+    Params params_;
+    QPointer<MarketItemModel> model_;
+    int referenceWidth_ = 0;
+    int paintedCards_ = 0;
+    std::pair<int, Part> pressed_{-1, Part::none};
+    QSet<QString> loading_;
+    QSet<QString> failed_;
+    mutable QCache<QString, QPixmap> scaled_{256};
+};

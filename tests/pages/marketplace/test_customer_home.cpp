@@ -1,0 +1,750 @@
+// The marketplace customer's shell and market home over real HTTP against the seeded demo (answers
+// scripted or held where a test needs them odd or late): the tabs made on first selection and kept,
+// rail and bar by width, the layout rules as tables, the item cards' design rule, when a scroll asks
+// for the next page, the loading, empty and failed states, the gender chips, the cart and its badge,
+// the notification permission's flow with a scripted facility, and when the carousel turns.
+#include "app_fixture.h"
+#include "core/localization.h"
+#include "data/marketplace/marketplace_provider.h"
+#include "pages/marketplace/customer_dashboard.h"
+#include "pages/marketplace/customer_main_screen.h"
+#include "seeded_service.h"
+#include "test_main.h"
+#include "ui/kit/form_section.h"
+#include "ui/kit/market_promo_carousel.h"
+#include "ui/kit/shimmer_loaders.h"
+#include "ui/kit/text_scale.h"
+#include "ui/lists/market_item_grid.h"
+#include "ui/navigation/placeholder_page.h"
+#include <platform/notification_permission.h>
+#include <platform/platform_registry.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+// The shell of a signed-in demo customer, pushed on the fixture's navigator.
+struct MarketHome {
+    testing::AppFixture fx;
+    QPointer<CustomerMainScreen> shell;
+
+    explicit MarketHome(QSize size = {1280, 800}, bool signIn = true) : fx(size) {
+        if (signIn && !fx.signIn(SeededService::customerPhone()))
+            qFatal("the demo customer could not sign in");
+    }
+    bool open() {
+        shell = new CustomerMainScreen;
+        fx.navigator->push(shell);
+        return fx.show();
+    }
+    CustomerDashboard *home() const { return qobject_cast<CustomerDashboard *>(shell->page(0)); }
+    MarketplaceProvider *market() const { return fx.registry->read<MarketplaceProvider>(); }
+    bool loaded() const {
+        return QTest::qWaitFor([this] { return !market()->isLoading() && !market()->items().isEmpty(); }, 8000);
+    }
+    template <typename T = QWidget>
+    T *named(const QString &name) const {
+        return shell->findChild<T *>(name);
+    }
+    QStringList tailorNames() const {
+        QStringList names;
+        if (auto *row = named<QWidget>(QStringLiteral("customerTailorRow")))
+            for (QAbstractButton *card : row->findChildren<QAbstractButton *>(QStringLiteral("customerTailorCard")))
+                names << card->accessibleName();
+        return names;
+    }
+    void scrollToEnd() const {
+        QScrollBar *bar = home()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+};
+
+bool shown(const QWidget *widget) { return widget && widget->isVisibleTo(widget->window()); }
+
+QString shotFolder() {
+    const QString folder = qEnvironmentVariable("QUORVANE_SHOTS");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+// A scripted notification permission for the length of a test.
+struct ScriptedPermission {
+    std::shared_ptr<ScriptedNotificationPermission> permission =
+        std::make_shared<ScriptedNotificationPermission>();
+    ScriptedPermission() { PlatformRegistry::registerFacility<NotificationPermission>(permission); }
+    ~ScriptedPermission() { PlatformRegistry::unregisterFacility<NotificationPermission>(); }
+};
+
+} // namespace
+
+class TestCustomerHome : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        kit::setTextScale(1.0);
+        AppLifecycle::instance()->setForeground(true);
+    }
+
+    // ---- the shell ----
+
+    void tabsAreMadeOnFirstSelectionAndKept() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.home());
+        QCOMPARE(m.shell->body()->objectName(), QStringLiteral("customer-tab-body"));
+        // Tab 3 first: only the payments page is made.
+        m.shell->select(3);
+        QVERIFY(m.shell->page(3));
+        QVERIFY(!m.shell->page(1));
+        QVERIFY(!m.shell->page(2));
+        QCOMPARE(m.shell->page(3)->property("catalogueKey").toString(), QStringLiteral("PaymentHistoryScreen"));
+        // The orders tab, left and found again as it was.
+        QTest::mouseClick(m.shell->tabButton(1), Qt::LeftButton);
+        QWidget *orders = m.shell->page(1);
+        QVERIFY(orders && orders->isVisible());
+        orders->setProperty("left", QStringLiteral("as it was"));
+        QTest::mouseClick(m.shell->tabButton(0), Qt::LeftButton);
+        QVERIFY(!orders->isVisible());
+        QVERIFY(m.home()->isVisible());
+        QTest::mouseClick(m.shell->tabButton(1), Qt::LeftButton);
+        QCOMPARE(m.shell->page(1), orders);
+        QCOMPARE(orders->property("left").toString(), QStringLiteral("as it was"));
+        // The home's scroll position is kept across tabs too.
+        QVERIFY(m.loaded());
+        m.shell->select(0);
+        QTRY_VERIFY(m.home()->scrollArea()->verticalScrollBar()->maximum() > 600);
+        m.home()->scrollArea()->verticalScrollBar()->setValue(600);
+        m.shell->select(2);
+        m.shell->select(0);
+        QCOMPARE(m.home()->scrollArea()->verticalScrollBar()->value(), 600);
+    }
+
+    void theShortcutSelectsItsTabAsTheRailDoes() {
+        MarketHome m;
+        QVERIFY(m.open());
+        auto *shortcut = m.named<QAbstractButton>(QStringLiteral("customer-shortcut-2"));
+        QVERIFY(shortcut);
+        QTest::mouseClick(shortcut, Qt::LeftButton);
+        QCOMPARE(m.shell->selectedIndex(), 2);
+        QVERIFY(m.shell->tabButton(2)->isChecked());
+        QVERIFY(!m.shell->tabButton(0)->isChecked());
+        auto *placeholder = qobject_cast<PlaceholderPage *>(m.shell->page(2));
+        QVERIFY(placeholder && placeholder->isVisible());
+        QCOMPARE(placeholder->title(), QStringLiteral("Cabbirrada (menu)"));
+    }
+
+    void resizingAcrossNinehundredSwapsRailAndBarKeepingState() {
+        MarketHome m({1000, 760});
+        QVERIFY(m.open());
+        QVERIFY(m.shell->isWide());
+        QVERIFY(shown(m.shell->rail()));
+        QVERIFY(!shown(m.shell->bottomBar()));
+        m.shell->select(1);
+        QWidget *orders = m.shell->page(1);
+        CustomerDashboard *home = m.home();
+        m.fx.window->resize(899, 760);
+        QTRY_VERIFY(!m.shell->isWide());
+        QVERIFY(!shown(m.shell->rail()));
+        QVERIFY(shown(m.shell->bottomBar()));
+        QCOMPARE(m.shell->selectedIndex(), 1);
+        QVERIFY(m.shell->tabButton(1)->isChecked());
+        QCOMPARE(m.shell->page(1), orders);
+        QCOMPARE(m.home(), home);
+        m.fx.window->resize(900, 760);
+        QTRY_VERIFY(m.shell->isWide());
+        QVERIFY(shown(m.shell->rail()));
+        QCOMPARE(m.shell->page(1), orders);
+    }
+
+    void labelsFollowTheInterfaceLanguage() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QCOMPARE(m.shell->tabButton(0)->text(), QStringLiteral("Bogga hore"));
+        QCOMPARE(m.shell->tabButton(2)->text(), QStringLiteral("Cabbir"));
+        m.fx.theme->setLanguage(QStringLiteral("en"));
+        QTRY_COMPARE(m.shell->tabButton(0)->text(), QStringLiteral("Home"));
+        QCOMPARE(m.shell->tabButton(1)->text(), QStringLiteral("Orders"));
+        QCOMPARE(m.shell->tabButton(3)->text(), QStringLiteral("Wallet"));
+    }
+
+    // ---- layout rules ----
+
+    void layoutFollowsWidthAndTextScale_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("649") << 649 << 2;
+        QTest::newRow("650") << 650 << 3;
+        QTest::newRow("999") << 999 << 3;
+        QTest::newRow("1000") << 1000 << 4;
+    }
+    void layoutFollowsWidthAndTextScale() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(marketGridColumns(width), columns);
+        QCOMPARE(marketGridRowHeight(1.0), 300);
+        QCOMPARE(marketGridRowHeight(1.3), 327);
+        QCOMPARE(CustomerDashboard::tailorRowHeight(1.0), 190);
+        QCOMPARE(CustomerDashboard::tailorRowHeight(1.3), 223);
+        QVERIFY(CustomerDashboard::shortcutsStacked(599, 1.0));
+        QVERIFY(!CustomerDashboard::shortcutsStacked(600, 1.0));
+        QVERIFY(CustomerDashboard::shortcutsStacked(779, 1.3));
+        QVERIFY(!CustomerDashboard::shortcutsStacked(780, 1.3));
+    }
+
+    // The page reads the program's text scale: its grid rows, its tailor cards and the stacking.
+    void thePageFollowsTheTextScale() {
+        kit::setTextScale(1.3);
+        MarketHome m({800, 800});
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(m.named(QStringLiteral("customerTailorRow")));
+        QCOMPARE(m.home()->grid()->rowHeight(), 327);
+        QCOMPARE(m.named(QStringLiteral("customerTailorCard"))->height(), 223);
+        // 800 less the scroll bar and 16 on each side: under 780, so the shortcuts stand in a column.
+        auto *first = m.named(QStringLiteral("customer-shortcut-1"));
+        auto *second = m.named(QStringLiteral("customer-shortcut-2"));
+        QTRY_VERIFY(first->x() == second->x() && second->y() > first->y());
+        m.fx.window->resize(1400, 800);
+        QTRY_VERIFY(second->x() > first->x());
+        QCOMPARE(m.home()->grid()->columnCount(), 4);
+    }
+
+    // ---- the item cards ----
+
+    void designRuleOfTheCards_data() {
+        QTest::addColumn<Json>("isTemplate");
+        QTest::addColumn<Json>("price");
+        QTest::addColumn<bool>("design");
+        QTest::newRow("template true") << Json(true) << Json(25) << true;
+        QTest::newRow("template 1") << Json(1) << Json(25) << true;
+        QTest::newRow("price 25") << Json(false) << Json(25) << false;
+        QTest::newRow("price 0") << Json(false) << Json(0) << true;
+        QTest::newRow("price text 0.00") << Json(false) << Json("0.00") << true;
+        QTest::newRow("price text abc") << Json(false) << Json("abc") << false;
+    }
+    void designRuleOfTheCards() {
+        QFETCH(Json, isTemplate);
+        QFETCH(Json, price);
+        QFETCH(bool, design);
+        const MarketItem item = MarketItem::fromJson(
+            Json{{"id", 9}, {"title", "Dirac"}, {"is_template", isTemplate}, {"price", price},
+                 {"business", {{"business_name", "Hiddo Tailors"}}}});
+        const MarketCardView view = MarketCardView::from(item);
+        QCOMPARE(view.design, design);
+        if (design) {
+            QCOMPARE(view.sellerLine, QStringLiteral("Template"));
+            QCOMPARE(appTextForLanguage(QStringLiteral("so"), view.sellerLine), QStringLiteral("Nashqad"));
+            QVERIFY(view.priceText.isEmpty());
+        } else {
+            QCOMPARE(view.sellerLine, QStringLiteral("Hiddo Tailors"));
+            // The price exactly as received.
+            QCOMPARE(view.priceText, u'$' + QString::fromStdString(price.is_string() ? price.get<std::string>()
+                                                                                        : price.dump()));
+        }
+
+        // On the grid: a design's button opens the item, no cart button; an item's adds it.
+        MarketItemModel model;
+        model.setRows({item});
+        MarketItemGrid grid({}, &model);
+        grid.resize(700, grid.contentHeight());
+        QSignalSpy opened(&grid, &MarketItemGrid::openRequested);
+        QSignalSpy added(&grid, &MarketItemGrid::addToCartRequested);
+        const QPoint button = grid.buttonRect(0).center();
+        QCOMPARE(grid.hit(button).second, design ? MarketItemGrid::Part::arrow : MarketItemGrid::Part::cartButton);
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, button);
+        QCOMPARE(opened.size(), design ? 1 : 0);
+        QCOMPARE(added.size(), design ? 0 : 1);
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cardRect(0).topLeft() + QPoint(40, 40));
+        QCOMPARE(opened.size(), design ? 2 : 1);
+    }
+
+    void cardsFallBackForMissingValues() {
+        const MarketCardView bare = MarketCardView::from(MarketItem::fromJson(Json{{"id", 1}, {"price", 5}}));
+        QCOMPARE(bare.title, QStringLiteral("Magac La'aan"));
+        QCOMPARE(bare.sellerLine, QStringLiteral("Xarqaanle"));
+        QVERIFY(!bare.pictureUrl);
+        const MarketCardView tailor = MarketCardView::from(
+            MarketItem::fromJson(Json{{"id", 2}, {"price", 5}, {"tailor_name", "Cabdi Tolle"}}));
+        QCOMPARE(tailor.sellerLine, QStringLiteral("Cabdi Tolle"));
+    }
+
+    void tailorCardsShowVipRatingAndTheFirstLocatedBranch_data() {
+        QTest::addColumn<Json>("tailor");
+        QTest::addColumn<bool>("vip");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<bool>("tappable");
+        const Json branches = Json::array({Json{{"name", "Suuqa"}, {"latitude", 2.0469}},
+                                           Json{{"name", "Hodan"}, {"latitude", "2.03"}, {"longitude", 45.3182}}});
+        QTest::newRow("count 3") << Json{{"id", 1}, {"customers_count", 3}, {"average_rating", 4.5}} << true
+                                 << "4.5" << "" << true;
+        QTest::newRow("count text 3") << Json{{"id", 1}, {"customers_count", "3"}} << true << "—" << "" << true;
+        QTest::newRow("count 0") << Json{{"id", 1}, {"customers_count", 0}} << false << "—" << "" << true;
+        QTest::newRow("count absent") << Json{{"id", 1}} << false << "—" << "" << true;
+        QTest::newRow("count not a number") << Json{{"id", 1}, {"customers_count", "many"}} << false << "—"
+                                            << "" << true;
+        QTest::newRow("second branch located") << Json{{"id", 1}, {"branches", branches}} << false << "—"
+                                               << "Laanta: Hodan (2.03, 45.32)" << true;
+        QTest::newRow("no id") << Json{{"business_name", "X"}} << false << "—" << "" << false;
+    }
+    void tailorCardsShowVipRatingAndTheFirstLocatedBranch() {
+        QFETCH(Json, tailor);
+        QFETCH(bool, vip);
+        QFETCH(QString, rating);
+        QFETCH(QString, branch);
+        QFETCH(bool, tappable);
+        const TailorCardView view = TailorCardView::from(TopTailor::fromJson(tailor));
+        QCOMPARE(view.vip, vip);
+        QCOMPARE(view.rating, rating);
+        QCOMPARE(view.tappable, tappable);
+        const QString line = view.hasBranch ? appTextForLanguage(QStringLiteral("so"),
+                                                                 QStringLiteral("Laanta: {name} ({lat}, {lng})"),
+                                                                 {{QStringLiteral("name"), view.branchName},
+                                                                  {QStringLiteral("lat"), view.latitude},
+                                                                  {QStringLiteral("lng"), view.longitude}})
+                                            : QString();
+        QCOMPARE(line, branch);
+        QCOMPARE(TailorCardView::from(TopTailor::fromJson(Json{{"id", 1}})).name, QStringLiteral("Xarqaanle"));
+        QCOMPARE(TailorCardView::from(TopTailor::fromJson(Json{{"id", 1}})).letter, QStringLiteral("T"));
+    }
+
+    // ---- paging ----
+
+    void nextPageGating_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<bool>("loadingMore");
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("idle") << false << false << false << true << true << true;
+        QTest::newRow("loading") << true << false << false << true << true << false;
+        QTest::newRow("error") << false << true << false << true << true << false;
+        QTest::newRow("loading more") << false << false << true << true << true << false;
+        QTest::newRow("no more pages") << false << false << false << false << true << false;
+        QTest::newRow("no session") << false << false << false << true << false << false;
+    }
+    void nextPageGating() {
+        QFETCH(bool, loading);
+        QFETCH(bool, error);
+        QFETCH(bool, loadingMore);
+        QFETCH(bool, hasMore);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, asks);
+        const CustomerDashboard::NextPageState state{loading, error, loadingMore, hasMore, signedIn};
+        QCOMPARE(CustomerDashboard::wantsNextPage(state, 1800, 2000, true), asks);
+        // Only near the end, and only scrolling towards it.
+        QVERIFY(!CustomerDashboard::wantsNextPage(state, 1799, 2000, true));
+        QVERIFY(!CustomerDashboard::wantsNextPage(state, 1900, 2000, false));
+    }
+
+    void scrollingToTheEndLoadsTheNextPagesAndKeepsTheRows() {
+        MarketHome m({1280, 800});
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QCOMPARE(m.market()->itemsPage(), 1);
+        const int firstRows = m.home()->itemModel()->rowCount();
+        QSignalSpy resets(m.home()->itemModel(), &QAbstractItemModel::modelReset);
+        QTRY_VERIFY(m.home()->scrollArea()->verticalScrollBar()->maximum() > 0);
+        for (int page = 2; page <= 3; ++page) {
+            m.scrollToEnd();
+            QTRY_COMPARE(m.market()->itemsPage(), page);
+            QTRY_VERIFY(!m.market()->isLoadingMoreItems());
+        }
+        QVERIFY(m.home()->itemModel()->rowCount() > firstRows);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(m.fx.service.count(QStringLiteral("/market/items")), 3);
+    }
+
+    // ---- states ----
+
+    void anEmptyMarketSaysSoWithoutASkeleton() {
+        MarketHome m;
+        m.fx.service.once("GET", "/market/items", Response::json(200, Json{{"data", Json::array()}}));
+        QVERIFY(m.open());
+        QTRY_VERIFY(m.fx.service.count(QStringLiteral("/market/items")) == 1 && !m.market()->isLoading());
+        auto *empty = m.named<FormNotice>(QStringLiteral("customerItemsEmpty"));
+        QTRY_VERIFY(shown(empty));
+        QCOMPARE(empty->params().message, QStringLiteral("Weli dhar lama soo gelin."));
+        QVERIFY(!shown(m.named(QStringLiteral("customerGridShimmer"))));
+        QVERIFY(!shown(m.home()->grid()));
+    }
+
+    void aFailedFirstLoadShowsEachSectionsNoticeAndRetries() {
+        MarketHome m;
+        const Json failure{{"message", "Server"}};
+        for (const char *path : {"/market/items", "/market/categories", "/market/top-tailors"})
+            m.fx.service.once("GET", QString::fromLatin1(path), Response::json(500, failure));
+        QVERIFY(m.open());
+        auto *error = m.named(QStringLiteral("customerError"));
+        QTRY_VERIFY(shown(error));
+        QVERIFY(!m.market()->isLoading());
+        auto *notice = m.named<FormNotice>(QStringLiteral("customerErrorNotice"));
+        QCOMPARE(notice->params().message, appText(m.home(), *m.market()->error()));
+        auto *retry = m.named<QPushButton>(QStringLiteral("customerRetryButton"));
+        QCOMPARE(retry->text(), QStringLiteral("Dib u tijaabi"));
+        QCOMPARE(m.named<QLabel>(QStringLiteral("customerNoCategories"))->text(), QStringLiteral("Qaybo lama helin."));
+        QCOMPARE(m.named<FormNotice>(QStringLiteral("customerNoTailors"))->params().message,
+                 QStringLiteral("Xarqaanno lama helin."));
+        QVERIFY(shown(m.named(QStringLiteral("customerItemsEmpty"))));
+        // Scrolling loads nothing while the error stands; the retry loads the market again.
+        m.scrollToEnd();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(!shown(error));
+        QCOMPARE(m.fx.service.count(QStringLiteral("/market/items")), 2);
+        QTRY_VERIFY(shown(m.home()->grid()));
+        QVERIFY(!m.tailorNames().isEmpty());
+    }
+
+    void aReloadKeepsTheGridAndItsScrollPosition() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(m.home()->scrollArea()->verticalScrollBar()->maximum() > 800);
+        m.home()->scrollArea()->verticalScrollBar()->setValue(300);
+        auto gate = std::make_shared<fake::AnswerGate>();
+        m.fx.service.once("GET", "/market/items",
+                          Response::json(200, Json{{"data", Json::array({Json{{"id", 101}, {"title", "Khamiis cad 1"},
+                                                                              {"price", 25}}})}})
+                              .heldBy(gate));
+        m.fx.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.fx.window.get()));
+        QTest::keyClick(m.fx.window.get(), Qt::Key_F5);
+        QTRY_VERIFY(m.market()->isLoading());
+        QVERIFY(m.home()->isRefreshing());
+        QVERIFY(shown(m.named(QStringLiteral("customerRefreshIndicator"))));
+        QVERIFY(shown(m.home()->grid()));
+        QVERIFY(!shown(m.named(QStringLiteral("customerGridShimmer"))));
+        QVERIFY(m.home()->itemModel()->rowCount() > 1);
+        QCOMPARE(m.home()->scrollArea()->verticalScrollBar()->value(), 300);
+        gate->release();
+        QTRY_VERIFY(!m.home()->isRefreshing());
+        QCOMPARE(m.home()->itemModel()->rowCount(), 1);
+    }
+
+    void aNewGenderChipIsSelectedAtOnceAndTheOldCardsStay() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(!m.tailorNames().isEmpty());
+        const QStringList before = m.tailorNames();
+        const int asked = m.fx.service.count(QStringLiteral("/market/top-tailors"));
+        // The selected chip sends nothing.
+        QTest::mouseClick(m.named<QPushButton>(QStringLiteral("customer-gender-all")), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(m.fx.service.count(QStringLiteral("/market/top-tailors")), asked);
+        auto gate = std::make_shared<fake::AnswerGate>();
+        m.fx.service.once("GET", "/market/top-tailors",
+                          Response::json(200, Json{{"data", Json::array({Json{{"id", 77}, {"business_name", "Dumar Tailors"}}})}})
+                              .heldBy(gate));
+        auto *women = m.named<QPushButton>(QStringLiteral("customer-gender-women"));
+        QTest::mouseClick(women, Qt::LeftButton);
+        QTRY_VERIFY(women->property("selected").toBool());
+        QVERIFY(!m.named<QPushButton>(QStringLiteral("customer-gender-all"))->property("selected").toBool());
+        QCOMPARE(m.tailorNames(), before);
+        QVERIFY(!m.named(QStringLiteral("customerTailors"))->findChild<ShimmerPlaceholder *>());
+        QTRY_COMPARE(m.fx.service.count(QStringLiteral("/market/top-tailors")), asked + 1);
+        const QList<fake::Request> asks = m.fx.service.requestsTo(QStringLiteral("/market/top-tailors"));
+        QVERIFY(asks.last().rawQuery.contains("women"));
+        gate->release();
+        QTRY_COMPARE(m.tailorNames(), QStringList{QStringLiteral("Dumar Tailors")});
+    }
+
+    // ---- the cart ----
+
+    void theCartButtonCountsPiecesAndOnlyItChangesWithTheCart() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        MarketCartButton *cart = m.home()->cartButton();
+        QVERIFY(!cart->isBadgeShown());
+        MarketItemGrid *grid = m.home()->grid();
+        QTRY_VERIFY(m.named(QStringLiteral("customerTailorRow")));
+        QWidget *tailorRow = m.named(QStringLiteral("customerTailorRow"));
+        QSignalSpy changes(m.home()->itemModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(m.home()->itemModel(), &QAbstractItemModel::modelReset);
+        // The first item on sale (not a design).
+        int index = 0;
+        while (MarketCardView::from(m.home()->itemModel()->at(index)).design)
+            ++index;
+        const QPoint button = grid->buttonRect(index).center();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, button);
+        QCOMPARE(cart->count(), 1);
+        QVERIFY(cart->isBadgeShown());
+        QVERIFY(cart->badgeScale() < 1.0); // growing
+        QTRY_COMPARE(cart->badgeScale(), 1.0);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, button);
+        // Two pieces of one line.
+        QCOMPARE(m.market()->cart().size(), 1);
+        QCOMPARE(cart->count(), 2);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(m.named(QStringLiteral("customerTailorRow")), tailorRow);
+        const QString toast = appTextForLanguage(
+            QStringLiteral("so"), QStringLiteral("{v0} ayaa lagu daray!"),
+            {{QStringLiteral("v0"), m.home()->itemModel()->at(index).title.value_or(QString())}});
+        QTRY_VERIFY(!m.fx.window->findChildren<QLabel *>().isEmpty());
+        bool toastShown = false;
+        for (QLabel *label : m.fx.window->findChildren<QLabel *>())
+            toastShown = toastShown || label->text() == toast;
+        QVERIFY(toastShown);
+    }
+
+    void pagesNotYetBuiltOpenAsPlaceholders_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("cart") << "customerCartButton" << "Dambiishaada";
+        QTest::newRow("favourites") << "customerFavoritesButton" << "Kuwa la jeclaaday";
+        QTest::newRow("profile") << "customerProfileButton" << "Profile";
+        QTest::newRow("top tailors") << "customerTailorsAll" << "Top Tailors (VIP)";
+        QTest::newRow("a category") << "customerCategoryChip" << "Khamiis";
+        QTest::newRow("a tailor") << "customerTailorCard" << "";
+    }
+    void pagesNotYetBuiltOpenAsPlaceholders() {
+        QFETCH(QString, control);
+        QFETCH(QString, title);
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(m.named(control));
+        auto *button = m.named<QAbstractButton>(control);
+        if (title.isEmpty())
+            title = button->accessibleName();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(m.fx.navigator->routeCount(), 2);
+        auto *placeholder = qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage());
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->title(), title);
+        // Under the pushed page the carousel rests; back on the home it turns again.
+        QTRY_VERIFY(!m.home()->carousel()->isTimerRunning());
+        m.fx.navigator->pop();
+        QTRY_VERIFY(m.home()->carousel()->isTimerRunning());
+    }
+
+    void anItemCardOpensTheItemPage() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        MarketItemGrid *grid = m.home()->grid();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cardRect(0).topLeft() + QPoint(30, 30));
+        QTRY_COMPARE(m.fx.navigator->routeCount(), 2);
+        QCOMPARE(m.fx.navigator->topPage()->property("catalogueKey").toString(),
+                 QStringLiteral("ProductDetailScreen"));
+    }
+
+    void theCategorySheetListsTheCategoriesAndOpensOne() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTest::mouseClick(m.named<QAbstractButton>(QStringLiteral("customerCategoriesAll")), Qt::LeftButton);
+        QWidget *sheet = nullptr;
+        QTRY_VERIFY((sheet = m.fx.window->findChild<QWidget *>(QStringLiteral("customerCategorySheet"))));
+        const QList<QPushButton *> rows = sheet->findChildren<QPushButton *>(QStringLiteral("customerSheetCategory"));
+        QCOMPARE(rows.size(), m.market()->categories().size());
+        QTest::mouseClick(rows.at(1), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage()));
+        QCOMPARE(qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage())->title(), QStringLiteral("Dirac"));
+        QCOMPARE(m.fx.navigator->routeCount(), 2);
+    }
+
+    // ---- the greeting ----
+
+    void theGreetingNamesTheCustomer() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QCOMPARE(m.named<QLabel>(QStringLiteral("customerGreetingName"))->text(), QStringLiteral("Faadumo Maxamed"));
+        QCOMPARE(CustomerDashboard::greetingName(SessionUser::fromJson(Json{{"full_name", "  "}})),
+                 QStringLiteral("Macmiil"));
+        QCOMPARE(CustomerDashboard::greetingName(SessionUser()), QStringLiteral("Macmiil"));
+    }
+
+    // ---- notification permission ----
+
+    void permissionGrantedAtStartNeverShowsTheBanner() {
+        ScriptedPermission scripted;
+        MarketHome m;
+        QVERIFY(m.open());
+        QTRY_COMPARE(scripted.permission->statusQueries, 1);
+        QVERIFY(!shown(m.named(QStringLiteral("customerPermissionBanner"))));
+    }
+
+    void aFailingQueryLeavesTheBannerHidden() {
+        ScriptedPermission scripted;
+        scripted.permission->statusFails = true;
+        MarketHome m;
+        QVERIFY(m.open());
+        QTRY_COMPARE(scripted.permission->statusQueries, 1);
+        QTest::qWait(20);
+        QVERIFY(!shown(m.named(QStringLiteral("customerPermissionBanner"))));
+    }
+
+    void deniedAsksOnFuro() {
+        ScriptedPermission scripted;
+        scripted.permission->statusAnswer = NotificationPermissionStatus::denied;
+        MarketHome m;
+        QVERIFY(m.open());
+        auto *banner = m.named(QStringLiteral("customerPermissionBanner"));
+        QTRY_VERIFY(shown(banner));
+        auto *furo = m.named<QPushButton>(QStringLiteral("customerBannerButton"));
+        QCOMPARE(furo->text(), QStringLiteral("Furo"));
+        QTest::mouseClick(furo, Qt::LeftButton);
+        QTRY_COMPARE(scripted.permission->requests, 1);
+        QTRY_VERIFY(!shown(banner));
+        QCOMPARE(scripted.permission->settingsOpened, 0);
+    }
+
+    void aRefusedRequestSendsToTheSettings() {
+        ScriptedPermission scripted;
+        scripted.permission->statusAnswer = NotificationPermissionStatus::denied;
+        scripted.permission->requestAnswer = NotificationPermissionStatus::denied;
+        MarketHome m;
+        QVERIFY(m.open());
+        QTRY_VERIFY(shown(m.named(QStringLiteral("customerPermissionBanner"))));
+        QTest::mouseClick(m.named<QPushButton>(QStringLiteral("customerBannerButton")), Qt::LeftButton);
+        QTRY_COMPARE(scripted.permission->settingsOpened, 1);
+        QVERIFY(m.home()->isAwaitingSettingsReturn());
+    }
+
+    void permanentlyDeniedOpensTheSettingsAndTheReturnRechecks() {
+        ScriptedPermission scripted;
+        scripted.permission->statusAnswer = NotificationPermissionStatus::permanentlyDenied;
+        MarketHome m;
+        QVERIFY(m.open());
+        auto *banner = m.named(QStringLiteral("customerPermissionBanner"));
+        QTRY_VERIFY(shown(banner));
+        // A return to the foreground without a trip to the settings checks nothing.
+        AppLifecycle::instance()->setForeground(false);
+        AppLifecycle::instance()->setForeground(true);
+        QTest::qWait(20);
+        QCOMPARE(scripted.permission->statusQueries, 1);
+        QTest::mouseClick(m.named<QPushButton>(QStringLiteral("customerBannerButton")), Qt::LeftButton);
+        QTRY_COMPARE(scripted.permission->settingsOpened, 1);
+        QCOMPARE(scripted.permission->requests, 0);
+        QVERIFY(m.home()->isAwaitingSettingsReturn());
+        // Granted in the settings; back in the program the banner goes.
+        scripted.permission->statusAnswer = NotificationPermissionStatus::granted;
+        AppLifecycle::instance()->setForeground(false);
+        AppLifecycle::instance()->setForeground(true);
+        QTRY_VERIFY(!shown(banner));
+        QVERIFY(!m.home()->isAwaitingSettingsReturn());
+    }
+
+    // ---- the carousel ----
+
+    void theCarouselTurnsOnlyWhileSeen() {
+        MarketHome m({1280, 800});
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        MarketPromoCarousel *carousel = m.home()->carousel();
+        QCOMPARE(carousel->params().images, CustomerDashboard::sliderImages);
+        QVERIFY(!carousel->params().showIndicators);
+        QVERIFY(!carousel->params().height);
+        QTRY_VERIFY(carousel->isTimerRunning());
+        QCOMPARE(carousel->timer()->interval(), MarketPromoCarousel::intervalMs);
+        QScrollBar *bar = m.home()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() >= 900);
+        bar->setValue(699);
+        QVERIFY(carousel->params().autoplay);
+        bar->setValue(700);
+        QVERIFY(!carousel->params().autoplay);
+        QTRY_VERIFY(!carousel->isTimerRunning());
+        bar->setValue(0);
+        QTRY_VERIFY(carousel->isTimerRunning());
+        // Another tab of the shell.
+        m.shell->select(1);
+        QTRY_VERIFY(!carousel->isTimerRunning());
+        m.shell->select(0);
+        QTRY_VERIFY(carousel->isTimerRunning());
+        // The program in the background; back, the first tick comes a whole period later.
+        AppLifecycle::instance()->setForeground(false);
+        QTRY_VERIFY(!carousel->isTimerRunning());
+        AppLifecycle::instance()->setForeground(true);
+        QTRY_VERIFY(carousel->isTimerRunning());
+        QVERIFY(carousel->timer()->remainingTime() > MarketPromoCarousel::intervalMs - 500);
+    }
+
+    // ---- screenshots ----
+
+    // The demo's walk in both languages, wide and narrow: the home, scrolled to the third page of
+    // items, "Dumar" chosen, two items in the cart, then each tab; the window crosses 900 pixels.
+    void rendersTheDemoWalkWideAndNarrowInBothLanguages() {
+        const QString folder = shotFolder();
+        const auto save = [&folder](const QImage &image, const QString &name) {
+            if (!folder.isEmpty())
+                image.save(QStringLiteral("%1/%2.png").arg(folder, name));
+        };
+        for (const QString &language : {QStringLiteral("so"), QStringLiteral("en")}) {
+            for (const QSize &size : {QSize(1280, 860), QSize(620, 900)}) {
+                const QString stem = language + (size.width() >= 900 ? QStringLiteral("-wide")
+                                                                     : QStringLiteral("-narrow"));
+                MarketHome m(size);
+                m.fx.theme->setLanguage(language);
+                QVERIFY(m.open());
+                QVERIFY(m.loaded());
+                QTRY_VERIFY(m.named(QStringLiteral("customerTailorRow")));
+                QTest::qWait(200);
+                save(m.fx.window->grab().toImage(), stem + QStringLiteral("-top"));
+                for (int page = 2; page <= 3; ++page) {
+                    QTRY_VERIFY(!m.market()->isLoadingMoreItems());
+                    m.scrollToEnd();
+                    QTRY_COMPARE(m.market()->itemsPage(), page);
+                }
+                QTRY_VERIFY(!m.market()->isLoadingMoreItems());
+                QTest::qWait(200);
+                save(m.fx.window->grab().toImage(), stem + QStringLiteral("-page3"));
+                m.home()->scrollArea()->verticalScrollBar()->setValue(0);
+                m.home()->scrollArea()->ensureWidgetVisible(m.named(QStringLiteral("customerGenderChips")));
+                QTest::mouseClick(m.named<QPushButton>(QStringLiteral("customer-gender-women")), Qt::LeftButton);
+                QTRY_VERIFY(!m.market()->isLoadingTailors());
+                QTRY_VERIFY(m.named<QPushButton>(QStringLiteral("customer-gender-women"))->property("selected").toBool());
+                MarketItemGrid *grid = m.home()->grid();
+                int added = 0;
+                for (int index = 0; added < 2; ++index) {
+                    if (MarketCardView::from(m.home()->itemModel()->at(index)).design)
+                        continue;
+                    m.home()->scrollArea()->ensureVisible(0, grid->y() + grid->buttonRect(index).center().y());
+                    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->buttonRect(index).center());
+                    ++added;
+                }
+                QCOMPARE(m.home()->cartButton()->count(), 2);
+                QTest::qWait(400);
+                m.home()->scrollArea()->ensureWidgetVisible(m.named(QStringLiteral("customerGenderChips")), 0, 300);
+                QTest::qWait(100);
+                save(m.fx.window->grab().toImage(), stem + QStringLiteral("-women-cart2"));
+                for (int tab = 1; tab <= 3; ++tab) {
+                    m.shell->select(tab);
+                    QTest::qWait(50);
+                    save(m.fx.window->grab().toImage(), stem + QStringLiteral("-tab%1").arg(tab));
+                }
+                m.shell->select(0);
+                // Across 900 pixels the other way; the tab and the cart stay.
+                m.fx.window->resize(size.width() >= 900 ? QSize(860, 860) : QSize(1100, 900));
+                QTRY_COMPARE(m.shell->isWide(), size.width() < 900);
+                QCOMPARE(m.home()->cartButton()->count(), 2);
+                QTest::qWait(100);
+                save(m.fx.window->grab().toImage(), stem + QStringLiteral("-resized"));
+                QTest::mouseClick(m.home()->cartButton(), Qt::LeftButton);
+                QTRY_COMPARE(m.fx.navigator->routeCount(), 2);
+                QTest::qWait(100);
+                save(m.fx.window->grab().toImage(), stem + QStringLiteral("-cart-placeholder"));
+            }
+        }
+    }
+};
+
+QUORVANE_TEST(TestCustomerHome)
+#include "test_customer_home.moc"
