@@ -394,11 +394,16 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
                                             self->showCategories();
                                     },
                                     column));
-    auto *categories = new QWidget(column);
-    categories->setObjectName(QStringLiteral("customerCategories"));
-    categoriesHost_ = new QVBoxLayout(categories);
-    categoriesHost_->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(categories);
+    // A section whose body is replaced as a whole when what it shows changes.
+    const auto sectionBody = [column, layout](const char *name, int top) {
+        auto *host = new QWidget(column);
+        host->setObjectName(QString::fromLatin1(name));
+        auto *hostLayout = new QVBoxLayout(host);
+        hostLayout->setContentsMargins(0, top, 0, 0);
+        layout->addWidget(host);
+        return hostLayout;
+    };
+    categoriesHost_ = sectionBody("customerCategories", 0);
 
     layout->addWidget(sectionHeader(QStringLiteral("Top Tailors (VIP)"), QStringLiteral("Eeg Dhammaan"),
                                     "customerTailorsAll", [self] {
@@ -408,11 +413,7 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
                                     },
                                     column));
     layout->addWidget(buildGenderChips(column));
-    auto *tailors = new QWidget(column);
-    tailors->setObjectName(QStringLiteral("customerTailors"));
-    tailorsHost_ = new QVBoxLayout(tailors);
-    tailorsHost_->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(tailors);
+    tailorsHost_ = sectionBody("customerTailors", 8);
 
     layout->addWidget(sectionHeader(QStringLiteral("Dharka Cusub"), QStringLiteral("Cusbooneysii"),
                                     "customerItemsRefresh", [self] {
