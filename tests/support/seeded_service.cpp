@@ -28,6 +28,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addFabricSaleRoutes,
         addStatementRoutes,
         addMarketplaceRoutes,
+        addSmsRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

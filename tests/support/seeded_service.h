@@ -54,6 +54,7 @@ void addReportRoutes(RouteTable &routes, DemoState &state); // seeded_reports.cp
 void addFabricSaleRoutes(RouteTable &routes, DemoState &state); // seeded_fabric_sales.cpp
 void addStatementRoutes(RouteTable &routes, DemoState &state); // seeded_statements.cpp
 void addMarketplaceRoutes(RouteTable &routes, DemoState &state); // seeded_marketplace.cpp
+void addSmsRoutes(RouteTable &routes, DemoState &state); // seeded_sms.cpp
 
 class SeededService {
 public:
@@ -85,6 +86,11 @@ public:
     // A new number whose sign-up succeeds and whose account the service suspends a few seconds later
     // (while its code page is open).
     static QString suspendedSignUpPhone() { return QStringLiteral("252619999999"); }
+    // Payer numbers of an SMS bundle purchase that the mobile-money side gets wrong: refused without
+    // a message; booked and never answered; booked and its connection dropped.
+    static QString smsRefusedPayerPhone() { return QStringLiteral("252617770001"); }
+    static QString smsHeldPayerPhone() { return QStringLiteral("252617770002"); }
+    static QString smsDroppedPayerPhone() { return QStringLiteral("252617770003"); }
     // How long after that sign-up the suspension comes (8 seconds unless a test changes it).
     void setSignUpSuspensionSeconds(int seconds) { state_.signUpSuspensionSeconds = seconds; }
 

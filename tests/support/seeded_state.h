@@ -122,6 +122,16 @@ struct DemoState {
     QHash<qint64, Json> marketReviews;
     qint64 lastMarketItemId = 0;
 
+    // SMS (seeded_sms.cpp): the sender names, the bundles on sale and the purchases (newest first) as
+    // the service sends them, the parts of each sender-name request ("sender_name", "file_name",
+    // "size") and the body of each bulk send and reminder run.
+    Json smsSenderNames = Json::array();
+    Json smsPackages = Json::array();
+    Json smsPurchases = Json::array();
+    Json smsSenderRequests = Json::array();
+    Json smsSends = Json::array();
+    qint64 lastSmsId = 0;
+
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {
         const QByteArray authorization = request.header("Authorization");

@@ -1,4 +1,5 @@
 #include "core/api_client.h"
+#include "core/api_post_timeout.h"
 #include "core/json.h"
 
 #include "core/app_config.h"
@@ -343,6 +344,14 @@ QCoro::Task<Json> ApiClient::authPost(QString path, QString token, std::optional
                                       QString idempotencyKey) {
     HttpRequest request = jsonRequest("POST", path, authHeaders(token), body);
     request.idempotencyKey = std::move(idempotencyKey);
+    co_return co_await execute(std::move(request));
+}
+
+QCoro::Task<Json> authPostWithin(QString path, QString token, std::optional<Json> body,
+                                 std::chrono::milliseconds timeout, QString idempotencyKey) {
+    HttpRequest request = jsonRequest("POST", path, ApiClient::authHeaders(token), body);
+    request.idempotencyKey = std::move(idempotencyKey);
+    request.timeout = timeout;
     co_return co_await execute(std::move(request));
 }
 

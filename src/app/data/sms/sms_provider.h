@@ -1,11 +1,95 @@
 #pragma once
 
+#include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/sms/sms_records.h"
 
-// The SMS state holder; like every holder of business data, it empties with a change of
-// account.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The SMS centre's state: the sender names, the bundles on sale and the bundles bought, each with its
+// loading flag and error text, and `message`, the text of the last failure of any operation (every
+// operation clears it when it starts). Reads the session itself; like every holder of business data it
+// empties with a change of account. Each operation notifies when it starts and when it ends.
 class SmsProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
+    // Said when a bundle purchase went out and no answer came back: the payer may have confirmed it.
+    static const QString purchaseOutcomeUnknownText;
+
     using AccountScopedHolder::AccountScopedHolder;
+
+    const QList<SenderName> &senderNames() const { return senderNames_; }
+    const QList<SmsPackage> &packages() const { return packages_; }
+    const QList<SmsPurchaseHistory> &purchaseHistory() const { return purchaseHistory_; }
+    bool isLoadingSenderNames() const { return loadingSenderNames_; }
+    bool isLoadingPackages() const { return loadingPackages_; }
+    bool isLoadingHistory() const { return loadingHistory_; }
+    const std::optional<QString> &senderNamesError() const { return senderNamesError_; }
+    const std::optional<QString> &packagesError() const { return packagesError_; }
+    const std::optional<QString> &historyError() const { return historyError_; }
+    const std::optional<QString> &message() const { return message_; }
+    // The last purchase went out and its outcome is not known (see purchasePackage).
+    bool purchaseOutcomeUnknown() const { return purchaseUnknown_; }
+
+    // A session with a token is open (without one no operation sends anything).
+    bool hasSession() const { return sessionToken().has_value(); }
+    // The business's SMS balance from the session's user: "sms_limit", else "sms_balance", read as a
+    // whole number (0 when missing or not whole).
+    qint64 smsBalance() const;
+    // The date part of the business's "sms_expires_at" (cut at the first "T"); none when missing.
+    std::optional<QString> smsExpiry() const;
+    // The sender names approved so far.
+    int approvedSenderCount() const;
+    // A new name may be asked for: the names are read, without error, and none is approved or pending.
+    bool canRequestSenderName() const;
+
+    // Each reads its list afresh; a failure keeps the list and sets its error text and `message`.
+    QCoro::Task<> fetchSenderNames();
+    QCoro::Task<> fetchPackages();
+    QCoro::Task<> fetchPurchaseHistory();
+    // Reads the session's user again (the balance and the expiry).
+    QCoro::Task<> refreshProfile();
+
+    // The answer map as it came ("success" true is the success), or {"success": false, "message"} for
+    // a failure; `message` holds the failure's text.
+    QCoro::Task<Json> sendBulkSms(std::optional<qint64> branchId, QString message, QStringList phoneNumbers,
+                                  bool sendToAll);
+    QCoro::Task<Json> sendDebtReminders(std::optional<qint64> branchId);
+    // True once the service accepted the request (an answer whose "success" is present and not true is
+    // a refusal, its "message" kept); the sender names are read again before it ends.
+    QCoro::Task<bool> requestSenderName(QString senderName, QString licenseDocument);
+    // True when the service reports success. A refusal keeps its reason in `message`. A purchase that
+    // went out without an answer (dropped, timed out) may have been paid: the purchase history and the
+    // profile are read again before it ends, and `message` says to check the history before paying
+    // again.
+    QCoro::Task<bool> purchasePackage(qint64 branchId, qint64 financialAccountId, qint64 packageId,
+                                      QString phoneNumber);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    template <typename Record, typename Read>
+    QCoro::Task<> loadList(QList<Record> SmsProvider::*list, bool SmsProvider::*loading,
+                           std::optional<QString> SmsProvider::*error, QString prefix, Read read);
+    QCoro::Task<Json> send(QCoro::Task<Json> call, QString fallback, quint64 epoch);
+    void startOperation();
+
+    QList<SenderName> senderNames_;
+    QList<SmsPackage> packages_;
+    QList<SmsPurchaseHistory> purchaseHistory_;
+    bool loadingSenderNames_ = false;
+    bool loadingPackages_ = false;
+    bool loadingHistory_ = false;
+    std::optional<QString> senderNamesError_;
+    std::optional<QString> packagesError_;
+    std::optional<QString> historyError_;
+    std::optional<QString> message_;
+    bool purchaseUnknown_ = false;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/json_fwd.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+struct SmsPackage;
+struct SmsPurchaseHistory;
+struct SenderName;
+
+// The seven calls of the SMS centre under "/sms". Stateless. The reads give their records by the list
+// answer rule (readSmsList); the other calls give the answer map: the answer when it is a JSON map, an
+// empty map for anything else. The client's failures pass through unchanged.
+class SmsService {
+public:
+    // A bundle purchase waits for the payer to confirm it with the PIN on their phone.
+    static constexpr std::chrono::milliseconds purchaseTimeout{90000};
+
+    // GET "/sms/sender-names", "/sms/packages", "/sms/purchase-history".
+    static QCoro::Task<QList<SenderName>> getSenderNames(QString token);
+    static QCoro::Task<QList<SmsPackage>> getPackages(QString token);
+    static QCoro::Task<QList<SmsPurchaseHistory>> getPurchaseHistory(QString token);
+    // POST "/sms/send-bulk" with "message", "phone_numbers" (only when there are some), "send_to_all"
+    // (always) and "branch_id" (only with a branch), in that order.
+    static QCoro::Task<Json> sendBulkSms(QString token, std::optional<qint64> branchId, QString message,
+                                         QStringList phoneNumbers, bool sendToAll);
+    // POST "/sms/send-reminders" with {"branch_id": id}, or {} without a branch.
+    static QCoro::Task<Json> sendDebtReminders(QString token, std::optional<qint64> branchId);
+    // Multipart POST "/sms/sender-name": the text field "sender_name" and the file part
+    // "license_document" (which carries the file's own name).
+    static QCoro::Task<Json> requestSenderName(QString token, QString senderName, QString licenseDocument);
+    // POST "/sms/packages/purchase" with "package_id", "phone_number", "branch_id" and
+    // "financial_account_id", in that order, waiting up to purchaseTimeout.
+    static QCoro::Task<Json> purchasePackage(QString token, qint64 branchId, qint64 financialAccountId,
+                                             qint64 packageId, QString phoneNumber);
+
+    // The answer map of an answer (see above).
+    static Json answerMap(const Json &answer);
+};

@@ -1,0 +1,383 @@
+// The SMS centre's holder over real HTTP, against the seeded demo and scripted answers: the three lists
+// with their errors, the bodies of the four writes, what each write's answer leaves in `message`, a
+// bundle purchase whose outcome is unknown, and the change of account.
+#include "core/http_transport.h"
+#include "core/json.h"
+#include "data/account/auth_provider.h"
+#include "data/sms/sms_provider.h"
+#include "data/sms/sms_service.h"
+#include "manual_clock.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+
+using fake::Json;
+using fake::Response;
+
+class TestSmsProvider : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::SessionFixture> fixture;
+    std::unique_ptr<fake::SeededService> demo;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<SmsProvider> sms;
+    std::shared_ptr<testing::ManualClock> clock;
+    fake::FakeService &service() { return fixture->service; }
+
+    void signIn(const QString &phone) {
+        QVERIFY(testing::run(auth->login(phone, fake::SeededService::demoPassword)).value);
+        QVERIFY(auth->token());
+    }
+    int posts(const QString &path) {
+        int count = 0;
+        for (const fake::Request &request : service().requestsTo(path))
+            count += request.method == "POST" ? 1 : 0;
+        return count;
+    }
+    static QByteArray bodyOf(const fake::Request &request) { return request.body; }
+
+private slots:
+    void init() {
+        fixture = std::make_unique<testing::SessionFixture>();
+        demo = std::make_unique<fake::SeededService>(service());
+        clock = std::make_shared<testing::ManualClock>();
+        setRequestTimeoutClockForTesting(clock);
+        auth = std::make_unique<AuthProvider>();
+        signIn(fake::SeededService::ownerPhone());
+        sms = std::make_unique<SmsProvider>();
+        sms->bindSession(auth.get());
+    }
+    void cleanup() {
+        sms.reset();
+        auth.reset();
+        setRequestTimeoutClockForTesting(nullptr);
+        demo.reset();
+        fixture.reset();
+    }
+
+    // Each load notifies when it starts and when it ends, and reads the demo's records.
+    void theThreeListsLoad() {
+        QSignalSpy changed(sms.get(), &SmsProvider::changed);
+        QCoro::waitFor(sms->fetchSenderNames());
+        QCOMPARE(changed.size(), 2);
+        QCoro::waitFor(sms->fetchPackages());
+        QCoro::waitFor(sms->fetchPurchaseHistory());
+        QCOMPARE(changed.size(), 6);
+        QCOMPARE(sms->senderNames().size(), 2);
+        QCOMPARE(sms->senderNames().first().rejectionReason.value_or(""),
+                 "Shatiga ganacsiga lama akhriyi karo.");
+        QCOMPARE(sms->packages().size(), 3);
+        QCOMPARE(sms->packages().at(2).smsCount, 1000);
+        QCOMPARE(sms->purchaseHistory().size(), 2);
+        QCOMPARE(sms->purchaseHistory().at(1).transactionId, QString());
+        QVERIFY(!sms->isLoadingSenderNames() && !sms->isLoadingPackages() && !sms->isLoadingHistory());
+        QVERIFY(!sms->message());
+        QVERIFY(sms->canRequestSenderName()); // only refused names so far
+    }
+
+    // A failed load keeps the list held and says why, in its error text and in `message`.
+    void aFailedLoadKeepsTheList_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Response>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("bundle with a text id")
+            << "/sms/packages" << Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", "2"}}}))
+            << "Cilad aan la garanayn ayaa dhacday: Exception: SMS package: \"id\" is not an integer";
+        QTest::newRow("sender name that is no map")
+            << "/sms/sender-names" << Response::json(200, Json{{"data", Json::array({1})}})
+            << "Cilad aan la garanayn ayaa dhacday: Exception: SMS list: an entry is not a map";
+        QTest::newRow("history with a bad package")
+            << "/sms/purchase-history" << Response::json(200, Json::array({Json{{"id", 1}, {"package", 3}}}))
+            << "Cilad ayaa dhacday: Exception: SMS purchase: \"package\" is not a map";
+        QTest::newRow("service error")
+            << "/sms/packages" << Response::json(403, Json{{"message", "La diiday."}}) << "La diiday.";
+    }
+    void aFailedLoadKeepsTheList() {
+        QFETCH(QString, path);
+        QFETCH(Response, answer);
+        QFETCH(QString, error);
+        QCoro::waitFor(sms->fetchSenderNames());
+        QCoro::waitFor(sms->fetchPackages());
+        QCoro::waitFor(sms->fetchPurchaseHistory());
+        service().once("GET", path, answer);
+        if (path.endsWith("packages"))
+            QCoro::waitFor(sms->fetchPackages());
+        else if (path.endsWith("names"))
+            QCoro::waitFor(sms->fetchSenderNames());
+        else
+            QCoro::waitFor(sms->fetchPurchaseHistory());
+        QCOMPARE(sms->packages().size(), 3);
+        QCOMPARE(sms->senderNames().size(), 2);
+        QCOMPARE(sms->purchaseHistory().size(), 2);
+        const std::optional<QString> held = path.endsWith("packages") ? sms->packagesError()
+                                            : path.endsWith("names")  ? sms->senderNamesError()
+                                                                      : sms->historyError();
+        QCOMPARE(held.value_or("-"), error);
+        QCOMPARE(sms->message().value_or("-"), error);
+        QVERIFY(!sms->canRequestSenderName() || !path.endsWith("names"));
+    }
+
+    // The bulk body names only what is given, in its order; the reminders send {} or the branch.
+    void theSendBodies_data() {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<qint64>("branch"); // 0: none
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("to all") << QStringList() << true << qint64(0)
+                                << QByteArray(R"({"message":"Salaan","send_to_all":true})");
+        QTest::newRow("to all of a branch")
+            << QStringList() << true << qint64(11)
+            << QByteArray(R"({"message":"Salaan","send_to_all":true,"branch_id":11})");
+        QTest::newRow("to two") << QStringList{"252611111111", "252622222222"} << false << qint64(12)
+                                << QByteArray(R"({"message":"Salaan","phone_numbers":["252611111111",)"
+                                              R"("252622222222"],"send_to_all":false,"branch_id":12})");
+    }
+    void theSendBodies() {
+        QFETCH(QStringList, numbers);
+        QFETCH(bool, all);
+        QFETCH(qint64, branch);
+        QFETCH(QByteArray, body);
+        const std::optional<qint64> branchId = branch ? std::optional<qint64>(branch) : std::nullopt;
+        const Json answer =
+            QCoro::waitFor(sms->sendBulkSms(branchId, QStringLiteral("Salaan"), numbers, all));
+        QCOMPARE(bodyOf(service().requestsTo("/sms/send-bulk").last()), body);
+        QVERIFY(answer.value("success", Json()) == Json(true));
+        QVERIFY(!sms->message());
+
+        QCoro::waitFor(sms->sendDebtReminders(branchId));
+        QCOMPARE(bodyOf(service().requestsTo("/sms/send-reminders").last()),
+                 branch ? QByteArray(R"({"branch_id":)") + QByteArray::number(branch) + '}'
+                        : QByteArray("{}"));
+    }
+
+    // What a send gives the send tab and leaves in `message`.
+    void theSendResults_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Response>("answer");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QString>("message"); // "-" for none
+        QTest::newRow("success true")
+            << "/sms/send-bulk" << Response::json(200, Json{{"success", true}, {"message", "La diray"}})
+            << QByteArray(R"({"success":true,"message":"La diray"})") << "-";
+        QTest::newRow("success as text")
+            << "/sms/send-bulk" << Response::json(200, Json{{"success", "true"}})
+            << QByteArray(R"({"success":"true"})") << "Dirista fariimaha way fashilantay.";
+        QTest::newRow("refused with its message")
+            << "/sms/send-reminders" << Response::json(200, Json{{"success", false}, {"message", 7}})
+            << QByteArray(R"({"success":false,"message":7})") << "7";
+        QTest::newRow("reminders answer no map")
+            << "/sms/send-reminders" << Response::json(200, Json::array({1})) << QByteArray("{}")
+            << "Xusuusintii way fashilantay.";
+        QTest::newRow("service error") << "/sms/send-bulk" << Response::json(403, Json{{"message", "Maya."}})
+                                       << QByteArray(R"({"success":false,"message":"Maya."})") << "Maya.";
+        QTest::newRow("unreadable answer")
+            << "/sms/send-reminders" << Response::text(200, "{oops", "application/json")
+            << QByteArray(R"({"success":false,"message":")") + ApiClient::unusualAnswerText.toUtf8() + "\"}"
+            << ApiClient::unusualAnswerText;
+    }
+    void theSendResults() {
+        QFETCH(QString, path);
+        QFETCH(Response, answer);
+        QFETCH(QByteArray, result);
+        QFETCH(QString, message);
+        service().once("POST", path, answer);
+        QSignalSpy changed(sms.get(), &SmsProvider::changed);
+        const Json got =
+            path.endsWith("bulk")
+                ? QCoro::waitFor(sms->sendBulkSms(std::nullopt, "Salaan", QStringList{"252611111111"}, false))
+                : QCoro::waitFor(sms->sendDebtReminders(std::nullopt));
+        QCOMPARE(json::dump(got), result);
+        QCOMPARE(sms->message().value_or("-"), message);
+        QCOMPARE(changed.size(), 2);
+    }
+
+    // The purchase sends its keys in order, books the bundle and raises the balance the profile reports.
+    void aPurchaseRaisesTheBalance() {
+        QCOMPARE(sms->smsBalance(), 500);
+        QCOMPARE(sms->smsExpiry().value_or("-"), "2027-06-30");
+        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 2, QStringLiteral("252615550011"))));
+        QCOMPARE(bodyOf(service().requestsTo("/sms/packages/purchase").last()),
+                 QByteArray(R"({"package_id":2,"phone_number":"252615550011","branch_id":11,)"
+                            R"("financial_account_id":2})"));
+        QVERIFY(!sms->message());
+        QCOMPARE(sms->smsBalance(), 500); // until the profile is read again
+        QCoro::waitFor(sms->refreshProfile());
+        QCOMPARE(sms->smsBalance(), 1000);
+        QCoro::waitFor(sms->fetchPurchaseHistory());
+        QCOMPARE(sms->purchaseHistory().first().packageName, "Xirmada Dhexe");
+        QCOMPARE(sms->purchaseHistory().first().amount, "20.00");
+        QCOMPARE(sms->purchaseHistory().first().taxAmount, "1.00");
+    }
+
+    void aRefusedPurchase_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no message") << fake::SeededService::smsRefusedPayerPhone()
+                                    << "Iibsashada way fashilantay.";
+        QTest::newRow("account of another branch") << "252615550011"
+                                                   << "Account-kan laantan ma aha.";
+    }
+    void aRefusedPurchase() {
+        QFETCH(QString, phone);
+        QFETCH(QString, message);
+        const qint64 account = phone.startsWith("25261777") ? 2 : 3; // 3 belongs to branch 12
+        QVERIFY(!QCoro::waitFor(sms->purchasePackage(11, account, 1, phone)));
+        QCOMPARE(sms->message().value_or("-"),
+                 message == u"Account-kan laantan ma aha." ? "Fadlan sax xogta:" : message);
+        QVERIFY(!sms->purchaseOutcomeUnknown());
+        QCOMPARE(service().count("/sms/purchase-history"), 0);
+    }
+
+    // A purchase whose answer never comes within 90 seconds, or whose connection drops, may have been
+    // paid: the history and the profile are read again before it ends, and it says so.
+    void aPurchaseOfUnknownOutcome_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("held past the time-out") << fake::SeededService::smsHeldPayerPhone();
+        QTest::newRow("connection dropped") << fake::SeededService::smsDroppedPayerPhone();
+    }
+    void aPurchaseOfUnknownOutcome() {
+        QFETCH(QString, phone);
+        const int profiles = service().count("/profile");
+        bool ended = false;
+        bool paid = true;
+        const auto buy = [&]() -> QCoro::Task<> {
+            QCoro::Task<bool> purchase = sms->purchasePackage(11, 2, 1, phone);
+            paid = co_await std::move(purchase);
+            ended = true;
+        };
+        QCoro::Task<> running = buy();
+        QVERIFY(QTest::qWaitFor([&] { return posts("/sms/packages/purchase") == 1; }));
+        if (phone == fake::SeededService::smsHeldPayerPhone()) {
+            clock->advance(std::chrono::seconds(60)); // longer than the client's usual 20 seconds
+            QTest::qWait(20);
+            QVERIFY(!ended);
+            clock->advance(std::chrono::seconds(31));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return ended; }));
+        QVERIFY(!paid);
+        QVERIFY(sms->purchaseOutcomeUnknown());
+        QCOMPARE(sms->message().value_or("-"), SmsProvider::purchaseOutcomeUnknownText);
+        QCOMPARE(posts("/sms/packages/purchase"), 1);
+        QCOMPARE(service().count("/sms/purchase-history"), 1);
+        QCOMPARE(service().count("/profile"), profiles + 1);
+        QCOMPARE(sms->purchaseHistory().first().packageName, "Xirmada Yar"); // booked by the service
+        QCOMPARE(sms->smsBalance(), 600);
+    }
+
+    // A sender-name answer whose "success" is there and not true is a refusal.
+    void senderNameAnswers_data() {
+        QTest::addColumn<Response>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message"); // "-" for none
+        QTest::newRow("success") << Response::json(201, Json{{"success", true}}) << true << "-";
+        QTest::newRow("no success key")
+            << Response::json(200, Json{{"message", "Waa la helay"}}) << true << "-";
+        QTest::newRow("an answer that is no map") << Response::json(200, Json::array()) << true << "-";
+        QTest::newRow("refused with a message")
+            << Response::json(200, Json{{"success", false}, {"message", "Magacan waa la qaatay."}}) << false
+            << "Magacan waa la qaatay.";
+        QTest::newRow("refused without one") << Response::json(200, Json{{"success", false}}) << false << "-";
+        QTest::newRow("success as text") << Response::json(200, Json{{"success", "true"}}) << false << "-";
+        QTest::newRow("service error")
+            << Response::json(422, Json{{"message", "x"}, {"errors", Json::object()}}) << false
+            << "Fadlan sax xogta:";
+    }
+    void senderNameAnswers() {
+        QFETCH(Response, answer);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("shati.pdf");
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+        pdf.close();
+        service().once("POST", "/sms/sender-name", answer);
+        QCOMPARE(QCoro::waitFor(sms->requestSenderName("HODANSHOP", file)), accepted);
+        QCOMPARE(sms->message().value_or("-"), message);
+        QCOMPARE(service().count("/sms/sender-names"), accepted ? 1 : 0);
+    }
+
+    // The request carries the name and the file under its own name; the service then lists it pending.
+    void aSenderNameRequestAtTheDemo() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("shatiga ganacsiga.pdf");
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+        pdf.close();
+        QCoro::waitFor(sms->fetchSenderNames());
+        QVERIFY(sms->canRequestSenderName());
+        QVERIFY(QCoro::waitFor(sms->requestSenderName("HODANSHOP", file)));
+        const fake::Request sent = service().requestsTo("/sms/sender-name").last();
+        QCOMPARE(QString::fromUtf8(sent.part("sender_name")->data), "HODANSHOP");
+        QCOMPARE(sent.part("license_document")->fileName, "shatiga ganacsiga.pdf");
+        QVERIFY(demo->state().smsSenderRequests.back()["file_name"] == Json("shatiga ganacsiga.pdf"));
+        QCOMPARE(sms->senderNames().last().senderName, "HODANSHOP");
+        QVERIFY(sms->senderNames().last().isPending());
+        QVERIFY(!sms->canRequestSenderName());
+        QCOMPARE(sms->approvedSenderCount(), 0);
+    }
+
+    // Another account never sees this one's lists or messages, nor a late answer to its read.
+    void aChangeOfAccountEmptiesTheCentre() {
+        QCoro::waitFor(sms->fetchSenderNames());
+        QCoro::waitFor(sms->fetchPackages());
+        QCoro::waitFor(sms->fetchPurchaseHistory());
+        service().once("GET", "/sms/packages", Response::json(500, Json{{"message", "Cilad"}}));
+        QCoro::waitFor(sms->fetchPackages());
+        QVERIFY(sms->message());
+
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        service().once("GET", "/sms/purchase-history",
+                       Response::json(200, Json::array({Json{{"id", 9}}})).heldBy(gate));
+        QCoro::Task<> late = sms->fetchPurchaseHistory();
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        signIn(fake::SeededService::branchManagerPhone());
+        QVERIFY(sms->senderNames().isEmpty() && sms->packages().isEmpty() &&
+                sms->purchaseHistory().isEmpty());
+        QVERIFY(!sms->message() && !sms->packagesError());
+        QVERIFY(!sms->isLoadingHistory());
+        gate->release();
+        QCoro::waitFor(std::move(late));
+        QVERIFY(sms->purchaseHistory().isEmpty());
+        QVERIFY(!sms->isLoadingHistory());
+    }
+
+    // The balance and expiry the centre shows, read from the session's user record.
+    void balance_data() {
+        QTest::addColumn<QByteArray>("business");
+        QTest::addColumn<qint64>("balance");
+        QTest::addColumn<QString>("expiry"); // "-" for none
+        QTest::newRow("limit 0 wins over 40")
+            << QByteArray(R"({"sms_limit":0,"sms_balance":40})") << qint64(0) << "-";
+        QTest::newRow("limit null, text 25")
+            << QByteArray(R"({"sms_limit":null,"sms_balance":"25"})") << qint64(25) << "-";
+        QTest::newRow("not whole") << QByteArray(R"({"sms_limit":"150.5"})") << qint64(0) << "-";
+        QTest::newRow("real number") << QByteArray(R"({"sms_balance":25.0})") << qint64(0) << "-";
+        QTest::newRow("nothing") << QByteArray("{}") << qint64(0) << "-";
+        QTest::newRow("no business") << QByteArray("null") << qint64(0) << "-";
+        QTest::newRow("expiry cut at T")
+            << QByteArray(R"({"sms_limit":120,"sms_expires_at":"2027-06-30T23:59:59.000000Z"})")
+            << qint64(120) << "2027-06-30";
+    }
+    void balance() {
+        QFETCH(QByteArray, business);
+        QFETCH(qint64, balance);
+        QFETCH(QString, expiry);
+        testing::SessionBound<SmsProvider> sms;
+        Json user = testing::ownerRecord();
+        user["business"] = *json::parse(business);
+        sms.stub.open("t", user);
+        QCOMPARE(sms.smsBalance(), balance);
+        QCOMPARE(sms.smsExpiry().value_or("-"), expiry);
+    }
+};
+
+QUORVANE_TEST(TestSmsProvider)
+#include "test_sms_provider.moc"
