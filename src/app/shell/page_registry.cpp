@@ -12,6 +12,7 @@
 #include "pages/production/production_pages.h"
 #include "pages/receipts/receipts_pages.h"
 #include "pages/reports/reports_pages.h"
+#include "pages/sms/sms_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -32,4 +33,5 @@ void registerPages() {
     registerFinancePages();
     registerExpensePages();
     registerReportPages();
+    registerSmsPages();
 }
