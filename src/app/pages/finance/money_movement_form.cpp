@@ -12,6 +12,7 @@
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/field_column.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/forms/multiline_field.h"
@@ -269,14 +270,7 @@ QCoro::Task<> MoneyMovementForm::loadAccounts() {
 }
 
 void MoneyMovementForm::setFields(const QList<QWidget *> &fields) {
-    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-    for (QWidget *field : fields) {
-        if (field->parentWidget() != fieldsBox_)
-            field->setParent(fieldsBox_);
-        layout->addWidget(field);
-    }
+    placeFieldsInColumn(fieldsBox_, fields);
 }
 
 void MoneyMovementForm::setSubmit(const QString &label, std::function<void()> onSubmit) {

@@ -7,6 +7,7 @@
 #include "data/inventory/inventory_provider.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/field_column.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/search_picker.h"
 #include "ui/kit/app_button.h"
@@ -515,14 +516,7 @@ QCoro::Task<> InventoryItemDialog::save() {
 }
 
 void InventoryItemDialog::setFields(const QList<QWidget *> &fields) {
-    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-    for (QWidget *field : fields) {
-        if (field->parentWidget() != fieldsBox_)
-            field->setParent(fieldsBox_);
-        layout->addWidget(field);
-    }
+    placeFieldsInColumn(fieldsBox_, fields);
 }
 
 void InventoryItemDialog::setSubmit(const QString &, std::function<void()> onSubmit) {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_frame.h"
 
 #include "core/localization.h"
+#include "ui/forms/field_column.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_style.h"
@@ -100,14 +101,7 @@ void DialogFrame::setTitle(const QString &title) {
 }
 
 void DialogFrame::setFields(const QList<QWidget *> &fields) {
-    auto *layout = static_cast<QVBoxLayout *>(fieldsBox_->layout());
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-    for (QWidget *field : fields) {
-        if (field->parentWidget() != fieldsBox_)
-            field->setParent(fieldsBox_);
-        layout->addWidget(field);
-    }
+    placeFieldsInColumn(fieldsBox_, fields);
 }
 
 void DialogFrame::setSubmit(const QString &label, std::function<void()> onSubmit) {
