@@ -8,6 +8,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -460,6 +461,12 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
     market_ = watch<MarketplaceProvider>(this, [this] { redraw(); });
     auth_ = watch<AuthProvider>(this, [this] { redraw(); });
     redraw();
+    // After the first frame: the market's load and the permission's check, one after the other
+    // without waiting.
+    onFirstShow(this, [this] {
+        fetchData();
+        scope_.launch(checkNotificationPermission());
+    });
 }
 
 // The carousel unhooks itself from the scroll area when it goes: it goes first, while the area is whole.
@@ -874,15 +881,6 @@ void CustomerDashboard::onScrolled(int value) {
 void CustomerDashboard::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     refreshShortcut_->setEnabled(true);
-    if (started_)
-        return;
-    started_ = true;
-    // After the first frame: the market's load and the permission's check, one after the other
-    // without waiting.
-    QTimer::singleShot(0, this, [this] {
-        fetchData();
-        scope_.launch(checkNotificationPermission());
-    });
 }
 
 void CustomerDashboard::hideEvent(QHideEvent *event) {

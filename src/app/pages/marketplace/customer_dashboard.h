@@ -196,7 +196,6 @@ private:
     bool carouselActive_ = true;
     bool notificationsGranted_ = true;
     bool awaitingSettingsReturn_ = false;
-    bool started_ = false;
     int lastOffset_ = 0;
     int refreshing_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -181,6 +182,7 @@ SmsCheckoutSheet::SmsCheckoutSheet(SmsPackage package, QWidget *parent)
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
     sms_ = watch<SmsProvider>(this, {});
     kit::bindTheme(this, [this] { refresh(); });
+    onFirstShow(this, [this] { scope_.launch(load()); });
 }
 
 SmsCheckoutSheet::~SmsCheckoutSheet() = default;
@@ -222,18 +224,6 @@ void SmsCheckoutSheet::takeUserBranch() {
         return;
     branch_ = signedInUser(auth).branchId;
     rebuildAccountField();
-}
-
-void SmsCheckoutSheet::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<SmsCheckoutSheet> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->scope_.launch(self->load());
-    });
 }
 
 QCoro::Task<> SmsCheckoutSheet::load() {

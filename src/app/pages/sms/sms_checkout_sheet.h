@@ -90,7 +90,6 @@ signals:
     void closeRequested(bool paid);
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> send();
@@ -105,7 +104,6 @@ private:
     std::optional<QString> method_;
     bool paying_ = false;
     std::optional<QString> errorText_;
-    bool started_ = false;
     bool userBranchTaken_ = false;
 
     Watched<FinanceProvider> finance_;

@@ -10,6 +10,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -329,6 +330,7 @@ SmsDashboardScreen::SmsDashboardScreen(QWidget *parent) : QWidget(parent) {
             QStringLiteral("background:%1;border-radius:24px;").arg(kit::css(colors.primaryContainer)));
         refreshPage();
     });
+    onFirstShow(this, [this] { scope_.launch(load()); });
 }
 
 SmsDashboardScreen::~SmsDashboardScreen() = default;
@@ -345,18 +347,6 @@ void SmsDashboardScreen::setCurrentTab(int index) {
 QWidget *SmsDashboardScreen::tabContent(int index) const {
     const auto *scroll = qobject_cast<QScrollArea *>(pages_->widget(index));
     return scroll ? scroll->widget() : nullptr;
-}
-
-void SmsDashboardScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<SmsDashboardScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->scope_.launch(self->load());
-    });
 }
 
 void SmsDashboardScreen::keyPressEvent(QKeyEvent *event) {

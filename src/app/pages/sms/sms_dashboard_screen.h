@@ -98,7 +98,6 @@ public:
     void openSenderRequest();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -112,7 +111,6 @@ private:
     Watched<SmsProvider> sms_;
     Watched<AuthProvider> auth_;
     PageScope scope_;
-    bool started_ = false;
 
     PageAppBar *appBar_;
     QToolButton *refresh_;
