@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -44,10 +45,11 @@ using fake::SeededService;
 namespace {
 
 struct StatementFrame {
-    testing::AppFixture fx{{900, 900}};
+    testing::AppFixture fx;
     QPointer<QWidget> page;
 
-    explicit StatementFrame(const QString &phone = SeededService::ownerPhone()) {
+    explicit StatementFrame(const QString &phone = SeededService::ownerPhone(), QSize window = {900, 900})
+        : fx{window} {
         if (!fx.show() || !fx.signIn(phone))
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget); // the first route, which is never popped
@@ -664,6 +666,83 @@ private slots:
         for (int i = 0; i < page->accountField()->count(); ++i)
             offered.append(page->accountField()->itemText(i));
         QCOMPARE(offered, (QStringList{"Khasnadda", "Zaad"}));
+    }
+
+    // On a window of a laptop's height the summary's figures and the empty state get the room they
+    // need: no label is squeezed under its height, none is cut off by the page, the summary lines up
+    // with the records, and the empty state's icon stays clear of its text.
+    void accountStatementLayout_data() {
+        QTest::addColumn<Json>("transactions");
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("figures and rows")
+            << Json::array({{{"type", "income"}, {"amount", "20"}, {"category", "deposit"}},
+                            {{"type", "transfer_out"}, {"amount", "5"}}})
+            << true;
+        QTest::newRow("figures, nothing in the range") << Json::array() << false;
+    }
+    void accountStatementLayout() {
+        QFETCH(Json, transactions);
+        QFETCH(bool, rows);
+        StatementFrame frame(SeededService::ownerPhone(), {1280, 640});
+        auto *page = frame.open<AccountStatementScreen>();
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.service.on("GET", "/reports/account-statement/2",
+                            Response::json(200, Json{{"transactions", transactions},
+                                                     {"summary", {{"total_in", "20"}, {"total_out", "5"}}},
+                                                     {"current_balance", "325"}}));
+        page->setAccount(2);
+        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        frame.fx.grab(rows ? "account_statement_rows" : "account_statement_empty");
+
+        const QRect shownArea = page->rect();
+        const auto inPage = [page](const QWidget *widget) {
+            return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+        };
+        const auto *summary = page->findChild<QWidget *>("account-summary");
+        QVERIFY(summary && summary->isVisible());
+        const QList<ReportField *> totals = summary->findChildren<ReportField *>();
+        QCOMPARE(totals.size(), 3);
+        const QStringList figures{"$20.00", "$5.00", "$325.00"};
+        for (int i = 0; i < totals.size(); ++i) {
+            const QLabel *value = totals.at(i)->valueLabel();
+            QCOMPARE(value->text(), figures.at(i));
+            QVERIFY(value->isVisible());
+            QVERIFY2(value->height() >= value->fontMetrics().height(), qPrintable(figures.at(i)));
+            QVERIFY2(value->visibleRegion().boundingRect() == value->rect(), qPrintable(figures.at(i)));
+            QVERIFY2(shownArea.contains(inPage(value)), qPrintable(figures.at(i)));
+        }
+        // The summary stands in the column of the records (the same side margins).
+        const RecordListView *list = page->listView()->view();
+        const QRect sectionRect = inPage(summary);
+        const QRect listRect = inPage(list);
+        QCOMPARE(page->emptyState()->isVisible(), !rows);
+        if (rows) {
+            QVERIFY(list->isVisible());
+            QVERIFY2(sectionRect.left() >= 16 && sectionRect.right() <= page->width() - 16,
+                     qPrintable(QString("%1..%2").arg(sectionRect.left()).arg(sectionRect.right())));
+            QVERIFY(listRect.height() > 0);
+            return;
+        }
+        BusinessEmptyState *empty = page->emptyState();
+        QCOMPARE(empty->params().title, QString("Ma jirto xog muddadan."));
+        // Below the figures: the page scrolls to it.
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = empty->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(empty);
+        frame.fx.settle();
+        const QWidget *icon = empty->findChild<QWidget *>("emptyStateIcon");
+        QVERIFY(icon && icon->isVisible());
+        const QRect iconRect = inPage(icon);
+        const QRect titleRect = inPage(empty->titleLabel());
+        QVERIFY2(!iconRect.intersects(titleRect),
+                 qPrintable(QString("icon %1..%2, text from %3").arg(iconRect.top()).arg(iconRect.bottom())
+                                .arg(titleRect.top())));
+        QVERIFY(empty->titleLabel()->height() >= empty->titleLabel()->fontMetrics().height());
+        QVERIFY(empty->titleLabel()->visibleRegion().boundingRect() == empty->titleLabel()->rect());
     }
 
     // After a refresh in which the chosen account is gone, the choice is dropped and nothing is sent.

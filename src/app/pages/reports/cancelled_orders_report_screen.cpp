@@ -70,7 +70,7 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
     lost_->valueLabel()->setObjectName(QStringLiteral("cancelled-lost"));
     summary_ = reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart), {count_, lost_});
     summary_->setObjectName(QStringLiteral("cancelled-summary"));
-    addHeader(summary_);
+    addSection(summary_);
 
     model_ = new RecordListModel<CancelledOrder>(
         [this](const CancelledOrder &order) {

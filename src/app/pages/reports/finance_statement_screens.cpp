@@ -86,7 +86,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     summary_ = reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
                              {totals_[0], totals_[1], totals_[2]});
     summary_->setObjectName(QStringLiteral("account-summary"));
-    addHeader(summary_);
+    addSection(summary_);
 
     model_ = new RecordListModel<StatementEntry>(
         [this](const StatementEntry &entry) {
@@ -286,7 +286,7 @@ WithdrawalReportScreen::WithdrawalReportScreen(QWidget *parent)
     total_->setObjectName(QStringLiteral("withdrawal-total"));
     summary_ = reportSection(this, QStringLiteral("Wadarta La Baxay"), kitIcon(KitIcon::barChart), {total_});
     summary_->setObjectName(QStringLiteral("withdrawal-summary"));
-    addHeader(summary_);
+    addSection(summary_);
     model_ = new RecordListModel<WithdrawalEntry>(
         [this](const WithdrawalEntry &entry) {
             return RecordCard{

@@ -228,24 +228,25 @@ std::optional<ReportRange> ReportPage::rangeToSend() const {
 QCoro::Task<std::optional<QString>> ReportPage::nothingToLoad() { co_return std::nullopt; }
 
 void ReportPage::ready() {
+    // The figures scroll when the page is lower than they need, so that no part of them (a summary,
+    // the empty state) is squeezed under its height; the records scroll in their own view below them.
+    auto *scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     if (model_) {
-        list_ = new GenericListReportView(model_, {figures_}, stack_);
+        list_ = new GenericListReportView(model_, {figures_});
         if (trailer_)
             list_->addTrailer(trailer_);
-        stack_->addWidget(list_);
+        scroll->setWidget(list_);
     } else {
-        // Without records the figures scroll in a column of their own.
         empty_ = new BusinessEmptyState({}, figures_);
         empty_->setObjectName(QStringLiteral("reportEmpty"));
         figuresLayout_->addWidget(empty_);
         figuresLayout_->addStretch(1);
         figuresLayout_->addWidget(new BelvantorFooter(figures_));
-        auto *scroll = new QScrollArea(stack_);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(figures_);
-        stack_->addWidget(scroll);
     }
+    stack_->addWidget(scroll);
     built_ = true;
     kit::bindTheme(this, [this] { retranslate(); });
 }

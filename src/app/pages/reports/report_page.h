@@ -166,7 +166,8 @@ protected:
     void ready();
     // Redraws the whole page from its state and the holders'.
     void redraw();
-    // Headers above the sections (a search panel, a summary); the frame takes them over.
+    // Headers above the sections, full width (a search panel in its own card); the frame takes them
+    // over. A summary is a section: it lines up with the records.
     void addHeader(QWidget *header);
     void addFilterControl(QWidget *control);
     // The filter section's search field, first in the section; the frame takes it over.
@@ -179,7 +180,8 @@ protected:
     void forgetLoad() { load_.forget(); }
     // As fetchData, and waits until the load it started ends.
     QCoro::Task<> loadAndWait() { return load_.runAndWait(); }
-    // Removes the page's sections; then add the new ones with addSection.
+    // Removes the page's sections; then add the new ones with addSection. Sections (a summary, the
+    // figures' groups) stand in the records' column.
     void clearSections();
     void addSection(QWidget *section);
     void presetDateRange(std::optional<DateRange> range) { dateRange_ = range; }

@@ -35,7 +35,7 @@ StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent) : ReportPage
     totalSection_ = reportSection(this, QStringLiteral("Wadarta Guud Ee La Bixiyay"),
                                   kitIcon(KitIcon::barChart), {total_});
     totalSection_->setObjectName(QStringLiteral("payouts-summary"));
-    addHeader(totalSection_);
+    addSection(totalSection_);
 
     model_ = new RecordListModel<StaffPayoutRow>(
         [this](const StaffPayoutRow &row) {
