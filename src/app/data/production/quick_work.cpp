@@ -48,6 +48,13 @@ QCoro::Task<OperationResult> send(PendingOperations &queue, QString key, Pending
     co_return co_await queue.send(std::move(key), std::move(operation), std::move(token));
 }
 
+PendingOperations::Stored pending(const QString &key) { return PendingOperations().read(key, operationPath); }
+
+QCoro::Task<OperationResult> send(QString key, PendingOperation operation, const AuthProvider *session) {
+    PendingOperations queue;
+    co_return co_await send(queue, std::move(key), std::move(operation), session);
+}
+
 QCoro::Task<QuickWorkTaskPage> tasks(QString token, std::optional<qint64> branchId, QString mode, int page,
                                      QString search) {
     WorkflowService service;

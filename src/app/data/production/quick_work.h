@@ -63,6 +63,12 @@ QCoro::Task<QuickWorkTaskPage> tasks(const AuthProvider *session, std::optional<
 QCoro::Task<OperationResult> send(PendingOperations &queue, QString key, PendingOperation operation,
                                   const AuthProvider *session);
 
+// What the program's store keeps under the user's key: nothing, the pending request, or a record that
+// cannot be read (left as it is).
+PendingOperations::Stored pending(const QString &key);
+// As above, in the program's store.
+QCoro::Task<OperationResult> send(QString key, PendingOperation operation, const AuthProvider *session);
+
 // The request of an action ("assign", "assign_complete", "complete") on the ticked tasks (id and
 // quantity, in ticking order), under a new operation id.
 PendingOperation request(const QString &action, std::optional<qint64> workerId,

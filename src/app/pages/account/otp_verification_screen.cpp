@@ -224,15 +224,9 @@ QCoro::Task<> OtpVerificationScreen::performVerification() {
     refresh();
     auth->clearErrors();
     const QString code = code_->code();
-    std::exception_ptr failure;
-    try {
-        co_await scope_(auth->verifyOtp(userName_, code));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
+    const Attempted<void> verified = co_await scope_.attempt(auth->verifyOtp(userName_, code));
+    const std::exception_ptr failure = verified.failure;
+    if (verified) {
         leaveForRouter();
     } else {
         qDebug().noquote() << "OTP Verification Error:"
@@ -255,19 +249,11 @@ QCoro::Task<> OtpVerificationScreen::resendOtp() {
     code_->clear();
     refresh();
     auth->clearErrors();
-    std::exception_ptr failure;
-    QString message;
-    try {
-        const QString answered = co_await scope_(auth->resendOtp(userName_));
-        message = answered;
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
+    const Attempted<QString> sent = co_await scope_.attempt(auth->resendOtp(userName_));
+    const std::exception_ptr failure = sent.failure;
+    if (sent) {
         startCountdown();
-        showGlobalSnackBar(message, false);
+        showGlobalSnackBar(*sent.value, false);
     } else if (isSuspension(failure)) {
         pollTimer_.stop();
         leaveForSuspended();

@@ -140,17 +140,10 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
         focused->clearFocus();
     auth->clearErrors();
     const QString phone = userName();
-    std::exception_ptr failure;
-    QString message;
-    try {
-        message = co_await scope_(auth->forgotPassword(phone));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        showGlobalSnackBar(message, false);
+    const Attempted<QString> asked = co_await scope_.attempt(auth->forgotPassword(phone));
+    const std::exception_ptr failure = asked.failure;
+    if (asked) {
+        showGlobalSnackBar(*asked.value, false);
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(new ResetPasswordScreen(phone));
         co_return;
@@ -294,18 +287,12 @@ QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
     const QString code = form_->text(QStringLiteral("otp")).trimmed();
     const QString password = form_->text(QStringLiteral("password"));
     const QString confirmation = form_->text(QStringLiteral("password_confirmation"));
-    std::exception_ptr failure;
-    QString message;
-    try {
-        message = co_await scope_(auth->resetPassword(phone_, code, password, confirmation));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
+    const Attempted<QString> reset =
+        co_await scope_.attempt(auth->resetPassword(phone_, code, password, confirmation));
+    const std::exception_ptr failure = reset.failure;
+    if (reset) {
         // The dialog returns to the first page itself, which closes this one.
-        co_await scope_(showSuccess(message));
+        co_await scope_(showSuccess(*reset.value));
         co_return;
     }
     const AuthProvider *session = auth_;

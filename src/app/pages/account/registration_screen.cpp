@@ -445,23 +445,15 @@ QCoro::Task<> RegistrationScreen::executeRegistration() {
     const QString phone = userName();
     const QString password = form_->text(QStringLiteral("password"));
     const QString confirmation = form_->text(QStringLiteral("password_confirmation"));
-    std::exception_ptr failure;
-    QString message;
-    try {
-        if (role_ == Role::Customer)
-            message = co_await scope_(auth->registerCustomer(password, confirmation, phone));
-        else
-            message = co_await scope_(auth->registerOwner(phone, password, confirmation));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        reportFailure(failure);
+    QCoro::Task<QString> registering = role_ == Role::Customer
+                                           ? auth->registerCustomer(password, confirmation, phone)
+                                           : auth->registerOwner(phone, password, confirmation);
+    const Attempted<QString> registered = co_await scope_.attempt(std::move(registering));
+    if (!registered) {
+        reportFailure(registered.failure);
         co_return;
     }
-    showGlobalSnackBar(message, false);
+    showGlobalSnackBar(*registered.value, false);
     // In this page's place: the sign-in page stays below the code check.
     if (Navigator *navigator = Navigator::of(this))
         navigator->replace(new OtpVerificationScreen(phone));

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
+#include "ui/kit/first_show.h"
 
 
 #include <QPointer>
@@ -139,24 +140,16 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
 
     customers_ = watch<CustomerProvider>(this, [this] { refresh(); });
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
-}
-
-void AddEditCustomerScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // The owner's branch field and the current branch are known now that the page is in its frame.
-    AuthProvider *auth = authOf(this);
-    if (!editing_)
-        form_->setChoice(branchField, auth ? auth->selectedBranchId() : std::nullopt);
-    form_->setFieldShown(branchField, signedInUser(authOf(this)).isOwner());
-    refresh();
-    const QPointer<AddEditCustomerScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->start();
-    });
+    // The owner's branch field and the current branch are known once the page is in its frame.
+    onFirstShow(
+        this, [this] { start(); },
+        [this] {
+            AuthProvider *auth = authOf(this);
+            if (!editing_)
+                form_->setChoice(branchField, auth ? auth->selectedBranchId() : std::nullopt);
+            form_->setFieldShown(branchField, signedInUser(auth).isOwner());
+            refresh();
+        });
 }
 
 // After the first frame: no error of an earlier form stays, and the owner's branches are read.

@@ -42,9 +42,6 @@ public:
     // at most one point, blanks around it allowed. No sign, grouping, currency sign or exponent.
     static bool isBalanceText(const QString &text);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void start();
     void refresh();
@@ -55,6 +52,5 @@ private:
     RecordForm<Customer> *form_;
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;
-    bool started_ = false;
     PageScope scope_; // last: closes first
 };

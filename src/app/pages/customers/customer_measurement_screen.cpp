@@ -19,6 +19,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
+#include "ui/kit/first_show.h"
 
 #include <QLabel>
 #include <QMap>
@@ -111,6 +112,7 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
 
     measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
+    onFirstShow(this, {}, [this] { start(); });
 }
 
 AppTextField *CustomerMeasurementScreen::valueInput(qint64 typeId) const {
@@ -182,10 +184,6 @@ void CustomerMeasurementScreen::reveal(QWidget *field) {
 void CustomerMeasurementScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     installBackGuard();
-    if (started_)
-        return;
-    started_ = true;
-    start();
 }
 
 // Opening: whether a session is open, the holder's types and customer slot emptied, the sets read.

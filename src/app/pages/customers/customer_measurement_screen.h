@@ -100,7 +100,6 @@ private:
     QList<qint64> lastSentTypeIds_;
     std::optional<int> typesAsked_;  // the holder's types generation of this page's latest types load
     std::optional<int> valuesAsked_; // the same for the customer values
-    bool started_ = false;
     bool guarded_ = false;
     QString submitLabel_;
     std::function<void()> onSubmit_;

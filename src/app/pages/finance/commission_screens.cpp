@@ -20,6 +20,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
+#include "ui/kit/first_show.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -214,14 +215,7 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     rates_ = watch<CommissionProvider>(this, [this] { refresh(); });
     products_ = watch<ProductProvider>(this, [this] { refresh(); });
     refresh();
-}
-
-void AddCommissionScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(loadProducts()); });
+    onFirstShow(this, [this] { scope_.launch(loadProducts()); });
 }
 
 QCoro::Task<> AddCommissionScreen::loadProducts() {

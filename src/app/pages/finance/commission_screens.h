@@ -61,9 +61,6 @@ public:
     // The three task types, as the service names them.
     static const QStringList &taskTypes();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
     QCoro::Task<> loadProducts();
@@ -78,5 +75,4 @@ private:
     Watched<CommissionProvider> rates_;
     Watched<ProductProvider> products_;
     PageScope scope_;
-    bool started_ = false;
 };

@@ -23,6 +23,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
+#include "ui/kit/first_show.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -81,6 +82,8 @@ QString unexpectedSaveFailure(const QObject *context, std::exception_ptr failure
     return appText(context, QStringLiteral("Qalad lama filaan ah: {v0}"),
                    {{QStringLiteral("v0"), failureText(failure, ExceptionPrefix::kept)}});
 }
+
+QCoro::Task<bool> notSent() { co_return false; }
 
 } // namespace
 
@@ -177,7 +180,8 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     FormController::TextSpec descriptionSpec;
     descriptionSpec.label = QStringLiteral("Faahfaahin (Ikhtiyaari)");
     form_->addMultiline(descriptionField, descriptionSpec, descriptionText, 3, 1); // one to three lines
-    form_->setSubmit(QStringLiteral("Keydi"), [this] { scope_.launch(submit()); });
+    form_->setSubmit(QStringLiteral("Keydi"), [this] { submit(); });
+    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     form_->setFieldShown(expenseBranchField, false);
     form_->choiceField(expenseBranchField)->setParams([&] {
         AppChoiceField::Params p = form_->choiceField(expenseBranchField)->params();
@@ -188,7 +192,7 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
 
     save_ = kit::iconButton(expense_pages::saveIcon(), appText(this, QStringLiteral("Keydi")));
     save_->setObjectName(QStringLiteral("expenseSave"));
-    connect(save_, &QToolButton::clicked, this, [this] { scope_.launch(submit()); });
+    connect(save_, &QToolButton::clicked, this, [this] { submit(); });
     saveSpinner_ = new AppLoading(20);
     saveSpinner_->setObjectName(QStringLiteral("expenseSaving"));
     PageAppBar::Params bar = page_->appBar()->params();
@@ -205,31 +209,28 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
 
     setDate(date_);
     refresh();
-}
-
-void CreateExpenseScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
     // The holders of the frame are known once the page is in it.
-    started_ = true;
-    const AuthProvider *auth = auth_;
-    if (!expense_ && auth && !auth->currentUser().isOwner())
-        branchId_ = auth->currentUser().branchId;
-    form_->setFieldShown(expenseBranchField, signedInUser(auth_).isOwner());
-    rebuildBranches();
-    rebuildAccounts();
-    scope_.launch(fetchInitialData());
+    onFirstShow(this, {}, [this] {
+        const AuthProvider *auth = auth_;
+        if (!expense_ && auth && !auth->currentUser().isOwner())
+            branchId_ = auth->currentUser().branchId;
+        form_->setFieldShown(expenseBranchField, signedInUser(auth_).isOwner());
+        rebuildBranches();
+        rebuildAccounts();
+        scope_.launch(fetchInitialData());
+    });
 }
 
 CreateExpenseScreen::~CreateExpenseScreen() = default;
 
+bool CreateExpenseScreen::isSaving() const { return form_->isSubmitting(); }
+
 void CreateExpenseScreen::refresh() {
-    save_->setVisible(!saving_);
-    saveSpinner_->setVisible(saving_);
+    const bool saving = form_->isSubmitting();
+    save_->setVisible(!saving);
+    saveSpinner_->setVisible(saving);
     page_->scrollArea()->setVisible(!loadingInitial_);
     initialSpinner_->setVisible(loadingInitial_);
-    form_->setSaving(saving_);
 }
 
 QCoro::Task<> CreateExpenseScreen::fetchInitialData() {
@@ -356,24 +357,23 @@ void CreateExpenseScreen::showErrorDialog(const QString &text) {
     }(navigator->showDialog(card, settings)));
 }
 
-QCoro::Task<> CreateExpenseScreen::submit() {
-    if (loadingInitial_ || !form_->validate())
-        co_return;
+void CreateExpenseScreen::submit() {
+    if (loadingInitial_ || form_->isSubmitting() || !form_->validate())
+        return;
     if (!accountId_) {
         showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Account-ka.")), true);
-        co_return;
+        return;
     }
-    if (saving_)
-        co_return;
-    saving_ = true;
-    refresh();
     AuthProvider *auth = auth_;
-    ExpenseProvider *provider = expenses_;
+    const QPointer<ExpenseProvider> provider = expenses_.get();
     if (!auth || !auth->isSignedIn() || !provider) {
         showErrorDialog(appText(this, QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal.")));
-        saving_ = false;
-        refresh();
-        co_return;
+        return;
+    }
+    if (!expense_ && !branchId_) {
+        const std::string noBranch = appText(this, QStringLiteral("Fadlan dooro laan.")).toStdString();
+        showErrorDialog(unexpectedSaveFailure(this, std::make_exception_ptr(std::runtime_error(noBranch))));
+        return;
     }
     const QString category = category_.value_or(QString());
     const QString descriptionText = form_->text(descriptionField);
@@ -381,30 +381,34 @@ QCoro::Task<> CreateExpenseScreen::submit() {
         descriptionText.isEmpty() ? std::nullopt : std::optional<QString>(descriptionText);
     const QString day = date_->toString(QStringLiteral("yyyy-MM-dd"));
     const Money amount = Money::parse(form_->text(amountField)).value_or(Money());
-    try {
-        if (!expense_ && !branchId_)
-            throw std::runtime_error(appText(this, QStringLiteral("Fadlan dooro laan.")).toStdString());
-        QCoro::Task<bool> sending =
-            expense_ ? provider->updateExpense(expense_->id, category, amount, day, accountId_, description)
-                     : provider->createExpense(*branchId_, category, amount, day, *accountId_, description);
-        const bool saved = co_await scope_(std::move(sending));
-        if (saved) {
-            const QString done = expense_ ? QStringLiteral("Kharashka waa la beddelay.")
-                                          : QStringLiteral("Kharashka si guul leh ayaa loo diiwaangeliyay.");
-            showGlobalSnackBar(appText(this, done));
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->pop();
-            co_return;
-        }
-        showErrorDialog(
-            provider->generalError().value_or(appText(this, QStringLiteral("Cilad ayaa dhacday."))));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const AuthException &e) {
-        showErrorDialog(e.message);
-    } catch (...) {
-        showErrorDialog(unexpectedSaveFailure(this, std::current_exception()));
-    }
-    saving_ = false;
-    refresh();
+    const std::optional<OperationalExpense> expense = expense_;
+    const std::optional<qint64> branch = branchId_;
+    const std::optional<qint64> account = accountId_;
+    const QPointer<CreateExpenseScreen> self(this);
+    form_->submit(
+        [=]() -> QCoro::Task<bool> {
+            if (!provider)
+                return notSent();
+            return expense ? provider->updateExpense(expense->id, category, amount, day, account, description)
+                           : provider->createExpense(*branch, category, amount, day, *account, description);
+        },
+        {.successText = expense ? QStringLiteral("Kharashka waa la beddelay.")
+                                : QStringLiteral("Kharashka si guul leh ayaa loo diiwaangeliyay."),
+         .close = false,
+         .failure =
+             [self, provider] {
+                 const QString fallback = appText(self, QStringLiteral("Cilad ayaa dhacday."));
+                 return provider ? provider->generalError().value_or(fallback) : fallback;
+             },
+         .saved =
+             [self] {
+                 if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
+                     navigator->pop();
+             },
+         .showFailure =
+             [self](const QString &text) {
+                 if (self)
+                     self->showErrorDialog(text);
+             },
+         .thrownText = [self](std::exception_ptr thrown) { return unexpectedSaveFailure(self, thrown); }});
 }

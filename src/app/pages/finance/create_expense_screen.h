@@ -36,7 +36,7 @@ public:
     ~CreateExpenseScreen() override;
 
     bool isEditing() const { return expense_.has_value(); }
-    bool isSaving() const { return saving_; }
+    bool isSaving() const;
     bool isLoadingInitialData() const { return loadingInitial_; }
     FormPage *page() const { return page_; }
     FormController *form() const { return form_; }
@@ -47,11 +47,8 @@ public:
     const std::optional<QDate> &date() const { return date_; }
     void setDate(std::optional<QDate> date);
 
-    QCoro::Task<> submit();
+    void submit();
     QCoro::Task<> selectDate();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> fetchInitialData();
@@ -76,7 +73,5 @@ private:
     std::optional<QString> category_;
     std::optional<QDate> date_;
     bool loadingInitial_ = true;
-    bool saving_ = false;
-    bool started_ = false;
     PageScope scope_;
 };

@@ -229,14 +229,10 @@ QCoro::Task<> ExpenseListScreen::reload(bool resetFilters) {
             break;
         const std::optional<qint64> branch = signedInUser(auth_).isOwner() ? branchId_ : std::nullopt;
         ++loadsStarted_;
-        try {
-            co_await scope_(provider->fetchExpenses(branch));
-            error_.reset();
-        } catch (const PageClosed &) {
-            throw;
-        } catch (...) {
-            error_ = failureText(std::current_exception(), ExceptionPrefix::kept);
-        }
+        const Attempted<void> read = co_await scope_.attempt(provider->fetchExpenses(branch));
+        error_.reset();
+        if (!read)
+            error_ = failureText(read.failure, ExceptionPrefix::kept);
     } while (reloadPending_);
     fetching_ = false;
     loading_ = false;
@@ -291,16 +287,12 @@ QCoro::Task<> ExpenseListScreen::remove(OperationalExpense expense) {
         co_return;
     deleting_ = true;
     refresh();
-    bool unknown = false;
-    try {
-        co_await scope_(provider->deleteExpense(expense.id));
+    const Attempted<void> deleted = co_await scope_.attempt(provider->deleteExpense(expense.id));
+    const bool unknown = !deleted && ActionKeys::isOutcomeUnknown(deleted.failure);
+    if (deleted)
         showGlobalSnackBar(appText(this, QStringLiteral("Kharashka waa la tirtiray.")));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        unknown = ActionKeys::isOutcomeUnknown(std::current_exception());
-        showGlobalSnackBar(expenseFailureMessage(this, std::current_exception()), true);
-    }
+    else
+        showGlobalSnackBar(expenseFailureMessage(this, deleted.failure), true);
     deleting_ = false;
     refresh();
     // Whether the expense went is not known: the register is read again.

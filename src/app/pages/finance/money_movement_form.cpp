@@ -27,6 +27,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
+#include "ui/kit/first_show.h"
 
 #include <QLineEdit>
 #include <QAccessible>
@@ -209,6 +210,7 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
     refresh();
+    onFirstShow(this, [this] { scope_.launch(loadAccounts()); });
 }
 
 bool MoneyMovementForm::isDialog() const {
@@ -248,18 +250,6 @@ bool MoneyMovementForm::isAllowed() const {
         return true;
     const AuthProvider *auth = auth_;
     return auth && auth->currentUser().isOwner();
-}
-
-void MoneyMovementForm::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<MoneyMovementForm> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->scope_.launch(self->loadAccounts());
-    });
 }
 
 QCoro::Task<> MoneyMovementForm::loadAccounts() {

@@ -107,9 +107,6 @@ signals:
     // A movement went through: whoever shows the form closes it with the result true.
     void moved();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // What one submit sends, read when it was pressed.
     struct Movement {
@@ -125,7 +122,6 @@ private:
 
     MoneyMovement movement_;
     bool submitting_ = false;
-    bool started_ = false;
     QString errorText_;
     QString actionKey_; // the key of the movement being sent, kept for a repeat of the same input
     std::function<void()> onSubmit_;

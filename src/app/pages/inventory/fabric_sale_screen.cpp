@@ -34,6 +34,7 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
+#include "ui/kit/first_show.h"
 
 #include <QTimer>
 #include <QHBoxLayout>
@@ -51,6 +52,8 @@
 #include <utility>
 
 namespace {
+
+QCoro::Task<> nothingMore() { co_return; }
 
 const QString fabricYards = QStringLiteral("yards");
 const QString fabricPrice = QStringLiteral("price_per_yard");
@@ -160,6 +163,23 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
 
     kit::bindTheme(this, [this] { retranslate(); });
     refresh();
+    // After the first frame, as the page is drawn: the accounts, the history and the branches.
+    onFirstShow(
+        this,
+        [this] {
+            if (!signedIn())
+                return;
+            if (FinanceProvider *finance = finance_)
+                scope_.launch(finance->fetchAccounts());
+            startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+            if (BranchProvider *branches = branches_)
+                scope_.launch(branches->fetchBranches());
+        },
+        [this] {
+            rebuildAccounts();
+            rebuildBranches();
+            refreshHistoryView();
+        });
 }
 
 FabricSaleScreen::~FabricSaleScreen() = default;
@@ -374,27 +394,6 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     return tab;
 }
 
-void FabricSaleScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    rebuildAccounts();
-    rebuildBranches();
-    refreshHistoryView();
-    // After the first frame, as the page is drawn: the accounts, the history and the branches.
-    QTimer::singleShot(0, this, [this] {
-        const bool inSession = signedIn();
-        if (!inSession)
-            return;
-        if (FinanceProvider *finance = finance_)
-            scope_.launch(finance->fetchAccounts());
-        startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
-        if (BranchProvider *branches = branches_)
-            scope_.launch(branches->fetchBranches());
-    });
-}
-
 void FabricSaleScreen::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F5) {
         scope_.launch(refreshHistory());
@@ -427,7 +426,7 @@ void FabricSaleScreen::setSubmit(const QString &label, std::function<void()> onS
 }
 
 void FabricSaleScreen::setSaving(bool saving) {
-    saving_ = saving;
+    busy_ = saving;
     refresh();
 }
 
@@ -477,7 +476,7 @@ void FabricSaleScreen::refresh() {
     if (!send_ || !total_)
         return;
     const FabricSaleProvider *sales = sales_;
-    const bool submitting = saving_ || (sales && sales->isSubmitting());
+    const bool submitting = busy_ || (sales && sales->isSubmitting());
     send_->setParams({.label = appText(this, submitting ? QStringLiteral("Waa la keydinayaa...")
                                                         : QStringLiteral("Iibi Hadda")),
                       .onPressed = onSubmit_,
@@ -640,7 +639,7 @@ QString FabricSaleScreen::parseError(const std::optional<Json> &errors, const QO
 }
 
 QCoro::Task<> FabricSaleScreen::submitSale() {
-    if (saving_ || !form_->validate())
+    if (form_->isSubmitting() || !form_->validate())
         co_return;
     if (!accountId_) {
         showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro account-ka lacagta lagu shubayo.")),
@@ -652,7 +651,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         co_return;
     }
     const bool inSession = signedIn();
-    FabricSaleProvider *sales = sales_;
+    const QPointer<FabricSaleProvider> sales = sales_.get();
     if (!inSession || !sales || !materialId_)
         co_return;
     std::optional<QString> customer;
@@ -663,27 +662,35 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
     const std::optional<qint64> buyer = transfer_ ? buyerBranchId_ : std::nullopt;
     const double yards = fabricDecimal(form_->text(fabricYards)).value_or(0);
     const double price = fabricDecimal(form_->text(fabricPrice)).value_or(0);
-    saving_ = true;
-    refresh();
-    const bool sold =
-        co_await scope_(sales->sellFabric(*materialId_, yards, price, *accountId_, customer, buyer));
-    saving_ = false;
-    if (sold) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Iibka waa la guuleystay!")));
-        clearForm();
-        startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
-        tabs_->setIndex(historyTab);
-        co_return;
-    }
-    if (sales->outcomeUnknown()) {
+    const qint64 material = *materialId_;
+    const qint64 account = *accountId_;
+    // Built before the await: GCC 12 destroys temporaries of an awaited expression twice.
+    std::function<QCoro::Task<bool>()> request = [=] {
+        return sales->sellFabric(material, yards, price, account, customer, buyer);
+    };
+    FormSaveSteps steps{
+        .successText = QStringLiteral("Iibka waa la guuleystay!"),
+        .close = false,
+        .failure = [this, sales] { return parseError(sales ? sales->errors() : std::nullopt, this); },
+        .outcomeUnknown = [sales] { return sales && sales->outcomeUnknown(); },
+        .unknownText = FabricSaleProvider::unknownOutcomeText,
         // The sale may be recorded: what the service holds now is read again, never sent again here.
-        startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
-        if (FinanceProvider *finance = finance_)
-            scope_.launch(finance->fetchAccounts());
-    }
-    showGlobalSnackBar(sales->outcomeUnknown() ? appText(this, FabricSaleProvider::unknownOutcomeText)
-                                               : parseError(sales->errors(), this),
-                       true);
+        .reread =
+            [this] {
+                startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+                if (FinanceProvider *finance = finance_)
+                    scope_.launch(finance->fetchAccounts());
+                return nothingMore();
+            },
+        .saved =
+            [this] {
+                clearForm();
+                startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+                tabs_->setIndex(historyTab);
+            },
+        .failureToast = true};
+    QCoro::Task<> saving = form_->submitAndWait(std::move(request), std::move(steps));
+    co_await std::move(saving);
     refresh();
 }
 

@@ -65,7 +65,7 @@ public:
     void setSubmit(const QString &label, std::function<void()> onSubmit) override;
     std::function<void()> submitAction() const override { return onSubmit_; }
     void setSaving(bool saving) override;
-    bool isSaving() const override { return saving_; }
+    bool isSaving() const override { return busy_; }
     void setErrorText(const QString &) override {}
 
     // The error text of a failed sale: none, "Cilad aan la garanayn."; "general", its text; else the
@@ -133,7 +133,6 @@ public:
     void loadMoreIfNear();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -177,7 +176,7 @@ private:
     QLabel *total_ = nullptr;
     AppButton *send_ = nullptr;
     std::function<void()> onSubmit_;
-    bool saving_ = false;
+    bool busy_ = false; // the form's state, shown as its host
 
     // The history tab.
     ReportField *revenue_ = nullptr;
@@ -207,6 +206,5 @@ private:
     std::optional<QString> startDate_;
     std::optional<QString> endDate_;
     std::optional<qint64> filterBranchId_;
-    bool started_ = false;
     PageScope scope_;
 };

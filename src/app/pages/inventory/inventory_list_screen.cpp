@@ -7,7 +7,6 @@
 #include "data/inventory/inventory_provider.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
-#include "ui/forms/field_column.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/search_picker.h"
 #include "ui/kit/app_button.h"
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -191,15 +189,11 @@ QCoro::Task<> InventoryListScreen::loadInitialData() {
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad sugidda ah.")), true);
         co_return;
     }
-    try {
-        co_await scope_(provider->fetchItems(auth->selectedBranchId()));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
+    const Attempted<void> read = co_await scope_.attempt(provider->fetchItems(auth->selectedBranchId()));
+    if (!read)
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad ayaa dhacday: {v0}"),
-                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                                   {{QStringLiteral("v0"), errorTextOf(read.failure)}}),
                            true);
-    }
 }
 
 QCoro::Task<> InventoryListScreen::search() {
@@ -220,15 +214,11 @@ QCoro::Task<> InventoryListScreen::refreshData() {
     shell_->cancelPendingSearch();
     shell_->searchField()->lineEdit()->clear();
     shell_->cancelPendingSearch();
-    try {
-        co_await scope_(provider->fetchItems(auth->selectedBranchId()));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
+    const Attempted<void> read = co_await scope_.attempt(provider->fetchItems(auth->selectedBranchId()));
+    if (!read)
         showGlobalSnackBar(appText(this, QStringLiteral("Lama cusboonaysiin karin agabka: {v0}"),
-                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                                   {{QStringLiteral("v0"), errorTextOf(read.failure)}}),
                            true);
-    }
 }
 
 QCoro::Task<> InventoryListScreen::loadMore() {
@@ -245,20 +235,7 @@ QCoro::Task<> InventoryListScreen::editItem(StockItemRow row) {
     if (!auth || !auth->isSignedIn() || !navigator || !signedInUser(auth_).isOwner())
         co_return;
     auto *dialog = new InventoryItemDialog(row, auth->branches());
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<InventoryItemDialog> shown(dialog);
-    const auto close = [shownIn, shown](std::optional<QVariant> result) {
-        if (shownIn && shown && shownIn->topPage() == shown.data())
-            shownIn->pop(std::move(result));
-    };
-    connect(dialog, &InventoryItemDialog::saved, dialog, [close] { close(QVariant(true)); });
-    connect(dialog, &InventoryItemDialog::closed, dialog, [close] { close(std::nullopt); });
-    DialogSettings settings;
-    settings.name = QStringLiteral("InventoryItemDialog");
-    settings.barrierDismissible = false;
-    settings.maxWidth = 460;
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isSaving(); });
-    const Navigator::Result result = co_await scope_(navigator->showDialog(dialog, settings));
+    const Navigator::Result result = co_await scope_(DialogFrame::show(navigator, dialog));
     if (result && result->toBool())
         showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo kaydiyay!")));
 }
@@ -326,52 +303,20 @@ QString InventoryItemDialog::unitText(const QString &unit) {
 }
 
 InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBranches, QWidget *parent)
-    : QWidget(parent), row_(std::move(row)), ownerBranches_(std::move(ownerBranches)) {
+    : DialogFrame({.title = QStringLiteral("Wax ka Beddel"),
+                   .cancelLabel = QStringLiteral("XIR"),
+                   .dismissible = false,
+                   .routeName = QStringLiteral("InventoryItemDialog")},
+                  parent),
+      row_(std::move(row)), ownerBranches_(std::move(ownerBranches)) {
     setObjectName(QStringLiteral("inventoryItemDialog"));
     units_ = unitsFor(row_);
     group_ = row_.group;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(12);
-    title_ = new QLabel(this);
-    layout->addWidget(title_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    fieldsBox_ = new QWidget(body);
-    auto *fieldsLayout = new QVBoxLayout(fieldsBox_);
-    fieldsLayout->setContentsMargins(0, 0, 0, 0);
-    fieldsLayout->setSpacing(12);
-    bodyLayout->addWidget(fieldsBox_);
-    noBranch_ = new QLabel(body);
+    noBranch_ = new QLabel(this);
     noBranch_->setObjectName(QStringLiteral("inventory-item-no-branch"));
-    bodyLayout->addWidget(noBranch_);
-    defaultBranch_ = new QLabel(body);
+    defaultBranch_ = new QLabel(this);
     defaultBranch_->setObjectName(QStringLiteral("inventory-item-default-branch"));
     defaultBranch_->setFrameShape(QFrame::Box);
-    bodyLayout->addWidget(defaultBranch_);
-    bodyLayout->addStretch(1);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-    error_ = new QLabel(this);
-    error_->setWordWrap(true);
-    error_->setTextFormat(Qt::PlainText);
-    layout->addWidget(error_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    close_ = kit::textButton(QString(), QIcon(), this);
-    close_->setObjectName(QStringLiteral("inventory-item-close"));
-    connect(close_, &QPushButton::clicked, this, [this] { emit closed(); });
-    buttons->addWidget(close_);
-    save_ = new AppButton({}, this);
-    save_->setObjectName(QStringLiteral("inventory-item-save"));
-    save_->setMinimumWidth(120);
-    buttons->addWidget(save_);
-    layout->addLayout(buttons);
 
     form_ = new FormController(static_cast<FormHost *>(this));
     form_->addText(itemNameField,
@@ -422,6 +367,8 @@ InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBr
                       .icon = kitIcon(KitIcon::ruler),
                       .required = QStringLiteral("Fadlan dooro halbeeg")},
                      units, own >= 0 ? std::optional<qint64>(own + 1) : std::nullopt);
+    form_->addWidget(noBranch_);
+    form_->addWidget(defaultBranch_);
     form_->setSubmit(QStringLiteral("KAYDI"), [this] { submit(); });
 
     items_ = watch<InventoryProvider>(this, [this] { refresh(); });
@@ -444,12 +391,8 @@ void InventoryItemDialog::chooseGroup(qint64 id, const QString &name) {
 
 void InventoryItemDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
-    title_->setText(appText(this, QStringLiteral("Wax ka Beddel")));
-    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
-    close_->setText(appText(this, QStringLiteral("XIR")));
     const InventoryProvider *items = items_;
-    const bool busy = saving_ || (items && items->isLoading());
-    save_->setParams({appText(this, QStringLiteral("KAYDI")), [this] { submit(); }, busy});
+    form_->setSaving(items && items->isLoading());
     groupPicker_->setCurrentText(group_ ? group_->name : QString());
     const bool branchChosen = form_->choice(itemBranchField).has_value();
     noBranch_->setText(appText(this, QStringLiteral("Fadlan marka hore abuur laan.")));
@@ -457,80 +400,39 @@ void InventoryItemDialog::refresh() {
     noBranch_->setVisible(ownerBranches_.isEmpty() && !branchChosen);
     defaultBranch_->setText(appText(this, QStringLiteral("Laanta: Laantaada (Default)")));
     defaultBranch_->setVisible(ownerBranches_.isEmpty() && branchChosen);
-    if (items)
+    if (items && !form_->isSubmitting())
         form_->setFieldErrors(items->errors());
-    kit::styleLabel(error_, c.error, kit::fontOfSize(13, 500));
-    error_->setVisible(!error_->text().isEmpty());
 }
 
 void InventoryItemDialog::submit() {
-    if (onSubmit_ && !saving_)
-        scope_.launch(save());
-}
-
-QCoro::Task<> InventoryItemDialog::save() {
-    if (!form_->validate())
-        co_return;
+    if (form_->isSubmitting() || !form_->validate())
+        return;
     const std::optional<qint64> group = form_->choice(itemGroupField);
     if (!group || *group < 1)
-        co_return;
+        return;
     const std::optional<qint64> branch = form_->choice(itemBranchField);
     if (!branch) // nothing to save the material under
-        co_return;
+        return;
     const std::optional<qint64> unit = form_->choice(itemUnitField);
     if (!unit || *unit < 1 || *unit > units_.size() || units_.at(*unit - 1).trimmed().isEmpty())
-        co_return;
-    InventoryProvider *provider = items_;
+        return;
+    const QPointer<InventoryProvider> provider = items_.get();
     if (!provider)
-        co_return;
+        return;
     StockItemChange change{.name = form_->text(itemNameField),
                            .groupId = *group,
                            .branchId = *branch,
                            .unit = units_.at(*unit - 1)};
     const qint64 id = row_.key();
-    // A new attempt: the line of the last failure goes until this one has its answer.
-    setErrorText(QString());
-    setSaving(true);
-    bool done = false;
-    try {
-        done = co_await scope_(provider->updateItem(std::move(change), id));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        setSaving(false);
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
-                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
-                           true);
-        co_return;
-    }
-    setSaving(false);
-    if (done) {
-        emit saved();
-        co_return;
-    }
     // The line under the fields says this failure only: field errors leave it empty.
-    const InventoryProvider *after = items_;
-    setErrorText(after ? after->generalError().value_or(QString()) : QString());
-    refresh();
-    form_->focusFirstError();
-}
-
-void InventoryItemDialog::setFields(const QList<QWidget *> &fields) {
-    placeFieldsInColumn(fieldsBox_, fields);
-}
-
-void InventoryItemDialog::setSubmit(const QString &, std::function<void()> onSubmit) {
-    onSubmit_ = std::move(onSubmit);
-}
-
-void InventoryItemDialog::setSaving(bool saving) {
-    if (saving_ == saving)
-        return;
-    saving_ = saving;
-    refresh();
-}
-
-void InventoryItemDialog::setErrorText(const QString &text) {
-    error_->setText(text);
-    error_->setVisible(!text.isEmpty());
+    const auto failure = [provider] {
+        return provider ? provider->generalError().value_or(QString()) : QString();
+    };
+    form_->submit([provider, change, id] { return provider->updateItem(change, id); },
+                  {.failure = failure,
+                   .fieldErrors = [provider] { return provider ? provider->errors() : std::nullopt; },
+                   .thrownText = [this](std::exception_ptr thrown) {
+                       return appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
+                                      {{QStringLiteral("v0"), errorTextOf(thrown)}});
+                   }});
 }

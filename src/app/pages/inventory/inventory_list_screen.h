@@ -4,7 +4,7 @@
 #include "data/inventory/inventory_item.h"
 #include "data/inventory/stock_item_row.h"
 #include "ui/binding/watch.h"
-#include "ui/forms/form_host.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-class AppButton;
 class AuthProvider;
 class FormController;
 class InventoryCategoryProvider;
@@ -77,8 +76,8 @@ private:
 // one of three forms (a choice of the owner's branches; "Fadlan marka hore abuur laan." without any
 // and without a branch; else the row's own branch), and unit (yard, mitir, set and the row's own unit,
 // each shown with a capital first letter). The service's field messages show under their fields;
-// "KAYDI" alone follows the holder's busy state. Completes (through `saved`) after a saved edit.
-class InventoryItemDialog : public QWidget, public FormHost {
+// the dialog is busy while the holder is. Closes with the result true after a saved edit.
+class InventoryItemDialog : public DialogFrame {
     Q_OBJECT
 public:
     InventoryItemDialog(StockItemRow row, QList<Branch> ownerBranches, QWidget *parent = nullptr);
@@ -92,47 +91,23 @@ public:
     static constexpr int groupMenuHeight = 350;
 
     FormController *form() const { return form_; }
-    AppButton *saveButton() const { return save_; }
-    QPushButton *closeButton() const { return close_; }
     QLabel *noBranchLabel() const { return noBranch_; }
     QLabel *defaultBranchLabel() const { return defaultBranch_; }
-    QLabel *errorLabel() const { return error_; }
     SearchPicker *groupPicker() const { return groupPicker_; }
     void submit();
-
-    QWidget *formWidget() override { return this; }
-    void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return saving_; }
-    void setErrorText(const QString &text) override;
-
-signals:
-    void saved();
-    void closed();
 
 private:
     void refresh();
     void chooseGroup(qint64 id, const QString &name);
-    QCoro::Task<> save();
 
     StockItemRow row_;
     QList<Branch> ownerBranches_;
     QStringList units_;
     std::optional<InventoryCategory> group_;
-    bool saving_ = false;
-    std::function<void()> onSubmit_;
     Watched<InventoryProvider> items_;
     Watched<InventoryCategoryProvider> groups_;
-    QLabel *title_;
-    QWidget *fieldsBox_;
     QLabel *noBranch_;
     QLabel *defaultBranch_;
     SearchPicker *groupPicker_;
-    QLabel *error_;
-    QPushButton *close_;
-    AppButton *save_;
     FormController *form_;
-    PageScope scope_;
 };

@@ -121,33 +121,28 @@ QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
     if (deleting_)
         co_return;
     deleting_ = true;
-    try {
-        TextParams name;
-        name.insert(QStringLiteral("name"), group.name);
-        QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
-        QString message =
-            appText(this,
-                    QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga "
-                                   "saari doonaa."),
-                    name);
-        QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-        QString no = appText(this, QStringLiteral("Maya"));
-        const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
-                                                                  std::move(yes), std::move(no), true));
-        const bool inSession = sessionOpenFor(this);
-        InventoryCategoryProvider *provider = groups_;
-        if (confirmed && inSession && provider) {
-            co_await scope_(provider->deleteCategory(group.id));
-            const InventoryCategoryProvider *after = groups_;
-            if (after && after->errorMessage())
-                showGlobalSnackBar(*after->errorMessage(), true);
-            else
-                showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
-        }
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        showGlobalSnackBar(errorTextOf(std::current_exception()), true);
+    TextParams name;
+    name.insert(QStringLiteral("name"), group.name);
+    QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
+    QString message = appText(this,
+                              QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga "
+                                             "saari doonaa."),
+                              name);
+    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
+    QString no = appText(this, QStringLiteral("Maya"));
+    const bool confirmed = co_await scope_(
+        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    const bool inSession = sessionOpenFor(this);
+    InventoryCategoryProvider *provider = groups_;
+    if (confirmed && inSession && provider) {
+        const Attempted<void> deleted = co_await scope_.attempt(provider->deleteCategory(group.id));
+        const InventoryCategoryProvider *after = groups_;
+        if (!deleted)
+            showGlobalSnackBar(errorTextOf(deleted.failure), true);
+        else if (after && after->errorMessage())
+            showGlobalSnackBar(*after->errorMessage(), true);
+        else
+            showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
     }
     deleting_ = false;
 }

@@ -129,16 +129,14 @@ QCoro::Task<> ProductListScreen::hide(Product product) {
     ProductProvider *provider = products_;
     if (!confirmed || !inSession || !provider)
         co_return;
-    try {
-        co_await scope_(provider->deleteProduct(product.id));
+    const Attempted<void> hidden = co_await scope_.attempt(provider->deleteProduct(product.id));
+    if (hidden) {
         showGlobalSnackBar(QStringLiteral("Alaabta waa la qariyey!"));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        TextParams failure;
-        failure.insert(QStringLiteral("v0"), failureText(std::current_exception(), ExceptionPrefix::every));
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), failure), true);
+        co_return;
     }
+    TextParams failure;
+    failure.insert(QStringLiteral("v0"), failureText(hidden.failure, ExceptionPrefix::every));
+    showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), failure), true);
 }
 
 std::optional<double> AddEditProductScreen::costOf(const QString &text) {

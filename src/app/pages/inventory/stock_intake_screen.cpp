@@ -17,6 +17,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/kit/combo_wheel.h"
+#include "ui/kit/first_show.h"
 
 
 #include <QButtonGroup>
@@ -278,6 +279,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
 
     relabel();
     refresh();
+    onFirstShow(this, [this] { scope_.launch(init()); });
 }
 
 StockIntakeScreen::~StockIntakeScreen() {
@@ -297,10 +299,6 @@ void StockIntakeScreen::showEvent(QShowEvent *event) {
             guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->saving_; });
         }
     }
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(init()); });
 }
 
 std::optional<qint64> StockIntakeScreen::userBranch() const {
@@ -824,12 +822,10 @@ QCoro::Task<> StockIntakeScreen::save() {
     draftTimer_.reset();
     saving_ = true;
     refresh();
-    StockIntakeSendResult result;
-    try {
-        result = co_await scope_(StockIntakeStore(storageKey_).send(draft_, auth));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
+    const Attempted<StockIntakeSendResult> sent =
+        co_await scope_.attempt(StockIntakeStore(storageKey_).send(draft_, auth));
+    StockIntakeSendResult result = sent.value.value_or(StockIntakeSendResult{});
+    if (!sent) {
         result.pending = draft_.pending;
         result.message = StockIntakeStore::unconfirmedText;
     }

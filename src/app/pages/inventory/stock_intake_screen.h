@@ -37,10 +37,11 @@ class ThemeProvider;
 
 // The one form on which a workshop registers new materials and receives stock of new or existing ones
 // from a supplier, with the amount paid now and the account it is paid from. Everything typed is kept
-// as a draft in the preference store (350 ms after the last change, and on close), restored when the
-// page opens. The intake is sent as one operation: its request is stored in the draft before it
-// leaves and sent again unchanged, under the same operation id, until the service confirms or refuses
-// it, so the same stock is never received twice. Closes with true after a confirmed intake.
+// as a draft by the data layer (StockIntakeStore; 350 ms after the last change, and on close),
+// restored when the page opens. The intake is sent as one operation: its request is stored in the
+// draft before it leaves and sent again unchanged, under the same operation id, until the service
+// confirms or refuses it, so the same stock is never received twice. Closes with true after a
+// confirmed intake.
 class StockIntakeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -146,7 +147,6 @@ private:
     bool loading_ = true;
     bool saving_ = false;
     bool done_ = false;
-    bool started_ = false;
     bool guarded_ = false;
     std::optional<QString> notice_;
     std::shared_ptr<OneShotClock> draftClock_;

@@ -27,6 +27,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/kit/first_show.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -282,6 +283,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     kit::bindTheme(this, [this] { refresh(); });
     refreshProducts();
     refreshMaterials();
+    onFirstShow(this, [this] { scope_.launch(fetchProducts()); });
 }
 
 QWidget *AddOrderItemScreen::buildGarmentSection() {
@@ -477,18 +479,6 @@ QList<QWidget *> AddOrderItemScreen::existingPhotoWidgets() const {
         if (photo)
             widgets.append(photo);
     return widgets;
-}
-
-void AddOrderItemScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    const QPointer<AddOrderItemScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->scope_.launch(self->fetchProducts());
-    });
 }
 
 // The catalogue is read once; one already loaded is offered as it is.

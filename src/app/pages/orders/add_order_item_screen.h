@@ -104,9 +104,6 @@ public:
     void setErrorText(const QString &) override {}
     void reveal(QWidget *field) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QCoro::Task<> fetchProducts();
     QCoro::Task<> showImagePicker(bool fabric);
@@ -133,7 +130,6 @@ private:
     QSet<QString> thumbnailsLoading_;
     bool catalogueLoading_ = false;
     bool catalogueFailed_ = false;
-    bool started_ = false;
 
     Watched<ProductProvider> products_;
 

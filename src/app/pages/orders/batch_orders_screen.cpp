@@ -21,6 +21,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/kit/first_show.h"
 
 
 #include <QFrame>
@@ -189,6 +190,12 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
             styleBatchBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();
     });
+    onFirstShow(
+        this, [this] { load(); },
+        [this] {
+            key_ = OrderBatch::storeKey(signedInUser(auth_.get()));
+            refresh();
+        });
 }
 
 BatchOrdersScreen::~BatchOrdersScreen() { qDeleteAll(cards_); }
@@ -205,13 +212,6 @@ void BatchOrdersScreen::showEvent(QShowEvent *event) {
             guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->sending_; });
         }
     }
-    if (started_)
-        return;
-    started_ = true;
-    AuthProvider *auth = auth_.get();
-    key_ = OrderBatch::storeKey(signedInUser(auth));
-    refresh();
-    QTimer::singleShot(0, this, [this] { load(); });
 }
 
 void BatchOrdersScreen::load() {

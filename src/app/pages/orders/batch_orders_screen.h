@@ -25,8 +25,8 @@ class QToolButton;
 class QVBoxLayout;
 class PageAppBar;
 
-// Orders of several customers entered one after the other and saved one by one. The batch lives in
-// the preference store, written after every change, with each order's photos prepared into a folder
+// Orders of several customers entered one after the other and saved one by one. The batch is kept by
+// the data layer (OrderBatch), written after every change, with each order's photos prepared into a folder
 // of its own under the application's data folder, so that it survives leaving the page, signing out
 // and a restart. Each order is saved as a workflow operation under its own operation id: an order
 // whose answer was lost stays locked and is only ever sent again unchanged, with the same id, until
@@ -106,7 +106,6 @@ private:
     std::optional<QString> loadError_;
     // Operation ids of the entries whose edited draft is having its photos prepared.
     QSet<QString> preparing_;
-    bool started_ = false;
     bool guarded_ = false;
 
     PageAppBar *bar_;

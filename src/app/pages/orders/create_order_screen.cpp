@@ -24,6 +24,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/kit/first_show.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -80,6 +81,7 @@ CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
         shownItemsKey_.clear();
         refresh();
     });
+    onFirstShow(this, [this] { scope_.launch(initializeOrder()); });
 }
 
 CreateOrderScreen::~CreateOrderScreen() {
@@ -115,14 +117,6 @@ QList<FinancialAccount> CreateOrderScreen::openAccounts(std::optional<qint64> br
 QString CreateOrderScreen::decimalText(double amount) { return format::decimalNumber(amount); }
 
 // ---- opening ------------------------------------------------------------------------------------
-
-void CreateOrderScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { scope_.launch(initializeOrder()); });
-}
 
 QCoro::Task<> CreateOrderScreen::initializeOrder() {
     AuthProvider *auth = auth_.get();

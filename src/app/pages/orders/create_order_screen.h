@@ -104,7 +104,6 @@ public:
     void reveal(QWidget *field) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -156,7 +155,6 @@ private:
     Watched<BranchProvider> branches_;
     Watched<FinanceProvider> finance_;
 
-    bool started_ = false;
     bool ready_ = false;
     bool listening_ = false;
     bool submitting_ = false;

@@ -79,19 +79,11 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
         co_return;
     }
     const QPointer<CreateOrderProvider> holder(order);
-    std::optional<Json> saved;
-    std::optional<QString> thrown;
-    try {
-        QCoro::Task<std::optional<Json>> saving = order->saveOrder();
-        saved = co_await scope_(std::move(saving));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        thrown = errorTextOf(std::current_exception());
-    }
-    if (thrown) {
-        showErrorDialog(
-            appText(this, QStringLiteral("Cilad guud oo dhacday: {v0}"), {{QStringLiteral("v0"), *thrown}}));
+    const Attempted<std::optional<Json>> sent = co_await scope_.attempt(order->saveOrder());
+    const std::optional<Json> saved = sent ? *sent.value : std::nullopt;
+    if (!sent) {
+        showErrorDialog(appText(this, QStringLiteral("Cilad guud oo dhacday: {v0}"),
+                                {{QStringLiteral("v0"), errorTextOf(sent.failure)}}));
     } else if (!saved) {
         QString message = QStringLiteral("Cilad ayaa dhacday.");
         if (holder && holder->errors() && holder->errors()->contains(QStringLiteral("general")))

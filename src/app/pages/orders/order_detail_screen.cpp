@@ -44,12 +44,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <stdexcept>
+
 const QDate OrderDetailScreen::lastPromisedDate(2101, 1, 1);
 const QString OrderDetailScreen::outcomeUnknownText =
     QStringLiteral("Jawaab lama helin: waxaa laga yaabaa inay dhacday. "
                    "Dalabka dib ayaa loo akhriyay; hubi intaadan ku celin.");
 
 namespace {
+
+// The failure of an action the page cannot send (no order holder in its frame).
+std::exception_ptr noOrderHolder() { return std::make_exception_ptr(std::runtime_error("no order holder")); }
 
 const QColor orderDetailRed(0xD3, 0x2F, 0x2F);
 const QColor orderDetailGreen(0x2E, 0x7D, 0x32);
@@ -617,15 +623,10 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     OrderProvider *provider = orders();
     const qint64 orderId = currentOrder_.id;
     beginOperation();
-    std::exception_ptr failure;
-    try {
-        if (!provider)
-            throw std::runtime_error("no order holder");
-        co_await scope_(operation(*provider, orderId));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    std::exception_ptr failure = noOrderHolder();
+    if (provider) {
+        const Attempted<void> done = co_await scope_.attempt(operation(*provider, orderId));
+        failure = done.failure;
     }
     if (!failure) {
         co_await refreshOrder();
@@ -691,15 +692,10 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     const qint64 orderId = currentOrder_.id;
     const QString done =
         appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
-    std::exception_ptr failure;
-    try {
-        if (!provider)
-            throw std::runtime_error("no order holder");
-        co_await scope_(provider->cancelOrder(orderId));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    std::exception_ptr failure = noOrderHolder();
+    if (provider) {
+        const Attempted<bool> cancelled = co_await scope_.attempt(provider->cancelOrder(orderId));
+        failure = cancelled.failure;
     }
     if (!failure) {
         closing_ = true;

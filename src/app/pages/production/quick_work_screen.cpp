@@ -16,6 +16,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
+#include "ui/kit/first_show.h"
 
 
 #include <QButtonGroup>
@@ -215,6 +216,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
             styleQuickWorkBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();
     });
+    onFirstShow(this, [this] { init(); });
 }
 
 QuickWorkScreen::~QuickWorkScreen() { qDeleteAll(cards_); }
@@ -237,10 +239,6 @@ void QuickWorkScreen::showEvent(QShowEvent *event) {
             guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->sending_; });
         }
     }
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { init(); });
 }
 
 void QuickWorkScreen::init() {
@@ -249,7 +247,7 @@ void QuickWorkScreen::init() {
     key_ = pendingKey(signedInUser(auth));
     if (!manager())
         mode_ = quickWorkAssigned;
-    const PendingOperations::Stored stored = PendingOperations().read(key_, quick_work::operationPath);
+    const auto stored = quick_work::pending(key_);
     if (stored.unreadable()) {
         // The stored text stays where it is: it may be the only record of an operation.
         unreadable_ = true;
@@ -503,15 +501,10 @@ QCoro::Task<> QuickWorkScreen::send() {
     refresh();
     // Stored before it leaves, and kept until the service applies or refuses it: a page closed meanwhile
     // finds it again at its next opening.
-    PendingOperations queue;
-    OperationResult result;
-    try {
-        result = co_await scope_(quick_work::send(queue, key, operation, auth));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
+    const Attempted<OperationResult> sent = co_await scope_.attempt(quick_work::send(key, operation, auth));
+    OperationResult result = sent.value.value_or(OperationResult{});
+    if (!sent)
         result.outcome = OperationOutcome::Unconfirmed;
-    }
     sending_ = false;
     switch (result.outcome) {
     case OperationOutcome::Applied:

@@ -32,10 +32,10 @@ class QVBoxLayout;
 class PageAppBar;
 
 // Assigns, or assigns and completes, many open production tasks of one branch at once, and lets a
-// worker complete the tasks assigned to them. The request of an action is written to the preference
-// store before it is sent and stays there until the service confirms or definitely rejects it; while
-// it is stored the page only offers to send that very request again (same operation id, same bytes),
-// so that a lost answer never pays a worker twice.
+// worker complete the tasks assigned to them. The request of an action is kept by the data layer
+// (quick_work::send) before it is sent and stays there until the service confirms or definitely
+// rejects it; while it is stored the page only offers to send that very request again (same operation
+// id, same bytes), so that a lost answer never pays a worker twice.
 class QuickWorkScreen : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ public:
     explicit QuickWorkScreen(QWidget *parent = nullptr);
     ~QuickWorkScreen() override;
 
-    // The preference key of the signed-in user's pending request.
+    // The key under which the signed-in user's pending request is kept.
     static QString pendingKey(const SessionUser &user);
 
     const QList<QuickWorkTask> &tasks() const { return tasks_; }
@@ -134,7 +134,6 @@ private:
     std::optional<QString> error_;
     QString key_;
     bool unreadable_ = false;
-    bool started_ = false;
     bool guarded_ = false;
 
     PageAppBar *bar_;

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/first_show.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -145,22 +146,15 @@ FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
         refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
         redraw();
     });
+    onFirstShow(this, [this] {
+        if (isVisible())
+            fetch();
+    });
 }
 
 FinancialSummaryScreen::~FinancialSummaryScreen() = default;
 
 bool FinancialSummaryScreen::showsFigures() const { return stack_->currentIndex() == 1; }
-
-void FinancialSummaryScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            fetch();
-    });
-}
 
 void FinancialSummaryScreen::setRange(QDate start, QDate end) {
     start_ = start;

@@ -45,9 +45,6 @@ public:
     void setRange(QDate start, QDate end);
     void fetch() { load_.run(); }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QCoro::Task<std::optional<QString>> pass();
     QCoro::Task<> pickDates();
@@ -57,7 +54,6 @@ private:
     Watched<ReportProvider> reports_;
     QDate start_;
     QDate end_;
-    bool started_ = false;
     PageAppBar *appBar_;
     QToolButton *dates_;
     QToolButton *refresh_;

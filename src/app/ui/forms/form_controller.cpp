@@ -670,6 +670,12 @@ void FormController::submit(std::function<QCoro::Task<bool>()> request, SaveStep
     scope_->launch(runSave(std::move(request), std::move(steps)));
 }
 
+QCoro::Task<> FormController::submitAndWait(std::function<QCoro::Task<bool>()> request, SaveSteps steps) {
+    if (submitting_ || isSaving() || !request || !validate())
+        co_return;
+    co_await runSave(std::move(request), std::move(steps));
+}
+
 QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request, SaveSteps steps) {
     submitting_ = true;
     setFieldErrors(QMap<QString, QString>());
@@ -698,7 +704,9 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         // server error) may have been applied: it is said as unknown, never as the server's failure.
         const std::exception_ptr thrown = std::current_exception();
         unknown = isOutcomeUnknown(thrown);
-        failure = unknown ? ApiClient::outcomeUnknownText : failureText(thrown, steps.prefix);
+        failure = unknown           ? ApiClient::outcomeUnknownText
+                  : steps.thrownText ? steps.thrownText(thrown)
+                                     : failureText(thrown, steps.prefix);
         if (requestOutcomeOf(thrown) == RequestOutcome::refused)
             errors = refusedFieldErrors(thrown);
     }
@@ -726,7 +734,9 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         failure = steps.unknownText;
     setFieldErrors(errors);
     showSaving();
-    if (steps.failureToast && !failure.isEmpty())
+    if (steps.showFailure && !failure.isEmpty())
+        steps.showFailure(failure);
+    else if (steps.failureToast && !failure.isEmpty())
         showGlobalSnackBar(failure, true);
     else
         setErrorText(failure);

@@ -19,6 +19,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,10 @@ struct FormSaveSteps {
     std::function<void()> saved{};
     ExceptionPrefix prefix = ExceptionPrefix::first; // how a thrown failure's text is shown
     bool failureToast = false; // the failure shows as an error toast, not as the form's line
+    // The page's own way of telling a failure (a dialog); unset: the form's line or the toast.
+    std::function<void(const QString &)> showFailure{};
+    // The text of a thrown failure whose outcome is known; unset: its text with `prefix` applied.
+    std::function<QString(std::exception_ptr)> thrownText{};
 };
 
 // The one form engine. Drives the fields of a form host (a FormPage, or an in-window dialog
@@ -198,6 +203,9 @@ public:
     // an unknown outcome reads the record again and says so. A submit while one runs does nothing.
     // The request runs on when the form closes; nothing of the form is touched after that.
     void submit(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
+    // As submit, and ends when the save has ended (at once when a check fails or a save runs). A
+    // form that closes meanwhile ends it with PageClosed.
+    QCoro::Task<> submitAndWait(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
     // true while submit()'s request runs.
     bool isSubmitting() const { return submitting_; }
     // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -14,6 +15,19 @@
 // without touching the page. A page's `catch (...)` must come after `catch (const PageClosed &) {
 // throw; }`.
 class PageClosed {};
+
+// The end of a task a page awaited through PageScope::attempt: its value, or the error it ended with.
+template <typename T>
+struct Attempted {
+    std::optional<T> value;
+    std::exception_ptr failure;
+    explicit operator bool() const { return !failure; }
+};
+template <>
+struct Attempted<void> {
+    std::exception_ptr failure;
+    explicit operator bool() const { return !failure; }
+};
 
 // The asynchronous work a page owns. A page keeps one as a member and awaits every request, dialog or
 // other task through it:
@@ -43,6 +57,17 @@ public:
     template <typename T>
     QCoro::Task<T> operator()(QCoro::Task<T> task) const {
         return guarded<T>(token_, std::move(task));
+    }
+
+    // As operator(), with the error kept in place of thrown: only PageClosed still leaves the page's
+    // coroutine.
+    //
+    //     const Attempted<QString> sent = co_await scope_.attempt(auth->resendOtp(userName_));
+    //     if (!sent)
+    //         showFailure(sent.failure);
+    template <typename T>
+    QCoro::Task<Attempted<T>> attempt(QCoro::Task<T> task) const {
+        return attempted<T>(token_, std::move(task));
     }
 
     // Starts a coroutine of the page and lets it run on its own. Its end by PageClosed or by a
@@ -78,6 +103,23 @@ private:
                 std::rethrow_exception(failure);
             co_return std::move(*value);
         }
+    }
+
+    template <typename T>
+    static QCoro::Task<Attempted<T>> attempted(std::shared_ptr<ApiCancellation> token, QCoro::Task<T> task) {
+        Attempted<T> result;
+        try {
+            QCoro::Task<T> running = guarded<T>(token, std::move(task));
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(running);
+            else
+                result.value.emplace(co_await std::move(running));
+        } catch (const PageClosed &) {
+            throw;
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        co_return result;
     }
 
     static QCoro::Task<> runDetached(QCoro::Task<> task);
