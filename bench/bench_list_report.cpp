@@ -8,6 +8,7 @@
 //
 //     bench_list_report [rows] [runs]
 #include "bench_report_pages.h"
+#include "data/reports/report_provider.h"
 #include "pages/reports/list_report_screens.h"
 
 #include <QToolButton>
@@ -40,9 +41,16 @@ int main(int argc, char **argv) {
         return 1;
     }
     bench::PageSide side;
+    // A list report shows the rows its holder still holds without reading them again: each first load
+    // starts from an empty holder, as the first opening of the report does.
+    side.prepare = [&]() -> ReportPage * {
+        program.holder<ReportProvider>()->clearReportData();
+        return nullptr;
+    };
     side.load = [&](ReportPage *) -> ReportPage * {
         auto *page = new DuePaymentsReportScreen;
-        const bool shown = program.open(page, [page, rows] { return page->model()->rowCount() >= rows; });
+        const bool shown = program.open(page, QStringLiteral("/reports/due-payments"),
+                                        [page, rows] { return page->model()->rowCount() >= rows; });
         return shown ? page : nullptr;
     };
     side.reload = [rows](ReportPage *page) {

@@ -104,7 +104,7 @@ inline void printFigures(const char *name, int rows, const PageFigures &ours, co
     line("memory", median(ours.memory) / 1024, median(plain.memory) / 1024);
 }
 
-// The program, signed in as the demo owner, its home shown.
+// The program, signed in as the demo owner, its home shown (in a window of `size`).
 class SignedInProgram {
 public:
     SignedInProgram() {
@@ -116,9 +116,9 @@ public:
     fake::FakeService &service() { return service_; }
     fake::SeededService &demo() { return *demo_; }
 
-    bool start() {
+    bool start(QSize size = {480, 900}) {
         app_ = std::make_unique<MyApp>();
-        app_->resize(480, 900);
+        app_->resize(size);
         app_->show();
         LoginScreen *login = typeDemoOwner(app_.get());
         if (!login)
@@ -131,15 +131,27 @@ public:
         return navigator_ != nullptr;
     }
     QString token() { return app_->registry().read<AuthProvider>()->token().value_or(QString()); }
+    template <typename Holder>
+    Holder *holder() {
+        return app_->registry().read<Holder>();
+    }
     std::optional<qint64> selectedBranch() {
         return app_->registry().read<AuthProvider>()->selectedBranchId();
     }
     Navigator *navigator() { return navigator_; }
+    MyApp *app() { return app_.get(); }
 
-    // The page pushed, `ready` awaited (its first load ended with its rows), laid out and painted.
-    bool open(ReportPage *page, const std::function<bool()> &ready) {
+    // The page pushed, its request to `path` received by the service, `ready` awaited (that load
+    // ended with its rows), laid out and painted. The holders outlive the page: a page opened again
+    // shows the rows its holder still holds before its own load has even started, which is not a load.
+    bool open(ReportPage *page, const QString &path, const std::function<bool()> &ready) {
+        const int before = service_.count(path);
         navigator()->push(page);
-        return settle(page, ready);
+        return answered(path, before) && settle(page, ready);
+    }
+    // Waits until the service has received a request to `path` beyond the `before` it had received.
+    bool answered(const QString &path, int before) {
+        return waitFor([&] { return service_.count(path) > before; });
     }
     static bool settle(ReportPage *page, const std::function<bool()> &ready) {
         if (!waitFor([&] { return page->isVisible() && !page->isPageLoading() && ready(); }))
@@ -205,8 +217,8 @@ private:
     std::unique_ptr<QListView> view_;
 };
 
-// How the page side is driven: `prepare` (untimed, optional) opens a page up to the moment its load
-// is asked for; `load` (timed) opens it or asks for its load and waits for its first load (null when
+// How the page side is driven: `prepare` (untimed, optional) readies the program and may open a page
+// up to the moment its load is asked for (null: `load` opens it); `load` (timed) opens it or asks for its load and waits for its first load (null when
 // it failed); `reload` asks the page to load again and waits until its rows show again.
 struct PageSide {
     std::function<ReportPage *()> prepare;
@@ -221,8 +233,6 @@ inline bool measure(int runs, SignedInProgram &program, const PageSide &page, Pl
     for (int run = 0; run <= runs; ++run) {
         const bool kept = run > 0;
         ReportPage *shown = page.prepare ? page.prepare() : nullptr;
-        if (page.prepare && !shown)
-            return false;
         double before = residentKb();
         const double load = timeMs([&] { shown = page.load(shown); });
         if (!shown)

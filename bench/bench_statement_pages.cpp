@@ -42,7 +42,8 @@ int main(int argc, char **argv) {
         bench::PageSide side;
         side.load = [&](ReportPage *) -> ReportPage * {
             auto *page = new WithdrawalReportScreen;
-            const bool shown = program.open(page, [page, rows] { return page->model()->rowCount() >= rows; });
+            const bool shown = program.open(page, QStringLiteral("/reports/withdrawals"),
+                                            [page, rows] { return page->model()->rowCount() >= rows; });
             return shown ? page : nullptr;
         };
         side.reload = [rows](ReportPage *page) {
@@ -76,9 +77,14 @@ int main(int argc, char **argv) {
         };
         side.load = [&](ReportPage *prepared) -> ReportPage * {
             auto *page = static_cast<AccountStatementScreen *>(prepared);
+            if (!page)
+                return nullptr;
+            const QString path = QStringLiteral("/reports/account-statement/%1").arg(account);
+            const int before = program.service().count(path);
             page->setAccount(account);
-            const bool shown = bench::SignedInProgram::settle(
-                page, [page, rows] { return page->model()->rowCount() > rows; });
+            const bool shown = program.answered(path, before) &&
+                               bench::SignedInProgram::settle(
+                                   page, [page, rows] { return page->model()->rowCount() > rows; });
             return shown ? page : nullptr;
         };
         side.reload = [rows](ReportPage *page) {

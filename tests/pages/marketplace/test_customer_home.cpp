@@ -281,6 +281,42 @@ private slots:
         QCOMPARE(tailor.sellerLine, QStringLiteral("Cabdi Tolle"));
     }
 
+    // The grid's model takes the holder's items on every notice: a page appended is one insert, the
+    // items kept (the same items, or the same read again) announce nothing, and an item the service
+    // changed, even only in the map it keeps for the cart, announces its own row alone.
+    void itemsKeptAcrossPagesAnnounceOnlyWhatChanged() {
+        const auto item = [](int id, const char *title, Json extra = Json::object()) {
+            Json map{{"id", id}, {"title", title}, {"price", 5}};
+            map.update(extra);
+            return MarketItem::fromJson(map);
+        };
+        QList<MarketItem> held{item(1, "Khamiis"), item(2, "Dirac")};
+        MarketItemModel model;
+        model.setRows(held);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        held.append(item(3, "Macawis"));
+        model.setRows(held);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(changes.size(), 0);
+        model.setRows({item(1, "Khamiis"), item(2, "Dirac"), item(3, "Macawis")});
+        QCOMPARE(changes.size(), 0);
+
+        const QList<QList<MarketItem>> changed{
+            {item(1, "Khamiis"), item(2, "Dirac cusub"), item(3, "Macawis")},
+            {item(1, "Khamiis"), item(2, "Dirac cusub", Json{{"note", "la soo celiyay"}}),
+             item(3, "Macawis")}};
+        for (const QList<MarketItem> &rows : changed) {
+            changes.clear();
+            model.setRows(rows);
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(changes.at(0).at(0).value<QModelIndex>().row(), 1);
+            QCOMPARE(changes.at(0).at(1).value<QModelIndex>().row(), 1);
+            QVERIFY(model.at(1) == rows.at(1));
+        }
+        QCOMPARE(inserts.size(), 1);
+    }
+
     void tailorCardsShowVipRatingAndTheFirstLocatedBranch_data() {
         QTest::addColumn<Json>("tailor");
         QTest::addColumn<bool>("vip");

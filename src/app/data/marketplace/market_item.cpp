@@ -115,6 +115,17 @@ MarketItem MarketItem::fromJson(const Json &map) {
     return item;
 }
 
+bool MarketItem::operator==(const MarketItem &other) const {
+    const bool sameMap = map.has_value() == other.map.has_value() &&
+                         (!map || &*map == &*other.map || *map == *other.map);
+    return id == other.id && title == other.title && name == other.name && price == other.price &&
+           description == other.description && images == other.images && isTemplate == other.isTemplate &&
+           categoryId == other.categoryId && whatsappNumber == other.whatsappNumber &&
+           businessId == other.businessId && businessName == other.businessName &&
+           sellerBusinessId == other.sellerBusinessId && tailorName == other.tailorName &&
+           tailorPhone == other.tailorPhone && status == other.status && sameMap;
+}
+
 Json MarketItem::priceValue() const { return map ? json::field(*map, "price") : Json(); }
 
 QString MarketItem::shownPrice() const { return format::figure(priceValue()); }

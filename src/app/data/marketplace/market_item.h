@@ -38,7 +38,10 @@ struct MarketId {
     bool operator!=(const MarketId &other) const { return !(*this == other); }
 };
 
-inline size_t qHash(const MarketId &id, size_t seed = 0) { return qHash(id.identity(), seed); }
+// Hashes what identity() tells apart, without building its text.
+inline size_t qHash(const MarketId &id, size_t seed = 0) {
+    return qHashMulti(seed, static_cast<int>(id.kind), id.text);
+}
 
 // One item of the market: the rows of the item lists, a cart line's item and a stored favourite. The
 // typed fields are read leniently from the service's map, which the record keeps as sent (`map`):
@@ -79,6 +82,10 @@ struct MarketItem {
     // A design, or an item whose price is exactly 0 (the item cards and the item page show both as
     // designs).
     bool isDesignOrFree() const;
+
+    // The same item as sent. A list's rows are compared on each page: copies of one reply's item
+    // share their map and compare without reading it.
+    bool operator==(const MarketItem &other) const;
 };
 
 // A market category; its id goes back as the items query's "category_id".

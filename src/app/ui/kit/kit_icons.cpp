@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <utility>
+
 namespace {
 
 // Outlines on a 24 x 24 grid, stroked 2 wide with round ends unless a shape says otherwise.
@@ -131,4 +133,14 @@ QIcon kitIcon(KitIcon icon) {
     return *found;
 }
 
-QIcon outlineIcon(QByteArray shapes) { return QIcon(new OutlineIconEngine(std::move(shapes))); }
+// Made once per outline, for the same reason: the same shapes give the same icon (one engine, one
+// cache key), so that a page that asks for its icon on every paint finds its tints drawn.
+QIcon outlineIcon(QByteArray shapes) {
+    static QHash<QByteArray, QIcon> made;
+    auto found = made.constFind(shapes);
+    if (found == made.constEnd()) {
+        QIcon icon(new OutlineIconEngine(shapes));
+        found = made.insert(std::move(shapes), std::move(icon));
+    }
+    return *found;
+}

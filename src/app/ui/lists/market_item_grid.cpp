@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -135,16 +136,28 @@ MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *p
     : QWidget(parent), params_(std::move(params)), model_(model) {
     setObjectName(QStringLiteral("marketItemGrid"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Growing taller (the next page) paints only the part added (resizeEvent repaints a new width).
+    setAttribute(Qt::WA_StaticContents);
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (!params_.columns)
         params_.columns = marketGridColumns;
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(model_, signal, this, [this] { relayout(); });
+    // Rows appended (the next page) leave the cards before them where they are: only the new cards'
+    // rows are drawn again, that is nothing while they lie below the part shown.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+        const int cards = model_->rowCount();
+        resizeToContent();
+        update(cardsArea(first, cards - 1));
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { relayout(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayout(); });
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { update(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &top, const QModelIndex &bottom) {
+                update(cardsArea(top.row(), bottom.row()));
+            });
     kit::bindTheme(this, [this] {
         scaled_.clear();
+        ground_ = QPixmap();
         update();
     });
     relayout();
@@ -175,14 +188,33 @@ int MarketItemGrid::contentHeight() const {
 }
 
 void MarketItemGrid::relayout() {
+    resizeToContent();
+    update();
+}
+
+void MarketItemGrid::resizeToContent() {
     const int height = contentHeight();
     if (minimumHeight() != height || maximumHeight() != height)
         setFixedHeight(height);
-    update();
+}
+
+QRect MarketItemGrid::cardsArea(int first, int last) const {
+    if (first < 0 || last < first)
+        return {};
+    // Whole rows of cards, with the margin their shadows paint into.
+    const int columns = columnCount();
+    const QRect top = cardRect(first - first % columns);
+    const QRect bottom = cardRect(last - last % columns);
+    return QRect(0, top.top() - spacing, width(), bottom.bottom() - top.top() + 1 + 2 * spacing);
 }
 
 void MarketItemGrid::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    // A new height (rows added or removed) leaves the cards where they are; a new width moves them all.
+    if (event->size().width() == event->oldSize().width()) {
+        resizeToContent();
+        return;
+    }
     scaled_.clear();
     relayout();
 }
@@ -289,26 +321,10 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const MarketCardView view = MarketCardView::from(item);
     const ColorScheme &c = kit::colors(this);
 
-    // A soft shadow: a few widening, fading outlines under the card.
-    painter.setPen(Qt::NoPen);
-    for (int i = 3; i >= 1; --i) {
-        QColor shade = c.shadow;
-        shade.setAlpha(10 + (3 - i) * 6);
-        painter.setBrush(shade);
-        painter.drawRoundedRect(QRectF(card).adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
-    }
-    painter.setBrush(c.surfaceContainerLowest);
-    painter.drawRoundedRect(card, radius, radius);
-
+    painter.drawPixmap(card.topLeft() - QPoint(groundMargin, groundMargin), cardGround(card.size()));
     const int pictureHeight = card.height() * 5 / 9;
     const QRect picture(card.left(), card.top(), card.width(), pictureHeight);
-    painter.save();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(card), radius, radius);
-    painter.setClipPath(clip);
-    painter.setClipRect(picture, Qt::IntersectClip);
-    paintPicture(painter, picture, view.pictureUrl);
-    painter.restore();
+    paintPicture(painter, picture, card.height(), view.pictureUrl);
     if (params_.paintCorner)
         params_.paintCorner(&painter, cornerRect(index), item);
 
@@ -358,9 +374,41 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     }
 }
 
-void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, const std::optional<QString> &url) {
+const QPixmap &MarketItemGrid::cardGround(const QSize &size) {
+    const qreal ratio = devicePixelRatioF();
+    if (ground_.size() == (size + QSize(2, 2) * groundMargin) * ratio && ground_.devicePixelRatio() == ratio)
+        return ground_;
     const ColorScheme &c = kit::colors(this);
-    painter.fillRect(area, c.surfaceContainerHigh);
+    QImage image((size + QSize(2, 2) * groundMargin) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(groundMargin, groundMargin);
+    const QRect card(QPoint(0, 0), size);
+    // A soft shadow: a few widening, fading outlines under the card.
+    painter.setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        QColor shade = c.shadow;
+        shade.setAlpha(10 + (3 - i) * 6);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(QRectF(card).adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
+    }
+    painter.setBrush(c.surfaceContainerLowest);
+    painter.drawRoundedRect(card, radius, radius);
+    // The picture's ground, in the card's rounded top.
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(card), radius, radius);
+    painter.setClipPath(clip);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() * 5 / 9), c.surfaceContainerHigh);
+    painter.end();
+    ground_ = QPixmap::fromImage(std::move(image));
+    return ground_;
+}
+
+void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int cardHeight,
+                                  const std::optional<QString> &url) {
+    const ColorScheme &c = kit::colors(this);
     const auto sign = [&](MarketIcon icon) {
         const int size = 40;
         marketDrawIcon(painter, marketIcon(icon),
@@ -386,11 +434,22 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, const st
         requestPicture(*url);
         return;
     }
-    // Covers the area, from its top centre.
+    // Covers the area, from its top centre, cut to the card's rounded top once here rather than
+    // clipped on every paint.
     const QSize target = (area.size() * ratio);
     const QImage cover = image->scaled(target, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-    const QImage cut = cover.copy((cover.width() - target.width()) / 2, 0, target.width(), target.height());
-    auto *pixmap = new QPixmap(QPixmap::fromImage(cut));
+    QImage cut(target, QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    {
+        QPainter cutter(&cut);
+        cutter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, target.width(), cardHeight * ratio), radius * ratio, radius * ratio);
+        cutter.setClipPath(clip);
+        cutter.drawImage(QPoint(0, 0), cover, QRect((cover.width() - target.width()) / 2, 0, target.width(),
+                                                    target.height()));
+    }
+    auto *pixmap = new QPixmap(QPixmap::fromImage(std::move(cut)));
     pixmap->setDevicePixelRatio(ratio);
     painter.drawPixmap(area, *pixmap);
     scaled_.insert(key, pixmap);

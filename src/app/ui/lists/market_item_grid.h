@@ -129,8 +129,13 @@ protected:
 
 private:
     void relayout();
+    void resizeToContent();
+    // The part of the grid that the cards `first` to `last` (and the rest of their rows) cover.
+    QRect cardsArea(int first, int last) const;
     void paintCard(QPainter &painter, int index, const QRect &card);
-    void paintPicture(QPainter &painter, const QRect &area, const std::optional<QString> &url);
+    // The card's shadow, surface and picture ground at `size`, drawn once (groundMargin around it).
+    const QPixmap &cardGround(const QSize &size);
+    void paintPicture(QPainter &painter, const QRect &area, int cardHeight, const std::optional<QString> &url);
     void requestPicture(const QString &url);
 
     Params params_;
@@ -141,4 +146,6 @@ private:
     QSet<QString> loading_;
     QSet<QString> failed_;
     mutable QCache<QString, QPixmap> scaled_{256};
+    static constexpr int groundMargin = 6;
+    QPixmap ground_;
 };

@@ -1,0 +1,163 @@
+// The processor time the program spends while nothing happens at the home page with the promotion
+// carousel in view: a cold process builds the program's frame (MyApp) beside the seeded fake service in
+// the same process (bench_report_pages.h), the demo owner signs in, the service's figures show, the home scrolls the carousel
+// into view and, once a turn of the carousel has ended, the process sleeps in its event loop for a span
+// shorter than the carousel's turn and reads the processor time it used (user and system) and what the
+// event loop delivered in that span (paints, timer events by the receiver's class). The baseline is a
+// cold process showing a minimal QMainWindow of the same size for the same span. Median of several
+// cold processes each, in per cent of one core.
+//
+//     bench_home_idle [runs]
+//     bench_home_idle --program | --baseline   (one process; prints its figures)
+#include "bench_report_pages.h"
+#include "pages/home/dashboard_page.h"
+#include "ui/kit/market_promo_carousel.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMap>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Shorter than the carousel's turn (5 s), so that the span holds no turn.
+constexpr int idleMs = 3500;
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// What the event loop delivers while it is counted: paints, and timer events by the receiver's class.
+class EventCounter : public QObject {
+public:
+    int paints = 0;
+    QMap<QByteArray, int> timers;
+    bool counting = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (counting) {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            else if (event->type() == QEvent::Timer)
+                ++timers[watched->metaObject()->className()];
+        }
+        return false;
+    }
+};
+
+// Sleeps in the event loop for `ms` (no polling) and returns the processor time used, in ms.
+double idleSpan(EventCounter &counter, int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    counter.counting = true;
+    const double before = processCpuMs();
+    loop.exec();
+    const double used = processCpuMs() - before;
+    counter.counting = false;
+    return used;
+}
+
+void printSpan(double usedMs, const EventCounter &counter) {
+    // The first figure is read by the parent; the rest tells a reader what ran.
+    std::printf("%.3f %d", usedMs / idleMs * 100, counter.paints);
+    for (auto it = counter.timers.constBegin(); it != counter.timers.constEnd(); ++it)
+        std::printf(" %s=%d", it.key().constData(), it.value());
+    std::printf("\n");
+}
+
+bool failed(const char *why) {
+    std::fprintf(stderr, "%s\n", why);
+    return false;
+}
+
+bool programAtHome() {
+    bench::SignedInProgram program;
+    if (!program.start({1280, 720}))
+        return failed("the demo owner did not reach the home's figures");
+    DashboardPage *home = bench::shownPage<DashboardPage>(program.app());
+    MarketPromoCarousel *carousel = home ? home->findChild<MarketPromoCarousel *>() : nullptr;
+    if (!carousel)
+        return failed("no carousel");
+    if (!bench::waitFor([&] {
+            home->scrollArea()->ensureWidgetVisible(carousel, 0, 0);
+            return carousel->isInView() && carousel->isTimerRunning();
+        }))
+        return failed("the carousel did not come into view");
+    // Right after a turn has ended: the next one is a whole interval away.
+    const int first = carousel->currentIndex();
+    if (!bench::waitFor([&] { return carousel->currentIndex() != first && !carousel->isAnimating(); }, 15000))
+        return failed("the carousel did not turn");
+    EventCounter counter;
+    qApp->installEventFilter(&counter);
+    const double used = idleSpan(counter, idleMs);
+    if (!carousel->isInView())
+        return failed("the carousel left the view");
+    printSpan(used, counter);
+    return true;
+}
+
+bool minimalWindow() {
+    QMainWindow window;
+    window.resize(1280, 720);
+    window.show();
+    bench::waitFor([] { return false; }, 1000);
+    EventCounter counter;
+    qApp->installEventFilter(&counter);
+    printSpan(idleSpan(counter, idleMs), counter);
+    return true;
+}
+
+std::optional<double> coldProcess(const QString &what, QByteArray &printed) {
+    const std::optional<QByteArray> out = bench::runSelf(what);
+    if (!out)
+        return std::nullopt;
+    printed = *out;
+    bool ok = false;
+    const double share = out->split(' ').value(0).toDouble(&ok);
+    return ok ? std::optional<double>(share) : std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    bench::preferOffscreen();
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--"))) {
+        const QString what = args.at(1);
+        if (what == QStringLiteral("--program"))
+            return programAtHome() ? 0 : 1;
+        if (what == QStringLiteral("--baseline"))
+            return minimalWindow() ? 0 : 1;
+        return 1;
+    }
+    const int runs = bench::countArgument(args, 1, 5);
+    std::vector<double> program, baseline;
+    QByteArray lastProgram, lastBaseline;
+    for (int i = 0; i < runs; ++i) {
+        if (const std::optional<double> share = coldProcess(QStringLiteral("--program"), lastProgram))
+            program.push_back(*share);
+        if (const std::optional<double> share = coldProcess(QStringLiteral("--baseline"), lastBaseline))
+            baseline.push_back(*share);
+    }
+    if (program.size() != static_cast<size_t>(runs) || baseline.size() != static_cast<size_t>(runs))
+        std::printf("a process did not reach its measuring point\n");
+    std::printf("processor time over %d ms between two turns of the carousel, at the home with the carousel "
+                "in view; median of %d cold processes (%% of one core)\n",
+                idleMs, runs);
+    std::printf("%-10s %8.2f   last run: %s\n", "program", bench::median(program), lastProgram.constData());
+    std::printf("%-10s %8.2f   last run: %s\n", "baseline", bench::median(baseline), lastBaseline.constData());
+    std::printf("(last run: the share, the paints, then the timer events by receiver's class; goal 0.3 %% or "
+                "less)\n");
+    return 0;
+}
