@@ -480,14 +480,14 @@ private slots:
         picker->searchField()->lineEdit()->setText(QStringLiteral("old"));
         picker->submitSearch();
         QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
-        picker->searchField()->lineEdit()->setText(QStringLiteral("Sahra"));
+        picker->searchField()->lineEdit()->setText(QStringLiteral("Xaliimo Cabdi"));
         picker->submitSearch();
         QVERIFY(QTest::qWaitFor([&] { return picker->isIdle(); }));
         gate->release();
         QTest::qWait(30);
         f.fx.settle();
         QVERIFY(picker->model()->rowOfId(901) < 0);
-        QVERIFY(picker->model()->rowOfId(204) >= 0);
+        QVERIFY(picker->model()->rowOfId(201) >= 0);
     }
 
     // "Dooro natiijooyinka oo dhan" walks every page in order with a growing counter; "Jooji" during
@@ -600,11 +600,14 @@ private slots:
                 f.fx.settle();
                 const QImage picture = f.fx.window->grab().toImage();
                 QVERIFY(!picture.isNull());
-                if (!dir.isEmpty())
-                    picture.save(QStringLiteral("%1/%2-%3-%4.png")
-                                     .arg(dir, language)
-                                     .arg(++step, 2, 10, QChar(u'0'))
-                                     .arg(what));
+                if (dir.isEmpty())
+                    return;
+                const QString name = QStringLiteral("%1/%2-%3-%4")
+                                         .arg(dir, language)
+                                         .arg(++step, 2, 10, QChar(u'0'))
+                                         .arg(what);
+                picture.save(name + QStringLiteral(".png"));
+                f.tab->grab().save(name + QStringLiteral("-whole-tab.png")); // below the window's edge too
             };
             f.type(QStringLiteral("Salaan! Dalabkaagu waa diyaar, fadlan ka qaado dukaanka."));
             QCOMPARE(f.tab->usageLabel()->text(), english ? "Usage: 56/160 | GSM-7 | 1 SMS/person"
