@@ -64,6 +64,15 @@ void seedCustomers(DemoState &state) {
             state.customers.push_back(customerRecord(++id, branch, name, phone, address, 0));
         }
     }
+    // Two customers without a phone (one per branch) and two of branch 11 who share one, as the SMS
+    // customer picker meets them.
+    for (Json &customer : state.customers) {
+        const qint64 seeded = customer["id"].get<qint64>();
+        if (seeded == 305 || seeded == 350)
+            customer["phone"] = "";
+        else if (seeded == 312)
+            customer["phone"] = "252615500310"; // customer 311's
+    }
     state.lastCustomerId = id;
     for (const Json &customer : state.customers)
         ++state.seededBranchCustomers[customer["branch_id"].get<qint64>()];

@@ -4,8 +4,9 @@
 // business's "sms_limit" and "sms_balance", which "/profile" then reports; three payer numbers play the
 // mobile-money faults: one refused without a message, one whose answer never comes (the purchase is
 // booked) and one whose connection is dropped after it was booked. A sender-name request keeps the parts
-// it carried and adds a pending name. The bulk send and the debt reminders take the SMS they use from
-// the balance.
+// it carried and adds a pending name. A purchase paid again with the key of one already booked is
+// answered as that one was, without booking it twice. The bulk send and the debt reminders take the SMS
+// they use from the balance.
 #include "route_table.h"
 #include "seeded_ledger.h"
 #include "seeded_replies.h"
@@ -13,6 +14,7 @@
 #include "seeded_state.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -126,6 +128,9 @@ qint64 packageCount(const Json &package) {
 Response purchase(DemoState &state, const Request &request, const Caller &caller) {
     if (!smsAllowed(caller))
         return forbidden();
+    const std::string key = request.header("Idempotency-Key").toStdString();
+    if (!key.empty() && state.smsPurchaseAnswers.contains(key))
+        return Response::json(200, state.smsPurchaseAnswers[key]);
     const Json body = request.json();
     if (!body.is_object())
         return smsRefusal("package_id", "The package id field is required.");
@@ -176,13 +181,15 @@ Response purchase(DemoState &state, const Request &request, const Caller &caller
     moveFinanceMoney(state, accountId.get<qint64>(), -total, "sms_purchase",
                      "SMS: " + (*package)["name"].get<std::string>());
     moveSmsBalance(state, businessOf(caller), packageCount(*package));
+    const Json answer = Json{
+        {"success", true}, {"message", "Lacag bixinta waa lagu guuleystay."}, {"transaction_id", reference}};
+    if (!key.empty())
+        state.smsPurchaseAnswers[key] = answer;
     if (phone == SeededService::smsHeldPayerPhone())
         return Response::hanging();
     if (phone == SeededService::smsDroppedPayerPhone())
         return Response::dropped();
-    return Response::json(200, Json{{"success", true},
-                                    {"message", "Lacag bixinta waa lagu guuleystay."},
-                                    {"transaction_id", reference}});
+    return Response::json(200, answer);
 }
 
 Response senderNameRequest(DemoState &state, const Request &request, const Caller &caller) {
@@ -254,10 +261,14 @@ void addSmsRoutes(RouteTable &routes, DemoState &state) {
         const Json numbers = body.value("phone_numbers", Json::array());
         qint64 count = numbers.is_array() ? static_cast<qint64>(numbers.size()) : 0;
         if (all.get<bool>()) {
+            // One SMS to each number of the branch's customers (none without a phone, one per shared one).
             const Json branch = body.value("branch_id", Json());
-            count = 0;
+            QSet<QString> phones;
             for (const Json &customer : s->customers)
-                count += branch.is_null() || customer.value("branch_id", Json()) == branch ? 1 : 0;
+                if (branch.is_null() || customer.value("branch_id", Json()) == branch)
+                    phones.insert(textOf(customer, "phone").trimmed());
+            phones.remove(QString());
+            count = phones.size();
         }
         if (count == 0)
             return smsRefusal("phone_numbers", "Dooro ugu yaraan hal macmiil.");

@@ -131,6 +131,9 @@ struct DemoState {
     Json smsSenderRequests = Json::array();
     Json smsSends = Json::array();
     qint64 lastSmsId = 0;
+    // The answer of each bundle purchase booked, by its "Idempotency-Key": a purchase paid again with
+    // the key of one already booked (whose answer was lost) is answered with it and not booked twice.
+    Json smsPurchaseAnswers = Json::object();
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

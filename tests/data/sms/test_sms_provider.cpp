@@ -267,6 +267,26 @@ private slots:
         QCOMPARE(service().count("/profile"), profiles + 1);
         QCOMPARE(sms->purchaseHistory().first().packageName, "Xirmada Yar"); // booked by the service
         QCOMPARE(sms->smsBalance(), 600);
+        const qsizetype booked = sms->purchaseHistory().size();
+        const Json accounts = demo->state().financeAccounts;
+
+        // The very same purchase paid again carries the key of the first: the service answers it as
+        // booked and takes neither the money nor the bundle a second time.
+        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 1, phone)));
+        const QList<fake::Request> sent = service().requestsTo("/sms/packages/purchase");
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        QCOMPARE(demo->state().smsPurchases.size(), static_cast<size_t>(booked));
+        QVERIFY(demo->state().financeAccounts == accounts);
+        QCoro::waitFor(sms->refreshProfile());
+        QCOMPARE(sms->smsBalance(), 600);
+
+        // Once answered, the next purchase is a new one with a key of its own.
+        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 1, QStringLiteral("252615550100"))));
+        const QList<fake::Request> again = service().requestsTo("/sms/packages/purchase");
+        QVERIFY(again[2].header("Idempotency-Key") != sent[0].header("Idempotency-Key"));
+        QCOMPARE(demo->state().smsPurchases.size(), static_cast<size_t>(booked + 1));
     }
 
     // A sender-name answer whose "success" is there and not true is a refusal.

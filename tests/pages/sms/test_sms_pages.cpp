@@ -455,7 +455,7 @@ private slots:
                           Response::json(201, Json{{"success", true}}).heldBy(gate));
         dialog->sendButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
-        QVERIFY(!dialog->cancelButton()->isEnabled());
+        QVERIFY(!dialog->cancelButton()->isVisible());
         QVERIFY(!QCoro::waitFor(f.fx.navigator->maybePop()));
         QCOMPARE(f.fx.navigator->topPage(), dialog);
         gate->release();

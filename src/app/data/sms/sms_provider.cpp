@@ -251,8 +251,15 @@ QCoro::Task<bool> SmsProvider::purchasePackage(qint64 branchId, qint64 financial
     Json answer;
     std::exception_ptr failure;
     try {
-        QCoro::Task<Json> call = SmsService::purchasePackage(std::move(token), branchId, financialAccountId,
-                                                             packageId, std::move(phoneNumber));
+        const QString action = QStringLiteral("sms-purchase|%1|%2|%3|%4")
+                                   .arg(packageId)
+                                   .arg(branchId)
+                                   .arg(financialAccountId)
+                                   .arg(phoneNumber);
+        QCoro::Task<Json> call = sendAction<Json>(keys_, action, [=](QString key) {
+            return SmsService::purchasePackage(token, branchId, financialAccountId, packageId, phoneNumber,
+                                               std::move(key));
+        });
         answer = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -313,5 +320,6 @@ bool SmsProvider::clearAccountData() {
     historyError_.reset();
     message_.reset();
     purchaseUnknown_ = false;
+    keys_->clear();
     return held;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/json.h"
 #include "data/account/account_scoped.h"
 #include "data/sms/sms_records.h"
@@ -10,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 // The SMS centre's state: the sender names, the bundles on sale and the bundles bought, each with its
@@ -67,7 +69,7 @@ public:
     // True when the service reports success. A refusal keeps its reason in `message`. A purchase that
     // went out without an answer (dropped, timed out) may have been paid: the purchase history and the
     // profile are read again before it ends, and `message` says to check the history before paying
-    // again.
+    // again; the very same purchase paid again then carries the same key, so the service books it once.
     QCoro::Task<bool> purchasePackage(qint64 branchId, qint64 financialAccountId, qint64 packageId,
                                       QString phoneNumber);
 
@@ -92,4 +94,5 @@ private:
     std::optional<QString> historyError_;
     std::optional<QString> message_;
     bool purchaseUnknown_ = false;
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
 };

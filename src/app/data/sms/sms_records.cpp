@@ -89,3 +89,10 @@ QList<Record> readSmsList(const Json &answer) {
 template QList<SmsPackage> readSmsList<SmsPackage>(const Json &answer);
 template QList<SmsPurchaseHistory> readSmsList<SmsPurchaseHistory>(const Json &answer);
 template QList<SenderName> readSmsList<SenderName>(const Json &answer);
+
+SmsSendOutcome SmsSendOutcome::of(const Json &answer) {
+    SmsSendOutcome outcome;
+    outcome.success = json::field(answer, "success") == Json(true);
+    outcome.message = textForm(json::field(answer, "message"));
+    return outcome;
+}

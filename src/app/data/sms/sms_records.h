@@ -55,6 +55,15 @@ struct SenderName {
     bool isRejected() const { return statusKey() == u"rejected"; }
 };
 
+// What a bulk send or a debt reminders run came back with: a success exactly when the answer map's
+// "success" is the JSON value true; `message` the text form of its "message", none when absent or null.
+struct SmsSendOutcome {
+    bool success = false;
+    std::optional<QString> message;
+
+    static SmsSendOutcome of(const Json &answer);
+};
+
 // The records of a list answer: the answer itself, or the value under its "data" when it is a map
 // holding that key (even a null). A list is read whole: an entry that is not a map or a record that
 // cannot be read fails the whole read (ReplyShapeError). Anything else gives no records.

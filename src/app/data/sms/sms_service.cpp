@@ -56,7 +56,8 @@ QCoro::Task<Json> SmsService::sendBulkSms(QString token, std::optional<qint64> b
         body["branch_id"] = *branchId;
     std::optional<Json> sent = std::move(body);
     QCoro::Task<Json> call = ApiClient::authPost(QStringLiteral("/sms/send-bulk"), std::move(token), sent);
-    co_return co_await mapOf(std::move(call));
+    QCoro::Task<Json> mapped = mapOf(std::move(call));
+    co_return co_await std::move(mapped);
 }
 
 QCoro::Task<Json> SmsService::sendDebtReminders(QString token, std::optional<qint64> branchId) {
@@ -66,7 +67,8 @@ QCoro::Task<Json> SmsService::sendDebtReminders(QString token, std::optional<qin
     std::optional<Json> sent = std::move(body);
     QCoro::Task<Json> call =
         ApiClient::authPost(QStringLiteral("/sms/send-reminders"), std::move(token), sent);
-    co_return co_await mapOf(std::move(call));
+    QCoro::Task<Json> mapped = mapOf(std::move(call));
+    co_return co_await std::move(mapped);
 }
 
 QCoro::Task<Json> SmsService::requestSenderName(QString token, QString senderName, QString licenseDocument) {
@@ -76,11 +78,13 @@ QCoro::Task<Json> SmsService::requestSenderName(QString token, QString senderNam
     fields.append({QStringLiteral("sender_name"), senderName});
     QCoro::Task<Json> call = ApiClient::authMultipartPost(
         QStringLiteral("/sms/sender-name"), std::move(token), std::move(files), std::move(fields));
-    co_return co_await mapOf(std::move(call));
+    QCoro::Task<Json> mapped = mapOf(std::move(call));
+    co_return co_await std::move(mapped);
 }
 
 QCoro::Task<Json> SmsService::purchasePackage(QString token, qint64 branchId, qint64 financialAccountId,
-                                              qint64 packageId, QString phoneNumber) {
+                                              qint64 packageId, QString phoneNumber,
+                                              QString idempotencyKey) {
     Json body = Json::object();
     body["package_id"] = packageId;
     body["phone_number"] = json::toStd(phoneNumber);
@@ -88,6 +92,8 @@ QCoro::Task<Json> SmsService::purchasePackage(QString token, qint64 branchId, qi
     body["financial_account_id"] = financialAccountId;
     std::optional<Json> sent = std::move(body);
     QCoro::Task<Json> call =
-        authPostWithin(QStringLiteral("/sms/packages/purchase"), std::move(token), sent, purchaseTimeout);
-    co_return co_await mapOf(std::move(call));
+        authPostWithin(QStringLiteral("/sms/packages/purchase"), std::move(token), sent, purchaseTimeout,
+                       std::move(idempotencyKey));
+    QCoro::Task<Json> mapped = mapOf(std::move(call));
+    co_return co_await std::move(mapped);
 }

@@ -37,9 +37,11 @@ public:
     // "license_document" (which carries the file's own name).
     static QCoro::Task<Json> requestSenderName(QString token, QString senderName, QString licenseDocument);
     // POST "/sms/packages/purchase" with "package_id", "phone_number", "branch_id" and
-    // "financial_account_id", in that order, waiting up to purchaseTimeout.
+    // "financial_account_id", in that order, waiting up to purchaseTimeout; `idempotencyKey` is the
+    // purchase's key (the same on the user's repeat of a purchase whose outcome is unknown).
     static QCoro::Task<Json> purchasePackage(QString token, qint64 branchId, qint64 financialAccountId,
-                                             qint64 packageId, QString phoneNumber);
+                                             qint64 packageId, QString phoneNumber,
+                                             QString idempotencyKey = {});
 
     // The answer map of an answer (see above).
     static Json answerMap(const Json &answer);

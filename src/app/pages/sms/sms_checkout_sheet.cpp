@@ -10,6 +10,7 @@
 #include "pages/sms/sms_icons.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
@@ -40,6 +41,14 @@ const QStringList SmsCheckoutSheet::methods{QStringLiteral("EVC Plus"), QStringL
 
 namespace {
 const QString comingSoon = QStringLiteral("E-DAHAB");
+
+QCoro::Task<bool> purchaseOnce(QPointer<SmsProvider> sms, qint64 branch, qint64 account, qint64 package,
+                               QString phone) {
+    if (!sms)
+        co_return false;
+    QCoro::Task<bool> paid = sms->purchasePackage(branch, account, package, std::move(phone));
+    co_return co_await std::move(paid);
+}
 
 QString dollars(std::optional<Money> amount) { return QStringLiteral("$") + amount.value_or(Money()).text(); }
 } // namespace
@@ -177,6 +186,7 @@ SmsCheckoutSheet::SmsCheckoutSheet(SmsPackage package, QWidget *parent)
     column->addWidget(new BelvantorFooter(content));
 
     rebuildAccountField();
+    form_ = new FormController(static_cast<FormHost *>(this));
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     finance_ = watch<FinanceProvider>(this, [this] { refresh(); });
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
@@ -204,7 +214,8 @@ SmsCheckoutSheet *SmsCheckoutSheet::open(QWidget *from, SmsPackage package) {
     });
     BottomSheetSettings settings;
     settings.name = QStringLiteral("SmsCheckoutSheet");
-    settings.fullHeight = true;
+    // The whole height of the window: the form scrolls inside it.
+    settings.heightFactor = 1.0;
     settings.barrierDismissible = false;
     settings.mayPop = PopGuard([shown] { return !shown || !shown->isPaying(); });
     navigator->showBottomSheet(sheet, settings);
@@ -406,7 +417,7 @@ void SmsCheckoutSheet::refresh() {
     AppButton::Params payParams;
     payParams.label = appText(this, QStringLiteral("Bixi xirmada SMS"));
     payParams.loading = paying_;
-    if (!financeLoading && !branchesLoading)
+    if (!financeLoading && !branchesLoading && !paying_)
         payParams.onPressed = [this] { pay(); };
     pay_->setParams(payParams);
 }
@@ -439,44 +450,45 @@ void SmsCheckoutSheet::pay() {
         refresh();
         return;
     }
-    const SmsProvider *sms = sms_;
-    if (!sms || !sms->hasSession())
+    SmsProvider *held = sms_;
+    if (!held || !held->hasSession() || !branch_ || !account_)
         return;
-    scope_.launch(send());
+    const QPointer<SmsProvider> sms(held);
+    const qint64 branch = *branch_;
+    const qint64 chosenAccount = *account_;
+    const qint64 package = package_.id;
+    const QString phone = phone_->text().trimmed();
+    // A purchase whose outcome is unknown has the history and the profile read again by the holder
+    // before it ends: the pay button stays busy until then, and the line says to check the history.
+    form_->submit(
+        [sms, branch, chosenAccount, package, phone] {
+            return purchaseOnce(sms, branch, chosenAccount, package, phone);
+        },
+        {.successText = QStringLiteral("Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!"),
+         .failure =
+             [sms] {
+                 return sms && sms->message() ? *sms->message()
+                                              : QStringLiteral("Lacag bixinta way fashilantay.");
+             },
+         // The business's SMS balance comes from the service again; the read runs on
+         // after the sheet has closed.
+         .saved =
+             [sms] {
+                 if (sms) {
+                     QCoro::Task<> profile = sms->refreshProfile();
+                 }
+             }});
 }
 
-QCoro::Task<> SmsCheckoutSheet::send() {
-    SmsProvider *sms = sms_;
-    if (!sms || !branch_ || !account_)
-        co_return;
-    paying_ = true;
-    errorText_.reset();
+void SmsCheckoutSheet::setSaving(bool saving) {
+    paying_ = saving;
     refresh();
-    const QString phone = phone_->text().trimmed();
-    bool paid = false;
-    std::optional<QString> failure;
-    try {
-        paid = co_await scope_(sms->purchasePackage(*branch_, *account_, package_.id, phone));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what()).replace(QStringLiteral("Exception: "), QString());
-    }
-    paying_ = false;
-    if (paid) {
-        showGlobalSnackBar(
-            QStringLiteral("Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!"));
-        refresh();
-        const QPointer<SmsProvider> holder(sms_.get());
-        emit closeRequested(true);
-        if (holder)
-            co_await holder->refreshProfile();
-        co_return;
-    }
-    if (!failure) {
-        const SmsProvider *now = sms_;
-        failure = now && now->message() ? *now->message() : QStringLiteral("Lacag bixinta way fashilantay.");
-    }
-    errorText_ = failure;
+}
+
+void SmsCheckoutSheet::setErrorText(const QString &text) {
+    if (text.isEmpty())
+        errorText_.reset();
+    else
+        errorText_ = text;
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "data/sms/sms_records.h"
 #include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
 #include "ui/kit/page_scope.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppButton;
@@ -20,6 +22,7 @@ class AppTextField;
 class AuthProvider;
 class BranchProvider;
 class FinanceProvider;
+class FormController;
 class FormNotice;
 class QLabel;
 class QPushButton;
@@ -50,7 +53,7 @@ private:
 // runs (the payer confirms it with the PIN on their phone) nothing closes the sheet. A purchase whose
 // outcome is unknown is said so, and "Bixi xirmada SMS" stays unpressable until the purchase history
 // and the profile were read again.
-class SmsCheckoutSheet : public QWidget {
+class SmsCheckoutSheet : public QWidget, public FormHost {
     Q_OBJECT
 public:
     static const QStringList methods; // "EVC Plus", "ZAAD", "SAHAL", "E-DAHAB"
@@ -85,14 +88,21 @@ public:
     void pay();
     QCoro::Task<> load();
 
+    // The host of the form's save cycle: the pay button, the paying state and the failure line.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &) override {}
+    void setSubmit(const QString &, std::function<void()> onSubmit) override { onPay_ = std::move(onSubmit); }
+    std::function<void()> submitAction() const override { return onPay_; }
+    void setSaving(bool saving) override;
+    bool isSaving() const override { return paying_; }
+    void setErrorText(const QString &text) override;
+
 signals:
     // The sheet asks to be closed: with true after a purchase, without a result from the close button.
     void closeRequested(bool paid);
 
 protected:
-
 private:
-    QCoro::Task<> send();
     bool isOwner() const;
     void takeUserBranch();
     void refresh();
@@ -102,7 +112,9 @@ private:
     std::optional<qint64> branch_;
     std::optional<qint64> account_;
     std::optional<QString> method_;
-    bool paying_ = false;
+    bool paying_ = false; // the form's save runs
+    std::function<void()> onPay_;
+    FormController *form_;
     std::optional<QString> errorText_;
     bool userBranchTaken_ = false;
 

@@ -5,6 +5,7 @@
 #include "data/sms/sms_provider.h"
 #include "pages/sms/sms_checkout_sheet.h"
 #include "pages/sms/sms_icons.h"
+#include "pages/sms/sms_send_messages.h"
 #include "pages/sms/sms_sender_request_dialog.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -312,14 +314,9 @@ SmsDashboardScreen::SmsDashboardScreen(QWidget *parent) : QWidget(parent) {
     panelColumn->addWidget(buyButton_, 0, Qt::AlignLeft);
     balancePanel_ = new CollectionPanel(panelBody, this);
     balancePanel_->setObjectName(QStringLiteral("sms-balance-panel"));
-    columns_.at(0)->addWidget(balancePanel_);
-    // Sending messages comes with its own tab content; until then a plain line stands below.
-    sendPlaceholder_ = kit::wrappedLabel(tabContent(0), "sms-send-placeholder");
-    sendPlaceholder_->setAlignment(Qt::AlignCenter);
-    sendPlaceholder_->setContentsMargins(16, 24, 16, 24);
-    columns_.at(0)->addWidget(sendPlaceholder_);
-    columns_.at(0)->addStretch(1);
-    columns_.at(0)->addWidget(new BelvantorFooter(tabContent(0)));
+    // The send tab shows the balance panel at its top.
+    sendTab_ = new SmsSendMessages(balancePanel_, tabContent(0));
+    columns_.at(0)->addWidget(sendTab_);
 
     sms_ = watch<SmsProvider>(this, [this] { refreshPage(); });
     auth_ = watch<AuthProvider>(this, [this] { refreshBalance(); });
@@ -330,7 +327,14 @@ SmsDashboardScreen::SmsDashboardScreen(QWidget *parent) : QWidget(parent) {
             QStringLiteral("background:%1;border-radius:24px;").arg(kit::css(colors.primaryContainer)));
         refreshPage();
     });
-    onFirstShow(this, [this] { scope_.launch(load()); });
+    onFirstShow(this, [this] {
+        // The centre is not left while a send or a reminders run goes on.
+        if (Navigator *navigator = Navigator::of(this)) {
+            const QPointer<SmsSendMessages> tab(sendTab_);
+            navigator->setPopGuard(this, [tab] { return !tab || !tab->isBusy(); });
+        }
+        scope_.launch(load());
+    });
 }
 
 SmsDashboardScreen::~SmsDashboardScreen() = default;
@@ -351,8 +355,11 @@ QWidget *SmsDashboardScreen::tabContent(int index) const {
 
 void SmsDashboardScreen::keyPressEvent(QKeyEvent *event) {
     // F5 stands for pulling the tab's list.
-    if (event->key() == Qt::Key_F5 && currentTab() != sendTab) {
-        scope_.launch(refreshTab(currentTab()));
+    if (event->key() == Qt::Key_F5) {
+        if (currentTab() == sendTab)
+            scope_.launch(sendTab_->pull());
+        else
+            scope_.launch(refreshTab(currentTab()));
         return;
     }
     QWidget::keyPressEvent(event);
@@ -393,7 +400,6 @@ void SmsDashboardScreen::refreshPage() {
     appBar_->setParams({.title = appText(this, QStringLiteral("Xarunta SMS")), .actions = {refresh_}});
     refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
     refresh_->setAccessibleName(refresh_->toolTip());
-    sendPlaceholder_->setText(appText(this, QStringLiteral("Dhawaan")));
     refreshBalance();
     for (int index = senderTab; index <= historyTab; ++index)
         refreshList(index);
@@ -576,4 +582,13 @@ QWidget *SmsDashboardScreen::purchasePanel(int row) {
 
 void SmsDashboardScreen::openCheckout(const SmsPackage &package) { SmsCheckoutSheet::open(this, package); }
 
-void SmsDashboardScreen::openSenderRequest() { SmsSenderRequestDialog::open(this); }
+namespace {
+
+QCoro::Task<> showSenderRequest(QWidget *from) {
+    QCoro::Task<bool> shown = SmsSenderRequestDialog::open(from);
+    co_await std::move(shown);
+}
+
+} // namespace
+
+void SmsDashboardScreen::openSenderRequest() { scope_.launch(showSenderRequest(this)); }

@@ -19,6 +19,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class SmsProvider;
+class SmsSendMessages;
 struct SmsPackage;
 
 // One tile of the SMS centre's tab strip: the icon over the label, announced as a button that is
@@ -65,7 +66,7 @@ private:
 };
 
 // The SMS centre: the business's SMS balance and expiry, and four tabs: sending (the balance panel above
-// what the send tab will hold), the sender names with the request of a new one, the bundles on sale
+// the message, its numbers and the debt reminders), the sender names with the request of a new one, the bundles on sale
 // (each bought in the checkout sheet) and the bundles bought. Everything shown comes from SmsProvider
 // and the session; the three lists are read when the page first shows and again on refresh.
 class SmsDashboardScreen : public QWidget {
@@ -84,6 +85,7 @@ public:
     // The content of a tab: the balance panel of the first, the list column of the others.
     QWidget *tabContent(int index) const;
     QWidget *balancePanel() const { return balancePanel_; }
+    SmsSendMessages *sendMessages() const { return sendTab_; }
     // The "Dalbo Sender ID" button, while the sender tab offers it.
     QPushButton *requestButton() const { return requestButton_; }
 
@@ -121,7 +123,7 @@ private:
     QLabel *balanceValue_ = nullptr;
     QWidget *badgeRow_ = nullptr;
     QPushButton *buyButton_ = nullptr;
-    QLabel *sendPlaceholder_ = nullptr;
+    SmsSendMessages *sendTab_ = nullptr;
     QList<QVBoxLayout *> columns_; // tabs 1 to 3
     QPushButton *requestButton_ = nullptr;
 };

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "ui/binding/watch.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <optional>
 
-class AppButton;
 class AppTextField;
+class FormController;
 class FormNotice;
 class QLabel;
 class QPushButton;
@@ -19,9 +21,9 @@ class SmsProvider;
 
 // The in-window dialog in which the business asks for a sender name: the name (at most 11 characters,
 // sent trimmed) and the business licence as one PDF or picture chosen through the document picker.
-// Editing, picking (the file dialog is open) and sending; while sending nothing closes it. A refusal
-// keeps it open with the service's reason.
-class SmsSenderRequestDialog : public QWidget {
+// Editing, picking (the file dialog is open) and sending (the form's save: nothing closes the dialog
+// meanwhile). A refusal keeps it open with the service's reason.
+class SmsSenderRequestDialog : public DialogFrame {
     Q_OBJECT
 public:
     static constexpr int maxLength = 11;
@@ -30,46 +32,34 @@ public:
     explicit SmsSenderRequestDialog(QWidget *parent = nullptr);
     ~SmsSenderRequestDialog() override;
 
-    // Shows the dialog over the navigator of `from`; a tap outside never closes it.
-    static SmsSenderRequestDialog *open(QWidget *from);
+    // Shows the dialog over the navigator of `from`; a tap outside never closes it. Completes with
+    // true once the request was accepted.
+    static QCoro::Task<bool> open(QWidget *from);
 
-    bool isSending() const { return sending_; }
+    bool isSending() const;
     bool isPicking() const { return picking_; }
     const std::optional<QString> &chosenFile() const { return file_; }
-    AppTextField *nameField() const { return name_; }
+    AppTextField *nameField() const;
     QLabel *fileLabel() const { return fileName_; }
     QPushButton *pickButton() const { return pick_; }
-    AppButton *sendButton() const { return send_; }
-    QPushButton *cancelButton() const { return cancel_; }
-    QLabel *errorLabel() const { return error_; }
+    QPushButton *sendButton() const { return defaultButton(); }
 
     // "Kudar Fayl" / "Dir Codsiga".
     QCoro::Task<> pickFile();
     void request();
 
-signals:
-    // The dialog asks to be closed: with true after the request was accepted, else without a result.
-    void closeRequested(bool sent);
-
 private:
-    QCoro::Task<> send(QString name, QString file);
     void refresh();
 
     std::optional<QString> file_;
-    bool sending_ = false;
     bool picking_ = false;
-    std::optional<QString> errorText_;
 
     Watched<SmsProvider> sms_;
     PageScope scope_;
+    FormController *form_;
 
-    QLabel *title_;
     FormNotice *notice_;
-    AppTextField *name_;
     QLabel *fileTitle_;
     QLabel *fileName_;
     QPushButton *pick_;
-    QLabel *error_;
-    AppButton *send_;
-    QPushButton *cancel_;
 };

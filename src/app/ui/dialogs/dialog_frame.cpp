@@ -60,7 +60,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     default_->setDefault(true); // Enter in a one-line field presses it (the dialog route's rule)
     default_->setMinimumHeight(40);
     connect(default_, &QPushButton::clicked, this, [this] {
-        if (!busy_ && onSubmit_)
+        if (!busy_ && defaultEnabled_ && onSubmit_)
             onSubmit_();
     });
     buttons->addWidget(default_);
@@ -125,6 +125,13 @@ void DialogFrame::setDefaultShown(bool shown) {
     refresh();
 }
 
+void DialogFrame::setDefaultEnabled(bool enabled) {
+    if (defaultEnabled_ == enabled)
+        return;
+    defaultEnabled_ = enabled;
+    refresh();
+}
+
 void DialogFrame::setErrorText(const QString &text) {
     errorText_ = text;
     refresh();
@@ -152,7 +159,7 @@ void DialogFrame::refresh() {
     cancel_->setVisible(!busy_);
     spinner_->setVisible(busy_);
     default_->setVisible(!busy_ && defaultShown_);
-    default_->setEnabled(!busy_ && defaultShown_);
+    default_->setEnabled(!busy_ && defaultShown_ && defaultEnabled_);
     // As high as the text button beside it; wide enough for its label when focused (the focus ring
     // takes no room from the text).
     kit::setStyleSheetOnce(

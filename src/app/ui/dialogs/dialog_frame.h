@@ -54,6 +54,8 @@ public:
     bool isBusy() const { return busy_; }
     // false: the dialog offers no default button (only cancel), as when the user may not act.
     void setDefaultShown(bool shown);
+    // false: the default button shows but cannot be pressed (what it would confirm is not ready).
+    void setDefaultEnabled(bool enabled);
 
     // The form's host.
     QWidget *formWidget() override { return this; }
@@ -75,6 +77,7 @@ private:
     Params params_;
     bool busy_ = false;
     bool defaultShown_ = true;
+    bool defaultEnabled_ = true;
     std::function<void()> onSubmit_;
     QString submitLabel_;
     QString errorText_;

@@ -138,16 +138,37 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const QRect inner = cardBox.adjusted(padding, padding, -padding, -padding);
     const QRect avatar(inner.left(), inner.top(), avatarSize, avatarSize);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(c.primaryContainer);
-    painter->drawEllipse(avatar);
-    if (!card.avatarText.isEmpty()) {
-        painter->setPen(c.onPrimaryContainer);
-        painter->setFont(avatarFont());
-        painter->drawText(avatar, Qt::AlignCenter, card.avatarText);
-    } else if (!card.avatarIcon.isNull()) {
-        const QPixmap &pixmap = tinted(card.avatarIcon, 22, c.onPrimaryContainer, ratio);
-        painter->drawPixmap(avatar.center() - QPoint(10, 10), pixmap); // 22 wide: centred on the circle
+    if (card.check != RecordCardCheck::none) {
+        // A check box in the avatar's place: filled with a tick while checked, dimmed when disabled.
+        const bool checked = card.check == RecordCardCheck::checked;
+        const QRectF box = QRectF(avatar.center().x() - 10.5, avatar.center().y() - 10.5, 21, 21);
+        QColor edge = checked ? c.primary : c.onSurfaceVariant;
+        QColor fill = checked ? c.primary : QColor(Qt::transparent);
+        if (!card.checkEnabled) {
+            edge.setAlphaF(0.38f);
+            fill.setAlphaF(checked ? 0.38f : 0.0f);
+        }
+        painter->setPen(QPen(edge, 2));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(box, 4, 4);
+        if (checked) {
+            painter->setPen(QPen(c.onPrimary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF tick[3] = {box.topLeft() + QPointF(5, 10.5), box.topLeft() + QPointF(9, 14.5),
+                                     box.topLeft() + QPointF(16, 6.5)};
+            painter->drawPolyline(tick, 3);
+        }
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(c.primaryContainer);
+        painter->drawEllipse(avatar);
+        if (!card.avatarText.isEmpty()) {
+            painter->setPen(c.onPrimaryContainer);
+            painter->setFont(avatarFont());
+            painter->drawText(avatar, Qt::AlignCenter, card.avatarText);
+        } else if (!card.avatarIcon.isNull()) {
+            const QPixmap &pixmap = tinted(card.avatarIcon, 22, c.onPrimaryContainer, ratio);
+            painter->drawPixmap(avatar.center() - QPoint(10, 10), pixmap); // 22 wide: centred on the circle
+        }
     }
 
     int right = inner.right();

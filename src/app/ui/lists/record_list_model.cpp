@@ -26,6 +26,12 @@ QVariant RecordListModelBase::data(const QModelIndex &index, int role) const {
             parts << badge.text;
         return parts.join(QStringLiteral(", "));
     }
+    case Qt::CheckStateRole: {
+        const RecordCardCheck check = cardAt(row).check;
+        if (check == RecordCardCheck::none)
+            return {};
+        return check == RecordCardCheck::checked ? Qt::Checked : Qt::Unchecked;
+    }
     case CardRole:
         return QVariant::fromValue(cardAt(row));
     case IdRole:

@@ -21,6 +21,9 @@ struct RecordCardLine {
     QString label{}; // empty: a plain line
 };
 
+// A card of a list whose rows are chosen by ticking them: a check box in the avatar's place.
+enum class RecordCardCheck { none, unchecked, checked };
+
 struct RecordCard {
     QString title{};
     QString avatarText{}; // one or two letters; empty: `avatarIcon`
@@ -29,6 +32,8 @@ struct RecordCard {
     QString trailingText{}; // an amount or a status at the end of the title row; empty: none
     bool hasMenu = false;
     QString menuTip{}; // the menu button's tool tip; empty: none
+    RecordCardCheck check = RecordCardCheck::none; // not none: the check box drawn for the avatar
+    bool checkEnabled = true;                       // false: the check box is drawn dimmed
 };
 Q_DECLARE_METATYPE(RecordCard)
 

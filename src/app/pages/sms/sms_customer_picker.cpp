@@ -1,0 +1,393 @@
+#include "pages/sms/sms_customer_picker.h"
+
+#include "core/api_errors.h"
+#include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/first_show.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/lists/record_list_view.h"
+#include "ui/navigation/navigator.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+const QString loadFailedText = QStringLiteral("Macaamiisha lama soo rari karin. Dib u tijaabi.");
+
+} // namespace
+
+SmsCustomerPickerDialog::SmsCustomerPickerDialog(AuthProvider *auth, std::optional<qint64> branchId,
+                                                 QStringList initialSelection, QWidget *parent)
+    : DialogFrame({.title = QStringLiteral("Dooro Macaamiisha"),
+                   .cancelLabel = QStringLiteral("Jooji"),
+                   .routeName = QStringLiteral("SmsCustomerPickerDialog"),
+                   .width = bodyWidth + 2 * inset},
+                  parent),
+      reader_(auth), branchId_(branchId), session_(reader_.sessionIdentity()) {
+    setObjectName(QStringLiteral("smsCustomerPicker"));
+    for (const QString &number : initialSelection)
+        choose(number);
+
+    QVBoxLayout *column = header();
+    column->setSpacing(10);
+    search_ = new AppTextField({}, this);
+    search_->setObjectName(QStringLiteral("sms-customer-search"));
+    connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this] { searchChanged(); });
+    search_->lineEdit()->installEventFilter(this); // Enter searches at once
+    column->addWidget(search_);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(4);
+    selectPage_ = kit::textButton(QString(), QIcon(), this);
+    selectPage_->setObjectName(QStringLiteral("sms-select-page"));
+    connect(selectPage_, &QPushButton::clicked, this, [this] { selectPage(); });
+    selectResults_ = kit::textButton(QString(), QIcon(), this);
+    selectResults_->setObjectName(QStringLiteral("sms-select-results"));
+    connect(selectResults_, &QPushButton::clicked, this, [this] { scope_.launch(selectAllResults()); });
+    clear_ = kit::textButton(QString(), QIcon(), this);
+    clear_->setObjectName(QStringLiteral("sms-select-clear"));
+    connect(clear_, &QPushButton::clicked, this, [this] { clearAll(); });
+    actions->addWidget(selectPage_);
+    actions->addWidget(selectResults_);
+    actions->addWidget(clear_);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    count_ = kit::plainLabel(this);
+    count_->setObjectName(QStringLiteral("sms-customers-count"));
+    column->addWidget(count_);
+    collectingLine_ = kit::wrappedLabel(this, "sms-customers-collecting");
+    column->addWidget(collectingLine_);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(4);
+    column->addWidget(progress_);
+    previous_ = kit::wrappedLabel(this, "sms-customers-previous");
+    column->addWidget(previous_);
+    errorLabel_ = kit::wrappedLabel(this, "sms-customers-error");
+    errorLabel_->setAccessibleDescription(QStringLiteral("live"));
+    column->addWidget(errorLabel_);
+    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), this);
+    retry_->setObjectName(QStringLiteral("sms-customers-retry"));
+    connect(retry_, &QPushButton::clicked, this, [this] { retry(); });
+    column->addWidget(retry_, 0, Qt::AlignLeft);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+    empty_ = kit::wrappedLabel(this, "sms-customers-empty");
+    empty_->setAlignment(Qt::AlignCenter);
+    column->addWidget(empty_);
+
+    model_ =
+        new RecordListModel<Customer>([this](const Customer &customer) { return cardOf(customer); }, this);
+    model_->setLineCount([](const Customer &) { return 1; });
+    list_ = new RecordListView(this);
+    list_->setObjectName(QStringLiteral("sms-customers"));
+    list_->setRecordModel(model_);
+    connect(list_, &RecordListView::openRequested, this, [this](int row) { toggle(row); });
+    column->addWidget(list_, 1);
+    more_ = kit::outlinedButton(QString(), QIcon(), this);
+    more_->setObjectName(QStringLiteral("sms-customers-more"));
+    connect(more_, &QPushButton::clicked, this, [this] {
+        if (isIdle())
+            scope_.launch(load(false));
+    });
+    column->addWidget(more_, 0, Qt::AlignHCenter);
+
+    connect(this, &DialogFrame::cancelled, this, [this] { stopReads(); });
+
+    if (auth)
+        connect(auth, &AuthProvider::changed, this, [this] {
+            if (reader_.sessionIdentity() != session_) {
+                session_ = reader_.sessionIdentity();
+                resetFor(branchId_);
+            }
+        });
+    kit::bindTheme(this, [this] {
+        model_->refreshCards();
+        refresh();
+    });
+    onFirstShow(this, [this] { scope_.launch(load(true)); });
+}
+
+SmsCustomerPickerDialog::~SmsCustomerPickerDialog() { stopReads(); }
+
+QCoro::Task<std::optional<QStringList>>
+SmsCustomerPickerDialog::pick(QWidget *from, std::optional<qint64> branchId, QStringList initialSelection) {
+    Registry *registry = from ? Registry::of(from) : nullptr;
+    auto *dialog = new SmsCustomerPickerDialog(registry ? registry->read<AuthProvider>() : nullptr, branchId,
+                                               std::move(initialSelection));
+    QCoro::Task<Navigator::Result> shown = DialogFrame::show(from, dialog);
+    const Navigator::Result result = co_await std::move(shown);
+    if (!result || !result->canConvert<QStringList>())
+        co_return std::nullopt;
+    co_return result->toStringList();
+}
+
+int SmsCustomerPickerDialog::heightForWidth(int) const {
+    const QWidget *top = window();
+    return top && top != this ? top->height() * 8 / 10 : 560;
+}
+
+bool SmsCustomerPickerDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            submitSearch();
+            return true;
+        }
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+QString SmsCustomerPickerDialog::searchText() const { return search_->text().trimmed(); }
+
+RecordCard SmsCustomerPickerDialog::cardOf(const Customer &customer) const {
+    RecordCard card;
+    card.title = customer.name;
+    card.lines.append({QIcon(), customer.phone});
+    card.check = !customer.phone.isEmpty() && selected_.contains(customer.phone) ? RecordCardCheck::checked
+                                                                                 : RecordCardCheck::unchecked;
+    card.checkEnabled = isIdle() && !customer.phone.isEmpty();
+    return card;
+}
+
+void SmsCustomerPickerDialog::choose(const QString &phone) {
+    if (!phone.isEmpty() && !selected_.contains(phone))
+        selected_.append(phone);
+}
+
+void SmsCustomerPickerDialog::confirm() {
+    if (collecting_)
+        return;
+    const QStringList chosen = selected_;
+    stopReads();
+    close(QVariant(chosen));
+}
+
+void SmsCustomerPickerDialog::stopReads() {
+    ++generation_;
+    debounce_.reset();
+    reader_.cancel();
+}
+
+void SmsCustomerPickerDialog::searchChanged() {
+    debounce_.reset();
+    ++generation_;
+    reader_.cancel();
+    loading_ = true;
+    loaded_ = false;
+    error_.reset();
+    selectAllFailed_ = false;
+    refresh();
+    const QPointer<SmsCustomerPickerDialog> self(this);
+    debounce_ = clock_->start(std::chrono::milliseconds(searchDelayMs), [self] {
+        if (self)
+            self->scope_.launch(self->load(true));
+    });
+}
+
+void SmsCustomerPickerDialog::submitSearch() {
+    if (collecting_)
+        return;
+    debounce_.reset();
+    scope_.launch(load(true));
+}
+
+QCoro::Task<> SmsCustomerPickerDialog::load(bool refreshing) {
+    if (collecting_ || (loading_ && !refreshing))
+        co_return;
+    if (refreshing) {
+        ++generation_;
+        reader_.cancel();
+    }
+    const quint64 generation = generation_;
+    const int page = refreshing ? 1 : page_ + 1;
+    loading_ = true;
+    error_.reset();
+    selectAllFailed_ = false;
+    if (refreshing)
+        loaded_ = false;
+    refresh();
+    try {
+        QCoro::Task<Page<Customer>> reading = reader_.read(branchId_, page, searchText());
+        const Page<Customer> read = co_await scope_(std::move(reading));
+        if (generation != generation_)
+            co_return; // a newer read owns the flags
+        if (refreshing) {
+            results_.clear();
+            resultIds_.clear();
+        }
+        for (const Customer &customer : read.items) {
+            if (resultIds_.contains(customer.id))
+                continue;
+            resultIds_.insert(customer.id);
+            results_.append(customer);
+        }
+        page_ = page;
+        lastPage_ = read.lastPage.value_or(page);
+        loaded_ = true;
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        if (generation != generation_)
+            co_return;
+        error_ = loadFailedText;
+    }
+    loading_ = false;
+    refresh();
+}
+
+void SmsCustomerPickerDialog::selectPage() {
+    if (!isIdle())
+        return;
+    for (const Customer &customer : results_)
+        choose(customer.phone);
+    refresh();
+}
+
+QCoro::Task<> SmsCustomerPickerDialog::selectAllResults() {
+    if (!isIdle())
+        co_return;
+    const quint64 generation = ++generation_;
+    const QString search = searchText();
+    QStringList working = selected_;
+    QSet<QString> held(working.cbegin(), working.cend());
+    collecting_ = true;
+    collectedCount_ = static_cast<int>(working.size());
+    error_.reset();
+    selectAllFailed_ = false;
+    refresh();
+    try {
+        for (int page = 1;; ++page) {
+            QCoro::Task<Page<Customer>> reading = reader_.read(branchId_, page, search);
+            const Page<Customer> read = co_await scope_(std::move(reading));
+            if (generation != generation_)
+                co_return;
+            for (const Customer &customer : read.items) {
+                if (customer.phone.isEmpty() || held.contains(customer.phone))
+                    continue;
+                held.insert(customer.phone);
+                working.append(customer.phone);
+            }
+            collectedCount_ = static_cast<int>(working.size());
+            refreshCount();
+            if (page >= read.lastPage.value_or(page))
+                break;
+        }
+        selected_ = working;
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        if (generation != generation_)
+            co_return;
+        error_ = loadFailedText;
+        selectAllFailed_ = true;
+    }
+    collecting_ = false;
+    refresh();
+}
+
+void SmsCustomerPickerDialog::clearAll() {
+    if (collecting_)
+        return;
+    selected_.clear();
+    refresh();
+}
+
+void SmsCustomerPickerDialog::toggle(int row) {
+    if (!isIdle() || row < 0 || row >= results_.size())
+        return;
+    const QString phone = results_.at(row).phone;
+    if (phone.isEmpty())
+        return;
+    if (selected_.contains(phone))
+        selected_.removeAll(phone);
+    else
+        selected_.append(phone);
+    refresh();
+}
+
+void SmsCustomerPickerDialog::retry() {
+    if (loading_ || collecting_)
+        return;
+    if (selectAllFailed_)
+        scope_.launch(selectAllResults());
+    else
+        scope_.launch(load(!loaded_));
+}
+
+void SmsCustomerPickerDialog::resetFor(std::optional<qint64> branchId) {
+    branchId_ = branchId;
+    debounce_.reset();
+    ++generation_;
+    reader_.cancel();
+    results_.clear();
+    resultIds_.clear();
+    selected_.clear();
+    collecting_ = false;
+    scope_.launch(load(true));
+}
+
+void SmsCustomerPickerDialog::refreshCount() {
+    const int count = collecting_ ? collectedCount_ : static_cast<int>(selected_.size());
+    count_->setText(appText(this, QStringLiteral("Lambaro la doortay: {count}"),
+                            {{QStringLiteral("count"), QString::number(count)}}));
+}
+
+void SmsCustomerPickerDialog::refresh() {
+    const ColorScheme &colors = kit::colors(this);
+    const bool idle = isIdle();
+    AppTextField::Params searchParams = search_->params();
+    searchParams.decoration.label = appText(this, QStringLiteral("Raadi magaca ama telefoonka"));
+    searchParams.decoration.prefixIcon = kitIcon(KitIcon::search);
+    searchParams.readOnly = collecting_;
+    search_->setParams(searchParams);
+    selectPage_->setText(appText(this, QStringLiteral("Dooro boggan")));
+    selectPage_->setEnabled(idle);
+    selectResults_->setText(appText(this, QStringLiteral("Dooro natiijooyinka oo dhan")));
+    selectResults_->setEnabled(idle);
+    clear_->setText(appText(this, QStringLiteral("Nadiifi dhammaan")));
+    clear_->setEnabled(!collecting_);
+    refreshCount();
+    kit::styleLabel(count_, colors.onSurface, kit::font(TextStyle::bodyMedium, 600));
+    collectingLine_->setText(appText(this, QStringLiteral("Doorashada waa la soo ururinayaa…")));
+    kit::styleLabel(collectingLine_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    collectingLine_->setVisible(collecting_);
+    progress_->setVisible(loading_ || collecting_);
+    previous_->setText(
+        appText(this, QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.")));
+    kit::styleLabel(previous_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    previous_->setVisible(!loaded_ && !results_.isEmpty());
+    errorLabel_->setText(error_ ? appText(this, *error_) : QString());
+    kit::styleLabel(errorLabel_, colors.error, kit::font(TextStyle::bodyMedium));
+    errorLabel_->setVisible(error_.has_value());
+    retry_->setText(appText(this, QStringLiteral("Dib u tijaabi")));
+    retry_->setVisible(error_.has_value());
+    retry_->setEnabled(!loading_ && !collecting_);
+    empty_->setText(appText(this, QStringLiteral("Macaamiil la helin")));
+    kit::styleLabel(empty_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    empty_->setVisible(!loading_ && !error_ && results_.isEmpty());
+    model_->setRows(results_);
+    model_->refreshCards(); // the ticks and whether they can change
+    more_->setText(appText(this, QStringLiteral("Soo rar kuwo kale")));
+    more_->setVisible(loaded_ && page_ < lastPage_);
+    more_->setEnabled(idle);
+    setSubmit(appText(this, QStringLiteral("Xaqiiji doorashada")), [this] { confirm(); });
+    setDefaultEnabled(!collecting_);
+}
