@@ -6,7 +6,9 @@
 // assigned to a tailor of branch 11, nothing done), 5412 (order 541, 1 piece: cutting completed,
 // sewing free), 6121 (order 612, branch 12, 3 pieces: cutting completed, sewing pending with the demo
 // tailor Axmed Yuusuf) and 6151 (order 615, branch 12, 1 piece: sewing pending with the demo tailor).
-// Any other item has an empty history.
+// Any other item has an empty history. Beside them, a sample piece of no order that the demo tailor
+// sewed ten days ago. A worker's figures of a period (GET "/production/worker-stats") are read from
+// these rows.
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
@@ -92,6 +94,18 @@ void seedStaff(DemoState &state) {
     add(12, "tailor", 5, 11);
     add(12, "cutter", 2, 7);
     add(12, "finisher", 2, 13);
+    // Two records the service may send: a member whose name was never entered, and a manager not yet
+    // given a branch.
+    state.staff.push_back(Json{{"id", 760},
+                               {"full_name", nullptr},
+                               {"role", "branch_manager"},
+                               {"branch_id", 12},
+                               {"balance", "0.00"}});
+    state.staff.push_back(Json{{"id", 761},
+                               {"full_name", "Faysal Cilmi"},
+                               {"role", "branch_manager"},
+                               {"branch_id", nullptr},
+                               {"balance", "0.00"}});
 }
 
 void seedHistories(DemoState &state) {
@@ -111,6 +125,90 @@ void seedHistories(DemoState &state) {
     state.productionHistories.insert(
         6151, Json::array({historyRow(state, "Tolmo", "Axmed Yuusuf", "pending", 1, 2),
                            historyRow(state, "Feynuus", "Lama Xilsaarin", "pending", 1)}));
+    const Json sample = historyRow(state, "Tolmo", "Axmed Yuusuf", "completed", 1, 2);
+    state.productionTaskDays.insert(sample["id"].get<qint64>(), QDate::currentDate().addDays(-10));
+    state.productionSamples.push_back(sample);
+}
+
+const Json *staffMember(const DemoState &state, qint64 id);
+
+// The order and garment of the seeded items; none for a piece of no order.
+struct ProducedItem {
+    std::optional<qint64> orderId;
+    const char *product;
+};
+
+ProducedItem producedItem(qint64 itemId) {
+    switch (itemId) {
+    case 5411:
+        return {541, "Khamiis"};
+    case 5412:
+        return {541, "Surwaal"};
+    case 6121:
+        return {612, "Koofiyad"};
+    case 6151:
+        return {615, "Jaakad"};
+    default:
+        return {std::nullopt, "Muunad"};
+    }
+}
+
+// One worker's tasks of a period with the money earned: a manager asks for a worker of their reach,
+// a worker for themselves.
+Response workerStats(const DemoState &state, const Request &request, const Json &user) {
+    if (!isWorkshopMember(user))
+        return forbidden();
+    const qint64 workerId = request.query.queryItemValue(QStringLiteral("user_id")).toLongLong();
+    const QDate start =
+        QDate::fromString(request.query.queryItemValue(QStringLiteral("start_date")), Qt::ISODate);
+    const QDate end =
+        QDate::fromString(request.query.queryItemValue(QStringLiteral("end_date")), Qt::ISODate);
+    if (!start.isValid() || !end.isValid() || end < start)
+        return Response::json(422, Json{{"message", "The start date and end date fields are required."}});
+    const Json *worker = staffMember(state, workerId);
+    if (!worker)
+        return notFound();
+    if (isProductionStaff(user)
+            ? user["id"] != workerId
+            : !isManager(user) || (user.value("role", std::string()) != "owner" &&
+                                   (*worker)["branch_id"] != user.value("branch_id", Json())))
+        return forbidden();
+    Json tasks = Json::array();
+    qint64 completed = 0;
+    qint64 pending = 0;
+    double earned = 0;
+    QList<std::pair<qint64, Json>> rowsOfTasks;
+    for (auto it = state.productionHistories.constBegin(); it != state.productionHistories.constEnd(); ++it)
+        rowsOfTasks.append(std::pair<qint64, Json>(it.key(), it.value()));
+    rowsOfTasks.append(std::pair<qint64, Json>(0, state.productionSamples));
+    for (const auto &[itemId, rows] : rowsOfTasks) {
+        for (const Json &row : rows) {
+            if (row["assigned_to_user_id"] != workerId)
+                continue;
+            const QDate day = state.productionTaskDays.value(row["id"].get<qint64>(), QDate::currentDate());
+            if (day < start || day > end)
+                continue;
+            const bool done = row["status"] == "completed";
+            const double cost = QString::fromStdString(row["cost"].get<std::string>()).toDouble();
+            (done ? completed : pending) += 1;
+            earned += done ? cost : 0;
+            const ProducedItem item = producedItem(itemId);
+            Json task{{"status", row["status"]},
+                      {"task_type",
+                       QString::fromStdString(row["task_type"].get<std::string>()).toLower().toStdString()},
+                      {"product_name", item.product},
+                      {"time", day.toString(Qt::ISODate).toStdString() + " 10:00"},
+                      {"cost", row["cost"]}};
+            if (item.orderId)
+                task["order_group_id"] = *item.orderId;
+            tasks.push_back(task);
+        }
+    }
+    return Response::json(
+        200, Json{{"summary", Json{{"completed_tasks", completed},
+                                   {"pending_tasks", pending},
+                                   {"total_earned", QString::number(earned, 'f', 2).toStdString()}}},
+                  {"tasks_list", tasks}});
 }
 
 // The service's refusal of a production step, with its reason.
@@ -161,8 +259,8 @@ Response assign(DemoState &state, const Request &request, const Json &user) {
         const qint64 free = row["quantity"].get<qint64>();
         if (quantity < 1 || quantity > free)
             break;
-        Json assigned = historyRow(state, "", (*worker)["full_name"].get<std::string>(), "pending", quantity,
-                                   (*worker)["id"].get<qint64>());
+        Json assigned =
+            historyRow(state, "", staffName(*worker), "pending", quantity, (*worker)["id"].get<qint64>());
         assigned["task_type"] = taskType.toStdString();
         if (quantity == free)
             *it = assigned;
@@ -227,10 +325,12 @@ Response revert(DemoState &state, const Request &request, const Json &user) {
 // The staff picker's page of the wallet balances: the staff of a role, of one branch when asked,
 // whose name holds the search text.
 Response assignableStaff(const DemoState &state, const Request &request, const Json &user) {
-    if (!isWorkshopMember(user) || isProductionStaff(user))
+    if (!isWorkshopMember(user))
         return forbidden();
     if (request.query.queryItemValue(QStringLiteral("picker")) != QLatin1String("1"))
         return walletBalances(state, request, user);
+    if (isProductionStaff(user))
+        return forbidden();
     const QString role = request.query.queryItemValue(QStringLiteral("staff_role"));
     const QString branch = request.query.queryItemValue(QStringLiteral("branch_id"));
     const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
@@ -238,10 +338,10 @@ Response assignableStaff(const DemoState &state, const Request &request, const J
     for (const Json &member : state.staff) {
         if (!role.isEmpty() && QString::fromStdString(member["role"].get<std::string>()) != role)
             continue;
-        if (!branch.isEmpty() && QString::number(member["branch_id"].get<qint64>()) != branch)
+        if (!branch.isEmpty() && staffBranchText(member) != branch)
             continue;
         if (!search.isEmpty() &&
-            !QString::fromStdString(member["full_name"].get<std::string>()).contains(search, Qt::CaseInsensitive))
+            !QString::fromStdString(staffName(member)).contains(search, Qt::CaseInsensitive))
             continue;
         rows.push_back(member);
     }
@@ -272,6 +372,10 @@ void addProductionRoutes(RouteTable &routes, DemoState &state) {
     routes.add("GET", QStringLiteral("/wallet/balances"),
                [&state](const Request &request, const Captures &, const Caller &caller) {
                    return assignableStaff(state, request, caller.user);
+               });
+    routes.add("GET", QStringLiteral("/production/worker-stats"),
+               [&state](const Request &request, const Captures &, const Caller &caller) {
+                   return workerStats(state, request, caller.user);
                });
 }
 

@@ -124,4 +124,14 @@ Json pagedReply(const Json &rows, const Request &request, int perPage) {
                 {"next_page_url", next}};
 }
 
+std::string staffName(const Json &member) {
+    const Json &name = member.contains("full_name") ? member["full_name"] : Json();
+    return name.is_string() ? name.get<std::string>() : std::string();
+}
+
+QString staffBranchText(const Json &member) {
+    const Json &branch = member.contains("branch_id") ? member["branch_id"] : Json();
+    return branch.is_number_integer() ? QString::number(branch.get<qint64>()) : QString();
+}
+
 } // namespace fake

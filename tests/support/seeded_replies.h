@@ -29,4 +29,9 @@ Json pagedReply(const Json &rows, const Request &request, int perPage);
 // or a product beyond 10^15 dollars.
 std::optional<qint64> lineCents(const Json &quantity, const Json &price);
 
+// A member of staff's name, "" when it was never entered (null); the text of the member's branch id,
+// "" when the member has no branch.
+std::string staffName(const Json &member);
+QString staffBranchText(const Json &member);
+
 } // namespace fake

@@ -219,7 +219,7 @@ Response allStaffPayouts(const DemoState &state, const Request &request, const J
             total += cents;
             const std::string note = log.value("note", std::string());
             Json payout{{"description",
-                         (*salaryMember(state, member["id"].get<qint64>()))["full_name"].get<std::string>() +
+                         staffName(*salaryMember(state, member["id"].get<qint64>())) +
                              (note.empty() ? "" : " - " + note)},
                         {"amount", salaryMoneyText(cents).toStdString()},
                         {"expense_date", at.left(10).toStdString()}};

@@ -23,6 +23,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addExpenseRoutes,
         addWalletRoutes,
         addSalaryRoutes,
+        addUserRoutes,
         addCancelledOrderRoutes,
         addReportRoutes,
         addFabricSaleRoutes,

@@ -40,6 +40,7 @@ void bookOnAccount(DemoState &state, qint64 accountId, qint64 cents);
 void addExpenseRoutes(RouteTable &routes, DemoState &state); // seeded_expenses.cpp
 void addWalletRoutes(RouteTable &routes, DemoState &state);  // seeded_wallets.cpp
 void addSalaryRoutes(RouteTable &routes, DemoState &state);  // seeded_salaries.cpp
+void addUserRoutes(RouteTable &routes, DemoState &state);    // seeded_users.cpp
 void addCancelledOrderRoutes(RouteTable &routes, DemoState &state); // seeded_cancelled_orders.cpp
 // GET "/wallet/balances" without "picker": the staff balances with their summary (seeded_wallets.cpp).
 Response walletBalances(const DemoState &state, const Request &request, const Json &user);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,14 @@ struct DemoState {
     // Production (seeded_production.cpp): the history rows of each order item by item id, and the
     // staff who can be assigned work (with their role and branch).
     QHash<qint64, Json> productionHistories;
+    // The day of each production row (by row id) the worker figures count it on; a row not listed
+    // was made today.
+    QHash<qint64, QDate> productionTaskDays;
+    // Production rows of pieces of no order (samples), shaped as the histories' rows.
+    Json productionSamples = Json::array();
+    // Staff records (seeded_users.cpp): the phones whose inline code was checked, until a member is
+    // made with them.
+    QSet<QString> verifiedStaffPhones;
     Json staff = Json::array();
     qint64 lastProductionRowId = 0;
     // Measurements (seeded_measurements.cpp): the business's sets, their types and the customers'

@@ -1,7 +1,9 @@
-// The demo workers' wallets: a balance for every member of staff (seeded here from their id), listed
-// by GET "/wallet/balances" in pages of 30 with a summary of the whole list, each worker's log by
-// GET "/wallet/worker-log/{id}", and payouts by POST "/wallet/payout", which lower the worker's
-// balance and the account paid from.
+// The demo workers' wallets: a balance for every member of staff (seeded here from their id; one
+// worker, 705, owes 12.50), listed by GET "/wallet/balances" in pages of 30 with a summary of the
+// whole list, each worker's log by GET "/wallet/worker-log/{id}" (the nameless member 760 has a
+// movement whose time was written unreadably), and payouts by POST "/wallet/payout", which lower the
+// worker's balance and the account paid from. Managers read and pay; a production worker reads the
+// balances and logs of their own branch.
 #include "route_table.h"
 #include "seeded_ledger.h"
 #include "seeded_replies.h"
@@ -23,6 +25,23 @@ bool walletManager(const Json &user) {
     return role == "owner" || role == "branch_manager";
 }
 
+bool walletReader(const Json &user) {
+    const std::string role = user.value("role", std::string());
+    return walletManager(user) || role == "tailor" || role == "cutter" || role == "finisher";
+}
+
+// The task type whose pay a role earns.
+const char *walletTaskTypeOf(const Json &member) {
+    const Json &role = member.contains("role") ? member["role"] : Json();
+    if (role == "cutter")
+        return "jarjarid";
+    if (role == "tailor")
+        return "tolmo";
+    if (role == "finisher")
+        return "feynuus";
+    return nullptr;
+}
+
 qint64 walletUserBranch(const Json &user) {
     const Json &branch = user.contains("branch_id") ? user["branch_id"] : Json();
     return branch.is_number_integer() ? branch.get<qint64>() : 0;
@@ -34,6 +53,7 @@ Json walletLogRow(DemoState &state, const std::string &type, qint64 cents, const
                 {"type", type},
                 {"amount", walletMoneyText(cents).toStdString()},
                 {"note", note},
+                {"description", note.empty() ? Json() : Json(note)},
                 {"created_at", at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString()}};
 }
 
@@ -41,11 +61,17 @@ void seedWallets(DemoState &state) {
     const QDateTime start(QDate(2026, 11, 2), QTime(10, 0), Qt::UTC);
     for (const Json &member : state.staff) {
         const qint64 id = member["id"].get<qint64>();
-        const qint64 cents = (id * 3719) % 30000 + (id % 3 == 0 ? 50 : 0);
+        const qint64 cents = id == 705 ? -1250 : (id * 3719) % 30000 + (id % 3 == 0 ? 50 : 0);
         state.walletCents.insert(id, cents);
         Json log = Json::array();
-        log.push_back(walletLogRow(state, "credit", cents + 2500, "Shaqo la dhammeeyay", start));
+        log.push_back(walletLogRow(state, "income", cents + 2500, "Shaqo la dhammeeyay", start));
         log.push_back(walletLogRow(state, "payout", 2500, "Lacag bixin", start.addDays(7)));
+        if (id == 760) {
+            // A movement of nothing whose time the service wrote unreadably.
+            Json odd = walletLogRow(state, "income", 0, "", start.addDays(8));
+            odd["created_at"] = "waqti aan la garanayn";
+            log.push_back(odd);
+        }
         state.walletLogs.insert(id, log);
     }
 }
@@ -105,7 +131,7 @@ Response payout(DemoState &state, const Request &request, const Json &user) {
         return walletInvalid("amount", "Lacagta akoonka kuma filna.");
     const std::string note = body.value("note", Json()).is_string() ? body["note"].get<std::string>() : "";
     moveFinanceMoney(state, accountId.get<qint64>(), -cents, "payout",
-                     (*worker).value("full_name", std::string()) + (note.empty() ? "" : " - " + note));
+                     staffName(*worker) + (note.empty() ? "" : " - " + note));
     state.walletCents[workerId] -= cents;
     Json log = walletLogRow(state, "payout", cents, note, QDateTime::currentDateTimeUtc());
     log["account_id"] = accountId;
@@ -114,10 +140,29 @@ Response payout(DemoState &state, const Request &request, const Json &user) {
                                     {"new_balance", state.walletCents.value(workerId) / 100.0}});
 }
 
+// A worker's wallet as the statement reads it: the worker's row, the money earned by task type (the
+// incoming movements, earned by the worker's trade) and the movements, newest first, paged.
+Json workerLog(const DemoState &state, const Json &worker, const Request &request) {
+    const Json logs = state.walletLogs.value(worker["id"].get<qint64>(), Json::array());
+    Json breakdown{{"jarjarid", "0.00"}, {"tolmo", "0.00"}, {"feynuus", "0.00"}};
+    qint64 earned = 0;
+    Json newestFirst = Json::array();
+    for (auto it = logs.rbegin(); it != logs.rend(); ++it) {
+        newestFirst.push_back(*it);
+        if ((*it)["type"] == "income")
+            earned += qRound64(QString::fromStdString((*it)["amount"].get<std::string>()).toDouble() * 100);
+    }
+    if (const char *type = walletTaskTypeOf(worker))
+        breakdown[type] = walletMoneyText(earned).toStdString();
+    return Json{{"worker", walletRow(state, worker)},
+                {"summary", Json{{"income_breakdown", breakdown}}},
+                {"logs", pagedReply(newestFirst, request, 50)}};
+}
+
 } // namespace
 
 Response walletBalances(const DemoState &state, const Request &request, const Json &user) {
-    if (!walletManager(user))
+    if (!walletReader(user))
         return forbidden();
     const QString branch = request.query.queryItemValue(QStringLiteral("branch_id"));
     const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
@@ -126,10 +171,10 @@ Response walletBalances(const DemoState &state, const Request &request, const Js
     for (const Json &member : state.staff) {
         if (!walletVisible(member, user))
             continue;
-        if (!branch.isEmpty() && QString::number(member["branch_id"].get<qint64>()) != branch)
+        if (!branch.isEmpty() && staffBranchText(member) != branch)
             continue;
-        if (!search.isEmpty() && !QString::fromStdString(member["full_name"].get<std::string>())
-                                      .contains(search, Qt::CaseInsensitive))
+        if (!search.isEmpty() &&
+            !QString::fromStdString(staffName(member)).contains(search, Qt::CaseInsensitive))
             continue;
         rows.push_back(walletRow(state, member));
         total += state.walletCents.value(member["id"].get<qint64>());
@@ -143,16 +188,14 @@ Response walletBalances(const DemoState &state, const Request &request, const Js
 void addWalletRoutes(RouteTable &routes, DemoState &state) {
     seedWallets(state);
     routes.add("GET", QStringLiteral("/wallet/worker-log/{id}"),
-               [&state](const Request &, const Captures &captures, const Caller &caller) {
-                   if (!walletManager(caller.user))
+               [&state](const Request &request, const Captures &captures, const Caller &caller) {
+                   if (!walletReader(caller.user))
                        return forbidden();
                    const Json *worker =
                        walletWorker(state, captures.value(QStringLiteral("id")).toLongLong());
                    if (!worker || !walletVisible(*worker, caller.user))
                        return notFound();
-                   Json reply = walletRow(state, *worker);
-                   reply["logs"] = state.walletLogs.value((*worker)["id"].get<qint64>(), Json::array());
-                   return Response::json(200, reply);
+                   return Response::json(200, workerLog(state, *worker, request));
                });
     routes.add("POST", QStringLiteral("/wallet/payout"),
                [&state](const Request &request, const Captures &, const Caller &caller) {

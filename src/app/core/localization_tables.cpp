@@ -68,7 +68,7 @@ const QHash<QString, QString> &englishTable() {
                         &receiptsTexts, &inventoryTexts, &catalogueTexts, &financeTexts, &expensesTexts,
                         &shellTexts, &kitTexts, &coreTexts, &sharedTexts, &unplacedTexts, &reportsTexts,
                         &warehouseTexts, &stockIntakeTexts, &fabricSalesTexts, &statementTexts,
-                        &payrollTexts, &smsTexts});
+                        &payrollTexts, &smsTexts, &staffTexts});
         t.insert(mis_encoded::hambalyo(), QStringLiteral("Congratulations!"));
         t.insert(mis_encoded::bilowIsticmaalka(), QStringLiteral("Get started"));
         t.insert(mis_encoded::magacuIsmaWaafaqsana(), QStringLiteral("Business names do not match"));

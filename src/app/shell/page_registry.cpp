@@ -13,6 +13,7 @@
 #include "pages/receipts/receipts_pages.h"
 #include "pages/reports/reports_pages.h"
 #include "pages/sms/sms_pages.h"
+#include "pages/staff/staff_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
 // called here in the order of the subsystems.
@@ -34,4 +35,5 @@ void registerPages() {
     registerExpensePages();
     registerReportPages();
     registerSmsPages();
+    registerStaffPages();
 }

@@ -261,7 +261,7 @@ private slots:
 
         testing::run(provider.fetchWorkerLogs(first.id));
         QVERIFY(provider.workerLog());
-        QCOMPARE(json::field(*provider.workerLog(), "logs").size(), size_t(3));
+        QCOMPARE(json::field(json::field(*provider.workerLog(), "logs"), "data").size(), size_t(3));
         QVERIFY(!provider.isLoading());
 
         // Another account signing in never sees these balances.

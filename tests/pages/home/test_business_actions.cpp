@@ -207,7 +207,7 @@ private slots:
         QTest::addColumn<QString>("opens"); // the placeholder's title or the page's name; the text when empty
         QTest::newRow("tile: receive stock") << "Alaab soo geli" << true << "StockIntakeScreen";
         QTest::newRow("tile: new order") << "Dalab cusub" << true << "CreateOrderScreen";
-        QTest::newRow("chip: staff pay") << "Lacag sii shaqaale" << true << "";
+        QTest::newRow("chip: staff pay") << "Lacag sii shaqaale" << true << "StaffListScreen";
         QTest::newRow("chip: work assignments") << "Xilsaar / dhammee shaqooyin" << true << "QuickWorkScreen";
         QTest::newRow("chip: stock intake") << "Stock soo geli" << true << "StockIntakeScreen";
         QTest::newRow("chip: batch receipts") << "Rasiidyada kooxaha" << false << "ReceiptArchiveScreen";

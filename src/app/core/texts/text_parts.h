@@ -33,6 +33,7 @@ extern const TextPart stockIntakeTexts;
 extern const TextPart statementTexts;
 extern const TextPart payrollTexts;
 extern const TextPart smsTexts;
+extern const TextPart staffTexts;
 extern const TextPart shellTexts;
 extern const TextPart kitTexts;
 extern const TextPart coreTexts;

@@ -107,7 +107,8 @@ QCoro::Task<bool> WalletProvider::payoutWorker(qint64 workerId, Money amount, qi
         const Json reply = co_await std::move(sent);
         answer = reply;
     } catch (const AuthException &e) {
-        failure = e.message;
+        // The service's reasons of a refusal come with its message.
+        failure = e.toString();
     } catch (...) {
         failure = errorTextOf(std::current_exception());
     }
@@ -121,7 +122,7 @@ QCoro::Task<bool> WalletProvider::payoutWorker(qint64 workerId, Money amount, qi
     }
     for (qsizetype i = 0; i < list_.items().size(); ++i) {
         if (list_.items().at(i).id == workerId) {
-            list_.itemAt(i).row["wallet_balance"] = json::field(*answer, "new_balance");
+            list_.itemAt(i).setBalance(json::field(*answer, "new_balance"));
             break;
         }
     }

@@ -124,7 +124,16 @@ StaffBalance StaffBalance::fromJson(const Json &row) {
     const Json &id = json::field(row, "id");
     read.id = id.is_boolean() ? 0 : json::integer(id);
     read.row = row;
+    read.fullName = json::text(json::field(row, "full_name"));
+    read.role = json::text(json::field(row, "role"));
+    read.balance = Money::fromJson(json::field(row, "wallet_balance")).value_or(Money());
+    read.branchId = json::optInteger(json::field(row, "branch_id"));
     return read;
+}
+
+void StaffBalance::setBalance(const Json &value) {
+    row["wallet_balance"] = value;
+    balance = Money::fromJson(value).value_or(Money());
 }
 
 namespace {

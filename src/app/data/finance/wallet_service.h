@@ -15,12 +15,19 @@
 #include <optional>
 
 // One row of the staff balance list, as the service sends it ("id", "full_name", "role",
-// "branch_id", "wallet_balance"), keyed by its "id" (0 when that is no whole number).
+// "branch_id", "wallet_balance"), keyed by its "id" (0 when that is no whole number), with the
+// values the staff list shows read from it.
 struct StaffBalance {
     qint64 id = 0;
     Json row;
+    QString fullName;              // "" when absent or no text
+    QString role;                  // as sent; "" when absent
+    Money balance;                 // "wallet_balance" read as a decimal; 0 when it is none
+    std::optional<qint64> branchId; // none when absent or null
 
     static StaffBalance fromJson(const Json &row);
+    // A new "wallet_balance" (a payout's answer), in the row and in `balance` alike.
+    void setBalance(const Json &value);
 };
 
 // The calls of the wallet endpoints: the staff balances page by page, a worker's wallet log, the

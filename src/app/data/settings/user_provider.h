@@ -1,11 +1,51 @@
 #pragma once
 
+#include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/settings/user_service.h"
 
-// The business settings and staff state holder; like every holder of business data, it empties with a change
-// of account.
+#include <QString>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <optional>
+
+// The staff writes of the staff form: creating and changing a member of staff and checking a new
+// member's phone by a one-time code. It keeps no staff list, only one busy flag for all operations
+// and the errors of the last failure; no operation throws. The errors belong to the account: a change
+// of the session's user or token empties them, as it does every holder of business data.
 class UserProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     using AccountScopedHolder::AccountScopedHolder;
+
+    bool isLoading() const { return loading_; }
+    const std::optional<QString> &errorMessage() const { return errorMessage_; }
+    // The field errors of the last failure that carried a field-error map (even an empty one).
+    const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
+    const UserService &service() const { return service_; }
+
+    // Reads the staff list again (not kept); a failure leaves its text in errorMessage().
+    QCoro::Task<> fetchUsers();
+    // True when the service took the new member; the list is read again either way, and a failed
+    // re-read leaves its text without changing the result.
+    QCoro::Task<bool> createUser(Json body);
+    QCoro::Task<bool> updateUser(qint64 id, Json body);
+    QCoro::Task<bool> sendInlineOtp(QString phone);
+    QCoro::Task<bool> verifyInlineOtp(QString phone, QString code);
+
+protected:
+    bool clearAccountData() override;
+
+private:
+    enum class Write { create, update, sendOtp, verifyOtp };
+    QCoro::Task<bool> runWrite(Write write, qint64 id, Json body, QString phone, QString code);
+    void clearErrors();
+    void failed(std::exception_ptr failure);
+
+    UserService service_;
+    bool loading_ = false;
+    std::optional<QString> errorMessage_;
+    std::optional<Json> fieldErrors_;
 };

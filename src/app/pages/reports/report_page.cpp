@@ -31,53 +31,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// ---- the load
-
-ReportLoad::ReportLoad(PageScope &scope, Pass pass, std::function<bool()> canStart,
-                       std::function<void()> redraw)
-    : scope_(scope), pass_(std::move(pass)), canStart_(std::move(canStart)), redraw_(std::move(redraw)) {}
-
-void ReportLoad::run() { scope_.launch(runAndWait()); }
-
-QCoro::Task<> ReportLoad::runAndWait() {
-    if (scope_.isClosed())
-        co_return;
-    if (loading_) {
-        pending_ = true;
-        co_return;
-    }
-    if (canStart_ && !canStart_())
-        co_return;
-    co_await passes();
-}
-
-void ReportLoad::forget() {
-    ++generation_;
-    error_.reset();
-}
-
-QCoro::Task<> ReportLoad::passes() {
-    loading_ = true;
-    error_.reset();
-    redraw_();
-    do {
-        pending_ = false;
-        const quint64 generation = generation_;
-        std::optional<QString> error;
-        try {
-            error = co_await scope_(pass_());
-        } catch (const PageClosed &) {
-            throw;
-        } catch (const std::exception &failure) {
-            error = failureText(failure, ExceptionPrefix::kept);
-        }
-        if (generation == generation_)
-            error_ = error;
-    } while (pending_ && !scope_.isClosed());
-    loading_ = false;
-    redraw_();
-}
-
 // ---- the frame
 
 namespace {

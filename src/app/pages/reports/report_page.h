@@ -4,6 +4,7 @@
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
+#include "ui/kit/report_load.h"
 
 #include <QDate>
 #include <QList>
@@ -32,41 +33,6 @@ class QVBoxLayout;
 class RecordListModelBase;
 class ReportFilters;
 class ReportProvider;
-
-// One load of a page at a time. `run` starts the passes, or, while they run, marks one more: any
-// number of asks during a load give exactly one more pass, which reads the filters of its own moment.
-// Each pass returns the outcome of the page's own request (its error text, none after a success); a
-// pass that throws leaves the thrown value's text. A pass started before `forget` speaks for nothing:
-// its outcome is dropped. A closed page sends nothing more.
-class ReportLoad {
-public:
-    using Pass = std::function<QCoro::Task<std::optional<QString>>()>;
-
-    // `canStart` is asked before a load starts (the token check); `redraw` runs when the flags change.
-    ReportLoad(PageScope &scope, Pass pass, std::function<bool()> canStart, std::function<void()> redraw);
-
-    void run();
-    // As `run`, and waits until the passes it started end (at once when it only marked a pass).
-    QCoro::Task<> runAndWait();
-    // The filters the running pass was sent for are gone: its outcome is dropped and the error cleared.
-    void forget();
-
-    bool isLoading() const { return loading_; }
-    bool isPending() const { return pending_; }
-    const std::optional<QString> &error() const { return error_; }
-
-private:
-    QCoro::Task<> passes();
-
-    PageScope &scope_;
-    Pass pass_;
-    std::function<bool()> canStart_;
-    std::function<void()> redraw_;
-    bool loading_ = false;
-    bool pending_ = false;
-    quint64 generation_ = 0;
-    std::optional<QString> error_;
-};
 
 // The one frame of the report pages: the app bar with the title and the page's actions, the filters,
 // a thin progress bar while a load runs, the error panel (the failure in a notice, with a retry) and

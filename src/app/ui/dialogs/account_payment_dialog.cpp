@@ -27,6 +27,7 @@ namespace {
 const QString amountName = QStringLiteral("amount");
 const QString accountName = QStringLiteral("account");
 const QString noteName = QStringLiteral("note");
+const QString categoryName = QStringLiteral("category");
 
 // The amount typed, when it reads as a number above zero.
 std::optional<Money> positiveAmount(const QString &text) {
@@ -67,6 +68,9 @@ AccountPaymentDialog::AccountPaymentDialog(Params params, Sender send, QWidget *
             };
         form_->addText(amountName, amount);
     }
+    if (!params_.categoryLabel.isEmpty())
+        form_->addChoice(categoryName, {.label = params_.categoryLabel, .icon = kitIcon(KitIcon::money)},
+                         params_.categories, params_.category);
     if (params_.chooseAccount)
         form_->addChoice(accountName,
                          {.label = params_.accountLabel,
@@ -77,7 +81,7 @@ AccountPaymentDialog::AccountPaymentDialog(Params params, Sender send, QWidget *
     noAccounts_->setObjectName(QStringLiteral("payment-no-accounts"));
     noAccounts_->setWordWrap(true);
     form_->addWidget(noAccounts_);
-    if (date_ && !params_.dateLabel.isEmpty()) {
+    if (params_.dateText || (date_ && !params_.dateLabel.isEmpty())) {
         dateButton_ = new QPushButton(this);
         dateButton_->setObjectName(QStringLiteral("payment-date"));
         dateButton_->setCursor(Qt::PointingHandCursor);
@@ -100,6 +104,7 @@ AccountPaymentDialog::AccountPaymentDialog(Params params, Sender send, QWidget *
 AppTextField *AccountPaymentDialog::amountField() const { return form_->textField(amountName); }
 AppChoiceField *AccountPaymentDialog::accountField() const { return form_->choiceField(accountName); }
 AppMultilineField *AccountPaymentDialog::noteField() const { return form_->multilineField(noteName); }
+AppChoiceField *AccountPaymentDialog::categoryField() const { return form_->choiceField(categoryName); }
 std::optional<qint64> AccountPaymentDialog::chosenAccount() const { return form_->choice(accountName); }
 
 AccountPaymentDialog *AccountPaymentDialog::open(QWidget *from, Params params, Sender send) {
@@ -164,8 +169,11 @@ void AccountPaymentDialog::refresh() {
 
     if (dateButton_) {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
-        dateButton_->setText(appText(this, params_.dateLabel) + QStringLiteral(": ") +
-                             english.toString(date_.value_or(QDate()), params_.dateFormat));
+        if (params_.dateText)
+            dateButton_->setText(params_.dateText(date_));
+        else
+            dateButton_->setText(appText(this, params_.dateLabel) + QStringLiteral(": ") +
+                                 english.toString(date_.value_or(QDate()), params_.dateFormat));
         dateButton_->setIcon(
             QIcon(kit::tinted(kitIcon(KitIcon::schedule), 20, c.primary, devicePixelRatioF())));
         dateButton_->setEnabled(!sending);
@@ -189,7 +197,7 @@ void AccountPaymentDialog::confirm() {
     switch (params_.checks) {
     case Checks::told:
         if (asksAmount && !payment.amount) {
-            showGlobalSnackBar(appText(this, QStringLiteral("Fadlan geli lacag sax ah.")), true);
+            showGlobalSnackBar(appText(this, params_.amountInvalidText), true);
             return;
         }
         if (params_.chooseAccount && !account) {
@@ -206,7 +214,24 @@ void AccountPaymentDialog::confirm() {
         if ((asksAmount && payment.amountText.isEmpty()) || (params_.chooseAccount && !account))
             return;
         break;
+    case Checks::accountFirst:
+        if (asksAmount && payment.amountText.isEmpty())
+            return;
+        if (params_.chooseAccount && !account) {
+            showGlobalSnackBar(appText(this, params_.accountMissingText), true);
+            return;
+        }
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+        payment.amount = positiveAmount(payment.amountText);
+        if (asksAmount && !payment.amount) {
+            showGlobalSnackBar(appText(this, params_.amountInvalidText), true);
+            return;
+        }
+        break;
     }
+    if (!params_.categoryLabel.isEmpty())
+        payment.category = form_->choice(categoryName);
     payment.accountId = account.value_or(0);
     payment.note = form_->text(noteName);
     payment.date = date_;
@@ -248,7 +273,7 @@ QCoro::Task<> AccountPaymentDialog::pickDate() {
     if (isBusy())
         co_return;
     DatePickerOptions options;
-    options.initialDate = date_.value_or(QDate());
+    options.initialDate = date_.value_or(params_.dateText ? QDate::currentDate() : QDate());
     options.firstDate = params_.firstDate;
     options.lastDate = params_.lastDate;
     if (!params_.dateHelp.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "ui/binding/watch.h"
 #include "ui/dialogs/dialog_frame.h"
+#include "ui/forms/choice_field.h"
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class AppChoiceField;
 class AppMultilineField;
 class AppTextField;
 class FinanceProvider;
@@ -28,8 +28,9 @@ struct AccountPayment {
     std::optional<Money> amount; // the typed text read to the cent; none when it is no number
     qint64 accountId = 0;        // 0 when the dialog offers no account
     QString note;              // as typed (possibly empty); empty when the dialog has no note field
-    std::optional<QDate> date; // the chosen day, when the dialog asks for one
+    std::optional<QDate> date; // the chosen day, when the dialog asks for one (none: none chosen)
     bool dayPicked = false;    // the day was picked (not the one the dialog opened with)
+    std::optional<qint64> category; // the chosen category, when the dialog offers them
 };
 
 // How a payment sent from the dialog ended, as the sender tells it.
@@ -68,6 +69,9 @@ public:
         // The amount must be a number above 0 and an account be chosen; the messages show under the
         // fields.
         fields,
+        // Nothing happens without an amount text; then an account must be chosen and the amount be a
+        // number above 0, in that order, a toast saying which is missing.
+        accountFirst,
     };
     struct Params {
         // Source texts, shown through appText.
@@ -78,6 +82,11 @@ public:
         QString cancelText = QStringLiteral("Ka Noqo");
         QString accountLabel = QStringLiteral("Account-ka (EVC/Cash)");
         QString accountMissingText = QStringLiteral("Fadlan dooro Account."); // told checks
+        QString amountInvalidText = QStringLiteral("Fadlan geli lacag sax ah."); // told checks
+        // Non-empty: a drop-down of these categories under the amount, `category` chosen at first.
+        QString categoryLabel{};
+        QList<AppChoiceField::Choice> categories{};
+        qint64 category = 0;
         QString noteLabel{}; // non-empty: a note field with this label
         QString dateLabel{}; // non-empty with `date`: a day to choose, starting at `date`
         QString dateFormat = QStringLiteral("dd-MM-yyyy");
@@ -85,6 +94,9 @@ public:
         std::optional<QDate> date{};
         QDate firstDate{};
         QDate lastDate{};
+        // Set: a day that may stay unchosen (`date` none at first, the picker then starting at
+        // today); the day's row reads as this gives it (shown as given).
+        std::function<QString(std::optional<QDate> chosen)> dateText{};
 
         bool chooseAccount = true; // false: no account to choose (the money goes where the page says)
         bool allBranches = false;  // every account held, whatever its branch
@@ -106,11 +118,13 @@ public:
     // A sender's answer when there is nothing left to send for (its page has gone): the dialog closes.
     static QCoro::Task<AccountPaymentEnd> ended();
 
+    const Params &params() const { return params_; }
     FormController *form() const { return form_; }
     AppTextField *amountField() const;
     AppChoiceField *accountField() const;
     AppMultilineField *noteField() const;
     QPushButton *dateButton() const { return dateButton_; }
+    AppChoiceField *categoryField() const;
     QLabel *noAccountsNotice() const { return noAccounts_; }
     QPushButton *confirmButton() const { return defaultButton(); }
     std::optional<qint64> chosenAccount() const;

@@ -13,6 +13,7 @@
 #include "data/orders/order.h"
 #include "data/orders/order_entry.h"
 #include "data/reports/report_rows.h"
+#include "data/settings/user.h"
 
 #include <QList>
 #include <QString>
@@ -99,6 +100,21 @@ struct AccountRouter {
 // The business settings hub (no page of its own yet).
 struct Settings {
     static constexpr const char *route = "SettingsScreen";
+};
+
+// ---- staff
+struct StaffList {
+    static constexpr const char *route = "StaffListScreen";
+};
+// The staff form (no page of its own yet); none: a new member of staff.
+struct AddEditUser {
+    static constexpr const char *route = "AddEditUserScreen";
+    std::optional<User> user;
+};
+struct StaffStatement {
+    static constexpr const char *route = "StaffStatementScreen";
+    qint64 staffUserId = 0;
+    QString staffName;
 };
 
 // ---- home

@@ -1,0 +1,29 @@
+#include "core/texts/text_parts.h"
+
+#include <iterator>
+
+namespace localization_data {
+
+namespace {
+const TextEntry staffEntries[] = {
+    {u"Cilad xogta shaqaalaha: ", u"Staff record error: "},
+    {u"Dooro Laanta", u"Choose branch"},
+    {u"Faahfaahin laguma darin", u"No details added"},
+    {u"Haraaga Hadda (Balance)", u"Current balance"},
+    {u"La Sugaya", u"Pending"},
+    {u"Lacagta (Wallet)", u"Wallet"},
+    {u"Lacagta", u"Amount"},
+    {u"Muddada:", u"Period:"},
+    {u"Mushaharka & Biilasha", u"Staff pay"},
+    {u"Sax", u"Edit"},
+    {u"Shaqaale cusub", u"New staff"},
+    {u"Shaqada (Tasks)", u"Tasks"},
+    {u"Wallet-ku waa xisaab gudaha nidaamka, ma aha lacag EVC la diray.",
+     u"The wallet is an internal record, not money sent via EVC."},
+    {u"Waqtiga", u"Time"},
+};
+} // namespace
+
+const TextPart staffTexts{staffEntries, std::size(staffEntries)};
+
+} // namespace localization_data

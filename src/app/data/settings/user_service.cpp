@@ -1,0 +1,48 @@
+#include "data/settings/user_service.h"
+
+#include "core/api_client.h"
+#include "core/service_reads.h"
+
+using namespace std::chrono_literals;
+
+QCoro::Task<QList<User>> UserService::getUsers(QString token) {
+    const Json reply =
+        co_await service::get(QStringLiteral("/users"), std::move(token), FormFields(), nullptr, 15s);
+    if (!reply.is_array())
+        throw ReplyShapeError("The staff list is not a list");
+    QList<User> users;
+    for (const Json &row : reply)
+        users.append(User::fromJson(row));
+    co_return users;
+}
+
+QCoro::Task<Json> UserService::createUser(QString token, Json body) {
+    Json reply = co_await ApiClient::authPost(QStringLiteral("/users"), std::move(token), std::move(body));
+    if (!reply.is_object())
+        throw ReplyShapeError("The new staff member is not a map");
+    co_return reply;
+}
+
+QCoro::Task<User> UserService::updateUser(QString token, qint64 id, Json body) {
+    const Json reply =
+        co_await ApiClient::authPut(QStringLiteral("/users/%1").arg(id), std::move(token), std::move(body));
+    if (!reply.is_object())
+        throw ReplyShapeError("The changed staff member is not a map");
+    if (json::field(reply, "user").is_object())
+        co_return User::fromJson(reply["user"]);
+    if (json::field(reply, "data").is_object())
+        co_return User::fromJson(reply["data"]);
+    co_return User::fromJson(reply);
+}
+
+QCoro::Task<> UserService::sendInlineOtp(QString token, QString phone) {
+    Json body{{"phone", json::toStd(phone)}};
+    (void)co_await ApiClient::authPost(QStringLiteral("/users/send-inline-otp"), std::move(token),
+                                       std::move(body));
+}
+
+QCoro::Task<> UserService::verifyInlineOtp(QString token, QString phone, QString code) {
+    Json body{{"phone", json::toStd(phone)}, {"otp", json::toStd(code)}};
+    (void)co_await ApiClient::authPost(QStringLiteral("/users/verify-inline-otp"), std::move(token),
+                                       std::move(body));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/json.h"
+#include "data/settings/user.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+// The calls of the "/users" paths, one request each with the token as bearer. A failed request
+// raises AuthException, a reply of the wrong shape ReplyShapeError. No state.
+class UserService {
+public:
+    // GET "/users" (15 seconds): the reply must be the list itself.
+    QCoro::Task<QList<User>> getUsers(QString token);
+    // POST "/users": the reply, which must be a map.
+    QCoro::Task<Json> createUser(QString token, Json body);
+    // PUT "/users/{id}": the reply's "user" map, else its "data" map, else the reply itself.
+    QCoro::Task<User> updateUser(QString token, qint64 id, Json body);
+    // POST "/users/send-inline-otp" {"phone"}; the reply is not read.
+    QCoro::Task<> sendInlineOtp(QString token, QString phone);
+    // POST "/users/verify-inline-otp" {"phone", "otp"}; the reply is not read.
+    QCoro::Task<> verifyInlineOtp(QString token, QString phone, QString code);
+};

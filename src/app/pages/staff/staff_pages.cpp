@@ -1,0 +1,16 @@
+#include "pages/staff/staff_pages.h"
+
+#include "pages/staff/staff_list_screen.h"
+#include "pages/staff/staff_statement_screen.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+
+void registerStaffPages() {
+    PageCatalogue::add<pages::StaffList>([](const pages::StaffList &) { return new StaffListScreen; });
+    PageCatalogue::add<pages::StaffStatement>([](const pages::StaffStatement &key) {
+        return new StaffStatementScreen(key.staffUserId, key.staffName);
+    });
+    // Until the settings hub comes, its placeholder leads on to the staff pay page.
+    PageCatalogue::addPlaceholderLink<pages::Settings, pages::StaffList>(
+        QStringLiteral("Mushaharka & Biilasha"));
+}

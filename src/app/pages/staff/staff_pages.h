@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the staff pages in the page catalogue.
+void registerStaffPages();
