@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +158,17 @@ private slots:
             return page;
         };
         const auto top = [navigator] { return navigator->topRoute().page.data(); };
+        // With QUORVANE_SHOTS set, the walkthrough's steps are saved there to be looked at.
+        const QString shots = qEnvironmentVariable("QUORVANE_SHOTS");
+        const auto shoot = [&](int round, const char *step) {
+            if (shots.isEmpty())
+                return;
+            QDir().mkpath(shots);
+            QTest::qWait(150); // the pictures and the sheet's layout
+            frame.app->grab().save(QStringLiteral("%1/%2-%3.png")
+                                       .arg(shots, round == 0 ? QStringLiteral("so") : QStringLiteral("en"),
+                                            QString::fromLatin1(step)));
+        };
         const auto designLink = [](const QByteArray &intro, const QByteArray &branch, const QByteArray &mine,
                                    const QByteArray &footer) {
             return "https://wa.me/252615000001?text=" + intro +
@@ -195,6 +207,7 @@ private slots:
             QTest::mouseClick(item->actionButton(), Qt::LeftButton);
             QCOMPARE(market->cart().size(), 1);
             QCOMPARE(market->cart().first().quantity, 2);
+            shoot(round, "1-item-added-twice");
             navigator->pop();
             QTRY_VERIFY(home->isVisible());
 
@@ -210,6 +223,7 @@ private slots:
                 cart->lineRows().first()->findChild<QAbstractButton *>(QStringLiteral("cartLineMinus")),
                 Qt::LeftButton);
             QTRY_COMPARE(market->cartCount(), 2);
+            shoot(round, "2-cart");
             QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
             QTRY_COMPARE(launcher->launched.size(), 2 * round + 1);
             QCOMPARE(launcher->launched.last().toEncoded(), shopLinks.at(round));
@@ -221,6 +235,7 @@ private slots:
             ProductDetailScreen *design = openItem(106);
             QVERIFY(design);
             QVERIFY(design->isDesign());
+            shoot(round, "3-design");
             QTest::mouseClick(design->actionButton(), Qt::LeftButton);
             ChooseTailorBottomSheet *sheet = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<ChooseTailorBottomSheet *>(top())) &&
@@ -228,6 +243,7 @@ private slots:
                                      8000);
             QVERIFY(sheet->measurementBox()->isVisible() && sheet->measurementBox()->isChecked());
             QCOMPARE(sheet->entries().first().branch->name, QStringLiteral("Laanta Hodan"));
+            shoot(round, "4-choose-tailor");
             QTest::mouseClick(sheet->chooseButtons().first(), Qt::LeftButton);
             QTRY_COMPARE(launcher->launched.size(), 2 * round + 2);
             QCOMPARE(launcher->launched.last().toEncoded(), designLinks.at(round));

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,14 +34,6 @@ QIcon chatBubbleIcon() {
 QIcon minusIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M8 12h8"/>)"); }
 QIcon plusIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M8 12h8M12 8v8"/>)"); }
 
-QWidget *cartSheetHandle(QWidget *parent, const ColorScheme &c) {
-    auto *handle = new QWidget(parent);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(kit::css(c.outlineVariant)));
-    return handle;
-}
-
 } // namespace
 
 CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
@@ -50,7 +41,7 @@ CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 16);
     layout->setSpacing(10);
-    layout->addWidget(cartSheetHandle(this, kit::colors(this)), 0, Qt::AlignHCenter);
+    layout->addWidget(sheetGrabHandle(this), 0, Qt::AlignHCenter);
     auto *header = new QHBoxLayout;
     title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("cartTitle"));
@@ -63,18 +54,7 @@ CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
 
-    auto *scroll = new QScrollArea(this);
-    scroll_ = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *column = new QWidget(scroll);
-    list_ = new QVBoxLayout(column);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->addStretch(1);
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    list_ = addSheetColumn(layout, this, &scroll_);
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("cartEmpty"));
@@ -254,7 +234,7 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
     auto *layout = new QVBoxLayout(picker);
     layout->setContentsMargins(16, 10, 16, 16);
     layout->setSpacing(6);
-    layout->addWidget(cartSheetHandle(picker, c), 0, Qt::AlignHCenter);
+    layout->addWidget(sheetGrabHandle(picker), 0, Qt::AlignHCenter);
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Dooro dalabka aad dirayso")), picker);
     kit::styleLabel(title, c.primary, kit::font(TextStyle::titleLarge, 800));
     layout->addWidget(title);
@@ -265,12 +245,7 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
     subtitle->setWordWrap(true);
     kit::styleLabel(subtitle, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     layout->addWidget(subtitle);
-    auto *scroll = new QScrollArea(picker);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *column = new QWidget(scroll);
-    auto *rows = new QVBoxLayout(column);
-    rows->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *rows = addSheetColumn(layout, picker);
     QPointer<QWidget> pickerAlive(picker);
     for (int i = 0; i < groups.size(); ++i) {
         const CartCheckoutGroup &group = groups.at(i);
@@ -284,7 +259,7 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
         QStringList titles;
         for (const CartItem &line : group.items)
             titles << line.item.title.value_or(QString());
-        auto *row = new QPushButton(column);
+        auto *row = new QPushButton(rows->parentWidget());
         row->setObjectName(QStringLiteral("checkout-group-") + group.key);
         row->setCursor(Qt::PointingHandCursor);
         auto *rowLayout = new QHBoxLayout(row);
@@ -315,11 +290,8 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
             if (Navigator *nav = Navigator::of(pickerAlive); nav && nav->topRoute().page == pickerAlive)
                 nav->pop(QVariant(i));
         });
-        rows->addWidget(row);
+        rows->insertWidget(rows->count() - 1, row);
     }
-    rows->addStretch(1);
-    scroll->setWidget(column);
-    layout->addWidget(scroll, 1);
 
     BottomSheetSettings settings;
     settings.name = QStringLiteral("cartGroupPicker");

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,7 +48,40 @@ const char *failureName(PositionReading::Failure failure) {
     return "no position available";
 }
 
+class SheetGrabHandle : public QWidget {
+public:
+    explicit SheetGrabHandle(QWidget *parent) : QWidget(parent) { setFixedSize(40, 4); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::colors(this).outlineVariant);
+        painter.drawRoundedRect(rect(), 2, 2);
+    }
+};
+
 } // namespace
+
+QWidget *sheetGrabHandle(QWidget *parent) { return new SheetGrabHandle(parent); }
+
+QVBoxLayout *addSheetColumn(QVBoxLayout *sheet, QWidget *parent, QWidget **area) {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *column = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
+    sheet->addWidget(scroll, 1);
+    if (area)
+        *area = scroll;
+    return layout;
+}
 
 void closeSheet(QWidget *content) {
     if (!content)
@@ -67,10 +101,7 @@ ChooseTailorBottomSheet::ChooseTailorBottomSheet(std::optional<QList<CartItem>> 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 16);
     layout->setSpacing(8);
-    auto *handle = new QWidget(this);
-    handle->setObjectName(QStringLiteral("sheetHandle"));
-    handle->setFixedSize(40, 4);
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    layout->addWidget(sheetGrabHandle(this), 0, Qt::AlignHCenter);
     title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("chooseTailorTitle"));
     layout->addWidget(title_);
@@ -93,18 +124,8 @@ ChooseTailorBottomSheet::ChooseTailorBottomSheet(std::optional<QList<CartItem>> 
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *column = new QWidget(scroll);
-    list_ = new QVBoxLayout(column);
-    list_->setContentsMargins(0, 0, 0, 0);
+    list_ = addSheetColumn(layout, this);
     list_->setSpacing(6);
-    list_->addStretch(1);
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
 
     kit::bindTheme(this, [this] { redraw(); });
     market_ = watch<MarketplaceProvider>(this, {});
@@ -284,9 +305,6 @@ QWidget *ChooseTailorBottomSheet::entryRow(const TailorBranchEntry &entry, QWidg
 
 void ChooseTailorBottomSheet::redraw() {
     const ColorScheme &c = kit::colors(this);
-    if (QWidget *handle = findChild<QWidget *>(QStringLiteral("sheetHandle")))
-        handle->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 2px;").arg(kit::css(c.outlineVariant)));
     title_->setText(appText(this, QStringLiteral("Dooro Laanta kugu dhow")));
     kit::styleLabel(title_, c.primary, kit::font(TextStyle::titleLarge, 800));
     includeBox_->setText(appText(this, QStringLiteral("Raaci Cabbirkayga?")));

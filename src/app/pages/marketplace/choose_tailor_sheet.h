@@ -81,3 +81,9 @@ private:
 
 // Closes a sheet or dialog whose content is `content`: pops it when it is on top, else removes it.
 void closeSheet(QWidget *content);
+
+// The parts the marketplace's sheets are made of: the grab handle at the top (a short bar in the
+// theme's outline colour), and a scrolling column added to `sheet` that takes the rest of its height
+// (the column's layout is returned, ending in a stretch; `area` receives the scroll area).
+QWidget *sheetGrabHandle(QWidget *parent);
+QVBoxLayout *addSheetColumn(QVBoxLayout *sheet, QWidget *parent, QWidget **area = nullptr);
