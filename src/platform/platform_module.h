@@ -20,6 +20,9 @@ extern "C" {
 bool quorvane_watch_reachability(QObject *receiver, void (*changed)(QObject *receiver, bool connected));
 SecureStore *quorvane_keyring_store(const QString *serviceName, long long jobTimeoutMs);
 PositionSource *quorvane_position_reader();
+// Metres between two coordinates; a negative answer when either is no valid coordinate.
+double quorvane_geo_distance(double fromLatitude, double fromLongitude, double toLatitude,
+                             double toLongitude);
 }
 
 // The function `entry` of the platform module `name` (<name>.so beside the platform library).

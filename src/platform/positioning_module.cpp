@@ -4,8 +4,12 @@
 #include <platform/position_source.h>
 
 #include <QCoroSignal>
+#include <QGeoCoordinate>
 #include <QGeoPositionInfoSource>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -64,11 +68,33 @@ public:
     QCoro::Task<PositionPermission> checkPermission() override { co_return PositionPermission::granted; }
     QCoro::Task<PositionPermission> requestPermission() override { co_return PositionPermission::granted; }
     QCoro::Task<PositionReading> currentPosition(PositionRequest request) override;
+    QCoro::Task<std::optional<Position>> lastKnownPosition() override;
+
+private:
+    QCoro::Task<PositionReading> read(PositionRequest request);
+    std::optional<Position> lastRead_;
 };
 
 } // namespace
 
+QCoro::Task<std::optional<Position>> QtPositionReader::lastKnownPosition() {
+    std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    if (source) {
+        const QGeoCoordinate at = source->lastKnownPosition().coordinate();
+        if (at.isValid())
+            co_return Position{at.latitude(), at.longitude()};
+    }
+    co_return lastRead_;
+}
+
 QCoro::Task<PositionReading> QtPositionReader::currentPosition(PositionRequest request) {
+    PositionReading reading = co_await read(request);
+    if (reading.position)
+        lastRead_ = reading.position;
+    co_return reading;
+}
+
+QCoro::Task<PositionReading> QtPositionReader::read(PositionRequest request) {
     std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
     // A source that can position by no method has nothing behind it (a location plug-in whose
     // service is not running): waiting on it would only end at the time limit.
@@ -86,6 +112,15 @@ QCoro::Task<PositionReading> QtPositionReader::currentPosition(PositionRequest r
         co_return PositionReading{std::nullopt, PositionReading::Failure::unavailable};
     co_await qCoro(&waiter, &PositionWaiter::done);
     co_return waiter.result;
+}
+
+extern "C" __attribute__((visibility("default"))) double
+quorvane_geo_distance(double fromLatitude, double fromLongitude, double toLatitude, double toLongitude) {
+    const QGeoCoordinate from(fromLatitude, fromLongitude);
+    const QGeoCoordinate to(toLatitude, toLongitude);
+    if (!from.isValid() || !to.isValid())
+        return -1;
+    return from.distanceTo(to);
 }
 
 extern "C" __attribute__((visibility("default"))) PositionSource *quorvane_position_reader() {

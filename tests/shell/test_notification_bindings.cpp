@@ -11,12 +11,12 @@
 #include "data/settings/theme_provider.h"
 #include "home_support.h"
 #include "pages/home/home_screen.h"
+#include "pages/marketplace/product_detail_screen.h"
 #include "shell/access_gates.h"
 #include "shell/my_app.h"
 #include "shell/notification_bindings.h"
 #include "shell/notification_landing.h"
 #include "test_main.h"
-#include "ui/navigation/placeholder_page.h"
 
 #include <platform/connectivity.h>
 
@@ -202,9 +202,11 @@ private slots:
         const NotificationRouter::IsCurrent isCurrent = [&current] { return current; };
         const NotificationTarget item15{NotificationDestination::marketItem, 15};
         QVERIFY(testing::run(openNotificationTarget(item15, isCurrent)).value);
-        auto *page = qobject_cast<PlaceholderPage *>(fx.navigator->topPage());
+        // The item page with the public answer.
+        auto *page = qobject_cast<ProductDetailScreen *>(fx.navigator->topPage());
         QVERIFY(page);
-        QCOMPARE(page->title(), QStringLiteral("Khamiis cad"));
+        QCOMPARE(page->item().id, MarketId::number(15));
+        QCOMPARE(page->item().name, std::optional<QString>(QStringLiteral("Khamiis cad")));
         const fake::Request read = fx.service.requestsTo(QStringLiteral("/market/items/15")).first();
         QVERIFY(!read.hasHeader("Authorization"));
 

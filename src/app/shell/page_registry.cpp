@@ -7,6 +7,7 @@
 #include "pages/finance/expense_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/inventory/inventory_pages.h"
+#include "pages/marketplace/marketplace_pages.h"
 #include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
 #include "pages/production/production_pages.h"
@@ -36,4 +37,5 @@ void registerPages() {
     registerReportPages();
     registerSmsPages();
     registerStaffPages();
+    registerMarketplacePages();
 }

@@ -8,6 +8,7 @@
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/customer_dashboard.h"
 #include "pages/marketplace/customer_main_screen.h"
+#include "pages/marketplace/product_detail_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
 #include "ui/kit/form_section.h"
@@ -543,7 +544,6 @@ private slots:
     void pagesNotYetBuiltOpenAsPlaceholders_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("title");
-        QTest::newRow("cart") << "customerCartButton" << "Dambiishaada";
         QTest::newRow("favourites") << "customerFavoritesButton" << "Kuwa la jeclaaday";
         QTest::newRow("profile") << "customerProfileButton" << "Profile";
         QTest::newRow("top tailors") << "customerTailorsAll" << "Top Tailors (VIP)";
@@ -578,8 +578,9 @@ private slots:
         MarketItemGrid *grid = m.home()->grid();
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cardRect(0).topLeft() + QPoint(30, 30));
         QTRY_COMPARE(m.fx.navigator->routeCount(), 2);
-        QCOMPARE(m.fx.navigator->topPage()->property("catalogueKey").toString(),
-                 QStringLiteral("ProductDetailScreen"));
+        auto *page = qobject_cast<ProductDetailScreen *>(m.fx.navigator->topPage());
+        QVERIFY(page);
+        QCOMPARE(page->item().id, m.home()->itemModel()->at(0).id);
     }
 
     void theCategorySheetListsTheCategoriesAndOpensOne() {

@@ -90,6 +90,7 @@ const TextEntry unplacedEntries[] = {
     {u"Dalabyada (Orders):", u"Orders:"},
     {u"Dalabyada La Joojiyay", u"Cancelled orders"},
     {u"Dalbo Sender ID", u"Request sender ID"},
+    {u"Dalbo via WhatsApp", u"Order via WhatsApp"},
     {u"Dambiishaada", u"Your cart"},
     {u"Dambiishaadu way madhan tahay", u"Your cart is empty"},
     {u"Dawaarle (Tailor)", u"Tailor"},

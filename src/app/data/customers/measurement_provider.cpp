@@ -384,3 +384,25 @@ bool MeasurementProvider::clearAccountData() {
     measurementSets_ = Json::array();
     return held;
 }
+
+QCoro::Task<std::optional<QList<SharedMeasurement>>> MeasurementProvider::readSharedMeasurements() {
+    const std::optional<QString> session = sessionToken();
+    if (!session)
+        co_return std::nullopt;
+    QString token = *session;
+    const QPointer<MeasurementProvider> self(this);
+    const quint64 epoch = accountEpoch();
+    std::optional<QList<SharedMeasurement>> values;
+    try {
+        MeasurementService service;
+        const Json reply = co_await service.getMyMeasurements(std::move(token));
+        values = sharedMeasurements(reply);
+    } catch (const std::exception &e) {
+        qDebug("Shared measurements read failed: %s", e.what());
+    } catch (...) {
+        qDebug("Shared measurements read failed.");
+    }
+    if (!self || accountEpoch() != epoch)
+        co_return std::nullopt;
+    co_return values;
+}

@@ -3,7 +3,9 @@
 #include "core/json.h"
 #include "data/account/account_scoped.h"
 #include "data/customers/measurement_service.h"
+#include "data/marketplace/tailor_enquiry.h"
 
+#include <QList>
 #include <QString>
 
 #include <QCoroTask>
@@ -88,6 +90,10 @@ public:
 
     // The signed-in customer's own measurements into the customer slot, for the marketplace pages.
     QCoro::Task<> fetchMyMeasurements();
+    // The signed-in customer's own measurements as a message attaches them, read with a service of its
+    // own: nothing here changes and nothing is notified. None without a session, after a change of
+    // account, on any failure and when the reply holds no non-empty "measurements" list.
+    QCoro::Task<std::optional<QList<SharedMeasurement>>> readSharedMeasurements();
 
     // The entries of an own-measurements reply: "data" when "status" is "success" (an empty list when
     // "data" is absent or null; ReplyShapeError when it is no list); for a reply without "status",

@@ -4,6 +4,7 @@
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
+#include "pages/marketplace/cart_bottom_sheet.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -972,9 +973,7 @@ void CustomerDashboard::openPage(QWidget *page) {
     navigator->push(page);
 }
 
-void CustomerDashboard::openCart() {
-    openPage(PageCatalogue::make(pages::CartSheet{}, QStringLiteral("Dambiishaada")));
-}
+void CustomerDashboard::openCart() { scope_.launch(CartBottomSheet::show(this)); }
 
 void CustomerDashboard::showCategories() {
     Navigator *navigator = Navigator::of(this);

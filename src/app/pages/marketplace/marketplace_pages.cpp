@@ -1,0 +1,12 @@
+#include "pages/marketplace/marketplace_pages.h"
+
+#include "pages/marketplace/cart_bottom_sheet.h"
+#include "pages/marketplace/product_detail_screen.h"
+#include "ui/navigation/page_catalogue.h"
+#include "ui/navigation/page_keys.h"
+
+void registerMarketplacePages() {
+    PageCatalogue::add<pages::ProductDetail>(
+        [](const pages::ProductDetail &key) { return new ProductDetailScreen(key.item); });
+    PageCatalogue::add<pages::CartSheet>([](const pages::CartSheet &) { return new CartBottomSheet; });
+}

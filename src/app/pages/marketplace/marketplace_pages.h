@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the marketplace pages in the page catalogue.
+void registerMarketplacePages();
