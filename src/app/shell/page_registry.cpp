@@ -7,6 +7,7 @@
 #include "pages/finance/expense_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/inventory/inventory_pages.h"
+#include "pages/marketplace/customer_history_pages.h"
 #include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
 #include "pages/production/production_pages.h"
@@ -34,4 +35,5 @@ void registerPages() {
     registerExpensePages();
     registerReportPages();
     registerSmsPages();
+    registerCustomerHistoryPages();
 }
