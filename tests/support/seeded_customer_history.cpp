@@ -33,14 +33,8 @@ std::string centsText(qint64 cents) {
     return QString::number(static_cast<double>(cents) / 100.0, 'f', 2).toStdString();
 }
 
-qint64 centsOf(const Json &value) {
-    double amount = 0;
-    if (value.is_number())
-        amount = value.get<double>();
-    else if (value.is_string())
-        amount = QString::fromStdString(value.get<std::string>()).toDouble();
-    return std::llround(amount * 100);
-}
+// An amount as the books keep it, in cents; 0 for what is no amount.
+qint64 centsOf(const Json &value) { return lineCents(Json(1), value).value_or(0); }
 
 std::string dayText(QDate day) { return day.toString(Qt::ISODate).toStdString(); }
 

@@ -213,6 +213,10 @@ private slots:
         QTRY_COMPARE(payments->shell()->appBar()->params().title, QStringLiteral("Payment history"));
         QCOMPARE(payments->activityHeading()->text(),
                  appTextForLanguage(QStringLiteral("en"), QStringLiteral("Dhaqdhaqaaqii U Dambeeyay")));
+        // A payment without method is cash, said in the language.
+        const ReportRecord cash =
+            customerPaymentRecord(payments, CustomerPayment::fromJson(Json{{"amount", 1}}));
+        QCOMPARE(fieldsOf(cash).constLast(), QStringLiteral("Payment method: Cash"));
         p.planFaults(QStringLiteral("payments"), {QStringLiteral("shape")});
         QTest::mouseClick(payments->shell()->footerButton(), Qt::LeftButton);
         QTRY_VERIFY(payments->history().list().error());

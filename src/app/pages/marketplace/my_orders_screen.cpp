@@ -22,7 +22,6 @@ const QString ordersIntroText =
 
 MyOrdersScreen::MyOrdersScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MyOrdersScreen"));
-    auth_ = watch<AuthProvider>(this, [this] { bindSession(); });
     model_ = new RecordListModel<CustomerOrder>(
         [this](const CustomerOrder &order) { return customerOrderRecord(this, order).card(); },
         [](const CustomerOrder &order) { return order.serial; }, this);
@@ -48,17 +47,7 @@ MyOrdersScreen::MyOrdersScreen(QWidget *parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
 
-    connect(&history_, &AccountScopedHolder::changed, this, &MyOrdersScreen::redraw);
-    ListPageShell::Loads loads;
-    loads.reload = [this](QString) {
-        bindSession();
-        return history_.reload();
-    };
-    loads.loadMore = [this] {
-        bindSession();
-        return history_.loadMore();
-    };
-    shell_->bind(std::move(loads));
+    bindHistoryList(this, shell_, &history_, [this] { redraw(); });
     kit::bindTheme(this, [this] {
         kit::styleLabel(intro_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         intro_->setText(appText(this, ordersIntroText));
@@ -68,12 +57,5 @@ MyOrdersScreen::MyOrdersScreen(QWidget *parent) : QWidget(parent) {
 }
 
 MyOrdersScreen::~MyOrdersScreen() { history_.dispose(); }
-
-// The list reads the session of the frame the page is in.
-void MyOrdersScreen::bindSession() {
-    AuthProvider *auth = auth_.get();
-    if (auth != history_.session())
-        history_.bindSession(auth);
-}
 
 void MyOrdersScreen::redraw() { showPagedList(shell_, model_, history_.list()); }

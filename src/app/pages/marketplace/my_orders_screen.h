@@ -1,12 +1,10 @@
 #pragma once
 
 #include "data/marketplace/customer_history.h"
-#include "ui/binding/watch.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QWidget>
 
-class AuthProvider;
 class ListPageShell;
 class QLabel;
 class ReportSection;
@@ -31,11 +29,9 @@ public:
     ReportSection *section() const { return section_; }
 
 private:
-    void bindSession();
     void redraw();
 
     CustomerOrderHistory history_;
-    Watched<AuthProvider> auth_;
     RecordListModel<CustomerOrder> *model_;
     ListPageShell *shell_;
     ReportSection *section_;

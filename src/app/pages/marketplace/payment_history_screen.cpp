@@ -40,7 +40,6 @@ int PaymentHistoryScreen::balanceRowHeight(double textScale) {
 
 PaymentHistoryScreen::PaymentHistoryScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PaymentHistoryScreen"));
-    auth_ = watch<AuthProvider>(this, [this] { bindSession(); });
     model_ = new RecordListModel<CustomerPayment>(
         [this](const CustomerPayment &payment) { return customerPaymentRecord(this, payment).card(); },
         [](const CustomerPayment &payment) { return payment.serial; }, this);
@@ -89,29 +88,13 @@ PaymentHistoryScreen::PaymentHistoryScreen(QWidget *parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
 
-    connect(&history_, &AccountScopedHolder::changed, this, &PaymentHistoryScreen::redraw);
-    ListPageShell::Loads loads;
-    loads.reload = [this](QString) {
-        bindSession();
-        return history_.reload();
-    };
-    loads.loadMore = [this] {
-        bindSession();
-        return history_.loadMore();
-    };
-    shell_->bind(std::move(loads));
+    bindHistoryList(this, shell_, &history_, [this] { redraw(); });
     kit::bindTheme(this, [this] { retranslate(); });
     redraw();
 }
 
 // Closing the page cancels the request that runs.
 PaymentHistoryScreen::~PaymentHistoryScreen() { history_.dispose(); }
-
-void PaymentHistoryScreen::bindSession() {
-    AuthProvider *auth = auth_.get();
-    if (auth != history_.session())
-        history_.bindSession(auth);
-}
 
 void PaymentHistoryScreen::redraw() {
     showPagedList(shell_, model_, history_.list());

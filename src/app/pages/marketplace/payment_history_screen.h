@@ -1,13 +1,11 @@
 #pragma once
 
 #include "data/marketplace/customer_history.h"
-#include "ui/binding/watch.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
 #include <QWidget>
 
-class AuthProvider;
 class ListPageShell;
 class QLabel;
 class QScrollArea;
@@ -41,14 +39,12 @@ public:
     QLabel *activityHeading() const { return activityHeading_; }
 
 private:
-    void bindSession();
     void redraw();
     void rebuildBalances();
     void retranslate();
     QWidget *balanceCard(const ShopBalance &balance);
 
     CustomerPaymentHistory history_;
-    Watched<AuthProvider> auth_;
     RecordListModel<CustomerPayment> *model_;
     ListPageShell *shell_;
     QLabel *balancesHeading_;
