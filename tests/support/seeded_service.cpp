@@ -30,6 +30,7 @@ SeededService::SeededService(FakeService &service) : service_(service) {
         addStatementRoutes,
         addMarketplaceRoutes,
         addSmsRoutes,
+        addCustomerHistoryRoutes,
     };
     for (const auto addRoutes : routeFiles)
         addRoutes(routes_, state_);

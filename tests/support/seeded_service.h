@@ -56,6 +56,7 @@ void addFabricSaleRoutes(RouteTable &routes, DemoState &state); // seeded_fabric
 void addStatementRoutes(RouteTable &routes, DemoState &state); // seeded_statements.cpp
 void addMarketplaceRoutes(RouteTable &routes, DemoState &state); // seeded_marketplace.cpp
 void addSmsRoutes(RouteTable &routes, DemoState &state); // seeded_sms.cpp
+void addCustomerHistoryRoutes(RouteTable &routes, DemoState &state); // seeded_customer_history.cpp
 
 class SeededService {
 public:

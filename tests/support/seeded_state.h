@@ -131,6 +131,14 @@ struct DemoState {
     QHash<qint64, Json> marketReviews;
     qint64 lastMarketItemId = 0;
 
+    // The marketplace customer's own orders and payments (seeded_customer_history.cpp): the demo
+    // workshop's customer record of each marketplace account (its orders there are the workshop's
+    // own), the orders of the other shops with their payments ("total_cents", "amount_cents"), and the
+    // planned faults of the next answers by "orders" or "payments".
+    QHash<qint64, qint64> marketCustomerRecords;
+    Json marketOrders = Json::array();
+    QHash<QString, QStringList> customerHistoryFaults;
+
     // SMS (seeded_sms.cpp): the sender names, the bundles on sale and the purchases (newest first) as
     // the service sends them, the parts of each sender-name request ("sender_name", "file_name",
     // "size") and the body of each bulk send and reminder run.

@@ -8,6 +8,7 @@
 #include "pages/home/home_pages.h"
 #include "pages/inventory/inventory_pages.h"
 #include "pages/marketplace/marketplace_pages.h"
+#include "pages/marketplace/customer_history_pages.h"
 #include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
 #include "pages/production/production_pages.h"
@@ -38,4 +39,5 @@ void registerPages() {
     registerSmsPages();
     registerStaffPages();
     registerMarketplacePages();
+    registerCustomerHistoryPages();
 }

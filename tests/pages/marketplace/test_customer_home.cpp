@@ -9,6 +9,7 @@
 #include "pages/marketplace/customer_dashboard.h"
 #include "pages/marketplace/customer_main_screen.h"
 #include "pages/marketplace/product_detail_screen.h"
+#include "pages/marketplace/payment_history_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
 #include "ui/kit/form_section.h"
@@ -111,7 +112,7 @@ private slots:
         QVERIFY(m.shell->page(3));
         QVERIFY(!m.shell->page(1));
         QVERIFY(!m.shell->page(2));
-        QCOMPARE(m.shell->page(3)->property("catalogueKey").toString(), QStringLiteral("PaymentHistoryScreen"));
+        QVERIFY(qobject_cast<PaymentHistoryScreen *>(m.shell->page(3)));
         // The orders tab, left and found again as it was.
         QTest::mouseClick(m.shell->tabButton(1), Qt::LeftButton);
         QWidget *orders = m.shell->page(1);

@@ -414,6 +414,7 @@ const TextEntry unplacedEntries[] = {
     {u"Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!",
      u"Payment successful. Your SMS package has been added!"},
     {u"Lacag bixinta way fashilantay.", u"Payment failed."},
+    {u"Lacag caddaan ah", u"Cash"},
     {u"Lacag la furtay (Withdrawals)", u"Withdrawals"},
     {u"Lacag la soo shubay (Deposits)", u"Deposits"},
     {u"Lacagaha Dhiman", u"Outstanding payments"},

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStringList>
 #include <QTimer>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -506,7 +507,9 @@ void ListPageShell::retranslate() {
     kit::styleLabel(footerError_, c.error, kit::font(TextStyle::bodyMedium));
     const QString emptyText =
         widgetRows_.emptyText.isEmpty() ? appText(this, params_.emptyText) : widgetRows_.emptyText;
-    empty_->setParams({emptyText, QString(), params_.emptyIcon, QString(), nullptr});
+    const QString emptyMessage =
+        params_.emptyMessage.isEmpty() ? QString() : appText(this, params_.emptyMessage);
+    empty_->setParams({emptyText, emptyMessage, params_.emptyIcon, QString(), nullptr});
     if (add_)
         add_->setContent(appText(this, params_.addLabel), params_.addIcon);
     progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
@@ -555,8 +558,13 @@ void ListPageShell::applyState() {
         // No retry offered where the page has none.
         const QString retryText = params_.onRetry ? appText(this, params_.retryLabel) : QString();
         const QString title = titled ? appText(this, params_.errorTitle) : error;
+        QStringList message;
+        if (titled)
+            message << error;
+        if (!state_.errorDetail.isEmpty())
+            message << state_.errorDetail;
         errorState_->setParams(
-            {title, titled ? error : QString(), kitIcon(KitIcon::cloudOff), retryText,
+            {title, message.join(u'\n'), kitIcon(KitIcon::cloudOff), retryText,
              params_.onRetry ? std::function<void()>([this] { retry(); }) : nullptr});
         errorState_->setAccessibleName(error);
     }

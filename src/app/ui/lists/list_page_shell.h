@@ -113,6 +113,8 @@ public:
         QString title{};
         QString searchHint{};
         QString emptyText{};
+        // Under the empty state's title (a source text); empty: none.
+        QString emptyMessage{};
         QIcon emptyIcon{};
         QString addLabel{}; // empty: no floating button
         QIcon addIcon{};
@@ -188,6 +190,9 @@ public:
         bool confirmed = true;    // the first page of the current search has arrived
         bool hasMore = false;     // a further page exists
         QString error{};          // empty: none
+        // A line under the error where the error takes the list's place (the failed request's
+        // status), shown as given; empty: none.
+        QString errorDetail{};
     };
 
     // What a bound list loads (bind(); see bindList in list_binding.h for a holder's PagedList).
