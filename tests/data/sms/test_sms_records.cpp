@@ -2,6 +2,7 @@
 // whole or not at all.
 #include "core/json.h"
 #include "data/sms/sms_records.h"
+#include "fake_service.h"
 #include "test_main.h"
 
 #include <QTest>

@@ -47,6 +47,9 @@ struct FormSaveSteps {
     std::function<void()> saved{};
     ExceptionPrefix prefix = ExceptionPrefix::first; // how a thrown failure's text is shown
     bool failureToast = false; // the failure shows as an error toast, not as the form's line
+    // A source text holding the failure as {v0} ("Cilad ayaa dhacday: {v0}"), both translated; empty:
+    // the failure alone.
+    QString failureFrame{};
 };
 
 // The one form engine. Drives the fields of a form host (a FormPage, or an in-window dialog
