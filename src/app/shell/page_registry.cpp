@@ -3,15 +3,17 @@
 #include "pages/account/account_pages.h"
 #include "pages/customers/customers_pages.h"
 #include "pages/finance/commission_pages.h"
-#include "pages/finance/finance_pages.h"
 #include "pages/finance/expense_pages.h"
+#include "pages/finance/finance_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/inventory/inventory_pages.h"
+#include "pages/marketplace/customer_profile_pages.h"
 #include "pages/orders/order_intake_pages.h"
 #include "pages/orders/orders_pages.h"
 #include "pages/production/production_pages.h"
 #include "pages/receipts/receipts_pages.h"
 #include "pages/reports/reports_pages.h"
+#include "pages/settings/settings_pages.h"
 #include "pages/sms/sms_pages.h"
 
 // Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
@@ -33,5 +35,7 @@ void registerPages() {
     registerFinancePages();
     registerExpensePages();
     registerReportPages();
+    registerSettingsPages();
     registerSmsPages();
+    registerCustomerProfilePages();
 }
