@@ -45,6 +45,11 @@ public:
         Failed, // nothing took the text
     };
     virtual Outcome shareText(const QString &text) = 0;
+    // A text with a subject line, for the sheets that carry one (mail); the clipboard keeps the text.
+    virtual Outcome shareText(const QString &text, const QString &subject) {
+        Q_UNUSED(subject);
+        return shareText(text);
+    }
 
     // Shares `files` with `text`; `origin` is the screen rectangle (global coordinates) the share was
     // started from. One share of files runs at a time: a call while one runs answers `busy` at once.
@@ -55,6 +60,7 @@ public:
 // text) and offered in a "Save as" dialog under their suggested name.
 class ClipboardShareSheet : public ShareSheet {
 public:
+    using ShareSheet::shareText;
     Outcome shareText(const QString &text) override;
     QCoro::Task<FilesShared> shareFiles(QList<ShareFile> files, QString text, QRect origin) override;
 
@@ -75,6 +81,12 @@ public:
 
     Outcome shareText(const QString &text) override {
         shared.append(text);
+        subjects.append(QString());
+        return outcome;
+    }
+    Outcome shareText(const QString &text, const QString &subject) override {
+        shared.append(text);
+        subjects.append(subject);
         return outcome;
     }
     QCoro::Task<FilesShared> shareFiles(QList<ShareFile> files, QString text, QRect origin) override {
@@ -85,6 +97,7 @@ public:
     }
 
     QStringList shared;
+    QStringList subjects; // beside `shared`: the subject given, empty without one
     Outcome outcome = Outcome::Copied;
     QList<FileShare> sharedFiles;
     FilesShared filesOutcome{.busy = false, .copied = true, .savedTo = {}};

@@ -386,6 +386,33 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
         s->sessions.remove(caller.token);
         return Response::json(200, Json{{"message", "Logged out"}});
     });
+    // The marketplace customer's own name; workshop accounts change theirs elsewhere.
+    routes.add("PUT", "/customer/profile",
+               [s](const Request &request, const Captures &, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "global_customer")
+                       return forbidden();
+                   const QString name = textOf(request.json(), "full_name").trimmed();
+                   if (name.isEmpty())
+                       return Response::json(
+                           422, Json{{"message", "The full name field is required."},
+                                     {"errors", {{"full_name", {"The full name field is required."}}}}});
+                   Json &user = s->users[caller.phone];
+                   user["full_name"] = name.toStdString();
+                   return Response::json(200, Json{{"message", "Profile updated"}, {"user", user}});
+               });
+    // Feedback needs no session; every field is a required text.
+    routes.addPublic("POST", "/feedback", [s](const Request &request, const Captures &) {
+        const Json body = request.json();
+        Json errors = Json::object();
+        for (const char *key : {"sender_name", "sender_phone", "user_type", "feedback_type", "message"})
+            if (!body.is_object() || !body.value(key, Json()).is_string() ||
+                textOf(body, key).trimmed().isEmpty())
+                errors[key] = Json::array({std::string("The ") + key + " field is required."});
+        if (!errors.empty())
+            return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+        s->feedback.push_back(body);
+        return Response::json(201, Json{{"status", "success"}, {"message", "Feedback received"}});
+    });
     routes.add("GET", "/profile", [](const Request &, const Captures &, const Caller &caller) {
         return Response::json(200, caller.user);
     });

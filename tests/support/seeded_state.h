@@ -27,6 +27,7 @@ struct DemoState {
     int signUpSuspensionSeconds = 8;       // after the sign-up of SeededService::suspendedSignUpPhone()
     Json branches = Json::array();
     int issuedTokens = 0;
+    Json feedback = Json::array(); // the feedback bodies received, in order
 
     // Notification devices (seeded_notifications.cpp): the last registration of each device, by id.
     QHash<QString, Json> notificationDevices;

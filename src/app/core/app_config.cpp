@@ -33,6 +33,7 @@ QString AppConfig::makerDomain() { return QStringLiteral(QUORVANE_CFG_MAKER_DOMA
 QString AppConfig::whatsAppChatHost() { return QStringLiteral(QUORVANE_CFG_WHATSAPP_CHAT_HOST); }
 QString AppConfig::mapSearchHost() { return QStringLiteral(QUORVANE_CFG_MAP_SEARCH_HOST); }
 QString AppConfig::sharePage() { return QStringLiteral(QUORVANE_CFG_SHARE_PAGE); }
+QString AppConfig::shortLinkSite() { return QStringLiteral(QUORVANE_CFG_SHORT_LINK_SITE); }
 QString AppConfig::defaultDesignTitle() { return QStringLiteral(QUORVANE_CFG_DEFAULT_DESIGN_TITLE); }
 QString AppConfig::version() { return QStringLiteral(QUORVANE_CFG_VERSION); }
 QStringList AppConfig::tutorialLinks() {

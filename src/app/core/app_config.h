@@ -22,6 +22,8 @@ public:
     static QString whatsAppChatHost();
     static QString mapSearchHost();
     static QString sharePage();
+    // The product's short-link site (no trailing slash); its "/apps" page leads to the downloads.
+    static QString shortLinkSite();
     static QString defaultDesignTitle();
     static QString version();
     // The tutorial videos' links, in the tutorials' order, and the address of a video's still picture

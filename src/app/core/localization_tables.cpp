@@ -39,11 +39,18 @@ QString yardsLine() {
 
 QString poweredByKey() { return QStringLiteral("Powered by. ") + AppConfig::makerDomain() + u'.'; }
 
-QString invitationKey() {
+namespace {
+QString invitationSentence() {
     return QStringLiteral(
-               "Ku soo biir Quorvane, app-ka ugu fiican ee isku xira xarqaanlayaasha iyo macaamiisha. "
-               "Hada kala soo deg Play Store ama App Store: ") +
-           AppConfig::downloadUrl();
+        "Ku soo biir Quorvane, app-ka ugu fiican ee isku xira xarqaanlayaasha iyo macaamiisha. "
+        "Hada kala soo deg Play Store ama App Store: ");
+}
+} // namespace
+
+QString invitationKey() { return invitationSentence() + AppConfig::downloadUrl(); }
+
+QString customerInvitationKey() {
+    return invitationSentence() + AppConfig::shortLinkSite() + QStringLiteral("/apps");
 }
 
 namespace {
@@ -78,6 +85,10 @@ const QHash<QString, QString> &englishTable() {
         t.insert(poweredByKey(), QStringLiteral("Powered by Belvantor"));
         t.insert(invitationKey(), QStringLiteral("Join Quorvane and connect with tailors. Get the app: ") +
                                       AppConfig::downloadUrl());
+        t.insert(customerInvitationKey(),
+                 QStringLiteral("Join Quorvane, the best app connecting tailors and customers. Get it now on "
+                                "Play Store or App Store: ") +
+                     AppConfig::shortLinkSite() + QStringLiteral("/apps"));
         return t;
     }();
     return table;

@@ -31,3 +31,6 @@ QString yardsLine();                  // "{v0} Yards  " + bullet + "  {v1}"
 
 QString poweredByKey();  // "Powered by. " + the maker's domain + "."
 QString invitationKey(); // the invitation text followed by the download page's address
+// The same invitation as the customer's profile page shares it: followed by the short-link site's
+// "/apps" page.
+QString customerInvitationKey();

@@ -236,11 +236,18 @@ private slots:
         QTest::newRow("both shapes in one reply")
             << 200 << QByteArray(R"({"status":"success","data":[{"a":1}],"measurements":[{"x":1},{"y":2}]})")
             << 1 << false;
+        // The flat list of the tailor sheet holds single values, not shops.
         QTest::newRow("measurements without a status")
-            << 200 << QByteArray(R"({"measurements":[{"x":1},{"y":2},{"z":3}]})") << 3 << false;
+            << 200 << QByteArray(R"({"measurements":[{"x":1},{"y":2},{"z":3}]})") << 0 << false;
+        QTest::newRow("no status") << 200 << QByteArray(R"({"data":[{"a":1}]})") << 0 << false;
         QTest::newRow("null data") << 200 << QByteArray(R"({"status":"success","data":null})") << 0 << false;
-        QTest::newRow("another status") << 200 << QByteArray(R"({"status":"error","data":[{"a":1}]})") << 0
-                                        << false;
+        QTest::newRow("entries that are no map")
+            << 200 << QByteArray(R"({"status":"success","data":[1,{"a":1},"x"]})") << 1 << false;
+        // A refusal of the service is a failure, never "no measurements yet".
+        QTest::newRow("another status")
+            << 200 << QByteArray(R"({"status":"error","data":[{"a":1}]})") << 0 << true;
+        QTest::newRow("a status that is no text")
+            << 200 << QByteArray(R"({"status":true,"data":[{"a":1}]})") << 0 << true;
         QTest::newRow("data that is no list")
             << 200 << QByteArray(R"({"status":"success","data":{"a":1}})") << 0 << true;
         QTest::newRow("a refusal") << 500 << QByteArray(R"({"message":"x"})") << 0 << true;
@@ -256,30 +263,32 @@ private slots:
         QVERIFY(provider.isLoading());
         QVERIFY(testing::run(std::move(load)).value);
         QVERIFY(!provider.isLoading());
-        QCOMPARE(static_cast<int>(provider.customerMeasurements().size()), entries);
+        QCOMPARE(static_cast<int>(provider.ownMeasurements().size()), entries);
+        QVERIFY(provider.customerMeasurements().empty());
         QCOMPARE(provider.errorMessage(),
                  error ? std::optional<QString>("Cabbirrada lama soo rari karin. Dib u tijaabi.")
                        : std::nullopt);
     }
 
-    // Both kinds of customer-slot load share one generation: the later one decides. A failed load of a
-    // customer's values sets no error text but marks the slot failed until the next load.
+    // The own measurements and a customer's values are slots of their own: a load of one never
+    // lands in the other. A failed load of a customer's values sets no error text but marks the slot
+    // failed until the next load.
     void theCustomerSlotKeepsTheLatestLoad() {
         testing::SessionBound<MeasurementProvider> provider;
+        const Json values{
+            Json{{"id", 1}, {"customer_id", 201}, {"measurement_type_id", 11}, {"value", "40"}}};
         service().once("GET", "/customers/201/measurements",
-                       Response::json(200, Json::array({Json{{"id", 1},
-                                                             {"customer_id", 201},
-                                                             {"measurement_type_id", 11},
-                                                             {"value", "40"}}}))
-                           .withDelay(300));
-        service().once(
-            "GET", "/customer/measurements",
-            Response::json(200, Json{{"status", "success"}, {"data", Json::array({Json{{"a", 1}}})}}));
-        QCoro::Task<> values = provider.fetchCustomerMeasurements(201);
+                       Response::json(200, Json::array({values[0]})).withDelay(300));
+        service().once("GET", "/customer/measurements",
+                       Response::json(200, Json{{"status", "success"},
+                                                {"data", Json::array({Json{{"business_name", "Hodan"}}})}}));
+        QCoro::Task<> loading = provider.fetchCustomerMeasurements(201);
         QVERIFY(provider.isLoadingCustomerMeasurements());
         QVERIFY(testing::run(provider.fetchMyMeasurements()).value);
-        QVERIFY(testing::run(std::move(values)).value);
-        QCOMPARE(provider.customerMeasurements().dump(), Json::array({Json{{"a", 1}}}).dump());
+        QVERIFY(testing::run(std::move(loading)).value);
+        QCOMPARE(provider.customerMeasurements().dump(), Json::array({values[0]}).dump());
+        QCOMPARE(provider.ownMeasurements().size(), 1);
+        QCOMPARE(provider.ownMeasurements().first().businessName, std::optional<QString>("Hodan"));
 
         service().once("GET", "/customers/201/measurements", Response::json(500, Json{{"message", "x"}}));
         QVERIFY(testing::run(provider.fetchCustomerMeasurements(201)).value);
@@ -318,6 +327,83 @@ private slots:
         QVERIFY(provider.customerMeasurements().empty());
         QVERIFY(!provider.isLoadingCustomerMeasurements());
         QVERIFY(!provider.customerMeasurementsFailed());
+    }
+
+    // The shops read leniently: what is missing or of another kind stays unset, so that the pages show
+    // their fallbacks, and a set opens only with a text name and a list of values.
+    void ownMeasurementsReadLeniently() {
+        testing::SessionBound<MeasurementProvider> provider;
+        const Json shops = Json::array(
+            {Json{{"sets",
+                   Json::array({Json{{"set_name", "Shaati"},
+                                     {"measurements", Json::array({Json{{"name", "Qoorta"}, {"value", 15}},
+                                                                   Json{{"name", nullptr}}, "odd"})}},
+                                Json{{"set_name", 12}, {"measurements", Json::array()}},
+                                Json{{"set_name", "Surwaal"}, {"measurements", "none"}},
+                                Json{{"measurements", Json::array()}}, "not a set"})}},
+             Json{{"business_name", "Hodan"}, {"sets", "none"}}});
+        service().once("GET", "/customer/measurements",
+                       Response::json(200, Json{{"status", "success"}, {"data", shops}}));
+        QVERIFY(testing::run(provider.fetchMyMeasurements()).value);
+        const QList<OwnMeasurementShop> &read = provider.ownMeasurements();
+        QCOMPARE(read.size(), 2);
+        QVERIFY(!read[0].businessName);
+        QCOMPARE(read[0].sets.size(), 4);
+        const OwnMeasurementSet &shirt = read[0].sets[0];
+        QVERIFY(shirt.opens());
+        QCOMPARE(shirt.count(), 3);
+        QCOMPARE(shirt.measurements->at(0), (OwnMeasurement{QStringLiteral("Qoorta"), QStringLiteral("15")}));
+        QCOMPARE(shirt.measurements->at(1), OwnMeasurement{});
+        QCOMPARE(shirt.measurements->at(2), OwnMeasurement{});
+        struct Expected {
+            QString shown;
+            int count;
+            bool opens;
+        };
+        const QList<Expected> others = {{QStringLiteral("12"), 0, false},
+                                        {QStringLiteral("Surwaal"), 0, false},
+                                        {QStringLiteral("\u2014"), 0, false}};
+        for (int i = 0; i < others.size(); ++i) {
+            const OwnMeasurementSet &set = read[0].sets[i + 1];
+            QCOMPARE(set.shownName, others[i].shown);
+            QCOMPARE(set.count(), others[i].count);
+            QCOMPARE(set.opens(), others[i].opens);
+        }
+        QCOMPARE(read[1].businessName, std::optional<QString>("Hodan"));
+        QVERIFY(read[1].sets.isEmpty());
+    }
+
+    // Of two overlapping own loads only the newer lands; a change of account empties the slot and
+    // drops an answer still on its way.
+    void onlyTheNewestOwnLoadLands() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        testing::SessionBound<MeasurementProvider> provider;
+        provider.bindSession(&auth);
+        QVERIFY(
+            testing::run(auth.login(fake::SeededService::customerPhone(), fake::SeededService::demoPassword))
+                .value);
+        const auto reply = [](const char *shop) {
+            return Json{{"status", "success"}, {"data", Json::array({Json{{"business_name", shop}}})}};
+        };
+        service().once("GET", "/customer/measurements", Response::json(200, reply("older")).withDelay(300));
+        service().once("GET", "/customer/measurements", Response::json(200, reply("newer")));
+        QCoro::Task<> older = provider.fetchMyMeasurements();
+        QVERIFY(testing::run(provider.fetchMyMeasurements()).value);
+        QVERIFY(testing::run(std::move(older)).value);
+        QCOMPARE(provider.ownMeasurements().first().businessName, std::optional<QString>("newer"));
+        QVERIFY(!provider.isLoading());
+
+        // The demo's own answer, then a sign-out while another is on its way.
+        QVERIFY(testing::run(provider.fetchMyMeasurements()).value);
+        QCOMPARE(provider.ownMeasurements().first().sets.first().setName, std::optional<QString>("Shaati"));
+        service().once("GET", "/customer/measurements", Response::json(200, reply("late")).withDelay(300));
+        QCoro::Task<> late = provider.fetchMyMeasurements();
+        QVERIFY(testing::run(auth.logout()).value);
+        QVERIFY(provider.ownMeasurements().isEmpty());
+        QVERIFY(testing::run(std::move(late)).value);
+        QVERIFY(provider.ownMeasurements().isEmpty());
+        QVERIFY(!provider.isLoading());
     }
 
     // Whoever signs in next sees none of the previous account's measurements, nor an answer meant for

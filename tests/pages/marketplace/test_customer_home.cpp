@@ -10,6 +10,7 @@
 #include "pages/marketplace/customer_main_screen.h"
 #include "pages/marketplace/product_detail_screen.h"
 #include "pages/marketplace/payment_history_screen.h"
+#include "pages/marketplace/my_measurements_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
 #include "ui/kit/form_section.h"
@@ -143,9 +144,8 @@ private slots:
         QCOMPARE(m.shell->selectedIndex(), 2);
         QVERIFY(m.shell->tabButton(2)->isChecked());
         QVERIFY(!m.shell->tabButton(0)->isChecked());
-        auto *placeholder = qobject_cast<PlaceholderPage *>(m.shell->page(2));
-        QVERIFY(placeholder && placeholder->isVisible());
-        QCOMPARE(placeholder->title(), QStringLiteral("Cabbirrada (menu)"));
+        auto *measurements = qobject_cast<MyMeasurementsScreen *>(m.shell->page(2));
+        QVERIFY(measurements && measurements->isVisible());
     }
 
     void resizingAcrossNinehundredSwapsRailAndBarKeepingState() {
@@ -546,7 +546,6 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("title");
         QTest::newRow("favourites") << "customerFavoritesButton" << "Kuwa la jeclaaday";
-        QTest::newRow("profile") << "customerProfileButton" << "Profile";
         QTest::newRow("top tailors") << "customerTailorsAll" << "Top Tailors (VIP)";
         QTest::newRow("a category") << "customerCategoryChip" << "Khamiis";
         QTest::newRow("a tailor") << "customerTailorCard" << "";

@@ -77,3 +77,36 @@ CustomerMeasurement CustomerMeasurement::fromJson(const Json &map) {
         measurement.value = json::dumpText(value);
     return measurement;
 }
+
+OwnMeasurement OwnMeasurement::fromJson(const Json &map) {
+    return {.name = json::optText(json::field(map, "name")),
+            .value = json::optText(json::field(map, "value"))};
+}
+
+OwnMeasurementSet OwnMeasurementSet::fromJson(const Json &map) {
+    OwnMeasurementSet set;
+    const Json &name = json::field(map, "set_name");
+    if (name.is_string())
+        set.setName = json::toQString(name.get_ref<const std::string &>());
+    set.shownName = json::optText(name).value_or(QStringLiteral("\u2014"));
+    const Json &values = json::field(map, "measurements");
+    if (values.is_array()) {
+        QList<OwnMeasurement> list;
+        list.reserve(static_cast<qsizetype>(values.size()));
+        for (const Json &value : values)
+            list.append(OwnMeasurement::fromJson(value));
+        set.measurements = std::move(list);
+    }
+    return set;
+}
+
+OwnMeasurementShop OwnMeasurementShop::fromJson(const Json &map) {
+    OwnMeasurementShop shop;
+    shop.businessName = json::optText(json::field(map, "business_name"));
+    const Json &sets = json::field(map, "sets");
+    if (sets.is_array())
+        for (const Json &set : sets)
+            if (set.is_object())
+                shop.sets.append(OwnMeasurementSet::fromJson(set));
+    return shop;
+}

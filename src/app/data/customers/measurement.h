@@ -2,7 +2,10 @@
 
 #include "core/json_fwd.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 // The records of the measurement catalogue and of a customer's values, read from the service's maps
 // where a page shows them (the state holder keeps the maps as they came). A reading throws
@@ -47,4 +50,43 @@ struct CustomerMeasurement {
     static CustomerMeasurement fromJson(const Json &map);
 
     bool operator==(const CustomerMeasurement &other) const = default;
+};
+
+// The signed-in customer's own measurements, as the marketplace shows them: one entry per shop, one
+// set per kind of garment, the values as the workshop typed them. Reading never throws: what is
+// missing or of another kind stays unset and the pages show their fallbacks.
+
+// One value of a set: "name" and "value" as text (a number as written); unset when absent, null, a
+// list or a map.
+struct OwnMeasurement {
+    std::optional<QString> name;
+    std::optional<QString> value;
+
+    static OwnMeasurement fromJson(const Json &map);
+    bool operator==(const OwnMeasurement &other) const = default;
+};
+
+// One set of a shop: "set_name" when it is a text, "measurements" when it is a list.
+struct OwnMeasurementSet {
+    std::optional<QString> setName;
+    std::optional<QList<OwnMeasurement>> measurements;
+    QString shownName; // "set_name" as text (a number as written); "—" when it is none
+
+    // The number of values (0 without a list).
+    int count() const { return measurements ? static_cast<int>(measurements->size()) : 0; }
+    // The detail page needs both the name and the list.
+    bool opens() const { return setName.has_value() && measurements.has_value(); }
+
+    static OwnMeasurementSet fromJson(const Json &map);
+    bool operator==(const OwnMeasurementSet &other) const = default;
+};
+
+// One shop: "business_name" as text (unset when absent) and its sets (none when "sets" is no list;
+// an entry that is no map is passed over).
+struct OwnMeasurementShop {
+    std::optional<QString> businessName;
+    QList<OwnMeasurementSet> sets;
+
+    static OwnMeasurementShop fromJson(const Json &map);
+    bool operator==(const OwnMeasurementShop &other) const = default;
 };

@@ -323,19 +323,16 @@ void MeasurementProvider::clearErrors() {
 
 Json MeasurementProvider::ownMeasurementEntries(const Json &reply) {
     const Json &status = json::field(reply, "status");
-    if (status.is_string() && status.get_ref<const std::string &>() == "success") {
-        const Json &data = json::field(reply, "data");
-        if (data.is_null())
-            return Json::array();
-        if (!data.is_array())
-            throw ReplyShapeError("own measurements: \"data\" is not a list");
-        return data;
-    }
-    // The same reply as the tailor sheet reads it: a top-level "measurements" list, without a status.
-    const Json &measurements = json::field(reply, "measurements");
-    if (status.is_null() && measurements.is_array())
-        return measurements;
-    return Json::array();
+    if (status.is_null())
+        return Json::array();
+    if (!status.is_string() || status.get_ref<const std::string &>() != "success")
+        throw ReplyShapeError("own measurements: the service answered without success");
+    const Json &data = json::field(reply, "data");
+    if (data.is_null())
+        return Json::array();
+    if (!data.is_array())
+        throw ReplyShapeError("own measurements: \"data\" is not a list");
+    return data;
 }
 
 QCoro::Task<> MeasurementProvider::fetchMyMeasurements() {
@@ -344,26 +341,29 @@ QCoro::Task<> MeasurementProvider::fetchMyMeasurements() {
         co_return;
     QString token = *session;
     const QPointer<MeasurementProvider> self(this);
-    const int generation = ++customerGeneration_;
+    const int generation = ++ownGeneration_;
     isLoading_ = true;
     errorMessage_.reset();
     notifyListeners();
-    std::optional<Json> entries;
+    std::optional<QList<OwnMeasurementShop>> shops;
     try {
         const Json reply = co_await service_.getMyMeasurements(std::move(token));
-        entries = ownMeasurementEntries(reply);
+        QList<OwnMeasurementShop> read;
+        for (const Json &entry : ownMeasurementEntries(reply))
+            if (entry.is_object())
+                read.append(OwnMeasurementShop::fromJson(entry));
+        shops = std::move(read);
     } catch (const std::exception &e) {
         qDebug("Own measurements fetch failed: %s", e.what());
     } catch (...) {
         qDebug("Own measurements fetch failed.");
     }
-    if (!self || customerGeneration_ != generation)
+    if (!self || ownGeneration_ != generation)
         co_return;
-    customerMeasurementsFailed_ = false;
-    if (entries) {
-        customerMeasurements_ = std::move(*entries);
+    if (shops) {
+        ownMeasurements_ = std::move(*shops);
     } else {
-        customerMeasurements_ = Json::array();
+        ownMeasurements_.clear();
         errorMessage_ = ownMeasurementsFailedText;
     }
     isLoading_ = false;
@@ -374,10 +374,12 @@ bool MeasurementProvider::clearAccountData() {
     const bool held = !measurementSets_.empty() || !measurementTypes_.empty() ||
                       !customerMeasurements_.empty() || errorMessage_ || typesError_ || fieldErrors_ ||
                       isLoading_ || isLoadingTypes_ || isLoadingCustomerMeasurements_ ||
-                      customerMeasurementsFailed_;
+                      customerMeasurementsFailed_ || !ownMeasurements_.isEmpty();
     // Counting the generations up drops every load still on its way; the writes compare the epoch.
     clearTypes();
     clearCustomerMeasurements();
+    ++ownGeneration_;
+    ownMeasurements_.clear();
     isLoading_ = false;
     errorMessage_.reset();
     fieldErrors_.reset();

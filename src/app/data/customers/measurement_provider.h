@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "data/account/account_scoped.h"
+#include "data/customers/measurement.h"
 #include "data/customers/measurement_service.h"
 #include "data/marketplace/tailor_enquiry.h"
 
@@ -88,16 +89,20 @@ public:
     // Empties the field errors and the general error (the types error stays). Does not notify.
     void clearErrors();
 
-    // The signed-in customer's own measurements into the customer slot, for the marketplace pages.
+    // The signed-in customer's own measurements, by shop, for the marketplace pages: the general busy
+    // flag while it loads, ownMeasurementsFailedText as the error when it fails (an empty list then).
+    // A slot of its own with its own generation: only the newest load lands.
     QCoro::Task<> fetchMyMeasurements();
     // The signed-in customer's own measurements as a message attaches them, read with a service of its
     // own: nothing here changes and nothing is notified. None without a session, after a change of
     // account, on any failure and when the reply holds no non-empty "measurements" list.
     QCoro::Task<std::optional<QList<SharedMeasurement>>> readSharedMeasurements();
+    const QList<OwnMeasurementShop> &ownMeasurements() const { return ownMeasurements_; }
 
-    // The entries of an own-measurements reply: "data" when "status" is "success" (an empty list when
-    // "data" is absent or null; ReplyShapeError when it is no list); for a reply without "status",
-    // its top-level "measurements" list when it has one; an empty list for any other reply.
+    // The shops of an own-measurements reply: "data" when "status" is "success" (an empty list when
+    // "data" is absent or null); an empty list for a reply without "status". ReplyShapeError for any
+    // other "status" (the service refused) and for a "data" that is no list. The flat "measurements"
+    // list the same reply carries for the tailor sheet holds single values, not shops: not read here.
     static Json ownMeasurementEntries(const Json &reply);
 
 protected:
@@ -129,4 +134,6 @@ private:
     bool isLoadingCustomerMeasurements_ = false;
     Json customerMeasurements_ = Json::array();
     bool customerMeasurementsFailed_ = false;
+    QList<OwnMeasurementShop> ownMeasurements_;
+    int ownGeneration_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "pages/home/home_icons.h"
 #include "ui/binding/watch.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/feedback/share_text.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
@@ -21,7 +22,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/session_exit.h"
-#include <platform/share_sheet.h>
 #include <platform/url_launcher.h>
 
 #include <QAbstractButton>
@@ -324,16 +324,6 @@ protected:
         QPainter(this).fillRect(QRect(0, 8, width(), 1), kit::colors(this).outlineVariant);
     }
 };
-
-QCoro::Task<> runSignOut(QPointer<AuthProvider> auth) {
-    try {
-        if (auth)
-            co_await auth->logout();
-    } catch (...) {
-        // The service's sign-out may fail; the local clean-up runs whatever happened.
-    }
-    co_await forceLogout();
-}
 
 } // namespace
 
@@ -753,17 +743,7 @@ void MainDrawer::shareInvitation() {
     if (!embedded_)
         emit closeRequested();
     // The invitation goes out as written, in Somali, in either language.
-    switch (shareSheet()->shareText(invitationKey())) {
-    case ShareSheet::Outcome::Shared:
-        return;
-    case ShareSheet::Outcome::Copied:
-        showGlobalSnackBar(
-            QStringLiteral("Casuumadda waa la koobiyeeyay. Ku dheji meesha aad rabto inaad ku wadaagto."));
-        return;
-    case ShareSheet::Outcome::Failed:
-        showGlobalSnackBar(QStringLiteral("Casuumadda lama wadaagi karin."), true);
-        return;
-    }
+    shareTextWithToast(invitationKey());
 }
 
 void MainDrawer::signOut() {
@@ -773,7 +753,7 @@ void MainDrawer::signOut() {
     QPointer<AuthProvider> auth = this->auth();
     if (!embedded_)
         emit closeRequested();
-    runSignOut(auth);
+    ::signOut(auth);
 }
 
 void MainDrawer::toggleDarkMode(bool dark) {

@@ -732,6 +732,9 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
     }
     if (unknown && !steps.unknownText.isEmpty())
         failure = steps.unknownText;
+    if (!steps.failureFrame.isEmpty() && !failure.isEmpty())
+        failure =
+            appText(hostWidget_, steps.failureFrame, {{QStringLiteral("v0"), appText(hostWidget_, failure)}});
     setFieldErrors(errors);
     showSaving();
     if (steps.showFailure && !failure.isEmpty())

@@ -52,6 +52,9 @@ struct FormSaveSteps {
     std::function<void(const QString &)> showFailure{};
     // The text of a thrown failure whose outcome is known; unset: its text with `prefix` applied.
     std::function<QString(std::exception_ptr)> thrownText{};
+    // A source text holding the failure as {v0} ("Cilad ayaa dhacday: {v0}"), both translated; empty:
+    // the failure alone.
+    QString failureFrame{};
 };
 
 // The one form engine. Drives the fields of a form host (a FormPage, or an in-window dialog

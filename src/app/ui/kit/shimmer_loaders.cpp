@@ -58,6 +58,9 @@ ShimmerPlaceholder::ShimmerPlaceholder(Kind kind, QWidget *parent) : QWidget(par
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+    } else if (kind == Kind::cards) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(sizeHint().height());
     } else {
         setFixedSize(sizeHint());
     }
@@ -78,6 +81,8 @@ int ShimmerPlaceholder::heightForWidth(int width) const {
         return tailorsHeight;
     case Kind::category:
         return categoryHeight;
+    case Kind::cards:
+        return cardCount * cardHeight + (cardCount - 1) * cardGap;
     }
     return 0;
 }
@@ -90,6 +95,8 @@ QSize ShimmerPlaceholder::sizeHint() const {
         return {tailorCount * (leadingSpace + tailorSize), tailorsHeight};
     case Kind::category:
         return {categoryCount * (leadingSpace + categoryWidth), categoryHeight};
+    case Kind::cards:
+        return {360, heightForWidth(360)};
     }
     return {};
 }
@@ -118,6 +125,10 @@ QList<QRectF> ShimmerPlaceholder::shapeRects() const {
             rects.append(
                 QRectF(leadingSpace + i * (leadingSpace + categoryWidth), 0, categoryWidth, categoryHeight));
         break;
+    case Kind::cards:
+        for (int i = 0; i < cardCount; ++i)
+            rects.append(QRectF(0, i * (cardHeight + cardGap), width(), cardHeight));
+        break;
     }
     return rects;
 }
@@ -134,6 +145,9 @@ QPainterPath ShimmerPlaceholder::shapes() const {
             break;
         case Kind::category:
             path.addRoundedRect(r, categoryRadius, categoryRadius);
+            break;
+        case Kind::cards:
+            path.addRoundedRect(r, 16, 16);
             break;
         }
     }
@@ -197,4 +211,10 @@ QWidget *ShimmerLoaders::categoryShimmer(QWidget *parent) {
         sidewaysRow(new ShimmerPlaceholder(ShimmerPlaceholder::Kind::category), categoryHeight, parent);
     row->setObjectName(QStringLiteral("categoryShimmer"));
     return row;
+}
+
+QWidget *ShimmerLoaders::cardsShimmer(QWidget *parent) {
+    auto *cards = new ShimmerPlaceholder(ShimmerPlaceholder::Kind::cards, parent);
+    cards->setObjectName(QStringLiteral("cardsShimmer"));
+    return cards;
 }

@@ -20,6 +20,8 @@ public:
     static QWidget *tailorsShimmer(QWidget *parent = nullptr);
     // A row 100 high of 5 blank tiles 80 wide with corners of 12, 16 before each, scrolling sideways.
     static QWidget *categoryShimmer(QWidget *parent = nullptr);
+    // 3 blank cards as wide as the widget, 200 high and 24 apart, corners of 16; 200 * 3 + 48 high.
+    static QWidget *cardsShimmer(QWidget *parent = nullptr);
 };
 
 // The animated surface of a placeholder: the shapes its layout gives for its size, and the sweep.
@@ -27,8 +29,11 @@ public:
 class ShimmerPlaceholder : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { grid, tailors, category };
+    enum class Kind { grid, tailors, category, cards };
     static constexpr int periodMs = 1500;
+    static constexpr int cardCount = 3;
+    static constexpr int cardHeight = 200;
+    static constexpr int cardGap = 24;
 
     explicit ShimmerPlaceholder(Kind kind, QWidget *parent = nullptr);
 

@@ -101,6 +101,11 @@ struct AccountRouter {
 struct Settings {
     static constexpr const char *route = "SettingsScreen";
 };
+// The feedback form of a workshop user (the settings hub's) or of a marketplace customer.
+struct Feedback {
+    static constexpr const char *route = "FeedbackScreen";
+    bool isCustomer = false;
+};
 
 // ---- staff
 struct StaffList {
@@ -352,6 +357,14 @@ struct MyOrders {
 };
 struct MyMeasurements {
     static constexpr const char *route = "MyMeasurementsScreen";
+};
+// One set of the customer's own measurements: the shop's name as its card shows it, the set's name
+// and its values in order.
+struct MeasurementDetail {
+    static constexpr const char *route = "MeasurementDetailScreen";
+    QString shopName;
+    QString setName;
+    QList<OwnMeasurement> measurements;
 };
 struct PaymentHistory {
     static constexpr const char *route = "PaymentHistoryScreen";

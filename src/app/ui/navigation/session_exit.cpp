@@ -1,5 +1,6 @@
 #include "ui/navigation/session_exit.h"
 
+#include "data/account/auth_provider.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
@@ -17,6 +18,16 @@ QCoro::Task<> forceLogout() {
         co_await sessionExit()();
     else
         qWarning("forceLogout: no session clean-up is set");
+}
+
+QCoro::Task<> signOut(QPointer<AuthProvider> auth) {
+    try {
+        if (auth)
+            co_await auth->logout();
+    } catch (...) {
+        // The service's sign-out may fail; the local clean-up runs whatever happened.
+    }
+    co_await forceLogout();
 }
 
 QWidget *makeAccountRouter() {
