@@ -12,6 +12,7 @@
 #include "ui/feedback/share_text.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/account_surface.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
