@@ -20,6 +20,7 @@
 #include "shell/wrapper.h"
 #include "test_main.h"
 #include "ui/inputs/phone_input.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/lists/market_item_grid.h"
 #include "ui/navigation/navigator.h"

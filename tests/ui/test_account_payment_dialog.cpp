@@ -10,6 +10,7 @@
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/navigator.h"
 

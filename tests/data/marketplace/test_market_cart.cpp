@@ -5,6 +5,7 @@
 #include "core/link_encoding.h"
 #include "data/marketplace/market_cart.h"
 #include "data/marketplace/market_links.h"
+#include "fake_service.h"
 #include "test_main.h"
 
 #include <QTest>

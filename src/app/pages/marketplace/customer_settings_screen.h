@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/watch.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <QCoroTask>
 
 class AuthProvider;
-class DialogFrame;
 class PageAppBar;
 class QLabel;
 class QPushButton;

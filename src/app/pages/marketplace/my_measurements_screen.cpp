@@ -5,6 +5,7 @@
 #include "data/customers/measurement_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/marketplace/customer_cards.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/first_show.h"

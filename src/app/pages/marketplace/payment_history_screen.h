@@ -4,11 +4,11 @@
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
+#include <QScrollArea>
 #include <QWidget>
 
 class ListPageShell;
 class QLabel;
-class QScrollArea;
 
 // What the signed-in customer has paid to the workshops of the marketplace: a list shell titled
 // "Taariikhda Lacagaha" with, above the list, one balance card per shop (paid so far, still owed;

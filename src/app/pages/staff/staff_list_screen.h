@@ -3,6 +3,7 @@
 #include "core/one_shot_clock.h"
 #include "data/finance/wallet_service.h"
 #include "ui/binding/watch.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class AccountPaymentDialog;
 struct AccountPayment;
 struct AccountPaymentEnd;
 class AuthProvider;
