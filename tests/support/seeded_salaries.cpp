@@ -210,8 +210,10 @@ Response allStaffPayouts(const DemoState &state, const Request &request, const J
         for (const Json &log : state.walletLogs.value(member["id"].get<qint64>(), Json::array())) {
             if (log.value("type", std::string()) != "payout")
                 continue;
-            const QString at = QString::fromStdString(log.value("created_at", std::string()));
-            const QDate day = QDate::fromString(at.left(10), Qt::ISODate);
+            const Json payoutDay = walletPayoutDay(log);
+            const QString at = payoutDay.is_string() ? QString::fromStdString(payoutDay.get<std::string>())
+                                                     : QString();
+            const QDate day = QDate::fromString(at, Qt::ISODate);
             if ((start.isValid() && day < start) || (end.isValid() && day > end))
                 continue;
             const qint64 cents =
@@ -222,9 +224,12 @@ Response allStaffPayouts(const DemoState &state, const Request &request, const J
                          staffName(*salaryMember(state, member["id"].get<qint64>())) +
                              (note.empty() ? "" : " - " + note)},
                         {"amount", salaryMoneyText(cents).toStdString()},
-                        {"expense_date", at.left(10).toStdString()}};
-            // Some payouts were booked before method and category were kept.
-            if (cents % 3 != 0) {
+                        {"expense_date", at.toStdString()}};
+            if (log.contains("category")) {
+                payout["payment_method"] = log.value("payment_method", Json());
+                payout["category"] = log["category"];
+            } else if (cents % 3 != 0) {
+                // Some payouts were booked before method and category were kept.
                 payout["payment_method"] = "Cash";
                 payout["category"] = "Mushaar";
             }

@@ -44,6 +44,9 @@ void addUserRoutes(RouteTable &routes, DemoState &state);    // seeded_users.cpp
 void addCancelledOrderRoutes(RouteTable &routes, DemoState &state); // seeded_cancelled_orders.cpp
 // GET "/wallet/balances" without "picker": the staff balances with their summary (seeded_wallets.cpp).
 Response walletBalances(const DemoState &state, const Request &request, const Json &user);
+// The day a wallet payout counts for: the payment day sent with it, else the day it was booked
+// (seeded_wallets.cpp). Every report that shows payouts reads it from here.
+Json walletPayoutDay(const Json &log);
 void addWorkflowRoutes(RouteTable &routes, DemoState &state); // seeded_workflow.cpp
 // The stock intake operation, checked whole and then applied (seeded_stock_intake.cpp).
 Response applyStockIntake(DemoState &state, const Json &body, const Json &user);

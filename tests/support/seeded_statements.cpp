@@ -141,7 +141,7 @@ void statementStaffMoney(DemoState &state, const StatementFilter &filter, Statem
             continue;
         for (const Json &log : it.value()) {
             if (log.value("type", std::string()) != "payout" ||
-                !filter.coversDay(log.value("created_at", Json())))
+                !filter.coversDay(walletPayoutDay(log)))
                 continue;
             const qint64 cents = statementCents(log.value("amount", Json()));
             const Json &account = log.value("account_id", Json());

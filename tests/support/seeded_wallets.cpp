@@ -10,6 +10,7 @@
 #include "seeded_service.h"
 #include "seeded_state.h"
 
+#include <QDate>
 #include <QDateTime>
 
 #include <cmath>
@@ -135,6 +136,16 @@ Response payout(DemoState &state, const Request &request, const Json &user) {
     state.walletCents[workerId] -= cents;
     Json log = walletLogRow(state, "payout", cents, note, QDateTime::currentDateTimeUtc());
     log["account_id"] = accountId;
+    // The payouts report shows what was sent: the category, the day chosen (today when none) and
+    // the kind of account paid from.
+    const Json &category = body.contains("category") ? body["category"] : Json();
+    if (category.is_string() && !category.get<std::string>().empty())
+        log["category"] = category;
+    const Json &paid = body.contains("payment_date") ? body["payment_date"] : Json();
+    if (paid.is_string() &&
+        QDate::fromString(QString::fromStdString(paid.get<std::string>()), Qt::ISODate).isValid())
+        log["payment_date"] = paid;
+    log["payment_method"] = (*account)["account_type"];
     state.walletLogs[workerId].push_back(log);
     return Response::json(200, Json{{"message", "Lacagta waa la bixiyay."},
                                     {"new_balance", state.walletCents.value(workerId) / 100.0}});
@@ -160,6 +171,14 @@ Json workerLog(const DemoState &state, const Json &worker, const Request &reques
 }
 
 } // namespace
+
+Json walletPayoutDay(const Json &log) {
+    const Json &paid = log.contains("payment_date") ? log["payment_date"] : Json();
+    if (paid.is_string())
+        return paid;
+    const Json &booked = log.contains("created_at") ? log["created_at"] : Json();
+    return booked.is_string() ? Json(booked.get<std::string>().substr(0, 10)) : Json();
+}
 
 Response walletBalances(const DemoState &state, const Request &request, const Json &user) {
     if (!walletReader(user))

@@ -6,9 +6,12 @@
 #include "data/finance/staff_member.h"
 #include "data/finance/wallet_provider.h"
 #include "data/finance/wallet_service.h"
+#include "data/reports/report_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "test_main.h"
+
+#include <algorithm>
 
 using fake::Json;
 using fake::Response;
@@ -271,6 +274,44 @@ private slots:
         QVERIFY(provider.staffBalances().isEmpty());
         QVERIFY(!provider.workerLog());
         QVERIFY(!provider.summary());
+    }
+
+    // A payout shows in the staff payouts report as it was sent: its category, the day chosen and the
+    // kind of account it was paid from, counted on that day and on no other.
+    void payoutShowsInThePayoutsReportAsSent() {
+        fake::SeededService demo(service());
+        AuthProvider auth;
+        QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
+                    .value);
+        testing::SessionBound<WalletProvider> wallets;
+        wallets.bindSession(&auth);
+        testing::run(wallets.fetchStaffBalances(11, {}));
+        const StaffBalance worker = wallets.staffBalances().first();
+        testing::SessionBound<FinanceProvider> finance;
+        finance.bindSession(&auth);
+        testing::run(finance.fetchAccounts());
+        const auto account = finance.accounts().first();
+        ReportProvider reports(&auth);
+        const auto payoutsOn = [&](const QString &day) {
+            testing::run(reports.fetchAllStaffPayouts(true, std::nullopt, {day, day}));
+            return reports.staffPayouts().value_or(Json::object()).value("payouts", Json::array());
+        };
+        const Json before = payoutsOn("2026-12-01");
+
+        QVERIFY(*testing::run(wallets.payoutWorker(worker.id, Money::fromCents(100), account.id, "Guno", "",
+                                                   "2026-12-01"))
+                     .value);
+        const Json after = payoutsOn("2026-12-01");
+        QCOMPARE(after.size(), before.size() + 1);
+        const auto sent = std::find_if(after.begin(), after.end(), [](const Json &row) {
+            return row.value("category", std::string()) == "Guno";
+        });
+        QVERIFY(sent != after.end());
+        const Json &row = *sent;
+        QCOMPARE(row.value("amount", std::string()), std::string("1.00"));
+        QCOMPARE(row.value("expense_date", std::string()), std::string("2026-12-01"));
+        QCOMPARE(QString::fromStdString(row.value("payment_method", std::string())), account.accountType);
+        QCOMPARE(payoutsOn("2026-12-02").size(), size_t(0));
     }
 };
 
