@@ -21,6 +21,9 @@ constexpr const char *originMark = "@origin";
 constexpr int marketPageSize = 15;
 constexpr int tailorPageSize = 10;
 constexpr qint64 demoBusinessId = 3;
+constexpr int tailorItemsPageSize = 7;
+constexpr qint64 tailorWithoutItemsRoute = 45;
+constexpr qint64 branchesTailor = 33; // a workshop with every kind of branch
 
 Json marketCategories() {
     return Json::array({Json{{"id", 1}, {"name", "Khamiis"}}, Json{{"id", 2}, {"name", "Dirac"}},
@@ -161,6 +164,11 @@ Json seededTopTailors() {
             break;
         case 2:
             tailor["branches"] = Json::array({branchAt("Laanta KM4", "xx", Json("abc"), Json("45.30"))});
+            if (id == branchesTailor) {
+                // A branch with an empty latitude, and one without a name, an address or coordinates.
+                tailor["branches"].push_back(branchAt("Laanta Suuqa", "", Json(""), Json("45.31")));
+                tailor["branches"].push_back(Json{{"phone", "0615000009"}});
+            }
             break;
         case 3:
             tailor["branches"] = Json::array();
@@ -173,8 +181,8 @@ Json seededTopTailors() {
     return tailors;
 }
 
-Json review(const char *customer, int rating, Json comment) {
-    Json row{{"customer", {{"full_name", customer}}}, {"rating", rating}};
+Json review(const char *customer, Json rating, Json comment, Json customerId = Json()) {
+    Json row{{"customer", {{"id", customerId}, {"full_name", customer}}}, {"rating", rating}};
     if (!comment.is_null())
         row["comment"] = comment;
     return row;
@@ -350,6 +358,16 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
                                                 review("Xaliimo Cali", 4, Json()),
                                                 review("Sahra Nuur", 5, "Waqtigii ayay ku dhammeeyeen.")}));
     state.marketReviews.insert(22, Json::array({review("Ayaan Warsame", 3, "Qiimo sare.")}));
+    // Every other workshop has a review or two; one gave half a star, one reviewer left no name.
+    static const char *const reviewers[] = {"Hodan Axmed", "Muna Jaamac", "Cawo Ismaaciil", "Layla Yuusuf"};
+    for (qint64 business = 23; business <= 45; ++business) {
+        const int i = static_cast<int>(business);
+        const Json comment = i % 2 == 0 ? Json("Shaqo wanaagsan.") : Json();
+        Json rows = Json::array({review(reviewers[i % 4], 3 + i % 3, comment)});
+        if (i % 3 == 0)
+            rows.push_back(review("", business == 24 ? Json(3.5) : Json(4), "Waan ku faraxsanahay."));
+        state.marketReviews.insert(business, rows);
+    }
     DemoState *s = &state;
 
     routes.add("GET", "/market/categories", [](const Request &, const Captures &, const Caller &) {
@@ -370,14 +388,31 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
         const Json rows = tailorsFor(*s, request.query.queryItemValue(QStringLiteral("gender")));
         return Response::json(200, pagedReply(rows, request, tailorPageSize));
     });
+    // A workshop's items, seven a page: the first page also carries an item of another workshop and
+    // the next ones start with the last item of the page before (a list that moved while the user
+    // scrolled). The last workshop's items are on a service too old to have the route.
     routes.add("GET", "/market/tailors/{id}/items",
                [s](const Request &request, const Captures &captures, const Caller &) {
                    const qint64 business = captures.value(QStringLiteral("id")).toLongLong();
+                   if (business == tailorWithoutItemsRoute)
+                       return notFound();
                    Json rows = Json::array();
-                   for (const Json &item : marketRows(*s, request))
+                   Json other;
+                   for (const Json &item : marketRows(*s, request)) {
                        if (sellerOf(item) == business)
                            rows.push_back(item);
-                   return Response::json(200, pagedReply(rows, request, 10));
+                       else if (other.is_null() && sellerOf(item))
+                           other = item;
+                   }
+                   Json reply = pagedReply(rows, request, tailorItemsPageSize);
+                   const int page = pageOf(request);
+                   Json &data = reply["data"];
+                   if (page > 1 && page <= reply.value("last_page", 1))
+                       data.insert(data.begin(),
+                                   rows[static_cast<std::size_t>((page - 1) * tailorItemsPageSize - 1)]);
+                   if (page == 1 && data.size() > 1 && !other.is_null())
+                       data.insert(data.begin() + 1, other);
+                   return Response::json(200, reply);
                });
     routes.add("GET", "/businesses/{id}/reviews",
                [s](const Request &request, const Captures &captures, const Caller &) {
@@ -385,7 +420,7 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
                                                             Json::array());
                    double sum = 0;
                    for (const Json &row : rows)
-                       sum += row.value("rating", 0);
+                       sum += row.value("rating", 0.0);
                    const double average = rows.empty() ? 0.0 : std::round(sum / rows.size() * 10) / 10;
                    return Response::json(200, Json{{"reviews", pagedReply(rows, request, 10)},
                                                    {"average_rating", average},
@@ -402,10 +437,20 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
                            422, Json{{"message", "Fadlan sax xogta."},
                                      {"errors", {{"rating", Json::array({"Qiimeyntu waa 1 ilaa 5."})}}}});
                    const Json comment = body.value("comment", Json());
+                   const Json customer = caller.user.value("id", Json());
                    Json row = review(caller.user.value("full_name", std::string()).c_str(), rating.get<int>(),
-                                     comment.is_string() ? comment : Json());
+                                     comment.is_string() ? comment : Json(), customer);
                    const qint64 business = captures.value(QStringLiteral("id")).toLongLong();
                    Json rows = s->marketReviews.value(business, Json::array());
+                   // One review per customer and workshop.
+                   for (const Json &earlier : rows) {
+                       const Json &by = earlier.value("customer", Json::object()).value("id", Json());
+                       if (!customer.is_null() && by == customer)
+                           return Response::json(
+                               422,
+                               Json{{"message", "Horey ayaad u qiimeysay xarqaankan."},
+                                    {"errors", {{"rating", Json::array({"Horey ayaad u qiimeysay."})}}}});
+                   }
                    rows.insert(rows.begin(), row);
                    s->marketReviews.insert(business, rows);
                    return Response::json(

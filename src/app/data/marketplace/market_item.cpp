@@ -177,7 +177,7 @@ TopTailor TopTailor::fromJson(const Json &map) {
 TailorReview TailorReview::fromJson(const Json &map) {
     TailorReview review;
     review.customerName = json::text(json::field(map, "customer"), "full_name");
-    review.rating = static_cast<int>(std::clamp<qint64>(json::integer(map, "rating"), 0, 5));
+    review.rating = json::number(map, "rating");
     review.comment = json::optText(json::field(map, "comment"));
     return review;
 }

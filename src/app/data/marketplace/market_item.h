@@ -107,6 +107,7 @@ struct TailorBranch {
     std::optional<double> longitude;
 
     static TailorBranch fromJson(const Json &map);
+    bool operator==(const TailorBranch &other) const = default;
 };
 
 // A tailor business of the top-tailors list.
@@ -121,12 +122,13 @@ struct TopTailor {
 
     static TopTailor fromJson(const Json &map);
     qint64 businessId() const { return id.integer().value_or(0); }
+    bool operator==(const TopTailor &other) const = default;
 };
 
 // One review of a tailor business.
 struct TailorReview {
     QString customerName; // "customer"."full_name"
-    int rating = 0;
+    double rating = 0;    // as sent (3.5 stays 3.5); 0 when missing or not a number
     std::optional<QString> comment;
 
     static TailorReview fromJson(const Json &map);

@@ -176,7 +176,8 @@ QCoro::Task<> MarketplaceProvider::loadMoreItems() {
 }
 
 QCoro::Task<> MarketplaceProvider::loadMoreTailors() {
-    if (disposed_ || loading_ || tailors_.isLoading() || tailors_.isLoadingMore() || !tailors_.hasMore())
+    if (disposed_ || loading_ || tailors_.isLoading() || tailors_.isLoadingMore() || !tailors_.hasMore() ||
+        requestToken().isEmpty())
         co_return;
     const QPointer<MarketplaceProvider> self(this);
     error_.reset();

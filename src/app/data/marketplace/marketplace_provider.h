@@ -74,7 +74,8 @@ public:
     // Selects a gender ("all", "women", "men") and reads the tailors' first page again; the rows of the
     // previous gender stay until the answer.
     QCoro::Task<> fetchTailorsWithFilter(QString gender);
-    // The next page; nothing while a load of the list runs or when no page is left.
+    // The next page; nothing while a load of the list runs or when no page is left (the tailors':
+    // nor without a session token).
     QCoro::Task<> loadMoreItems();
     QCoro::Task<> loadMoreTailors();
 
