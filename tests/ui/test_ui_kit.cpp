@@ -6,6 +6,7 @@
 #include "core/localization.h"
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
+#include "ui/kit/star_rating.h"
 #include "ui_kit_fixture.h"
 
 #include <QApplication>
@@ -707,6 +708,57 @@ private slots:
         }
         QCOMPARE(footer->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         QCOMPARE(footer->height(), QFontMetrics(footer->font()).height() + 48);
+    }
+
+    // Star i (from 0) is filled when i is below the rating.
+    void starsFillBelowTheRating_data() {
+        QTest::addColumn<double>("rating");
+        QTest::addColumn<int>("filled");
+        QTest::newRow("none") << 0.0 << 0;
+        QTest::newRow("below none") << -2.0 << 0;
+        QTest::newRow("a tenth") << 0.1 << 1;
+        QTest::newRow("three") << 3.0 << 3;
+        QTest::newRow("three and a half") << 3.5 << 4;
+        QTest::newRow("five") << 5.0 << 5;
+        QTest::newRow("above five") << 7.0 << 5;
+    }
+    void starsFillBelowTheRating() {
+        QFETCH(double, rating);
+        QFETCH(int, filled);
+        QCOMPARE(StarRating::filledStars(rating), filled);
+    }
+
+    // The input holds whole stars from its lowest choice to 5: a click on a star or the arrow keys set
+    // it, each change told once; a display takes neither.
+    void theStarInputTakesClicksAndArrows() {
+        KitFrame frame;
+        auto *input =
+            frame.place(new StarRating({.starSize = 30, .spacing = 4, .editable = true, .minimum = 1}));
+        auto *display = frame.place(new StarRating({.starSize = 30}));
+        input->setRating(5);
+        display->setRating(2);
+        QVERIFY(frame.showAndLoad());
+        QSignalSpy told(input, &StarRating::ratingChanged);
+        const auto centreOf = [](int star) { return QPoint(4 + star * 34 + 15, 19); };
+        QTest::mouseClick(input, Qt::LeftButton, {}, centreOf(1));
+        QCOMPARE(input->rating(), 2.0);
+        QTest::mouseClick(input, Qt::LeftButton, {}, centreOf(1)); // the same star: no change
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Left);
+        QTest::keyClick(input, Qt::Key_Left); // not below 1
+        QCOMPARE(input->rating(), 1.0);
+        QTest::keyClick(input, Qt::Key_Up);
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClick(input, Qt::Key_Right); // not above 5
+        QCOMPARE(input->rating(), 5.0);
+        QTest::keyClick(input, Qt::Key_Home);
+        QList<int> values;
+        for (const QList<QVariant> &signal : told)
+            values << signal.at(0).toInt();
+        QCOMPARE(values, (QList<int>{2, 1, 2, 5, 1}));
+        QTest::mouseClick(display, Qt::LeftButton, {}, centreOf(4));
+        QCOMPARE(display->rating(), 2.0);
+        QCOMPARE(display->focusPolicy(), Qt::NoFocus);
     }
 };
 

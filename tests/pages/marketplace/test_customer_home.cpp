@@ -542,29 +542,30 @@ private slots:
         QVERIFY(toastShown);
     }
 
-    void pagesNotYetBuiltOpenAsPlaceholders_data() {
+    // The home's ways on: the pages built open, a page not yet built opens as its placeholder.
+    void theHomeOpensItsPages_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("favourites") << "customerFavoritesButton" << "Kuwa la jeclaaday";
-        QTest::newRow("top tailors") << "customerTailorsAll" << "Top Tailors (VIP)";
-        QTest::newRow("a category") << "customerCategoryChip" << "Khamiis";
-        QTest::newRow("a tailor") << "customerTailorCard" << "";
+        QTest::addColumn<QString>("page"); // the class of the page opened
+        QTest::addColumn<QString>("title"); // a placeholder's title
+        QTest::newRow("favourites") << "customerFavoritesButton" << "MarketFavoritesScreen" << "";
+        QTest::newRow("top tailors") << "customerTailorsAll" << "VipTailorsScreen" << "";
+        QTest::newRow("a category") << "customerCategoryChip" << "PlaceholderPage" << "Khamiis";
+        QTest::newRow("a tailor") << "customerTailorCard" << "TailorProfileScreen" << "";
     }
-    void pagesNotYetBuiltOpenAsPlaceholders() {
+    void theHomeOpensItsPages() {
         QFETCH(QString, control);
+        QFETCH(QString, page);
         QFETCH(QString, title);
         MarketHome m;
         QVERIFY(m.open());
         QVERIFY(m.loaded());
         QTRY_VERIFY(m.named(control));
         auto *button = m.named<QAbstractButton>(control);
-        if (title.isEmpty())
-            title = button->accessibleName();
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(m.fx.navigator->routeCount(), 2);
-        auto *placeholder = qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->title(), title);
+        QCOMPARE(QString::fromLatin1(m.fx.navigator->topPage()->metaObject()->className()), page);
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage()))
+            QCOMPARE(placeholder->title(), title);
         // Under the pushed page the carousel rests; back on the home it turns again.
         QTRY_VERIFY(!m.home()->carousel()->isTimerRunning());
         m.fx.navigator->pop();

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/text_scale.h"
+#include "ui/lists/market_favorites.h"
 #include "ui/media/network_image.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -138,10 +140,15 @@ MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *p
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Growing taller (the next page) paints only the part added (resizeEvent repaints a new width).
     setAttribute(Qt::WA_StaticContents);
-    setMouseTracking(false);
+    setMouseTracking(params_.favorites);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (!params_.columns)
         params_.columns = marketGridColumns;
+    if (params_.favorites) {
+        // The hearts follow the account and its favourites; only the cards shown are painted again.
+        hearts_ = new MarketFavoriteHearts(this);
+        connect(hearts_, &MarketFavoriteHearts::changed, this, [this] { update(); });
+    }
     // Rows appended (the next page) leave the cards before them where they are: only the new cards'
     // rows are drawn again, that is nothing while they lie below the part shown.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
@@ -251,7 +258,8 @@ std::pair<int, MarketItemGrid::Part> MarketItemGrid::hit(const QPoint &point) co
     const int index = row * columns + column;
     if (index < 0 || index >= count || !cardRect(index).contains(point))
         return {-1, Part::none};
-    if (params_.paintCorner && cornerRect(index).contains(point))
+    // A disabled heart takes no press of its own: the card under it opens.
+    if (hearts_ && cornerRect(index).contains(point) && hearts_->isEnabled(model_->at(index)))
         return {index, Part::corner};
     const MarketCardView view = MarketCardView::from(model_->at(index));
     if (buttonRect(index).contains(point)) {
@@ -261,6 +269,50 @@ std::pair<int, MarketItemGrid::Part> MarketItemGrid::hit(const QPoint &point) co
             return {index, Part::cartButton};
     }
     return {index, Part::card};
+}
+
+bool MarketItemGrid::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip && hearts_ && model_) {
+        const QPoint point = static_cast<QHelpEvent *>(event)->pos();
+        const int count = model_->rowCount();
+        const std::pair<int, Part> under = hit(point);
+        const int index = under.first;
+        if (index >= 0 && index < count && cornerRect(index).contains(point)) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                               appText(this, hearts_->tooltip(model_->at(index))), this, cornerRect(index));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MarketItemGrid::mouseMoveEvent(QMouseEvent *event) {
+    QWidget::mouseMoveEvent(event);
+    if (!hearts_ || !model_)
+        return;
+    const QPoint point = event->position().toPoint();
+    const std::pair<int, Part> under = hit(point);
+    const int hovered = under.second == Part::corner ? under.first : -1;
+    setCursor(under.second == Part::corner || under.second == Part::cartButton ? Qt::PointingHandCursor
+                                                                              : Qt::ArrowCursor);
+    if (hovered == hoveredHeart_)
+        return;
+    const int before = hoveredHeart_;
+    hoveredHeart_ = hovered;
+    if (before >= 0)
+        update(cornerRect(before));
+    if (hovered >= 0)
+        update(cornerRect(hovered));
+}
+
+void MarketItemGrid::leaveEvent(QEvent *event) {
+    QWidget::leaveEvent(event);
+    if (hoveredHeart_ >= 0)
+        update(cornerRect(hoveredHeart_));
+    hoveredHeart_ = -1;
 }
 
 void MarketItemGrid::mousePressEvent(QMouseEvent *event) {
@@ -279,7 +331,8 @@ void MarketItemGrid::mouseReleaseEvent(QMouseEvent *event) {
         emit addToCartRequested(pressed.first);
         break;
     case Part::corner:
-        emit cornerClicked(pressed.first);
+        if (hearts_)
+            hearts_->toggle(model_->at(pressed.first));
         break;
     case Part::card:
     case Part::arrow:
@@ -325,8 +378,9 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const int pictureHeight = card.height() * 5 / 9;
     const QRect picture(card.left(), card.top(), card.width(), pictureHeight);
     paintPicture(painter, picture, card.height(), view.pictureUrl);
-    if (params_.paintCorner)
-        params_.paintCorner(&painter, cornerRect(index), item);
+    if (hearts_)
+        MarketFavoriteHearts::paint(painter, cornerRect(index), this, hearts_->isFavorite(item),
+                                    hearts_->isEnabled(item), index == hoveredHeart_);
 
     const int pad = 10;
     const QRect text(card.left() + pad, picture.bottom() + 1 + 8, card.width() - 2 * pad,

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+class MarketFavoriteHearts;
 class QPainter;
 
 // The marketplace's own hues beside the theme's roles: the light blue of prices and cart buttons,
@@ -73,11 +74,13 @@ public:
 //
 // A card: a rounded surface with a soft shadow; its upper five ninths the item's first picture
 // (loaded through the shared image loader, decoded small, covering the area from its top centre; a
-// muted image sign without a picture, a broken-image sign when it fails), with an optional corner
-// mark painted by the page (a favourite's heart) in its top-right corner; under it the title in bold
-// on at most two lines, the seller line and, at the bottom, the price with the round cart button, or
-// for a design "Nashqad" with the round arrow button. A click on the cart button asks to add the item,
-// on the corner mark runs the corner's action, anywhere else asks to open the item.
+// muted image sign without a picture, a broken-image sign when it fails), with the item's favourite
+// heart in its top-right corner (MarketFavoriteHearts: its own hit area, a darker circle under the
+// pointer, its tooltip, dimmed and not pressable while signed out or for an item without an "id");
+// under it the title in bold on at most two lines, the seller line and, at the bottom, the price with
+// the round cart button, or for a design "Nashqad" with the round arrow button. A click on the cart
+// button asks to add the item, on an enabled heart toggles the favourite, anywhere else asks to open
+// the item.
 class MarketItemGrid : public QWidget {
     Q_OBJECT
 public:
@@ -95,8 +98,8 @@ public:
         std::function<int()> rowHeight{}; // none: marketGridRowHeight at the program's text scale
         bool showSeller = true;
         bool showCartButton = true;
-        // Paints the corner mark of a card in `rect` (none: no corner mark, and no corner clicks).
-        std::function<void(QPainter *painter, const QRect &rect, const MarketItem &item)> paintCorner{};
+        // The favourite heart in each card's corner.
+        bool favorites = true;
     };
     enum class Part { none, card, cartButton, arrow, corner };
 
@@ -115,14 +118,20 @@ public:
     // The cards the last paint drew.
     int paintedCards() const { return paintedCards_; }
     bool pictureFailed(const QString &url) const { return failed_.contains(url); }
+    // The hearts of the cards; none without them.
+    MarketFavoriteHearts *hearts() const { return hearts_; }
+    // The card whose heart is under the pointer, or -1.
+    int hoveredHeart() const { return hoveredHeart_; }
 
 signals:
     void openRequested(int index);
     void addToCartRequested(int index);
-    void cornerClicked(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -140,6 +149,8 @@ private:
 
     Params params_;
     QPointer<MarketItemModel> model_;
+    MarketFavoriteHearts *hearts_ = nullptr;
+    int hoveredHeart_ = -1;
     int referenceWidth_ = 0;
     int paintedCards_ = 0;
     std::pair<int, Part> pressed_{-1, Part::none};

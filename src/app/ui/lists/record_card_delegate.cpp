@@ -158,11 +158,15 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
             painter->drawPolyline(tick, 3);
         }
     } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(c.primaryContainer);
-        painter->drawEllipse(avatar);
+        const bool hued = card.avatarColor.isValid();
+        QColor tint = card.avatarColor;
+        tint.setAlphaF(0.15f);
+        painter->setPen(hued && card.avatarRing ? QPen(card.avatarColor, 2) : QPen(Qt::NoPen));
+        painter->setBrush(hued ? tint : c.primaryContainer);
+        const bool ringed = hued && card.avatarRing;
+        painter->drawEllipse(ringed ? QRectF(avatar).adjusted(1, 1, -1, -1) : QRectF(avatar));
         if (!card.avatarText.isEmpty()) {
-            painter->setPen(c.onPrimaryContainer);
+            painter->setPen(hued ? card.avatarColor : c.onPrimaryContainer);
             painter->setFont(avatarFont());
             painter->drawText(avatar, Qt::AlignCenter, card.avatarText);
         } else if (!card.avatarIcon.isNull()) {

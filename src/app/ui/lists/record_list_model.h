@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
@@ -34,6 +35,10 @@ struct RecordCard {
     QString menuTip{}; // the menu button's tool tip; empty: none
     RecordCardCheck check = RecordCardCheck::none; // not none: the check box drawn for the avatar
     bool checkEnabled = true;                       // false: the check box is drawn dimmed
+    // The avatar's own hue: its letter in it on a light tint of it, ringed in it with `avatarRing`;
+    // none: the theme's primary container.
+    QColor avatarColor{};
+    bool avatarRing = false;
 };
 Q_DECLARE_METATYPE(RecordCard)
 

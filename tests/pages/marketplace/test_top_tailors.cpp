@@ -1,0 +1,223 @@
+// The top tailors' page over real HTTP against the seeded demo (answers held where a test needs a
+// load still running): what a card shows as a table, the empty text while nothing is held, the next
+// page asked for at the end of the list only when one may be read, and a card opening the profile.
+#include "app_fixture.h"
+#include "core/json.h"
+#include "data/marketplace/marketplace_provider.h"
+#include "data/marketplace/tailor_profile.h"
+#include "pages/marketplace/tailor_profile_screen.h"
+#include "pages/marketplace/vip_tailors_screen.h"
+#include "seeded_service.h"
+#include "test_main.h"
+#include "ui/kit/app_loading.h"
+#include "ui/lists/record_list_view.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+using fake::Json;
+using fake::Response;
+using fake::SeededService;
+
+namespace {
+
+struct TopTailors {
+    testing::AppFixture fx;
+    QPointer<VipTailorsScreen> page;
+
+    explicit TopTailors(QSize size = {900, 700}) : fx(size) {
+        if (!fx.signIn(SeededService::customerPhone()))
+            qFatal("the demo customer could not sign in");
+    }
+    MarketplaceProvider *market() const { return fx.registry->read<MarketplaceProvider>(); }
+    bool open() {
+        page = new VipTailorsScreen;
+        fx.navigator->push(page);
+        return fx.show();
+    }
+    int tailorReads() const { return fx.service.count(QStringLiteral("/market/top-tailors")); }
+    void scrollToEnd() const {
+        QScrollBar *bar = page->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+};
+
+} // namespace
+
+class TestTopTailors : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aCardShowsTheTailor_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("vip");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("branch"); // "" when none
+        QTest::newRow("one customer")
+            << R"({"business_name":"hiddo","customers_count":1,"average_rating":4.5})" << true << "hiddo"
+            << "H"
+            << "4.5"
+            << "";
+        QTest::newRow("customers as text")
+            << R"({"business_name":"Sahra","customers_count":"3"})" << true << "Sahra"
+            << "S"
+            << "0.0"
+            << "";
+        QTest::newRow("no customers")
+            << R"({"business_name":"Sahra","customers_count":0,"average_rating":"3"})" << false << "Sahra"
+            << "S"
+            << "3"
+            << "";
+        QTest::newRow("customers absent") << R"({"business_name":"Sahra"})" << false << "Sahra"
+                                          << "S"
+                                          << "0.0"
+                                          << "";
+        QTest::newRow("customers no number")
+            << R"({"business_name":"Sahra","customers_count":"abc"})" << false << "Sahra"
+            << "S"
+            << "0.0"
+            << "";
+        QTest::newRow("no name") << R"({"customers_count":2})" << true << "Tailor"
+                                 << "?"
+                                 << "0.0"
+                                 << "";
+        QTest::newRow("the first branch with both coordinates")
+            << R"({"business_name":"X","branches":[{"name":"A","latitude":2.1},
+                  {"name":"B","latitude":2.04692,"longitude":"45.3182"}]})"
+            << false << "X"
+            << "X"
+            << "0.0"
+            << "B: 2.0469, 45.3182";
+        QTest::newRow("a branch without a name")
+            << R"({"business_name":"X","branches":[{"latitude":"1","longitude":2}]})" << false << "X"
+            << "X"
+            << "0.0"
+            << "Laan: 1.0000, 2.0000";
+        QTest::newRow("a coordinate that is no number")
+            << R"({"business_name":"X","branches":[{"name":"K","latitude":"abc","longitude":45.3}]})" << false
+            << "X"
+            << "X"
+            << "0.0"
+            << "K: , 45.3000";
+        QTest::newRow("no branch with both")
+            << R"({"business_name":"X","branches":[{"name":"K","longitude":45}]})" << false << "X"
+            << "X"
+            << "0.0"
+            << "";
+    }
+    void aCardShowsTheTailor() {
+        QFETCH(QString, record);
+        QFETCH(bool, vip);
+        QFETCH(QString, name);
+        QFETCH(QString, letter);
+        QFETCH(QString, rating);
+        QFETCH(QString, branch);
+        const VipTailorView view =
+            VipTailorView::from(TopTailor::fromJson(Json::parse(record.toStdString())));
+        QCOMPARE(view.vip, vip);
+        QCOMPARE(view.name, name);
+        QCOMPARE(view.letter, letter);
+        QCOMPARE(view.rating, rating);
+        QCOMPARE(view.hasBranch ? view.branchLine(view.branchName) : QString(), branch);
+    }
+
+    // Nothing held, the first load still running included: the empty text; then the total and the
+    // cards, VIP ones in gold, the names as sent and "Tailor" in Somali as "Xarqaanle".
+    void theEmptyTextThenTheCards() {
+        TopTailors t;
+        auto gate = std::make_shared<fake::AnswerGate>();
+        t.fx.service.once(
+            "GET", "/market/top-tailors",
+            Response::json(200, Json{{"data", Json::array({Json{{"id", 1}, {"customers_count", 4}},
+                                                           Json{{"id", 2}, {"business_name", "Hiddo"}}})},
+                                     {"total", 12},
+                                     {"next_page_url", nullptr}})
+                .heldBy(gate));
+        QVERIFY(t.open());
+        QVERIFY(t.page->emptyLabel()->isVisible());
+        QCOMPARE(t.page->emptyLabel()->text(), QStringLiteral("Weli xarqaanley lama diiwaangelin."));
+        QCoro::Task<> load = t.market()->fetchMarketplaceData();
+        QVERIFY(t.fx.service.waitForRequests(static_cast<int>(t.fx.service.requests().size()) + 1));
+        QVERIFY(t.market()->isLoading());
+        QVERIFY(t.page->emptyLabel()->isVisible());
+        gate->release();
+        QVERIFY(testing::run(std::move(load)).value);
+        QTRY_VERIFY(!t.page->emptyLabel()->isVisible());
+        QCOMPARE(t.page->totalLabel()->text(), QStringLiteral("12 Xarqaanle"));
+        QCOMPARE(t.page->model()->rowCount(), 2);
+        const RecordCard vip = t.page->model()->cardAt(0);
+        QCOMPARE(vip.title, QStringLiteral("Xarqaanle"));
+        QCOMPARE(vip.avatarText, QStringLiteral("?"));
+        QVERIFY(vip.avatarRing);
+        QCOMPARE(t.page->model()->badgesAt(0).size(), 1);
+        const RecordCard plain = t.page->model()->cardAt(1);
+        QCOMPARE(plain.title, QStringLiteral("Hiddo"));
+        QVERIFY(!plain.avatarRing);
+        QVERIFY(t.page->model()->badgesAt(1).isEmpty());
+        QCOMPARE(plain.lines.first().text, QStringLiteral("0 Macaamiil   \u2605 0.0"));
+    }
+
+    // Scrolling to the end reads the next page once: not again while it loads, never after the last
+    // page; the spinner row shows while it loads.
+    void theEndOfTheListReadsTheNextPageOnce() {
+        TopTailors t({700, 500});
+        QVERIFY(testing::run(t.market()->fetchMarketplaceData()).value);
+        QCOMPARE(t.market()->topTailors().size(), 10);
+        QVERIFY(t.open());
+        QTRY_VERIFY(t.page->view()->verticalScrollBar()->maximum() > 0);
+        const int before = t.tailorReads();
+        auto gate = std::make_shared<fake::AnswerGate>();
+        t.fx.service.once(
+            "GET", "/market/top-tailors",
+            Response::json(200, Json{{"data", Json::array({Json{{"id", 90}, {"business_name", "Dambe"}}})},
+                                     {"last_page", 2},
+                                     {"next_page_url", nullptr}})
+                .heldBy(gate));
+        // Short of the end by more than 50 pixels: nothing.
+        QScrollBar *bar = t.page->view()->verticalScrollBar();
+        bar->setValue(bar->maximum() - 80);
+        QCOMPARE(t.tailorReads(), before);
+        t.scrollToEnd();
+        QTRY_COMPARE(t.tailorReads(), before + 1);
+        QCOMPARE(t.fx.service.last().query.queryItemValue("page"), QStringLiteral("2"));
+        QVERIFY(t.page->moreIndicator()->isVisible());
+        bar->setValue(bar->maximum() - 10);
+        t.scrollToEnd();
+        QCOMPARE(t.tailorReads(), before + 1);
+        gate->release();
+        QTRY_COMPARE(t.market()->topTailors().size(), 11);
+        QVERIFY(!t.page->moreIndicator()->isVisible());
+        QVERIFY(!t.market()->hasMoreTailors());
+        bar->setValue(0);
+        t.scrollToEnd();
+        QTest::qWait(50);
+        QCOMPARE(t.tailorReads(), before + 1);
+    }
+
+    // Without a session token the holder asks for nothing, whatever the page asks.
+    void noRequestWithoutAToken() {
+        TopTailors t;
+        QVERIFY(testing::run(t.market()->fetchMarketplaceData()).value);
+        QVERIFY(testing::run(t.fx.auth->logout()).value);
+        const int before = t.tailorReads();
+        QVERIFY(testing::run(t.market()->loadMoreTailors()).value);
+        QCOMPARE(t.tailorReads(), before);
+    }
+
+    // A card opens the profile of its tailor.
+    void aCardOpensTheProfile() {
+        TopTailors t;
+        QVERIFY(testing::run(t.market()->fetchMarketplaceData()).value);
+        QVERIFY(t.open());
+        QTRY_VERIFY(t.page->model()->rowCount() > 1);
+        emit t.page->view()->openRequested(1);
+        QTRY_VERIFY(qobject_cast<TailorProfileScreen *>(t.fx.navigator->topPage()));
+        auto *profile = qobject_cast<TailorProfileScreen *>(t.fx.navigator->topPage());
+        QCOMPARE(profile->profile()->tailor().id, t.market()->topTailors().at(1).id);
+    }
+};
+
+QUORVANE_TEST(TestTopTailors)
+#include "test_top_tailors.moc"
