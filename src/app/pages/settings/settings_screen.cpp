@@ -47,8 +47,17 @@ QString roleOf(const QWidget *page) {
     return auth ? auth->roleText() : QString();
 }
 
-QPushButton *settingsRow(const QIcon &icon, const QString &title, QWidget *parent) {
+QPushButton *settingsRow(const QIcon &icon, const QString &title, QWidget *parent, bool chevron = false) {
     auto *row = new QPushButton(icon, title, parent);
+    if (chevron) {
+        auto *end = new QHBoxLayout(row);
+        end->setContentsMargins(0, 0, 14, 0);
+        end->addStretch(1);
+        auto *arrow = kit::plainLabel(row);
+        arrow->setPixmap(kitIcon(KitIcon::chevronRight).pixmap(18, 18));
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        end->addWidget(arrow);
+    }
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(52);
@@ -361,7 +370,7 @@ void SettingsScreen::rebuild() {
         rowsLayout->setSpacing(0);
         for (const SettingsEntry &entry : section.entries) {
             QPushButton *row = settingsRow(
-                entry.icon, language == QLatin1String("en") ? entry.titleEn : entry.titleSo, rows);
+                entry.icon, language == QLatin1String("en") ? entry.titleEn : entry.titleSo, rows, true);
             row->setObjectName(QStringLiteral("settingsEntry"));
             row->setProperty("titleSo", entry.titleSo);
             const std::function<QWidget *()> open = entry.open;
