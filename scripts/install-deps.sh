@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-svg-dev qt6-positioning-dev qt6-image-formats-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev
-  librlottie-dev libphonenumber-dev nlohmann-json3-dev zlib1g-dev
+  librlottie-dev libphonenumber-dev nlohmann-json3-dev zlib1g-dev libicu-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
 )

@@ -3,6 +3,8 @@
 #include "seeded_replies.h"
 #include "seeded_service.h"
 
+#include <QDateTime>
+
 namespace fake {
 
 namespace {
@@ -413,6 +415,64 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
         s->feedback.push_back(body);
         return Response::json(201, Json{{"status", "success"}, {"message", "Feedback received"}});
     });
+    // A workshop user's business profile. The service wants an owner's name of three characters or
+    // more; the change reaches the business map of every account of the workshop.
+    routes.add("PUT", "/profile", [s](const Request &request, const Captures &, const Caller &caller) {
+        const std::string role = caller.user.value("role", std::string());
+        if (role == "global_customer" || !caller.user.value("business", Json()).is_object())
+            return forbidden();
+        const Json body = request.json();
+        Json errors = Json::object();
+        for (const char *key : {"business_name", "owner_name", "gender_focus"})
+            if (!body.is_object() || !body.value(key, Json()).is_string() || textOf(body, key).isEmpty())
+                errors[key] = Json::array({std::string("The ") + key + " field is required."});
+        if (!errors.contains("owner_name") && textOf(body, "owner_name").size() < 3)
+            errors["owner_name"] = Json::array({"The owner name must be at least 3 characters."});
+        const QString focus = textOf(body, "gender_focus");
+        if (!errors.contains("gender_focus") && focus != u"both" && focus != u"men" && focus != u"women")
+            errors["gender_focus"] = Json::array({"The selected gender focus is invalid."});
+        if (!errors.empty())
+            return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+        const Json businessId = caller.user.value("business_id", Json());
+        for (auto it = s->users.begin(); it != s->users.end(); ++it) {
+            if (it.value().value("business_id", Json()) != businessId || !it.value()["business"].is_object())
+                continue;
+            Json &business = it.value()["business"];
+            for (const char *key : {"business_name", "owner_name", "gender_focus"})
+                business[key] = body[key];
+            business["name"] = body["business_name"];
+        }
+        Json &user = s->users[caller.phone];
+        if (role == "owner")
+            user["full_name"] = body["owner_name"];
+        return Response::json(200, Json{{"message", "Profile updated successfully"},
+                                        {"user", user},
+                                        {"business", user["business"]}});
+    });
+    // The owner's request to delete the account, kept as "deletion_requested_at" until taken back.
+    routes.add("POST", "/request-account-deletion",
+               [s](const Request &, const Captures &, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "owner")
+                       return forbidden();
+                   Json &user = s->users[caller.phone];
+                   if (!user.value("deletion_requested_at", Json()).is_null())
+                       return Response::json(400, Json{{"message", "Codsi tirtiris hore ayaa jira."}});
+                   const std::string now = QDateTime::currentDateTimeUtc()
+                                               .toString(Qt::ISODate).toStdString();
+                   user["deletion_requested_at"] = now;
+                   return Response::json(200, Json{{"message", "Codsigaaga tirtirista waa la gudbiyay."},
+                                                   {"deletion_requested_at", now}});
+               });
+    routes.add("POST", "/cancel-account-deletion",
+               [s](const Request &, const Captures &, const Caller &caller) {
+                   if (caller.user.value("role", std::string()) != "owner")
+                       return forbidden();
+                   Json &user = s->users[caller.phone];
+                   if (user.value("deletion_requested_at", Json()).is_null())
+                       return Response::json(400, Json{{"message", "Ma jiro codsi tirtiris ah."}});
+                   user["deletion_requested_at"] = nullptr;
+                   return Response::json(200, Json{{"message", "Codsiga tirtirista waa laga noqday."}});
+               });
     routes.add("GET", "/profile", [](const Request &, const Captures &, const Caller &caller) {
         return Response::json(200, caller.user);
     });

@@ -82,6 +82,43 @@ std::optional<qint64> financeId(const Json &body, const char *key) {
     return value.get<qint64>();
 }
 
+// The stored rate whose id (a number or its text) reads as `id`.
+Json *taxRateOf(DemoState &state, const QString &id) {
+    for (Json &rate : state.taxRates) {
+        const Json &rateId = rate["id"];
+        if (QString::fromStdString(rateId.is_string() ? rateId.get<std::string>() : rateId.dump()) == id)
+            return &rate;
+    }
+    return nullptr;
+}
+
+// The service's checks of a tax rate's body: a name, a decimal rate and, when creating, no branch or
+// one of the workshop's.
+std::optional<Response> taxRateRefusal(const DemoState &state, const Json &body, bool creating) {
+    Json errors = Json::object();
+    if (!body.is_object() || !body.value("name", Json()).is_string() ||
+        textOf(body, "name").trimmed().isEmpty())
+        errors["name"] = Json::array({"The name field is required."});
+    bool numeric = false;
+    const Json rate = body.is_object() ? body.value("rate", Json()) : Json();
+    if (rate.is_number())
+        numeric = true;
+    else if (rate.is_string())
+        (void)QString::fromStdString(rate.get<std::string>()).trimmed().toDouble(&numeric);
+    if (!numeric)
+        errors["rate"] = Json::array({"The rate must be a number."});
+    if (creating && body.is_object() && body.contains("branch_id") && !body["branch_id"].is_null()) {
+        bool known = false;
+        for (const Json &branch : state.branches)
+            known = known || branch.value("id", Json()) == body["branch_id"];
+        if (!known)
+            errors["branch_id"] = Json::array({"The selected branch id is invalid."});
+    }
+    if (errors.empty())
+        return std::nullopt;
+    return Response::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}});
+}
+
 } // namespace
 
 Json *financeAccountOf(DemoState &state, qint64 accountId) {
@@ -272,17 +309,60 @@ void addFinanceRoutes(RouteTable &routes, DemoState &state) {
                    moveFinanceMoney(*s, *account, cents, "deposit", textOf(body, "note").toStdString());
                    return Response::json(200, Json{{"message", "Deposit successful"}});
                });
-    routes.add("GET", "/tax-rates", [](const Request &request, const Captures &, const Caller &) {
-        const Json all = seededTaxRates();
+    state.taxRates = seededTaxRates();
+    state.lastTaxRateId = 4;
+    routes.add("GET", "/tax-rates", [s](const Request &request, const Captures &, const Caller &) {
         if (!request.query.hasQueryItem(QStringLiteral("branch_id")))
-            return Response::json(200, all);
+            return Response::json(200, s->taxRates);
         const qint64 branch = request.query.queryItemValue(QStringLiteral("branch_id")).toLongLong();
         Json some = Json::array();
-        for (const Json &rate : all)
+        for (const Json &rate : s->taxRates)
             if (rate["branch_id"].is_null() || rate["branch_id"] == branch)
                 some.push_back(rate);
         return Response::json(200, some);
     });
+    // The owner's tax rates: a name and a decimal rate (a number or its text), a branch of the
+    // workshop or none for every branch; a change keeps the rate's branch.
+    routes.add("POST", "/tax-rates", [s](const Request &request, const Captures &, const Caller &caller) {
+        if (!financeOwner(caller))
+            return forbidden();
+        const Json body = request.json();
+        if (std::optional<Response> refused = taxRateRefusal(*s, body, true))
+            return *refused;
+        Json rate = financeTaxRate(++s->lastTaxRateId, textOf(body, "name").toStdString(),
+                                   textOf(body, "rate").toStdString(), body.value("branch_id", Json()));
+        s->taxRates.push_back(rate);
+        return Response::json(201, rate);
+    });
+    routes.add("PUT", "/tax-rates/{id}",
+               [s](const Request &request, const Captures &captures, const Caller &caller) {
+                   if (!financeOwner(caller))
+                       return forbidden();
+                   Json *rate = taxRateOf(*s, captures.value(QStringLiteral("id")));
+                   if (!rate)
+                       return notFound();
+                   const Json body = request.json();
+                   if (std::optional<Response> refused = taxRateRefusal(*s, body, false))
+                       return *refused;
+                   (*rate)["name"] = textOf(body, "name").toStdString();
+                   (*rate)["rate"] = textOf(body, "rate").toStdString();
+                   return Response::json(200, *rate);
+               });
+    routes.add("DELETE", "/tax-rates/{id}",
+               [s](const Request &, const Captures &captures, const Caller &caller) {
+                   if (!financeOwner(caller))
+                       return forbidden();
+                   const Json *rate = taxRateOf(*s, captures.value(QStringLiteral("id")));
+                   if (!rate)
+                       return notFound();
+                   const Json id = (*rate)["id"];
+                   for (auto it = s->taxRates.begin(); it != s->taxRates.end(); ++it)
+                       if ((*it)["id"] == id) {
+                           s->taxRates.erase(it);
+                           break;
+                       }
+                   return Response::json(200, Json{{"message", "Tax rate deleted"}});
+               });
 }
 
 } // namespace fake

@@ -72,10 +72,10 @@ qint64 centsOf(double amount) { return std::llround(amount * 100); }
 QString centsText(qint64 cents) { return QString::number(static_cast<double>(cents) / 100, 'f', 2); }
 
 // The percentage of the tax rate with that id (its id as a number or as text), 0 for none.
-double taxPercent(const QString &id) {
+double taxPercent(const DemoState &state, const QString &id) {
     if (id.isEmpty())
         return 0;
-    for (const Json &rate : seededTaxRates()) {
+    for (const Json &rate : state.taxRates) {
         const Json &rateId = rate["id"];
         if (QString::fromStdString(rateId.is_string() ? rateId.get<std::string>() : rateId.dump()) == id)
             return numberOf(rate["rate"]);
@@ -107,7 +107,7 @@ std::optional<Json> applyForm(const DemoState &state, const Request &request, Js
         subtotal = 0;
     const qint64 paid = centsOf(partText(request, "paid").toDouble());
     const qint64 discount = centsOf(partText(request, "discount").toDouble());
-    const double percent = taxPercent(partText(request, "tax_rate_id"));
+    const double percent = taxPercent(state, partText(request, "tax_rate_id"));
     const qint64 vat = std::llround(static_cast<double>(subtotal) * percent / 100);
     const qint64 total = subtotal + vat - discount;
     if (free && paid > 0)

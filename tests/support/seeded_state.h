@@ -28,6 +28,8 @@ struct DemoState {
     Json branches = Json::array();
     int issuedTokens = 0;
     Json feedback = Json::array(); // the feedback bodies received, in order
+    Json taxRates = Json::array(); // every branch's and every global tax rate (seeded_finance.cpp)
+    qint64 lastTaxRateId = 0;
 
     // Notification devices (seeded_notifications.cpp): the last registration of each device, by id.
     QHash<QString, Json> notificationDevices;

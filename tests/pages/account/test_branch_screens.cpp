@@ -2,6 +2,7 @@
 // sends, the position capture through a scripted position source, and deletions that ask first and
 // come back with a toast when the service refuses.
 #include "app_fixture.h"
+#include "settings_hub.h"
 #include "data/account/branch_provider.h"
 #include "pages/account/branch_screens.h"
 #include "test_main.h"
@@ -103,16 +104,7 @@ private slots:
                                           {"location", nullptr}, {"phone", "252610000021"}},
                                      Json{{"id", 22}, {"business_id", 3}, {"name", "Laanta Sha'ab"},
                                           {"location", ""}, {"phone", "252610000022"}}});
-        auto *hub = qobject_cast<PlaceholderPage *>(PageCatalogue::make("SettingsScreen", "Settings"));
-        QVERIFY(hub);
-        fx.navigator->push(hub);
-        fx.settle();
-        AppButton *link = nullptr;
-        for (AppButton *candidate : hub->links())
-            if (candidate->params().label == QString("Maaree Laamaha"))
-                link = candidate;
-        QVERIFY(link);
-        QTest::mouseClick(link, Qt::LeftButton);
+        QVERIFY(testing::openSettingsEntry(fx.navigator, "Maaree Laamaha"));
         QTRY_VERIFY(frame.top<BranchListScreen>());
         auto *list = frame.top<BranchListScreen>();
         QTRY_COMPARE(frame.titles(list), (QStringList{"Laanta Waaberi", "Laanta Jigjiga Yar"}));

@@ -2,6 +2,7 @@
 // the forms with their rules and the service's field errors, the data key's input filter, and
 // deletions that ask first, run one at a time and come back in place when the service refuses.
 #include "app_fixture.h"
+#include "settings_hub.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/measurement_set_screens.h"
 #include "pages/customers/measurement_type_screens.h"
@@ -121,21 +122,12 @@ class TestMeasurementSettingsScreens : public QObject {
 private slots:
     void cleanup() { AppToast::dismiss(); }
 
-    // The settings placeholder leads to the sets; the search matches names in any case; a set's card
+    // The settings hub leads to the sets; the search matches names in any case; a set's card
     // opens its types, searched by data key or display name.
     void setsAndTypesAreSearched() {
         testing::AppFixture fx({900, 760});
         SettingsFrame frame(fx);
-        auto *hub = qobject_cast<PlaceholderPage *>(PageCatalogue::make("SettingsScreen", "Settings"));
-        QVERIFY(hub);
-        fx.navigator->push(hub);
-        fx.settle();
-        AppButton *setsLink = nullptr;
-        for (AppButton *link : hub->links())
-            if (link->params().label == QString("Qaybaha cabbirrada"))
-                setsLink = link;
-        QVERIFY(setsLink);
-        QTest::mouseClick(setsLink, Qt::LeftButton);
+        QVERIFY(testing::openSettingsEntry(fx.navigator, "Qaybaha Cabbirada"));
         QTRY_VERIFY(frame.top<MeasurementSetListScreen>());
         auto *sets = frame.top<MeasurementSetListScreen>();
         QVERIFY(frame.rested());

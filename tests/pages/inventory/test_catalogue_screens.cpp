@@ -3,6 +3,7 @@
 // labour rates' local search, cards, deletion and new-rate form; the product list's hide question and
 // its failure.
 #include "app_fixture.h"
+#include "settings_hub.h"
 #include "manual_clock.h"
 #include "core/api_client.h"
 #include "core/app_config.h"
@@ -103,21 +104,11 @@ struct CatalogueFrame {
             result.append(rate.id);
         return result;
     }
-    // Opens the settings placeholder's link `label`.
+    // Opens the settings hub's entry `label` (its Somali title).
     bool follow(const QString &label) {
-        auto *hub = qobject_cast<PlaceholderPage *>(PageCatalogue::make("SettingsScreen", "Settings"));
-        if (!hub)
-            return false;
-        fx.navigator->push(hub);
+        const bool found = testing::openSettingsEntry(fx.navigator, label);
         fx.settle();
-        for (AppButton *link : hub->links()) {
-            if (link->params().label == label) {
-                QTest::mouseClick(link, Qt::LeftButton);
-                fx.settle();
-                return true;
-            }
-        }
-        return false;
+        return found;
     }
 };
 

@@ -8,8 +8,11 @@ namespace {
 const TextEntry staffEntries[] = {
     {u"Cilad xogta shaqaalaha: ", u"Staff record error: "},
     {u"Dooro Laanta", u"Choose branch"},
+    {u"English", u"English"},
     {u"Faahfaahin laguma darin", u"No details added"},
     {u"Haraaga Hadda (Balance)", u"Current balance"},
+    {u"Keydi Shaqaalaha", u"Save staff member"},
+    {u"Koodhka waa khalad.", u"The code is wrong."},
     {u"La Sugaya", u"Pending"},
     {u"Lacagta (Wallet)", u"Wallet"},
     {u"Lacagta", u"Amount"},
@@ -18,9 +21,11 @@ const TextEntry staffEntries[] = {
     {u"Sax", u"Edit"},
     {u"Shaqaale cusub", u"New staff"},
     {u"Shaqada (Tasks)", u"Tasks"},
+    {u"Soomaali", u"Soomaali"},
     {u"Wallet-ku waa xisaab gudaha nidaamka, ma aha lacag EVC la diray.",
      u"The wallet is an internal record, not money sent via EVC."},
     {u"Waqtiga", u"Time"},
+    {u"Wax ka beddel Shaqaalaha", u"Edit staff member"},
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "data/account/branch_service.h"
 #include "data/account/profile_completion.h"
 #include "data/account/user.h"
+#include "data/orders/tax_rate.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -127,6 +128,8 @@ public:
     QCoro::Task<QString> requestAccountDeletion();
     QCoro::Task<QString> cancelAccountDeletion();
     QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId = std::nullopt);
+    // The tax rates of the current branch (and those of every branch) as records, in the answer's order.
+    QCoro::Task<QList<TaxRate>> taxRatesOfBranch();
     QCoro::Task<> createTaxRate(std::optional<qint64> branchId, QString name, QString rate);
     QCoro::Task<> updateTaxRate(qint64 id, QString name, QString rate);
     QCoro::Task<> deleteTaxRate(qint64 id);

@@ -527,6 +527,12 @@ QCoro::Task<Json> AuthProvider::getTaxRates(std::optional<qint64> branchId) {
     co_return co_await authService_.getTaxRates(branch, token);
 }
 
+QCoro::Task<QList<TaxRate>> AuthProvider::taxRatesOfBranch() {
+    QCoro::Task<Json> reading = getTaxRates();
+    const Json reply = co_await std::move(reading);
+    co_return TaxRate::readAll(reply);
+}
+
 QCoro::Task<> AuthProvider::createTaxRate(std::optional<qint64> branchId, QString name, QString rate) {
     const QString token = requireToken("Fadlan soo gal si aad canshuur u abuurto.");
     co_await authService_.createTaxRate(std::move(name), std::move(rate), branchId, token);

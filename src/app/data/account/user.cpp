@@ -29,6 +29,8 @@ BusinessInfo BusinessInfo::fromJson(const Json &map) {
     business.name = json::optText(json::field(map, "name"));
     business.businessName = json::optText(json::field(map, "business_name"));
     business.ownerName = json::optText(json::field(map, "owner_name"));
+    business.ownerPhone = json::optText(json::field(map, "owner_phone"));
+    business.genderFocus = json::optText(json::field(map, "gender_focus"));
     business.hasSignboard = !json::field(map, "signboard_image").is_null();
     business.rejectionReason = json::text(map, "rejection_reason");
     return business;
@@ -70,6 +72,7 @@ SessionUser SessionUser::fromJson(const Json &map) {
     user.phone = json::optText(json::field(map, "phone"));
     user.branchId = idFromText(json::field(map, "branch_id"));
     user.businessId = idFromText(json::field(map, "business_id"));
+    user.deletionPending = !json::field(map, "deletion_requested_at").is_null();
     user.storeKeyPart = keyPart(json::field(map, "business_id")) + u'_' + keyPart(json::field(map, "id"));
     const Json &business = json::field(map, "business");
     if (business.is_object())

@@ -20,6 +20,8 @@ struct BusinessInfo {
     std::optional<QString> name;
     std::optional<QString> businessName;
     std::optional<QString> ownerName;
+    std::optional<QString> ownerPhone;  // the sign-in phone of the owner
+    std::optional<QString> genderFocus; // "both", "men" or "women": the clothes the workshop sews
     bool hasSignboard = false; // "signboard_image" present and not null
     QString rejectionReason;   // empty when absent
 
@@ -47,6 +49,8 @@ struct SessionUser {
     // The business's name for a receipt: its "business_name", else its "name" (texts only, trimmed);
     // empty when neither is a non-blank text.
     QString receiptBusinessName;
+    // The owner asked for the account's deletion: "deletion_requested_at" present and not null.
+    bool deletionPending = false;
 
     // The owner is the role "owner".
     bool isOwner() const { return role == Role::Owner; }

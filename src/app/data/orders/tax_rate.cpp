@@ -20,6 +20,12 @@ TaxRate TaxRate::fromJson(const Json &map) {
             rate.id = number;
     }
     rate.name = json::text(json::field(map, "name"));
+    if (const std::optional<QString> branch = json::optText(json::field(map, "branch_id"))) {
+        bool ok = false;
+        const qint64 number = branch->trimmed().toLongLong(&ok);
+        if (ok)
+            rate.branchId = number;
+    }
     const std::optional<QString> text = json::optText(json::field(map, "rate"));
     rate.rateText = text.value_or(QString());
     if (text) {

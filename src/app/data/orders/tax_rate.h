@@ -15,6 +15,8 @@ struct TaxRate {
     QString name;       // the text form of "name", empty when absent
     QString rateText;   // the text form of "rate" as sent, empty when absent
     double percent = 0; // "rate" read as a decimal (blanks around it allowed), 0 when it is none
+    // "branch_id" read as a whole number (from its text form too); none for a rate of every branch.
+    std::optional<qint64> branchId;
 
     // Never throws.
     static TaxRate fromJson(const Json &map);

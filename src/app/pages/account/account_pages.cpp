@@ -27,6 +27,4 @@ void registerAccountPages() {
     PageCatalogue::add<pages::BranchList>([](const pages::BranchList &) { return new BranchListScreen; });
     PageCatalogue::add<pages::AddEditBranch>(
         [](const pages::AddEditBranch &key) { return new AddEditBranchScreen(key.branch); });
-    // The business settings hub is still a placeholder: it leads on to the branches.
-    PageCatalogue::addPlaceholderLink<pages::Settings, pages::BranchList>(QStringLiteral("Maaree Laamaha"));
 }

@@ -23,7 +23,4 @@ void registerCustomerPages() {
         [](const pages::MeasurementTypeList &key) { return new MeasurementTypeListScreen(key.set); });
     PageCatalogue::add<pages::CustomerDetail>(
         [](const pages::CustomerDetail &key) { return new CustomerDetailScreen(key.customer); });
-    // The settings hub is still a placeholder: it leads on to the measurement sets.
-    PageCatalogue::addPlaceholderLink<pages::Settings, pages::MeasurementSetList>(
-        QStringLiteral("Qaybaha cabbirrada"));
 }

@@ -9,7 +9,4 @@ void registerCommissionPages() {
         [](const pages::CommissionList &) { return new CommissionListScreen; });
     PageCatalogue::add<pages::AddCommission>(
         [](const pages::AddCommission &) { return new AddCommissionScreen; });
-    // The settings hub is still a placeholder: it leads on to the labour rates.
-    PageCatalogue::addPlaceholderLink<pages::Settings, pages::CommissionList>(
-        QStringLiteral("Qiimaha Shaqada"));
 }

@@ -20,7 +20,4 @@ void registerFinancePages() {
     PageCatalogue::add<pages::CreateAccount>(
         [](const pages::CreateAccount &) { return new CreateAccountScreen; });
     PageCatalogue::add<pages::Payroll>([](const pages::Payroll &) { return new PayrollScreen; });
-    // Until the settings hub comes, its placeholder leads on to the payroll.
-    PageCatalogue::addPlaceholderLink<pages::Settings, pages::Payroll>(
-        QStringLiteral("Mushaarka Billaha ah"));
 }

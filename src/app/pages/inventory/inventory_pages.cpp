@@ -28,8 +28,4 @@ void registerInventoryPages() {
     PageCatalogue::add<pages::AddEditProduct>(
         [](const pages::AddEditProduct &key) { return new AddEditProductScreen(key.product); });
     PageCatalogue::add<pages::StockIntake>([](const pages::StockIntake &) { return new StockIntakeScreen; });
-    // The settings hub is still a placeholder: it leads on to the products and the item groups.
-    PageCatalogue::addPlaceholderLink<pages::Settings, pages::ProductList>(QStringLiteral("Alaabta"));
-    PageCatalogue::addPlaceholderLink<pages::Settings, pages::InventoryCategoryList>(
-        QStringLiteral("Qaybaha Agabka"));
 }

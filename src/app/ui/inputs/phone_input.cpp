@@ -1,5 +1,6 @@
 #include "ui/inputs/phone_input.h"
 
+#include "core/localization.h"
 #include "core/phone_regions.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -9,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QCollator>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,9 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 
 namespace {
@@ -53,7 +58,8 @@ QList<PhoneCountry> buildCountries() {
 // The countries as a list model: the name to show, the region code and the dialling code.
 class CountryListModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    CountryListModel(QString language, QObject *parent)
+        : QAbstractListModel(parent), language_(std::move(language)) {}
     int rowCount(const QModelIndex &parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(phoneCountries().size());
     }
@@ -64,7 +70,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return role == Qt::DisplayRole ? country.name : country.name + u' ' + country.dialText();
+            return role == Qt::DisplayRole ? countryName(country, language_)
+                                           : countryName(country, language_) + u' ' + country.dialText();
         case phone_roles::iso:
             return country.iso;
         case phone_roles::dialCode:
@@ -73,11 +80,15 @@ public:
             return {};
         }
     }
+
+private:
+    QString language_;
 };
 
 class CountryFilter : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    CountryFilter(QString language, QObject *parent)
+        : QSortFilterProxyModel(parent), language_(std::move(language)) {}
     void setQuery(const QString &query) {
         query_ = query;
         invalidateFilter();
@@ -85,11 +96,17 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override {
-        return sourceRow < phoneCountries().size() && countryMatches(phoneCountries().at(sourceRow), query_);
+        if (sourceRow >= phoneCountries().size())
+            return false;
+        const PhoneCountry &country = phoneCountries().at(sourceRow);
+        const QString query = query_.trimmed();
+        return countryMatches(country, query_) ||
+               (!query.isEmpty() && countryName(country, language_).contains(query, Qt::CaseInsensitive));
     }
 
 private:
     QString query_;
+    QString language_;
 };
 
 // One row of the country list: the region code, the name and, at the end, the dialling code.
@@ -161,7 +178,7 @@ private:
 // region code of the picked row.
 class CountryPickerCard : public QWidget {
 public:
-    explicit CountryPickerCard(const QString &selectedIso) {
+    CountryPickerCard(const QString &selectedIso, const QString &language) {
         setObjectName(QStringLiteral("countryPicker"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *layout = new QVBoxLayout(this);
@@ -181,8 +198,8 @@ public:
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *source = new CountryListModel(this);
-        filter_ = new CountryFilter(this);
+        auto *source = new CountryListModel(language, this);
+        filter_ = new CountryFilter(language, this);
         filter_->setSourceModel(source);
         list_->setModel(filter_);
         list_->setItemDelegate(new CountryDelegate(list_, selectedIso));
@@ -268,8 +285,8 @@ public:
     void setCountry(const PhoneCountry &country) {
         country_ = country;
         setText(country.iso + u' ' + country.dialText());
-        setAccessibleName(country.name + u' ' + country.dialText());
-        setToolTip(country.name);
+        setAccessibleName(countryName(country, currentLanguage(this)) + u' ' + country.dialText());
+        setToolTip(countryName(country, currentLanguage(this)));
         updateGeometry();
         update();
     }
@@ -328,6 +345,24 @@ std::optional<PhoneCountry> phoneCountry(const QString &iso) {
         if (country.iso == wanted)
             return country;
     return std::nullopt;
+}
+
+QString countryName(const PhoneCountry &country, const QString &language) {
+    if (language == QLatin1String("en"))
+        return country.name;
+    static QHash<QString, QString> somali;
+    auto known = somali.constFind(country.iso);
+    if (known != somali.constEnd())
+        return *known;
+    const QByteArray iso = country.iso.toLatin1();
+    icu::UnicodeString shown;
+    icu::Locale("", iso.constData()).getDisplayCountry(icu::Locale("so"), shown);
+    QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(shown.getBuffer()), shown.length());
+    // Without a Somali name ICU answers with the region code itself: the English name reads better.
+    if (name.isEmpty() || name == country.iso)
+        name = country.name;
+    somali.insert(country.iso, name);
+    return name;
 }
 
 bool countryMatches(const PhoneCountry &country, const QString &query) {
@@ -424,7 +459,7 @@ QCoro::Task<> PhoneInput::chooseCountry() {
         co_return;
     const QPointer<Navigator> navigator(found);
     picking_ = true;
-    auto *card = new CountryPickerCard(country_.iso);
+    auto *card = new CountryPickerCard(country_.iso, currentLanguage(this));
     const QPointer<QWidget> shownCard(card);
     // A row picks only while its list is the top route.
     card->onChosen = [navigator, shownCard](QString iso) {

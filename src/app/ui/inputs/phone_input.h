@@ -28,6 +28,9 @@ struct PhoneCountry {
 // region code where the locale data has none): Somalia first, the others by name.
 const QList<PhoneCountry> &phoneCountries();
 std::optional<PhoneCountry> phoneCountry(const QString &iso);
+// The country's name in the interface language: for "so" the Somali name of the distribution's
+// locale data (ICU), where it has one, else the English name.
+QString countryName(const PhoneCountry &country, const QString &language);
 // Whether a country matches what is typed in the country list's search field: a part of its name or
 // its region code (any case), or of its dialling code with or without the plus sign.
 bool countryMatches(const PhoneCountry &country, const QString &query);

@@ -97,9 +97,17 @@ struct AddEditBranch {
 struct AccountRouter {
     static constexpr const char *route = "AccountRouter";
 };
-// The business settings hub (no page of its own yet).
+// The business settings hub.
 struct Settings {
     static constexpr const char *route = "SettingsScreen";
+};
+// The business profile of the signed-in workshop user.
+struct Profile {
+    static constexpr const char *route = "ProfileScreen";
+};
+// The owner's tax rates of the current branch.
+struct TaxRates {
+    static constexpr const char *route = "TaxRatesScreen";
 };
 // The feedback form of a workshop user (the settings hub's) or of a marketplace customer.
 struct Feedback {
@@ -111,7 +119,7 @@ struct Feedback {
 struct StaffList {
     static constexpr const char *route = "StaffListScreen";
 };
-// The staff form (no page of its own yet); none: a new member of staff.
+// The staff form; none: a new member of staff.
 struct AddEditUser {
     static constexpr const char *route = "AddEditUserScreen";
     std::optional<User> user;

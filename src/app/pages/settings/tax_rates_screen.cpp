@@ -1,0 +1,309 @@
+#include "pages/settings/tax_rates_screen.h"
+
+#include "core/error_text.h"
+#include "core/localization.h"
+#include "data/account/auth_provider.h"
+#include "ui/dialogs/dialog_frame.h"
+#include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/app_text_field.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/lists/floating_action_button.h"
+#include "ui/navigation/navigator.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString taxNameField = QStringLiteral("name");
+const QString taxRateField = QStringLiteral("rate");
+const QString taxBranchField = QStringLiteral("branch_id");
+constexpr qint64 globalChoice = -1; // "Guud (Global)": no branch
+
+// A write as the form's save: true once the service took it; its failures are raised.
+QCoro::Task<bool> taxWriteDone(QCoro::Task<> write) {
+    co_await std::move(write);
+    co_return true;
+}
+
+} // namespace
+
+TaxRatesScreen::TaxRatesScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("taxRatesScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new PageAppBar({}, this);
+    layout->addWidget(bar_);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll, 1);
+    auto *body = new QWidget(scroll);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(16, 16, 16, 88);
+    message_ = kit::plainLabel(body);
+    message_->setObjectName(QStringLiteral("taxRatesMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    bodyLayout->addWidget(message_);
+    list_ = new QWidget(body);
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(10);
+    bodyLayout->addWidget(list_);
+    bodyLayout->addStretch(1);
+    scroll->setWidget(body);
+
+    add_ = new FloatingActionButton(this);
+    add_->setObjectName(QStringLiteral("taxRateAdd"));
+    add_->setContent(QString(), kitIcon(KitIcon::add));
+    connect(add_, &QPushButton::clicked, this, [this] { showAddEditTaxDialog(); });
+
+    auth_ = watch<AuthProvider>(this, [this] { followBranch(); });
+    kit::bindTheme(this, [this] {
+        bar_->setParams({.title = appText(this, "Maareynta Canshuuraha")});
+        add_->setToolTip(appText(this, "Abuur Canshuur Cusub"));
+        showList();
+    });
+    followBranch();
+}
+
+QWidget *TaxRatesScreen::addButton() const { return add_; }
+
+QWidget *TaxRatesScreen::card(int index) const {
+    QLayoutItem *item = listLayout_->itemAt(index);
+    return item ? item->widget() : nullptr;
+}
+
+QString TaxRatesScreen::rateLine(const QWidget *page, const TaxRate &rate) {
+    return appText(page, "Sicirka: {v0}%{v1}",
+                   {{QStringLiteral("v0"), rate.rateText},
+                    {QStringLiteral("v1"), rate.branchId ? QString() : QStringLiteral(" (Guud)")}});
+}
+
+void TaxRatesScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F5) {
+        refreshTaxRates();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// A new request only when the current branch differs from the last request's.
+void TaxRatesScreen::followBranch() {
+    const AuthProvider *auth = auth_;
+    if (!auth)
+        return;
+    if (requested_ && requestedBranch_ == auth->selectedBranchId())
+        return;
+    refreshTaxRates();
+}
+
+void TaxRatesScreen::refreshTaxRates() {
+    const AuthProvider *auth = auth_;
+    if (!auth)
+        return;
+    requested_ = true;
+    requestedBranch_ = auth->selectedBranchId();
+    state_ = State::Loading;
+    showList();
+    scope_.launch(load(++generation_));
+}
+
+QCoro::Task<> TaxRatesScreen::load(int generation) {
+    AuthProvider *auth = auth_;
+    if (!auth)
+        co_return;
+    const Attempted<QList<TaxRate>> answer = co_await scope_.attempt(auth->taxRatesOfBranch());
+    if (generation != generation_)
+        co_return; // a newer request replaced this one
+    if (answer) {
+        rates_ = *answer.value;
+        state_ = rates_.isEmpty() ? State::Empty : State::Rates;
+    } else {
+        rates_.clear();
+        failure_ = errorTextOf(answer.failure);
+        state_ = State::Failed;
+    }
+    showList();
+}
+
+void TaxRatesScreen::showList() {
+    while (QLayoutItem *item = listLayout_->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    switch (state_) {
+    case State::Loading:
+        message_->setText(QString());
+        listLayout_->addWidget(new AppLoading(32, list_), 0, Qt::AlignHCenter);
+        break;
+    case State::Failed:
+        message_->setText(appText(this, "Cilad: {v0}", {{QStringLiteral("v0"), failure_}}));
+        break;
+    case State::Empty:
+        message_->setText(appText(this, "Lama helin wax canshuuro ah."));
+        break;
+    case State::Rates:
+        message_->setText(QString());
+        break;
+    }
+    message_->setVisible(!message_->text().isEmpty());
+    if (state_ != State::Rates)
+        return;
+    for (int index = 0; index < rates_.size(); ++index) {
+        const TaxRate rate = rates_[index];
+        auto *card = new QFrame(list_);
+        card->setObjectName(QStringLiteral("taxRateCard"));
+        card->setFrameShape(QFrame::StyledPanel);
+        auto *row = new QHBoxLayout(card);
+        auto *texts = new QVBoxLayout;
+        auto *name = kit::plainLabel(rate.name, card);
+        name->setObjectName(QStringLiteral("taxRateName"));
+        name->setFont(kit::font(TextStyle::titleMedium, 700));
+        auto *line = kit::plainLabel(rateLine(this, rate), card);
+        line->setObjectName(QStringLiteral("taxRateLine"));
+        texts->addWidget(name);
+        texts->addWidget(line);
+        row->addLayout(texts, 1);
+        auto *edit = new QToolButton(card);
+        edit->setObjectName(QStringLiteral("taxRateEdit"));
+        edit->setIcon(kitIcon(KitIcon::edit));
+        connect(edit, &QToolButton::clicked, this, [this, rate] { showAddEditTaxDialog(rate); });
+        auto *remove = new QToolButton(card);
+        remove->setObjectName(QStringLiteral("taxRateDelete"));
+        remove->setIcon(kitIcon(KitIcon::deleteBin));
+        remove->setStyleSheet(QStringLiteral("color: %1;").arg(kit::css(kit::colors(this).error)));
+        connect(remove, &QToolButton::clicked, this, [this, rate] { showDeleteConfirmationDialog(rate); });
+        row->addWidget(edit);
+        row->addWidget(remove);
+        listLayout_->addWidget(card);
+    }
+}
+
+void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {
+    AuthProvider *auth = auth_;
+    if (!auth)
+        return;
+    const bool editing = taxRate.has_value();
+    auto *dialog = new DialogFrame({.title = editing ? QStringLiteral("Wax ka Beddel Canshuurta")
+                                                     : QStringLiteral("Abuur Canshuur Cusub"),
+                                    .cancelLabel = QStringLiteral("XIR"),
+                                    .routeName = QStringLiteral("taxRateDialog")});
+    dialog->setObjectName(QStringLiteral("taxRateDialog"));
+    auto *form = new FormController(static_cast<FormHost *>(dialog));
+    form->addText(
+        taxNameField,
+        {.label = QStringLiteral("Magaca Canshuurta"), .required = QStringLiteral("Fadlan geli magac")},
+        editing ? taxRate->name : QString());
+    // A decimal of any size: there is no range check.
+    form->addText(taxRateField,
+                  {.label = QStringLiteral("Sicirka (%)"),
+                   .required = QStringLiteral("Fadlan geli sicir sax ah"),
+                   .rule = [](const QString &text) -> std::optional<QString> {
+                       bool ok = false;
+                       text.trimmed().toDouble(&ok);
+                       return ok ? std::nullopt
+                                 : std::optional<QString>(QStringLiteral("Fadlan geli sicir sax ah"));
+                   },
+                   .inputHints = Qt::ImhFormattedNumbersOnly},
+                  editing ? taxRate->rateText : QString());
+    if (!editing) {
+        QList<AppChoiceField::Choice> choices{{globalChoice, appText(this, "Guud (Global)")}};
+        for (const Branch &branch : auth->branches())
+            choices.append({branch.id, branch.name});
+        form->addChoice(taxBranchField, {.label = QStringLiteral("U qoondee Laan (ama Guud)")}, choices,
+                        auth->selectedBranchId().value_or(globalChoice));
+    }
+    const QPointer<AuthProvider> provider(auth);
+    const QPointer<TaxRatesScreen> self(this);
+    form->setSubmit(QStringLiteral("KAYDI"), [form, provider, self, taxRate, editing] {
+        if (!provider)
+            return;
+        const QString name = form->text(taxNameField);
+        const QString rate = form->text(taxRateField); // sent as typed, as text
+        std::optional<qint64> branch;
+        if (!editing) {
+            const std::optional<qint64> chosen = form->choice(taxBranchField);
+            if (chosen && *chosen != globalChoice)
+                branch = chosen;
+        }
+        const qint64 id = editing ? taxRate->id.value_or(0) : 0;
+        form->submit(
+            [provider, editing, id, branch, name, rate] {
+                return taxWriteDone(editing ? provider->updateTaxRate(id, name, rate)
+                                            : provider->createTaxRate(branch, name, rate));
+            },
+            {.successText = QStringLiteral("Si guul leh ayaa loo kaydiyay!"),
+             .close = true,
+             .saved =
+                 [self] {
+                     if (self)
+                         self->refreshTaxRates();
+                 },
+             .failureToast = true,
+             .failureFrame = QStringLiteral("Cilad: {v0}")});
+    });
+    (void)DialogFrame::show(this, dialog);
+}
+
+void TaxRatesScreen::showDeleteConfirmationDialog(const TaxRate &taxRate) {
+    AuthProvider *auth = auth_;
+    if (!auth)
+        return;
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Xaqiiji Tirtiridda"),
+                                    .cancelLabel = QStringLiteral("MAYA"),
+                                    .dismissible = false,
+                                    .routeName = QStringLiteral("taxRateDeleteDialog"),
+                                    .destructive = true});
+    dialog->setObjectName(QStringLiteral("taxRateDeleteDialog"));
+    auto *text = kit::plainLabel(appText(this, "Ma hubtaa inaad tirtirto canshuurta \"{v0}\"?",
+                                         {{QStringLiteral("v0"), taxRate.name}}),
+                                 dialog);
+    text->setObjectName(QStringLiteral("taxRateDeleteText"));
+    text->setWordWrap(true);
+    dialog->header()->addWidget(text);
+    auto *form = new FormController(static_cast<FormHost *>(dialog));
+    const QPointer<AuthProvider> provider(auth);
+    const QPointer<TaxRatesScreen> self(this);
+    const QPointer<DialogFrame> shown(dialog);
+    const qint64 id = taxRate.id.value_or(0);
+    form->setSubmit(QStringLiteral("HAA, TIRTIR"), [form, provider, self, shown, id] {
+        if (!provider)
+            return;
+        form->submit([provider, id] { return taxWriteDone(provider->deleteTaxRate(id)); },
+                     {.successText = QStringLiteral("Si guul leh ayaa loo tirtiray."),
+                      .close = true,
+                      .saved =
+                          [self] {
+                              if (self)
+                                  self->refreshTaxRates();
+                          },
+                      // A failed delete closes its dialog as well and says why in a toast.
+                      .showFailure =
+                          [shown](const QString &text) {
+                              showGlobalSnackBar(text, true);
+                              QTimer::singleShot(0, shown, [shown] {
+                                  if (shown)
+                                      shown->close();
+                              });
+                          },
+                      .failureFrame = QStringLiteral("Cilad: {v0}")});
+    });
+    (void)DialogFrame::show(this, dialog);
+}

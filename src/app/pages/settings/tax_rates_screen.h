@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/orders/tax_rate.h"
+#include "ui/binding/watch.h"
+#include "ui/kit/page_scope.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AuthProvider;
+class DialogFrame;
+class FloatingActionButton;
+class QLabel;
+class QVBoxLayout;
+class PageAppBar;
+
+// The owner's tax rates of the current branch (with those of every branch, marked " (Guud)"): the
+// list follows the branch chosen at the home, only the newest request's answer shows; a rate is added
+// for a branch or for every branch, renamed or changed, and deleted after a confirmation. F5 reloads.
+class TaxRatesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaxRatesScreen(QWidget *parent = nullptr);
+
+    // The text under a rate's name: "Sicirka: {v0}%{v1}" filled and translated.
+    static QString rateLine(const QWidget *page, const TaxRate &rate);
+
+    // What the list shows: loading, the failure's text, empty, or the rates.
+    enum class State { Loading, Failed, Empty, Rates };
+    State state() const { return state_; }
+    const QList<TaxRate> &rates() const { return rates_; }
+    QLabel *messageLabel() const { return message_; }
+    QWidget *addButton() const;
+    // The card of the rate at `index` of the list shown.
+    QWidget *card(int index) const;
+
+    // Opens the add dialog (no rate) or the edit dialog; the delete confirmation.
+    void showAddEditTaxDialog(std::optional<TaxRate> taxRate = std::nullopt);
+    void showDeleteConfirmationDialog(const TaxRate &taxRate);
+    void refreshTaxRates();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void followBranch();
+    QCoro::Task<> load(int generation);
+    void showList();
+
+    Watched<AuthProvider> auth_;
+    PageAppBar *bar_;
+    QLabel *message_;
+    QWidget *list_;
+    QVBoxLayout *listLayout_;
+    FloatingActionButton *add_;
+    State state_ = State::Loading;
+    QString failure_;
+    QList<TaxRate> rates_;
+    bool requested_ = false;
+    std::optional<qint64> requestedBranch_;
+    int generation_ = 0;
+    PageScope scope_;
+};
