@@ -128,7 +128,8 @@ Figures measureRecordList(const QList<Customer> &customers, int runs, int pageSi
         PagedList<Customer> list([&customers, pageSize, lastPage](int page, auto) {
             return servePage(customers.mid(qsizetype(page - 1) * pageSize, pageSize), page, lastPage);
         });
-        QObject::connect(&list, &PagedListBase::changed, &model, [&] { model.setRows(list.items()); });
+        QObject::connect(&list, &PagedListBase::changed, &model,
+                         [&] { model.setRows(list.items(), list.rowsRevision()); });
         fills.push_back(fillByPages(customers.size(), pageSize, [&](qsizetype from, qsizetype) {
             if (from == 0)
                 list.reload();
@@ -150,7 +151,8 @@ double fillRecordModelAlone(const QList<Customer> &customers, int pageSize) {
     PagedList<Customer> list([&customers, pageSize, lastPage](int page, auto) {
         return servePage(customers.mid(qsizetype(page - 1) * pageSize, pageSize), page, lastPage);
     });
-    QObject::connect(&list, &PagedListBase::changed, &model, [&] { model.setRows(list.items()); });
+    QObject::connect(&list, &PagedListBase::changed, &model,
+                     [&] { model.setRows(list.items(), list.rowsRevision()); });
     return fillByPages(customers.size(), pageSize, [&](qsizetype from, qsizetype) {
         if (from == 0)
             list.reload();

@@ -6,6 +6,8 @@
 #include "core/json.h"
 #include "core/money.h"
 
+#include <QLocale>
+#include <QString>
 #include <QTest>
 
 #include <cmath>
@@ -86,6 +88,21 @@ private slots:
         QVERIFY(!Money::fromNumber(std::numeric_limits<double>::quiet_NaN()));
         QVERIFY(!Money::fromNumber(std::numeric_limits<double>::infinity()));
         QCOMPARE(Money::fromNumber(1.1 + 6.6)->cents(), qint64(770));
+    }
+
+    // An amount read from a double is its shortest decimal text rounded to the cent: whole cents at
+    // any size, doubles a hair beside a cent, fractions of a cent and amounts past ten trillion.
+    void amountsFromDoubles() {
+        const double samples[] = {0.01,         0.1,          19.99,   -7.7,     0.105,
+                                  2.675,        1.005,        -0.0,    0.1 + 0.2, 0.004999,
+                                  -1234.565,    1e12 + 0.01,  9999999999999.99,  1e13 + 0.5,
+                                  5e14 + 0.25,  123456789012345.67};
+        for (const double amount : samples) {
+            const QString shortest = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+            QCOMPARE(Money::fromNumber(amount)->cents(), Money::parse(shortest)->cents());
+        }
+        for (qint64 cents = -2'000'000; cents <= 2'000'000; cents += 997)
+            QCOMPARE(Money::fromNumber(static_cast<double>(cents) / 100)->cents(), cents);
     }
 
     // Tax and shares are rounded once, half away from zero.

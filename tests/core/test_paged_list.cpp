@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <limits>
 
 using fake::Json;
@@ -259,6 +260,41 @@ private slots:
         QCOMPARE(list.removeAll(1), 0);
         QCOMPARE(list.ids(), (QList<qint64>{2, 3}));
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The revision of the rows stays while pages are only appended and changes with every other
+    // change of the rows, each list's values its own: a view that took the rows at a revision it sees
+    // again holds the list's first rows as they are.
+    void theRowsRevisionChangesWithAnyChangeButAnAppend() {
+        service().once("GET", "/rows", page({1, 2}, 1, 3));
+        service().once("GET", "/rows", page({3, 4}, 2, 3));
+        service().once("GET", "/rows", page({4, 5}, 3, 3)); // 4 again: kept as it was
+        service().once("GET", "/rows", page({1}, 1, 1));
+        RowList list;
+        RowList other;
+        QVERIFY(list.rowsRevision() != other.rowsRevision());
+        QVERIFY(testing::run(list.reload()).value);
+        quint64 revision = list.rowsRevision();
+        QVERIFY(testing::run(list.loadMore()).value);
+        QVERIFY(testing::run(list.loadMore()).value);
+        QCOMPARE(list.ids(), (QList<qint64>{1, 2, 3, 4, 5}));
+        QCOMPARE(list.rowsRevision(), revision);
+
+        const auto changes = [&](const char *what, const std::function<void()> &change) {
+            change();
+            QVERIFY2(list.rowsRevision() != revision, what);
+            QVERIFY2(list.rowsRevision() != other.rowsRevision(), what);
+            revision = list.rowsRevision();
+        };
+        changes("a row patched", [&] { list.itemAt(0).name = QStringLiteral("One"); });
+        changes("a row replaced", [&] { list.replaceFirst(Row{2, QStringLiteral("Two")}); });
+        changes("a row removed", [&] { list.removeAll(3); });
+        changes("rows put back", [&] { list.restoreRows(list.items()); });
+        changes("a fresh first page", [&] { QVERIFY(testing::run(list.reload()).value); });
+        changes("the rows cleared", [&] { list.clear(); });
+        list.prepare();
+        list.cancel();
+        QCOMPARE(list.rowsRevision(), revision); // the flags alone
     }
 
     // A list going away abandons its read; the answer reaches nothing.

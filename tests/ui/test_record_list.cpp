@@ -174,6 +174,46 @@ private slots:
         QCOMPARE(model.rowOfId(9), -1);
     }
 
+    // Rows handed over with their list's revision (a paged list's): while the revision holds, only
+    // the rows appended since are taken, the kept ones neither compared nor announced; any other
+    // revision, or rows without one, are taken as setRows takes them.
+    void aListsRevisionTakesOnlyTheRowsAppended() {
+        RecordListModel<Item> model(&cardOf);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QList<Item> list = items(1, 20);
+        model.setRows(list, 7);
+        list.append(items(21, 40));
+        model.setRows(list, 7); // the next page
+        model.setRows(list, 7); // a notice of the list's flags
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted.last().at(1).toInt(), 20);
+        QCOMPARE(inserted.last().at(2).toInt(), 39);
+        QCOMPARE(idsOf(model.rows()), idsOf(items(1, 40)));
+        QCOMPARE(changed.count(), 0);
+
+        list[3].name = QStringLiteral("Edited"); // an edit comes with a new revision
+        model.setRows(list, 8);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 3);
+        QCOMPARE(model.at(3).name, QStringLiteral("Edited"));
+
+        model.setRows(items(1, 5), 8); // fewer rows than held: never taken as an append
+        QCOMPARE(idsOf(model.rows()), idsOf(items(1, 5)));
+        QList<Item> renamed = items(1, 5);
+        renamed[0].name = QStringLiteral("Renamed");
+        model.setRows(renamed); // rows without a revision: the one held is forgotten
+        renamed[1].name = QStringLiteral("Compared");
+        model.setRows(renamed + items(6, 7), 8);
+        QCOMPARE(model.at(1).name, QStringLiteral("Compared"));
+        QCOMPARE(model.rowCount(), 7);
+        renamed[2].name = QStringLiteral("Compared too");
+        model.setRows(renamed + items(6, 8), 0); // 0: no revision at all
+        QCOMPARE(model.at(2).name, QStringLiteral("Compared too"));
+        QCOMPARE(model.rowCount(), 8);
+    }
+
     // A refresh keeps the view where it was: the scroll position, and the current record (followed by
     // id when its row moved).
     void aRefreshKeepsScrollAndCurrentRecord() {

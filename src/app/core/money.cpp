@@ -139,6 +139,14 @@ constexpr qint64 maxRate = 1'000'000; // percent
 std::optional<Money> Money::fromNumber(double dollars) {
     if (!std::isfinite(dollars) || std::fabs(dollars) > static_cast<double>(maxDollars))
         return std::nullopt;
+    // Most amounts are whole cents: when the double nearest to `cents` / 100 is the amount, that
+    // decimal is its shortest text (below 10^13 dollars two amounts a cent apart never share a double),
+    // and the text need not be written and read again.
+    if (std::fabs(dollars) < 1e13) {
+        const double cents = std::round(dollars * 100);
+        if (cents / 100 == dollars)
+            return Money(static_cast<qint64>(cents));
+    }
     return parse(money_digits::shortestText(dollars));
 }
 

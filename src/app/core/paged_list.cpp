@@ -1,9 +1,18 @@
 #include "core/paged_list.h"
 
+#include <atomic>
+
 const QString PagedListBase::defaultFailureText =
     QStringLiteral("Xogta lama soo rari karin. Fadlan dib u tijaabi.");
 
-PagedListBase::PagedListBase(QObject *parent) : QObject(parent), failureText_(defaultFailureText) {}
+PagedListBase::PagedListBase(QObject *parent) : QObject(parent), failureText_(defaultFailureText) {
+    rowsEdited();
+}
+
+void PagedListBase::rowsEdited() {
+    static std::atomic<quint64> revisions{0};
+    rowsRevision_ = ++revisions;
+}
 
 PagedListBase::~PagedListBase() { dispose(); }
 

@@ -86,6 +86,11 @@ public:
     quint64 generation() const { return generation_; }
     const std::optional<QString> &error() const { return error_; }
     bool isDisposed() const { return disposed_; }
+    // Counts every change of the rows other than rows appended at the end (a fresh first page, a row
+    // replaced, patched or removed, the rows cleared or put back), in values no other list uses: a
+    // view that took the rows at one revision and finds it unchanged knows that the rows it holds are
+    // still the list's first rows and that only the rows after them are new.
+    quint64 rowsRevision() const { return rowsRevision_; }
     // The token of the read in flight, if any.
     std::shared_ptr<ApiCancellation> pendingRead() const { return running_; }
 
@@ -129,6 +134,8 @@ protected:
     void abandonRead();
     virtual void clearRows() = 0;
     virtual bool hasRows() const = 0;
+    // The rows changed otherwise than by an append: a new rowsRevision.
+    void rowsEdited();
 
     bool loading_ = false;
     bool loadingMore_ = false;
@@ -144,6 +151,7 @@ protected:
     std::function<QString(std::exception_ptr)> describeFailure_;
     Repeats repeats_ = Repeats::KeepFirst;
     Paging paging_ = Paging::LastPage;
+    quint64 rowsRevision_ = 0;
 };
 
 template <typename T>
@@ -176,6 +184,7 @@ public:
     // The row at `index`, to change in place (a figure patched after a write); the holder notifies.
     T &itemAt(qsizetype index) {
         forgetPlaces(); // the caller may change anything, the id too
+        rowsEdited();
         return items_[index];
     }
     qint64 idOf(const T &row) const { return idOf_(row); }
@@ -260,6 +269,7 @@ public:
         for (qsizetype i = 0; i < items_.size(); ++i) {
             if (idOf_(items_.at(i)) == id) {
                 items_[i] = row;
+                rowsEdited();
                 emit changed();
                 return true;
             }
@@ -270,6 +280,7 @@ public:
     void restoreRows(QList<T> rows) {
         items_ = std::move(rows);
         forgetPlaces();
+        rowsEdited();
         emit changed();
     }
     // Removes every row with the id; the count removed.
@@ -277,6 +288,7 @@ public:
         const qsizetype removed = items_.removeIf([this, id](const T &row) { return idOf_(row) == id; });
         if (removed > 0) {
             forgetPlaces();
+            rowsEdited();
             emit changed();
         }
         return removed;
@@ -284,6 +296,7 @@ public:
 
 protected:
     void clearRows() override {
+        rowsEdited();
         items_.clear();
         places_.clear();
         keyPlaces_.clear();
@@ -318,6 +331,7 @@ private:
     // for every page).
     void merge(const Page<T> &answer, int page, bool fresh) {
         if (fresh) {
+            rowsEdited();
             items_.clear();
             places_.clear();
             keyPlaces_.clear();
@@ -332,8 +346,10 @@ private:
             }
             const std::optional<qsizetype> held = placeOf(row);
             if (held) {
-                if (repeats_ == Repeats::TakeNewer)
+                if (repeats_ == Repeats::TakeNewer) {
                     items_[*held] = row;
+                    rowsEdited();
+                }
                 continue;
             }
             remember(row, items_.size());

@@ -53,7 +53,7 @@ BestCustomersReportScreen::BestCustomersReportScreen(QWidget *parent)
                 {QStringLiteral("#%1").arg(row.position + 1), QIcon(), BusinessTone::neutral},
                 {reportMoney(row.totalSpent), QIcon(), BusinessTone::primary}};
         },
-        {});
+        {}, 1);
 }
 
 DuePaymentsReportScreen::DuePaymentsReportScreen(QWidget *parent)
@@ -72,7 +72,7 @@ DuePaymentsReportScreen::DuePaymentsReportScreen(QWidget *parent)
         [](const DuePaymentRow &row) {
             return QList<RecordCardBadge>{{reportMoney(row.due), QIcon(), BusinessTone::warning}};
         },
-        headers);
+        headers, 1);
 }
 
 void DuePaymentsReportScreen::rowsChanged(const QList<DuePaymentRow> &rows) {
@@ -97,7 +97,7 @@ ExpensesByCategoryScreen::ExpensesByCategoryScreen(QWidget *parent)
         [](const ExpenseCategoryRow &row) {
             return QList<RecordCardBadge>{{reportMoney(row.totalAmount), QIcon(), BusinessTone::warning}};
         },
-        headers);
+        headers, 0);
 }
 
 void ExpensesByCategoryScreen::rowsChanged(const QList<ExpenseCategoryRow> &rows) {
@@ -120,7 +120,7 @@ ProductionStatusReportScreen::ProductionStatusReportScreen(QWidget *parent)
             return QList<RecordCardBadge>{{countText(this, QStringLiteral("{count} dalab"), row.orderCount),
                                            QIcon(), BusinessTone::primary}};
         },
-        {});
+        {}, 0);
 }
 
 TopProductsReportScreen::TopProductsReportScreen(QWidget *parent)
@@ -138,7 +138,7 @@ TopProductsReportScreen::TopProductsReportScreen(QWidget *parent)
                 {countText(this, QStringLiteral("{count} xabbo"), row.totalQuantity), QIcon(),
                  BusinessTone::primary}};
         },
-        {});
+        {}, 0);
 }
 
 StockExpensesReportScreen::StockExpensesReportScreen(QWidget *parent)
@@ -158,7 +158,7 @@ StockExpensesReportScreen::StockExpensesReportScreen(QWidget *parent)
             return QList<RecordCardBadge>{{QStringLiteral("$") + reportGroupedAmount(row.totalCostPerItem),
                                            QIcon(), BusinessTone::warning}};
         },
-        headers);
+        headers, 1);
 }
 
 void StockExpensesReportScreen::rowsChanged(const QList<StockExpenseRow> &rows) {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class BusinessSummary;
 class GenericListReportView;
@@ -30,9 +31,10 @@ protected:
     ListReportScreen(QString title, Fetch fetch, Slot slot, QWidget *parent)
         : ReportPage(listReportParams(std::move(title)), parent), fetch_(fetch), slot_(slot) {}
 
-    // Makes the view; the subclass calls it once, last in its constructor.
+    // Makes the view; the subclass calls it once, last in its constructor. Every card of the report
+    // has `lines` lines under its title (the view lays the rows out without making their cards).
     void build(typename RecordListModel<Row>::Present present, typename RecordListModel<Row>::Badges badges,
-               QList<QWidget *> headers);
+               QList<QWidget *> headers, int lines);
     const std::optional<ReportSlot<Row>> &slot() const { return (reports()->*slot_)(); }
     // Called with the rows held before they are shown (summaries).
     virtual void rowsChanged(const QList<Row> &) {}
@@ -46,28 +48,43 @@ protected:
     bool hasData() const override { return reports() && slot().has_value(); }
     std::optional<ReportRange> heldRange() const override { return hasData() ? slot()->range : std::nullopt; }
     // The model takes the held rows as they change (one insert on a first load; a reload applies only
-    // what differs); the cards are made again only when the language changes.
+    // what differs); the cards are made again only when the language changes. A redraw with the rows
+    // already shown (a load's start or end, a notice of the holder) neither sums them again nor hands
+    // them to the model.
     void redrawData() override {
-        rowsChanged(slot()->rows);
-        model_->setRows(slot()->rows);
+        const QList<Row> &rows = slot()->rows;
+        if (shown_ && rows.size() == shown_->size() &&
+            (rows.isEmpty() || rows.constData() == shown_->constData()))
+            return;
+        shown_ = rows; // shared with the holder, which replaces its rows rather than change them
+        rowsChanged(rows);
+        model_->setRows(rows);
     }
 
     RecordListModel<Row> *model_ = nullptr;
 
 private:
+    std::optional<QList<Row>> shown_; // the holder's rows last drawn
+
     Fetch fetch_;
     Slot slot_;
 };
 
 template <typename Row>
 void ListReportScreen<Row>::build(typename RecordListModel<Row>::Present present,
-                                  typename RecordListModel<Row>::Badges badges, QList<QWidget *> headers) {
+                                  typename RecordListModel<Row>::Badges badges, QList<QWidget *> headers,
+                                  int lines) {
     model_ = new RecordListModel<Row>(
         std::move(present), [](const Row &row) { return row.position; }, this);
+    model_->setLineCount([lines](const Row &) { return lines; });
     model_->setBadges(std::move(badges));
     for (QWidget *header : headers)
         addHeader(header);
-    kit::bindTheme(this, [this] { model_->refreshCards(); });
+    kit::bindTheme(this, [this] {
+        model_->refreshCards();
+        if (reports() && hasData())
+            rowsChanged(slot()->rows); // the summary's texts
+    });
     setRecords(model_);
     ready();
 }

@@ -38,7 +38,7 @@ struct ListSource {
 template <typename T>
 void showPagedList(ListPageShell *shell, RecordListModel<T> *model, const PagedList<T> &list,
                    bool busy = false) {
-    model->setRows(list.items());
+    model->setRows(list.items(), list.rowsRevision());
     ListPageShell::State state;
     state.loading = list.isLoading() || busy;
     state.loadingMore = list.isLoadingMore();

@@ -148,6 +148,7 @@ public:
     // The model keeps rows of its own rather than sharing the holder's list: a holder appends each page
     // to its list in place, which a list shared with the model would have to copy whole first.
     void setRows(const QList<T> &next) {
+        revision_ = 0;
         if (next.size() == rows_.size() && (next.isEmpty() || next.constData() == rows_.constData()))
             return; // the same shared list: nothing changed
         emit aboutToSync();
@@ -187,6 +188,27 @@ public:
         // The kept rows may carry new values.
         takeChanges(next, 0, prefix);
         takeChanges(next, newCount - suffix, newCount);
+        emit synced();
+    }
+
+    // As setRows, for a list that counts its edits (PagedList::rowsRevision): while `revision` is the
+    // one given with the rows taken last, those rows are known to be unchanged and only the rows
+    // appended after them are taken, none of the kept ones compared (a holder notifies on every
+    // change of its flags too, and a long list grows by a page at a time).
+    void setRows(const QList<T> &next, quint64 revision) {
+        if (revision == 0 || revision != revision_ || next.size() < rows_.size()) {
+            setRows(next);
+            revision_ = revision;
+            return;
+        }
+        const qsizetype oldCount = rows_.size();
+        if (next.size() == oldCount)
+            return;
+        emit aboutToSync();
+        beginInsertRows({}, static_cast<int>(oldCount), static_cast<int>(next.size() - 1));
+        rows_.append(next.mid(oldCount));
+        shapes_.resize(rows_.size());
+        endInsertRows();
         emit synced();
     }
 
@@ -256,4 +278,5 @@ private:
     Badges badges_;
     QList<T> rows_;
     mutable QList<Shape> shapes_; // beside rows_, one per row
+    quint64 revision_ = 0;        // of the list the rows were last taken from; 0: not known
 };
