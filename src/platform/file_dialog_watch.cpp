@@ -19,33 +19,37 @@ class FileDialogWatch : public QObject {
 public:
     explicit FileDialogWatch(QFileDialog *dialog) {
         connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
-            const QStringList chosen = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-            settle(chosen.isEmpty() ? QString() : chosen.first());
+            settle(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
         });
-        connect(dialog, &QObject::destroyed, this, [this] { settle(QString()); });
+        connect(dialog, &QObject::destroyed, this, [this] { settle(QStringList()); });
     }
 
-    QString path() const { return path_; }
+    QStringList paths() const { return paths_; }
 
 signals:
     void settled();
 
 private:
-    void settle(QString path) {
+    void settle(QStringList paths) {
         if (settled_)
             return;
         settled_ = true;
-        path_ = std::move(path);
+        paths_ = std::move(paths);
         emit settled();
     }
 
-    QString path_;
+    QStringList paths_;
     bool settled_ = false;
 };
 
 } // namespace
 
 QCoro::Task<QString> chooseWithFileDialog(QFileDialog *dialog) {
+    const QStringList chosen = co_await chooseFilesWithFileDialog(dialog);
+    co_return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QCoro::Task<QStringList> chooseFilesWithFileDialog(QFileDialog *dialog) {
     QPointer<QFileDialog> guard(dialog);
     const auto watch = std::make_unique<FileDialogWatch>(dialog);
     // Connected before the dialog opens: nothing it does can be missed.
@@ -55,7 +59,7 @@ QCoro::Task<QString> chooseWithFileDialog(QFileDialog *dialog) {
     // A dialog that finished without closing (hidden only) is not left behind.
     if (guard)
         guard->deleteLater();
-    co_return watch->path();
+    co_return watch->paths();
 }
 
 #include "file_dialog_watch.moc"

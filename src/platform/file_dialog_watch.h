@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 
@@ -9,3 +10,5 @@ class QFileDialog;
 // chosen: empty when the dialog is rejected, closed, or destroyed without finishing. The dialog is
 // deleted afterwards. Internal to the platform layer: the file dialogs of the facilities use it.
 QCoro::Task<QString> chooseWithFileDialog(QFileDialog *dialog);
+// The same for a dialog that lets several files be chosen: all of them, in the dialog's order.
+QCoro::Task<QStringList> chooseFilesWithFileDialog(QFileDialog *dialog);

@@ -72,9 +72,10 @@ void ImagePicker::removeCopy(const QString &path) {
 
 void ImagePicker::removeAllCopies() { QDir(copyFolder()).removeRecursively(); }
 
-QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        co_return PickedImage::cancelled();
+namespace {
+
+// The toolkit's file dialog for pictures, over the active window.
+QFileDialog *pictureDialog(QFileDialog::FileMode mode) {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
@@ -82,13 +83,31 @@ QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
     dialog->setObjectName(QStringLiteral("imagePickerDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(mode);
     dialog->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    const QString chosen = co_await chooseWithFileDialog(dialog);
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        co_return PickedImage::cancelled();
+    const QString chosen = co_await chooseWithFileDialog(pictureDialog(QFileDialog::ExistingFile));
     if (chosen.isEmpty())
         co_return PickedImage::cancelled();
     co_return preparedPick(chosen, options);
+}
+
+QCoro::Task<QList<PickedImage>> DialogImagePicker::pickMany(ImagePickOptions options) {
+    QList<PickedImage> picked;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        co_return picked;
+    const QStringList chosen = co_await chooseFilesWithFileDialog(pictureDialog(QFileDialog::ExistingFiles));
+    for (const QString &path : chosen)
+        picked.append(preparedPick(path, options));
+    co_return picked;
 }
 
 std::shared_ptr<ImagePicker> imagePicker() {

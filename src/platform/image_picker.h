@@ -4,12 +4,14 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 // What the caller asks of a picked image: at most this size (the image is scaled down to fit, its
-// proportions kept) and this JPEG quality (1..100) for the copy that is handed back.
+// proportions kept; an invalid size keeps the picture's own) and this JPEG quality (1..100) for the
+// copy that is handed back.
 struct ImagePickOptions {
     QSize maxSize{1200, 1200};
     int quality = 60;
@@ -37,6 +39,9 @@ public:
     static const char *facilityName() { return "image-picker"; }
     virtual ~ImagePicker() = default;
     virtual QCoro::Task<PickedImage> pick(ImagePickOptions options) = 0;
+    // Several images chosen at once, each prepared as pick() prepares one, in the order chosen (a file
+    // chosen twice gives two copies); nothing chosen gives an empty list.
+    virtual QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options) = 0;
 
     // The JPEG copy of the image file at `path` as the options ask; nothing when it cannot be read.
     static std::optional<QString> preparedCopy(const QString &path, const ImagePickOptions &options);
@@ -58,17 +63,27 @@ public:
 class DialogImagePicker : public ImagePicker {
 public:
     QCoro::Task<PickedImage> pick(ImagePickOptions options) override;
+    QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options) override;
 };
 
 // Answers with the copy of the file `answer` (unreadable when it is no image), or with nothing
-// chosen, and keeps the options it was asked with (tests).
+// chosen, and keeps the options it was asked with (tests). Asked for several, it answers with the
+// copies of `answers` in their order (nothing chosen when the list is empty).
 class ScriptedImagePicker : public ImagePicker {
 public:
     QCoro::Task<PickedImage> pick(ImagePickOptions options) override {
         asked.append(options);
         co_return answer ? preparedPick(*answer, options) : PickedImage::cancelled();
     }
+    QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options) override {
+        asked.append(options);
+        QList<PickedImage> picked;
+        for (const QString &path : answers)
+            picked.append(preparedPick(path, options));
+        co_return picked;
+    }
     std::optional<QString> answer;
+    QStringList answers;
     QList<ImagePickOptions> asked;
 };
 

@@ -26,6 +26,11 @@ QCoro::Task<> keepPickEnd(QCoro::Task<PickedImage> picking,
     *ended = co_await testing::capture(std::move(picking));
 }
 
+QCoro::Task<> keepPicksEnd(QCoro::Task<QList<PickedImage>> picking,
+                           std::shared_ptr<std::optional<testing::Outcome<QList<PickedImage>>>> ended) {
+    *ended = co_await testing::capture(std::move(picking));
+}
+
 } // namespace
 
 class TestImagePicker : public QObject {
@@ -93,6 +98,55 @@ private slots:
         QCOMPARE(copy.format(), QByteArray("jpeg"));
         QCOMPARE(copy.size(), QSize(1200, 800));
         QFile::remove(result.path);
+    }
+
+    // Several pictures chosen at once come back in the dialog's order, each a JPEG copy at the
+    // asked quality and at its own size when no size is asked; a dismissed dialog gives none.
+    void severalPicturesAtOnce_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("two chosen") << true;
+        QTest::newRow("escape") << false;
+    }
+    void severalPicturesAtOnce() {
+        QFETCH(bool, accept);
+        QTemporaryDir folder;
+        const QString wide = folder.filePath(QStringLiteral("wide.png"));
+        const QString tall = folder.filePath(QStringLiteral("tall.png"));
+        QImage first(2600, 1400, QImage::Format_RGB32);
+        first.fill(Qt::darkCyan);
+        QVERIFY(first.save(wide));
+        QImage second(900, 1700, QImage::Format_RGB32);
+        second.fill(Qt::darkRed);
+        QVERIFY(second.save(tall));
+        DialogImagePicker picker;
+        auto ended = std::make_shared<std::optional<testing::Outcome<QList<PickedImage>>>>();
+        keepPicksEnd(picker.pickMany(ImagePickOptions{QSize(), 80}), ended);
+        QPointer<QFileDialog> dialog = testing::openFileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        if (accept) {
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(QStringLiteral("\"wide.png\" \"tall.png\""));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(ended->has_value());
+        QVERIFY((*ended)->value);
+        const QList<PickedImage> picked = *(*ended)->value;
+        if (!accept) {
+            QVERIFY(picked.isEmpty());
+            return;
+        }
+        QCOMPARE(picked.size(), 2);
+        const QList<QSize> sizes{first.size(), second.size()};
+        for (int i = 0; i < picked.size(); ++i) {
+            QCOMPARE(int(picked.at(i).outcome), int(PickedImage::Outcome::Picked));
+            QImageReader copy(picked.at(i).path);
+            QCOMPARE(copy.format(), QByteArray("jpeg"));
+            QCOMPARE(copy.size(), sizes.at(i));
+            QFile::remove(picked.at(i).path);
+        }
     }
 };
 

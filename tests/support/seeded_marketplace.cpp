@@ -19,6 +19,8 @@ namespace {
 // The prefix of a picture address that the answer turns into the fake's own origin ("http://host").
 constexpr const char *originMark = "@origin";
 constexpr int marketPageSize = 15;
+// A category's items come ten to a page, so that the larger categories have a second page.
+constexpr int categoryPageSize = 10;
 constexpr int tailorPageSize = 10;
 constexpr qint64 demoBusinessId = 3;
 constexpr int tailorItemsPageSize = 7;
@@ -88,8 +90,9 @@ Json seededMarketItems() {
     return items;
 }
 
-// The demo workshop's own items: one listed, one waiting for approval, one refused. The service
-// sends the pictures of some as a JSON text holding the list.
+// The demo workshop's own items: one listed, one waiting for approval, one refused and one the
+// service has not yet given a status. The service sends the pictures of some as a JSON text holding
+// the list, and of one as a text that is no JSON at all.
 Json seededShopItems() {
     const Json business = sellerBusiness(demoBusinessId, "Xarunta Tolmada Hodan");
     return Json::array({Json{{"id", 301},
@@ -121,7 +124,17 @@ Json seededShopItems() {
                              {"business", business},
                              {"business_id", demoBusinessId},
                              {"is_template", 1},
-                             {"status", "rejected"}}});
+                             {"status", "rejected"}},
+                        Json{{"id", 304},
+                             {"title", "Macawis Hodan"},
+                             {"price", 22.5},
+                             {"description", "Macawis xariir ah."},
+                             {"category_id", 3},
+                             {"images", "market/shop-304.png"},
+                             {"whatsapp_number", "252610000001"},
+                             {"business", business},
+                             {"business_id", demoBusinessId},
+                             {"is_template", false}}});
 }
 
 Json branchAt(const char *name, const char *phone, Json latitude, Json longitude) {
@@ -237,21 +250,21 @@ int pageOf(const Request &request) {
 }
 
 // A page of the market's items: page 2 starts with the last item of page 1 again.
-Json marketPage(const Json &rows, const Request &request) {
+Json marketPage(const Json &rows, const Request &request, int pageSize) {
     const int total = static_cast<int>(rows.size());
     const int page = std::min(pageOf(request), 1'000'000);
-    const int lastPage = std::max(1, (total + marketPageSize - 1) / marketPageSize);
+    const int lastPage = std::max(1, (total + pageSize - 1) / pageSize);
     Json data = Json::array();
-    if (page == 2 && total > marketPageSize)
-        data.push_back(rows[marketPageSize - 1]);
-    for (int i = (page - 1) * marketPageSize; i < std::min(total, page * marketPageSize); ++i)
+    if (page == 2 && total > pageSize)
+        data.push_back(rows[pageSize - 1]);
+    for (int i = (page - 1) * pageSize; i < std::min(total, page * pageSize); ++i)
         data.push_back(rows[static_cast<std::size_t>(i)]);
     Json next;
     if (page < lastPage)
         next =
             (originOf(request) + request.fullPath + QStringLiteral("?page=%1").arg(page + 1)).toStdString();
     return Json{{"data", data},          {"current_page", page},
-                {"last_page", lastPage}, {"per_page", marketPageSize},
+                {"last_page", lastPage}, {"per_page", pageSize},
                 {"total", total},        {"next_page_url", next}};
 }
 
@@ -374,7 +387,9 @@ void addMarketplaceRoutes(RouteTable &routes, DemoState &state) {
         return Response::json(200, marketCategories());
     });
     routes.add("GET", "/market/items", [s](const Request &request, const Captures &, const Caller &) {
-        return Response::json(200, marketPage(marketRows(*s, request), request));
+        const bool category = !request.query.queryItemValue(QStringLiteral("category_id")).isEmpty();
+        return Response::json(200, marketPage(marketRows(*s, request), request,
+                                              category ? categoryPageSize : marketPageSize));
     });
     // The item page a notification opens, read without a session.
     routes.addPublic("GET", "/market/items/{id}", [s](const Request &request, const Captures &captures) {

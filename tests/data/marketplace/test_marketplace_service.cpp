@@ -100,7 +100,7 @@ private slots:
         const auto categories = testing::run(market.getCategories("t"));
         QVERIFY(categories.value);
         QCOMPARE(categories.value->size(), 1);
-        QCOMPARE(categories.value->constFirst().id, qint64(7));
+        QCOMPARE(categories.value->constFirst().id, std::optional<qint64>(7));
         QCOMPARE(categories.value->constFirst().name, QStringLiteral("Dirac"));
         QVERIFY(testing::run(market.getMyItems("t")).value);
         QVERIFY(testing::run(market.getTailorReviews("t", 12)).value);
@@ -285,7 +285,7 @@ private slots:
                     .value);
         const QString owner = *auth.token();
         const auto before = testing::run(market.getMyItems(owner));
-        QCOMPARE(before.value->size(), 3);
+        QCOMPARE(before.value->size(), 4);
         QCOMPARE(before.value->at(1).images, QStringList{"market/shop-302.png"});
         QTemporaryDir dir;
         const auto published = testing::run(
@@ -294,11 +294,11 @@ private slots:
         const qint64 id = json::integer(json::field(*published.value, "item"), "id");
         QVERIFY(testing::run(market.updateMarketItem(owner, id, {{"price", "14"}}, {})).value);
         const auto after = testing::run(market.getMyItems(owner));
-        QCOMPARE(after.value->size(), 4);
+        QCOMPARE(after.value->size(), 5);
         QCOMPARE(after.value->last().amount(), Money::fromCents(1400));
         QCOMPARE(after.value->last().images.size(), 2);
         QVERIFY(testing::run(market.deleteMarketItem(owner, id)).value);
-        QCOMPARE(testing::run(market.getMyItems(owner)).value->size(), 3);
+        QCOMPARE(testing::run(market.getMyItems(owner)).value->size(), 4);
         QVERIFY(testing::run(market.deleteMarketItem(owner, 101)).errorAs<AuthException>()); // not its own
     }
 };

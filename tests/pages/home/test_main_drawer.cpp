@@ -410,7 +410,7 @@ private slots:
                                    << "Maareynta bakhaarka";
         QTest::newRow("market items") << "marketplace-items"
                                       << ""
-                                      << "Soo geli Dhar";
+                                      << "Dharkeyga";
         QTest::newRow("tutorials") << "tutorials"
                                    << ""
                                    << "Casharrada & Caawimaadda";

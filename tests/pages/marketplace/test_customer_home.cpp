@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
+#include "pages/marketplace/category_items_screen.h"
 #include "pages/marketplace/customer_dashboard.h"
 #include "pages/marketplace/customer_main_screen.h"
 #include "pages/marketplace/product_detail_screen.h"
@@ -15,6 +16,7 @@
 #include "test_main.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/market_promo_carousel.h"
+#include "ui/kit/page_app_bar.h"
 #include "ui/kit/shimmer_loaders.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/market_item_grid.h"
@@ -542,14 +544,14 @@ private slots:
         QVERIFY(toastShown);
     }
 
-    // The home's ways on: the pages built open, a page not yet built opens as its placeholder.
+    // The home's ways on: each opens its page.
     void theHomeOpensItsPages_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("page"); // the class of the page opened
         QTest::addColumn<QString>("title"); // a placeholder's title
         QTest::newRow("favourites") << "customerFavoritesButton" << "MarketFavoritesScreen" << "";
         QTest::newRow("top tailors") << "customerTailorsAll" << "VipTailorsScreen" << "";
-        QTest::newRow("a category") << "customerCategoryChip" << "PlaceholderPage" << "Khamiis";
+        QTest::newRow("a category") << "customerCategoryChip" << "CategoryItemsScreen" << "";
         QTest::newRow("a tailor") << "customerTailorCard" << "TailorProfileScreen" << "";
     }
     void theHomeOpensItsPages() {
@@ -594,9 +596,25 @@ private slots:
         const QList<QPushButton *> rows = sheet->findChildren<QPushButton *>(QStringLiteral("customerSheetCategory"));
         QCOMPARE(rows.size(), m.market()->categories().size());
         QTest::mouseClick(rows.at(1), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage()));
-        QCOMPARE(qobject_cast<PlaceholderPage *>(m.fx.navigator->topPage())->title(), QStringLiteral("Dirac"));
+        QTRY_VERIFY(qobject_cast<CategoryItemsScreen *>(m.fx.navigator->topPage()));
+        auto *page = qobject_cast<CategoryItemsScreen *>(m.fx.navigator->topPage());
+        QCOMPARE(page->appBar()->params().title, QStringLiteral("Dirac"));
         QCOMPARE(m.fx.navigator->routeCount(), 2);
+    }
+
+    // A category chip opens the items of its category, titled with its name.
+    void aCategoryChipOpensItsItems() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(m.named(QStringLiteral("customerCategoryChip")));
+        QTest::mouseClick(m.named<QAbstractButton>(QStringLiteral("customerCategoryChip")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<CategoryItemsScreen *>(m.fx.navigator->topPage()));
+        auto *page = qobject_cast<CategoryItemsScreen *>(m.fx.navigator->topPage());
+        QCOMPARE(page->appBar()->params().title, QStringLiteral("Khamiis"));
+        QTRY_VERIFY(!page->holder().items().isEmpty());
+        const QList<fake::Request> asked = m.fx.service.requestsTo(QStringLiteral("/market/items"));
+        QCOMPARE(asked.constLast().query.queryItemValue(QStringLiteral("category_id")), QStringLiteral("1"));
     }
 
     // ---- the greeting ----

@@ -683,6 +683,7 @@ const TextEntry unplacedEntries[] = {
     {u"Tirtir kharashka", u"Delete expense"},
     {u"Tirtir qiimaha shaqada", u"Delete commission rate"},
     {u"Tixraaca: {ref}", u"Reference: {ref}"},
+    {u"Token la'aan", u"No token"},
     {u"Top Tailors (VIP)", u"Top tailors (VIP)"},
     {u"Tusaale: 25261XXXXXXX", u"Example: 25261XXXXXXX"},
     {u"U dir dhammaan macaamiisha", u"Send to all customers"},

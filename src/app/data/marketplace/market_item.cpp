@@ -143,7 +143,7 @@ bool MarketItem::isDesignOrFree() const { return isTemplate || (price && price->
 
 MarketCategory MarketCategory::fromJson(const Json &map) {
     MarketCategory category;
-    category.id = json::integer(map, "id");
+    category.id = json::optInteger(json::field(map, "id"));
     category.name = json::text(map, "name");
     return category;
 }

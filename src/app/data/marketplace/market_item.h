@@ -88,9 +88,10 @@ struct MarketItem {
     bool operator==(const MarketItem &other) const;
 };
 
-// A market category; its id goes back as the items query's "category_id".
+// A market category; its id goes back as the items query's "category_id" (a category without one
+// stands for every item).
 struct MarketCategory {
-    qint64 id = 0;
+    std::optional<qint64> id;
     QString name;
 
     static MarketCategory fromJson(const Json &map);

@@ -5,6 +5,9 @@
 #include "pages/marketplace/product_detail_screen.h"
 #include "pages/marketplace/tailor_profile_screen.h"
 #include "pages/marketplace/vip_tailors_screen.h"
+#include "pages/marketplace/category_items_screen.h"
+#include "pages/marketplace/product_detail_screen.h"
+#include "pages/marketplace/shop_items_screens.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
@@ -17,4 +20,8 @@ void registerMarketplacePages() {
     PageCatalogue::add<pages::VipTailors>([](const pages::VipTailors &) { return new VipTailorsScreen; });
     PageCatalogue::add<pages::TailorProfile>(
         [](const pages::TailorProfile &key) { return new TailorProfileScreen(key.tailor); });
+    PageCatalogue::add<pages::CategoryItems>(
+        [](const pages::CategoryItems &key) { return new CategoryItemsScreen(key.category); });
+    PageCatalogue::add<pages::TailorItemsList>(
+        [](const pages::TailorItemsList &) { return new TailorItemsListScreen; });
 }

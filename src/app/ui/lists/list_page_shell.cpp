@@ -110,7 +110,14 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
         }
         refresh();
     });
-    appBar_ = new PageAppBar({QString(), {refreshButton_}, true, true}, this);
+    QList<QWidget *> barActions;
+    if (params_.refreshButton)
+        barActions.append(refreshButton_);
+    else {
+        refreshButton_->setParent(this); // kept, never shown
+        refreshButton_->hide();
+    }
+    appBar_ = new PageAppBar({QString(), barActions, true, true}, this);
     layout->addWidget(appBar_);
 
     buildSearch(layout);

@@ -172,6 +172,8 @@ public:
         std::function<void()> onRefreshButton{};
         // The state's error is a display text already (shown as given, not as a service's message).
         bool errorAsGiven = false;
+        // False: the app bar has no refresh button (a list the page reads again only on its own).
+        bool refreshButton = true;
     };
     // The rows of a widget list (Rows::widgets).
     struct WidgetRows {

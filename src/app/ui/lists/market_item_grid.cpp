@@ -84,10 +84,10 @@ int marketGridColumns(int width) {
 
 int marketGridRowHeight(double textScale) { return static_cast<int>(std::lround(300 + (textScale - 1) * 90)); }
 
-MarketCardView MarketCardView::from(const MarketItem &item) {
+MarketCardView MarketCardView::from(const MarketItem &item, bool designLook) {
     MarketCardView view;
     view.title = item.title.value_or(QStringLiteral("Magac La'aan"));
-    view.design = item.isDesignOrFree();
+    view.design = designLook && item.isDesignOrFree();
     if (view.design)
         view.sellerLine = QStringLiteral("Template");
     else
@@ -261,7 +261,7 @@ std::pair<int, MarketItemGrid::Part> MarketItemGrid::hit(const QPoint &point) co
     // A disabled heart takes no press of its own: the card under it opens.
     if (hearts_ && cornerRect(index).contains(point) && hearts_->isEnabled(model_->at(index)))
         return {index, Part::corner};
-    const MarketCardView view = MarketCardView::from(model_->at(index));
+    const MarketCardView view = MarketCardView::from(model_->at(index), params_.designLook);
     if (buttonRect(index).contains(point)) {
         if (view.design)
             return {index, Part::arrow};
@@ -371,7 +371,7 @@ void MarketItemGrid::paintEvent(QPaintEvent *event) {
 
 void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) {
     const MarketItem &item = model_->at(index);
-    const MarketCardView view = MarketCardView::from(item);
+    const MarketCardView view = MarketCardView::from(item, params_.designLook);
     const ColorScheme &c = kit::colors(this);
 
     painter.drawPixmap(card.topLeft() - QPoint(groundMargin, groundMargin), cardGround(card.size()));
@@ -400,9 +400,10 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
         const QFontMetrics sellerMetrics(sellerFont);
         painter.setFont(sellerFont);
         painter.setPen(c.onSurfaceVariant);
+        const QString seller = params_.sellerAsIs ? view.sellerLine : appText(this, view.sellerLine);
         painter.drawText(QRect(text.left(), y + 2, text.width(), sellerMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         sellerMetrics.elidedText(appText(this, view.sellerLine), Qt::ElideRight, text.width()));
+                         sellerMetrics.elidedText(seller, Qt::ElideRight, text.width()));
     }
 
     const QRect button = buttonRect(index);

@@ -57,7 +57,8 @@ struct MarketCardView {
     QString priceText; // "$" and the price as received; empty for a design
     std::optional<QString> pictureUrl;
 
-    static MarketCardView from(const MarketItem &item);
+    // `designLook` false: a design shows as any item, with its seller, its price and the cart button.
+    static MarketCardView from(const MarketItem &item, bool designLook = true);
 };
 
 // The model of an item grid: the holder's items in order, told apart by their id as sent.
@@ -100,12 +101,17 @@ public:
         bool showCartButton = true;
         // The favourite heart in each card's corner.
         bool favorites = true;
+        // false: designs and free items look like any item (see MarketCardView::from).
+        bool designLook = true;
+        // true: the seller line is shown as it stands ("Xarqaanle" too, in every language).
+        bool sellerAsIs = false;
     };
     enum class Part { none, card, cartButton, arrow, corner };
 
     MarketItemGrid(Params params, MarketItemModel *model, QWidget *parent = nullptr);
 
     MarketItemModel *model() const { return model_; }
+    const Params &params() const { return params_; }
     // The width the columns follow (the scroll area's); 0: the grid's own width.
     void setReferenceWidth(int width);
     int columnCount() const;

@@ -397,5 +397,9 @@ struct CategoryItems {
     static constexpr const char *route = "CategoryItemsScreen";
     MarketCategory category;
 };
+// The workshop's own market items (the drawer's "Soo geli Dhar").
+struct TailorItemsList {
+    static constexpr const char *route = "TailorItemsListScreen";
+};
 
 } // namespace pages

@@ -1,0 +1,123 @@
+#include "data/marketplace/shop_items.h"
+
+#include "core/api_errors.h"
+#include "core/error_text.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+// ---- a category's items ----
+
+const QString MarketCategoryItems::failedText =
+    QStringLiteral("Xogta lama soo rari karin. Fadlan dib u tijaabi.");
+
+MarketCategoryItems::MarketCategoryItems(std::optional<qint64> categoryId, QObject *parent)
+    : AccountScopedHolder(parent), categoryId_(categoryId),
+      list_([this](int page,
+                   std::shared_ptr<ApiCancellation> cancellation) { return readPage(page, std::move(cancellation)); },
+            [](const MarketItem &row) { return row.id.integer().value_or(0); }) {
+    list_.setKeyOf([](const MarketItem &row) { return row.id.identity(); });
+    list_.describeFailuresWith([](std::exception_ptr) { return failedText; });
+    connect(&list_, &PagedListBase::changed, this, &AccountScopedHolder::notifyListeners);
+}
+
+MarketCategoryItems::~MarketCategoryItems() { dispose(); }
+
+void MarketCategoryItems::dispose() { list_.dispose(); }
+
+QCoro::Task<> MarketCategoryItems::reload() { return list_.reload(); }
+
+QCoro::Task<> MarketCategoryItems::loadMore() { return list_.loadMore(); }
+
+QCoro::Task<Page<MarketItem>> MarketCategoryItems::readPage(int page,
+                                                            std::shared_ptr<ApiCancellation> cancellation) {
+    QString token = requestToken();
+    if (token.isEmpty())
+        throw AuthException(failedText);
+    QCoro::Task<Page<MarketItem>> read = service_.getItems(std::move(token), page, categoryId_,
+                                                           std::move(cancellation));
+    co_return co_await std::move(read);
+}
+
+bool MarketCategoryItems::clearAccountData() { return list_.clear(); }
+
+// ---- the shop's own items ----
+
+const QString ShopMarketItems::noTokenText = QStringLiteral("Token la'aan");
+
+FormFields ShopMarketItems::Fields::formFields() const {
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("description"), description},
+            {QStringLiteral("price"), price},
+            {QStringLiteral("whatsapp_number"), whatsappNumber},
+            {QStringLiteral("category_id"), categoryId}};
+}
+
+ShopMarketItems::ShopMarketItems(QObject *parent) : AccountScopedHolder(parent) {}
+
+ShopMarketItems::~ShopMarketItems() { ++generation_; }
+
+QCoro::Task<std::optional<QString>> ShopMarketItems::reload() {
+    const QPointer<ShopMarketItems> self(this);
+    const quint64 generation = ++generation_;
+    loading_ = true;
+    notifyListeners();
+    QString token = requestToken();
+    if (token.isEmpty())
+        co_return std::nullopt; // the list stays loading until a session reads it
+    std::optional<QList<MarketItem>> read;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QList<MarketItem>> reading = service_.getMyItems(std::move(token));
+        read.emplace(co_await std::move(reading));
+    } catch (const ApiRequestCancelled &) {
+        co_return std::nullopt;
+    } catch (...) {
+        failure = failureText(std::current_exception(), ExceptionPrefix::kept);
+    }
+    if (!self || generation != generation_)
+        co_return std::nullopt; // a newer read, or another account, owns the list now
+    if (read)
+        items_ = std::move(*read);
+    loading_ = false;
+    notifyListeners();
+    co_return failure;
+}
+
+QCoro::Task<bool> ShopMarketItems::deleteItem(qint64 id) {
+    QString token = requestToken();
+    if (token.isEmpty())
+        co_return false;
+    QCoro::Task<> deleting = service_.deleteMarketItem(std::move(token), id);
+    co_await std::move(deleting);
+    co_return true;
+}
+
+QCoro::Task<Json> ShopMarketItems::publish(Fields fields, QStringList images) {
+    QString token = requestToken();
+    if (token.isEmpty())
+        throw AuthException(noTokenText);
+    FormFields sent = fields.formFields();
+    QCoro::Task<Json> sending = service_.uploadMarketItem(std::move(token), std::move(sent), std::move(images));
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<Json> ShopMarketItems::change(qint64 id, Fields fields, QStringList images) {
+    QString token = requestToken();
+    if (token.isEmpty())
+        throw AuthException(noTokenText);
+    FormFields sent = fields.formFields();
+    QCoro::Task<Json> sending =
+        service_.updateMarketItem(std::move(token), id, std::move(sent), std::move(images));
+    co_return co_await std::move(sending);
+}
+
+bool ShopMarketItems::clearAccountData() {
+    ++generation_;
+    const bool held = !items_.isEmpty();
+    items_.clear();
+    loading_ = true;
+    return held;
+}
