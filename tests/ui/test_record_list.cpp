@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -345,6 +346,59 @@ private slots:
     }
 
     // While the first page is unconfirmed or a load runs, rows neither open nor show their menu.
+    // A header and a footer scroll with the rows: the header above the first row, the footer under
+    // the last, both within the scroll range; a click on the header opens no row, a header grown
+    // (a child shown) moves the rows down.
+    void aHeaderAndAFooterScrollWithTheRows() {
+        ShellFrame frame;
+        frame.model->setRows(items(1, 30));
+        frame.settle();
+        RecordListView *view = frame.shell->view();
+        auto *header = new QWidget;
+        auto *headerLayout = new QVBoxLayout(header);
+        headerLayout->setContentsMargins(0, 0, 0, 0);
+        headerLayout->setSpacing(0);
+        auto *summary = new QLabel(QStringLiteral("Warbixin"));
+        summary->setFixedHeight(120);
+        auto *extra = new QLabel(QStringLiteral("Cilad"));
+        extra->setFixedHeight(40);
+        extra->hide();
+        headerLayout->addWidget(summary);
+        headerLayout->addWidget(extra);
+        view->setListHeader(header);
+        auto *footer = new QLabel(QStringLiteral("Belvantor"));
+        footer->setFixedHeight(60);
+        view->setListFooter(footer);
+        frame.settle();
+        QScrollBar *bar = view->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(header->parentWidget(), view->viewport());
+        QCOMPARE(header->geometry(), QRect(0, 0, view->viewport()->width(), 120));
+        QCOMPARE(view->visualRect(frame.model->index(0)).top(), 120 + view->spacing());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
+        QVERIFY(frame.opened.isEmpty());
+        QCOMPARE(view->indexAt(QPoint(40, 130 + view->spacing())), frame.model->index(0));
+
+        // Scrolled by the header's height, the first row is at the top and the header above it.
+        bar->setValue(120);
+        frame.settle();
+        QCOMPARE(header->geometry().bottom(), -1);
+        QCOMPARE(view->visualRect(frame.model->index(0)).top(), view->spacing());
+        // At the end, the footer's bottom is the view's, right under the last row.
+        bar->setValue(bar->maximum());
+        frame.settle();
+        QCOMPARE(footer->geometry().bottom(), view->viewport()->height() - 1);
+        QVERIFY(footer->geometry().top() > view->visualRect(frame.model->index(29)).bottom());
+        QVERIFY(footer->geometry().top() - view->visualRect(frame.model->index(29)).bottom() <=
+                2 * view->spacing() + 1);
+
+        bar->setValue(0);
+        extra->show();
+        frame.settle();
+        QCOMPARE(header->height(), 160);
+        QCOMPARE(view->visualRect(frame.model->index(0)).top(), 160 + view->spacing());
+    }
+
     void rowsIgnoreInputWhileNotConfirmed_data() {
         QTest::addColumn<bool>("loading");
         QTest::addColumn<bool>("confirmed");

@@ -22,6 +22,16 @@ QString errorTextOf(std::exception_ptr error) {
     return QStringLiteral("Exception: unknown error");
 }
 
+QString whatOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QString();
+}
+
 QString withoutExceptionPrefix(QString text, ExceptionPrefix prefix) {
     static const QString word = QStringLiteral("Exception: ");
     switch (prefix) {

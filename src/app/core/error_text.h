@@ -10,6 +10,9 @@
 // own text.
 QString errorTextOf(std::exception_ptr error);
 
+// A caught failure's own what() text, as UTF-8 (empty for a failure of no standard kind).
+QString whatOf(std::exception_ptr error);
+
 // Which "Exception: " prefixes a page or a state holder takes out of a failure's text form (a plain
 // error's text form begins "Exception: "; an AuthException's is its message and field errors).
 enum class ExceptionPrefix {

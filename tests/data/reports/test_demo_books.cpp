@@ -1,7 +1,7 @@
 // The demo keeps one set of books: one day's fixed set of money operations, made through the program's
 // holders against the seeded demo, moves every report by the same figures (the accounts, the daily
 // statement, the profit analysis, an account's statement, the withdrawals, the staff payouts, the
-// salaries paid and a supplier's statement).
+// salaries paid, a supplier's statement, the stock purchase history and the stock expense report).
 #include "core/api_client.h"
 #include "core/json.h"
 #include "core/money.h"
@@ -13,8 +13,10 @@
 #include "data/finance/salary_service.h"
 #include "data/finance/wallet_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
+#include "data/inventory/stock_intake.h"
 #include "data/inventory/supplier_provider.h"
 #include "data/orders/order_provider.h"
+#include "platform/preferences.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "test_main.h"
@@ -22,6 +24,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
+
+#include <tuple>
 
 using fake::Json;
 
@@ -92,6 +96,15 @@ class TestDemoBooks : public QObject {
             lines += booksCents(row, {"debit"}) - booksCents(row, {"credit"});
         f["supplier lines"] = lines;
         f["supplier debt"] = booksCents(supplier, {"supplier", "current_balance"});
+        FormFields purchaseQuery = day;
+        purchaseQuery.append(qMakePair(QStringLiteral("per_page"), QStringLiteral("1000")));
+        const Json purchases = read("/stock-purchases", purchaseQuery);
+        for (const Json &row : json::field(purchases, "data")) {
+            f["purchases total"] += booksCents(row, {"total_cost"});
+            f["purchases paid"] += booksCents(row, {"amount_paid"});
+        }
+        for (const Json &line : read("/reports/stock-expenses", day))
+            f["stock expense lines"] += booksCents(line, {"total_value"});
         return f;
     }
 
@@ -148,6 +161,31 @@ private slots:
         const Json supplierPayment{{"supplier_id", 3}, {"amount", 5}, {"payment_date", today.toStdString()},
                                    {"financial_account_id", 1}, {"note", ""}};
         QVERIFY(QCoro::waitFor(suppliers.makePayment(supplierPayment)));
+        // Stock received from the same supplier: 2.5 yards at 3.33 (8.325, booked as 8.33) and 4 at
+        // 12.50, 20.00 of the 58.33 paid from the cash box, the rest owed.
+        StockIntakeDraft intake;
+        intake.operationId = QStringLiteral("op-books-1");
+        intake.branchId = 12;
+        intake.supplierId = 3;
+        intake.accountId = 1;
+        intake.date = today;
+        intake.paid = QStringLiteral("20");
+        for (const auto &[name, quantity, cost] : {std::tuple{"Xariir cas", "2.5", "3.33"},
+                                                   std::tuple{"Xariir cagaar", "4", "12.50"}}) {
+            StockIntakeLine line = StockIntakeLine::blank();
+            line.name = QString::fromUtf8(name);
+            line.unit = QStringLiteral("yard");
+            line.category = InventoryCategory{41, 3, QStringLiteral("Maro")};
+            line.quantity = QString::fromUtf8(quantity);
+            line.cost = QString::fromUtf8(cost);
+            intake.lines.append(line);
+        }
+        QCOMPARE(intake.totalCents().value_or(-1), qint64(5833));
+        intake.pending = intake.request();
+        StockIntakeStore intakeStore(std::make_shared<MemoryPreferenceStore>(), QStringLiteral("books"));
+        const auto received = testing::run(intakeStore.send(intake, token));
+        QVERIFY(received.value);
+        QCOMPARE(int(received.value->kind), int(StockIntakeSendResult::Kind::Confirmed));
         testing::SessionBound<ExpenseProvider> expenses;
         expenses.stub.open(token);
         QVERIFY(QCoro::waitFor(
@@ -170,22 +208,23 @@ private slots:
         const BooksFigures after = figures();
         const qint64 staff = salary + 500;
         const qint64 income = 1000 + 2000 + 5000; // the order, the old debt, the fabric
-        const qint64 cashOut = 500 + 2000 + staff + 3000 + 1500;
+        const qint64 stockPaid = 500 + 2000; // the supplier payment and the intake's part payment
+        const qint64 cashOut = stockPaid + 2000 + staff + 3000 + 1500;
         const BooksFigures moved{
             {"daily income", income},
             {"daily orders and debts", 3000},
             {"daily fabric", 5000},
             {"daily expenses", 2000},
-            {"daily stock", 500},
+            {"daily stock", stockPaid},
             {"daily salaries", staff},
             {"daily deposits", 4000},
             {"daily withdrawals", 1500},
-            {"daily cash flow", income - 2000 - 500 - staff + 4000 - 1500},
+            {"daily cash flow", income - 2000 - stockPaid - staff + 4000 - 1500},
             {"profit revenue", income},
-            {"profit fabric used", 500},
+            {"profit fabric used", stockPaid},
             {"profit labour", staff},
             {"profit expenses", 2000},
-            {"profit net", income - 500 - staff - 2000},
+            {"profit net", income - stockPaid - staff - 2000},
             {"cash in", income + 4000},
             {"cash out", cashOut},
             {"cash balance", income + 4000 - cashOut},
@@ -193,8 +232,11 @@ private slots:
             {"staff payouts", staff},
             {"salaries paid", salary},
             {"accounts page cash", income + 4000 - cashOut},
-            {"supplier lines", -500},
-            {"supplier debt", -500},
+            {"supplier lines", 5833 - 2000 - 500},
+            {"supplier debt", 5833 - 2000 - 500},
+            {"purchases total", 5833},
+            {"purchases paid", 2000},
+            {"stock expense lines", 5833},
         };
         for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
             QVERIFY2(after.value(it.key()) - before.value(it.key()) == it.value(),

@@ -11,6 +11,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
+#include "ui/forms/multiline_field.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
@@ -18,9 +19,11 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -29,6 +32,26 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
+
+// The shown widgets of `root` that stand partly outside the widget they are in, so that it clips
+// them (a scrolled view's content excepted): "name [x,y w×h] in parent [w×h]".
+QStringList clippedWithin(QWidget *root) {
+    QStringList clipped;
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        QWidget *parent = child->parentWidget();
+        if (child->isWindow() || !child->isVisibleTo(root) || !parent ||
+            qobject_cast<QAbstractScrollArea *>(parent->parentWidget()))
+            continue;
+        const QRect box = child->geometry();
+        if (!parent->rect().contains(box))
+            clipped << QStringLiteral("%1 [%2,%3 %4x%5] in %6 [%7x%8]")
+                           .arg(child->objectName(), QString::number(box.x()), QString::number(box.y()),
+                                QString::number(box.width()), QString::number(box.height()),
+                                parent->objectName(), QString::number(parent->width()),
+                                QString::number(parent->height()));
+    }
+    return clipped;
+}
 
 struct MovementFrame {
     testing::AppFixture fx;
@@ -262,6 +285,51 @@ private slots:
         for (int i = 0; i < box->count(); ++i)
             offered.append(box->itemData(i).toLongLong());
         QCOMPARE(offered, (QList<qint64>{1, 2, 3}));
+    }
+
+    // Nothing of the money dialogs is clipped, the note field of one to three lines included, as it
+    // grows with what is typed.
+    void dialogsClipNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("note"); // typed in the note field
+        QTest::newRow("deposit") << int(MoneyMovement::deposit) << "";
+        QTest::newRow("deposit, three lines") << int(MoneyMovement::deposit) << "Kiro\nDukaan\nBisha";
+        QTest::newRow("supplier payment") << int(MoneyMovement::supplier) << "";
+    }
+    void dialogsClipNothing() {
+        QFETCH(int, mode);
+        QFETCH(QString, note);
+        MovementFrame frame;
+        QCoro::waitFor(frame.finance()->fetchAccounts());
+        if (mode == int(MoneyMovement::deposit)) {
+            frame.openDialog(MoneyMovement::deposit, frame.finance()->accounts().value(0));
+        } else {
+            SupplierProvider *suppliers = frame.fx.registry->read<SupplierProvider>();
+            QCoro::waitFor(suppliers->fetchSuppliers());
+            frame.openDialog(MoneyMovement::supplier, std::nullopt, suppliers->suppliers().value(3));
+        }
+        QVERIFY(frame.shown);
+        AppMultilineField *field = frame.shown->noteField();
+        QVERIFY(field);
+        if (!note.isEmpty()) {
+            field->edit()->setPlainText(note);
+            frame.fx.settle();
+            QCOMPARE(field->shownLines(), 3);
+        }
+        frame.fx.settle();
+        const QRect box = field->edit()->geometry();
+        const QString where = QStringLiteral("note box %1,%2 %3x%4 in a field %5 high")
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(field->height());
+        QVERIFY2(field->rect().contains(box), qPrintable(where));
+        // The box is as high as the style lets it be: no least height above its greatest.
+        QCOMPARE(field->edit()->minimumHeight(), field->edit()->maximumHeight());
+        QCOMPARE(field->edit()->height(), field->edit()->maximumHeight());
+        const QStringList clipped = clippedWithin(frame.shown);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
 
     void depositDialog_data() {

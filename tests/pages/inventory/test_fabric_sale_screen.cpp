@@ -106,6 +106,35 @@ private slots:
         QVERIFY(!frame.page->branchFilter()->isHidden());
     }
 
+    // In a window 720 pixels high the summary and the filters scroll with the sales: at the top they
+    // stand above the first sale; scrolled past them, the view is filled with sales.
+    void historyScrollsAsOneList() {
+        testing::AppFixture fx({900, 720});
+        FabricFrame frame(fx);
+        frame.page->tabs()->setIndex(FabricSaleScreen::historyTab);
+        fx.settle();
+        RecordListView *view = frame.page->historyView();
+        QWidget *header = view->listHeader();
+        QVERIFY(header);
+        for (QWidget *part : {static_cast<QWidget *>(frame.page->branchFilter()),
+                              static_cast<QWidget *>(frame.page->searchField()),
+                              frame.page->findChild<QWidget *>("fabricRevenue")})
+            QVERIFY(part && header->isAncestorOf(part));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QVERIFY(view->visualRect(frame.page->historyModel()->index(0)).top() >= header->height());
+        const auto rowsInView = [&] {
+            int shown = 0;
+            for (int row = 0; row < frame.page->historyModel()->rowCount(); ++row)
+                shown += view->visualRect(frame.page->historyModel()->index(row))
+                             .intersects(view->viewport()->rect());
+            return shown;
+        };
+        view->verticalScrollBar()->setValue(header->height());
+        fx.settle();
+        QVERIFY(header->geometry().bottom() < 0);
+        QVERIFY2(rowsInView() >= 3, qPrintable(QString::number(rowsInView())));
+    }
+
     void checks_data() {
         QTest::addColumn<bool>("material");
         QTest::addColumn<QString>("yards");

@@ -441,15 +441,11 @@ void AccountScrollArea::reveal(QWidget *widget) {
 
 // ---- AccountFormHost ----
 
-void AccountFormHost::showSubmitOn(AppButton *button) {
-    submit_ = button;
-    showSubmit();
-}
-
 void AccountFormHost::submitOnEnter(QLineEdit *edit) {
     QObject::connect(edit, &QLineEdit::returnPressed, page_, [this] {
-        if (submit_ && submit_->isEnabled() && submit_->isVisible() && !saving_)
-            submit_->click();
+        AppButton *submit = submitButton();
+        if (submit && submit->isEnabled() && submit->isVisible() && !isSaving())
+            submit->click();
     });
 }
 
@@ -461,24 +457,6 @@ void AccountFormHost::setFields(const QList<QWidget *> &fields) {
         if (place_)
             place_(field);
     }
-}
-
-void AccountFormHost::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    label_ = label;
-    onSubmit_ = std::move(onSubmit);
-    showSubmit();
-}
-
-void AccountFormHost::setSaving(bool saving) {
-    if (saving_ == saving)
-        return;
-    saving_ = saving;
-    showSubmit();
-}
-
-void AccountFormHost::showSubmit() {
-    if (submit_)
-        submit_->setParams({.label = label_, .onPressed = onSubmit_, .loading = saving_});
 }
 
 void AccountFormHost::reveal(QWidget *field) {

@@ -5,7 +5,7 @@
 // the frame's top row and the scrolling column that keeps the focused field in view.
 
 #include "core/json_fwd.h"
-#include "ui/forms/form_host.h"
+#include "ui/forms/button_form_host.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -201,32 +201,21 @@ private:
 // go to the page's button (busy while saving); a field that is to take the focus is first brought into
 // view by the page's scroll area. The page tells a failure of the whole form in its own way (a toast,
 // a line of its own), so the form's error text is not shown here.
-class AccountFormHost : public FormHost {
+class AccountFormHost : public ButtonFormHost {
 public:
     explicit AccountFormHost(QWidget *page) : page_(page) {}
 
     void placeFieldsWith(std::function<void(QWidget *field)> place) { place_ = std::move(place); }
-    void showSubmitOn(AppButton *button);
     // Enter in this one-line field presses the submit button, when it is enabled.
     void submitOnEnter(QLineEdit *edit);
 
     QWidget *formWidget() override { return page_; }
     void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return saving_; }
     void setErrorText(const QString &text) override { (void)text; }
     void reveal(QWidget *field) override;
 
 private:
-    void showSubmit();
-
     QWidget *page_;
     std::function<void(QWidget *)> place_;
     QList<QPointer<QWidget>> placed_;
-    QPointer<AppButton> submit_;
-    QString label_;
-    std::function<void()> onSubmit_;
-    bool saving_ = false;
 };

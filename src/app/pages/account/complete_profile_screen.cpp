@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -313,20 +314,13 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
     const QString ownerName = form_->text(profileOwnerField);
     const QString focus = genderFocus();
     const QString photo = *photo_;
-    std::optional<ProfileCheck> result;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<ProfileCheck> completing = auth->completeProfile(businessName, focus, ownerName, photo);
-        const ProfileCheck checked = co_await scope_(std::move(completing));
-        result = checked;
-    } catch (const PageClosed &) {
-        closeChecking();
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The checking dialog goes when the check ends, or with the page when it closes first.
+    auto checkingShown = qScopeGuard(closeChecking);
+    QCoro::Task<ProfileCheck> completing = auth->completeProfile(businessName, focus, ownerName, photo);
+    const Attempted<ProfileCheck> result = co_await scope_.attempt(std::move(completing));
+    checkingShown.dismiss();
     closeChecking();
-    if (failure) {
+    if (const std::exception_ptr failure = result.failure) {
         const AuthProvider *holder = auth_;
         const std::optional<QString> first = holder ? holder->errorMessages().first() : std::nullopt;
         showGlobalSnackBar(first ? *first : failureText(failure, ExceptionPrefix::every), true);
@@ -334,7 +328,7 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
     }
     QCoro::Task<> pausing = QCoro::sleepFor(std::chrono::milliseconds(resultPauseMs));
     co_await scope_(std::move(pausing));
-    showResultDialog(result->autoVerified, result->message);
+    showResultDialog(result.value->autoVerified, result.value->message);
 }
 
 void CompleteProfileScreen::showResultDialog(bool verified, QString message) {

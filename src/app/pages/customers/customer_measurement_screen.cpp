@@ -100,6 +100,8 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     column->addWidget(generalError_);
     save_ = new AppButton({}, body);
     save_->setObjectName(QStringLiteral("measurement-save"));
+    setSubmitBlocked(true);
+    showSubmitOn(save_);
     column->addWidget(save_);
 
     // The picker heads the form; the inputs follow as the set's types come.
@@ -152,23 +154,6 @@ void CustomerMeasurementScreen::setFields(const QList<QWidget *> &fields) {
         placed.append(input.data());
     if (placed != inputs)
         kit::replaceWidgets(inputsLayout_, 0, placedInputs_, inputs);
-}
-
-void CustomerMeasurementScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    submitLabel_ = label;
-    onSubmit_ = std::move(onSubmit);
-    showSave();
-}
-
-void CustomerMeasurementScreen::setSaving(bool saving) {
-    saving_ = saving;
-    showSave();
-}
-
-void CustomerMeasurementScreen::showSave() {
-    save_->setParams({.label = submitLabel_,
-                      .onPressed = saveBlocked_ ? std::function<void()>() : onSubmit_,
-                      .loading = saving_});
 }
 
 void CustomerMeasurementScreen::setErrorText(const QString &text) {
@@ -308,7 +293,7 @@ void CustomerMeasurementScreen::refresh() {
     form_->setErrorText(general);
 
     const bool notLoadedHere = chosenSetId_ && (!typesOwned || !valuesOwned);
-    saveBlocked_ = provider->isLoading() || loadingValues || valuesFailed || notLoadedHere;
+    setSubmitBlocked(provider->isLoading() || loadingValues || valuesFailed || notLoadedHere);
     form_->setSaving(provider->isLoading());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/binding/watch.h"
-#include "ui/forms/form_host.h"
+#include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
 
 #include <QHash>
@@ -38,7 +38,7 @@ class PageAppBar;
 // page's own loads: what another page (one closed a moment ago, say) left in the holder never shows
 // here and is never sent. The picker and the inputs are the fields of one form (FormController): the
 // inputs are added, taken out and reordered there as the set's types change; the page is its host.
-class CustomerMeasurementScreen : public QWidget, public FormHost {
+class CustomerMeasurementScreen : public QWidget, public ButtonFormHost {
     Q_OBJECT
 public:
     CustomerMeasurementScreen(qint64 customerId, QString customerName, QWidget *parent = nullptr);
@@ -64,10 +64,6 @@ public:
     // FormHost: the picker stays above the value area; the inputs go into the value area in order.
     QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return saving_; }
     // The general error, shown as given (the service's text).
     void setErrorText(const QString &text) override;
     void reveal(QWidget *field) override;
@@ -82,7 +78,6 @@ private:
     void refresh();
     void prepareInputs(const MeasurementProvider &provider);
     void placeInputs(const QList<qint64> &order);
-    void showSave();
     // The type ids of the inputs, in the form's order.
     QList<qint64> inputTypeIds() const;
     void chooseSet(qint64 setId);
@@ -101,10 +96,6 @@ private:
     std::optional<int> typesAsked_;  // the holder's types generation of this page's latest types load
     std::optional<int> valuesAsked_; // the same for the customer values
     bool guarded_ = false;
-    QString submitLabel_;
-    std::function<void()> onSubmit_;
-    bool saving_ = false;
-    bool saveBlocked_ = true;
     QList<QPointer<QWidget>> placedInputs_;
 
     Watched<MeasurementProvider> measurements_;

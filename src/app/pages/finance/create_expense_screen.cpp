@@ -233,28 +233,29 @@ void CreateExpenseScreen::refresh() {
     initialSpinner_->setVisible(loadingInitial_);
 }
 
+QCoro::Task<> CreateExpenseScreen::readAccountsAndBranches(FinanceProvider *finance,
+                                                           BranchProvider *branches) {
+    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : QCoro::Task<>();
+    const bool needBranches = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty();
+    if (needBranches) {
+        QCoro::Task<> branchList = branches->fetchBranches();
+        if (finance)
+            co_await scope_(std::move(accounts));
+        co_await scope_(std::move(branchList));
+    } else if (finance) {
+        co_await scope_(std::move(accounts));
+    }
+}
+
 QCoro::Task<> CreateExpenseScreen::fetchInitialData() {
     AuthProvider *auth = auth_;
     FinanceProvider *finance = finance_;
     BranchProvider *branches = branches_;
     if (auth && auth->isSignedIn()) {
-        try {
-            QCoro::Task<> accounts = finance ? finance->fetchAccounts() : QCoro::Task<>();
-            const bool needBranches =
-                signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty();
-            if (needBranches) {
-                QCoro::Task<> branchList = branches->fetchBranches();
-                if (finance)
-                    co_await scope_(std::move(accounts));
-                co_await scope_(std::move(branchList));
-            } else if (finance) {
-                co_await scope_(std::move(accounts));
-            }
-        } catch (const PageClosed &) {
-            throw;
-        } catch (...) {
-            qDebug() << "Error fetching initial data: " << errorTextOf(std::current_exception());
-        }
+        QCoro::Task<> reading = readAccountsAndBranches(finance, branches);
+        const Attempted<void> read = co_await scope_.attempt(std::move(reading));
+        if (!read)
+            qDebug() << "Error fetching initial data: " << errorTextOf(read.failure);
     }
     loadingInitial_ = false;
     rebuildBranches();

@@ -52,6 +52,8 @@ public:
 
 private:
     QCoro::Task<> fetchInitialData();
+    // The accounts, and the branches an owner picks from when none are held yet.
+    QCoro::Task<> readAccountsAndBranches(FinanceProvider *finance, BranchProvider *branches);
     void refresh();
     void rebuildAccounts();
     void rebuildBranches();

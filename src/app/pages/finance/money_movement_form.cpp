@@ -48,6 +48,17 @@ const QString MoneyMovementForm::unknownOutcomeText = moneyOutcomeUnknownText();
 
 namespace {
 
+// Whether a movement's failure is one the service may have applied (sent, and no answer told).
+bool sentWithoutAnswer(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &error) {
+        return error.outcomeUnknown;
+    } catch (...) {
+    }
+    return false;
+}
+
 const QString movementFrom = QStringLiteral("from");
 const QString movementTo = QStringLiteral("to");
 const QString movementAmount = QStringLiteral("amount");
@@ -378,45 +389,24 @@ QCoro::Task<> MoneyMovementForm::send(Movement sent) {
         actionKey_ = workflowId();
     const QString key = actionKey_;
     FinanceProvider *finance = finance_;
-    QString successText;
-    QString failure;
-    bool unknown = false;
-    try {
-        switch (movement_) {
-        case MoneyMovement::transfer:
-            if (!finance)
-                co_return;
-            co_await scope_(finance->transferMoney(source, sent.target, note, amount, key));
-            successText = QStringLiteral("Lacagta waa la wareejiyay!");
-            break;
-        case MoneyMovement::withdrawal:
-            if (!finance)
-                co_return;
-            co_await scope_(finance->withdrawMoney(source, note, amount, key));
-            successText = QStringLiteral("Lacagta waa la diiwaangeliyay!");
-            break;
-        case MoneyMovement::deposit:
-        case MoneyMovement::supplier:
-            co_return; // the money dialog's (openDialog)
-        }
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const AuthException &error) {
-        unknown = error.outcomeUnknown;
-        failure = failureText(error, ExceptionPrefix::leading);
-    } catch (const ApiRequestCancelled &) {
+    const bool transfer = movement_ == MoneyMovement::transfer;
+    if (!finance || (!transfer && movement_ != MoneyMovement::withdrawal))
+        co_return; // a deposit and a supplier payment are the money dialog's (openDialog)
+    QCoro::Task<> moving = transfer ? finance->transferMoney(source, sent.target, note, amount, key)
+                                    : finance->withdrawMoney(source, note, amount, key);
+    const Attempted<void> done = co_await scope_.attempt(std::move(moving));
+    if (endedWith<ApiRequestCancelled>(done.failure))
         co_return;
-    } catch (const std::exception &error) {
-        failure = failureText(error, ExceptionPrefix::leading);
-    }
     form_->setSaving(false);
-    if (!successText.isEmpty()) {
+    if (done) {
         actionKey_.clear();
-        showGlobalSnackBar(appText(this, successText));
+        showGlobalSnackBar(appText(this, transfer ? QStringLiteral("Lacagta waa la wareejiyay!")
+                                                  : QStringLiteral("Lacagta waa la diiwaangeliyay!")));
         emit moved();
         co_return;
     }
-    form_->setErrorText(unknown ? unknownOutcomeText : failure);
+    const bool unknown = sentWithoutAnswer(done.failure);
+    form_->setErrorText(unknown ? unknownOutcomeText : failureText(done.failure, ExceptionPrefix::leading));
 }
 
 namespace {

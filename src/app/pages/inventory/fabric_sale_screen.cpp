@@ -312,8 +312,15 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("fabricHistoryTab"));
     auto *layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The summary, the filters and the states above the rows scroll with them (the list's header),
+    // the spinner of the next page and the brand footer under them (its footer).
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("fabricHistoryHeader"));
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 8, 0, 0);
+    headerLayout->setSpacing(0);
     revenue_ = new ReportField(QStringLiteral("Dakhliga"), QString());
     revenue_->setObjectName(QStringLiteral("fabricRevenue"));
     yardsSold_ = new ReportField(QStringLiteral("Yard-ka Baxay"), QString());
@@ -321,12 +328,12 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     auto *summary = new ReportSection({.title = QStringLiteral("Warbixin"),
                                        .icon = kitIcon(KitIcon::barChart),
                                        .children = {revenue_, yardsSold_}},
-                                      tab);
-    auto *summaryBox = new QWidget(tab);
+                                      header);
+    auto *summaryBox = new QWidget(header);
     auto *summaryLayout = new QVBoxLayout(summaryBox);
     summaryLayout->setContentsMargins(16, 0, 16, 0);
     summaryLayout->addWidget(summary);
-    layout->addWidget(summaryBox);
+    headerLayout->addWidget(summaryBox);
 
     auto *filters = new QWidget;
     auto *filterLayout = new QVBoxLayout(filters);
@@ -354,16 +361,16 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     dateButton_->setObjectName(QStringLiteral("fabricDates"));
     connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDates()); });
     filterLayout->addWidget(dateButton_);
-    layout->addWidget(new CollectionPanel(filters, tab));
+    headerLayout->addWidget(new CollectionPanel(filters, header));
 
-    historyProgress_ = new QProgressBar(tab);
+    historyProgress_ = new QProgressBar(header);
     historyProgress_->setObjectName(QStringLiteral("fabricHistoryLoading"));
     historyProgress_->setRange(0, 0);
     historyProgress_->setTextVisible(false);
     historyProgress_->setFixedHeight(4);
-    layout->addWidget(historyProgress_);
+    headerLayout->addWidget(historyProgress_);
 
-    errorPanel_ = new QWidget(tab);
+    errorPanel_ = new QWidget(header);
     errorPanel_->setObjectName(QStringLiteral("fabricHistoryError"));
     auto *errorLayout = new QVBoxLayout(errorPanel_);
     errorLayout->setContentsMargins(16, 8, 16, 8);
@@ -373,7 +380,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     connect(retry_, &QPushButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
     errorLayout->addWidget(errorNotice_);
     errorLayout->addWidget(retry_, 0, Qt::AlignLeft);
-    layout->addWidget(errorPanel_);
+    headerLayout->addWidget(errorPanel_);
 
     model_ = new RecordListModel<FabricSale>(
         [this](const FabricSale &sale) { return fabricSaleRecord(this, sale).card(); }, this);
@@ -384,13 +391,18 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNear(); });
     connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreIfNear(); });
     layout->addWidget(view_, 1);
-    empty_ = new BusinessEmptyState({.icon = kitIcon(KitIcon::receipt)}, tab);
+    empty_ = new BusinessEmptyState({.icon = kitIcon(KitIcon::receipt)}, header);
     empty_->setObjectName(QStringLiteral("fabricHistoryEmpty"));
-    layout->addWidget(empty_, 1);
-    moreSpinner_ = new AppLoading(24, tab);
+    headerLayout->addWidget(empty_);
+    view_->setListHeader(header);
+    auto *footer = new QWidget;
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    moreSpinner_ = new AppLoading(24, footer);
     moreSpinner_->setObjectName(QStringLiteral("fabricHistoryMore"));
-    layout->addWidget(moreSpinner_, 0, Qt::AlignHCenter);
-    layout->addWidget(new BelvantorFooter(tab));
+    footerLayout->addWidget(moreSpinner_, 0, Qt::AlignHCenter);
+    footerLayout->addWidget(new BelvantorFooter(footer));
+    view_->setListFooter(footer);
     return tab;
 }
 
@@ -551,7 +563,9 @@ void FabricSaleScreen::refreshHistoryView() {
     if (error)
         errorNotice_->setParams({.message = *error, .icon = kitIcon(KitIcon::info)});
     const bool rows = !sales->sales().isEmpty() || sales->isLoading();
-    view_->setVisible(!error && rows);
+    // The view stays: its header holds the summary and the filters; without rows it has none.
+    if (error)
+        model_->setRows({});
     empty_->setVisible(!error && !rows);
     moreSpinner_->setVisible(sales->isLoadingMore());
     dateButton_->setText(startDate_ && endDate_ ? *startDate_ + QStringLiteral(" – ") + *endDate_
@@ -718,8 +732,10 @@ void FabricSaleScreen::loadMoreIfNear() {
     if (!sales || sales->sales().isEmpty() || sales->isLoadingMore() || sales->isLoading() ||
         !sales->hasMore() || sales->errorMessage() || !view_->isVisible())
         return;
+    // From the end of the rows, the footer under them not counted.
     const QScrollBar *bar = view_->verticalScrollBar();
-    const int distance = bar->maximum() - bar->value();
+    const int footer = view_->listFooter() ? view_->listFooter()->height() : 0;
+    const int distance = bar->maximum() - bar->value() - footer;
     if (distance > loadMoreDistance)
         return;
     startHistoryLoad(false, search_->text(), startDate_, endDate_, filterBranchId_);

@@ -175,33 +175,32 @@ QCoro::Task<> SupplierListScreen::confirmDelete(qint64 id) {
     if (deleting_)
         co_return;
     deleting_ = true;
-    try {
-        QString title = appText(this, QStringLiteral("Tirtir iibiyaha"));
-        QString message = appText(this, QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"));
-        QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-        QString no = appText(this, QStringLiteral("Maya"));
-        const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
-                                                                  std::move(yes), std::move(no), true));
-        const bool signedIn = supplierSignedIn(auth_);
-        SupplierProvider *provider = suppliers_;
-        if (confirmed && signedIn && provider) {
-            const bool deleted = co_await scope_(provider->deleteSupplier(id));
-            const SupplierProvider *after = suppliers_;
-            if (deleted)
-                showGlobalSnackBar(appText(this, QStringLiteral("Iibiyaha waa la tirtiray.")));
-            else
-                showGlobalSnackBar(after && after->errorMessage()
-                                       ? *after->errorMessage()
-                                       : appText(this, QStringLiteral("Cilad ayaa dhacday")),
-                                   true);
-        }
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        deleting_ = false;
-        throw;
-    }
+    QCoro::Task<> asking = askAndDelete(id);
+    const Attempted<void> done = co_await scope_.attempt(std::move(asking));
     deleting_ = false;
+    if (!done)
+        std::rethrow_exception(done.failure);
+}
+
+QCoro::Task<> SupplierListScreen::askAndDelete(qint64 id) {
+    QString title = appText(this, QStringLiteral("Tirtir iibiyaha"));
+    QString message = appText(this, QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"));
+    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
+    QString no = appText(this, QStringLiteral("Maya"));
+    const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
+                                                              std::move(yes), std::move(no), true));
+    const bool signedIn = supplierSignedIn(auth_);
+    SupplierProvider *provider = suppliers_;
+    if (!confirmed || !signedIn || !provider)
+        co_return;
+    const bool deleted = co_await scope_(provider->deleteSupplier(id));
+    const SupplierProvider *after = suppliers_;
+    if (deleted)
+        showGlobalSnackBar(appText(this, QStringLiteral("Iibiyaha waa la tirtiray.")));
+    else if (after && after->errorMessage())
+        showGlobalSnackBar(*after->errorMessage(), true);
+    else
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad ayaa dhacday")), true);
 }
 
 // ---- the form

@@ -54,6 +54,8 @@ public:
 private:
     void redraw();
     QCoro::Task<> open(QWidget *page);
+    // The question, then the delete when it is confirmed, with its toast.
+    QCoro::Task<> askAndDelete(qint64 id);
 
     Watched<AuthProvider> auth_;
     Watched<SupplierProvider> suppliers_;

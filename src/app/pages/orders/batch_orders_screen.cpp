@@ -52,6 +52,22 @@ public:
     explicit BatchDraftFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// Sends one entry of the batch (its draft builds the same bytes at every send) and says how it ended:
+// not sent when a photo went missing, unconfirmed when no answer says how it ended.
+QCoro::Task<OperationResult> deliverEntry(OrderProvider *orders, QString batchId, QString operationId,
+                                          OrderDraft draft) {
+    OperationResult result;
+    try {
+        const PendingOperation operation = WorkflowService::orderOperation(batchId, operationId, draft);
+        result = co_await orders->deliverOperation(operation);
+    } catch (const WorkflowFailure &failure) {
+        result.message = failure.message;
+    } catch (...) {
+        result.outcome = OperationOutcome::Unconfirmed;
+    }
+    co_return result;
+}
+
 const QIcon &batchUploadIcon() {
     static const QIcon icon = outlineIcon(R"(<path d="M12 16V4M7 9l5-5 5 5M5 15v4a1 1 0 0 0 1 1h12)"
                                           R"(a1 1 0 0 0 1-1v-4"/>)");
@@ -486,19 +502,10 @@ QCoro::Task<> BatchOrdersScreen::submit() {
             continue;
 
         // The entry is stored as attempted: its draft builds these same bytes on every send.
-        OperationResult result;
-        try {
-            const PendingOperation operation = WorkflowService::orderOperation(batchId, operationId, *draft);
-            if (!orders)
-                break;
-            result = co_await scope_(orders->deliverOperation(operation));
-        } catch (const PageClosed &) {
-            throw;
-        } catch (const WorkflowFailure &failure) {
-            result.message = failure.message; // not sent: a photo went missing
-        } catch (...) {
-            result.outcome = OperationOutcome::Unconfirmed;
-        }
+        if (!orders)
+            break;
+        QCoro::Task<OperationResult> delivering = deliverEntry(orders, batchId, operationId, *draft);
+        const OperationResult result = co_await scope_(std::move(delivering));
         const int index = indexOf(operationId);
         if (index < 0)
             break;

@@ -211,15 +211,12 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
     if (!auth)
         co_return;
     QList<TaxRate> rates;
-    try {
-        QCoro::Task<Json> reading = auth->getTaxRates(branchId);
-        const Json read = co_await scope_(std::move(reading));
-        rates = TaxRate::readAll(read);
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        qDebug().noquote() << "Cilad xagga _fetchInitialData: " + errorTextOf(std::current_exception());
-    }
+    QCoro::Task<Json> reading = auth->getTaxRates(branchId);
+    const Attempted<Json> read = co_await scope_.attempt(std::move(reading));
+    if (read)
+        rates = TaxRate::readAll(*read.value);
+    else
+        qDebug().noquote() << "Cilad xagga _fetchInitialData: " + errorTextOf(read.failure);
     if (generation != taxGeneration_)
         co_return;
     taxRates_ = rates;

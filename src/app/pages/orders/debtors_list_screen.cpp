@@ -290,6 +290,19 @@ QCoro::Task<> DebtorsListScreen::pickDateRange() {
         setDateRange(*range);
 }
 
+QCoro::Task<> DebtorsListScreen::readAndShowOrder(OrderProvider *provider, qint64 orderId) {
+    QCoro::Task<std::optional<OrderGroup>> reading = provider->refreshOrder(orderId);
+    const std::optional<OrderGroup> order = co_await scope_(std::move(reading));
+    if (!order) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Xogta lama soo helin.")), true);
+    } else if (Navigator *navigator = Navigator::of(this)) {
+        const pages::OrderDetail key{*order};
+        QWidget *page = PageCatalogue::make(key, order->displayId());
+        co_await scope_(navigator->push(page));
+        co_await scope_(fetchDebtors());
+    }
+}
+
 QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
     AuthProvider *auth = auth_;
     OrderProvider *provider = orders_;
@@ -297,24 +310,12 @@ QCoro::Task<> DebtorsListScreen::openOrder(qint64 orderId) {
         co_return;
     opening_ = orderId;
     model_->refreshCards();
-    try {
-        QCoro::Task<std::optional<OrderGroup>> reading = provider->refreshOrder(orderId);
-        const std::optional<OrderGroup> order = co_await scope_(std::move(reading));
-        if (!order) {
-            showGlobalSnackBar(appText(this, QStringLiteral("Xogta lama soo helin.")), true);
-        } else if (Navigator *navigator = Navigator::of(this)) {
-            const pages::OrderDetail key{*order};
-            QWidget *page = PageCatalogue::make(key, order->displayId());
-            co_await scope_(navigator->push(page));
-            co_await scope_(fetchDebtors());
-        }
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
+    QCoro::Task<> showing = readAndShowOrder(provider, orderId);
+    const Attempted<void> shown = co_await scope_.attempt(std::move(showing));
+    if (!shown)
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"),
-                                   {{QStringLiteral("v0"), errorTextOf(std::current_exception())}}),
+                                   {{QStringLiteral("v0"), errorTextOf(shown.failure)}}),
                            true);
-    }
     opening_.reset();
     model_->refreshCards();
 }

@@ -66,6 +66,8 @@ private:
     void onSessionChanged();
     QCoro::Task<> pickDateRange();
     QCoro::Task<> openOrder(qint64 orderId);
+    // The order read afresh and its page pushed; the debtors read again when it closes.
+    QCoro::Task<> readAndShowOrder(OrderProvider *provider, qint64 orderId);
     QCoro::Task<Page<DebtorRow>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
     RecordCard cardOf(const DebtorRow &row) const;
     QList<RecordCardBadge> badgesOf(const DebtorRow &row) const;

@@ -153,25 +153,22 @@ QCoro::Task<> UpcomingOrdersScreen::load(int page) {
         co_return;
     }
     const std::optional<qint64> branch = scopeBranch_;
-    try {
-        // Named locals: GCC 12 destroys a temporary inside a co_await expression twice.
-        const LatestRequest<UpcomingOrders>::Read read =
-            [provider, page, branch](std::shared_ptr<ApiCancellation> cancellation) {
-                return provider->fetchUpcomingOrders(page, branch, std::move(cancellation));
-            };
-        QCoro::Task<UpcomingOrders> running = upcoming_.run(read);
-        const UpcomingOrders answer = co_await scope_(std::move(running));
-        rows_ = answer.rows;
-        currentPage_ = answer.currentPage;
-        lastPage_ = answer.lastPage;
-        total_ = answer.total;
-    } catch (const ApiRequestCancelled &) {
-        if (upcoming_.hasLiveRun())
-            co_return; // a newer load has taken over
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
+    // Named locals: GCC 12 destroys a temporary inside a co_await expression twice.
+    const LatestRequest<UpcomingOrders>::Read read =
+        [provider, page, branch](std::shared_ptr<ApiCancellation> cancellation) {
+            return provider->fetchUpcomingOrders(page, branch, std::move(cancellation));
+        };
+    QCoro::Task<UpcomingOrders> running = upcoming_.run(read);
+    const Attempted<UpcomingOrders> answer = co_await scope_.attempt(std::move(running));
+    if (answer.value) {
+        rows_ = answer.value->rows;
+        currentPage_ = answer.value->currentPage;
+        lastPage_ = answer.value->lastPage;
+        total_ = answer.value->total;
+    } else if (!endedWith<ApiRequestCancelled>(answer.failure)) {
         failed_ = true;
+    } else if (upcoming_.hasLiveRun()) {
+        co_return; // a newer load has taken over
     }
     loading_ = false;
     refresh();

@@ -1,6 +1,7 @@
 #include "pages/production/production_item_card.h"
 
 #include "core/app_config.h"
+#include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
@@ -516,21 +517,13 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
     if (!productionService_)
         productionService_ = std::make_unique<ProductionService>();
     beginWork();
-    std::optional<QList<ProductionHistoryRow>> read;
-    try {
-        QCoro::Task<QList<ProductionHistoryRow>> reading =
-            productionService_->getProductionHistory(auth(), item_.id);
-        QList<ProductionHistoryRow> rows = co_await scope_(std::move(reading));
-        read = std::move(rows);
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const AuthException &e) {
-        qDebug().noquote() << "Error loading item history:" << e.toString();
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "Error loading item history:" << e.what();
-    }
+    QCoro::Task<QList<ProductionHistoryRow>> reading =
+        productionService_->getProductionHistory(auth(), item_.id);
+    const Attempted<QList<ProductionHistoryRow>> read = co_await scope_.attempt(std::move(reading));
     if (read)
-        history_ = std::move(*read);
+        history_ = *read.value;
+    else
+        qDebug().noquote() << "Error loading item history:" << errorTextOf(read.failure);
     endWork();
 }
 

@@ -355,26 +355,21 @@ QCoro::Task<> QuickWorkScreen::load(bool more) {
     const int page = more ? currentPage_ + 1 : 1;
     const QString mode = mode_;
     const QString search = search_->text();
-    std::optional<QString> failure;
-    try {
-        // A newer load abandons this one: its answer never lands.
-        const LatestRequest<QuickWorkTaskPage>::Read read = [=](const std::shared_ptr<ApiCancellation> &) {
-            return quick_work::tasks(session.data(), branchId, mode, page, search);
-        };
-        QCoro::Task<QuickWorkTaskPage> latest = tasksRead_.run(read);
-        const QuickWorkTaskPage answer = co_await scope_(std::move(latest));
-        tasks_.append(answer.tasks);
-        currentPage_ = answer.currentPage;
-        lastPage_ = answer.lastPage;
-        rebuildCards();
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const ApiRequestCancelled &) {
+    // A newer load abandons this one: its answer never lands.
+    const LatestRequest<QuickWorkTaskPage>::Read read = [=](const std::shared_ptr<ApiCancellation> &) {
+        return quick_work::tasks(session.data(), branchId, mode, page, search);
+    };
+    QCoro::Task<QuickWorkTaskPage> latest = tasksRead_.run(read);
+    const Attempted<QuickWorkTaskPage> answer = co_await scope_.attempt(std::move(latest));
+    if (endedWith<ApiRequestCancelled>(answer.failure))
         co_return;
-    } catch (...) {
-        failure = errorTextOf(std::current_exception());
+    if (answer.value) {
+        tasks_.append(answer.value->tasks);
+        currentPage_ = answer.value->currentPage;
+        lastPage_ = answer.value->lastPage;
+        rebuildCards();
     }
-    error_ = failure;
+    error_ = answer ? std::nullopt : std::optional<QString>(errorTextOf(answer.failure));
     loading_ = false;
     refresh();
 }

@@ -262,28 +262,27 @@ void ReceiptPreviewScreen::refresh() {
                                       sharing_ ? c.onSurfaceVariant : c.onPrimary, devicePixelRatioF())));
 }
 
+QCoro::Task<FilesShared> ReceiptPreviewScreen::renderAndShare(std::shared_ptr<ReceiptRendering> rendering) {
+    co_await scope_(receiptRenderingSettled(rendering));
+    const QByteArray png = rendering->result();
+    const QRect origin(share_->mapToGlobal(QPoint(0, 0)), share_->size());
+    QList<ShareFile> files{ShareFile{png, QStringLiteral("image/png"), shareFileName()}};
+    QString text = shareText();
+    const std::shared_ptr<ShareSheet> sheet = shareSheet();
+    const FilesShared shared =
+        co_await scope_(receiptSharedThrough(sheet, std::move(files), std::move(text), origin));
+    co_return shared;
+}
+
 QCoro::Task<> ReceiptPreviewScreen::shareReceipt() {
     if (sharing_)
         co_return;
     sharing_ = true;
     refresh();
-    const std::shared_ptr<ReceiptRendering> rendering = image_;
-    bool failed = false;
-    FilesShared shared;
-    try {
-        co_await scope_(receiptRenderingSettled(rendering));
-        const QByteArray png = rendering->result();
-        const QRect origin(share_->mapToGlobal(QPoint(0, 0)), share_->size());
-        QList<ShareFile> files{ShareFile{png, QStringLiteral("image/png"), shareFileName()}};
-        QString text = shareText();
-        const std::shared_ptr<ShareSheet> sheet = shareSheet();
-        shared = co_await scope_(receiptSharedThrough(sheet, std::move(files), std::move(text), origin));
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) {
+    QCoro::Task<FilesShared> sharing = renderAndShare(image_);
+    const Attempted<FilesShared> attempted = co_await scope_.attempt(std::move(sharing));
+    const FilesShared shared = attempted.value.value_or(FilesShared());
+    if (!attempted) {
         showGlobalSnackBar(receiptShareFailedText, true);
     } else if (!shared.busy) {
         const QString path = shared.savedTo;

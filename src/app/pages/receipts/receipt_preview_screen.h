@@ -21,6 +21,7 @@ class QScrollArea;
 class QStackedWidget;
 class ReceiptPictureView;
 class PageAppBar;
+struct FilesShared;
 
 // One drawing of a receipt: pending until the renderer completes, then the PNG bytes or the failure.
 class ReceiptRendering : public QObject {
@@ -79,6 +80,8 @@ private:
     void showRendering(const std::shared_ptr<ReceiptRendering> &rendering);
     void refresh();
     QCoro::Task<> shareReceipt();
+    // The picture once drawn, given to the share sheet: what the sheet did with it.
+    QCoro::Task<FilesShared> renderAndShare(std::shared_ptr<ReceiptRendering> rendering);
 
     OrderGroup receipt_;
     QString businessName_;

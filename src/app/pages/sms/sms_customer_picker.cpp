@@ -224,30 +224,26 @@ QCoro::Task<> SmsCustomerPickerDialog::load(bool refreshing) {
     if (refreshing)
         loaded_ = false;
     refresh();
-    try {
-        QCoro::Task<Page<Customer>> reading = reader_.read(branchId_, page, searchText());
-        const Page<Customer> read = co_await scope_(std::move(reading));
-        if (generation != generation_)
-            co_return; // a newer read owns the flags
+    QCoro::Task<Page<Customer>> reading = reader_.read(branchId_, page, searchText());
+    const Attempted<Page<Customer>> read = co_await scope_.attempt(std::move(reading));
+    if (generation != generation_)
+        co_return; // a newer read owns the flags
+    if (!read) {
+        error_ = loadFailedText;
+    } else {
         if (refreshing) {
             results_.clear();
             resultIds_.clear();
         }
-        for (const Customer &customer : read.items) {
+        for (const Customer &customer : read.value->items) {
             if (resultIds_.contains(customer.id))
                 continue;
             resultIds_.insert(customer.id);
             results_.append(customer);
         }
         page_ = page;
-        lastPage_ = read.lastPage.value_or(page);
+        lastPage_ = read.value->lastPage.value_or(page);
         loaded_ = true;
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        if (generation != generation_)
-            co_return;
-        error_ = loadFailedText;
     }
     loading_ = false;
     refresh();
@@ -261,41 +257,44 @@ void SmsCustomerPickerDialog::selectPage() {
     refresh();
 }
 
+QCoro::Task<QStringList> SmsCustomerPickerDialog::collectAllPhones(quint64 generation, QString search,
+                                                                   QStringList working) {
+    QSet<QString> held(working.cbegin(), working.cend());
+    for (int page = 1;; ++page) {
+        QCoro::Task<Page<Customer>> reading = reader_.read(branchId_, page, search);
+        const Page<Customer> read = co_await scope_(std::move(reading));
+        if (generation != generation_)
+            co_return working; // a newer read took over: what was collected is dropped
+        for (const Customer &customer : read.items) {
+            if (customer.phone.isEmpty() || held.contains(customer.phone))
+                continue;
+            held.insert(customer.phone);
+            working.append(customer.phone);
+        }
+        collectedCount_ = static_cast<int>(working.size());
+        refreshCount();
+        if (page >= read.lastPage.value_or(page))
+            break;
+    }
+    co_return working;
+}
+
 QCoro::Task<> SmsCustomerPickerDialog::selectAllResults() {
     if (!isIdle())
         co_return;
     const quint64 generation = ++generation_;
-    const QString search = searchText();
-    QStringList working = selected_;
-    QSet<QString> held(working.cbegin(), working.cend());
     collecting_ = true;
-    collectedCount_ = static_cast<int>(working.size());
+    collectedCount_ = static_cast<int>(selected_.size());
     error_.reset();
     selectAllFailed_ = false;
     refresh();
-    try {
-        for (int page = 1;; ++page) {
-            QCoro::Task<Page<Customer>> reading = reader_.read(branchId_, page, search);
-            const Page<Customer> read = co_await scope_(std::move(reading));
-            if (generation != generation_)
-                co_return;
-            for (const Customer &customer : read.items) {
-                if (customer.phone.isEmpty() || held.contains(customer.phone))
-                    continue;
-                held.insert(customer.phone);
-                working.append(customer.phone);
-            }
-            collectedCount_ = static_cast<int>(working.size());
-            refreshCount();
-            if (page >= read.lastPage.value_or(page))
-                break;
-        }
-        selected_ = working;
-    } catch (const PageClosed &) {
-        throw;
-    } catch (...) {
-        if (generation != generation_)
-            co_return;
+    QCoro::Task<QStringList> collecting = collectAllPhones(generation, searchText(), selected_);
+    const Attempted<QStringList> collected = co_await scope_.attempt(std::move(collecting));
+    if (generation != generation_)
+        co_return; // a newer read took over
+    if (collected) {
+        selected_ = *collected.value;
+    } else {
         error_ = loadFailedText;
         selectAllFailed_ = true;
     }

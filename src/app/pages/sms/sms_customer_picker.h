@@ -102,6 +102,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every page of the search, the phones not held yet added to `working` in order.
+    QCoro::Task<QStringList> collectAllPhones(quint64 generation, QString search, QStringList working);
     void refresh();
     void refreshCount();
     void choose(const QString &phone);

@@ -1,6 +1,7 @@
 #include "pages/sms/sms_send_messages.h"
 
 #include "core/json.h"
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -297,20 +298,46 @@ QCoro::Task<> SmsSendMessages::pickCustomers() {
     const std::optional<qint64> branch = branchId_;
     picking_ = true;
     refresh();
-    try {
-        QCoro::Task<std::optional<QStringList>> picked =
-            SmsCustomerPickerDialog::pick(this, branch, numbers_);
-        const std::optional<QStringList> chosen = co_await scope_(std::move(picked));
-        // A pick made for another branch than the one now chosen is dropped.
-        if (chosen && branchId_ == branch)
-            numbers_ = *chosen;
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const std::exception &failure) {
-        error_ = QString::fromUtf8(failure.what()).replace(QStringLiteral("Exception: "), QString());
-    }
+    QCoro::Task<std::optional<QStringList>> picked = SmsCustomerPickerDialog::pick(this, branch, numbers_);
+    const Attempted<std::optional<QStringList>> chosen = co_await scope_.attempt(std::move(picked));
+    if (!chosen)
+        error_ = whatOf(chosen.failure).replace(QStringLiteral("Exception: "), QString());
+    else if (*chosen.value && branchId_ == branch) // a pick made for another branch is dropped
+        numbers_ = **chosen.value;
     picking_ = false;
     refresh();
+}
+
+QCoro::Task<> SmsSendMessages::sendAndTell(SmsProvider *sms, QString text) {
+    QCoro::Task<Json> sent = sms->sendBulkSms(branchId_, text, numbers_, sendToAll_);
+    const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
+    if (!outcome.success) {
+        error_ = outcome.message.value_or(QStringLiteral("Dirista way fashilantay."));
+        co_return;
+    }
+    showGlobalSnackBar(outcome.message.value_or(QStringLiteral("Fariimaha si guul ah ayaa loo diray!")));
+    message_->setText(QString());
+    numbers_.clear();
+    refresh();
+    co_await refreshBalance();
+}
+
+QCoro::Task<> SmsSendMessages::remindAndTell(SmsProvider *sms) {
+    QCoro::Task<Json> sent = sms->sendDebtReminders(branchId_);
+    const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
+    if (!outcome.success) {
+        error_ = outcome.message.value_or(QStringLiteral("Xusuusintii way fashilantay."));
+        co_return;
+    }
+    showGlobalSnackBar(outcome.message.value_or(QStringLiteral("Xusuusintii waa la diray!")));
+    co_await refreshBalance();
+}
+
+QCoro::Task<> SmsSendMessages::refreshBalance() {
+    if (AuthProvider *auth = auth_) {
+        QCoro::Task<> profile = auth->refreshUserProfile();
+        co_await scope_(std::move(profile));
+    }
 }
 
 QCoro::Task<> SmsSendMessages::send() {
@@ -343,27 +370,10 @@ QCoro::Task<> SmsSendMessages::send() {
     sending_ = true;
     error_.reset();
     refresh();
-    try {
-        QCoro::Task<Json> sent = sms->sendBulkSms(branchId_, text, numbers_, sendToAll_);
-        const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
-        if (outcome.success) {
-            showGlobalSnackBar(
-                outcome.message.value_or(QStringLiteral("Fariimaha si guul ah ayaa loo diray!")));
-            message_->setText(QString());
-            numbers_.clear();
-            refresh();
-            if (AuthProvider *auth = auth_) {
-                QCoro::Task<> profile = auth->refreshUserProfile();
-                co_await scope_(std::move(profile));
-            }
-        } else {
-            error_ = outcome.message.value_or(QStringLiteral("Dirista way fashilantay."));
-        }
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const std::exception &failure) {
-        error_ = QString::fromUtf8(failure.what());
-    }
+    QCoro::Task<> sending = sendAndTell(sms, text);
+    const Attempted<void> sent = co_await scope_.attempt(std::move(sending));
+    if (!sent)
+        error_ = whatOf(sent.failure);
     sending_ = false;
     refresh();
 }
@@ -388,23 +398,10 @@ QCoro::Task<> SmsSendMessages::remind() {
         if (!isOwner() && !branchId_) {
             error_ = noBranchText;
         } else {
-            try {
-                QCoro::Task<Json> sent = sms->sendDebtReminders(branchId_);
-                const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
-                if (outcome.success) {
-                    showGlobalSnackBar(outcome.message.value_or(QStringLiteral("Xusuusintii waa la diray!")));
-                    if (AuthProvider *auth = auth_) {
-                        QCoro::Task<> profile = auth->refreshUserProfile();
-                        co_await scope_(std::move(profile));
-                    }
-                } else {
-                    error_ = outcome.message.value_or(QStringLiteral("Xusuusintii way fashilantay."));
-                }
-            } catch (const PageClosed &) {
-                throw;
-            } catch (const std::exception &failure) {
-                error_ = QString::fromUtf8(failure.what());
-            }
+            QCoro::Task<> reminding = remindAndTell(sms);
+            const Attempted<void> sent = co_await scope_.attempt(std::move(reminding));
+            if (!sent)
+                error_ = whatOf(sent.failure);
         }
     }
     reminding_ = false;

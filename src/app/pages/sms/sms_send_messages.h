@@ -87,6 +87,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The send, then its toast and the account's balance read again, or the service's reason.
+    QCoro::Task<> sendAndTell(SmsProvider *sms, QString text);
+    QCoro::Task<> remindAndTell(SmsProvider *sms);
+    QCoro::Task<> refreshBalance();
     bool isOwner() const;
     QCoro::Task<> start();
     void refresh();

@@ -1,5 +1,6 @@
 #include "pages/sms/sms_sender_request_dialog.h"
 
+#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/sms/sms_provider.h"
 #include "pages/sms/sms_icons.h"
@@ -124,16 +125,13 @@ QCoro::Task<> SmsSenderRequestDialog::pickFile() {
         co_return;
     picking_ = true;
     refresh();
-    try {
-        const std::shared_ptr<DocumentPicker> picker = documentPicker();
-        const std::optional<QString> chosen = co_await scope_(picker->pickFile(extensions));
-        if (chosen && !chosen->isEmpty())
-            file_ = *chosen;
-    } catch (const PageClosed &) {
-        throw;
-    } catch (const std::exception &error) {
-        form_->setErrorText(QString::fromUtf8(error.what()));
-    }
+    const std::shared_ptr<DocumentPicker> picker = documentPicker();
+    QCoro::Task<std::optional<QString>> picking = picker->pickFile(extensions);
+    const Attempted<std::optional<QString>> chosen = co_await scope_.attempt(std::move(picking));
+    if (!chosen)
+        form_->setErrorText(whatOf(chosen.failure));
+    else if (*chosen.value && !(*chosen.value)->isEmpty())
+        file_ = **chosen.value;
     picking_ = false;
     refresh();
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 AppMultilineField::AppMultilineField(Params params, QWidget *parent)
     : QWidget(parent), label_(kit::plainLabel(this)), edit_(new QPlainTextEdit(this)), error_(kit::plainLabel(this)),
@@ -56,9 +57,20 @@ int AppMultilineField::shownLines() const {
 }
 
 void AppMultilineField::fitHeight() {
-    const int height = edit_->fontMetrics().lineSpacing() * shownLines() + 24;
-    if (edit_->height() != height || edit_->minimumHeight() != height)
-        edit_->setFixedHeight(height);
+    // The box is as high as its lines of text, and its padding and border as the style sheet gives
+    // them. The height goes into the box's own style sheet, so that the style, which also sets a
+    // least height for every text field, lays it out at that height exactly: a height set apart from
+    // the style is overruled by the style's least height when the sheet is applied again, and the
+    // field then reserves less room than the box takes.
+    const int text = edit_->fontMetrics().lineSpacing() * shownLines() +
+                     2 * static_cast<int>(std::ceil(edit_->document()->documentMargin()));
+    QString sheet = QStringLiteral("QPlainTextEdit { min-height: %1px; max-height: %1px; }").arg(text);
+    const QString error = errorText();
+    if (!error.isEmpty())
+        sheet += QStringLiteral("QPlainTextEdit { border: 1px solid %1; }"
+                                "QPlainTextEdit:focus { border: 2px solid %1; }")
+                     .arg(kit::css(kit::colors(this).error));
+    kit::setStyleSheetOnce(edit_, sheet);
 }
 
 QString AppMultilineField::text() const { return edit_->toPlainText(); }
@@ -100,10 +112,6 @@ void AppMultilineField::refresh() {
     kit::styleLabel(error_, c.error, kit::font(TextStyle::bodySmall));
     error_->setText(error);
     error_->setVisible(!error.isEmpty());
-    kit::setStyleSheetOnce(edit_, error.isEmpty() ? QString()
-                                                  : QStringLiteral("QPlainTextEdit { border: 1px solid %1; }"
-                                                                   "QPlainTextEdit:focus { border: 2px solid %1; }")
-                                                        .arg(kit::css(c.error)));
     kit::styleLabel(helper_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     helper_->setText(params_.helperText);
     helper_->setVisible(!params_.helperText.isEmpty() && error.isEmpty());

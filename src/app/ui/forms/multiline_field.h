@@ -47,6 +47,7 @@ signals:
 
 private:
     void refresh();
+    // The box's height and border, in its own style sheet.
     void fitHeight();
 
     Params params_;

@@ -29,6 +29,20 @@ struct Attempted<void> {
     explicit operator bool() const { return !failure; }
 };
 
+// Whether an attempt ended with an error of type E (an abandoned request, a refusal of a kind).
+template <typename E>
+bool endedWith(const std::exception_ptr &failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 // The asynchronous work a page owns. A page keeps one as a member and awaits every request, dialog or
 // other task through it:
 //

@@ -8,8 +8,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolTip>
+
+#include <algorithm>
 
 RecordListView::RecordListView(QWidget *parent) : QListView(parent), delegate_(new RecordCardDelegate(this)) {
     setObjectName(QStringLiteral("recordListView"));
@@ -67,7 +70,93 @@ QPoint RecordListView::menuAnchor(int row) const {
     return viewport()->mapToGlobal(menu.bottomLeft());
 }
 
+void RecordListView::setListHeader(QWidget *header) { adoptEnd(header_, header); }
+
+void RecordListView::setListFooter(QWidget *footer) { adoptEnd(footer_, footer); }
+
+void RecordListView::adoptEnd(QPointer<QWidget> &slot, QWidget *widget) {
+    if (slot == widget)
+        return;
+    if (slot) {
+        slot->removeEventFilter(this);
+        slot->deleteLater();
+    }
+    slot = widget;
+    if (widget) {
+        widget->setParent(viewport());
+        widget->installEventFilter(this);
+        widget->show();
+    }
+    measureEnds();
+}
+
+namespace {
+// How high a header or footer is at `width`: what its layout asks for, nothing when hidden.
+int endHeight(const QWidget *end, int width) {
+    if (!end || end->isHidden())
+        return 0;
+    const int wanted = end->hasHeightForWidth() ? end->heightForWidth(width) : end->sizeHint().height();
+    return std::max(wanted, end->minimumHeight());
+}
+} // namespace
+
+void RecordListView::measureEnds() {
+    const int width = viewport()->width();
+    const int header = endHeight(header_, width);
+    const int footer = endHeight(footer_, width);
+    if (header != headerHeight_ || footer != footerHeight_) {
+        headerHeight_ = header;
+        footerHeight_ = footer;
+        updateGeometries();
+        viewport()->update();
+    }
+    placeEnds();
+}
+
+void RecordListView::placeEnds() {
+    const int width = viewport()->width();
+    const int top = -verticalScrollBar()->value();
+    if (header_ && !header_->isHidden())
+        header_->setGeometry(0, top, width, headerHeight_);
+    if (footer_ && !footer_->isHidden())
+        footer_->setGeometry(0, top + headerHeight_ + contentsSize().height(), width, footerHeight_);
+}
+
+int RecordListView::verticalOffset() const { return QListView::verticalOffset() - headerHeight_; }
+
+void RecordListView::updateGeometries() {
+    QListView::updateGeometries();
+    if (headerHeight_ == 0 && footerHeight_ == 0)
+        return;
+    // The rows' own range, with the header above them and the footer under them.
+    const int content = headerHeight_ + contentsSize().height() + footerHeight_;
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    placeEnds();
+}
+
+void RecordListView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    placeEnds();
+}
+
+void RecordListView::resizeEvent(QResizeEvent *event) {
+    QListView::resizeEvent(event);
+    measureEnds();
+}
+
+bool RecordListView::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == header_ || watched == footer_) &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ShowToParent ||
+         event->type() == QEvent::HideToParent))
+        measureEnds();
+    return QListView::eventFilter(watched, event);
+}
+
 bool RecordListView::viewportEvent(QEvent *event) {
+    // A header or footer asked for another height (a child shown, hidden or changed).
+    if (event->type() == QEvent::LayoutRequest && (header_ || footer_))
+        measureEnds();
     // The row's menu button names itself when the pointer rests on it.
     if (event->type() == QEvent::ToolTip && model_) {
         auto *help = static_cast<QHelpEvent *>(event);
