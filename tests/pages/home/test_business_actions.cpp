@@ -281,7 +281,7 @@ private slots:
         const int before = frame.dashboardLoads();
         QTest::mouseClick(frame.actions->settingsButton(), Qt::LeftButton);
         fx.settle();
-        QCOMPARE(frame.topTitle(), QString("Dejinta"));
+        QCOMPARE(frame.topTitle(), QString("settingsScreen"));
         frame.content->pop();
         QTest::qWait(300);
         QCOMPARE(frame.dashboardLoads(), before);

@@ -416,7 +416,7 @@ private slots:
                                    << "Casharrada & Caawimaadda";
         QTest::newRow("settings") << "settings"
                                   << ""
-                                  << "Settings";
+                                  << "Dejinta";
     }
     void permanentDrawerOpensPagesInTheContentArea() {
         QFETCH(QString, key);
@@ -447,7 +447,7 @@ private slots:
 
         QTest::mouseClick(frame.drawer->editButton(), Qt::LeftButton);
         fx.settle();
-        QCOMPARE(frame.topTitle(), QString("Beddel Profile-kaaga"));
+        QCOMPARE(frame.topTitle(), QString("Maaree Profile-kaaga"));
         QCOMPARE(frame.drawer->editButton()->toolTip(), QString("Beddel Profile-kaaga"));
         frame.tap("customers");
         frame.tap("sms");

@@ -47,10 +47,20 @@ struct HubFrame {
             texts.append(label->text());
         return texts;
     }
+    // The rows' titles as a button draws them: "&&" is one "&", a single "&" marks a shortcut key.
     QStringList titles() const {
         QStringList texts;
-        for (QPushButton *row : page->entryRows())
-            texts.append(row->text());
+        for (QPushButton *row : page->entryRows()) {
+            const QString text = row->text();
+            QString shown;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('&'))
+                    ++i; // the mark itself is not drawn; "&&" draws the second "&"
+                if (i < text.size())
+                    shown.append(text[i]);
+            }
+            texts.append(shown);
+        }
         return texts;
     }
     void search(const QString &text) {

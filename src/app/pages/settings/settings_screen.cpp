@@ -48,7 +48,8 @@ QString roleOf(const QWidget *page) {
 }
 
 QPushButton *settingsRow(const QIcon &icon, const QString &title, QWidget *parent, bool chevron = false) {
-    auto *row = new QPushButton(icon, title, parent);
+    // A button reads "&" as the mark of a shortcut key; "Mushaharka & Biilasha" keeps its "&".
+    auto *row = new QPushButton(icon, QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
     if (chevron) {
         auto *end = new QHBoxLayout(row);
         end->setContentsMargins(0, 0, 14, 0);
