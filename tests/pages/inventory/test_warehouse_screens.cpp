@@ -128,16 +128,20 @@ private slots:
         QVERIFY(page->branchField()->isVisible());
         QCOMPARE(page->branchField()->comboBox()->currentText(), QString("Dhamaan"));
         // Every entry of the branch filter shows whole, not cut to "Dh...".
+        // The names arrive after the first layout, so the box is measured once the layout has settled.
         QComboBox *box = page->branchField()->comboBox();
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.frame = box->hasFrame();
-        const int room = box->style()
-                             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
-                             .width();
-        for (int i = 0; i < box->count(); ++i)
-            QVERIFY2(box->fontMetrics().horizontalAdvance(box->itemText(i)) <= room,
-                     qPrintable(box->itemText(i)));
+        const auto cutEntry = [box] {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.frame = box->hasFrame();
+            const QStyle::SubControl field = QStyle::SC_ComboBoxEditField;
+            const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, field, box).width();
+            for (int i = 0; i < box->count(); ++i)
+                if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+                    return box->itemText(i);
+            return QString();
+        };
+        QTRY_VERIFY2(cutEntry().isEmpty(), qPrintable(cutEntry()));
 
         QTRY_VERIFY((frame.scrollToEnd(page->shell()), purchases->purchases().size() >= 40));
         QTRY_VERIFY((frame.scrollToEnd(page->shell()), purchases->purchases().size() == 45));

@@ -10,6 +10,7 @@
 #include "test_main.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/navigation/page_catalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

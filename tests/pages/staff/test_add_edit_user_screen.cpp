@@ -17,6 +17,7 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
-#include "ui/feedback/app_toast.h"
+#include "pages/marketplace/quick_add_to_cart.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/first_show.h"
@@ -192,10 +192,7 @@ void CategoryItemsScreen::addToCart(int index) {
     MarketplaceProvider *market = market_;
     if (!market || index < 0 || index >= model_->rowCount())
         return;
-    const MarketItem item = model_->at(index);
-    market->addToCart(item);
-    showGlobalSnackBar(appText(this, QStringLiteral("{v0} ayaa lagu daray!"),
-                               {{QStringLiteral("v0"), item.title.value_or(QString())}}));
+    quickAddToCart(this, market, model_->at(index));
 }
 
 void CategoryItemsScreen::openItem(int index) {

@@ -10,6 +10,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/first_show.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
