@@ -3,6 +3,7 @@
 // sections and the placeholders.
 #include "test_main.h"
 #include "ui/kit/ui_kit.h"
+#include "ui/forms/multiline_field.h"
 #include "core/localization.h"
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -196,6 +198,41 @@ private slots:
         QVERIFY(field->lineEdit()->isReadOnly());
         QVERIFY(!field->lineEdit()->isEnabled());
         QVERIFY(!field->findChild<QLabel *>("fieldLabel")->isVisible()); // no label given
+    }
+
+    // A note box that grows with its text stands as high as its lines: no scroll bar until the text
+    // runs past its last line, focused or not.
+    void aGrowingNoteScrollsOnlyPastItsLastLine_data() {
+        QTest::addColumn<int>("typedLines");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("empty") << 0 << false << false;
+        QTest::newRow("empty, focused") << 0 << true << false;
+        QTest::newRow("one line, focused") << 1 << true << false;
+        QTest::newRow("three lines") << 3 << false << false;
+        QTest::newRow("three lines, focused") << 3 << true << false;
+        QTest::newRow("five lines") << 5 << true << true;
+    }
+    void aGrowingNoteScrollsOnlyPastItsLastLine() {
+        QFETCH(int, typedLines);
+        QFETCH(bool, focused);
+        QFETCH(bool, scrolls);
+        KitFrame frame;
+        auto *note = frame.place(new AppMultilineField({.label = QStringLiteral("Faahfaahin"), .lines = 3,
+                                                        .minLines = 1}));
+        auto *other = frame.place(new AppTextField({}));
+        QVERIFY(frame.showAndLoad());
+        QStringList lines;
+        for (int i = 1; i <= typedLines; ++i)
+            lines << QStringLiteral("Xariiq %1").arg(i);
+        note->setText(lines.join(u'\n'));
+        if (focused)
+            note->edit()->setFocus();
+        else
+            other->lineEdit()->setFocus();
+        QTRY_COMPARE(note->edit()->hasFocus(), focused);
+        QApplication::processEvents();
+        QCOMPARE(note->edit()->verticalScrollBar()->isVisible(), scrolls);
     }
 
     void sectionTabsShareTheTallestLabelsHeight_data() {

@@ -92,7 +92,7 @@ QString outcomePath(const QString &action) {
 }
 
 // The action's request, started (tasks run at once).
-QCoro::Task<> startMoneyAction(MoneyHolders *h, const QString &action, const QString &token) {
+QCoro::Task<> startMoneyAction(MoneyHolders *h, const QString &action) {
     if (action == u"order payment")
         return h->orders.addPaymentToOrder(outcomeOrderId, QStringLiteral("10"), 1);
     if (action == u"credit delivery")
@@ -105,7 +105,7 @@ QCoro::Task<> startMoneyAction(MoneyHolders *h, const QString &action, const QSt
                               QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
 }
 
-QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action, QString token) {
+QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
     MoneyEnd end;
     if (action == u"opening debt") {
         const QString day = QStringLiteral("2026-01-05");
@@ -156,7 +156,7 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action, QStrin
             QCoro::Task<bool> sent = h->orders.cancelOrder(outcomeOrderId);
             co_await std::move(sent);
         } else {
-            QCoro::Task<> sent = startMoneyAction(h, action, token);
+            QCoro::Task<> sent = startMoneyAction(h, action);
             co_await std::move(sent);
         }
     } catch (...) {
@@ -269,7 +269,7 @@ private slots:
                 count += request.method == outcomeMethod(action).toLatin1() ? 1 : 0;
             return count;
         };
-        QCoro::Task<MoneyEnd> running = performMoneyAction(&h, action, token);
+        QCoro::Task<MoneyEnd> running = performMoneyAction(&h, action);
         QVERIFY(QTest::qWaitFor([&] { return arrivals() == 1; }));
         if (fault == u"timeout")
             clock->advance(std::chrono::minutes(2));

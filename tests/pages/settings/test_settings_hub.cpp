@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -70,6 +72,22 @@ struct HubFrame {
         fx.settle();
     }
 };
+
+// How light an icon's drawn strokes are (0 black … 255 white), from its opaque pixels.
+int inkLightness(const QIcon &icon) {
+    const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 200) {
+                sum += pixel.lightness();
+                ++count;
+            }
+        }
+    return count ? static_cast<int>(sum / count) : -1;
+}
 
 QStringList titlesOf(const QList<SettingsSection> &sections, const QString &language) {
     QStringList titles;
@@ -156,6 +174,8 @@ private slots:
         QCOMPARE(frame.titles(), (QStringList{"Mushaharka & Biilasha", "Mushaarka Billaha ah"}));
         QVERIFY(frame.page->noMatchLabel()->isHidden());
         frame.fx.grab("settings_hub_pay_so");
+        const int lightInk = inkLightness(frame.page->entryRows().first()->icon());
+        QVERIFY2(lightInk >= 0 && lightInk < 110, qPrintable(QString::number(lightInk)));
         frame.search("xyz");
         QVERIFY(frame.titles().isEmpty());
         QVERIFY(frame.page->noMatchLabel()->isVisible());
@@ -176,6 +196,9 @@ private slots:
         frame.search("tax");
         QCOMPARE(frame.headings(), QStringList{"Business"});
         frame.fx.grab("settings_hub_tax_en_dark");
+        // The rows' icons are drawn again in the dark theme's colours, not left dark on dark.
+        const int darkInk = inkLightness(frame.page->entryRows().first()->icon());
+        QVERIFY2(darkInk > 150, qPrintable(QString::number(darkInk)));
         QTest::mouseClick(frame.page->entryRows().first(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<TaxRatesScreen *>(frame.fx.navigator->topPage()));
     }

@@ -175,7 +175,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     debt->addLayout(columns);
     pay_ = new QPushButton(debtCard_);
     pay_->setObjectName(QStringLiteral("opening-debt-payment"));
-    pay_->setIcon(kitIcon(KitIcon::wallet));
+    kit::iconFollowsTheme(pay_, kitIcon(KitIcon::wallet), 18, &ColorScheme::onPrimary);
     pay_->setMinimumHeight(44);
     connect(pay_, &QPushButton::clicked, this, [this] { showPaymentDialog(); });
     debt->addWidget(pay_);

@@ -49,7 +49,7 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     bottomLayout->setSpacing(6);
     receive_ = new AppButton({}, bottom);
     receive_->setObjectName(QStringLiteral("inventory-hub-receive"));
-    receive_->setIcon(kitIcon(KitIcon::add));
+    kit::iconFollowsTheme(receive_, kitIcon(KitIcon::add), 18, &ColorScheme::onPrimary);
     bottomLayout->addWidget(receive_);
     bottomLayout->addWidget(new BelvantorFooter(bottom), 0, Qt::AlignHCenter);
     layout->addWidget(bottom);

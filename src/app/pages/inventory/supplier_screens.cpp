@@ -363,7 +363,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     frame_->column()->addStretch(1);
     auto *pay = new AppButton({}, this);
     pay->setObjectName(QStringLiteral("supplier-pay"));
-    pay->setIcon(kitIcon(KitIcon::money));
+    kit::iconFollowsTheme(pay, kitIcon(KitIcon::money), 18, &ColorScheme::onPrimary);
     auto *bar = new QWidget;
     auto *barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(16, 8, 16, 8);

@@ -219,7 +219,7 @@ MeasurementDetailScreen::MeasurementDetailScreen(QString shopName, QString setNa
     barRow->setContentsMargins(16, 12, 16, 12);
     share_ = new AppButton({.label = {}, .onPressed = [this] { shareViaWhatsApp(); }, .loading = false}, bar);
     share_->setObjectName(QStringLiteral("measurementShareButton"));
-    share_->setIcon(kitIcon(KitIcon::share));
+    kit::iconFollowsTheme(share_, kitIcon(KitIcon::share), 18, &ColorScheme::onPrimary);
     barRow->addWidget(share_);
     layout->addWidget(bar);
 

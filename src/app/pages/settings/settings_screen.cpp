@@ -19,7 +19,9 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
+#include "ui/kit/app_button.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -49,20 +51,20 @@ QString roleOf(const QWidget *page) {
 
 QPushButton *settingsRow(const QIcon &icon, const QString &title, QWidget *parent, bool chevron = false) {
     // A button reads "&" as the mark of a shortcut key; "Mushaharka & Biilasha" keeps its "&".
-    auto *row = new QPushButton(icon, QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
+    auto *row = new QPushButton(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
+    kit::iconFollowsTheme(row, icon, 22, &ColorScheme::onSurfaceVariant);
     if (chevron) {
         auto *end = new QHBoxLayout(row);
         end->setContentsMargins(0, 0, 14, 0);
         end->addStretch(1);
         auto *arrow = kit::plainLabel(row);
-        arrow->setPixmap(kitIcon(KitIcon::chevronRight).pixmap(18, 18));
+        kit::pixmapFollowsTheme(arrow, kitIcon(KitIcon::chevronRight), 18, &ColorScheme::onSurfaceVariant);
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         end->addWidget(arrow);
     }
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(52);
-    row->setIconSize(QSize(22, 22));
     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none; }"));
     return row;
 }
@@ -150,7 +152,7 @@ BiometricSettingTile::BiometricSettingTile(QWidget *parent) : QWidget(parent) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 14, 8);
     auto *icon = kit::plainLabel(this);
-    icon->setPixmap(kitIcon(KitIcon::shield).pixmap(22, 22));
+    kit::pixmapFollowsTheme(icon, kitIcon(KitIcon::shield), 22, &ColorScheme::onSurfaceVariant);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     title_ = kit::plainLabel(this);
@@ -251,7 +253,11 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent) {
     layout->addWidget(headline_);
     search_ = new QLineEdit(column);
     search_->setObjectName(QStringLiteral("settingsSearch"));
-    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    QAction *magnifier = search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    kit::bindTheme(search_, [this, magnifier] {
+        const QColor ink = kit::colors(search_).onSurfaceVariant;
+        magnifier->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::search), 20, ink, search_->devicePixelRatioF())));
+    });
     layout->addWidget(search_);
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
 

@@ -6,6 +6,7 @@
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
@@ -181,14 +182,12 @@ void TaxRatesScreen::showList() {
         texts->addWidget(name);
         texts->addWidget(line);
         row->addLayout(texts, 1);
-        auto *edit = new QToolButton(card);
+        QToolButton *edit = kit::iconButton(kitIcon(KitIcon::edit), QString(), card);
         edit->setObjectName(QStringLiteral("taxRateEdit"));
-        edit->setIcon(kitIcon(KitIcon::edit));
         connect(edit, &QToolButton::clicked, this, [this, rate] { showAddEditTaxDialog(rate); });
-        auto *remove = new QToolButton(card);
+        QToolButton *remove = kit::iconButton(kitIcon(KitIcon::deleteBin), QString(), card);
         remove->setObjectName(QStringLiteral("taxRateDelete"));
-        remove->setIcon(kitIcon(KitIcon::deleteBin));
-        remove->setStyleSheet(QStringLiteral("color: %1;").arg(kit::css(kit::colors(this).error)));
+        kit::iconFollowsTheme(remove, kitIcon(KitIcon::deleteBin), 24, &ColorScheme::error);
         connect(remove, &QToolButton::clicked, this, [this, rate] { showDeleteConfirmationDialog(rate); });
         row->addWidget(edit);
         row->addWidget(remove);

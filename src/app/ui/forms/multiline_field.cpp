@@ -62,8 +62,10 @@ void AppMultilineField::fitHeight() {
     // least height for every text field, lays it out at that height exactly: a height set apart from
     // the style is overruled by the style's least height when the sheet is applied again, and the
     // field then reserves less room than the box takes.
-    const int text = edit_->fontMetrics().lineSpacing() * shownLines() +
-                     2 * static_cast<int>(std::ceil(edit_->document()->documentMargin()));
+    // The plain text box counts its last line as seen only with the document's margin and one more
+    // pixel free below it; without them it offers a scroll bar for text that fits.
+    const int margin = static_cast<int>(std::ceil(edit_->document()->documentMargin()));
+    const int text = edit_->fontMetrics().lineSpacing() * shownLines() + 3 * margin + 1;
     QString sheet = QStringLiteral("QPlainTextEdit { min-height: %1px; max-height: %1px; }").arg(text);
     const QString error = errorText();
     if (!error.isEmpty())

@@ -3,6 +3,8 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_style.h"
 
+#include <QLabel>
+
 AppButton::AppButton(Params params, QWidget *parent)
     : QPushButton(parent), params_(std::move(params)), loading_(new AppLoading(loadingSize, this)) {
     setObjectName(QStringLiteral("appButton"));
@@ -39,17 +41,20 @@ void AppButton::resizeEvent(QResizeEvent *event) {
 
 namespace kit {
 
-namespace {
-void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size,
-                      std::function<QColor(const ColorScheme &)> role) {
+void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size, QColor ColorScheme::*role) {
     if (icon.isNull())
         return;
     button->setIconSize(QSize(size, size));
     bindTheme(button, [button, icon, size, role] {
-        button->setIcon(QIcon(tinted(icon, size, role(colors(button)), button->devicePixelRatioF())));
+        button->setIcon(QIcon(tinted(icon, size, colors(button).*role, button->devicePixelRatioF())));
     });
 }
-} // namespace
+
+void pixmapFollowsTheme(QLabel *label, const QIcon &icon, int size, QColor ColorScheme::*role) {
+    bindTheme(label, [label, icon, size, role] {
+        label->setPixmap(tinted(icon, size, colors(label).*role, label->devicePixelRatioF()));
+    });
+}
 
 QPushButton *textButton(const QString &text, const QIcon &icon, QWidget *parent, QColor ColorScheme::*role) {
     auto *button = new QPushButton(text, parent);
@@ -67,7 +72,7 @@ QPushButton *textButton(const QString &text, const QIcon &icon, QWidget *parent,
                                              "QPushButton:disabled { color: %3; }")
                                   .arg(css(c.*role), css(c.*role, 0.08), css(c.onSurface, 0.38)));
     });
-    iconFollowsTheme(button, icon, 18, [role](const ColorScheme &c) { return c.*role; });
+    iconFollowsTheme(button, icon, 18, role);
     return button;
 }
 
@@ -89,7 +94,7 @@ QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *par
                                        css(c.onSurface, 0.38), css(c.onSurface, 0.12),
                                        css(c.secondaryContainer), css(c.onSecondaryContainer)));
     });
-    iconFollowsTheme(button, icon, 18, [](const ColorScheme &c) { return c.primary; });
+    iconFollowsTheme(button, icon, 18, &ColorScheme::primary);
     return button;
 }
 
@@ -107,7 +112,7 @@ QToolButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *pare
                                              "QToolButton:focus { border: 2px solid %2; outline: none; }")
                                   .arg(css(c.onSurface, 0.08), css(c.primary)));
     });
-    iconFollowsTheme(button, icon, 24, [](const ColorScheme &c) { return c.onSurfaceVariant; });
+    iconFollowsTheme(button, icon, 24, &ColorScheme::onSurfaceVariant);
     return button;
 }
 

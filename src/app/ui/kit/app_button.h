@@ -10,6 +10,8 @@
 #include <functional>
 
 class AppLoading;
+class QAbstractButton;
+class QLabel;
 
 // The filled button of forms and status pages, as wide as its parent. While `loading` it is disabled
 // and shows a busy indicator of size 22 in place of the label; without `onPressed` it is disabled.
@@ -48,4 +50,7 @@ QPushButton *textButton(const QString &text, const QIcon &icon = {}, QWidget *pa
 QPushButton *outlinedButton(const QString &text, const QIcon &icon = {}, QWidget *parent = nullptr);
 // A round 40-pixel icon button with a 24-pixel icon and a tooltip (also its accessible name).
 QToolButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent = nullptr);
+// A one-colour icon shown at `size` in the theme's `role` colour, drawn again on every theme change.
+void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size, QColor ColorScheme::*role);
+void pixmapFollowsTheme(QLabel *label, const QIcon &icon, int size, QColor ColorScheme::*role);
 } // namespace kit
