@@ -214,7 +214,7 @@ private slots:
         service().once(
             "POST", "/customers/201/measurements",
             Response::json(422, Json{{"message", "The value must be a number."}, {"errors", valueErrors}}));
-        Json body{{"measurements", Json::array({Json{{"type_id", 13}, {"value", "abc"}}})}};
+        const QList<MeasurementValue> body{{13, QStringLiteral("abc")}};
         QCOMPARE(testing::run(provider.saveMeasurements(201, body)).value, std::optional<bool>(false));
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
         QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), valueErrors.dump());
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(provider.customerMeasurements().dump(), before.dump());
         service().once("POST", "/customers/201/measurements",
                        Response::json(200, Json{{"message", "Measurements saved successfully"}}));
-        const Json body{{"measurements", Json::array({Json{{"type_id", 11}, {"value", "44"}}})}};
+        const QList<MeasurementValue> body{{11, QStringLiteral("44")}};
         QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(false));
         QVERIFY(provider.customerMeasurements().empty());
 

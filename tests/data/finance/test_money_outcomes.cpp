@@ -12,6 +12,7 @@
 #include "data/finance/expense_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
+#include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "data/orders/order_provider.h"
 #include "manual_clock.h"
@@ -118,8 +119,10 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
         co_return end;
     }
     if (action == u"supplier payment") {
-        const Json body{{"supplier_id", outcomeSupplierId}, {"amount", 5}, {"payment_date", "2026-01-02"},
-                        {"financial_account_id", 1}, {"note", ""}};
+        const SupplierPaymentRequest body{.supplierId = outcomeSupplierId,
+                                          .amount = Money::fromCents(500),
+                                          .date = QDate(2026, 1, 2),
+                                          .accountId = 1};
         QCoro::Task<bool> sent = h->suppliers.makePayment(body);
         if (!co_await std::move(sent)) {
             end.unknown = h->suppliers.outcomeUnknown();

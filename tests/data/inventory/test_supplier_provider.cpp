@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/account/auth_service.h"
+#include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
@@ -206,11 +207,8 @@ private slots:
         auto late = provider.fetchSuppliers();
         QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
         if (paymentBetween) {
-            const Json body = Json{{"supplier_id", 3},
-                                   {"amount", 25.5},
-                                   {"payment_date", "2026-01-02"},
-                                   {"financial_account_id", 1},
-                                   {"note", ""}};
+            const SupplierPaymentRequest body{
+                .supplierId = 3, .amount = Money::fromCents(2550), .date = QDate(2026, 1, 2), .accountId = 1};
             QVERIFY(QCoro::waitFor(provider.makePayment(body)));
         } else {
             service().once("GET", "/suppliers",
@@ -251,11 +249,11 @@ private slots:
             return reads;
         };
         const int readsBefore = listReads();
-        const Json body = Json{{"supplier_id", 3},
-                               {"amount", 25.5},
-                               {"payment_date", "2026-01-02"},
-                               {"financial_account_id", 1},
-                               {"note", "qayb"}};
+        const SupplierPaymentRequest body{.supplierId = 3,
+                                          .amount = Money::fromCents(2550),
+                                          .date = QDate(2026, 1, 2),
+                                          .accountId = 1,
+                                          .note = QStringLiteral("qayb")};
         QVERIFY(QCoro::waitFor(provider.makePayment(body)));
         QVERIFY(!provider.errorMessage());
         QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(3));
@@ -294,11 +292,8 @@ private slots:
         if (fieldErrors)
             reply["errors"] = Json{{"amount", Json::array({"Aad u badan"})}};
         service().once("POST", "/supplier-payments", Response::json(status, reply));
-        const Json body = Json{{"supplier_id", 3},
-                               {"amount", 5},
-                               {"payment_date", "2026-01-02"},
-                               {"financial_account_id", 1},
-                               {"note", ""}};
+        const SupplierPaymentRequest body{
+            .supplierId = 3, .amount = Money::fromCents(500), .date = QDate(2026, 1, 2), .accountId = 1};
         QSignalSpy changed(&provider, &SupplierProvider::changed);
         const auto outcome = testing::run(provider.makePayment(body));
         QVERIFY(!outcome.error); // reported through the result, never thrown
@@ -322,11 +317,8 @@ private slots:
                                                                           {"path", "/supplier-payments"},
                                                                           {"faults", {"drop"}}}))
                      .error);
-        const Json body = Json{{"supplier_id", 3},
-                               {"amount", 5},
-                               {"payment_date", "2026-01-02"},
-                               {"financial_account_id", 1},
-                               {"note", ""}};
+        const SupplierPaymentRequest body{
+            .supplierId = 3, .amount = Money::fromCents(500), .date = QDate(2026, 1, 2), .accountId = 1};
         QVERIFY(!QCoro::waitFor(provider.makePayment(body)));
         QVERIFY(provider.outcomeUnknown());
         const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),

@@ -14,6 +14,7 @@
 #include "data/finance/wallet_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/inventory/stock_intake.h"
+#include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "data/orders/order_provider.h"
 #include "platform/preferences.h"
@@ -158,8 +159,10 @@ private slots:
         QVERIFY(QCoro::waitFor(fabric.sellFabric(1001, 2, 25, 1, QString("Socoto"), std::nullopt)));
         testing::SessionBound<SupplierProvider> suppliers;
         suppliers.stub.open(token);
-        const Json supplierPayment{{"supplier_id", 3}, {"amount", 5}, {"payment_date", today.toStdString()},
-                                   {"financial_account_id", 1}, {"note", ""}};
+        const SupplierPaymentRequest supplierPayment{.supplierId = 3,
+                                                     .amount = Money::fromCents(500),
+                                                     .date = QDate::fromString(today, Qt::ISODate),
+                                                     .accountId = 1};
         QVERIFY(QCoro::waitFor(suppliers.makePayment(supplierPayment)));
         // Stock received from the same supplier: 2.5 yards at 3.33 (8.325, booked as 8.33) and 4 at
         // 12.50, 20.00 of the 58.33 paid from the cash box, the rest owed.

@@ -2,9 +2,10 @@
 // failures, the lockout, the biometric sign-in with the saved pair, the links and the support chat.
 #include "app_fixture.h"
 #include "core/app_config.h"
+#include "core/json.h"
+#include "data/account/profile_completion.h"
 #include "pages/account/login_screen.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
@@ -268,8 +269,10 @@ private slots:
 
     void emptyErrorMapGivesTheUnknownError() {
         LoginScreen *page = open();
-        QCOMPARE(page->failureText(Json::object()), QStringLiteral("Cilad aan la garanayn ayaa dhacday."));
-        QCOMPARE(page->failureText(Json{{"general", "Cilad"}, {"password", "p"}}), QStringLiteral("Cilad"));
+        QCOMPARE(page->failureText(AccountErrors::fromJson(Json::object())),
+                 QStringLiteral("Cilad aan la garanayn ayaa dhacday."));
+        QCOMPARE(page->failureText(AccountErrors::fromJson(Json{{"general", "Cilad"}, {"password", "p"}})),
+                 QStringLiteral("Cilad"));
     }
 
     void fieldCheckMessageTakesThePlaceOfTheServiceEntry() {

@@ -2,7 +2,9 @@
 // close and a reopening, and the intake sent once, resent unchanged after a lost answer and closed
 // with true when the service confirms it.
 #include "app_fixture.h"
+#include "data/finance/finance_provider.h"
 #include "data/inventory/stock_intake.h"
+#include "data/inventory/supplier_provider.h"
 #include "manual_clock.h"
 #include "pages/inventory/stock_intake_screen.h"
 #include "seeded_ledger.h"
@@ -199,6 +201,43 @@ private slots:
                 applied += entry["applied"].get<int>();
         QCOMPARE(applied, 1);
         QCOMPARE(fake::financeBalanceCents(fx->demo->state(), 2), qint64(30500));
+    }
+
+    // A lost answer may still have moved money: before the page says the outcome is unknown, the
+    // suppliers' debts and the accounts' balances are read again, so the figures held are the
+    // service's (the intake was applied: a debt raised, 5.00 paid from account 2).
+    void aLostAnswerReadsTheBooksAgain() {
+        StockIntakeScreen *page = open();
+        QVERIFY(opened(page));
+        QVERIFY(fill(page));
+        auto *suppliers = fx->registry->read<SupplierProvider>();
+        auto *finance = fx->registry->read<FinanceProvider>();
+        const auto heldDebt = [suppliers] {
+            for (const Supplier &supplier : suppliers->suppliers())
+                if (supplier.id == 1)
+                    return supplier.currentBalance;
+            return Money();
+        };
+        const auto heldBalance = [finance] {
+            for (const FinancialAccount &account : finance->accounts())
+                if (account.id == 2)
+                    return Money::of(account.currentBalance);
+            return Money();
+        };
+        const Money debtBefore = heldDebt();
+        QVERIFY(testing::planStockFaults(fx->service, Json::array({"drop"})));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(rested(page));
+        QCOMPARE(page->notice().value_or(QString()), StockIntakeStore::unconfirmedText);
+        QVERIFY(page->draft().pending);
+        Json serviceDebt;
+        for (const Json &supplier : fx->demo->state().suppliers)
+            if (supplier["id"] == 1)
+                serviceDebt = supplier["current_balance"];
+        QCOMPARE(heldDebt(), Money::fromJson(serviceDebt).value_or(Money()));
+        QCOMPARE(heldDebt() - debtBefore, Money::fromCents(1650 - 500));
+        QCOMPARE(heldBalance(), Money::fromCents(fake::financeBalanceCents(fx->demo->state(), 2)));
+        QCOMPARE(heldBalance(), Money::fromCents(30500));
     }
 
     // Confirmed, but the draft could not be removed: the request stays pending, and the next retry is

@@ -8,6 +8,7 @@
 #include "data/inventory/stock_item_row.h"
 #include "data/inventory/stock_purchase.h"
 #include "data/inventory/stock_purchase_provider.h"
+#include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "manual_clock.h"
 #include "pages/inventory/inventory_hub_screen.h"
@@ -707,11 +708,10 @@ private slots:
         QVERIFY(form);
         QVERIFY(QString(form->metaObject()->className()) == QLatin1String("MakePaymentDialog"));
         delete form;
-        Json body{{"supplier_id", owed->id},
-                  {"amount", owed->currentBalance.toDouble()},
-                  {"payment_date", QDate::currentDate().toString("yyyy-MM-dd").toStdString()},
-                  {"financial_account_id", 1},
-                  {"note", ""}};
+        const SupplierPaymentRequest body{.supplierId = owed->id,
+                                          .amount = owed->currentBalance,
+                                          .date = QDate::currentDate(),
+                                          .accountId = 1};
         const bool paid = QCoro::waitFor(suppliers->makePayment(body, "test-pay-1"));
         if (!paid)
             QSKIP("the seeded ledger's first account cannot pay this debt");

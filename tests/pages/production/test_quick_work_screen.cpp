@@ -328,11 +328,11 @@ private slots:
         QCOMPARE(fx->service.count(quickProductionPath), 0);
         QVERIFY(page->pending());
         QCOMPARE(toastText(), QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."));
-        const Json request = *page->pending();
+        const QByteArray request = page->pending()->body;
         store->refuse = false;
         QTest::mouseClick(page->retryButton(), Qt::LeftButton);
         QVERIFY(rested(page));
-        QCOMPARE(sentBodies(), QList<QByteArray>{json::dump(request)});
+        QCOMPARE(sentBodies(), QList<QByteArray>{request});
         QVERIFY(!page->pending());
         QVERIFY(!store->value(page->key()));
     }

@@ -2,6 +2,8 @@
 
 #include "core/json.h"
 
+#include <algorithm>
+
 ProfileCheck ProfileCheck::fromReply(const Json &reply) {
     return {json::boolean(reply, "auto_verified", false), json::text(reply, "message")};
 }
@@ -26,6 +28,22 @@ std::optional<QString> AccountErrors::message(const QString &key) const {
         if (entry.key == key)
             return entry.null ? std::nullopt : std::optional<QString>(entry.message);
     return std::nullopt;
+}
+
+bool AccountErrors::contains(const QString &key) const {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&key](const Entry &entry) { return entry.key == key; });
+}
+
+QString AccountErrors::firstFieldMessage() const {
+    for (const Entry &entry : entries)
+        if (!isLockoutData(entry.key) && !entry.message.isEmpty())
+            return entry.message;
+    return {};
+}
+
+bool AccountErrors::isLockoutData(const QString &key) {
+    return key == u"attempts_left" || key.startsWith(u"retry_after");
 }
 
 std::optional<QString> AccountErrors::first() const {

@@ -41,8 +41,19 @@ struct AccountErrors {
 
     // The message under `key`; none when there is no entry there or a null one.
     std::optional<QString> message(const QString &key) const;
+    // The same, empty when there is none.
+    QString text(const QString &key) const { return message(key).value_or(QString()); }
+    // Whether there is an entry under `key`, a null one included.
+    bool contains(const QString &key) const;
     // The message of the first entry, whatever it holds; none when there are no entries.
     std::optional<QString> first() const;
+    // The first message that is not empty among the entries that are no lockout data; empty when
+    // there is none.
+    QString firstFieldMessage() const;
+
+    // Entries a refused sign-in or sign-up adds next to its field messages: the attempts left
+    // ("attempts_left") and the retry times ("retry_after_minutes", "retry_after_hours").
+    static bool isLockoutData(const QString &key);
 
     // No entries unless `errors` is a map.
     static AccountErrors fromJson(const std::optional<Json> &errors);

@@ -41,6 +41,12 @@ struct MeasurementType {
     bool operator==(const MeasurementType &other) const = default;
 };
 
+// One value a customer's measurements save sends: the type and the value as typed.
+struct MeasurementValue {
+    qint64 typeId = 0;
+    QString value{};
+};
+
 // One stored value of a customer.
 struct CustomerMeasurement {
     qint64 measurementTypeId = 0;

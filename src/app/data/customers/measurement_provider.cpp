@@ -295,11 +295,16 @@ QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(qint64 customerId) 
     notifyListeners();
 }
 
-QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, Json body) {
+QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, QList<MeasurementValue> values) {
     const std::optional<QString> session = sessionToken();
     if (!session)
         co_return false;
     QString token = *session;
+    Json entries = Json::array();
+    for (const MeasurementValue &entry : values)
+        entries.push_back(Json{{"type_id", entry.typeId}, {"value", json::toStd(entry.value)}});
+    Json body = Json::object();
+    body["measurements"] = std::move(entries);
     std::function<QCoro::Task<Json>()> request = [this, customerId, body, token] {
         return service_.saveCustomerMeasurements(customerId, body, token);
     };

@@ -81,9 +81,10 @@ public:
 
     // The customer's values of every set. A failure leaves the slot empty without an error text.
     QCoro::Task<> fetchCustomerMeasurements(qint64 customerId);
-    // Sends the body the page built ({"measurements": [...]}); true when saved. A save empties the
-    // customer slot and drops any load of it still on its way: they hold the values from before.
-    QCoro::Task<bool> saveMeasurements(qint64 customerId, Json body);
+    // Sends the values ({"measurements": [{"type_id", "value"}, ...]}, in the order given); true when
+    // saved. A save empties the customer slot and drops any load of it still on its way: they hold
+    // the values from before.
+    QCoro::Task<bool> saveMeasurements(qint64 customerId, QList<MeasurementValue> values);
     // Drops the customer slot and any load of it still on its way. Does not notify.
     void clearCustomerMeasurements();
     // Empties the field errors and the general error (the types error stays). Does not notify.

@@ -86,3 +86,13 @@ SupplierStatementRow SupplierStatementRow::fromJson(const Json &map) {
     row.amount = Money::fromJson(json::field(map, row.isPayment ? "credit" : "debit"));
     return row;
 }
+
+Json SupplierPaymentRequest::toJson() const {
+    Json body = Json::object();
+    body["supplier_id"] = supplierId;
+    body["amount"] = amount.toDouble();
+    body["payment_date"] = json::toStd(date.toString(QStringLiteral("yyyy-MM-dd")));
+    body["financial_account_id"] = accountId;
+    body["note"] = json::toStd(note);
+    return body;
+}

@@ -3,6 +3,7 @@
 #include "core/json_fwd.h"
 #include "core/money.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -45,4 +46,17 @@ struct SupplierStatementRow {
     static SupplierStatementRow fromJson(const Json &map);
 
     bool operator==(const SupplierStatementRow &other) const = default;
+};
+
+// A payment of a supplier's debt from a financial account, as POST "/supplier-payments" sends it.
+struct SupplierPaymentRequest {
+    qint64 supplierId = 0;
+    Money amount{};
+    QDate date{}; // the day it was paid
+    qint64 accountId = 0;
+    QString note{};
+
+    // {"supplier_id", "amount" (a number), "payment_date" ("yyyy-MM-dd"), "financial_account_id",
+    // "note"}.
+    Json toJson() const;
 };

@@ -256,7 +256,7 @@ QCoro::Task<> SupplierProvider::fetchStatement(qint64 supplierId) {
     notifyListeners();
 }
 
-QCoro::Task<bool> SupplierProvider::makePayment(Json body, QString idempotencyKey) {
+QCoro::Task<bool> SupplierProvider::makePayment(SupplierPaymentRequest payment, QString idempotencyKey) {
     QString token = requestToken();
     if (token.isEmpty())
         co_return false;
@@ -269,17 +269,16 @@ QCoro::Task<bool> SupplierProvider::makePayment(Json body, QString idempotencyKe
     std::optional<Json> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await SupplierService::makePayment(token, body, std::move(idempotencyKey));
+        QCoro::Task<Json> sending =
+            SupplierService::makePayment(token, payment.toJson(), std::move(idempotencyKey));
+        reply = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self || accountEpoch() != epoch)
         co_return false;
     const SupplierSendEnd end = supplierEndOf(failure);
-    const std::optional<qint64> supplierId =
-        json::field(body, "supplier_id").is_number_integer()
-            ? std::optional<qint64>(json::field(body, "supplier_id").get<qint64>())
-            : std::nullopt;
+    const std::optional<qint64> supplierId = payment.supplierId;
     if (end == SupplierSendEnd::refused) {
         try {
             std::rethrow_exception(failure);

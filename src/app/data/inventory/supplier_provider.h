@@ -48,10 +48,9 @@ public:
     QCoro::Task<bool> deleteSupplier(qint64 id);
     // Only the newest statement load lands.
     QCoro::Task<> fetchStatement(qint64 supplierId);
-    // POST "/supplier-payments" with the body as given ("supplier_id", "amount", "payment_date",
-    // "financial_account_id", "note"); the paid supplier's debt becomes the service's
+    // POST "/supplier-payments" with the payment; the paid supplier's debt becomes the service's
     // "new_supplier_balance" and its statement is read again.
-    QCoro::Task<bool> makePayment(Json body, QString idempotencyKey = {});
+    QCoro::Task<bool> makePayment(SupplierPaymentRequest payment, QString idempotencyKey = {});
 
 protected:
     bool clearAccountData() override;

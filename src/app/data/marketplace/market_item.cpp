@@ -130,6 +130,8 @@ Json MarketItem::priceValue() const { return map ? json::field(*map, "price") : 
 
 QString MarketItem::shownPrice() const { return format::figure(priceValue()); }
 
+QString MarketItem::storedPrice() const { return json::text(priceValue()); }
+
 std::optional<QString> MarketItem::sellerName() const { return businessName ? businessName : tailorName; }
 
 std::optional<QString> MarketItem::pictureUrl() const {

@@ -72,6 +72,8 @@ struct MarketItem {
 
     // The price as the marketplace shows it: as the service sent it ("0" when missing).
     QString shownPrice() const;
+    // The price as stored, for the seller to edit: its text or number as written, empty when missing.
+    QString storedPrice() const;
     // The price for sums: 0 when missing or unparsable.
     Money amount() const { return price.value_or(Money()); }
     // The seller's name: the business's, else the tailor's; none when the item names neither.

@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/json.h"
 
 #include <QPointer>
 
@@ -95,23 +96,25 @@ QCoro::Task<bool> ShopMarketItems::deleteItem(qint64 id) {
     co_return true;
 }
 
-QCoro::Task<Json> ShopMarketItems::publish(Fields fields, QStringList images) {
+QCoro::Task<QString> ShopMarketItems::publish(Fields fields, QStringList images) {
     QString token = requestToken();
     if (token.isEmpty())
         throw AuthException(noTokenText);
     FormFields sent = fields.formFields();
     QCoro::Task<Json> sending = service_.uploadMarketItem(std::move(token), std::move(sent), std::move(images));
-    co_return co_await std::move(sending);
+    const Json answer = co_await std::move(sending);
+    co_return json::text(answer, "message");
 }
 
-QCoro::Task<Json> ShopMarketItems::change(qint64 id, Fields fields, QStringList images) {
+QCoro::Task<QString> ShopMarketItems::change(qint64 id, Fields fields, QStringList images) {
     QString token = requestToken();
     if (token.isEmpty())
         throw AuthException(noTokenText);
     FormFields sent = fields.formFields();
     QCoro::Task<Json> sending =
         service_.updateMarketItem(std::move(token), id, std::move(sent), std::move(images));
-    co_return co_await std::move(sending);
+    const Json answer = co_await std::move(sending);
+    co_return json::text(answer, "message");
 }
 
 bool ShopMarketItems::clearAccountData() {

@@ -81,11 +81,11 @@ public:
     QCoro::Task<std::optional<QString>> reload();
     // DELETE the item; throws the service's failure. Without a session nothing is sent (false).
     QCoro::Task<bool> deleteItem(qint64 id);
-    // Publishes a new item with its pictures ("images[0]", ...); gives the service's answer. Throws
-    // the failure; without a session it fails with "Token la'aan".
-    QCoro::Task<Json> publish(Fields fields, QStringList images);
-    // Changes the item "id" (its pictures only when new ones are given).
-    QCoro::Task<Json> change(qint64 id, Fields fields, QStringList images);
+    // Publishes a new item with its pictures ("images[0]", ...); gives the answer's "message" (empty
+    // when it has none). Throws the failure; without a session it fails with "Token la'aan".
+    QCoro::Task<QString> publish(Fields fields, QStringList images);
+    // Changes the item "id" (its pictures only when new ones are given), as publish.
+    QCoro::Task<QString> change(qint64 id, Fields fields, QStringList images);
 
     static const QString noTokenText; // "Token la'aan"
 

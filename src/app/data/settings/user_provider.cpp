@@ -2,8 +2,13 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/field_errors.h"
 
 #include <QPointer>
+
+QString UserProvider::fieldMessage(const QString &field) const {
+    return fieldErrors_ ? fieldMessagesOf(*fieldErrors_, field).value(0) : QString();
+}
 
 void UserProvider::clearErrors() {
     errorMessage_.reset();
@@ -24,7 +29,11 @@ void UserProvider::failed(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const AuthException &error) {
         if (error.errors) {
-            fieldErrors_ = *error.errors;
+            Json errors = *error.errors;
+            if (errors.is_object() && fieldMessagesOf(errors, QStringLiteral("username")).isEmpty() &&
+                !fieldMessagesOf(errors, QStringLiteral("phone")).isEmpty())
+                errors["username"] = errors["phone"];
+            fieldErrors_ = std::move(errors);
             errorMessage_.reset();
         } else {
             errorMessage_ = error.message;

@@ -22,8 +22,12 @@ public:
 
     bool isLoading() const { return loading_; }
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
-    // The field errors of the last failure that carried a field-error map (even an empty one).
+    // The field errors of the last failure that carried a field-error map (even an empty one), keyed
+    // as the staff body is: the service may blame the sign-in name as "phone", whose messages then
+    // also stand under "username" when that has none.
     const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
+    // The first message of one field of those errors; empty when it has none.
+    QString fieldMessage(const QString &field) const;
     const UserService &service() const { return service_; }
 
     // Reads the staff list again (not kept); a failure leaves its text in errorMessage().

@@ -1,6 +1,5 @@
 #include "pages/account/account_form.h"
 
-#include "core/json.h"
 #include "core/localization.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
@@ -46,30 +45,6 @@ QString lockoutWait(const QObject *context, const QDateTime &until, const QDateT
     return minutes < 1 ? appText(context, QStringLiteral("waxyar"))
                        : appText(context, QStringLiteral("{count} daqiiqo"),
                                  {{QStringLiteral("count"), QString::number(minutes)}});
-}
-
-QString entryText(const Json &errors, const char *key) {
-    if (!hasEntry(errors, key))
-        return {};
-    const Json &value = errors[key];
-    return json::optText(value).value_or(json::dumpText(value));
-}
-
-bool hasEntry(const Json &errors, const char *key) {
-    return errors.is_object() && errors.contains(key) && !errors[key].is_null();
-}
-
-QString firstMessage(const Json &errors) {
-    if (!errors.is_object())
-        return {};
-    for (const auto &[key, value] : errors.items()) {
-        if (key == "attempts_left" || key.rfind("retry_after", 0) == 0 || value.is_null())
-            continue;
-        const QString text = json::optText(value).value_or(json::dumpText(value));
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
 }
 
 ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,

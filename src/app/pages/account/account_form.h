@@ -4,7 +4,6 @@
 // account operation, the logo, the lockout banner, the redraw when a lockout ends, the title bar in
 // the frame's top row and the scrolling column that keeps the focused field in view.
 
-#include "core/json_fwd.h"
 #include "ui/forms/button_form_host.h"
 
 #include <QDateTime>
@@ -38,14 +37,6 @@ std::optional<QString> phoneCheck(const QString &iso, const QString &number);
 // one minute, else the whole minutes left.
 QString lockoutWait(const QObject *context, const QDateTime &until,
                     const QDateTime &now = QDateTime::currentDateTime());
-
-// The text of one entry of an error map; empty when it is absent or null.
-QString entryText(const Json &errors, const char *key);
-// Whether an error map holds an entry under `key` that is not null.
-bool hasEntry(const Json &errors, const char *key);
-// The text of the first entry that is not lockout data (the attempts left, the retry times); empty
-// when there is none.
-QString firstMessage(const Json &errors);
 
 // Gives `field` the keyboard focus once the page stands in its window, unless something on the page
 // has it already: the page opens ready for typing (and not on the frame's menus).

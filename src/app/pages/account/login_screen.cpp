@@ -9,6 +9,7 @@
 #include "core/preference_keys.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "data/account/profile_completion.h"
 #include "data/settings/theme_provider.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -60,11 +61,6 @@ QIcon fingerprintIcon() {
 QIcon chatIcon() {
     return outlineIcon(R"(<path d="M3.5 20.5l1.4-4.2A8.5 8.5 0 1 1 8 19.3z"/>)"
                        R"(<path d="M9 8.5c0 3.6 2.9 6.5 6.5 6.5"/>)");
-}
-
-// Entries a refused sign-in adds next to its field messages: the attempts count and retry times.
-bool isLockoutData(const std::string &key) {
-    return key == "attempts_left" || key.rfind("retry_after", 0) == 0;
 }
 
 } // namespace
@@ -203,22 +199,15 @@ QString LoginScreen::lockoutText(const QObject *context, const QDateTime &until,
                    {{QStringLiteral("time"), time}});
 }
 
-QString LoginScreen::failureText(const Json &errors) const {
-    if (!errors.is_object())
-        return {};
-    if (errors.contains("general")) {
-        const QString general = json::text(errors["general"]);
+QString LoginScreen::failureText(const AccountErrors &errors) const {
+    if (errors.contains(QStringLiteral("general"))) {
+        const QString general = errors.text(QStringLiteral("general"));
         return general.isEmpty() ? unknownErrorText : general;
     }
-    if (errors.empty())
+    if (errors.entries.isEmpty())
         return unknownErrorText;
-    for (const auto &[key, value] : errors.items()) {
-        if (isLockoutData(key))
-            continue;
-        const QString text = json::optText(value).value_or(json::dumpText(value));
-        if (!text.isEmpty())
-            return text;
-    }
+    if (const QString text = errors.firstFieldMessage(); !text.isEmpty())
+        return text;
     // A refusal for too many attempts carries only its lockout data: say what it means.
     if (auth_ && auth_->isLoginLocked() && auth_->loginLockoutUntil())
         return lockoutText(this, *auth_->loginLockoutUntil());
@@ -314,7 +303,7 @@ QCoro::Task<> LoginScreen::triggerBiometricLogin() {
 void LoginScreen::reportFailure() {
     if (!auth_ || !auth_->errors())
         return;
-    const QString text = failureText(*auth_->errors());
+    const QString text = failureText(auth_->errorMessages());
     if (!text.isEmpty())
         showGlobalSnackBar(text, true);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json_fwd.h"
 #include "pages/account/account_form.h"
 
 #include <QDateTime>
@@ -16,6 +15,7 @@
 
 #include <optional>
 
+struct AccountErrors;
 class AccountSurface;
 class AppButton;
 class AppLoading;
@@ -51,7 +51,7 @@ public:
     static QString lockoutText(const QObject *context, const QDateTime &until,
                                const QDateTime &now = QDateTime::currentDateTime());
     // The toast for a failed sign-in's error map, in source text; empty when there is nothing to say.
-    QString failureText(const Json &errors) const;
+    QString failureText(const AccountErrors &errors) const;
     // The support chat's link.
     static QUrl supportLink();
 

@@ -2,9 +2,9 @@
 
 #include "core/error_text.h"
 #include "core/error_translator.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
+#include "data/account/profile_completion.h"
 #include "pages/account/account_form.h"
 #include "pages/account/status_screen.h"
 #include "ui/feedback/app_toast.h"
@@ -261,7 +261,7 @@ QCoro::Task<> OtpVerificationScreen::resendOtp() {
         // The wait is not started again: a new code can be asked for at once.
         const AuthProvider *session = auth_;
         const QString general =
-            session && session->errors() ? account::entryText(*session->errors(), "general") : QString();
+            session ? session->errorMessages().text(QStringLiteral("general")) : QString();
         showGlobalSnackBar(general.isEmpty() ? QStringLiteral("Cilad ayaa dhacday.") : general, true);
     }
     resending_ = false;
@@ -305,9 +305,9 @@ void OtpVerificationScreen::restyle() {
 void OtpVerificationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
-    const Json errors = session && session->errors() ? *session->errors() : Json();
-    const QString errorText = account::hasEntry(errors, "otp") ? account::entryText(errors, "otp")
-                                                               : account::entryText(errors, "general");
+    const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
+    const QString errorText =
+        errors.message(QStringLiteral("otp")).value_or(errors.text(QStringLiteral("general")));
 
     const QString title = appText(this, QStringLiteral("Xaqiijinta Akoonka"));
     bar_->setTitle(title);

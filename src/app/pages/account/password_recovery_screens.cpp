@@ -4,6 +4,7 @@
 #include "core/error_translator.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
+#include "data/account/profile_completion.h"
 #include "pages/account/account_form.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -150,7 +151,7 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
     }
     const AuthProvider *session = auth_;
     // A message for the number shows under the field; any other failure as a toast.
-    if (session && session->errors() && account::hasEntry(*session->errors(), "username"))
+    if (session && session->errorMessages().message(QStringLiteral("username")))
         co_return;
     showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
 }
@@ -164,7 +165,7 @@ void ForgotPasswordScreen::restyle() {
 
 void ForgotPasswordScreen::refresh() {
     const AuthProvider *session = auth_;
-    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
     bar_->setTitle(appText(this, QStringLiteral("Ilowday Furaha?")));
     heading_->setText(appText(this, QStringLiteral("Ma Ilowday Furahaaga?")));
@@ -174,8 +175,8 @@ void ForgotPasswordScreen::refresh() {
                                      "doonnaa koodh (WhatsApp ama SMS) aad ku beddesho furahaaga.")),
         1.5, Qt::AlignCenter);
     form_->setFieldErrors(QMap<QString, QString>{
-        {QStringLiteral("username"), account::hasEntry(errors, "username") ? account::entryText(errors, "username")
-                                                                          : account::entryText(errors, "phone")}});
+        {QStringLiteral("username"),
+         errors.message(QStringLiteral("username")).value_or(errors.text(QStringLiteral("phone")))}});
     progress_->setVisible(loading);
     send_->setVisible(!loading);
     form_->setSubmit(QStringLiteral("Soo dir Koodhka (OTP)"),
@@ -297,7 +298,7 @@ QCoro::Task<> ResetPasswordScreen::submitResetPassword() {
     }
     const AuthProvider *session = auth_;
     // Messages for the fields and the "general" line show on the page itself.
-    if (!session || !session->errors() || session->errors()->empty())
+    if (!session || session->errorMessages().entries.isEmpty())
         showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
 }
 
@@ -363,7 +364,7 @@ void ResetPasswordScreen::restyle() {
 void ResetPasswordScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
-    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
     const QString title = appText(this, QStringLiteral("Beddel Furaha"));
     bar_->setTitle(title);
@@ -373,7 +374,7 @@ void ResetPasswordScreen::refresh() {
 
     QMap<QString, QString> fieldErrors;
     for (const char *field : {"otp", "password", "password_confirmation"})
-        fieldErrors.insert(QString::fromLatin1(field), account::entryText(errors, field));
+        fieldErrors.insert(QString::fromLatin1(field), errors.text(QString::fromLatin1(field)));
     form_->setFieldErrors(fieldErrors);
 
     const QLineEdit::EchoMode echo = obscured_ ? QLineEdit::Password : QLineEdit::Normal;
@@ -384,7 +385,7 @@ void ResetPasswordScreen::refresh() {
     eye_->setToolTip(
         appText(this, obscured_ ? QStringLiteral("Muuji furaha") : QStringLiteral("Qari furaha")));
 
-    const QString general = account::entryText(errors, "general");
+    const QString general = errors.text(QStringLiteral("general"));
     general_->setText(general);
     general_->setVisible(!general.isEmpty());
     general_->setContentsMargins(0, 0, 0, general.isEmpty() ? 0 : 16);

@@ -3,6 +3,7 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
+#include "data/account/profile_completion.h"
 #include "pages/account/account_form.h"
 #include "pages/account/otp_verification_screen.h"
 #include "ui/feedback/app_toast.h"
@@ -461,10 +462,10 @@ QCoro::Task<> RegistrationScreen::executeRegistration() {
 
 void RegistrationScreen::reportFailure(std::exception_ptr failure) {
     const AuthProvider *auth = auth_;
-    const Json errors = auth && auth->errors() ? *auth->errors() : Json();
+    const AccountErrors errors = auth ? auth->errorMessages() : AccountErrors();
     QString text;
-    if (errors.is_object() && !errors.empty()) {
-        text = account::firstMessage(errors);
+    if (!errors.entries.isEmpty()) {
+        text = errors.firstFieldMessage();
         // A refusal for too many attempts holds only its lockout data: the toast tells the lock.
         if (text.isEmpty() && auth->isRegisterLocked() && auth->registerLockoutUntil())
             text = lockoutText(this, *auth->registerLockoutUntil());
@@ -498,7 +499,7 @@ void RegistrationScreen::restyle() {
 void RegistrationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
-    const Json errors = session && session->errors() ? *session->errors() : Json();
+    const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
     const bool locked = session && session->isRegisterLocked();
     const int attemptsLeft = session ? session->attemptsLeft().value_or(0) : 0;
@@ -513,9 +514,9 @@ void RegistrationScreen::refresh() {
                    appText(this, QStringLiteral("Waxaad tahay xarqaanle adeeg bixinaya")));
 
     form_->setFieldErrors(QMap<QString, QString>{
-        {QStringLiteral("phone"), account::hasEntry(errors, "phone") ? account::entryText(errors, "phone")
-                                                                    : account::entryText(errors, "owner_phone")},
-        {QStringLiteral("password"), account::entryText(errors, "password")}});
+        {QStringLiteral("phone"),
+         errors.message(QStringLiteral("phone")).value_or(errors.text(QStringLiteral("owner_phone")))},
+        {QStringLiteral("password"), errors.text(QStringLiteral("password"))}});
     password_->lineEdit()->setEchoMode(passwordShown_ ? QLineEdit::Normal : QLineEdit::Password);
     passwordEye_->setIcon(
         QIcon(kit::tinted(account::eyeIcon(passwordShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));

@@ -407,19 +407,17 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
         co_return;
     }
     provider->clearErrors();
-    Json entries = Json::array();
+    QList<MeasurementValue> values;
     QList<qint64> sent;
     for (qint64 id : inputs) {
         const QString value = form_->text(measurementInputField(id)).trimmed();
         if (value.isEmpty())
             continue;
-        entries.push_back(Json{{"type_id", id}, {"value", json::toStd(value)}});
+        values.append({id, value});
         sent.append(id);
     }
     lastSentTypeIds_ = sent;
-    Json body = Json::object();
-    body["measurements"] = std::move(entries);
-    QCoro::Task<bool> saving = provider->saveMeasurements(customerId_, std::move(body));
+    QCoro::Task<bool> saving = provider->saveMeasurements(customerId_, std::move(values));
     const bool saved = co_await scope_(std::move(saving));
     if (!saved)
         co_return;

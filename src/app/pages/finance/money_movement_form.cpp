@@ -29,11 +29,10 @@
 #include "ui/navigation/navigator.h"
 #include "ui/kit/first_show.h"
 
-#include <QLineEdit>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -459,15 +458,13 @@ QCoro::Task<AccountPaymentEnd> sendFromDialog(DialogSend sent, AccountPayment pa
         SupplierProvider *suppliers = sent.suppliers;
         if (!suppliers)
             co_return AccountPaymentEnd::closed();
-        Json body = Json::object();
-        body["supplier_id"] = sent.supplierId;
-        body["amount"] = amount.toDouble();
-        body["payment_date"] = json::toStd(QLocale(QLocale::English, QLocale::UnitedStates)
-                                               .toString(date.date(), QStringLiteral("yyyy-MM-dd")));
-        body["financial_account_id"] = payment.accountId;
-        body["note"] = json::toStd(payment.note);
-        const bool paid = co_await suppliers->makePayment(body, key);
-        if (paid) {
+        SupplierPaymentRequest paid{.supplierId = sent.supplierId,
+                                    .amount = amount,
+                                    .date = date.date(),
+                                    .accountId = payment.accountId,
+                                    .note = payment.note};
+        QCoro::Task<bool> paying = suppliers->makePayment(std::move(paid), key);
+        if (co_await std::move(paying)) {
             showGlobalSnackBar(QStringLiteral("Guul: Lacagta waa la bixiyay!"));
             co_return AccountPaymentEnd::moved();
         }

@@ -10,15 +10,15 @@
 #include "data/inventory/supplier_provider.h"
 #include "data/settings/theme_provider.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/forms/search_picker.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/kit/combo_wheel.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
-#include "ui/kit/combo_wheel.h"
-#include "ui/kit/first_show.h"
-
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -116,6 +116,19 @@ stockIntakeItemEntries(QPointer<AuthProvider> session, std::optional<qint64> bra
     for (int i = 0; i < items.size(); ++i)
         entries.append({items.at(i).label, i});
     co_return entries;
+}
+
+// After an intake whose outcome is unknown: the suppliers' debts and the accounts' balances it may
+// have moved are read again.
+QCoro::Task<> stockIntakeReread(QPointer<SupplierProvider> suppliers, QPointer<FinanceProvider> finance) {
+    if (suppliers) {
+        QCoro::Task<> reading = suppliers->fetchSuppliers();
+        co_await std::move(reading);
+    }
+    if (finance) {
+        QCoro::Task<> reading = finance->fetchAccounts();
+        co_await std::move(reading);
+    }
 }
 
 } // namespace
@@ -275,7 +288,12 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
         refresh();
         changed();
     });
-    connect(save_, &QPushButton::clicked, this, [this] { scope_.launch(save()); });
+    form_ = new FormController(static_cast<FormHost *>(this));
+    form_->setSubmit(QString(), [this] { scope_.launch(save()); });
+    connect(save_, &QPushButton::clicked, this, [this] {
+        if (onSubmit_)
+            onSubmit_();
+    });
 
     relabel();
     refresh();
@@ -296,7 +314,7 @@ void StockIntakeScreen::showEvent(QShowEvent *event) {
     if (!guarded_) {
         if (Navigator *navigator = Navigator::of(this)) {
             const QPointer<StockIntakeScreen> self(this);
-            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->saving_; });
+            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->isSaving(); });
         }
     }
 }
@@ -651,7 +669,7 @@ void StockIntakeScreen::refresh() {
     scroll_->setVisible(!loading_);
     noticeLabel_->setVisible(notice_.has_value());
     noticeLabel_->setText(notice_ ? appText(this, *notice_) : QString());
-    pendingBox_->setVisible(draft_.pending.has_value() && !saving_);
+    pendingBox_->setVisible(draft_.pending.has_value() && !isSaving());
     editable_->setEnabled(!isReadOnly());
 
     const bool owner = signedInUser(auth_).isOwner();
@@ -701,10 +719,11 @@ void StockIntakeScreen::refresh() {
         accountError_->hide();
     refreshTotals();
 
-    save_->setEnabled(!loading_ && !saving_);
+    const bool saving = isSaving();
+    save_->setEnabled(!loading_ && !saving);
     const QString label =
         draft_.pending ? QStringLiteral("Dib u tijaabi isla codsiga") : QStringLiteral("Keydi dhammaan");
-    save_->setText((saving_ ? QStringLiteral("⏳ ") : QStringLiteral("💾 ")) + appText(this, label));
+    save_->setText((saving ? QStringLiteral("⏳ ") : QStringLiteral("💾 ")) + appText(this, label));
 }
 
 bool StockIntakeScreen::validate() {
@@ -802,7 +821,7 @@ bool StockIntakeScreen::validate() {
 }
 
 QCoro::Task<> StockIntakeScreen::save() {
-    if (saving_ || loading_)
+    if (loading_ || isSaving())
         co_return;
     if (!draft_.pending) {
         if (!validate())
@@ -820,24 +839,58 @@ QCoro::Task<> StockIntakeScreen::save() {
     if (!auth || !auth->isSignedIn())
         co_return;
     draftTimer_.reset();
-    saving_ = true;
+    const auto ended = std::make_shared<StockIntakeSendResult>();
+    const QPointer<SupplierProvider> suppliers = suppliers_.get();
+    const QPointer<FinanceProvider> finance = finance_.get();
+    // Built before the submit: GCC 12 destroys temporaries of an awaited expression twice.
+    std::function<QCoro::Task<bool>()> request = [page = QPointer<StockIntakeScreen>(this),
+                                                  store = StockIntakeStore(storageKey_), draft = draft_,
+                                                  session = QPointer<AuthProvider>(auth), ended] {
+        return sendIntake(page, store, draft, session, ended);
+    };
+    FormSaveSteps steps{
+        .close = true,
+        .failure = [ended] { return ended->message; },
+        // Still awaiting confirmation: it may have been applied, and is only ever sent again as it is.
+        .outcomeUnknown = [ended] { return ended->pending.has_value(); },
+        .reread = [suppliers, finance] { return stockIntakeReread(suppliers, finance); },
+        .saved = [ended] { showGlobalSnackBar(ended->message); }};
+    QCoro::Task<> saving = form_->submitAndWait(std::move(request), std::move(steps));
+    co_await std::move(saving);
+}
+
+QCoro::Task<bool> StockIntakeScreen::sendIntake(QPointer<StockIntakeScreen> page, StockIntakeStore store,
+                                                StockIntakeDraft draft, QPointer<AuthProvider> auth,
+                                                std::shared_ptr<StockIntakeSendResult> ended) {
+    try {
+        QCoro::Task<StockIntakeSendResult> sending = store.send(draft, auth.data());
+        *ended = co_await std::move(sending);
+    } catch (...) {
+        // No answer that tells how it ended: the request stays, to be sent again as it is.
+        ended->kind = StockIntakeSendResult::Kind::Unconfirmed;
+        ended->pending = draft.pending;
+        ended->message = StockIntakeStore::unconfirmedText;
+    }
+    if (page) {
+        page->draft_.pending = ended->pending;
+        page->done_ = ended->kind == StockIntakeSendResult::Kind::Confirmed;
+    }
+    co_return ended->kind == StockIntakeSendResult::Kind::Confirmed;
+}
+
+void StockIntakeScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
+    (void)label; // the button says whether it sends a new request or the pending one again
+    onSubmit_ = std::move(onSubmit);
+}
+
+bool StockIntakeScreen::isSaving() const { return form_ && form_->isSubmitting(); }
+
+void StockIntakeScreen::setSaving(bool saving) {
+    (void)saving;
     refresh();
-    const Attempted<StockIntakeSendResult> sent =
-        co_await scope_.attempt(StockIntakeStore(storageKey_).send(draft_, auth));
-    StockIntakeSendResult result = sent.value.value_or(StockIntakeSendResult{});
-    if (!sent) {
-        result.pending = draft_.pending;
-        result.message = StockIntakeStore::unconfirmedText;
-    }
-    saving_ = false;
-    draft_.pending = result.pending;
-    if (result.kind == StockIntakeSendResult::Kind::Confirmed) {
-        done_ = true;
-        showGlobalSnackBar(appText(this, result.message));
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->pop(QVariant(true));
-        co_return;
-    }
-    notice_ = result.message;
+}
+
+void StockIntakeScreen::setErrorText(const QString &text) {
+    notice_ = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     refresh();
 }

@@ -3,6 +3,7 @@
 #include "core/one_shot_clock.h"
 #include "data/inventory/stock_intake.h"
 #include "ui/binding/watch.h"
+#include "ui/forms/form_host.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -14,12 +15,14 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class AuthProvider;
 class BranchProvider;
 class FinanceProvider;
+class FormController;
 class FormValidation;
 class PageAppBar;
 class QCheckBox;
@@ -40,9 +43,10 @@ class ThemeProvider;
 // as a draft by the data layer (StockIntakeStore; 350 ms after the last change, and on close),
 // restored when the page opens. The intake is sent as one operation: its request is stored in the
 // draft before it leaves and sent again unchanged, under the same operation id, until the service
-// confirms or refuses it, so the same stock is never received twice. Closes with true after a
-// confirmed intake.
-class StockIntakeScreen : public QWidget {
+// confirms or refuses it, so the same stock is never received twice. The send is the form's save
+// (FormController's submit): busy while it runs, closed with true after a confirmed intake, the
+// outcome's text as the page's notice otherwise.
+class StockIntakeScreen : public QWidget, public FormHost {
     Q_OBJECT
 public:
     static constexpr int draftDelayMs = 350;
@@ -60,10 +64,11 @@ public:
     const QString &storageKey() const { return storageKey_; }
     const std::optional<QString> &notice() const { return notice_; }
     bool isLoading() const { return loading_; }
-    bool isSaving() const { return saving_; }
+    // A save runs.
+    bool isSaving() const override;
     bool isDone() const { return done_; }
     // Input is ignored while a save runs or a request awaits confirmation.
-    bool isReadOnly() const { return saving_ || draft_.pending.has_value(); }
+    bool isReadOnly() const { return isSaving() || draft_.pending.has_value(); }
 
     PageAppBar *appBar() const { return bar_; }
     QLabel *centreLabel() const { return centre_; }
@@ -120,10 +125,24 @@ public:
     // The save button's action: validate and build the request, or send the pending one again.
     QCoro::Task<> save();
 
+    // FormHost: the page lays out its own fields and save button; the form's failure line is the
+    // page's notice.
+    QWidget *formWidget() override { return this; }
+    void setFields(const QList<QWidget *> &fields) override { (void)fields; }
+    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
+    std::function<void()> submitAction() const override { return onSubmit_; }
+    void setSaving(bool saving) override;
+    void setErrorText(const QString &text) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The intake's send as the form's save: true once the service confirmed it. The end is kept in
+    // `ended` and, while the page is open, taken into its draft.
+    static QCoro::Task<bool> sendIntake(QPointer<StockIntakeScreen> page, StockIntakeStore store,
+                                        StockIntakeDraft draft, QPointer<AuthProvider> auth,
+                                        std::shared_ptr<StockIntakeSendResult> ended);
     QCoro::Task<> init();
     QCoro::Task<> pickDay();
     // Writes the draft of the present state; false when the store did not keep it.
@@ -145,7 +164,6 @@ private:
     StockIntakeDraft draft_;
     QString storageKey_;
     bool loading_ = true;
-    bool saving_ = false;
     bool done_ = false;
     bool guarded_ = false;
     std::optional<QString> notice_;
@@ -186,5 +204,7 @@ private:
     QLabel *due_ = nullptr;
     QPushButton *save_ = nullptr;
     FormValidation *validation_ = nullptr;
+    FormController *form_ = nullptr;
+    std::function<void()> onSubmit_;
     PageScope scope_;
 };

@@ -255,9 +255,8 @@ namespace {
 const QString shopFormTitle = QStringLiteral("Soo Geli Dharka");
 
 // The send as the form's save: true once the service took it; the answer's "message" is kept.
-QCoro::Task<bool> shopItemSent(QCoro::Task<Json> sending, std::shared_ptr<QString> message) {
-    const Json answer = co_await std::move(sending);
-    *message = json::text(answer, "message");
+QCoro::Task<bool> shopItemSent(QCoro::Task<QString> sending, std::shared_ptr<QString> message) {
+    *message = co_await std::move(sending);
     co_return true;
 }
 
@@ -303,15 +302,13 @@ TailorAddItemScreen::TailorAddItemScreen(std::optional<MarketItem> item, QWidget
     const MarketItem shown = item_.value_or(MarketItem());
     form_->addText(titleField, {.label = QStringLiteral("Magaca Dharka (Title)"), .required = QStringLiteral("Geli magaca")},
                    shown.title.value_or(QString()));
-    form_->addChoice(categoryField, {.label = QStringLiteral("Nooca Dharka (Category)")}, {}, shown.categoryId);
-    QString price;
-    if (item_ && item_->map && json::has(*item_->map, "price"))
-        price = json::text(*item_->map, "price");
+    form_->addChoice(categoryField, {.label = QStringLiteral("Nooca Dharka (Category)")}, {},
+                     shown.categoryId);
     form_->addText(priceField,
                    {.label = QStringLiteral("Qiimaha ($)"),
                     .required = QStringLiteral("Geli qiimaha"),
                     .inputHints = Qt::ImhFormattedNumbersOnly},
-                   price);
+                   shown.storedPrice());
     form_->addText(whatsappField,
                    {.label = QStringLiteral("WhatsApp Number"),
                     .hint = QStringLiteral("Tusaale: 25261XXXXXXX"),
@@ -478,8 +475,8 @@ void TailorAddItemScreen::submit() {
         [sender, fields, images, id, editing, message]() -> QCoro::Task<bool> {
             if (!sender)
                 throw PageClosed();
-            QCoro::Task<Json> sending = editing ? sender->change(id.value_or(0), fields, images)
-                                                : sender->publish(fields, images);
+            QCoro::Task<QString> sending =
+                editing ? sender->change(id.value_or(0), fields, images) : sender->publish(fields, images);
             return shopItemSent(std::move(sending), message);
         },
         std::move(steps));

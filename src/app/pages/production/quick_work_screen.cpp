@@ -3,21 +3,21 @@
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
-#include "data/pending_operations.h"
 #include "data/account/auth_provider.h"
 #include "data/account/user.h"
+#include "data/pending_operations.h"
+#include "data/production/production_history.h"
 #include "data/production/quick_work.h"
 #include "pages/production/staff_picker.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
-#include "ui/kit/first_show.h"
-
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -257,7 +257,7 @@ void QuickWorkScreen::init() {
         return;
     }
     if (stored.operation)
-        holdPending(*stored.operation);
+        operation_ = *stored.operation;
     scope_.launch(load(false));
 }
 
@@ -439,16 +439,17 @@ QCoro::Task<> QuickWorkScreen::chooseWorker() {
     const std::optional<qint64> branch =
         branches.size() == 1 ? std::optional<qint64>(branches.first()) : std::nullopt;
     const QString role = quickWorkRoleOf(types.first());
-    const std::optional<Json> member = co_await scope_(showStaffPicker(this, branch, role));
+    QCoro::Task<std::optional<ProductionWorker>> picking = pickProductionWorker(this, branch, role);
+    const std::optional<ProductionWorker> member = co_await scope_(std::move(picking));
     if (!member)
         co_return;
-    workerId_ = json::optInteger(json::field(*member, "id"));
-    workerName_ = json::optText(json::field(*member, "full_name"));
+    workerId_ = member->id;
+    workerName_ = member->fullName;
     refresh();
 }
 
 QCoro::Task<> QuickWorkScreen::act(QString action) {
-    if (sending_ || pending_ || unreadable_ || selected_.isEmpty())
+    if (sending_ || operation_ || unreadable_ || selected_.isEmpty())
         co_return;
     if (selectedBranches().size() != 1 || selected_.size() > maxSelected) {
         showGlobalSnackBar(branchRuleText, true);
@@ -473,15 +474,10 @@ QCoro::Task<> QuickWorkScreen::act(QString action) {
     const QString yes = appText(this, QStringLiteral("Xaqiiji"));
     const QString no = appText(this, QStringLiteral("Dib"));
     const bool confirmed = co_await scope_(AppDialog::confirm(this, titleText, message, yes, no));
-    if (!confirmed || sending_ || pending_)
+    if (!confirmed || sending_ || operation_)
         co_return;
-    holdPending(quick_work::request(action, workerId_, selected_));
+    operation_ = quick_work::request(action, workerId_, selected_);
     co_await send();
-}
-
-void QuickWorkScreen::holdPending(const PendingOperation &operation) {
-    operation_ = operation;
-    pending_ = json::parse(operation.body);
 }
 
 QCoro::Task<> QuickWorkScreen::send() {
@@ -504,7 +500,6 @@ QCoro::Task<> QuickWorkScreen::send() {
     switch (result.outcome) {
     case OperationOutcome::Applied:
         operation_.reset();
-        pending_.reset();
         showGlobalSnackBar(appText(this, QStringLiteral("Waa la keydiyay · Wallet: ${v0}"),
                                    {{QStringLiteral("v0"), quick_work::walletCredit(result)}}));
         refresh();
@@ -512,7 +507,6 @@ QCoro::Task<> QuickWorkScreen::send() {
         co_return;
     case OperationOutcome::Rejected:
         operation_.reset();
-        pending_.reset();
         break;
     case OperationOutcome::Unconfirmed:
     case OperationOutcome::NotSent:
@@ -608,7 +602,7 @@ void QuickWorkScreen::refresh() {
     notice_->setText(appText(
         this, QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
 
-    pendingPanel_->setVisible(pending_.has_value());
+    pendingPanel_->setVisible(operation_.has_value());
     kit::styleLabel(pendingTitle_, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600));
     pendingTitle_->setText(appText(this, QStringLiteral("Codsi jawaab sugaya")));
     kit::styleLabel(pendingText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium));

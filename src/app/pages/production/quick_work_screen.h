@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json.h"
 #include "core/latest_request.h"
 #include "core/money.h"
 #include "data/pending_operations.h"
@@ -51,7 +50,8 @@ public:
     const QList<QuickWorkTask> &tasks() const { return tasks_; }
     // Ticked task ids with their quantities, in ticking order.
     const QList<std::pair<qint64, int>> &selected() const { return selected_; }
-    const std::optional<Json> &pending() const { return pending_; }
+    // The request awaiting confirmation, as it is stored and sent.
+    const std::optional<PendingOperation> &pending() const { return operation_; }
     const QString &mode() const { return mode_; }
     const QString &key() const { return key_; }
     std::optional<qint64> workerId() const { return workerId_; }
@@ -61,7 +61,7 @@ public:
     bool isSending() const { return sending_; }
     // Busy: a request is being sent or awaits confirmation. An unreadable stored request also holds
     // the page still, so that a new request never takes the place of its text.
-    bool isBusy() const { return sending_ || pending_.has_value() || unreadable_; }
+    bool isBusy() const { return sending_ || operation_.has_value() || unreadable_; }
     int currentPage() const { return currentPage_; }
     int lastPage() const { return lastPage_; }
     // The total pay of the ticked tasks, as the confirmation shows it: each task counted once, as
@@ -112,8 +112,6 @@ private:
     bool hasInvalidQuantity() const;
     const QuickWorkTask *taskById(qint64 taskId) const;
     void init();
-    // Holds `operation` as the request awaiting confirmation.
-    void holdPending(const PendingOperation &operation);
     void rebuildCards();
     void refresh();
 
@@ -121,7 +119,6 @@ private:
     QList<QuickWorkTask> tasks_;
     std::optional<QString> workerName_;
     QList<std::pair<qint64, int>> selected_;
-    std::optional<Json> pending_;
     // The pending request as it is stored and sent, byte for byte.
     std::optional<PendingOperation> operation_;
     LatestRequest<QuickWorkTaskPage> tasksRead_;

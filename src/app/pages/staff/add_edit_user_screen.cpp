@@ -41,27 +41,6 @@ QIcon staffLockIcon() {
         R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
 }
 
-// The first message of a field in the service's error map, empty when it has none.
-QString firstMessage(const std::optional<Json> &errors, const char *field) {
-    if (!errors || !errors->is_object())
-        return {};
-    const Json &messages = json::field(*errors, field);
-    if (messages.is_array())
-        return messages.empty() ? QString() : json::text(messages.front());
-    return json::text(messages);
-}
-
-// The service's field errors as the form shows them: the phone's under "username", else "phone".
-std::optional<Json> staffFieldErrors(const UserProvider *users) {
-    if (!users || !users->fieldErrors())
-        return std::nullopt;
-    Json errors = *users->fieldErrors();
-    if (errors.is_object() && firstMessage(errors, "username").isEmpty() &&
-        !firstMessage(errors, "phone").isEmpty())
-        errors["username"] = errors["phone"];
-    return errors;
-}
-
 // The local part of a stored sign-in name: without its "+" and the preselected country's code.
 QString localPartOf(const QString &username) {
     QString local = username.startsWith(u'+') ? username.mid(1) : username;
@@ -297,7 +276,7 @@ void AddEditUserScreen::refresh() {
 
     const UserProvider *users = users_;
     if (users) {
-        form_->setFieldErrors(staffFieldErrors(users));
+        form_->setFieldErrors(users->fieldErrors());
         form_->setSaving(users->isLoading());
         form_->setErrorText(users->errorMessage().value_or(QString()));
     }
@@ -340,7 +319,7 @@ QCoro::Task<> AddEditUserScreen::sendCode() {
         co_return;
     }
     refresh();
-    QString message = firstMessage(users->fieldErrors(), "phone");
+    QString message = users->fieldMessage(QStringLiteral("phone"));
     if (message.isEmpty())
         message = users->errorMessage().value_or(staffFallbackError);
     showGlobalSnackBar(message, true);
@@ -401,5 +380,5 @@ void AddEditUserScreen::saveUser() {
                                 : QStringLiteral("Si guul leh ayaa loo abuuray!"),
          .close = true,
          .failure = [users] { return users ? users->errorMessage().value_or(QString()) : QString(); },
-         .fieldErrors = [users] { return staffFieldErrors(users); }});
+         .fieldErrors = [users] { return users ? users->fieldErrors() : std::optional<Json>(); }});
 }
