@@ -11,26 +11,39 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Installed on the application, it waits for the first paint of a widget of `window` and, once that
 // paint has been drawn and flushed, runs `work` from the event loop (nothing when the window is gone
-// by then). Application filters see an event before the widget's own filters, and the filter installed
-// last first: work held this way runs before what the window's own filters start on that paint.
+// by then). With a `fallback`, the work runs after that time if no paint has come (a window that starts
+// minimised). Application filters see an event before the widget's own filters, and the filter
+// installed last first: work held this way runs before what the window's own filters start on that
+// paint.
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWidget *window, std::function<void()> work) : window_(window), work_(std::move(work)) {}
+    FirstPaintWatch(QWidget *window, std::function<void()> work,
+                    std::optional<std::chrono::milliseconds> fallback = std::nullopt)
+        : window_(window), work_(std::move(work)) {
+        if (fallback)
+            QTimer::singleShot(*fallback, this, [this] { release(); });
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (!done_ && window_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window_) {
-            done_ = true;
-            QTimer::singleShot(0, window_, std::move(work_));
-        }
+            static_cast<QWidget *>(watched)->window() == window_)
+            release();
         return false;
     }
 
 private:
+    void release() {
+        if (done_ || !window_)
+            return;
+        done_ = true;
+        QTimer::singleShot(0, window_, std::move(work_));
+    }
+
     QPointer<QWidget> window_;
     std::function<void()> work_;
     bool done_ = false;

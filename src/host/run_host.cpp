@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -52,10 +53,12 @@ int runHost(HostPlatform &platform, const char *programName, const QString &data
     PlatformRegistrar registrar;
     auto window = std::make_unique<EngineWindow>(std::move(project), platform, registrar);
     // The icon is not part of the window's first frame, and the window system reads every size of it
-    // the moment it is set: it comes once the first frame has been painted.
-    FirstPaintWatch iconAfterFirstFrame(window.get(), [] {
+    // the moment it is set: it comes once the first frame has been painted (or after a second).
+    using namespace std::chrono_literals;
+    const auto setIcon = [] {
         QApplication::setWindowIcon(programIcon(QStringLiteral(":/host/quorvane_app.ico")));
-    });
+    };
+    FirstPaintWatch iconAfterFirstFrame(window.get(), setIcon, 1s);
     QCoreApplication::instance()->installEventFilter(&iconAfterFirstFrame);
     // For the start benchmark only, off unless QUORVANE_EXIT_ON_FIRST_FRAME is set.
     FirstFrameProbe firstFrame(window.get());
