@@ -7,6 +7,9 @@
 // several, in ms. Then the program's phases: when each of its requests reached the service after the
 // click, so that the time between the answer of one and the next request (and between the dashboard's
 // answer and the figures shown) can be read. The offscreen platform unless the caller chose one.
+// The fake service answers on the program's own thread, so a request "reaches the service" only when
+// that thread is free again: a request Qt has already put on the wire (a GET goes out at once, on Qt's
+// HTTP thread, without waiting for the event loop) reads here as arriving once the work in hand is done.
 //
 //     bench_startup [runs]
 #include "bench_demo_start.h"
