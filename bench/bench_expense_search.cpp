@@ -1,7 +1,10 @@
 // The expense register's search at 5,000 expenses: one keystroke (the query one letter longer)
-// filtered and the list repainted, for the register's own search (each row's search text made once,
-// the record model, its painted cards and view) beside a plain QListView over a
-// QSortFilterProxyModel on the same texts, measured in the same run. Median of several runs, in ms.
+// filtered and the list repainted, for the register's own search as the page runs it (each row's search
+// text made once, the record model's rows replaced, its painted cards and view) beside a plain
+// QListView of uniform rows over a QSortFilterProxyModel on the same texts, measured in the same run;
+// then the page's refresh on a change of language (every search text anew, the rows again and every
+// card refreshed with refreshCards, laid out and painted) beside the plain view given the texts anew.
+// Median of several runs, in ms.
 //
 //     bench_expense_search [rows] [runs]
 #include "bench_support.h"
@@ -83,6 +86,7 @@ int main(int argc, char **argv) {
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&source);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    plain->setUniformItemSizes(true);
     plain->setModel(&proxy);
     plain->doItemsLayout();
     paintViewport(plain.get());
@@ -103,10 +107,37 @@ int main(int argc, char **argv) {
             }));
         }
     }
-    const double oursMs = median(ours);
-    const double baselineMs = median(baseline);
-    std::printf("expense search, %d rows, one keystroke (median of %zu): register %.2f ms, "
-                "QListView + QSortFilterProxyModel %.2f ms, ratio %.2f\n",
-                rows, ours.size(), oursMs, baselineMs, baselineMs > 0 ? oursMs / baselineMs : 0.0);
+    // A change of language, as the page runs it (its theme binding): the texts anew, the search applied
+    // again and every card refreshed.
+    std::vector<double> oursRefresh;
+    std::vector<double> baselineRefresh;
+    for (int run = 0; run < runs; ++run) {
+        oursRefresh.push_back(timeMs([&] {
+            search.retranslate(&context);
+            model.setRows(search.matching(QString()));
+            model.refreshCards();
+            view->doItemsLayout();
+            paintViewport(view.get());
+        }));
+        baselineRefresh.push_back(timeMs([&] {
+            QStringList again;
+            again.reserve(expenses.size());
+            for (const OperationalExpense &expense : expenses)
+                again.append(expense_pages::searchText(&context, expense));
+            source.setStringList(again);
+            plain->doItemsLayout();
+            paintViewport(plain.get());
+        }));
+    }
+    const auto line = [](const char *what, const std::vector<double> &a, const std::vector<double> &b) {
+        const double oursMs = median(a);
+        const double baselineMs = median(b);
+        std::printf("%-34s %10.2f %10.2f %7.2fx\n", what, oursMs, baselineMs,
+                    baselineMs > 0 ? oursMs / baselineMs : 0.0);
+    };
+    std::printf("expense search, %d rows, median in ms      register      plain   ratio\n", rows);
+    line("one keystroke", ours, baseline);
+    line("refresh on a change of language", oursRefresh, baselineRefresh);
+    std::printf("plain: QListView of uniform rows over QSortFilterProxyModel on a QStringListModel\n");
     return 0;
 }

@@ -2,10 +2,12 @@
 // host quorvane_app, which loads data/app.so and builds the frame) beside a minimal Qt Widgets program
 // that shows an empty QMainWindow of the same size (this program run again with --window). Every start
 // is a cold process of its own; the two are started in turn. A process reports its first frame on
-// stdout ("first-frame <ns>", the monotonic clock) once the frame is painted and then quits; the time
-// counted is from just before the process is started to that moment. Median and 90th percentile of
-// the runs, in ms; the ratio of the medians and the median of the ratios of each start to the
-// baseline start after it. The offscreen platform when there is no display and the caller chose none.
+// stdout ("first-frame <ns> cpu <ns>": the monotonic clock, and the processor time it has used) once
+// the frame is painted and then quits; the time counted is from just before the process is started to
+// that moment. Median and 90th percentile of the runs, in ms; the ratio of the medians and the median
+// of the ratios of each start to the baseline start after it. The processor time to the first frame
+// is given beside, as it moves less than the wall time on a busy machine. The offscreen platform when
+// there is no display and the caller chose none.
 //
 //     bench_first_frame [runs] [host program]
 #include "bench_support.h"
@@ -41,8 +43,13 @@ int runMinimalWindow(int argc, char *argv[]) {
     return application.exec();
 }
 
-// One cold start: the time in ms from just before the process starts to its first painted frame.
-std::optional<double> startToFirstFrame(const QString &program, const QStringList &arguments,
+struct FirstFrame {
+    double wallMs = 0; // from just before the process starts to its first painted frame
+    double cpuMs = 0;  // the processor time the process used until then
+};
+
+// One cold start.
+std::optional<FirstFrame> startToFirstFrame(const QString &program, const QStringList &arguments,
                                         const QProcessEnvironment &environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -62,13 +69,17 @@ std::optional<double> startToFirstFrame(const QString &program, const QStringLis
         return std::nullopt;
     }
     const qsizetype end = output.indexOf('\n', at);
-    const long long painted = output.mid(at + 12, end < 0 ? -1 : end - at - 12).trimmed().toLongLong();
-    return static_cast<double>(painted - started) / 1e6;
+    const QList<QByteArray> fields = output.mid(at, end < 0 ? -1 : end - at).simplified().split(' ');
+    if (fields.size() < 4 || fields.at(2) != "cpu")
+        return std::nullopt;
+    return FirstFrame{static_cast<double>(fields.at(1).toLongLong() - started) / 1e6,
+                      static_cast<double>(fields.at(3).toLongLong()) / 1e6};
 }
 
 double percentile(std::vector<double> samples, double fraction) {
     std::sort(samples.begin(), samples.end());
-    const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size()))) - 1;
+    const double rank = std::ceil(fraction * static_cast<double>(samples.size()));
+    const auto index = static_cast<std::size_t>(rank) - 1;
     return samples[std::min(index, samples.size() - 1)];
 }
 
@@ -105,31 +116,40 @@ int main(int argc, char *argv[]) {
 
     // One start of each first, not counted: the folders are made and the files are in the page cache,
     // as on a user's machine that has run the program before.
-    if (!startToFirstFrame(host, {}, environment) || !startToFirstFrame(self, {QStringLiteral("--window")}, environment))
+    if (!startToFirstFrame(host, {}, environment) ||
+        !startToFirstFrame(self, {QStringLiteral("--window")}, environment))
         return 1;
-    std::vector<double> program;
-    std::vector<double> minimal;
+    std::vector<double> program, minimal, programCpu, minimalCpu;
     for (int run = 0; run < runs; ++run) {
-        const auto programMs = startToFirstFrame(host, {}, environment);
-        const auto minimalMs = startToFirstFrame(self, {QStringLiteral("--window")}, environment);
-        if (!programMs || !minimalMs)
+        const auto programStart = startToFirstFrame(host, {}, environment);
+        const auto minimalStart = startToFirstFrame(self, {QStringLiteral("--window")}, environment);
+        if (!programStart || !minimalStart)
             return 1;
-        program.push_back(*programMs);
-        minimal.push_back(*minimalMs);
+        program.push_back(programStart->wallMs);
+        minimal.push_back(minimalStart->wallMs);
+        programCpu.push_back(programStart->cpuMs);
+        minimalCpu.push_back(minimalStart->cpuMs);
     }
 
-    const double programMedian = bench::median(program);
-    const double minimalMedian = bench::median(minimal);
-    std::printf("%-28s median %7.1f ms   p90 %7.1f ms\n", "program (quorvane_app)", programMedian,
-                percentile(program, 0.9));
-    std::printf("%-28s median %7.1f ms   p90 %7.1f ms\n", "baseline (minimal window)", minimalMedian,
-                percentile(minimal, 0.9));
-    std::printf("ratio (median)               %.2fx\n", programMedian / minimalMedian);
+    std::printf("%-28s %26s %26s\n", "", "wall time", "processor time");
+    const auto line = [](const char *name, const std::vector<double> &wall, const std::vector<double> &cpu) {
+        std::printf("%-28s median %6.1f  p90 %6.1f ms  median %6.1f  p90 %6.1f ms\n", name,
+                    bench::median(wall), percentile(wall, 0.9), bench::median(cpu), percentile(cpu, 0.9));
+    };
+    line("program (quorvane_app)", program, programCpu);
+    line("baseline (minimal window)", minimal, minimalCpu);
     // Each program start beside the baseline start right after it: a machine whose speed drifts
     // during the run (a shared host) moves both halves of a pair alike.
-    std::vector<double> pairs;
-    for (std::size_t run = 0; run < program.size(); ++run)
-        pairs.push_back(program[run] / minimal[run]);
-    std::printf("ratio (median of pairs)      %.2fx\n", bench::median(pairs));
+    const auto pairs = [](const std::vector<double> &a, const std::vector<double> &b) {
+        std::vector<double> ratios;
+        for (std::size_t run = 0; run < a.size(); ++run)
+            ratios.push_back(a[run] / b[run]);
+        return bench::median(ratios);
+    };
+    std::printf("ratio (median)               %25.2fx %25.2fx\n",
+                bench::median(program) / bench::median(minimal),
+                bench::median(programCpu) / bench::median(minimalCpu));
+    std::printf("ratio (median of pairs)      %25.2fx %25.2fx\n", pairs(program, minimal),
+                pairs(programCpu, minimalCpu));
     return 0;
 }

@@ -1,7 +1,13 @@
 // The receipt picture of an order with 3 and with 40 garment lines: the whole render (layout, then
 // paint and PNG encoding band by band) and its parts, and for comparison the receipt painted whole and
-// then encoded; beside a plain baseline measured in the same run: a white image of the same size with
-// as many filled rectangles, encoded as PNG by Qt. Median of several runs, in ms.
+// then encoded; beside a plain baseline measured in the same run that does the same job the plainest
+// way: the same texts (every text the receipt places, in its face, size, weight and colour, in its box)
+// drawn with QPainter::drawText on a white image of the same size, then saved as PNG by QImage::save.
+// The two sides use different PNG encoders, named in the output: the receipt its own writer
+// (writeOpaquePng: zlib's fastest level, no row filters, bands deflated in parallel), the baseline Qt's
+// PNG handler (the system libpng with its own row filters, zlib level 1 at quality 80); the baseline
+// picture is also encoded by the receipt's writer, to tell drawing from encoding. Median of several
+// runs, in ms.
 //
 //     bench_receipt_image [runs]
 #include "pages/receipts/receipt_image.h"
@@ -10,14 +16,18 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 
 #include <QCoroTask>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,7 +74,7 @@ double timeMs(const std::function<void()> &work) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-QByteArray png(const QImage &image) {
+QByteArray qtPng(const QImage &image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -72,12 +82,32 @@ QByteArray png(const QImage &image) {
     return bytes;
 }
 
+// The receipt's texts drawn the plain way: one drawText per text, in its box.
+QImage plainTexts(const ReceiptLayout &laid) {
+    QImage image(ReceiptLayout::width, laid.imageHeight(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const ReceiptLayout::PlacedText &text : laid.texts()) {
+        QFont font(ReceiptLayout::fontFamily());
+        font.setPixelSize(text.size);
+        font.setBold(text.bold);
+        painter.setFont(font);
+        painter.setPen(text.color);
+        painter.drawText(text.box, Qt::TextWordWrap, text.text);
+    }
+    painter.end();
+    return image;
+}
+
 void measure(int lines, int runs) {
     const OrderGroup order = benchOrder(lines);
     const QImage logo(QStringLiteral(":/assets/images/Quorvane.png"));
-    std::vector<double> whole, layout, banded, paint, encode, baseline;
+    std::vector<double> whole, layout, banded, paint, encode, plainDraw, plainEncode, plainOurEncode;
     int height = 0;
     qsizetype bytes = 0;
+    qsizetype plainBytes = 0;
+    qsizetype texts = 0;
     for (int run = 0; run < runs; ++run) {
         whole.push_back(timeMs([&] {
             const QByteArray file = QCoro::waitFor(ReceiptImage::render(order, "Tolmada Hodan", "so"));
@@ -90,21 +120,24 @@ void measure(int lines, int runs) {
         QImage image;
         paint.push_back(timeMs([&] { image = laid->toImage(); }));
         height = image.height();
+        texts = laid->texts().size();
         encode.push_back(timeMs([&] { writeOpaquePng(image); }));
-        baseline.push_back(timeMs([&] {
-            QImage plain(900, height, QImage::Format_RGB32);
-            plain.fill(Qt::white);
-            QPainter painter(&plain);
-            for (int i = 0; i < int(laid->texts().size()); ++i)
-                painter.fillRect(QRect(48, (i * 17) % height, 804, 4), QColor(0xFFF2F6FB));
-            painter.end();
-            png(plain);
-        }));
+        QImage plain;
+        plainDraw.push_back(timeMs([&] { plain = plainTexts(*laid); }));
+        plainEncode.push_back(timeMs([&] { plainBytes = qtPng(plain).size(); }));
+        plainOurEncode.push_back(timeMs([&] { writeOpaquePng(plain); }));
     }
-    std::printf("%2d lines: %4d px tall, %6lld bytes | render %6.1f ms (layout %5.1f, banded paint+encode "
-                "%5.1f) | whole-image paint %5.1f + encode %5.1f | baseline fill+encode %5.1f ms\n",
-                lines, height, static_cast<long long>(bytes), median(whole), median(layout), median(banded),
-                median(paint), median(encode), median(baseline));
+    std::printf("%2d lines, %lld texts: %4d px tall\n", lines, static_cast<long long>(texts), height);
+    std::printf("  receipt   render %6.1f ms (layout %5.1f + banded paint and encode %5.1f), %6lld bytes\n",
+                median(whole), median(layout), median(banded), static_cast<long long>(bytes));
+    std::printf("            whole-image paint %5.1f + encode %5.1f (writeOpaquePng) = %5.1f ms\n",
+                median(paint), median(encode), median(paint) + median(encode));
+    std::printf("  baseline  drawText %5.1f + encode %5.1f (Qt's PNG handler) = %5.1f ms, %6lld bytes; "
+                "its picture by writeOpaquePng %5.1f ms\n",
+                median(plainDraw), median(plainEncode), median(plainDraw) + median(plainEncode),
+                static_cast<long long>(plainBytes), median(plainOurEncode));
+    std::printf("  ratio     render / baseline %.2fx\n",
+                median(whole) / (median(plainDraw) + median(plainEncode)));
 }
 
 } // namespace
@@ -112,6 +145,9 @@ void measure(int lines, int runs) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::printf("PNG encoders: the receipt's own writer (zlib %s, level 1, no row filters, parallel bands); "
+                "the baseline's Qt PNG handler (system libpng, zlib level 1, libpng's row filters)\n",
+                zlibVersion());
     measure(3, runs);
     measure(40, runs);
     return 0;

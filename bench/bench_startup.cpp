@@ -4,7 +4,12 @@
 // the page shows while it waits). The baseline is the same service calls made one after another with
 // a bare QNetworkAccessManager (sign-in, account status, branches, dashboard): what no client can go
 // below. Every start, program and baseline alike, is a process of its own started cold; median of
-// several, in ms. The offscreen platform unless the caller chose one.
+// several, in ms. Then the program's phases: when each of its requests reached the service after the
+// click, so that the time between the answer of one and the next request (and between the dashboard's
+// answer and the figures shown) can be read. The offscreen platform unless the caller chose one.
+// The fake service answers on the program's own thread, so a request "reaches the service" only when
+// that thread is free again: a request Qt has already put on the wire (a GET goes out at once, on Qt's
+// HTTP thread, without waiting for the event loop) reads here as arriving once the work in hand is done.
 //
 //     bench_startup [runs]
 #include "bench_demo_start.h"
@@ -18,19 +23,23 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One fresh start: the frame up on the sign-in page, then the click timed until the figures show.
-double signInToFigures() {
+// One fresh start: the frame up on the sign-in page, then the click timed until the figures show. The
+// phases: when each request reached the service, in ms after the click ("path@ms" in `phases`).
+double signInToFigures(fake::FakeService &service, QByteArrayList &phases) {
     MyApp app;
     app.resize(1280, 720);
     app.show();
@@ -38,11 +47,18 @@ double signInToFigures() {
     if (!login)
         return -1;
     QElapsedTimer timer;
+    const QMetaObject::Connection arrivals =
+        QObject::connect(&service, &fake::FakeService::requestArrived, [&](int index) {
+            phases << service.requests().at(index).path.toUtf8() + '@' +
+                          QByteArray::number(double(timer.nsecsElapsed()) / 1e6, 'f', 1);
+        });
     timer.start();
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
     if (!bench::waitFor([&] { return bench::demoFiguresShown(&app); }))
         return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QObject::disconnect(arrivals);
+    return ms;
 }
 
 // The same calls with nothing around them.
@@ -80,23 +96,60 @@ int oneStart(const QString &what) {
     fake::FakeService service;
     service.listen();
     double ms = -1;
+    QByteArrayList phases;
     if (what == QStringLiteral("--program")) {
         AppConfig::overrideServiceBaseForTesting(service.origin());
         fake::SeededService demo(service);
-        ms = signInToFigures();
+        ms = signInToFigures(service, phases);
     } else {
         service.setRequireIdempotencyKeys(false); // the bare sign-in carries none
         fake::SeededService demo(service);
         ms = bareCalls(service.origin());
     }
-    std::printf("%.3f\n", ms);
+    std::printf("%.3f %s\n", ms, phases.join(' ').constData());
     return ms < 0 ? 1 : 0;
 }
 
-// Starts this program again for one start and reads its time.
-double coldStart(const QString &what) {
+struct Start {
+    double ms = -1;
+    QByteArrayList phases;
+};
+
+// Starts this program again for one start and reads its time and phases.
+Start coldStart(const QString &what) {
     const std::optional<QByteArray> printed = bench::runSelf(what);
-    return printed ? printed->toDouble() : -1;
+    if (!printed)
+        return {};
+    QByteArrayList fields = printed->split(' ');
+    Start start;
+    start.ms = fields.takeFirst().toDouble();
+    start.phases = fields;
+    return start;
+}
+
+// The median time after the click at which each request reached the service, in the order of the
+// medians (a path asked for twice counts as two requests: "path #2").
+void printPhases(const std::vector<QByteArrayList> &runs, double figuresMs) {
+    QMap<QByteArray, std::vector<double>> times;
+    for (const QByteArrayList &phases : runs) {
+        QMap<QByteArray, int> seen;
+        for (const QByteArray &phase : phases) {
+            const qsizetype at = phase.lastIndexOf('@');
+            QByteArray path = phase.left(at);
+            if (const int count = ++seen[path]; count > 1)
+                path += " #" + QByteArray::number(count);
+            times[path].push_back(phase.mid(at + 1).toDouble());
+        }
+    }
+    std::vector<std::pair<double, QByteArray>> ordered;
+    for (auto it = times.constBegin(); it != times.constEnd(); ++it)
+        ordered.emplace_back(bench::median(it.value()), it.key());
+    std::sort(ordered.begin(), ordered.end());
+    std::printf("the program's phases: median ms after the click at which each request reached the "
+                "service\n");
+    for (const auto &[ms, path] : ordered)
+        std::printf("  %8.1f  %s (%zu of %zu runs)\n", ms, path.constData(), times[path].size(), runs.size());
+    std::printf("  %8.1f  the figures shown\n", figuresMs);
 }
 
 } // namespace
@@ -110,9 +163,12 @@ int main(int argc, char *argv[]) {
     const int runs = bench::countArgument(args, 1, 7);
     std::vector<double> program;
     std::vector<double> bare;
+    std::vector<QByteArrayList> phases;
     for (int i = 0; i < runs; ++i) {
-        program.push_back(coldStart(QStringLiteral("--program")));
-        bare.push_back(coldStart(QStringLiteral("--bare")));
+        const Start start = coldStart(QStringLiteral("--program"));
+        program.push_back(start.ms);
+        phases.push_back(start.phases);
+        bare.push_back(coldStart(QStringLiteral("--bare")).ms);
     }
     if (std::find(program.begin(), program.end(), -1.0) != program.end())
         std::printf("a start did not show the figures\n");
@@ -124,5 +180,6 @@ int main(int argc, char *argv[]) {
                 bench::percentile(bare, 1));
     std::printf("baseline: the same service calls with a bare QNetworkAccessManager\n");
     std::printf("ratio %.2fx\n", bench::median(program) / bench::median(bare));
+    printPhases(phases, bench::median(program));
     return 0;
 }

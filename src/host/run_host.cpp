@@ -5,15 +5,16 @@
 #include "host_start.h"
 #include "host_version.h"
 #include "plugin_registration.h"
+#include "program_icon.h"
 
 #include <platform/platform_registry.h>
 #include <platform/preferences.h>
 #include <platform/private_files.h>
 
 #include <QApplication>
-#include <QIcon>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -45,13 +46,20 @@ int runHost(HostPlatform &platform, const char *programName, const QString &data
     QApplication::setApplicationName(QStringLiteral("quorvane_app"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION_TEXT));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/host/quorvane_app.ico")));
     // The window ends the program when it is closed (below), nothing else.
     QApplication::setQuitOnLastWindowClosed(false);
     registerProgramFiles();
 
     PlatformRegistrar registrar;
     auto window = std::make_unique<EngineWindow>(std::move(project), platform, registrar);
+    // The icon is not part of the window's first frame, and the window system reads every size of it
+    // the moment it is set: it comes once the first frame has been painted (or after a second).
+    using namespace std::chrono_literals;
+    const auto setIcon = [] {
+        QApplication::setWindowIcon(programIcon(QStringLiteral(":/host/quorvane_app.ico")));
+    };
+    FirstPaintWatch iconAfterFirstFrame(window.get(), setIcon, 1s);
+    QCoreApplication::instance()->installEventFilter(&iconAfterFirstFrame);
     // For the start benchmark only, off unless QUORVANE_EXIT_ON_FIRST_FRAME is set.
     FirstFrameProbe firstFrame(window.get());
     if (!qEnvironmentVariableIsEmpty("QUORVANE_EXIT_ON_FIRST_FRAME"))

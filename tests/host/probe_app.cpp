@@ -2,8 +2,8 @@
 // to the standard output, one "key=value" line each:
 //   argument=<the argument, UTF-8, percent-encoded>   for each argument, in order
 //   visibleDuringEntry=<0|1>
-// builds a frame (the widget "appFrame" holding the text field "probeField") and, once the window has
-// been shown:
+// builds a frame (the widget "appFrame" holding the text field "probeField"), writes shown=1 once the
+// window has been shown and, once its first frame has been painted:
 //   title=, framePosition=x,y (the window's outer corner), clientSize=w,h (both in logical pixels),
 //   devicePixelRatio=, renderedSize=w,h (the client area drawn, in device pixels),
 //   iconSizes=64x64,..., layoutDirection=<ltr|rtl>, version=
@@ -51,7 +51,7 @@ void reportShown(QMainWindow *window) {
     say("version=" + QCoreApplication::applicationVersion().toUtf8());
 }
 
-// Reports the window's first showing.
+// Reports the window's first showing, and what it is once its first frame has been painted.
 class ShowWatch : public QObject {
 public:
     explicit ShowWatch(QMainWindow *window) : QObject(window), window_(window) {}
@@ -59,6 +59,9 @@ public:
         if (watched == window_ && event->type() == QEvent::Show && !shown_) {
             shown_ = true;
             say("shown=1");
+        }
+        if (watched == window_ && event->type() == QEvent::Paint && shown_ && !painted_) {
+            painted_ = true;
             QTimer::singleShot(0, window_, [window = window_] {
                 reportShown(window);
                 window->close();
@@ -70,6 +73,7 @@ public:
 private:
     QMainWindow *window_;
     bool shown_ = false;
+    bool painted_ = false;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The program's icon file, drawn from its logo when the program is built: three pictures of 64, 128
 // and 256 pixels square with 32 bits per pixel, which the Windows resources and the window use.
+#include "program_icon.h"
 #include "test_main.h"
 
 #include <QFile>
@@ -53,6 +54,39 @@ private slots:
         }
         std::sort(sides.begin(), sides.end());
         QCOMPARE(sides, (QList<int>{64, 128, 256}));
+    }
+
+    // The window's icon reads the file's directory for its sizes and gives each size asked for from the
+    // smallest picture that covers it (the largest when none does), never larger than asked.
+    void theWindowIconGivesTheFittingPicture_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("picture"); // which of the file's pictures (64, 128, 256) it comes from
+        QTest::addColumn<int>("given");
+        QTest::newRow("smaller than the smallest") << 16 << 0 << 16;
+        QTest::newRow("the smallest") << 64 << 0 << 64;
+        QTest::newRow("between two") << 100 << 1 << 100;
+        QTest::newRow("the largest") << 256 << 2 << 256;
+        QTest::newRow("larger than the largest") << 512 << 2 << 256;
+    }
+    void theWindowIconGivesTheFittingPicture() {
+        QFETCH(int, asked);
+        QFETCH(int, picture);
+        QFETCH(int, given);
+        const QIcon icon = programIcon(QStringLiteral(QUORVANE_HOST_ICON));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{64, 64}, {128, 128}, {256, 256}}));
+        QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(given, given));
+        QImageReader reader(QStringLiteral(QUORVANE_HOST_ICON));
+        QVERIFY(reader.jumpToImage(picture));
+        QImage expected = reader.read();
+        if (expected.width() != given)
+            expected = expected.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(icon.pixmap(QSize(asked, asked)).toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void aFileThatIsNoIconGivesNoWindowIcon() {
+        QVERIFY(programIcon(QStringLiteral(QUORVANE_LOGO)).isNull());
+        QVERIFY(programIcon(QStringLiteral("/nonexistent/quorvane_app.ico")).isNull());
     }
 };
 
