@@ -17,12 +17,14 @@
 #include "ui_kit_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -296,6 +298,79 @@ private slots:
         frame.shell->view()->layoutNow();
         frame.model->badgesAt(44);
         QCOMPARE(shaped.value(45), 2);
+    }
+
+    // Rows read afresh as a whole replace the held ones in one reset (checked by the model tester),
+    // with no removal or insert: every row is shaped again and the view keeps its current record by
+    // id.
+    void aReplacementIsOneReset() {
+        ShellFrame frame;
+        QAbstractItemModelTester tester(frame.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QHash<qint64, int> shaped;
+        frame.model->setBadges([&shaped](const Item &item) {
+            ++shaped[item.id];
+            return QList<RecordCardBadge>{{item.name, QIcon(), BusinessTone::neutral}};
+        });
+        RecordListView *view = frame.shell->view();
+        frame.model->setRows(items(1, 30));
+        frame.settle();
+        view->layoutNow();
+        view->setCurrentIndex(frame.model->index(20));
+        QSignalSpy reset(frame.model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(frame.model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(frame.model, &QAbstractItemModel::rowsRemoved);
+
+        QList<Item> next = items(5, 40);
+        next[16].name = QStringLiteral("Renamed"); // record 21
+        frame.model->replaceRows(next);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(idsOf(frame.model->rows()), idsOf(next));
+        QCOMPARE(view->currentRow(), 16);
+        frame.settle();
+        view->layoutNow();
+        QCOMPARE(shaped.value(21), 2);
+        QCOMPARE(frame.model->badgesAt(16).first().text, QStringLiteral("Renamed"));
+
+        frame.model->replaceRows({});
+        QCOMPARE(frame.model->rowCount(), 0);
+        QCOMPARE(view->currentRow(), -1);
+    }
+
+    // A card's height with badges is that of its badge rows as measured, at every width: the generous
+    // count from the characters' advances, which spares the measuring, never puts on one row badges
+    // that wrap.
+    void badgeRowsAtEveryWidth_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("icons");
+        QTest::newRow("amount and date") << QStringList{"+$1,234,567.89", "2026-12-31"} << true;
+        QTest::newRow("words") << QStringList{"Waa la bixiyay", "Dalab cusub", "#12"} << false;
+        QTest::newRow("wide and narrow letters") << QStringList{"WWWWWWWW", "illi", "MMMMmm"} << false;
+        QTest::newRow("beyond Latin-1") << QStringList{"Дебет 120", "€ 55", "ok"} << true;
+        QTest::newRow("a tab") << QStringList{"Tab\there", "x", "y"} << false;
+    }
+    void badgeRowsAtEveryWidth() {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, icons);
+        ShellFrame frame;
+        const RecordCardDelegate *delegate = frame.shell->view()->cardDelegate();
+        QList<RecordCardBadge> badges;
+        for (const QString &text : texts)
+            badges.append({text, icons ? kitIcon(KitIcon::person) : QIcon(), BusinessTone::neutral});
+        // Three lines make the text column higher than the avatar: the badge rows add to it.
+        const int lines = 3;
+        const int around = 2 * RecordCardDelegate::marginX + 2 * RecordCardDelegate::padding +
+                           RecordCardDelegate::avatarSize + RecordCardDelegate::avatarGap;
+        QSet<int> rowCounts;
+        for (int width = 1; width <= 500; ++width) {
+            const QList<QRect> measured = delegate->badgeRects(badges, width);
+            const int expected = delegate->cardHeight(lines) + RecordCardDelegate::badgeGap +
+                                 measured.constLast().bottom() + 1;
+            QCOMPARE(delegate->cardHeight(lines, badges, width + around), expected);
+            rowCounts.insert(measured.constLast().top());
+        }
+        QVERIFY(rowCounts.size() >= 2); // on one row, and wrapped
     }
 
     // Mouse and keyboard on the cards: a click or Enter opens, the menu button, the Menu key and

@@ -36,15 +36,23 @@ QString reportDate(const Json &value) {
         return text;
     QString iso = keepWrittenDay(text);
     iso[10] = u'T';
+    // Without a zone the day is the one written, whatever this machine's zone: the text is read as
+    // UTC, which also spares a look-up of the local zone's rules for every row of a long report.
+    const bool zoned = match.capturedLength(5) > 0;
+    if (!zoned)
+        iso.append(u'Z');
     const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!moment.isValid())
         return text;
-    if (match.captured(5).isEmpty())
-        return reportDay(moment.date()); // as written
-    return reportDay(moment.toUTC().date());
+    return reportDay(zoned ? moment.toUTC().date() : moment.date());
 }
 
-QString reportDay(QDate day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString reportDay(QDate day) {
+    // The ISO form is the same text for the years of four digits, without going through a format.
+    if (day.isValid() && day.year() >= 1000 && day.year() <= 9999)
+        return day.toString(Qt::ISODate);
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString reportGroupedAmount(double value) {
     if (!std::isfinite(value) || std::fabs(value) > format::maxAmount)

@@ -31,6 +31,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <algorithm>
@@ -794,6 +795,61 @@ private slots:
         statement->appBar()->findChild<QToolButton *>("statement-refresh")->click();
         QTRY_VERIFY(frame.reads("/finance/accounts").size() == 3 &&
                     frame.reads("/reports/account-statement/2").size() == 2 && !statement->load().isLoading());
+    }
+
+    // A refresh of a statement replaces its rows in one go: while it loads, the rows held are out of
+    // sight (no row and no empty state shows) without being taken from the model, and its end
+    // puts the new rows in their place in one reset, the row opened before closed again.
+    void aRefreshReplacesTheRowsInOneGo() {
+        StatementFrame frame;
+        auto *page = frame.open<AccountStatementScreen>();
+        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        frame.fx.settle();
+        const QString path = "/reports/account-statement/2";
+        const auto answer = [](const QStringList &categories) {
+            Json rows = Json::array();
+            for (const QString &category : categories)
+                rows.push_back(
+                    Json{{"type", "income"}, {"amount", "4"}, {"category", category.toStdString()}});
+            return Response::json(200, Json{{"transactions", rows}, {"current_balance", "9"}});
+        };
+        frame.fx.service.once("GET", path, answer({"deposit", "expense"}));
+        page->setAccount(2);
+        QTRY_VERIFY(frame.reads(path).size() == 1 && !page->load().isLoading());
+        frame.fx.settle();
+        page->toggleRow(1);
+        QCOMPARE(page->model()->cardAt(1).lines.size(), 1);
+        RecordListView *view = page->listView()->view();
+        QVERIFY(view->isVisible());
+
+        auto gate = std::make_shared<fake::AnswerGate>();
+        frame.fx.service.once("GET", path, answer({"salary", "expense", "deposit"}).heldBy(gate));
+        QSignalSpy reset(page->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(page->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(page->model(), &QAbstractItemModel::rowsRemoved);
+        page->fetchData();
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        frame.fx.settle();
+        QVERIFY(page->isPageLoading());
+        QVERIFY(page->progressBar()->isVisible());
+        QVERIFY(!view->isVisible());
+        QVERIFY(!page->emptyState()->isVisible());
+        QVERIFY(!page->findChild<QWidget *>("account-summary")->isVisible());
+
+        gate->release();
+        QTRY_VERIFY(frame.reads(path).size() == 2 && !page->load().isLoading());
+        frame.fx.settle();
+        QVERIFY(view->isVisible());
+        QStringList titles;
+        for (int row = 0; row < page->model()->rowCount(); ++row)
+            titles.append(page->model()->cardAt(row).title);
+        QCOMPARE(titles,
+                 (QStringList{appText(page, "salary"), appText(page, "expense"), appText(page, "deposit")}));
+        QVERIFY(page->model()->cardAt(1).lines.isEmpty());
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 0);
     }
 
     void withdrawalsKeepTheirAnswerThroughAFailure() {

@@ -263,8 +263,13 @@ void AccountStatementScreen::redrawData() {
     const std::optional<AccountStatement> *statement = reports ? &reports->accountStatement() : nullptr;
     const bool shown = account_ && !loading && !load().error() && statement && statement->has_value();
     summary_->setVisible(shown);
+    // While the statement of the account chosen loads, its rows stay in the model out of sight: the
+    // load's end replaces them in one go.
     if (!shown) {
-        model_->setRows({});
+        const bool withheld = account_ && loading;
+        if (!withheld)
+            model_->setRows({});
+        listView()->setRowsWithheld(withheld);
         return;
     }
     const AccountStatement &held = **statement;
@@ -273,9 +278,9 @@ void AccountStatementScreen::redrawData() {
     totals_[2]->setValue(format::money(held.currentBalance));
     if (fresh_ || model_->rowCount() == 0) {
         fresh_ = false;
-        model_->setRows({});
-        model_->setRows(statementEntries(held));
+        model_->replaceRows(statementEntries(held));
     }
+    listView()->setRowsWithheld(false);
 }
 
 // ---- the withdrawals
@@ -341,15 +346,19 @@ void WithdrawalReportScreen::redrawData() {
     const std::optional<WithdrawalList> *report = reports ? &reports->withdrawalReport() : nullptr;
     const bool shown = !isPageLoading() && !load().error() && report && report->has_value();
     summary_->setVisible(shown);
+    // While a load runs the rows stay in the model out of sight: its end replaces them in one go.
     if (!shown) {
-        model_->setRows({});
+        const bool withheld = isPageLoading();
+        if (!withheld)
+            model_->setRows({});
+        listView()->setRowsWithheld(withheld);
         return;
     }
     kit::styleLabel(total_, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800));
     total_->setText(format::money((*report)->totalWithdrawn));
     if (fresh_ || model_->rowCount() == 0) {
         fresh_ = false;
-        model_->setRows({});
-        model_->setRows(withdrawalEntries(**report));
+        model_->replaceRows(withdrawalEntries(**report));
     }
+    listView()->setRowsWithheld(false);
 }

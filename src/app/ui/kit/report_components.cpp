@@ -91,6 +91,7 @@ GenericListReportView::GenericListReportView(RecordListModelBase *model, QList<Q
     emptyLayout->addWidget(empty_);
     emptyLayout->addStretch(1);
     stack_->addWidget(emptyBox);
+    stack_->addWidget(new QWidget(stack_)); // in place of rows withheld
     layout->addWidget(stack_, 1);
     footer_ = new BelvantorFooter(this);
     layout->addWidget(footer_);
@@ -129,9 +130,16 @@ void GenericListReportView::showEmptyText() {
 
 bool GenericListReportView::showsEmptyState() const { return stack_->currentIndex() == 1; }
 
+void GenericListReportView::setRowsWithheld(bool withheld) {
+    if (withheld == withheld_)
+        return;
+    withheld_ = withheld;
+    sync();
+}
+
 void GenericListReportView::sync() {
     const bool empty = !model_ || model_->rowCount() == 0;
-    stack_->setCurrentIndex(empty && emptyText_ ? 1 : 0);
+    stack_->setCurrentIndex(withheld_ ? 2 : empty && emptyText_ ? 1 : 0);
 }
 
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,

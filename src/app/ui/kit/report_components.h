@@ -66,6 +66,11 @@ public:
     void setEmptyText(std::optional<QString> text);
     // A row after the records, above the footer (a "load more" button); the view takes it over.
     void addTrailer(QWidget *trailer);
+    // While a page's load runs its rows may be kept out of sight without taking them from the model
+    // (the load's end replaces them): nothing shows in their place, as for a list without rows and
+    // without an empty text.
+    void setRowsWithheld(bool withheld);
+    bool rowsWithheld() const { return withheld_; }
 
 signals:
     void rowActivated(int row);
@@ -77,6 +82,7 @@ private:
     QPointer<RecordListModelBase> model_;
     std::optional<QString> emptyText_ = QStringLiteral("Wax xog ah lama helin muddadan.");
     QList<QWidget *> headers_;
+    bool withheld_ = false;
     QStackedWidget *stack_;
     RecordListView *view_;
     BusinessEmptyState *empty_;

@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 QFont cardTitleFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
@@ -24,7 +27,9 @@ RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
       lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)), badgeFont_(badgeFont()),
       badgeMetrics_(badgeFont_),
       badgeHeight_(std::max(badgeMetrics_.height(), BusinessBadge::iconSize) + 2 * BusinessBadge::paddingY),
-      menuIcon_(kitIcon(KitIcon::moreVert)) {}
+      menuIcon_(kitIcon(KitIcon::moreVert)) {
+    std::fill(std::begin(charAdvances_), std::end(charAdvances_), -1);
+}
 
 int RecordCardDelegate::badgeTextWidth(const QString &text) const {
     // Long lists repeat a few texts (statuses, dates): each is measured once.
@@ -55,13 +60,47 @@ QList<QRect> RecordCardDelegate::badgeRects(const QList<RecordCardBadge> &badges
     return rects;
 }
 
+int RecordCardDelegate::badgeTextBound(const QString &text) const {
+    int bound = textSlack;
+    for (const QChar ch : text) {
+        // Beyond Latin-1, and control characters (a tab widens to its stop), the text is measured.
+        if (ch.unicode() >= std::size(charAdvances_) || ch.category() == QChar::Other_Control)
+            return -1;
+        int &advance = charAdvances_[ch.unicode()];
+        if (advance < 0)
+            advance = badgeMetrics_.horizontalAdvance(ch);
+        // A pixel per character over its own advance: the rounding of the text's advance and any
+        // kerning between two characters stay within it.
+        bound += advance + 1;
+    }
+    return bound;
+}
+
+bool RecordCardDelegate::badgesFitOneRow(const QList<RecordCardBadge> &badges, int width) const {
+    int x = 0;
+    for (const RecordCardBadge &badge : badges) {
+        const int text = badgeTextBound(badge.text);
+        if (text < 0)
+            return false;
+        const int icon = badge.icon.isNull() ? 0 : BusinessBadge::iconSize + BusinessBadge::iconGap;
+        x += (x > 0 ? badgeGap : 0) + 2 * BusinessBadge::paddingX + icon + text;
+        if (x > width)
+            return false;
+    }
+    return true;
+}
+
 int RecordCardDelegate::cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const {
     if (badges.isEmpty())
         return cardHeight(lines);
-    const int textWidth = viewWidth - 2 * marginX - 2 * padding - avatarSize - avatarGap;
-    const QList<QRect> rects = badgeRects(badges, std::max(1, textWidth));
-    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeGap +
-                     rects.constLast().bottom() + 1;
+    const int textWidth = std::max(1, viewWidth - 2 * marginX - 2 * padding - avatarSize - avatarGap);
+    // Badges whose widths, counted generously from their characters, fit one row stand on one row:
+    // only badges that may wrap are measured (a long report's amounts and dates are mostly texts of
+    // their own, each shaped once otherwise).
+    const int badgeRows = badgesFitOneRow(badges, textWidth)
+                              ? badgeHeight_
+                              : badgeRects(badges, textWidth).constLast().bottom() + 1;
+    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeGap + badgeRows;
     return 2 * marginY + 2 * padding + std::max(avatarSize, text);
 }
 int RecordCardDelegate::cardHeight(int lines) const {

@@ -57,6 +57,11 @@ private:
     const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
 
     int badgeTextWidth(const QString &text) const; // with a little slack
+    // At least badgeTextWidth, from the advances of the text's characters alone (no shaping); -1
+    // for a text with characters beyond Latin-1 or control characters.
+    int badgeTextBound(const QString &text) const;
+    // Whether the badges stand on one row within `width` by their bounds (false: measure them).
+    bool badgesFitOneRow(const QList<RecordCardBadge> &badges, int width) const;
 
     QPointer<QAbstractItemView> view_;
     int titleHeight_;
@@ -65,6 +70,7 @@ private:
     QFontMetrics badgeMetrics_;
     int badgeHeight_;
     mutable QHash<QString, int> badgeWidths_;
+    mutable int charAdvances_[256]; // of the Latin-1 characters in the badge font; -1: not measured
     QIcon menuIcon_;
     int trailingSpace_ = 0;
     mutable QHash<QString, QPixmap> tints_;

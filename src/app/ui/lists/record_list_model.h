@@ -212,6 +212,19 @@ public:
         emit synced();
     }
 
+    // Every row replaced by `next` in one reset, for rows read afresh as a whole (a statement's
+    // refresh): the view lays the new rows out once, with no removal and insert before it and no row
+    // compared. The view keeps its current record by id, as with setRows.
+    void replaceRows(QList<T> next) {
+        revision_ = 0;
+        emit aboutToSync();
+        beginResetModel();
+        rows_ = std::move(next);
+        shapes_ = QList<Shape>(rows_.size());
+        endResetModel();
+        emit synced();
+    }
+
     // Every card again (texts that depend on the language).
     void refreshCards() {
         forgetShapes();
