@@ -94,9 +94,10 @@ private:
 // Throws std::out_of_range, as the standard maps' at() does.
 [[noreturn]] inline void throwJsonKeyNotFound() { throw std::out_of_range("key not found"); }
 
-// The entries of a JsonObjectMap, in chunks of 8, 16, 32, ..., 2048 entries: an entry never moves once
+// The entries of a JsonObjectMap, in chunks of 4, 8, 16, ..., 2048 entries: an entry never moves once
 // built, so growing an object copies nothing (a vector would copy every entry, values and all, on
-// each growth: its entries' keys are const) and a small object allocates one small chunk.
+// each growth: its entries' keys are const). A small object (a reply's rows are mostly objects of a
+// few keys) makes one allocation of four entries: the first chunk is held without a list of chunks.
 template <class V>
 class JsonEntries {
     template <bool Const>
@@ -117,11 +118,13 @@ public:
         }
     }
     JsonEntries(JsonEntries &&other) noexcept
-        : chunks_(std::exchange(other.chunks_, {})), size_(std::exchange(other.size_, 0)) {}
+        : first_(std::exchange(other.first_, nullptr)), more_(std::exchange(other.more_, {})),
+          size_(std::exchange(other.size_, 0)) {}
     JsonEntries &operator=(JsonEntries &&other) noexcept {
         if (this != &other) {
             clear();
-            chunks_ = std::exchange(other.chunks_, {});
+            first_ = std::exchange(other.first_, nullptr);
+            more_ = std::exchange(other.more_, {});
             size_ = std::exchange(other.size_, 0);
         }
         return *this;
@@ -135,21 +138,23 @@ public:
 
     V &operator[](std::size_t position) {
         const auto [chunk, offset] = locate(position);
-        return chunks_[chunk][offset];
+        return chunkAt(chunk)[offset];
     }
     const V &operator[](std::size_t position) const {
         const auto [chunk, offset] = locate(position);
-        return chunks_[chunk][offset];
+        return chunkAt(chunk)[offset];
     }
 
     template <class... Args>
     void emplace_back(Args &&...args) {
         const auto [chunk, offset] = locate(size_);
-        if (chunk == chunks_.size()) {
-            chunks_.reserve(chunk + 1);
-            chunks_.push_back(static_cast<V *>(::operator new(sizeof(V) * chunkSize(chunk))));
+        if (offset == 0 && chunk == 0 && !first_) {
+            first_ = static_cast<V *>(::operator new(sizeof(V) * chunkSize(0)));
+        } else if (offset == 0 && chunk == more_.size() + 1) {
+            more_.reserve(chunk);
+            more_.push_back(static_cast<V *>(::operator new(sizeof(V) * chunkSize(chunk))));
         }
-        new (chunks_[chunk] + offset) V(std::forward<Args>(args)...);
+        new (chunkAt(chunk) + offset) V(std::forward<Args>(args)...);
         ++size_;
     }
 
@@ -160,9 +165,11 @@ public:
             (*this)[size_].~V();
         }
         if (size_ == 0) {
-            for (V *chunk : chunks_)
+            for (V *chunk : more_)
                 ::operator delete(chunk);
-            chunks_.clear();
+            more_.clear();
+            ::operator delete(first_);
+            first_ = nullptr;
         }
     }
     void clear() noexcept { truncate(0); }
@@ -173,10 +180,10 @@ public:
     const_iterator end() const noexcept { return {this, size_}; }
 
 private:
-    // Chunks grow from 8 to 2048 entries (about 100 KB: taken from and given back to the allocator's
+    // Chunks grow from 4 to 2048 entries (about 100 KB: taken from and given back to the allocator's
     // heap, not mapped afresh from the system each time), then stay at 2048.
-    static constexpr std::size_t firstChunk = 8;
-    static constexpr std::size_t lastGrowing = 8; // chunk 8 holds 8 << 8 = 2048 entries
+    static constexpr std::size_t firstChunk = 4;
+    static constexpr std::size_t lastGrowing = 9; // chunk 9 holds 4 << 9 = 2048 entries
     static constexpr std::size_t growingEntries = firstChunk * ((std::size_t(2) << lastGrowing) - 1);
     static constexpr std::size_t fullChunk = firstChunk << lastGrowing;
 
@@ -247,7 +254,10 @@ private:
         std::size_t position_ = 0;
     };
 
-    std::vector<V *> chunks_;
+    V *chunkAt(std::size_t chunk) const noexcept { return chunk == 0 ? first_ : more_[chunk - 1]; }
+
+    V *first_ = nullptr;     // chunk 0
+    std::vector<V *> more_; // chunks 1, 2, ...
     std::size_t size_ = 0;
 };
 
