@@ -10,6 +10,10 @@
 #include <exception>
 #include <optional>
 
+// Two JSON values compared as their texts (keys in the order they were sent).
+#define QCOMPARE_JSON(actual, expected)                                                                      \
+    QCOMPARE(QString::fromStdString((actual).dump()), QString::fromStdString((expected).dump()))
+
 namespace testing {
 
 // The outcome of a task run to its end in the test's event loop.

@@ -7,6 +7,7 @@
 #include "data/finance/finance_provider.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "toast_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -83,7 +84,6 @@ struct PaymentFrame {
     void confirm() const { QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); }
     bool shown() const { return dialog && fx.navigator->topPage() == dialog.data(); }
     int posts() const { return fx.service.count(QStringLiteral("/customers/201/payment")); }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 } // namespace
@@ -162,7 +162,7 @@ void TestAccountPaymentDialog::confirmNeedsAmountAndAccount() {
     QVERIFY(!frame.dialog->isSending());
     QCOMPARE(frame.sent->calls, 0);
     QCOMPARE(frame.posts(), 0);
-    QCOMPARE(frame.toast(), told);
+    QCOMPARE(testing::shownToast(), told);
 }
 
 // While the payment runs a second confirm sends nothing, and neither back nor "cancel" closes the

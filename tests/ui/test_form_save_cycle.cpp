@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "core/api_client.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -66,7 +67,6 @@ struct SaveFrame {
     }
     void type(const QString &text) const { form->textField("name")->lineEdit()->setText(text); }
     void press() const { QTest::mouseClick(page->submitButton(), Qt::LeftButton); }
-    static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 } // namespace
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(*frame.rereads, rereads);
         QCOMPARE(frame.page.isNull(), closed);
         if (closed) {
-            QCOMPARE(frame.toast(), QString("Guul ayaa lagu keydiyay"));
+            QCOMPARE(testing::shownToast(), QString("Guul ayaa lagu keydiyay"));
             QCOMPARE(frame.fx.navigator->topPage(), frame.home);
             QVERIFY(QCoro::waitFor(std::move(*frame.pushed)).value_or(QVariant()).toBool());
             return;
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(frame.page->errorLabel()->isVisible());
         QVERIFY(!frame.page->errorLabel()->text().isEmpty());
         QVERIFY(!frame.page->params().saving);
-        QVERIFY(frame.toast() != QString("Guul ayaa lagu keydiyay"));
+        QVERIFY(testing::shownToast() != QString("Guul ayaa lagu keydiyay"));
     }
 
     // Nothing is sent while a check fails; while the one request runs the form is busy: a second press
@@ -172,7 +172,7 @@ private slots:
         gate->release();
         frame.fx.settle();
         QCOMPARE(frame.fx.navigator->topPage(), frame.home);
-        QCOMPARE(frame.toast(), QString());
+        QCOMPARE(testing::shownToast(), QString());
     }
 
     // The one dialog frame: its title, Enter in a one-line field presses the default button, and

@@ -4,10 +4,11 @@
 // and the suspended page's way back.
 #include "app_fixture.h"
 #include "core/app_config.h"
+#include "core/json.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -55,7 +56,6 @@ class TestAccountNotices : public QObject {
         app->settle();
         return page;
     }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 private slots:
     void cleanup() {
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(launcher->launched.size(), 1);
         QCOMPARE(launcher->launched[0].toString(),
                  QStringLiteral("whatsapp://send?phone=") + AppConfig::supportWhatsApp());
-        QCOMPARE(toastText(), opens ? QString() : noticeWhatsAppError);
+        QCOMPARE(testing::shownToast(), opens ? QString() : noticeWhatsAppError);
     }
 
     // "Dib ugu laabo Login" of the status notice and the sign-out buttons of the verification notices
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(page);
         PlatformRegistry::registerFacility<ImagePicker>(picker);
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
-        QTRY_COMPARE(toastText(), QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."));
         QCOMPARE(app->service.count(QStringLiteral("/profile/upload-signboard")), 0);
 
         // Choosing nothing changes nothing.
@@ -241,7 +241,7 @@ private slots:
             Response::json(422, fake::Json{{"errors", {{"signboard_image", {"Sawirku waa weyn yahay."}}}}}));
         AppToast::dismiss();
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
-        QTRY_VERIFY(toastText().contains(QStringLiteral("Sawirku waa weyn yahay.")));
+        QTRY_VERIFY(testing::shownToast().contains(QStringLiteral("Sawirku waa weyn yahay.")));
         QVERIFY(page->chosenPhoto());
 
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
@@ -260,7 +260,7 @@ private slots:
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(app->auth->status(), AuthStatus::PendingVerification);
         QCOMPARE(app->service.count(QStringLiteral("/request-manual-verification")), 1);
-        QTRY_COMPARE(toastText(), QStringLiteral("Dalabkaaga waa la gudbiyay."));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Dalabkaaga waa la gudbiyay."));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
 
         app->service.once("POST", QStringLiteral("/request-manual-verification"),

@@ -2,10 +2,11 @@
 // sends, the position capture through a scripted position source, and deletions that ask first and
 // come back with a toast when the service refuses.
 #include "app_fixture.h"
-#include "settings_hub.h"
 #include "data/account/branch_provider.h"
 #include "pages/account/branch_screens.h"
+#include "settings_hub.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -84,7 +85,6 @@ struct BranchFrame {
                 result.append(request);
         return result;
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 } // namespace
@@ -133,7 +133,7 @@ private slots:
         list->refreshButton()->click();
         QTRY_VERIFY(!list->isRefreshing());
         QCOMPARE(frame.titles(list), (QStringList{"Laanta Koodbuur", "Laanta Sha'ab"}));
-        QCOMPARE(frame.toast(), QString());
+        QCOMPARE(testing::shownToast(), QString());
         QVERIFY(list->errorRow()->isVisible());
         QVERIFY(!list->errorLabel()->text().isEmpty());
         QVERIFY(!list->errorState()->isVisible());
@@ -202,7 +202,7 @@ private slots:
         frame.type(form->form(), "name", " Laanta Xero Awr ");
         frame.type(form->form(), "phone", "252610000031 ");
         form->formPage()->submitButton()->click();
-        QTRY_COMPARE(frame.toast(), QString("Guul ayaa lagu keydiyay"));
+        QTRY_COMPARE(testing::shownToast(), QString("Guul ayaa lagu keydiyay"));
         QTRY_VERIFY(frame.top<BranchListScreen>());
         const QList<fake::Request> sent = frame.requests("POST", "/branches");
         QCOMPARE(sent.size(), 1);
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(frame.top<AddEditBranchScreen>(), form);
 
         form->formPage()->submitButton()->click();
-        QTRY_COMPARE(frame.toast(), QString("Guul ayaa lagu keydiyay"));
+        QTRY_COMPARE(testing::shownToast(), QString("Guul ayaa lagu keydiyay"));
         const QList<fake::Request> sent = frame.requests("PUT", "/branches/11");
         QCOMPARE(sent.size(), 2);
         const Json body = sent.last().json();
@@ -301,7 +301,7 @@ private slots:
         auto *form = frame.top<AddEditBranchScreen>();
         fx.settle();
         form->positionButton()->click();
-        QTRY_COMPARE(frame.toast(), toast);
+        QTRY_COMPARE(testing::shownToast(), toast);
         QCOMPARE(AppToast::current()->type(),
                  failure == PositionReading::Failure::none && read ? ToastType::Success : ToastType::Error);
         QTRY_VERIFY(!form->isLocating());
@@ -352,7 +352,7 @@ private slots:
         fx.service.once("POST", "/branches", slow);
         form->saveForm();
         form->saveForm();
-        QTRY_COMPARE(frame.toast(), QString("Guul ayaa lagu keydiyay"));
+        QTRY_COMPARE(testing::shownToast(), QString("Guul ayaa lagu keydiyay"));
         QCOMPARE(frame.requests("POST", "/branches").size(), 1);
         const Json body = frame.requests("POST", "/branches").first().json();
         QVERIFY(body.value("latitude", Json()) == Json(0.0));
@@ -379,7 +379,7 @@ private slots:
         QVERIFY(confirm);
         QCOMPARE(confirm->text(), QString("Haa"));
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(frame.toast(), QString("Laanta si guul leh ayaa loo tirtiray"));
+        QTRY_COMPARE(testing::shownToast(), QString("Laanta si guul leh ayaa loo tirtiray"));
         QCOMPARE(frame.titles(list), (QStringList{"Laanta Waaberi"}));
         AppToast::dismiss();
 
@@ -392,8 +392,8 @@ private slots:
         QVERIFY(confirm);
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_VERIFY(frame.titles(list).isEmpty());
-        QTRY_VERIFY(frame.toast().contains("Laantan dalabyo ayay leedahay."));
-        QVERIFY(!frame.toast().contains("Exception: "));
+        QTRY_VERIFY(testing::shownToast().contains("Laantan dalabyo ayay leedahay."));
+        QVERIFY(!testing::shownToast().contains("Exception: "));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(frame.titles(list), (QStringList{"Laanta Waaberi"}));
         QVERIFY(!list->errorRow()->isVisible()); // a refused deletion is no failed reading

@@ -7,6 +7,7 @@
 #include "pages/account/complete_profile_screen.h"
 #include "shell/access_gates.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -32,8 +33,6 @@ using fake::SeededService;
 namespace {
 // The demo workshop whose signboard never shows its registered name.
 const QString mismatchPhone = QStringLiteral("252610000014");
-
-QString profileToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct ProfileFrame {
     testing::AppFixture fx{{900, 1000}};
@@ -123,7 +122,7 @@ private slots:
         frame.type("business_name", "Xarun Cusub");
         frame.type("owner_name", "Cali");
         frame.page->formPage()->submitButton()->click();
-        QTRY_COMPARE(profileToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
+        QTRY_COMPARE(testing::shownToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
         QCOMPARE(frame.fx.service.count("/profile/complete"), 0);
     }
 
@@ -139,13 +138,14 @@ private slots:
         file.close();
         frame.picker->answer = notImage;
         QTest::mouseClick(frame.page->photoArea(), Qt::LeftButton);
-        QTRY_COMPARE(profileToast(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QTRY_COMPARE(testing::shownToast(),
+                     QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
         QVERIFY(!frame.page->chosenPhoto());
         frame.type("business_name", "Xarun Cusub");
         frame.type("owner_name", "Cali");
         AppToast::dismiss();
         frame.page->formPage()->submitButton()->click();
-        QTRY_COMPARE(profileToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
+        QTRY_COMPARE(testing::shownToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
         QCOMPARE(frame.fx.service.count("/profile/complete"), 0);
 
         QVERIFY(frame.choosePhoto());
@@ -153,7 +153,8 @@ private slots:
         AppToast::dismiss();
         frame.picker->answer = notImage;
         QTest::mouseClick(frame.page->photoArea(), Qt::LeftButton);
-        QTRY_COMPARE(profileToast(), QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QTRY_COMPARE(testing::shownToast(),
+                     QString("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
         QCOMPARE(*frame.page->chosenPhoto(), kept);
     }
 
@@ -238,8 +239,8 @@ private slots:
                                      {"errors", {{"business_name", {"Magacan waa la qaatay."}},
                                                  {"signboard_image", {"Sawirku waa weyn yahay."}}}}}));
         frame.page->formPage()->submitButton()->click();
-        QTRY_VERIFY(!profileToast().isEmpty());
-        QCOMPARE(profileToast(), QString("Magacan waa la qaatay."));
+        QTRY_VERIFY(!testing::shownToast().isEmpty());
+        QCOMPARE(testing::shownToast(), QString("Magacan waa la qaatay."));
         QTRY_COMPARE(frame.fx.navigator->topPage(), frame.page);
         QCOMPARE(frame.page->form()->textField("business_name")->errorText(), QString("Magacan waa la qaatay."));
         QCOMPARE(frame.page->form()->text("business_name"), QString("Xarun Cusub"));

@@ -6,6 +6,7 @@
 #include "data/account/profile_completion.h"
 #include "pages/account/login_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
@@ -78,7 +79,6 @@ class TestLoginScreen : public QObject {
                    ? QString()
                    : QString::fromStdString(requests.last().json().value("username", std::string()));
     }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 private slots:
     void cleanup() {
@@ -198,7 +198,7 @@ private slots:
         LoginScreen *page = open();
         fill(page, ownerNumber, QStringLiteral("wrong"));
         QVERIFY(signIn(page));
-        QCOMPARE(toastText(), QStringLiteral("Lambarka ama furaha sirta ah waa khalad."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Lambarka ama furaha sirta ah waa khalad."));
         QCOMPARE(page->passwordField()->errorText(),
                  QStringLiteral("Lambarka ama furaha sirta ah waa khalad."));
         QVERIFY(page->attemptsWarning()->isVisible());
@@ -213,7 +213,7 @@ private slots:
         const QString banner = page->findChild<QLabel *>(QStringLiteral("lockoutText"))->text();
         QCOMPARE(banner, LoginScreen::lockoutText(page, *app->auth->loginLockoutUntil()));
         // The refusal keeps only its lockout data: the toast tells the lockout, not a bare number.
-        QCOMPARE(toastText(), banner);
+        QCOMPARE(testing::shownToast(), banner);
         QCOMPARE(page->signInButton()->text(), QStringLiteral("Waa Lagaa Xannibay"));
         QVERIFY(!page->signInButton()->isEnabled());
         const int sent = app->service.count(QStringLiteral("/login"));
@@ -262,7 +262,7 @@ private slots:
                           Response::text(status, body, "application/json"));
         fill(page, ownerNumber, QStringLiteral("demo"));
         QVERIFY(signIn(page));
-        QTRY_COMPARE(toastText(), toast);
+        QTRY_COMPARE(testing::shownToast(), toast);
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(page->phoneInput()->errorText(), underPhone);
     }
@@ -507,7 +507,7 @@ private slots:
 
         launcher->opens = false;
         QTest::mouseClick(page->supportButton(), Qt::LeftButton);
-        QCOMPARE(toastText(),
+        QCOMPARE(testing::shownToast(),
                  QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(app->navigator->topPage(), page);

@@ -3,11 +3,12 @@
 // overlapping answers, and its end when the page closes). The second's tick and the poll run faster
 // here than in the program.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/status_screen.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/pin_code_input.h"
 #include "ui/kit/app_button.h"
@@ -65,7 +66,6 @@ class TestOtpVerificationScreen : public QObject {
         QTest::keyClicks(page->codeInput(), digits);
     }
     int polls() const { return app->service.count(QStringLiteral("/check-account-status")); }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 private slots:
     void init() {
@@ -199,7 +199,7 @@ private slots:
         QTRY_COMPARE(app->service.count(QStringLiteral("/resend-otp")), 1);
         QTRY_COMPARE(page->resendButton()->text(), QStringLiteral("Sug (01:00)"));
         QVERIFY(page->codeInput()->code().isEmpty());
-        QCOMPARE(toastText(), QStringLiteral("Koodhka waa laguu soo diray."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Koodhka waa laguu soo diray."));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
     }
 
@@ -223,7 +223,7 @@ private slots:
         app->service.once("POST", QStringLiteral("/resend-otp"),
                           Response::text(status, body, "application/json"));
         QTest::mouseClick(page->resendButton(), Qt::LeftButton);
-        QTRY_COMPARE(toastText(), toast);
+        QTRY_COMPARE(testing::shownToast(), toast);
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QTRY_VERIFY(page->resendButton()->isVisible());
         QVERIFY(page->resendButton()->isEnabled());

@@ -2,10 +2,11 @@
 // the reset page's checks, the success dialog that only its button closes, the sign-in lockout lifted,
 // and a sign-in with the new password.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/password_recovery_screens.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
@@ -59,7 +60,6 @@ class TestPasswordRecovery : public QObject {
         type(page->passwordField()->lineEdit(), password);
         type(page->confirmationField()->lineEdit(), confirmation);
     }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 private slots:
     void cleanup() {
@@ -135,7 +135,7 @@ private slots:
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(app->service.count(QStringLiteral("/forgot-password")) == 1 && !app->auth->isLoading());
         app->settle();
-        QCOMPARE(toastText(), toast);
+        QCOMPARE(testing::shownToast(), toast);
         QCOMPARE(page->phoneInput()->errorText(), underPhone);
         QCOMPARE(app->navigator->topPage(), page);
     }
@@ -151,7 +151,7 @@ private slots:
             Response::json(429, fake::Json{{"message", "Isku day badan."}, {"attempts_left", 0}}));
         type(page->phoneInput()->numberEdit(), recoveryOwnerNumber);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
-        QTRY_VERIFY(toastText().startsWith(QStringLiteral("Isku day badan.")));
+        QTRY_VERIFY(testing::shownToast().startsWith(QStringLiteral("Isku day badan.")));
         QTRY_VERIFY(app->auth->isLoginLocked());
     }
 
@@ -262,7 +262,7 @@ private slots:
         ResetPasswordScreen *page = sendCode(forgot, recoveryOwnerNumber);
         QVERIFY(page);
         QCOMPARE(page->phone(), SeededService::ownerPhone());
-        QCOMPARE(toastText(), QStringLiteral("Koodhka waa laguu soo diray."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Koodhka waa laguu soo diray."));
         QCOMPARE(app->navigator->routeCount(), 3);
         fill(page, QString::fromLatin1(SeededService::demoCode), QStringLiteral("newpass1"),
              QStringLiteral("newpass1"));

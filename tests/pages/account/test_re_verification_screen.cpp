@@ -2,9 +2,10 @@
 // upload without a photo, a second photo replaces the first and a cancelled picker keeps it, a refusal
 // keeps the photo, a sent photo moves the account on, and signing out ends the session on the service.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "pages/account/re_verification_screen.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -21,7 +22,6 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-QString reVerificationToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 QString savedPicture(const QTemporaryDir &dir, const QString &name, QSize size, Qt::GlobalColor colour) {
     const QString path = dir.filePath(name);
@@ -57,7 +57,7 @@ private slots:
         fx.grab("re_verification_so");
 
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(reVerificationToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
+        QTRY_COMPARE(testing::shownToast(), QString("Fadlan soo geli sawirka boorka xaruntaada."));
         QCOMPARE(fx.service.count("/profile/upload-signboard"), 0);
 
         picker->answer = first;
@@ -84,7 +84,7 @@ private slots:
         fx.service.once("POST", "/profile/upload-signboard", Response::json(422, refusal));
         AppToast::dismiss();
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
-        QTRY_VERIFY(reVerificationToast().contains("Sawirku waa weyn yahay."));
+        QTRY_VERIFY(testing::shownToast().contains("Sawirku waa weyn yahay."));
         QVERIFY(page->chosenPhoto());
         QTRY_VERIFY(page->submitButton()->isVisible());
 

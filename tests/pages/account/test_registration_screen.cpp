@@ -2,12 +2,13 @@
 // number's confirmation, the two kinds of account, the failures and the sign-up lockout, and the move
 // to the code check in the page's place.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/registration_screen.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
@@ -62,7 +63,6 @@ class TestRegistrationScreen : public QObject {
         return app->service.count(QStringLiteral("/register")) +
                app->service.count(QStringLiteral("/customer/register"));
     }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 private slots:
     void cleanup() {
@@ -140,7 +140,7 @@ private slots:
         fill(page, QString(), QStringLiteral("secret1"), QStringLiteral("secret1"));
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         app->settle();
-        QCOMPARE(toastText(), QStringLiteral("Fadlan geli telefoon sax ah."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Fadlan geli telefoon sax ah."));
         QVERIFY(page->phoneInput()->errorText().isEmpty());
         QVERIFY(!app->navigator->topRoute().isModal());
         QCOMPARE(signUps(), 0);
@@ -201,7 +201,7 @@ private slots:
         // In the page's place: the sign-in page is right below.
         QCOMPARE(app->navigator->routeCount(), 2);
         QVERIFY(qobject_cast<LoginScreen *>(app->navigator->pages().constFirst()));
-        QCOMPARE(toastText(), QStringLiteral("Koodhka xaqiijinta waa laguu soo diray."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Koodhka xaqiijinta waa laguu soo diray."));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
     }
 
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmNumberButton")),
                           Qt::LeftButton);
-        QTRY_COMPARE(toastText(), toast);
+        QTRY_COMPARE(testing::shownToast(), toast);
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QTRY_VERIFY(!app->auth->isLoading());
         QCOMPARE(page->phoneInput()->errorText(), underPhone);
@@ -289,7 +289,7 @@ private slots:
             page->lockoutBanner()->findChild<QLabel *>(QStringLiteral("lockoutText"))->text();
         QCOMPARE(banner, RegistrationScreen::lockoutText(page, *app->auth->registerLockoutUntil()));
         QVERIFY(banner.startsWith(QStringLiteral("Waa lagaa xannibay is-diiwaangelinta.")));
-        QTRY_COMPARE(toastText(), banner);
+        QTRY_COMPARE(testing::shownToast(), banner);
         QCOMPARE(page->submitButton()->text(), QStringLiteral("Waa Lagaa Xannibay"));
         QVERIFY(!page->submitButton()->isEnabled());
         QVERIFY(page->submitButton()->icon().isNull());

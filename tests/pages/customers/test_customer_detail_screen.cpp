@@ -11,6 +11,7 @@
 #include "pages/customers/customer_detail_screen.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "toast_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -92,7 +93,6 @@ struct CustomerPageFrame {
         (void)rested();
         return qobject_cast<AccountPaymentDialog *>(fx.navigator->topPage());
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
     int payments(qint64 customerId) const {
         return fx.service.count(QStringLiteral("/customers/%1/payment").arg(customerId));
     }
@@ -337,11 +337,11 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     for (const QString &refused : {QString(), QString("12,5"), QString("abc")}) {
         typeAmount(refused);
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        QCOMPARE(frame.toast(), QString("Fadlan geli lacag sax ah."));
+        QCOMPARE(testing::shownToast(), QString("Fadlan geli lacag sax ah."));
     }
     typeAmount(" 20 ");
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-    QCOMPARE(frame.toast(), QString("Fadlan dooro Account."));
+    QCOMPARE(testing::shownToast(), QString("Fadlan dooro Account."));
     QCOMPARE(frame.payments(201), 0);
     emit dialog->accountField()->comboBox()->activated(dialog->accountField()->comboBox()->findData(2));
     QCOMPARE(dialog->chosenAccount(), std::optional<qint64>(2));
@@ -359,7 +359,7 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     QCOMPARE(body["amount"].get<double>(), 20.0);
     QCOMPARE(body["financial_account_id"].get<qint64>(), qint64(2));
     QCOMPARE(body["note"].get<std::string>(), std::string());
-    QCOMPARE(frame.toast(), QString("Lacagta Deynti Hore waa la diiwaangeliyay."));
+    QCOMPARE(testing::shownToast(), QString("Lacagta Deynti Hore waa la diiwaangeliyay."));
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$130.00"));
     QCOMPARE(frame.text("opening-debt-paid"), QString("$20.00"));
     fx.grab("customer_detail_after_payment");
@@ -402,7 +402,7 @@ void TestCustomerDetailScreen::refusedPaymentKeepsTheDialogAndTheAmount() {
     QCOMPARE(dialog->amountField()->text(), QString("500"));
     QVERIFY2(dialog->amountField()->errorText().contains("The amount may not be greater than the debt."),
              qPrintable(dialog->amountField()->errorText()));
-    QCOMPARE(frame.toast(), QString());
+    QCOMPARE(testing::shownToast(), QString());
     QCOMPARE(frame.text("opening-debt-unpaid"), QString("$150.00"));
 
     dialog->amountField()->lineEdit()->setText("20");

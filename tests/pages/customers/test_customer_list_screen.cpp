@@ -8,6 +8,7 @@
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -225,8 +226,7 @@ private slots:
         fx.grab("customer_form_create_so");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(fx.navigator->topPage(), list.page.data());
-        QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
-                     QString("Macmiilka waa la diiwaangaliyay. ✅"));
+        QTRY_COMPARE(testing::shownToast(), QString("Macmiilka waa la diiwaangaliyay. ✅"));
         QVERIFY(list.settled());
         QTRY_COMPARE(list.names().value(0), QString("Ubax Warsame"));
         fake::Request post;
@@ -250,8 +250,7 @@ private slots:
         form->form()->textField("name")->lineEdit()->setText("Ubax Warsame Cali");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(fx.navigator->topPage(), list.page.data());
-        QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
-                     QString("Macmiilka waa la cusbooneysiiyay. ✅"));
+        QTRY_COMPARE(testing::shownToast(), QString("Macmiilka waa la cusbooneysiiyay. ✅"));
         QVERIFY(list.settled());
         QTRY_COMPARE(list.names().value(0), QString("Ubax Warsame Cali"));
 
@@ -266,8 +265,7 @@ private slots:
         const QColor fill = confirm->grab().toImage().pixelColor(14, confirm->height() / 2);
         QCOMPARE(fill.name(), kit::colors(confirm).error.name());
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
-                     QString("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
+        QTRY_COMPARE(testing::shownToast(), QString("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
         QVERIFY(list.settled());
         QTRY_VERIFY(!list.names().contains("Ubax Warsame Cali"));
         const QList<fake::Request> writes = fx.service.requestsTo(QString("/customers/%1").arg(createdId));
@@ -298,8 +296,7 @@ private slots:
         QPushButton *confirm = nullptr;
         QTRY_VERIFY((confirm = fx.window->findChild<QPushButton *>("confirmButton")) != nullptr);
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
-                     QString("Macmiilkan dalabyo ayuu leeyahay."));
+        QTRY_COMPARE(testing::shownToast(), QString("Macmiilkan dalabyo ayuu leeyahay."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(fx.service.count(path), 1);
         QCOMPARE(list.names().value(0), first.name);

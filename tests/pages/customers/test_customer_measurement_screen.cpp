@@ -8,6 +8,7 @@
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -112,7 +113,6 @@ struct MeasurementFrame {
                 result.append(request);
         return result;
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 Response delayedTypes() {
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(frame.saves(201).at(0).json().dump(),
                  std::string(R"({"measurements":[{"type_id":1,"value":"16"},{"type_id":2,"value":"18.5"},)"
                              R"({"type_id":4,"value":"25"},{"type_id":5,"value":"30.5"}]})"));
-        QTRY_COMPARE(frame.toast(), QString("Si guul leh ayaa loo keydiyay cabbirada!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo keydiyay cabbirada!"));
         QTRY_VERIFY(!frame.page);
     }
 
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(frame.page->valueMessage()->text(), QString("Qaybtan wax noocyo cabbir ah laguma qeexin."));
         QVERIFY(frame.page->valueMessage()->isVisible());
         frame.save();
-        QTRY_COMPARE(frame.toast(), QString("Fadlan marka hore dooro qaybta cabbirka."));
+        QTRY_COMPARE(testing::shownToast(), QString("Fadlan marka hore dooro qaybta cabbirka."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error); // nothing was saved: a failure
         QCOMPARE(frame.saves(201).size(), 0);
     }

@@ -2,11 +2,12 @@
 // the forms with their rules and the service's field errors, the data key's input filter, and
 // deletions that ask first, run one at a time and come back in place when the service refuses.
 #include "app_fixture.h"
-#include "settings_hub.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/measurement_set_screens.h"
 #include "pages/customers/measurement_type_screens.h"
+#include "settings_hub.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -15,8 +16,8 @@
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/lists/list_page_shell.h"
 #include "ui/lists/floating_action_button.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/placeholder_page.h"
 
@@ -105,7 +106,6 @@ struct SettingsFrame {
                 result.append(request);
         return result;
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 Response slowRefusal(const char *message) {
@@ -195,7 +195,8 @@ private slots:
         fx.service.once("DELETE", "/measurement-sets/2", slowRefusal("Qaybtan dalabyo ayay leedahay."));
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(setNames(sets->shownSets()), (QStringList{"Shaati", "Khamiis", "Koofiyad"}));
-        QTRY_COMPARE(frame.toast(), QString("Lama tirtiri karin qaybta: Qaybtan dalabyo ayay leedahay."));
+        QTRY_COMPARE(testing::shownToast(),
+                     QString("Lama tirtiri karin qaybta: Qaybtan dalabyo ayay leedahay."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(setNames(sets->shownSets()), (QStringList{"Shaati", "Surwaal", "Khamiis", "Koofiyad"}));
         QCOMPARE(frame.requests("DELETE", "/measurement-sets/2").size(), 1);
@@ -206,7 +207,7 @@ private slots:
         confirm = frame.dialogButton("confirmButton");
         QVERIFY(confirm);
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(frame.toast(), QString("Si guul leh ayaa loo tirtiray."));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo tirtiray."));
         QCOMPARE(setNames(sets->shownSets()), (QStringList{"Shaati", "Surwaal", "Khamiis"}));
     }
 
@@ -253,7 +254,7 @@ private slots:
         frame.type(form->form(), "name", " Dirac ");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(fx.navigator->topPage(), sets);
-        QTRY_COMPARE(frame.toast(), QString("Si guul leh ayaa loo abuuray!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo abuuray!"));
         QCOMPARE(frame.requests("POST", "/measurement-sets").last().json().dump(),
                  std::string(R"({"name":" Dirac "})"));
         QCOMPARE(setNames(sets->shownSets()).last(), QString(" Dirac "));
@@ -301,7 +302,7 @@ private slots:
         fx.grab("measurement_type_form_so");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(fx.navigator->topPage(), types);
-        QTRY_COMPARE(frame.toast(), QString("Si guul leh ayaa loo abuuray!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo abuuray!"));
         QCOMPARE(frame.requests("POST", "/measurement-sets/1/types").last().json().dump(),
                  std::string(R"({"name":"ristband_1","display_name":" Jijinta "})"));
         QCOMPARE(types->shownTypes().last().name, QString("ristband_1"));
@@ -334,7 +335,7 @@ private slots:
         frame.type(form->form(), "name", "laabta_sare");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(fx.navigator->topPage(), types);
-        QTRY_COMPARE(frame.toast(), QString("Si guul leh ayaa loo cusbooneysiiyey!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo cusbooneysiiyey!"));
         QCOMPARE(typeIds(types->shownTypes()).mid(0, 3), (QList<qint64>{1, 2, 3}));
         QCOMPARE(types->shownTypes().at(2).name, QString("laabta_sare"));
     }
@@ -368,7 +369,8 @@ private slots:
         fx.service.once("DELETE", "/measurement-types/7", slowRefusal("Noocan waa la isticmaalaa."));
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(typeIds(types->shownTypes()), (QList<qint64>{6, 8, 9}));
-        QTRY_COMPARE(frame.toast(), QString("Lama tirtiri karin nooca cabbirka: Noocan waa la isticmaalaa."));
+        QTRY_COMPARE(testing::shownToast(),
+                     QString("Lama tirtiri karin nooca cabbirka: Noocan waa la isticmaalaa."));
         QCOMPARE(typeIds(types->shownTypes()), (QList<qint64>{6, 7, 8, 9}));
         QCOMPARE(frame.provider()->typesError(), std::optional<QString>("Noocan waa la isticmaalaa."));
     }

@@ -8,6 +8,7 @@
 #include "pages/finance/expense_detail_screen.h"
 #include "pages/finance/expense_list_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -106,8 +107,6 @@ void choose(AppChoiceField *field, qint64 id) {
     field->setParams(params);
     emit field->chosen(id);
 }
-
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 } // namespace
 
@@ -330,7 +329,7 @@ private slots:
         QCOMPARE(bare->noAccountLabel()->text(), QString("Fadlan dooro Laan, ama ku dar Account."));
         bare->saveButton()->click();
         fx.settle();
-        QCOMPARE(toast(), QString("Fadlan dooro Account-ka."));
+        QCOMPARE(testing::shownToast(), QString("Fadlan dooro Account-ka."));
         QVERIFY(fx.service.requestsTo("/operational-expenses").isEmpty());
     }
 
@@ -347,13 +346,13 @@ private slots:
         QTest::mouseDClick(form->saveButton(), Qt::LeftButton);
         form->saveButton()->click();
         QVERIFY2(QTest::qWaitFor([&] { return !open || fx.navigator->topPage() != open.data(); }),
-                 qPrintable(toast()));
+                 qPrintable(testing::shownToast()));
         fx.settle();
         int posts = 0;
         for (const fake::Request &request : fx.service.requestsTo("/operational-expenses"))
             posts += request.method == "POST" ? 1 : 0;
         QCOMPARE(posts, 1);
-        QCOMPARE(toast(), QString("Kharashka si guul leh ayaa loo diiwaangeliyay."));
+        QCOMPARE(testing::shownToast(), QString("Kharashka si guul leh ayaa loo diiwaangeliyay."));
         const fake::Request sent = fx.service.requestsTo("/operational-expenses").last();
         QVERIFY(sent.json()["description"] == Json(nullptr));
         QVERIFY(sent.json()["branch_id"] == Json(12));
@@ -373,8 +372,8 @@ private slots:
         QPointer<CreateExpenseScreen> open(form);
         form->saveButton()->click();
         QVERIFY2(QTest::qWaitFor([&] { return !open || fx.navigator->topPage() != open.data(); }),
-                 qPrintable(toast()));
-        QCOMPARE(toast(), QString("Kharashka si guul leh ayaa loo diiwaangeliyay."));
+                 qPrintable(testing::shownToast()));
+        QCOMPARE(testing::shownToast(), QString("Kharashka si guul leh ayaa loo diiwaangeliyay."));
     }
 
     // Dates as stored, no account line or notes when the expense has none.

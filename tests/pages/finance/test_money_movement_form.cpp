@@ -7,6 +7,7 @@
 #include "data/inventory/supplier_provider.h"
 #include "pages/finance/money_movement_form.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -112,7 +113,6 @@ struct MovementFrame {
                 return Money::of(account.currentBalance).text();
         return "-";
     }
-    static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 } // namespace
@@ -144,7 +144,7 @@ private slots:
                     body = request.body;
             QCOMPARE(body,
                      QByteArray(R"({"from_account_id":1,"to_account_id":2,"amount":12.5,"description":""})"));
-            QCOMPARE(frame.toast(), QString("Lacagta waa la wareejiyay!"));
+            QCOMPARE(testing::shownToast(), QString("Lacagta waa la wareejiyay!"));
             QVERIFY(!frame.form); // the page closed
             QCOMPARE(frame.cashBalance(), QString("1238.00"));
         } else {
@@ -377,7 +377,7 @@ private slots:
             QVERIFY(opened >= before.addMSecs(-before.time().msec()) && opened <= after);
             sentDate = opened.toString("yyyy-MM-dd HH:mm:ss");
         }
-        QCOMPARE(frame.toast(), QString("Lacagta si guul leh ayaa loo shubay."));
+        QCOMPARE(testing::shownToast(), QString("Lacagta si guul leh ayaa loo shubay."));
         QCOMPARE(frame.cashBalance(), QString("1300.00"));
         const QList<fake::Request> deposits = frame.fx.service.requestsTo("/wallet/deposit");
         QCOMPARE(deposits.size(), 1);
@@ -447,7 +447,7 @@ private slots:
                                QByteArray(R"(","financial_account_id":1,"note":""})"));
         if (shown.isEmpty()) {
             QVERIFY2(!frame.shown, frame.shown ? qPrintable(frame.shown->errorLabel()->text()) : "");
-            QCOMPARE(frame.toast(), QString("Guul: Lacagta waa la bixiyay!"));
+            QCOMPARE(testing::shownToast(), QString("Guul: Lacagta waa la bixiyay!"));
             QCOMPARE(suppliers->suppliers().value(3).currentBalance, Money::fromCents(5000));
             return;
         }
@@ -457,7 +457,7 @@ private slots:
         QCOMPARE(frame.shown->amountField()->lineEdit()->text(), QString("25.5"));
         QVERIFY(frame.shown->errorLabel()->isVisible());
         QCOMPARE(frame.shown->errorLabel()->text(), shown);
-        QVERIFY(frame.toast() != QString("Guul: Lacagta waa la bixiyay!"));
+        QVERIFY(testing::shownToast() != QString("Guul: Lacagta waa la bixiyay!"));
         QVERIFY(!frame.shown->isSending());
         if (fault != "drop") {
             QCOMPARE(debt()->params().value, QString("$75.50"));

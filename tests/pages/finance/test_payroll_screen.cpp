@@ -8,6 +8,7 @@
 #include "data/reports/report_provider.h"
 #include "pages/finance/payroll_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -28,8 +29,6 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString payrollToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct PayrollFrame {
     testing::AppFixture fx;
@@ -215,7 +214,7 @@ private slots:
         QVERIFY(accounts->itemText(0).contains("($"));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         frame.fx.settle();
-        QCOMPARE(payrollToast(), QString("Fadlan dooro Account-ka"));
+        QCOMPARE(testing::shownToast(), QString("Fadlan dooro Account-ka"));
         QCOMPARE(AppToast::current()->type(), ToastType::Error); // a failure looks like one
         // Focused, "Bixi Hadda" keeps room for its whole label inside its focus ring and padding.
         QPushButton *pay = dialog->confirmButton();

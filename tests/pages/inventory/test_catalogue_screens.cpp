@@ -3,19 +3,19 @@
 // labour rates' local search, cards, deletion and new-rate form; the product list's hide question and
 // its failure.
 #include "app_fixture.h"
-#include "settings_hub.h"
-#include "manual_clock.h"
 #include "core/api_client.h"
 #include "core/app_config.h"
 #include "core/localization.h"
 #include "data/finance/commission_provider.h"
 #include "data/inventory/inventory_category_provider.h"
 #include "data/inventory/product_provider.h"
+#include "manual_clock.h"
 #include "pages/finance/commission_screens.h"
 #include "pages/inventory/item_group_screens.h"
 #include "pages/inventory/product_screens.h"
+#include "settings_hub.h"
 #include "test_main.h"
-#include "ui/lists/floating_action_button.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -24,6 +24,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/lazy_widget_list.h"
+#include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_view.h"
@@ -76,7 +77,6 @@ struct CatalogueFrame {
         (void)QTest::qWaitFor([&] { return (button = fx.window->findChild<QPushButton *>(name)); });
         return button;
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
     // A label on screen that reads `text`.
     bool shows(const QString &text) const {
         for (const QLabel *label : fx.window->findChildren<QLabel *>())
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(fx.navigator->topPage()->findChild<QLabel *>("dialogTitle")->text(),
                  QString("Tirtir qiimaha shaqada"));
         QTest::mouseClick(yes, Qt::LeftButton);
-        QTRY_COMPARE(frame.toast(), text);
+        QTRY_COMPARE(testing::shownToast(), text);
         QObject::disconnect(watching);
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QVERIFY(!seen.isEmpty());
@@ -515,8 +515,8 @@ private slots:
         QVERIFY(hideRow(2));
         QTest::mouseClick(frame.dialogButton("confirmButton"), Qt::LeftButton);
         QTRY_COMPARE(view->model()->rowCount(), 4);
-        QVERIFY(frame.toast().isEmpty());
-        QTRY_COMPARE(frame.toast(), QString("Cilad: Server boom"));
+        QVERIFY(testing::shownToast().isEmpty());
+        QTRY_COMPARE(testing::shownToast(), QString("Cilad: Server boom"));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(view->model()->rowCount(), 5);
         QCOMPARE(products->products().at(2).name, QString("Dirac"));

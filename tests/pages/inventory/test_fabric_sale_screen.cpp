@@ -1,15 +1,16 @@
 // The fabric sale page over the seeded demo workshop: the field checks, the bodies sent, the total,
 // the guarded send and its outcomes, the history's loads and the error text of a failed sale.
 #include "app_fixture.h"
-#include "manual_clock.h"
 #include "core/api_client.h"
 #include "core/format.h"
 #include "core/money.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/orders/new_order_item.h"
+#include "manual_clock.h"
 #include "pages/inventory/fabric_sale_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -31,8 +32,6 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString fabricToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct FabricFrame {
     testing::AppFixture &fx;
@@ -221,7 +220,7 @@ private slots:
         frame.page->setSaleType(transfer);
         frame.page->form()->setFieldShown(QStringLiteral("buyer_branch_id"), false);
         QCoro::waitFor(frame.page->submitSale());
-        QCOMPARE(fabricToast(), message);
+        QCOMPARE(testing::shownToast(), message);
         QVERIFY(frame.sends().isEmpty());
     }
 
@@ -265,7 +264,7 @@ private slots:
         }
         QCoro::waitFor(frame.page->submitSale());
         QCOMPARE(frame.sends().last().body, body);
-        QCOMPARE(fabricToast(), QString("Iibka waa la guuleystay!"));
+        QCOMPARE(testing::shownToast(), QString("Iibka waa la guuleystay!"));
         QVERIFY(frame.rested());
         QCOMPARE(frame.lastQuery(), QString("page=1&per_page=20"));
         QCOMPARE(frame.page->searchField()->text(), QString("Cudbi"));
@@ -334,7 +333,7 @@ private slots:
         const QString shown = format::money(Money::fromCents(cents));
         QCOMPARE(frame.page->totalLabel()->text(), shown);
         QCoro::waitFor(frame.page->submitSale());
-        QCOMPARE(fabricToast(), QString("Iibka waa la guuleystay!"));
+        QCOMPARE(testing::shownToast(), QString("Iibka waa la guuleystay!"));
         QVERIFY(frame.rested());
         QCOMPARE(Money::of(frame.page->historyModel()->at(0).totalAmount), Money::fromCents(cents));
         QCoro::waitFor(finance->fetchAccounts());
@@ -432,7 +431,7 @@ private slots:
         frame.fill("1", "3");
         const qsizetype reads = frame.reads().size();
         QCoro::waitFor(frame.page->submitSale());
-        QCOMPARE(fabricToast(), FabricSaleProvider::unknownOutcomeText);
+        QCOMPARE(testing::shownToast(), FabricSaleProvider::unknownOutcomeText);
         QVERIFY(frame.rested());
         QVERIFY(frame.reads().size() > reads);
         QCOMPARE(frame.page->yardsField()->text(), QString("1"));

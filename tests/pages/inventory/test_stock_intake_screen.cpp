@@ -9,6 +9,7 @@
 #include "pages/inventory/stock_intake_screen.h"
 #include "seeded_ledger.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_validation.h"
 #include "ui/forms/search_picker.h"
@@ -48,8 +49,6 @@ public:
     }
     bool remove(const QString &key) override { return !refuseRemove && MemoryPreferenceStore::remove(key); }
 };
-
-QString intakeToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 QCoro::Task<> keepIntakeResult(QCoro::Task<Navigator::Result> pushed,
                                std::shared_ptr<std::optional<Navigator::Result>> into) {
@@ -189,7 +188,7 @@ private slots:
         QTest::mouseClick(again->saveButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return result->has_value(); }));
         QVERIFY(result->value() && result->value()->toBool());
-        QCOMPARE(intakeToast(), QStringLiteral("Alaabta waa la keydiyay."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Alaabta waa la keydiyay."));
         QVERIFY(!storedText());
         const QList<fake::Request> sent = fx->service.requestsTo(intakePath);
         QCOMPARE(sent.size(), 2);
@@ -540,7 +539,7 @@ private slots:
         QVERIFY(page->line(1).isExisting->isChecked());
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         fx->settle();
-        QCOMPARE(intakeToast(), QStringLiteral("Magacyo keliya: geli alaab cusub."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Magacyo keliya: geli alaab cusub."));
         QCOMPARE(fx->service.count(intakePath), 0);
         QVERIFY(!page->draft().pending);
     }

@@ -16,6 +16,7 @@
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "pages/inventory/supplier_screens.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -532,8 +533,7 @@ private slots:
         QVERIFY(!AppToast::current());
         gate->release();
         QTRY_COMPARE(fx.navigator->topPage(), static_cast<QWidget *>(page));
-        QTRY_COMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
-                     QString("Si guul leh ayaa loo tirtiray."));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo tirtiray."));
         QCOMPARE(fx.service.requestsTo(QStringLiteral("/inventory-items/%1").arg(id)).size(), 1);
     }
 

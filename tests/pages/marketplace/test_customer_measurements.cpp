@@ -11,6 +11,7 @@
 #include "pages/marketplace/my_measurements_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
@@ -85,8 +86,6 @@ QString measurementShots() {
         QDir().mkpath(folder);
     return folder;
 }
-
-QString measurementToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 OwnMeasurement ownValue(const char *name, const char *text) {
     return {QString::fromUtf8(name), QString::fromUtf8(text)};
@@ -345,12 +344,12 @@ private slots:
         QCOMPARE(m.launcher->asked.size(), 1);
         QCOMPARE(m.launcher->asked.first().toString(QUrl::FullyEncoded), expected);
         QCOMPARE(m.launcher->launched.size(), 1);
-        QVERIFY(measurementToast().isEmpty());
+        QVERIFY(testing::shownToast().isEmpty());
 
         m.launcher->canOpen = false;
         QTest::mouseClick(page->shareButton(), Qt::LeftButton);
         QCOMPARE(m.launcher->launched.size(), 1);
-        QCOMPARE(measurementToast(), QStringLiteral("WhatsApp lama furi karo"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("WhatsApp lama furi karo"));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
     }
 };

@@ -11,6 +11,7 @@
 #include "pages/settings/feedback_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -38,8 +39,6 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString settingsToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 QString settingsShots() {
     const QString folder = qEnvironmentVariable("QUORVANE_SHOTS");
@@ -174,7 +173,7 @@ private slots:
         p.nameSheet()->defaultButton()->click();
         QTest::qWait(50);
         QCOMPARE(p.profileRequests(), 0);
-        QVERIFY(settingsToast().isEmpty());
+        QVERIFY(testing::shownToast().isEmpty());
         QVERIFY(p.nameSheet());
 
         p.typeName(QStringLiteral("  Hodan Warsame "));
@@ -183,7 +182,7 @@ private slots:
         QCOMPARE(p.profileRequests(), 1);
         QCOMPARE(p.fx.service.requestsTo(QStringLiteral("/customer/profile")).first().body,
                  QByteArray(R"({"full_name":"Hodan Warsame"})"));
-        QCOMPARE(settingsToast(), QStringLiteral("Magaca waa la beddelay!"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Magaca waa la beddelay!"));
         QCOMPARE(p.page()->nameLabel()->text(), QStringLiteral("Hodan Warsame"));
         p.fx.navigator->pop();
         auto *greeting = p.shell->findChild<QLabel *>(QStringLiteral("customerGreetingName"));
@@ -209,7 +208,7 @@ private slots:
         gate->release();
         QTRY_VERIFY(!p.nameSheet()->isBusy());
         QCOMPARE(p.profileRequests(), 1);
-        QCOMPARE(settingsToast(), QStringLiteral("Cilad ayaa dhacday! Isku day mar kale."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Cilad ayaa dhacday! Isku day mar kale."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QVERIFY(p.nameSheet());
         QCOMPARE(p.settingsPage()->nameLabel()->text(), before);
@@ -228,10 +227,10 @@ private slots:
         QCOMPARE(p.launcher->launched,
                  (QList<QUrl>{QUrl(AppConfig::siteUrl() + QStringLiteral("/#")),
                               QUrl(AppConfig::siteUrl() + QStringLiteral("/privacy"))}));
-        QVERIFY(settingsToast().isEmpty());
+        QVERIFY(testing::shownToast().isEmpty());
         p.launcher->opens = false;
         p.press("customerRowPrivacy");
-        QCOMPARE(settingsToast(), QStringLiteral("Link-ga lama furi karo."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Link-ga lama furi karo."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
     }
 
@@ -245,7 +244,7 @@ private slots:
         QCOMPARE(p.sheet->subjects, QStringList{QStringLiteral("Quorvane App")});
         QVERIFY(p.sheet->shared.first().endsWith(AppConfig::shortLinkSite() + QStringLiteral("/apps")));
         QCOMPARE(
-            settingsToast(),
+            testing::shownToast(),
             QStringLiteral("Casuumadda waa la koobiyeeyay. Ku dheji meesha aad rabto inaad ku wadaagto."));
     }
 
@@ -312,7 +311,7 @@ private slots:
                        {"feedback_type", "Idea"},
                        {"message", "  Fadlan ku dar midab cusub.  "}})
                      .dump());
-        QCOMPARE(settingsToast(),
+        QCOMPARE(testing::shownToast(),
                  QStringLiteral("Waad ku mahadsan tahay fikirkaaga! Si guul leh ayaa loo diray."));
         QVERIFY(p.settingsPage());
     }
@@ -339,7 +338,7 @@ private slots:
         QVERIFY(!page->page()->submitButton()->isEnabled() || page->page()->params().saving);
         gate->release();
         QTRY_VERIFY(!page->form()->isSubmitting());
-        QVERIFY(settingsToast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
+        QVERIFY(testing::shownToast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(p.feedback(), page);
         QCOMPARE(page->chosenType(), QStringLiteral("Bug"));

@@ -14,6 +14,7 @@
 #include "pages/marketplace/vip_tailors_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/multiline_field.h"
 #include "ui/kit/star_rating.h"
@@ -107,8 +108,6 @@ void shoot(const testing::AppFixture &fx, const QString &name) {
     fx.window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-QString shownToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
-
 } // namespace
 
 class TestMarketFavorites : public QObject {
@@ -152,7 +151,7 @@ private slots:
         f.store->plan = {false};
         const MarketItem item = f.grid()->model()->at(3);
         f.pressHeart(3);
-        QTRY_COMPARE(shownToast(), MarketFavoriteHearts::saveFailedText);
+        QTRY_COMPARE(testing::shownToast(), MarketFavoriteHearts::saveFailedText);
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QVERIFY(!f.grid()->hearts()->isFavorite(item));
         QCOMPARE(f.stored(), QStringList());

@@ -14,6 +14,7 @@
 #include "pages/marketplace/product_detail_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/page_scope.h"
 #include "ui/navigation/page_catalogue.h"
@@ -121,8 +122,6 @@ struct Ordering {
 };
 
 using testing::AppFixture;
-
-QString shownToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 Json shopItem(qint64 id, const char *title, Json price, const char *shop, const char *phone) {
     Json item{{"id", id},          {"title", title},
@@ -255,12 +254,12 @@ private slots:
         ProductDetailScreen *page = o.openItem(shopItem(7, "Khamiis Cad", Json(25), "Sahra", "0612345678"));
         QVERIFY(page);
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
-        QCOMPARE(shownToast(), QStringLiteral("Khamiis Cad ayaa lagu daray dambiisha!"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Khamiis Cad ayaa lagu daray dambiisha!"));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         const QPointer<AppToast> first = AppToast::current();
         QTest::mouseClick(page->actionButton(), Qt::LeftButton);
         QVERIFY(AppToast::current() && AppToast::current() != first.data());
-        QCOMPARE(shownToast(), QStringLiteral("Khamiis Cad ayaa lagu daray dambiisha!"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Khamiis Cad ayaa lagu daray dambiisha!"));
         QCOMPARE(o.market()->cart().size(), 1);
         QCOMPARE(o.market()->cart().first().quantity, 2);
         QCOMPARE(o.fx.navigator->topPage(), page); // the page stays
@@ -403,7 +402,7 @@ private slots:
         // A launcher that does not open the link: the error toast, the sheet and the cart unchanged.
         o.launcher->opens = false;
         QTest::mouseClick(sheet->checkoutButton(), Qt::LeftButton);
-        QTRY_COMPARE(shownToast(), QStringLiteral("Cannot open WhatsApp"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Cannot open WhatsApp"));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(o.top<CartBottomSheet>(), sheet);
         QCOMPARE(o.market()->cartCount(), 3);
@@ -415,7 +414,7 @@ private slots:
         CartBottomSheet *sheet = o.openCart();
         QVERIFY(sheet);
         QTest::mouseClick(sheet->checkoutButton(), Qt::LeftButton);
-        QTRY_COMPARE(shownToast(), QStringLiteral("Lambarka xarqaanka maqan ama sax ma aha."));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Lambarka xarqaanka maqan ama sax ma aha."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QVERIFY(o.launcher->launched.isEmpty());
         QCOMPARE(o.market()->cartCount(), 1);
@@ -616,13 +615,13 @@ private slots:
         QVERIFY(sheet);
         // Tolmo 23: a branch numbered "xx" and an owner's "12".
         QVERIFY(o.choose(sheet, QStringLiteral("Tolmo 23 - Laanta KM4")));
-        QTRY_COMPARE(shownToast(), QStringLiteral("Lambarka xarqaanka maqan ama sax ma aha."));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Lambarka xarqaanka maqan ama sax ma aha."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QVERIFY(o.launcher->asked.isEmpty());
         // A link that cannot open: asked, not opened, a toast that is no error, the sheet stays.
         o.launcher->canOpen = false;
         QVERIFY(o.choose(sheet, QStringLiteral("Hiddo Tailors - Laanta Bakaaraha")));
-        QTRY_COMPARE(shownToast(), QStringLiteral("Lama furi karo WhatsApp"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Lama furi karo WhatsApp"));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         QCOMPARE(o.launcher->asked.size(), 1);
         QVERIFY(o.launcher->asked.first().toEncoded().startsWith("https://wa.me/252615000002?text="));

@@ -11,6 +11,7 @@
 #include "pages/marketplace/shop_items_screens.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -47,8 +48,6 @@ using fake::SeededService;
 namespace {
 
 bool visible(const QWidget *widget) { return widget && widget->isVisibleTo(widget->window()); }
-
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 QString shotFolder() {
     const QString folder = qEnvironmentVariable("QUORVANE_SHOTS");
@@ -185,8 +184,8 @@ private slots:
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->buttonRect(0).center());
         MarketplaceProvider *market = m.fx.registry->read<MarketplaceProvider>();
         QCOMPARE(market->cartCount(), 1);
-        QCOMPARE(toast(), designs->holder().items().constFirst().title.value_or(QString()) +
-                              QStringLiteral(" ayaa lagu daray!"));
+        QCOMPARE(testing::shownToast(), designs->holder().items().constFirst().title.value_or(QString()) +
+                                            QStringLiteral(" ayaa lagu daray!"));
     }
 
     // What the service answers decides the last cell and what is asked; failures keep what is shown.
@@ -392,7 +391,7 @@ private slots:
         QVERIFY(yes);
         QCOMPARE(yes->text(), QStringLiteral("Haa, Tirtir"));
         QTest::mouseClick(yes, Qt::LeftButton);
-        QTRY_COMPARE(toast(), QStringLiteral("Alaabta waa la tirtiray"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Alaabta waa la tirtiray"));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         QCOMPARE(m.sent("DELETE", QStringLiteral("/market/items/302")).size(), 1);
         QTRY_COMPARE(page->holder().items().size(), 3);
@@ -403,8 +402,8 @@ private slots:
                           Response::json(403, Json{{"message", "Lama ogola."}}));
         emit page->cards().at(0)->deleteRequested();
         QTest::mouseClick(m.dialogButton("confirmButton"), Qt::LeftButton);
-        QTRY_VERIFY(toast().startsWith(QStringLiteral("Waxaa dhacday cilad: ")));
-        QVERIFY(toast().contains(QStringLiteral("Lama ogola.")));
+        QTRY_VERIFY(testing::shownToast().startsWith(QStringLiteral("Waxaa dhacday cilad: ")));
+        QVERIFY(testing::shownToast().contains(QStringLiteral("Lama ogola.")));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         QCOMPARE(page->holder().items().size(), 3);
     }
@@ -420,7 +419,7 @@ private slots:
         emit page->cards().at(0)->editRequested();
         QTRY_VERIFY(qobject_cast<TailorAddItemScreen *>(m.fx.navigator->topPage()));
         m.fx.navigator->pop();
-        QTRY_VERIFY(toast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
+        QTRY_VERIFY(testing::shownToast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         QCOMPARE(page->cards().size(), 4);
         QVERIFY(!page->holder().isLoading());
@@ -497,7 +496,8 @@ private slots:
             QVERIFY(uploaded.loadFromData(part->data, "JPEG"));
             QCOMPARE(uploaded.size(), image.size());
         }
-        QTRY_COMPARE(toast(), QStringLiteral("Alaabta waa la gudbiyay, waxay sugaysaa ansixin."));
+        QTRY_COMPARE(testing::shownToast(),
+                     QStringLiteral("Alaabta waa la gudbiyay, waxay sugaysaa ansixin."));
         QTRY_COMPARE(m.fx.navigator->topPage(), list);
         QTRY_COMPARE(list->cards().size(), 5);
         QCOMPARE(list->cards().constLast()->chip()->params().label, QStringLiteral("Waa la sugayaa"));
@@ -523,11 +523,11 @@ private slots:
         form->submit();
         QCOMPARE(form->form()->textField(TailorAddItemScreen::titleField)->errorText(),
                  QStringLiteral("Geli magaca"));
-        QCOMPARE(toast(), QString());
+        QCOMPARE(testing::shownToast(), QString());
         // A title of blanks passes; then the category is asked for, then a picture.
         fill(form, QStringLiteral("   "), QStringLiteral("abc"), QStringLiteral("61"), QStringLiteral("x"));
         form->submit();
-        QCOMPARE(toast(), QStringLiteral("Fadlan dooro nooca dharka (Category)"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Fadlan dooro nooca dharka (Category)"));
         form->form()->setChoice(TailorAddItemScreen::categoryField, 1);
         picker->answers = {file};
         QCOMPARE(form->addTile()->isVisible(), true);
@@ -536,7 +536,7 @@ private slots:
         QTest::mouseClick(form->removeMarks().constFirst(), Qt::LeftButton);
         QCOMPARE(form->newImages().size(), 0);
         form->submit();
-        QCOMPARE(toast(), QStringLiteral("Fadlan soo geli ugu yaraan hal sawir"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Fadlan soo geli ugu yaraan hal sawir"));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         QCOMPARE(m.sent("POST", QStringLiteral("/market/items")).size(), 0);
 
@@ -544,7 +544,7 @@ private slots:
         QTest::mouseClick(form->addTile(), Qt::LeftButton);
         QTRY_COMPARE(form->newImages().size(), 1);
         form->submit();
-        QTRY_VERIFY(toast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
+        QTRY_VERIFY(testing::shownToast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
         QCOMPARE(AppToast::current()->type(), ToastType::Success);
         const fake::Request refused = m.sent("POST", QStringLiteral("/market/items")).constFirst();
         QCOMPARE(partText(refused, "title"), QString());
@@ -559,7 +559,7 @@ private slots:
         fill(form, QStringLiteral("Shaati"), QStringLiteral("12"), QStringLiteral("61"), QStringLiteral("x"));
         m.fx.service.once("POST", QStringLiteral("/market/items"), Response::json(201, Json::object()));
         form->submit();
-        QTRY_COMPARE(toast(), QStringLiteral("Waa la diray"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Waa la diray"));
         QTRY_VERIFY(m.fx.navigator->topPage() != form);
     }
 
@@ -603,10 +603,10 @@ private slots:
         QCOMPARE(partText(sent, "category_id"), QString::number(category));
         QCOMPARE(partText(sent, "price"), QStringLiteral("50"));
         if (category == 2) {
-            QTRY_COMPARE(toast(), QStringLiteral("Alaabta si guul leh ayaa loo beddelay!"));
+            QTRY_COMPARE(testing::shownToast(), QStringLiteral("Alaabta si guul leh ayaa loo beddelay!"));
             QTRY_VERIFY(m.fx.navigator->topPage() != form);
         } else {
-            QTRY_VERIFY(toast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
+            QTRY_VERIFY(testing::shownToast().startsWith(QStringLiteral("Cilad ayaa dhacday: ")));
             QCOMPARE(m.fx.navigator->topPage(), form);
         }
     }

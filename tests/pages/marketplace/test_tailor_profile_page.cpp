@@ -11,6 +11,7 @@
 #include "pages/marketplace/tailor_profile_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/multiline_field.h"
 #include "ui/kit/star_rating.h"
@@ -71,7 +72,6 @@ struct Profile {
                          u'|' + row->findChild<QLabel *>(QStringLiteral("tailorReviewComment"))->text();
         return texts;
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
 };
 
 QString mapLinkOf(const char *query) {
@@ -231,7 +231,7 @@ private slots:
         p.launcher->canOpen = false;
         QTest::mouseClick(map, Qt::LeftButton);
         QCOMPARE(p.launcher->launched.size(), 1);
-        QTRY_COMPARE(p.toast(), QStringLiteral("Khariidada lama furi karo"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Khariidada lama furi karo"));
 
         Profile q;
         QVERIFY(q.open(q.demoTailor(21)));
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(post.method, QByteArray("POST"));
         QCOMPARE(post.path, QStringLiteral("/businesses/22/reviews"));
         QCOMPARE(post.body, QByteArray(R"({"rating":5,"comment":""})"));
-        QTRY_COMPARE(p.toast(), QStringLiteral("Waad ku mahadsantahay qiimeyntaada!"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Waad ku mahadsantahay qiimeyntaada!"));
         QTRY_COMPARE(p.page->ratingLabel()->text(), QStringLiteral("4.0 (2 faallo)"));
         QCOMPARE(p.reviewTexts().first(), QStringLiteral("Faadumo Maxamed|5|"));
 
@@ -272,7 +272,7 @@ private slots:
         QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
         QVERIFY(p.fx.service.waitForRequests(again + 1));
         QVERIFY(p.fx.service.requests().at(again).json() == Json({{"rating", 4}, {"comment", "Mar kale"}}));
-        QTRY_COMPARE(p.toast(), QStringLiteral("Cilad ayaa dhacday."));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Cilad ayaa dhacday."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(p.reviewTexts().size(), 2);
         QCOMPARE(p.page->ratingLabel()->text(), QStringLiteral("4.0 (2 faallo)"));

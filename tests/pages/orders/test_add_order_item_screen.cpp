@@ -8,6 +8,7 @@
 #include "pages/orders/add_order_item_screen.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -40,8 +41,6 @@ namespace {
 // Pictures are copied and decoded on worker threads, which a loaded machine (a sanitizer build with
 // every test running at once) can hold up for many seconds; a wait only lasts this long on failure.
 constexpr int pictureWait = 30000;
-
-QString lineToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 Product lineProduct(qint64 id, const QString &name) {
     Product product;
@@ -188,7 +187,7 @@ private slots:
 
         line.type(line.page->priceField(), QStringLiteral("abc"));
         line.page->saveButton()->click();
-        QTRY_COMPARE(lineToast(), QStringLiteral("Fadlan dooro alaab"));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Fadlan dooro alaab"));
         QVERIFY(line.page->priceField()->errorText().isEmpty()); // no other check ran
         QVERIFY(!line.result->has_value());
 
@@ -478,7 +477,7 @@ private slots:
         line.page->customerFabricSwitch()->setChecked(true);
         line.page->materialsButton()->click();
         fx.settle();
-        QVERIFY(lineToast().startsWith(QStringLiteral("Ogeysiis: Maadaama macmiilku dharka wato")));
+        QVERIFY(testing::shownToast().startsWith(QStringLiteral("Ogeysiis: Maadaama macmiilku dharka wato")));
         auto *picker = qobject_cast<SelectInventoryScreen *>(fx.navigator->topPage());
         QVERIFY(picker);
         QCOMPARE(picker->branchId(), std::optional<qint64>(12));

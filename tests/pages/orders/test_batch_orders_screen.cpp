@@ -10,6 +10,7 @@
 #include "pages/orders/batch_orders_screen.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/page_app_bar.h"
@@ -195,7 +196,6 @@ class TestBatchOrdersScreen : public QObject {
         fx->settle();
         return closed;
     }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
     bool pick(BatchOrdersScreen *page, QList<qint64> ids) {
         QList<Customer> customers;
         for (qint64 id : ids)
@@ -346,7 +346,8 @@ private slots:
         // A draft for another customer is refused; the entry is unchanged.
         standIns.drafts.push_back(batchDraft(999));
         QTest::mouseClick(page->editButton(0), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([this] { return toastText() == u"Macmiilka qabyadan lama beddeli karo."; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return testing::shownToast() == u"Macmiilka qabyadan lama beddeli karo."; }));
         QVERIFY(!json::has(page->entries().at(0), "draft"));
         QCOMPARE(standIns.wizardCalls.size(), 1);
         const CreateOrderArgs &first = standIns.wizardCalls.first();
@@ -382,8 +383,8 @@ private slots:
 
         // Every order must be entered before anything is sent.
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QVERIFY(
-            QTest::qWaitFor([this] { return toastText() == u"Macmiil kasta marka hore dalabkiisa buuxi."; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return testing::shownToast() == u"Macmiil kasta marka hore dalabkiisa buuxi."; }));
         QCOMPARE(fx->service.count(batchOrdersPath), 0);
         shoot(QStringLiteral("batch_orders_entering_so"));
 
@@ -584,12 +585,12 @@ private slots:
 
         store->refuse = true;
         QVERIFY(save(page));
-        QCOMPARE(toastText(), QStringLiteral("Kaydinta qabyada: Qabyada lama keydin karin."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Kaydinta qabyada: Qabyada lama keydin karin."));
         QCOMPARE(fx->service.count(batchOrdersPath), 0);
         QVERIFY(json::field(stored(page->key())->entries.at(0), "attempted") == Json(false));
 
         QVERIFY(pick(page, {203}));
-        QCOMPARE(toastText(), QStringLiteral("Qabyada lama keydin: Qabyada lama keydin karin."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Qabyada lama keydin: Qabyada lama keydin karin."));
         QCOMPARE(page->entries().size(), qsizetype(3));
         QCOMPARE(stored(page->key())->entries.size(), qsizetype(2));
 
@@ -617,7 +618,7 @@ private slots:
         QVERIFY(page->loadErrorLabel()->isVisibleTo(page));
         QCOMPARE(page->loadErrorLabel()->text(),
                  QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin; la xiriir taageerada."));
-        QCOMPARE(toastText(), QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin."));
         QVERIFY(!page->chooseButton()->isVisibleTo(page) || !page->chooseButton()->isEnabled());
         QVERIFY(!page->saveButton()->isEnabled());
         page->startNewBatch();
@@ -714,7 +715,7 @@ private slots:
         changed["paid"] = 20.0;
         fx->navigator->pop(QVariant::fromValue(changed));
         QVERIFY(QTest::qWaitFor(
-            [this] { return toastText() == u"Dalabkan waa la diray; isbeddelkii lama keydin."; }));
+            [this] { return testing::shownToast() == u"Dalabkan waa la diray; isbeddelkii lama keydin."; }));
         fx->settle();
         QVERIFY(json::field(page->entries().at(0), "draft") == sentDraft);
         QCOMPARE(json::text(json::field(page->entries().at(0), "error")), BatchOrdersScreen::uncertainText);

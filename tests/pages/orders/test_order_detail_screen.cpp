@@ -10,10 +10,11 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_money_dialogs.h"
-#include "ui/dialogs/account_payment_dialog.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "toast_support.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/inputs/date_pickers.h"
@@ -128,7 +129,6 @@ struct OrderPageFrame {
         auto *label = find<QLabel>(name);
         return label ? label->text() : QStringLiteral("<none>");
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
     int posts(const QString &what) const {
         return fx.service.count(QStringLiteral("/orders/%1/%2").arg(page->currentOrder().id).arg(what));
     }
@@ -343,7 +343,7 @@ void TestOrderDetailScreen::statusListStartsWithTheCurrent() {
     fx.settle();
     QCOMPARE(fx.service.requestsTo("/orders/541/update-status").first().json()["status"].get<std::string>(),
              current.toStdString());
-    QCOMPARE(frame.toast(), toast);
+    QCOMPARE(testing::shownToast(), toast);
 }
 
 void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText_data() {
@@ -399,7 +399,7 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     const Json sent{{"amount", amount.toStdString()}, {"financial_account_id", 2}, {"note", nullptr}};
     QVERIFY2(body == sent, body.dump().c_str());
     if (accepted) {
-        QCOMPARE(frame.toast(), QString("Lacagta waa la diiwaangeliyey."));
+        QCOMPARE(testing::shownToast(), QString("Lacagta waa la diiwaangeliyey."));
         QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
         QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
     } else {
@@ -409,7 +409,7 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
         QVERIFY2(dialog->amountField()->errorText().contains("amount"),
                  qPrintable(dialog->amountField()->errorText()));
         QVERIFY(dialog->confirmButton()->isEnabled());
-        QCOMPARE(frame.toast(), QString());
+        QCOMPARE(testing::shownToast(), QString());
         QCOMPARE(frame.page->currentOrder().due, dueBefore);
         // Changed and sent again, a good amount goes through and closes the dialog.
         dialog->amountField()->lineEdit()->setText("10");
@@ -441,8 +441,8 @@ void TestOrderDetailScreen::paymentWithoutOrderInReplyReadsTheOrder() {
     testing::run(frame.page->addPayment("45.50", 1));
     frame.rested();
     QCOMPARE(frame.posts("payments"), 1);
-    QVERIFY2(fx.service.count("/orders/541") > readsBefore, qPrintable(frame.toast()));
-    QCOMPARE(frame.toast(), QString("Lacagta waa la diiwaangeliyey."));
+    QVERIFY2(fx.service.count("/orders/541") > readsBefore, qPrintable(testing::shownToast()));
+    QCOMPARE(testing::shownToast(), QString("Lacagta waa la diiwaangeliyey."));
     QCOMPARE(frame.page->currentOrder().due, 0.0);
     QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));
     QVERIFY(!frame.shown("order-debt-card"));
@@ -554,7 +554,7 @@ void TestOrderDetailScreen::creditDeliveryRecordsThePromisedDay() {
     QCOMPARE(frame.posts("deliver-credit"), 1);
     const Json delivered = fx.service.requestsTo("/orders/541/deliver-credit").first().json();
     QVERIFY2(delivered == (Json{{"promised_date", "2100-12-31"}, {"note", ""}}), delivered.dump().c_str());
-    QCOMPARE(frame.toast(), QString("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay."));
+    QCOMPARE(testing::shownToast(), QString("Dalabka waa la bixiyay, deyntana waa la diiwaangeliyay."));
     // The re-read order is delivered and owes against the promised day.
     QCOMPARE(frame.page->currentOrder().status, QString("Dhamaaday"));
     QCOMPARE(frame.text("order-debt-promised"), QString("Balan: 31-12-2100"));
@@ -585,15 +585,15 @@ void TestOrderDetailScreen::cancellationClosesThePageBeforeItsToast() {
     bool toastWhileOpen = false;
     QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] {
-        if (frame.page && fx.navigator->topPage() == frame.page.data() && !frame.toast().isEmpty() &&
-            frame.toast().startsWith("Dalabka si guul"))
+        if (frame.page && fx.navigator->topPage() == frame.page.data() && !testing::shownToast().isEmpty() &&
+            testing::shownToast().startsWith("Dalabka si guul"))
             toastWhileOpen = true;
         return fx.navigator->topPage() == frame.below.data();
     }));
     fx.settle();
     QVERIFY(!toastWhileOpen);
     QCOMPARE(fx.service.count("/orders/541/cancel"), 1);
-    QCOMPARE(frame.toast(), QString("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
+    QCOMPARE(testing::shownToast(), QString("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
 }
 
 void TestOrderDetailScreen::failedCancellationKeepsThePage() {
@@ -608,9 +608,9 @@ void TestOrderDetailScreen::failedCancellationKeepsThePage() {
     QVERIFY(QTest::qWaitFor([&] { return frame.posts("cancel") == 1 && !frame.page->isLoading(); }));
     fx.settle();
     QCOMPARE(fx.navigator->topPage(), frame.page.data());
-    QVERIFY2(frame.toast().startsWith("Cilad: "), qPrintable(frame.toast()));
-    QVERIFY2(!frame.toast().contains("Exception:"), qPrintable(frame.toast()));
-    QVERIFY(frame.toast().contains("Order has payments locked"));
+    QVERIFY2(testing::shownToast().startsWith("Cilad: "), qPrintable(testing::shownToast()));
+    QVERIFY2(!testing::shownToast().contains("Exception:"), qPrintable(testing::shownToast()));
+    QVERIFY(testing::shownToast().contains("Order has payments locked"));
     QVERIFY(frame.shown("order-status"));
 }
 
@@ -659,7 +659,7 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     QTest::qWait(100); // Qt's own resend would have come by now
     QCOMPARE(fx.service.count(path), 1);
     QCOMPARE(fx.navigator->topPage(), frame.page.data());
-    QCOMPARE(frame.toast(), OrderDetailScreen::outcomeUnknownText);
+    QCOMPARE(testing::shownToast(), OrderDetailScreen::outcomeUnknownText);
     QVERIFY(fx.service.count("/orders/541") > readsBefore);
     // The re-read shows what the service holds: the change went through.
     if (operation == u"payments") {
@@ -677,7 +677,7 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     const auto sent = fx.service.requestsTo(path);
     QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
     QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
-    QCOMPARE(frame.toast(), QString("Lacagta waa la diiwaangeliyey."));
+    QCOMPARE(testing::shownToast(), QString("Lacagta waa la diiwaangeliyey."));
     QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
     frame.page->addPayment("10", 1);
     QVERIFY(QTest::qWaitFor([&] { return frame.posts(operation) == 3 && !frame.page->isLoading(); }));

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
@@ -40,8 +41,6 @@ InventoryItem materialItem(qint64 id, const QString &name, double stock) {
     item.quantityOnHand = stock;
     return item;
 }
-
-QString pickerToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct MaterialPickerFrame {
     testing::AppFixture &fx;
@@ -290,7 +289,8 @@ private slots:
         MaterialPickerFrame picker(fx, SelectInventoryArgs{});
         QVERIFY(QTest::qWaitFor([&] { return picker.reads().size() == 2 && !picker.page->isLoading(); }));
         fx.settle();
-        QVERIFY2(pickerToast().startsWith(QStringLiteral("Cilad: ")), qPrintable(pickerToast()));
+        QVERIFY2(testing::shownToast().startsWith(QStringLiteral("Cilad: ")),
+                 qPrintable(testing::shownToast()));
         QCOMPARE(picker.ids(), (QList<qint64>{1}));
         QCOMPARE(picker.page->nextPage(), 2);
         // No endless retries on their own; a change of the view tries again.

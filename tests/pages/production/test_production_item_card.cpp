@@ -5,9 +5,10 @@
 #include "data/production/production_provider.h"
 #include "pages/production/production_item_card.h"
 #include "pages/production/staff_picker.h"
-#include "ui/lists/record_list_view.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/media/network_image.h"
 
 #include <QComboBox>
@@ -80,7 +81,6 @@ struct CardFrame {
                 texts.append(label->text());
         return texts;
     }
-    QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
     int posts(const char *path) const {
         int count = 0;
         for (const fake::Request &request : fx.service.requestsTo(QString::fromLatin1(path)))
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(body["task_type"] == "Tolmo");
         QVERIFY(body["assigned_qty"] == 1);
         QCOMPARE(frame.column("historyWorker"), (QStringList{"Deeqa Shire", chosen, "Lama Xilsaarin"}));
-        QCOMPARE(frame.toast(), QString("✅ Shaqada waa la qoray."));
+        QCOMPARE(testing::shownToast(), QString("✅ Shaqada waa la qoray."));
         // The reply carried the history: nothing else was read.
         QCOMPARE(fx.service.count("/production/history/5412"), 1);
     }
@@ -327,7 +327,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !frame.card->isLoading(); }));
         fx.settle();
         QCOMPARE(frame.posts("/production/complete"), 1);
-        QCOMPARE(frame.toast(), QString("✅ Shaqada waa la dhameeyay."));
+        QCOMPARE(testing::shownToast(), QString("✅ Shaqada waa la dhameeyay."));
         QCOMPARE(frame.column("historyStatus").at(1), QString("Dhammaystiran ($12.00)"));
         QCOMPARE(frame.card->actionButton()->text(), QString("Laguma Xilsaarin"));
         QVERIFY(!frame.card->actionButton()->isEnabled());
@@ -350,7 +350,7 @@ private slots:
         QTest::mouseClick(confirm, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/revert") == 1 && !frame.card->isLoading(); }));
         fx.settle();
-        QCOMPARE(frame.toast(), QString("✅ Shaqada waa laga noqday (Reversed)."));
+        QCOMPARE(testing::shownToast(), QString("✅ Shaqada waa laga noqday (Reversed)."));
         QCOMPARE(frame.column("historyStatus").first(), QString("Sugaya"));
         QVERIFY(frame.card->undoButtons().isEmpty());
         QVERIFY(fx.service.count("/production/history/5412") >= 2);
@@ -361,7 +361,7 @@ private slots:
         QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/complete") == 1 && !frame.card->isLoading(); }));
         fx.settle();
-        QCOMPARE(frame.toast(), QString("Ma jirto shaqo sugaysa oo la dhammeeyo."));
+        QCOMPARE(testing::shownToast(), QString("Ma jirto shaqo sugaysa oo la dhammeeyo."));
         QVERIFY(AppToast::current() && AppToast::current()->type() == ToastType::Error);
     }
 
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/complete") == 1 && !frame.card->isLoading(); }));
         QCOMPARE(fx.service.count("/production/history/9002"), 2);
         QVERIFY(fx.service.requestsTo("/production/complete").first().json()["task_type"] == "Jarjarid");
-        QCOMPARE(frame.toast(), QString("✅ Shaqada waa la dhameeyay."));
+        QCOMPARE(testing::shownToast(), QString("✅ Shaqada waa la dhameeyay."));
     }
 
     // A failed history read leaves the empty table without a message.

@@ -4,10 +4,11 @@
 #include "app_fixture.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
-#include "ui/lists/record_list_view.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -91,7 +92,6 @@ class TestQuickWorkScreen : public QObject {
             bodies << request.body;
         return bodies;
     }
-    static QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
     // Ticks the first `count` tasks in the assigned mode and confirms "Dhammee → wallet".
     QuickWorkScreen *sendCompletion(int count) {
         QuickWorkScreen *page = open();
@@ -144,7 +144,7 @@ private slots:
 
         QVERIFY(page->pending());
         QVERIFY(page->pendingPanel()->isVisibleTo(page));
-        QCOMPARE(toastText(), QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."));
         const QList<QByteArray> first = sentBodies();
         QVERIFY(!first.isEmpty());
         const QByteArray body = first.first();
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(!again->pending());
         QVERIFY(!fx->prefs->value(key));
         QVERIFY(!again->pendingPanel()->isVisibleTo(again));
-        QCOMPARE(toastText(), QStringLiteral("Waa la keydiyay · Wallet: $20.00"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Waa la keydiyay · Wallet: $20.00"));
         QCOMPARE(fx->service.count(quickTasksPath), loads + 1);
         QVERIFY(again->checkBox(0)->isEnabled());
     }
@@ -225,7 +225,7 @@ private slots:
         fx->settle();
         QVERIFY(inView(page->workerButton()));
         QTest::mouseClick(page->primaryButton(), Qt::LeftButton);
-        QCOMPARE(toastText(), QStringLiteral("Dooro shaqaalaha."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Dooro shaqaalaha."));
         QVERIFY(inView(page->workerButton()));
         // At the bottom too.
         bar->setValue(bar->maximum());
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(rested(page));
         QCOMPARE(sentBodies().size(), 1);
-        QCOMPARE(toastText(), toast);
+        QCOMPARE(testing::shownToast(), toast);
         QCOMPARE(page->pending().has_value(), kept);
         QCOMPARE(fx->prefs->value(page->key()).has_value(), kept);
         QCOMPARE(page->pendingPanel()->isVisibleTo(page), kept);
@@ -327,7 +327,7 @@ private slots:
         QVERIFY(rested(page));
         QCOMPARE(fx->service.count(quickProductionPath), 0);
         QVERIFY(page->pending());
-        QCOMPARE(toastText(), QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga."));
         const QByteArray request = page->pending()->body;
         store->refuse = false;
         QTest::mouseClick(page->retryButton(), Qt::LeftButton);
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(page->setTicked(2, true));
         // A task of another branch is refused.
         QVERIFY(!page->setTicked(3, true));
-        QCOMPARE(toastText(), QuickWorkScreen::branchRuleText);
+        QCOMPARE(testing::shownToast(), QuickWorkScreen::branchRuleText);
         QVERIFY(!page->checkBox(3)->isChecked());
         QVERIFY(page->primaryButton()->isEnabled());
         // Two task types: no worker, no assignment.
@@ -390,7 +390,7 @@ private slots:
 
         // Assigning asks for a worker first.
         QTest::mouseClick(page->primaryButton(), Qt::LeftButton);
-        QCOMPARE(toastText(), QStringLiteral("Dooro shaqaalaha."));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Dooro shaqaalaha."));
         QCOMPARE(fx->service.count(quickProductionPath), 0);
     }
 
@@ -405,7 +405,7 @@ private slots:
             QVERIFY(page->setTicked(i, true));
         QVERIFY(!page->setTicked(100, true));
         QCOMPARE(page->selected().size(), 100);
-        QCOMPARE(toastText(), QuickWorkScreen::branchRuleText);
+        QCOMPARE(testing::shownToast(), QuickWorkScreen::branchRuleText);
     }
 
     void aZeroQuantityTaskAddsNoPay() {

@@ -4,9 +4,10 @@
 #include "app_fixture.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
-#include "ui/lists/record_list_view.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -107,8 +108,7 @@ private slots:
         QVERIFY(rested(page));
         QVERIFY(!page->pending());
         QVERIFY(!fx->prefs->value(page->key()));
-        QCOMPARE(AppToast::current() ? AppToast::current()->message() : QString(),
-                 QStringLiteral("Waa la keydiyay · Wallet: $36.00"));
+        QCOMPARE(testing::shownToast(), QStringLiteral("Waa la keydiyay · Wallet: $36.00"));
         const QList<fake::Request> sent = fx->service.requestsTo(QStringLiteral("/workflow/production"));
         QVERIFY(sent.size() >= 2);
         for (const fake::Request &request : sent)

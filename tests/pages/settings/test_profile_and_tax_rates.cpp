@@ -6,6 +6,8 @@
 #include "pages/settings/profile_screen.h"
 #include "pages/settings/tax_rates_screen.h"
 #include "test_main.h"
+#include "test_support.h"
+#include "toast_support.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -24,15 +26,10 @@
 
 using fake::Json;
 
-// Two JSON values compared as their texts (keys in the order they were sent).
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QCOMPARE(QString::fromStdString((actual).dump()), QString::fromStdString((expected).dump()))
 using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString shownToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct SettingsPageFrame {
     testing::AppFixture fx;
@@ -104,13 +101,13 @@ private slots:
         page->form()->page()->submitButton()->click();
         QTRY_COMPARE(form->fieldError(ProfileScreen::ownerField),
                      QString("The owner name must be at least 3 characters."));
-        QTRY_COMPARE(shownToast(), QString("Fadlan sax ciladaha ku jira foomka."));
+        QTRY_COMPARE(testing::shownToast(), QString("Fadlan sax ciladaha ku jira foomka."));
         QVERIFY(frame.fx.navigator->topPage() == page);
 
         SettingsPageFrame::retype(form->textField(ProfileScreen::ownerField)->lineEdit(), "  Hodan Warsame ");
         form->setChoice(ProfileScreen::focusField, 2);
         page->form()->page()->submitButton()->click();
-        QTRY_COMPARE(shownToast(), QString("Profile-kaaga si guul leh ayaa loo cusbooneysiiyey!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Profile-kaaga si guul leh ayaa loo cusbooneysiiyey!"));
         QVERIFY(form->fieldError(ProfileScreen::ownerField).isEmpty());
         const QList<Json> sent = frame.bodies("PUT", "/profile");
         QCOMPARE(sent.size(), 2);
@@ -225,7 +222,7 @@ private slots:
         form->setChoice("branch_id", -1);
         frame.fx.service.once("POST", "/tax-rates", Response::json(500, Json{{"message", "Server Error"}}));
         QTest::mouseClick(dialog->defaultButton(), Qt::LeftButton);
-        QTRY_VERIFY(shownToast().startsWith("Cilad: "));
+        QTRY_VERIFY(testing::shownToast().startsWith("Cilad: "));
         QVERIFY(frame.fx.window->findChild<DialogFrame *>("taxRateDialog"));
         QCOMPARE(form->text("name"), QString("Canshuur Cusub"));
 
@@ -237,7 +234,7 @@ private slots:
         QCOMPARE(frame.bodies("POST", "/tax-rates").size(), before + 1);
         QCOMPARE_JSON(frame.bodies("POST", "/tax-rates").last(),
                       (Json{{"name", "Canshuur Cusub"}, {"rate", "7.5"}}));
-        QTRY_COMPARE(shownToast(), QString("Si guul leh ayaa loo kaydiyay!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo kaydiyay!"));
         QTRY_VERIFY(rateLines(page).contains("Canshuur Cusub | Sicirka: 7.5% (Guud)"));
 
         // A branch's rate.
@@ -278,7 +275,7 @@ private slots:
                               Response::json(500, Json{{"message", "Server Error"}}));
         QTest::mouseClick(dialog->defaultButton(), Qt::LeftButton);
         QTRY_VERIFY(!frame.fx.window->findChild<DialogFrame *>("taxRateDeleteDialog"));
-        QTRY_VERIFY(shownToast().startsWith("Cilad: "));
+        QTRY_VERIFY(testing::shownToast().startsWith("Cilad: "));
 
         // Deleted once however often "HAA, TIRTIR" is pressed.
         QTest::mouseClick(page->card(vat)->findChild<QToolButton *>("taxRateDelete"), Qt::LeftButton);
@@ -287,7 +284,7 @@ private slots:
         dialog->defaultButton()->click();
         QTRY_VERIFY(!frame.fx.window->findChild<DialogFrame *>("taxRateDeleteDialog"));
         QCOMPARE(frame.fx.service.count("/tax-rates/1"), 2); // the failed one and this one
-        QTRY_COMPARE(shownToast(), QString("Si guul leh ayaa loo tirtiray."));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo tirtiray."));
         QTRY_VERIFY(!rateLines(page).join(",").contains("VAT"));
     }
 };

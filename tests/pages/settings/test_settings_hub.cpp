@@ -8,6 +8,7 @@
 #include "platform/local_auth.h"
 #include "settings_hub.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/navigation/page_catalogue.h"
@@ -26,8 +27,6 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString hubToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct HubFrame {
     testing::AppFixture fx;
@@ -260,7 +259,7 @@ private slots:
         QCOMPARE(tile->toggle()->isChecked(), storedOn);
         QCOMPARE(frame.fx.prefs->flag(QStringLiteral("biometric_enabled")),
                  storedOn ? std::optional<bool>(true) : std::nullopt);
-        QVERIFY(hubToast().isEmpty());
+        QVERIFY(testing::shownToast().isEmpty());
         if (!storedOn)
             return;
         QTest::mouseClick(tile->toggle(), Qt::LeftButton);
@@ -282,7 +281,7 @@ private slots:
         QCOMPARE(dialog->defaultButton()->text(), QString("Haa, Tirtir"));
         QTest::mouseClick(dialog->defaultButton(), Qt::LeftButton);
         QTRY_VERIFY(frame.page->cancelDeletionRow());
-        QTRY_COMPARE(hubToast(), QString("Codsigaaga tirtirista waa la gudbiyay."));
+        QTRY_COMPARE(testing::shownToast(), QString("Codsigaaga tirtirista waa la gudbiyay."));
         QTRY_VERIFY(frame.page->deletionBanner() && frame.page->deletionBanner()->isVisible());
         QCOMPARE(frame.page->deletionBanner()->text(),
                  QString("⚠️ Akoonkaaga waxaa la tirtirayaa dhawaan."));
@@ -294,7 +293,7 @@ private slots:
                               Response::json(400, Json{{"message", "Hadda lama joojin karo."}}));
         QTest::mouseClick(frame.page->cancelDeletionRow(), Qt::LeftButton);
         QTRY_COMPARE(frame.fx.service.count("/cancel-account-deletion"), 1);
-        QTRY_COMPARE(hubToast(), QString("Hadda lama joojin karo."));
+        QTRY_COMPARE(testing::shownToast(), QString("Hadda lama joojin karo."));
         QVERIFY(frame.page->cancelDeletionRow() && frame.page->cancelDeletionRow()->isEnabled());
 
         // Two taps while the cancel runs: one request, then the delete row again.
@@ -305,7 +304,7 @@ private slots:
             QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY(frame.page->deleteRow());
         QCOMPARE(frame.fx.service.count("/cancel-account-deletion"), 2); // the refused one and this one
-        QTRY_COMPARE(hubToast(), QString("Codsiga tirtirista waa laga noqday."));
+        QTRY_COMPARE(testing::shownToast(), QString("Codsiga tirtirista waa laga noqday."));
         QVERIFY(frame.fx.auth->user()["deletion_requested_at"].is_null());
         QVERIFY(frame.fx.navigator->topPage() == frame.page);
     }

@@ -11,6 +11,7 @@
 #include "pages/sms/sms_sender_request_dialog.h"
 #include "platform/document_picker.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -103,8 +104,6 @@ struct SmsFrame {
         return qobject_cast<SmsSenderRequestDialog *>(fx.navigator->topPage());
     }
 };
-
-QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 // A file of the given name in a folder that lives as long as the test.
 QString documentIn(const QTemporaryDir &dir, const QString &name) {
@@ -326,7 +325,7 @@ private slots:
         QCOMPARE(f.posts("/sms/packages/purchase"), 1);
         QVERIFY(f.fx.service.requestsTo("/sms/packages/purchase").last().json()["phone_number"] ==
                 Json("252615550011"));
-        QCOMPARE(toastText(), "Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!");
+        QCOMPARE(testing::shownToast(), "Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!");
         QVERIFY(QTest::qWaitFor(
             [&] { return f.page->findChild<QLabel *>("sms-balance")->text() == "1000 SMS"; }));
     }
@@ -435,7 +434,7 @@ private slots:
         const fake::Request sent = f.fx.service.requestsTo("/sms/sender-name").last();
         QCOMPARE(QString::fromUtf8(sent.part("sender_name")->data), "HODANSHOP");
         QCOMPARE(sent.part("license_document")->fileName, "shati.pdf");
-        QCOMPARE(toastText(), "Codsigaaga si guul leh ayaa loo diray.");
+        QCOMPARE(testing::shownToast(), "Codsigaaga si guul leh ayaa loo diray.");
         f.rest();
         QCOMPARE(f.inTab(1, "sms-sender-panel").size(), 3);
         QVERIFY(!f.page->requestButton());

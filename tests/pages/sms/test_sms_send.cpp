@@ -12,6 +12,7 @@
 #include "pages/sms/sms_dashboard_screen.h"
 #include "pages/sms/sms_send_messages.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/multiline_field.h"
 #include "ui/kit/app_button.h"
@@ -102,8 +103,6 @@ struct SendFrame {
     }
     std::optional<QCoro::Task<>> pickFlow;
 };
-
-QString sendToastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 Json smsCustomerRow(qint64 id, const QString &phone) {
     return Json{{"id", id},
@@ -277,7 +276,7 @@ private slots:
         QCOMPARE(f.bulkSends().first().body,
                  QByteArray(R"({"message":"Salaan macaamiil","send_to_all":true})"));
         QCOMPARE(f.fx.service.count("/profile"), profiles + 1);
-        QCOMPARE(sendToastText(), "Fariimaha waa la diray.");
+        QCOMPARE(testing::shownToast(), "Fariimaha waa la diray.");
         QCOMPARE(f.tab->messageField()->edit()->toPlainText(), QString());
         QVERIFY(f.tab->sendToAll()); // the switch stays
         // 80 customers, two without a phone and two sharing one: 77 numbers.
@@ -342,7 +341,7 @@ private slots:
         QTest::qWait(50);
         f.fx.settle();
         QCOMPARE(f.bulkSends().size(), 1);
-        QCOMPARE(sendToastText(), QString());
+        QCOMPARE(testing::shownToast(), QString());
     }
 
     // The reminders ask first; "Maya" sends nothing, "Haa, Dir" sends the branch alone.
@@ -364,7 +363,7 @@ private slots:
         f.fx.settle();
         QCOMPARE(f.fx.service.requestsTo("/sms/send-reminders").first().body,
                  QByteArray(R"({"branch_id":11})"));
-        QCOMPARE(sendToastText(), "Fariimaha waa la diray.");
+        QCOMPARE(testing::shownToast(), "Fariimaha waa la diray.");
         QCOMPARE(f.fx.service.count("/profile"), profiles + 1);
     }
 

@@ -7,6 +7,8 @@
 #include "data/settings/user_provider.h"
 #include "pages/staff/add_edit_user_screen.h"
 #include "test_main.h"
+#include "test_support.h"
+#include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -23,15 +25,10 @@
 
 using fake::Json;
 
-// Two JSON values compared as their texts (keys in the order they were sent).
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QCOMPARE(QString::fromStdString((actual).dump()), QString::fromStdString((expected).dump()))
 using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString formToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct StaffFormFrame {
     testing::AppFixture fx;
@@ -102,7 +99,7 @@ private slots:
         QVERIFY(page && !page->isPhoneVerified());
         QVERIFY(page->sendCodeButton()->isHidden() && page->codeRow()->isHidden());
         frame.save(page);
-        QCOMPARE(formToast(), QString("Fadlan xaqiiji telefoonka (Verify) inta aadan kaydinin."));
+        QCOMPARE(testing::shownToast(), QString("Fadlan xaqiiji telefoonka (Verify) inta aadan kaydinin."));
         QVERIFY(page->form()->textField("full_name")->errorText().isEmpty());
 
         QLineEdit *number = page->phoneInput()->numberEdit();
@@ -110,14 +107,14 @@ private slots:
         QVERIFY(page->sendCodeButton()->isVisible());
         QTest::mouseClick(page->sendCodeButton(), Qt::LeftButton);
         frame.fx.settle();
-        QCOMPARE(formToast(), QString("Fadlan geli lambar sax ah oo dhameystiran!"));
+        QCOMPARE(testing::shownToast(), QString("Fadlan geli lambar sax ah oo dhameystiran!"));
         QCOMPARE(frame.fx.service.count("/users/send-inline-otp"), 0);
         StaffFormFrame::type(number, "7");
         QTest::mouseClick(page->sendCodeButton(), Qt::LeftButton);
         QTRY_VERIFY(page->codeRow()->isVisible());
         QCOMPARE_JSON(frame.bodies("/users/send-inline-otp").last().value("phone", Json()),
                       Json("+25261234567"));
-        QCOMPARE(formToast(), QString("Koodhka xaqiijinta ayaa la diray!"));
+        QCOMPARE(testing::shownToast(), QString("Koodhka xaqiijinta ayaa la diray!"));
         QVERIFY(page->sendCodeButton()->isHidden());
 
         for (const char *code : {"12345", "1234567"}) {
@@ -135,12 +132,12 @@ private slots:
         QCOMPARE(page->codeField()->text(), QString("123456")); // the code field keeps its text
         page->codeField()->setText("999999");
         QTest::mouseClick(page->checkCodeButton(), Qt::LeftButton);
-        QTRY_COMPARE(formToast(), QString("Koodhka waa khalad."));
+        QTRY_COMPARE(testing::shownToast(), QString("Koodhka waa khalad."));
         QVERIFY(!page->isPhoneVerified() && page->codeRow()->isVisible());
         page->codeField()->setText("123456");
         QTest::mouseClick(page->checkCodeButton(), Qt::LeftButton);
         QTRY_VERIFY(page->isPhoneVerified());
-        QCOMPARE(formToast(), QString("Telefoonka waa la xaqiijiyay!"));
+        QCOMPARE(testing::shownToast(), QString("Telefoonka waa la xaqiijiyay!"));
         QVERIFY(!page->phoneInput()->isEnabled());
         QVERIFY(page->codeRow()->isHidden() && page->sendCodeButton()->isHidden());
         frame.fx.grab("staff_form_verified");
@@ -177,7 +174,7 @@ private slots:
 
         form->textField("full_name")->lineEdit()->setText("Cabdi Nuur");
         frame.save(page);
-        QTRY_COMPARE(formToast(), QString("Si guul leh ayaa loo abuuray!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo abuuray!"));
         QTRY_VERIFY(frame.fx.navigator->topPage() != page);
         QCOMPARE_JSON(frame.bodies("/users").last().value("full_name", Json()), Json("Cabdi Nuur"));
     }
@@ -225,7 +222,7 @@ private slots:
         QVERIFY(frame.rest());
         QTRY_COMPARE(frame.fx.service.count("/users/703"), 1);
         if (roleShown && statusShown) {
-            QTRY_COMPARE(formToast(), QString("Waa la cusbooneysiiyay!"));
+            QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
             return;
         }
         // The service refuses the unknown role: its message under the role, then again when the form
@@ -238,7 +235,7 @@ private slots:
         QCOMPARE(again->form()->choiceField("role")->errorText(), QString("The selected role is invalid."));
         frame.save(again);
         QVERIFY(frame.rest());
-        QTRY_COMPARE(formToast(), QString("Waa la cusbooneysiiyay!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
     }
 
     // A staff row without a branch reads branch 0: no branch is chosen and the form refuses it until
@@ -256,7 +253,7 @@ private slots:
         frame.save(page);
         QTRY_COMPARE(frame.fx.service.count("/users/761"), 1);
         QCOMPARE_JSON(frame.bodies("/users/761").last().value("branch_id", Json()), Json(12));
-        QTRY_COMPARE(formToast(), QString("Waa la cusbooneysiiyay!"));
+        QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "pages/staff/staff_list_screen.h"
 #include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
+#include "toast_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -39,8 +40,6 @@ using fake::Response;
 using fake::SeededService;
 
 namespace {
-
-QString staffToast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 struct StaffFrame {
     testing::AppFixture fx;
@@ -279,9 +278,10 @@ private slots:
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         frame.fx.settle();
         if (toast.isEmpty())
-            QVERIFY(staffToast() != "Dooro koontada lacagta." && staffToast() != "Geli lacag sax ah.");
+            QVERIFY(testing::shownToast() != "Dooro koontada lacagta." &&
+                    testing::shownToast() != "Geli lacag sax ah.");
         else
-            QCOMPARE(staffToast(), toast);
+            QCOMPARE(testing::shownToast(), toast);
         QVERIFY(frame.fx.window->findChild<AccountPaymentDialog *>());
         QCOMPARE(frame.fx.service.count("/wallet/payout"), 0);
     }
@@ -322,7 +322,7 @@ private slots:
         dialog->amountField()->lineEdit()->setText("5");
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         frame.fx.settle();
-        QCOMPARE(staffToast(), QString("Dooro koontada lacagta."));
+        QCOMPARE(testing::shownToast(), QString("Dooro koontada lacagta."));
     }
 
     // A payout at the demo: the row's balance and the total change at once, with the toast and the
@@ -355,7 +355,7 @@ private slots:
         dialog->form()->setChoice("category", 1);
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(!frame.fx.window->findChild<AccountPaymentDialog *>());
-        QCOMPARE(staffToast(), QString("Lacag bixinta waa la keydiyay."));
+        QCOMPARE(testing::shownToast(), QString("Lacag bixinta waa la keydiyay."));
         QCOMPARE(frame.wallet()->staffTotal(), total - Money::fromCents(100));
         QCOMPARE(frame.balance(row.id)->text(), "Haraaga: $" + (row.balance - Money::fromCents(100)).text());
         QCOMPARE(frame.page->totalLabel()->text(), "$" + (total - Money::fromCents(100)).text());

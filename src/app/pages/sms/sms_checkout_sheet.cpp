@@ -222,8 +222,6 @@ SmsCheckoutSheet *SmsCheckoutSheet::open(QWidget *from, SmsPackage package) {
     return sheet;
 }
 
-bool SmsCheckoutSheet::isOwner() const { return signedInUser(auth_).isOwner(); }
-
 // A user other than the owner pays from their own branch, read once when the sheet first finds the
 // session.
 void SmsCheckoutSheet::takeUserBranch() {
@@ -231,7 +229,7 @@ void SmsCheckoutSheet::takeUserBranch() {
     if (userBranchTaken_ || !auth)
         return;
     userBranchTaken_ = true;
-    if (isOwner())
+    if (signedInUser(auth_).isOwner())
         return;
     branch_ = signedInUser(auth).branchId;
     rebuildAccountField();
@@ -244,7 +242,7 @@ QCoro::Task<> SmsCheckoutSheet::load() {
     if (!finance || !sms || !sms->hasSession())
         co_return;
     std::optional<QCoro::Task<>> branchRead;
-    if (isOwner() && branches)
+    if (signedInUser(auth_).isOwner() && branches)
         branchRead.emplace(branches->fetchBranches());
     QCoro::Task<> accountRead = finance->fetchAccounts(branch_);
     if (branchRead)
@@ -253,7 +251,7 @@ QCoro::Task<> SmsCheckoutSheet::load() {
 }
 
 void SmsCheckoutSheet::chooseBranch(qint64 branchId) {
-    if (paying_ || !isOwner())
+    if (paying_ || !signedInUser(auth_).isOwner())
         return;
     branch_ = branchId;
     account_.reset();
@@ -299,7 +297,7 @@ void SmsCheckoutSheet::refresh() {
     const ColorScheme &colors = kit::colors(this);
     const FinanceProvider *finance = finance_;
     const BranchProvider *branches = branches_;
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
     const bool financeLoading = finance && finance->isLoading();
     const bool branchesLoading = branches && branches->isLoading();
 
@@ -427,7 +425,7 @@ void SmsCheckoutSheet::pay() {
         return;
     // The field checks, in the order of the form: the branch, the account, the phone.
     bool valid = true;
-    if (isOwner())
+    if (signedInUser(auth_).isOwner())
         valid = branchField_->validate() && valid;
     const std::optional<qint64> account = accountField_->value();
     bool accountValid = branch_.has_value() && account.has_value();

@@ -103,7 +103,6 @@ signals:
 
 protected:
 private:
-    bool isOwner() const;
     void takeUserBranch();
     void refresh();
     void rebuildAccountField();

@@ -204,8 +204,6 @@ SmsSendMessages::SmsSendMessages(QWidget *header, QWidget *parent) : QWidget(par
 
 SmsSendMessages::~SmsSendMessages() = default;
 
-bool SmsSendMessages::isOwner() const { return signedInUser(auth_).isOwner(); }
-
 QString SmsSendMessages::messageText() const { return message_->edit()->toPlainText().trimmed(); }
 
 SingleSmsBudget SmsSendMessages::budget() const { return SingleSmsBudget::analyze(messageText()); }
@@ -213,11 +211,12 @@ SingleSmsBudget SmsSendMessages::budget() const { return SingleSmsBudget::analyz
 QCoro::Task<> SmsSendMessages::start() {
     // The owner sends for the branch chosen on the home page; anyone else for their own branch.
     const AuthProvider *auth = auth_;
-    branchId_ = isOwner() ? (auth ? auth->selectedBranchId() : std::nullopt) : signedInUser(auth).branchId;
+    const SessionUser user = signedInUser(auth);
+    branchId_ = user.branchFor(auth ? auth->selectedBranchId() : std::nullopt);
     refresh();
     const SmsProvider *sms = sms_;
     BranchProvider *branches = branches_;
-    if (!isOwner() || !branches || !sms || !sms->hasSession())
+    if (!user.isOwner() || !branches || !sms || !sms->hasSession())
         co_return;
     QCoro::Task<> fetch = branches->fetchBranches();
     co_await scope_(std::move(fetch));
@@ -362,7 +361,7 @@ QCoro::Task<> SmsSendMessages::send() {
     SmsProvider *sms = sms_;
     if (!sms || !sms->hasSession())
         co_return;
-    if (!isOwner() && !branchId_) {
+    if (!signedInUser(auth_).isOwner() && !branchId_) {
         error_ = noBranchText;
         refresh();
         co_return;
@@ -395,7 +394,7 @@ QCoro::Task<> SmsSendMessages::remind() {
         refresh();
     }
     if (confirmed && sms && sms->hasSession()) {
-        if (!isOwner() && !branchId_) {
+        if (!signedInUser(auth_).isOwner() && !branchId_) {
             error_ = noBranchText;
         } else {
             QCoro::Task<> reminding = remindAndTell(sms);
@@ -511,7 +510,7 @@ void SmsSendMessages::refreshChips() {
 void SmsSendMessages::refresh() {
     const ColorScheme &colors = kit::colors(this);
     const bool busy = isBusy();
-    const bool owner = isOwner();
+    const bool owner = signedInUser(auth_).isOwner();
 
     // The owner's branch: "Dhammaan Laamaha" (every branch), then the business's branches.
     branchField_->setVisible(owner);

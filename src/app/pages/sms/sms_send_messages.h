@@ -91,7 +91,6 @@ private:
     QCoro::Task<> sendAndTell(SmsProvider *sms, QString text);
     QCoro::Task<> remindAndTell(SmsProvider *sms);
     QCoro::Task<> refreshBalance();
-    bool isOwner() const;
     QCoro::Task<> start();
     void refresh();
     void refreshChips();

@@ -182,8 +182,6 @@ QString StaffListScreen::pair(const char *somali, const char *english) const {
     return QString::fromUtf8(currentLanguage(this) == u"en" ? english : somali);
 }
 
-bool StaffListScreen::isOwner() const { return signedInUser(auth_).isOwner(); }
-
 QList<FormSection *> StaffListScreen::rowSections() const {
     QList<FormSection *> sections;
     for (QWidget *row : shell_->builtRows())
@@ -201,7 +199,7 @@ QCoro::Task<> StaffListScreen::loadData() {
     WalletProvider *wallet = wallet_;
     BranchProvider *branches = branches_;
     if (sessionOpenFor(this) && wallet) {
-        if (isOwner() && branches && branches->branches().isEmpty()) {
+        if (signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()) {
             QCoro::Task<> read = branches->fetchBranches();
             co_await scope_(std::move(read));
         }
@@ -227,7 +225,7 @@ void StaffListScreen::setBranchFilter(std::optional<qint64> branchId) {
 QCoro::Task<> StaffListScreen::showBranchFilter() {
     Navigator *navigator = Navigator::of(this);
     const BranchProvider *branches = branches_;
-    if (!navigator || !isOwner())
+    if (!navigator || !signedInUser(auth_).isOwner())
         co_return;
     const ColorScheme &c = kit::colors(this);
     auto *sheet = new QWidget;
@@ -470,7 +468,7 @@ QCoro::Task<> StaffListScreen::openStatement(StaffBalance row) {
 
 QCoro::Task<> StaffListScreen::showPaymentDialog(StaffBalance row) {
     FinanceProvider *finance = finance_;
-    if (!isOwner() || !sessionOpenFor(this))
+    if (!signedInUser(auth_).isOwner() || !sessionOpenFor(this))
         co_return;
     // The balances of the accounts offered are read afresh.
     if (finance)

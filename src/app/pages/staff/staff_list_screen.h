@@ -86,7 +86,6 @@ public:
 
 private:
     QString pair(const char *somali, const char *english) const;
-    bool isOwner() const;
     void redraw();
     void rebuildBranchBox();
     QWidget *rowSection(const StaffBalance &row, bool owner);
