@@ -13,6 +13,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/navigation/page_catalogue.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
@@ -175,6 +176,10 @@ private slots:
         frame.fx.grab("settings_hub_pay_so");
         const int lightInk = inkLightness(frame.page->entryRows().first()->icon());
         QVERIFY2(lightInk >= 0 && lightInk < 110, qPrintable(QString::number(lightInk)));
+        const auto *glass = frame.page->searchField()->findChild<QAction *>(QStringLiteral("searchGlass"));
+        QVERIFY(glass);
+        const int lightGlass = inkLightness(glass->icon());
+        QVERIFY2(lightGlass >= 0 && lightGlass < 110, qPrintable(QString::number(lightGlass)));
         frame.search("xyz");
         QVERIFY(frame.titles().isEmpty());
         QVERIFY(frame.page->noMatchLabel()->isVisible());
@@ -198,6 +203,8 @@ private slots:
         // The rows' icons are drawn again in the dark theme's colours, not left dark on dark.
         const int darkInk = inkLightness(frame.page->entryRows().first()->icon());
         QVERIFY2(darkInk > 150, qPrintable(QString::number(darkInk)));
+        const int darkGlass = inkLightness(glass->icon());
+        QVERIFY2(darkGlass > 150, qPrintable(QString::number(darkGlass)));
         QTest::mouseClick(frame.page->entryRows().first(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<TaxRatesScreen *>(frame.fx.navigator->topPage()));
     }

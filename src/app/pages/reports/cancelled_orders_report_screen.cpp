@@ -43,7 +43,7 @@ QWidget *cancelledSearch(QLineEdit **field, QToolButton **clear) {
     row->setSpacing(4);
     *field = new QLineEdit(box);
     (*field)->setObjectName(QStringLiteral("cancelled-report-search"));
-    (*field)->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    kit::addSearchGlass(*field);
     (*field)->setMinimumHeight(44);
     row->addWidget(*field, 1);
     *clear = kit::iconButton(kitIcon(KitIcon::close), QString(), box);

@@ -43,7 +43,7 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
     auto *searchRow = new QHBoxLayout;
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("inventory-report-search"));
-    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    kit::addSearchGlass(search_);
     searchRow->addWidget(search_, 1);
     clear_ = kit::iconButton(reportIcon(ReportIcon::clear), QString(), header);
     clear_->setObjectName(QStringLiteral("inventory-report-search-clear"));

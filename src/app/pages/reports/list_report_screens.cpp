@@ -207,7 +207,7 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     search_ = new QLineEdit(searchBox);
     search_->setObjectName(QStringLiteral("stock-category-search"));
     search_->setClearButtonEnabled(true);
-    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    kit::addSearchGlass(search_);
     searchLayout->addWidget(search_);
     connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
     model_ = new RecordListModel<StockPurchaseGroup>(

@@ -158,7 +158,7 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     headerColumn->addSpacing(16);
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("reports-search"));
-    search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    kit::addSearchGlass(search_);
     search_->setMinimumHeight(44);
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(4);

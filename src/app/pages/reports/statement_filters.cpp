@@ -96,7 +96,9 @@ void ReportFilters::refresh() {
     {
         const QSignalBlocker quiet(branch_);
         branch_->clear();
-        branch_->addItem(kitIcon(KitIcon::store), appText(this, QStringLiteral("Dhammaan Laamaha")));
+        const QIcon store(kit::tinted(kitIcon(KitIcon::store), branch_->iconSize().width(), c.onSurfaceVariant,
+                                      devicePixelRatioF()));
+        branch_->addItem(store, appText(this, QStringLiteral("Dhammaan Laamaha")));
         int shown = 0;
         for (const Branch &branch : params_.branches) {
             branch_->addItem(branch.name, QVariant::fromValue<qint64>(branch.id));

@@ -253,11 +253,7 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent) {
     layout->addWidget(headline_);
     search_ = new QLineEdit(column);
     search_->setObjectName(QStringLiteral("settingsSearch"));
-    QAction *magnifier = search_->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
-    kit::bindTheme(search_, [this, magnifier] {
-        const QColor ink = kit::colors(search_).onSurfaceVariant;
-        magnifier->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::search), 20, ink, search_->devicePixelRatioF())));
-    });
+    kit::addSearchGlass(search_);
     layout->addWidget(search_);
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
 

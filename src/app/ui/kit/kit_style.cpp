@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "data/settings/theme_provider.h"
+#include "ui/kit/kit_icons.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -277,6 +278,15 @@ QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePix
     pixmap.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+void addSearchGlass(QLineEdit *edit) {
+    QAction *glass = edit->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
+    glass->setObjectName(QStringLiteral("searchGlass"));
+    bindTheme(edit, [edit, glass] {
+        glass->setIcon(QIcon(tinted(kitIcon(KitIcon::search), 20, colors(edit).onSurfaceVariant,
+                                    edit->devicePixelRatioF())));
+    });
 }
 
 void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors) {

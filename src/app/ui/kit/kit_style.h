@@ -92,4 +92,8 @@ void styleScrollBars(QAbstractScrollArea *area);
 // A one-colour icon drawn at `size` in `color` (the icon's own colours only give the shape).
 QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio);
 
+// The search glass at the start of a search box, drawn in the theme's muted ink and again on every
+// theme change.
+void addSearchGlass(QLineEdit *edit);
+
 } // namespace kit
