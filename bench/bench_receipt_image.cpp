@@ -10,8 +10,8 @@
 // runs, in ms.
 //
 //     bench_receipt_image [runs]
-#include "pages/receipts/receipt_image.h"
 #include "ui/media/png_writer.h"
+#include "ui/media/receipt_image.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -177,31 +177,73 @@ private slots:
         QFETCH(bool, goOn);
         QFETCH(bool, attempted);
         QFETCH(QString, error);
-        Json entry{{"operation_id", batchTestOperation.toStdString()}, {"customer", Json{{"id", 201}}}};
-        OrderBatch::markAttempted(entry);
+        OrderBatchEntry entry = *OrderBatchEntry::fromJson(
+            Json{{"operation_id", batchTestOperation.toStdString()}, {"customer", Json{{"id", 201}}}});
+        entry.markAttempted();
         OperationResult result;
         result.outcome = OperationOutcome(outcome);
         result.status = status;
         if (!reply.isEmpty())
             result.reply = json::parse(reply);
         result.message = message;
-        QCOMPARE(OrderBatch::recordOutcome(entry, result), goOn);
-        QCOMPARE(OrderBatch::isAttempted(entry), attempted);
-        const OrderBatchEntry read = OrderBatchEntry::fromJson(entry);
-        QCOMPARE(read.error.value_or(QString()), error);
-        QCOMPARE(read.hasReceipt, outcome == int(OperationOutcome::Applied) && goOn);
-        if (read.hasReceipt)
-            QCOMPARE(read.receiptId, QStringLiteral("9"));
+        QCOMPARE(entry.recordOutcome(result), goOn);
+        QCOMPARE(entry.attempted, attempted);
+        // What is kept is what the stored entry reads back as.
+        const std::optional<OrderBatchEntry> read = OrderBatchEntry::fromJson(entry.toJson());
+        QVERIFY(read && *read == entry);
+        QCOMPARE(read->error.value_or(QString()), error);
+        const bool saved = outcome == int(OperationOutcome::Applied) && goOn;
+        QCOMPARE(read->state() == OrderBatchEntry::State::Saved, saved);
+        if (saved)
+            QCOMPARE(read->receiptId(), QStringLiteral("9"));
     }
 
     void entryStates() {
-        using State = OrderBatch::EntryState;
+        using State = OrderBatchEntry::State;
+        const auto stateOf = [](Json stored) {
+            stored["operation_id"] = 5;
+            stored["customer"] = Json{{"id", 201}};
+            return OrderBatchEntry::fromJson(stored)->state();
+        };
         const Json draft = Json::object();
         const Json receipt{{"id", 1}};
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}}) == State::Empty));
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", false}, {"draft", draft}}) == State::Ready));
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"draft", draft}}) == State::Awaiting));
-        QVERIFY((OrderBatch::stateOf(Json{{"attempted", true}, {"receipt", receipt}}) == State::Saved));
+        QVERIFY((stateOf(Json{{"attempted", false}}) == State::Empty));
+        QVERIFY((stateOf(Json{{"attempted", false}, {"draft", draft}}) == State::Ready));
+        QVERIFY((stateOf(Json{{"attempted", true}, {"draft", draft}}) == State::Awaiting));
+        QVERIFY((stateOf(Json{{"attempted", true}, {"receipt", receipt}}) == State::Saved));
+    }
+
+    // Entries as they have always been written read back and are written again byte for byte, at every
+    // stage of their life; a customer of the wrong shape makes the batch unreadable.
+    void storedEntriesKeepTheirText_data() {
+        QTest::addColumn<QString>("entry");
+        const QString customer = QStringLiteral(
+            R"("customer":{"id":201,"business_id":3,"name":"Xaliimo","phone":"061","branch_id":null})");
+        const QString draft =
+            QStringLiteral(R"("draft":{"customer":{"id":201},"items":[],"summary_total":12.5})");
+        const QString head = QStringLiteral(R"("operation_id":"%1",%2)").arg(batchTestOperation, customer);
+        QTest::newRow("new") << QStringLiteral(R"({%1,"attempted":false})").arg(head);
+        QTest::newRow("drafted") << QStringLiteral(R"({%1,"attempted":false,%2})").arg(head, draft);
+        QTest::newRow("refused")
+            << QStringLiteral(R"({%1,"attempted":false,%2,"error":"Stock"})").arg(head, draft);
+        QTest::newRow("awaiting")
+            << QStringLiteral(R"({%1,"attempted":true,%2,"error":"lost"})").arg(head, draft);
+        QTest::newRow("saved")
+            << QStringLiteral(R"({%1,"attempted":true,%2,"receipt":{"id":9,"total":12.5}})").arg(head, draft);
+        QTest::newRow("branch") << QStringLiteral(
+                                       R"({"operation_id":"%1","customer":{"id":201,"business_id":3,)"
+                                       R"("name":"A","phone":"","branch_id":4},"attempted":false})")
+                                       .arg(batchTestOperation);
+    }
+    void storedEntriesKeepTheirText() {
+        QFETCH(QString, entry);
+        const QString stored = QStringLiteral(R"({"batch_id":"%1","entries":[%2]})").arg(batchTestId, entry);
+        const std::optional<OrderBatch> batch = OrderBatch::read(stored);
+        QVERIFY(batch);
+        QCOMPARE(batch->text(), stored);
+        // A customer whose name is a number is no customer.
+        QVERIFY(!OrderBatch::read(
+            QString(stored).replace(QStringLiteral(R"("name":)"), QStringLiteral(R"("name":5,"x":)"))));
     }
 };
 

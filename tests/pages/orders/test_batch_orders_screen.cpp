@@ -147,10 +147,10 @@ public:
     }
 };
 
-QString batchEntryOperation(const Json &entry) { return json::text(json::field(entry, "operation_id")); }
+QString batchEntryOperation(const OrderBatchEntry &entry) { return entry.operationId; }
 
-QString batchPhotoOf(const Json &entry) {
-    return json::text(json::field(json::field(json::field(entry, "draft"), "items")[0], "fabric_image_path"));
+QString batchPhotoOf(const OrderBatchEntry &entry) {
+    return json::text(json::field(json::field(entry.draft, "items")[0], "fabric_image_path"));
 }
 
 } // namespace
@@ -209,10 +209,10 @@ class TestBatchOrdersScreen : public QObject {
     // Enters the order of entry `index` through the wizard stand-in; true once the page has it.
     bool enter(BatchOrdersScreen *page, int index, const Json &draft) {
         standIns.drafts.push_back(draft);
-        const Json before = json::field(page->entries().at(index), "draft");
+        const Json before = page->entries().at(index).draft;
         QTest::mouseClick(page->editButton(index), Qt::LeftButton);
-        const bool changed = QTest::qWaitFor(
-            [page, index, before] { return json::field(page->entries().at(index), "draft") != before; });
+        const bool changed =
+            QTest::qWaitFor([page, index, before] { return page->entries().at(index).draft != before; });
         fx->settle();
         return changed;
     }
@@ -333,10 +333,10 @@ private slots:
         QCOMPARE(page->entries().size(), qsizetype(3));
         QStringList customers;
         QSet<QString> operations;
-        for (const Json &entry : page->entries()) {
-            customers << OrderBatch::customerIdOf(entry);
+        for (const OrderBatchEntry &entry : page->entries()) {
+            customers << QString::number(entry.customer.id);
             operations << batchEntryOperation(entry);
-            QVERIFY(json::field(entry, "attempted") == Json(false));
+            QVERIFY(!entry.attempted);
         }
         QCOMPARE(customers, (QStringList{"201", "202", "203"}));
         QCOMPARE(operations.size(), 3);
@@ -348,7 +348,7 @@ private slots:
         QTest::mouseClick(page->editButton(0), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor(
             [this] { return testing::shownToast() == u"Macmiilka qabyadan lama beddeli karo."; }));
-        QVERIFY(!json::has(page->entries().at(0), "draft"));
+        QVERIFY(page->entries().at(0).draft.is_null());
         QCOMPARE(standIns.wizardCalls.size(), 1);
         const CreateOrderArgs &first = standIns.wizardCalls.first();
         QVERIFY(first.customer && first.customer->id == 201);
@@ -377,8 +377,7 @@ private slots:
         QTest::mouseClick(page->editButton(0), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return standIns.wizardCalls.size() == 4; }));
         fx->settle();
-        QVERIFY(standIns.wizardCalls.last().draft ==
-                std::optional<Json>(json::field(page->entries().at(0), "draft")));
+        QVERIFY(standIns.wizardCalls.last().draft == std::optional<Json>(page->entries().at(0).draft));
         QCOMPARE(batchPhotoOf(page->entries().at(0)), prepared);
 
         // Every order must be entered before anything is sent.
@@ -425,7 +424,7 @@ private slots:
         BatchOrdersScreen *page = openBatch();
         QVERIFY(fillThree(page));
         QStringList operations;
-        for (const Json &entry : page->entries())
+        for (const OrderBatchEntry &entry : page->entries())
             operations << batchEntryOperation(entry);
         Json planned = Json::array();
         for (const QString &word : plan)
@@ -448,14 +447,14 @@ private slots:
                                                      {"awaiting", "Jawaab sugaysa · ku celi isla codsiga"},
                                                      {"ready", "Qabyo diyaar ah"}};
         for (int i = 0; i < 3; ++i) {
-            const Json &entry = page->entries().at(i);
+            const OrderBatchEntry &entry = page->entries().at(i);
             QVERIFY2(page->statusLine(i)->text().startsWith(statusOf.value(states.at(i))),
                      qPrintable(page->statusLine(i)->text()));
-            QCOMPARE(json::text(json::field(entry, "error")), errors.at(i));
+            QCOMPARE(entry.error.value_or(QString()), errors.at(i));
             QCOMPARE(page->errorLine(i)->isVisibleTo(page), !errors.at(i).isEmpty());
             // An entry awaiting its answer is locked.
             const bool awaiting = states.at(i) == u"awaiting";
-            QCOMPARE(json::field(entry, "attempted") == Json(true), states.at(i) != u"ready");
+            QCOMPARE(entry.attempted, states.at(i) != u"ready");
             if (states.at(i) != u"saved") {
                 QCOMPARE(page->editButton(i)->isEnabled(), !awaiting);
                 QCOMPARE(page->removeButton(i)->isVisibleTo(page), !awaiting);
@@ -496,7 +495,7 @@ private slots:
         const QString key = page->key();
         const QString batchId = page->batchId();
         QStringList operations;
-        for (const Json &entry : page->entries())
+        for (const OrderBatchEntry &entry : page->entries())
             operations << batchEntryOperation(entry);
         // The service applies the second order and its answer never comes.
         QVERIFY(testing::planWorkflowFaults(fx->service, Json::array({"ok", "timeout"})));
@@ -511,7 +510,7 @@ private slots:
         fx->navigator->handleBack();
         fx->settle();
         QCOMPARE(fx->navigator->topPage(), static_cast<QWidget *>(page));
-        QVERIFY(json::field(stored(key)->entries.at(1), "attempted") == Json(true));
+        QVERIFY(stored(key)->entries.at(1).attempted);
         shoot(QStringLiteral("batch_orders_sending_so"));
 
         // The program closes mid-send and the page is opened again on the stored batch.
@@ -520,8 +519,7 @@ private slots:
         page = openBatch();
         QCOMPARE(page->batchId(), batchId);
         QCOMPARE(page->statusLine(0)->text(),
-                 QStringLiteral("Waa la keydiyay · #%1")
-                     .arg(json::text(json::field(json::field(page->entries().at(0), "receipt"), "id"))));
+                 QStringLiteral("Waa la keydiyay · #%1").arg(page->entries().at(0).receiptId()));
         QCOMPARE(page->statusLine(1)->text(), QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
         QVERIFY(!page->editButton(1)->isEnabled());
         QVERIFY(!page->removeButton(1)->isVisibleTo(page));
@@ -540,7 +538,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(second.at(1).part(QStringLiteral("batch_id"))->data), batchId);
 
         // Restarted again: drafts, photos and receipts are still there.
-        const QList<Json> finished = page->entries();
+        const QList<OrderBatchEntry> finished = page->entries();
         delete page;
         fx->settle();
         page = openBatch();
@@ -562,8 +560,7 @@ private slots:
         fx->settle();
         auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx->navigator->topPage());
         QVERIFY(preview);
-        QCOMPARE(preview->receipt().id,
-                 json::integer(json::field(json::field(finished.at(2), "receipt"), "id")));
+        QCOMPARE(preview->receipt().id, json::integer(json::field(finished.at(2).receipt, "id")));
         fx->navigator->pop();
         fx->settle();
 
@@ -587,7 +584,7 @@ private slots:
         QVERIFY(save(page));
         QCOMPARE(testing::shownToast(), QStringLiteral("Kaydinta qabyada: Qabyada lama keydin karin."));
         QCOMPARE(fx->service.count(batchOrdersPath), 0);
-        QVERIFY(json::field(stored(page->key())->entries.at(0), "attempted") == Json(false));
+        QVERIFY(!stored(page->key())->entries.at(0).attempted);
 
         QVERIFY(pick(page, {203}));
         QCOMPARE(testing::shownToast(), QStringLiteral("Qabyada lama keydin: Qabyada lama keydin karin."));
@@ -605,9 +602,9 @@ private slots:
         QTest::addColumn<QVariant>("text");
         QTest::newRow("not json") << QVariant(QStringLiteral("{not json"));
         QTest::newRow("not a text") << QVariant(qint64(42));
-        QTest::newRow("operation id leads out")
-            << QVariant(QStringLiteral(R"({"batch_id":"3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d","entries":)"
-                              R"([{"operation_id":"../../../x","customer":{"id":201},"attempted":false}]})"));
+        QTest::newRow("operation id leads out") << QVariant(
+            QStringLiteral(R"({"batch_id":"3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d","entries":)"
+                           R"([{"operation_id":"../../../x","customer":{"id":201},"attempted":false}]})"));
     }
     void anUnreadableStoreIsShownAndKept() {
         QFETCH(QVariant, text);
@@ -664,7 +661,7 @@ private slots:
         fx->settle();
         QVERIFY(!askedFromButton && !askedDirectly);
         QCOMPARE(fx->service.count(batchOrdersPath), 0);
-        QVERIFY(json::field(json::field(page->entries().at(0), "draft"), "paid") == Json(20.0));
+        QVERIFY(json::field(page->entries().at(0).draft, "paid") == Json(20.0));
         QVERIFY(page->editButton(0)->isEnabled());
         QVERIFY(page->saveButton()->isEnabled());
         PlatformRegistry::unregisterFacility<ImageCodec>();
@@ -690,7 +687,7 @@ private slots:
         QVERIFY(pick(page, {201}));
         QVERIFY(enter(page, 0, batchDraft(201, newPhoto())));
         const QString operation = batchEntryOperation(page->entries().at(0));
-        const Json sentDraft = json::field(page->entries().at(0), "draft");
+        const Json sentDraft = page->entries().at(0).draft;
 
         // The wizard is open on the entry while the batch is sent and the answer is lost.
         standIns.holdWizard = true;
@@ -705,7 +702,7 @@ private slots:
         QVERIFY(answerDialog(true));
         QVERIFY(idle(page));
         QCOMPARE(fx->navigator->topPage(), wizard);
-        QVERIFY(json::field(page->entries().at(0), "attempted") == Json(true));
+        QVERIFY(page->entries().at(0).attempted);
 
         // The wizard comes back with a changed draft and a newly picked photo.
         ImagePickOptions options;
@@ -717,8 +714,8 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [this] { return testing::shownToast() == u"Dalabkan waa la diray; isbeddelkii lama keydin."; }));
         fx->settle();
-        QVERIFY(json::field(page->entries().at(0), "draft") == sentDraft);
-        QCOMPARE(json::text(json::field(page->entries().at(0), "error")), BatchOrdersScreen::uncertainText);
+        QVERIFY(page->entries().at(0).draft == sentDraft);
+        QCOMPARE(page->entries().at(0).error.value_or(QString()), BatchOrdersScreen::uncertainText);
         QVERIFY(stored(page->key())->entries == page->entries());
         QVERIFY(!QFile::exists(*picked));
 
@@ -744,13 +741,13 @@ private slots:
         QVERIFY(QFile::remove(batchPhotoOf(page->entries().at(0))));
         QVERIFY(save(page));
         QCOMPARE(fx->service.count(batchOrdersPath), 0);
-        QCOMPARE(json::text(json::field(page->entries().at(0), "error")), OrderDraftPhotos::missingText);
-        QVERIFY(json::field(page->entries().at(0), "attempted") == Json(false));
+        QCOMPARE(page->entries().at(0).error.value_or(QString()), OrderDraftPhotos::missingText);
+        QVERIFY(!page->entries().at(0).attempted);
         QVERIFY(page->editButton(0)->isEnabled());
 
         // Fixed and sent; the answer is lost, then the prepared photo goes too.
         QVERIFY(enter(page, 0, batchDraft(201, newPhoto())));
-        QVERIFY(!json::has(page->entries().at(0), "error"));
+        QVERIFY(!page->entries().at(0).error.has_value());
         QVERIFY(testing::planWorkflowFaults(fx->service, Json::array({"drop"})));
         QVERIFY(save(page));
         QCOMPARE(page->statusLine(0)->text(), QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
@@ -758,9 +755,9 @@ private slots:
         QVERIFY(QFile::remove(batchPhotoOf(page->entries().at(0))));
         QVERIFY(save(page));
         QCOMPARE(fx->service.count(batchOrdersPath), sent);
-        QCOMPARE(json::text(json::field(page->entries().at(0), "error")), OrderDraftPhotos::missingText);
-        QVERIFY(json::field(page->entries().at(0), "attempted") == Json(false));
-        QVERIFY(json::field(stored(page->key())->entries.at(0), "attempted") == Json(false));
+        QCOMPARE(page->entries().at(0).error.value_or(QString()), OrderDraftPhotos::missingText);
+        QVERIFY(!page->entries().at(0).attempted);
+        QVERIFY(!stored(page->key())->entries.at(0).attempted);
         QVERIFY(page->editButton(0)->isEnabled());
 
         // Corrected again and sent under its first operation id: the service answers the order it
@@ -782,7 +779,7 @@ private slots:
         const QString operation = batchEntryOperation(page->entries().at(0));
         QVERIFY(testing::planWorkflowFaults(fx->service, Json::array({"drop"})));
         QVERIFY(save(page));
-        QCOMPARE(json::text(json::field(page->entries().at(0), "error")), BatchOrdersScreen::uncertainText);
+        QCOMPARE(page->entries().at(0).error.value_or(QString()), BatchOrdersScreen::uncertainText);
         QVERIFY(save(page));
         QCOMPARE(page->savedCount(), 1);
         const QList<fake::Request> deliveries = deliveriesOf(operation);

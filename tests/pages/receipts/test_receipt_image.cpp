@@ -3,9 +3,9 @@
 // language asked for.
 #include "core/app_config.h"
 #include "core/localization.h"
-#include "pages/receipts/receipt_image.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "ui/media/receipt_image.h"
 
 #include <QDir>
 #include <QImage>

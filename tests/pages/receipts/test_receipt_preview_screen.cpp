@@ -3,12 +3,12 @@
 // share sheet, and the error text and toasts of a failed drawing or share.
 #include "app_fixture.h"
 #include "file_dialog_support.h"
-#include "pages/receipts/receipt_image.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/media/receipt_image.h"
 
 #include <platform/platform_registry.h>
 #include <platform/share_sheet.h>

@@ -26,16 +26,6 @@ bool isStoredId(const Json &value) {
 
 } // namespace
 
-OrderBatch::EntryState OrderBatch::stateOf(const Json &entry) {
-    if (json::has(entry, "receipt"))
-        return EntryState::Saved;
-    if (json::field(entry, "attempted") == Json(true))
-        return EntryState::Awaiting;
-    if (json::has(entry, "draft"))
-        return EntryState::Ready;
-    return EntryState::Empty;
-}
-
 QString OrderBatch::storeKey(const SessionUser &user) {
     return prefkeys::orderBatchPrefix + user.storeKeyPart;
 }
@@ -68,20 +58,19 @@ std::optional<OrderBatch> OrderBatch::read(const std::optional<QString> &stored)
         return batch;
     if (!entries.is_array())
         return std::nullopt;
-    for (const Json &entry : entries) {
-        if (!entry.is_object() || !isStoredId(json::field(entry, "operation_id")) ||
-            !json::field(entry, "customer").is_object() ||
-            !isStoredId(json::field(json::field(entry, "customer"), "id")))
+    for (const Json &stored : entries) {
+        std::optional<OrderBatchEntry> entry = OrderBatchEntry::fromJson(stored);
+        if (!entry)
             return std::nullopt;
-        batch.entries.append(entry);
+        batch.entries.append(std::move(*entry));
     }
     return batch;
 }
 
 QString OrderBatch::text() const {
     Json entryList = Json::array();
-    for (const Json &entry : entries)
-        entryList.push_back(entry);
+    for (const OrderBatchEntry &entry : entries)
+        entryList.push_back(entry.toJson());
     Json stored = Json::object();
     stored["batch_id"] = json::toStd(batchId);
     stored["entries"] = std::move(entryList);
@@ -103,8 +92,8 @@ std::optional<QString> OrderBatch::photoFolder(const QString &root, const QStrin
     return root + u'/' + key + u'/' + batchId + u'/' + operationId;
 }
 
-QString OrderBatch::customerIdOf(const Json &map) {
-    return json::text(json::field(json::field(map, "customer"), "id"));
+QString OrderBatch::customerIdOf(const Json &draft) {
+    return json::text(json::field(json::field(draft, "customer"), "id"));
 }
 
 QStringList OrderBatch::missingPhotos(const Json &draft) {
@@ -132,103 +121,129 @@ std::optional<OrderBatch> OrderBatch::readStored(const QString &key) {
 
 bool OrderBatch::store(const QString &key) const { return preferenceStore()->setValue(key, text()); }
 
-bool OrderBatch::recordOutcome(Json &entry, const OperationResult &result) {
-    const OperationTexts texts{QStringLiteral("Dalabka lama keydin."),
-                               QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."),
-                               uncertainText};
-    switch (result.outcome) {
-    case OperationOutcome::Applied: {
-        const Json &order = json::field(*result.reply, "order");
-        if (order.is_object() && json::has(order, "id")) {
-            entry["receipt"] = order;
-            entry.erase("error");
-            return true;
-        }
-        entry["error"] = json::toStd(QStringLiteral("Dalabka lama xaqiijin. Ku celi isla codsiga."));
-        return false;
-    }
-    case OperationOutcome::Rejected:
-        entry["error"] = json::toStd(operationOutcomeText(result, texts));
-        entry["attempted"] = false;
-        return true;
-    case OperationOutcome::Unconfirmed:
-    case OperationOutcome::NotSent:
-        break;
-    }
-    entry["error"] = json::toStd(operationOutcomeText(result, texts));
-    return false;
+OrderBatchEntry::State OrderBatchEntry::state() const {
+    if (!receipt.is_null())
+        return State::Saved;
+    if (attempted)
+        return State::Awaiting;
+    if (!draft.is_null())
+        return State::Ready;
+    return State::Empty;
 }
 
-OrderBatchEntry OrderBatchEntry::fromJson(const Json &entry) {
-    OrderBatchEntry read;
-    read.operationId = OrderBatch::operationIdOf(entry);
-    read.customerName = json::text(json::field(json::field(entry, "customer"), "name"));
-    read.attempted = OrderBatch::isAttempted(entry);
-    read.hasDraft = json::has(entry, "draft");
-    read.hasReceipt = json::has(entry, "receipt");
-    read.receiptId = json::text(json::field(json::field(entry, "receipt"), "id"));
-    if (json::has(entry, "error"))
-        read.error = json::text(json::field(entry, "error"));
-    const Json &draft = json::field(entry, "draft");
-    const Json &items = json::field(draft, "items");
-    read.itemCount = items.is_array() ? static_cast<int>(items.size()) : 0;
-    const Json &branch = json::field(draft, "branch_id");
-    if (branch.is_null())
-        read.branchText = QStringLiteral("—");
-    else
-        read.branchText = branch.is_string() ? json::text(branch) : json::dumpText(branch);
-    const auto moneyText = [](const Json &value) {
-        const std::optional<Money> amount = Money::fromJson(value);
-        return amount ? amount->text() : QStringLiteral("—");
-    };
-    read.totalText = moneyText(json::field(draft, "summary_total"));
-    read.dueText = moneyText(json::field(draft, "summary_due"));
-    return read;
+OrderBatchEntry OrderBatchEntry::forCustomer(const Customer &customer) {
+    OrderBatchEntry entry;
+    entry.operationId = workflowId();
+    entry.customer = customer;
+    return entry;
 }
 
-Json OrderBatch::newEntry(const Customer &customer) {
+std::optional<OrderBatchEntry> OrderBatchEntry::fromJson(const Json &stored) {
+    if (!stored.is_object())
+        return std::nullopt;
+    const Json &operationId = json::field(stored, "operation_id");
+    const Json &customer = json::field(stored, "customer");
+    if (!isStoredId(operationId) || !customer.is_object() || !isStoredId(json::field(customer, "id")))
+        return std::nullopt;
+    OrderBatchEntry entry;
+    try {
+        entry.customer = Customer::fromJson(customer);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    entry.operationId = json::text(operationId);
+    entry.attempted = json::field(stored, "attempted") == Json(true);
+    entry.draft = json::field(stored, "draft");
+    entry.receipt = json::field(stored, "receipt");
+    if (json::has(stored, "error"))
+        entry.error = json::text(json::field(stored, "error"));
+    return entry;
+}
+
+Json OrderBatchEntry::toJson() const {
     Json map = Json::object();
     map["id"] = customer.id;
     map["business_id"] = customer.businessId;
     map["name"] = json::toStd(customer.name);
     map["phone"] = json::toStd(customer.phone);
     map["branch_id"] = customer.branchId ? Json(*customer.branchId) : Json();
-    Json entry = Json::object();
-    entry["operation_id"] = json::toStd(workflowId());
-    entry["customer"] = std::move(map);
-    entry["attempted"] = false;
-    return entry;
+    Json stored = Json::object();
+    stored["operation_id"] = json::toStd(operationId);
+    stored["customer"] = std::move(map);
+    stored["attempted"] = attempted;
+    if (!draft.is_null())
+        stored["draft"] = draft;
+    if (!receipt.is_null())
+        stored["receipt"] = receipt;
+    if (error)
+        stored["error"] = json::toStd(*error);
+    return stored;
 }
 
-QString OrderBatch::operationIdOf(const Json &entry) {
-    return json::text(json::field(entry, "operation_id"));
+QString OrderBatchEntry::receiptId() const { return json::text(json::field(receipt, "id")); }
+
+int OrderBatchEntry::itemCount() const {
+    const Json &items = json::field(draft, "items");
+    return items.is_array() ? static_cast<int>(items.size()) : 0;
 }
 
-Customer OrderBatch::customerOf(const Json &entry) {
-    return Customer::fromJson(json::field(entry, "customer"));
+QString OrderBatchEntry::branchText() const {
+    const Json &branch = json::field(draft, "branch_id");
+    if (branch.is_null())
+        return QStringLiteral("—");
+    return branch.is_string() ? json::text(branch) : json::dumpText(branch);
 }
 
-bool OrderBatch::isAttempted(const Json &entry) { return json::field(entry, "attempted") == Json(true); }
+namespace {
+QString draftMoneyText(const Json &value) {
+    const std::optional<Money> amount = Money::fromJson(value);
+    return amount ? amount->text() : QStringLiteral("—");
+}
+} // namespace
 
-const Json &OrderBatch::draftOf(const Json &entry) { return json::field(entry, "draft"); }
+QString OrderBatchEntry::totalText() const { return draftMoneyText(json::field(draft, "summary_total")); }
 
-const Json &OrderBatch::receiptOf(const Json &entry) { return json::field(entry, "receipt"); }
+QString OrderBatchEntry::dueText() const { return draftMoneyText(json::field(draft, "summary_due")); }
 
-void OrderBatch::setDraft(Json &entry, Json draft) {
-    entry["draft"] = std::move(draft);
-    entry.erase("error");
+void OrderBatchEntry::setDraft(Json map) {
+    draft = std::move(map);
+    error.reset();
 }
 
-void OrderBatch::setError(Json &entry, const QString &message) { entry["error"] = json::toStd(message); }
-
-void OrderBatch::markAttempted(Json &entry) {
-    entry["attempted"] = true;
-    entry.erase("error");
+void OrderBatchEntry::markAttempted() {
+    attempted = true;
+    error.reset();
 }
 
-void OrderBatch::release(Json &entry, const QString &message) {
-    entry["attempted"] = false;
-    entry["error"] = json::toStd(message);
+void OrderBatchEntry::release(const QString &message) {
+    attempted = false;
+    error = message;
+}
+
+bool OrderBatchEntry::recordOutcome(const OperationResult &result) {
+    const OperationTexts texts{QStringLiteral("Dalabka lama keydin."),
+                               QStringLiteral("Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga."),
+                               OrderBatch::uncertainText};
+    switch (result.outcome) {
+    case OperationOutcome::Applied: {
+        const Json &order = json::field(*result.reply, "order");
+        if (order.is_object() && json::has(order, "id")) {
+            receipt = order;
+            error.reset();
+            return true;
+        }
+        error = QStringLiteral("Dalabka lama xaqiijin. Ku celi isla codsiga.");
+        return false;
+    }
+    case OperationOutcome::Rejected:
+        release(operationOutcomeText(result, texts));
+        return true;
+    case OperationOutcome::Unconfirmed:
+    case OperationOutcome::NotSent:
+        break;
+    }
+    error = operationOutcomeText(result, texts);
+    return false;
 }
 
 void OrderBatch::removePickedCopies(const Json &draft) {

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "data/account/user.h"
+#include "data/customers/customer.h"
 #include "data/pending_operations.h"
 
 #include <QList>
@@ -9,37 +10,58 @@
 
 #include <optional>
 
-struct Customer;
-
-// One entry of a batch as the batch page shows it, read from its stored map (never throws).
+// One entry of a batch: the customer it is for, its operation id, whether it was sent, the draft from
+// the order wizard (kept as the map the wizard hands over and sends), and what the service answered.
+// Stored as {"operation_id", "customer", "attempted", "draft", "receipt", "error"} (the last three only
+// when present), the order in which entries have always been written.
 struct OrderBatchEntry {
     QString operationId;
-    QString customerName;
+    Customer customer;
     bool attempted = false;
-    bool hasDraft = false;
-    bool hasReceipt = false;
-    QString receiptId;            // the saved order's "id" as text
+    Json draft;                   // null when the entry has none
+    Json receipt;                 // the saved order the service confirmed; null before that
     std::optional<QString> error; // the text kept with the entry
+
+    // How an entry stands, as its status line tells it.
+    enum class State { Saved, Awaiting, Ready, Empty };
+    State state() const;
+
+    // A new entry for `customer`, not yet attempted, under a new operation id.
+    static OrderBatchEntry forCustomer(const Customer &customer);
+    // Reads a stored entry; nullopt when it is no map, when its operation or customer id is not an
+    // integer or a UUID-shaped text, or when its customer is of the wrong shape.
+    static std::optional<OrderBatchEntry> fromJson(const Json &entry);
+    Json toJson() const;
+
+    // The saved order's "id" as text (empty before it is saved).
+    QString receiptId() const;
     // The draft's summary: its item count, its branch as stored ("—" when none), and its total and
     // amount due with two decimals ("—" when none).
-    int itemCount = 0;
-    QString branchText;
-    QString totalText;
-    QString dueText;
+    int itemCount() const;
+    QString branchText() const;
+    QString totalText() const;
+    QString dueText() const;
 
-    static OrderBatchEntry fromJson(const Json &entry);
+    // Gives the entry a (corrected) draft; its old error goes.
+    void setDraft(Json map);
+    // Marks the entry as sent (before it is sent); its old error goes.
+    void markAttempted();
+    // Releases the entry for correction with `message`: it is no longer attempted.
+    void release(const QString &message);
+    // Records how its send ended: a confirmed order becomes its receipt; a definite refusal releases the
+    // entry for correction with the service's words; any other end keeps it locked with the reason, to
+    // be sent again unchanged. True when the batch may go on with its next entry.
+    bool recordOutcome(const OperationResult &result);
+
+    bool operator==(const OrderBatchEntry &other) const = default;
 };
 
 // The batch of orders kept on this machine while several customers' orders are entered and saved one
-// by one: its id and its entries (JSON objects, see the batch orders page), stored as JSON text in the
-// preference store under a key of the signed-in business and user.
+// by one: its id and its entries, stored as JSON text in the preference store under a key of the
+// signed-in business and user.
 struct OrderBatch {
     QString batchId;
-    QList<Json> entries;
-
-    // How an entry stands, as its status line tells it.
-    enum class EntryState { Saved, Awaiting, Ready, Empty };
-    static EntryState stateOf(const Json &entry);
+    QList<OrderBatchEntry> entries;
 
     // The store key: "order_batch_", the user's "business_id", "_", the user's "id" (a missing value
     // written as "null").
@@ -67,35 +89,12 @@ struct OrderBatch {
 
     // The error of an entry whose send was not confirmed.
     static const QString uncertainText;
-    // Records in `entry` how its send ended: a confirmed order becomes its "receipt"; a definite
-    // refusal releases the entry for correction ("attempted" false) with the service's words; any other
-    // end keeps it locked with the reason, to be sent again unchanged. True when the batch may go on
-    // with its next entry.
-    static bool recordOutcome(Json &entry, const OperationResult &result);
 
-    // A new entry for `customer`, not yet attempted, under a new operation id.
-    static Json newEntry(const Customer &customer);
-    static QString operationIdOf(const Json &entry);
-    // The entry's customer; throws ReplyShapeError for a stored customer of the wrong shape.
-    static Customer customerOf(const Json &entry);
-    static bool isAttempted(const Json &entry);
-    // The entry's draft; null when it has none.
-    static const Json &draftOf(const Json &entry);
-    // The saved order the service confirmed; null before that.
-    static const Json &receiptOf(const Json &entry);
-    // Gives the entry a (corrected) draft; its old error goes.
-    static void setDraft(Json &entry, Json draft);
-    // Keeps `message` with the entry; it stays as attempted as it was.
-    static void setError(Json &entry, const QString &message);
-    // Marks the entry as sent (before it is sent); its old error goes.
-    static void markAttempted(Json &entry);
-    // Releases the entry for correction with `message`: it is no longer attempted.
-    static void release(Json &entry, const QString &message);
     // Deletes the picked photo copies (fabric and design) a draft from the order wizard refers to.
     static void removePickedCopies(const Json &draft);
 
-    // The customer "id" of an entry or a draft as text (empty when missing).
-    static QString customerIdOf(const Json &map);
+    // The customer "id" of a draft as text (empty when missing).
+    static QString customerIdOf(const Json &draft);
     // The draft's photo paths (fabric and design) that are not files on the disk.
     static QStringList missingPhotos(const Json &draft);
 };

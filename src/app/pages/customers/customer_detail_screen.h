@@ -60,7 +60,6 @@ public:
     bool isLoading() const { return loading_; }
     const QList<OrderGroup> &orders() const { return orders_; }
     // The previous orders as painted cards, built as they come into view.
-    RecordListView *ordersList() const { return ordersList_; }
     bool ordersFailed() const { return ordersFailed_; }
     // The statement this page may show: the holder's, when it belongs to this customer.
     std::optional<CustomerStatement> statement() const;

@@ -44,7 +44,6 @@ public:
     CustomerMeasurementScreen(qint64 customerId, QString customerName, QWidget *parent = nullptr);
 
     qint64 customerId() const { return customerId_; }
-    std::optional<qint64> chosenSetId() const { return chosenSetId_; }
 
     PageAppBar *appBar() const { return appBar_; }
     AppChoiceField *setPicker() const { return picker_; }

@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -444,7 +443,6 @@ AppTextField *AddOrderItemScreen::wearerField() const { return form_->textField(
 AppTextField *AddOrderItemScreen::priceField() const { return form_->textField(orderItemPriceField); }
 AppTextField *AddOrderItemScreen::quantityField() const { return form_->textField(orderItemQuantityField); }
 AppTextField *AddOrderItemScreen::fabricNotesField() const { return form_->textField(orderItemFabricNotesField); }
-QPlainTextEdit *AddOrderItemScreen::detailsEdit() const { return form_->multilineField(orderItemDetailsField)->edit(); }
 
 void AddOrderItemScreen::setFields(const QList<QWidget *> &fields) {
     if (!building_)

@@ -30,7 +30,6 @@ class ProductProvider;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -74,7 +73,6 @@ public:
     AppTextField *priceField() const;
     AppTextField *quantityField() const;
     AppTextField *fabricNotesField() const;
-    QPlainTextEdit *detailsEdit() const;
     QCheckBox *customerFabricSwitch() const { return customerFabric_; }
     QLabel *customerFabricSubtitle() const { return customerFabricSubtitle_; }
     QAbstractButton *fabricPhotoTile() const { return fabricTile_; }

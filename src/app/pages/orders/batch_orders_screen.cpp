@@ -3,26 +3,25 @@
 #include "core/error_text.h"
 #include "core/localization.h"
 #include "core/registry.h"
-#include "data/pending_operations.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/orders/order.h"
 #include "data/orders/order_batch.h"
 #include "data/orders/order_draft_photos.h"
 #include "data/orders/order_provider.h"
+#include "data/pending_operations.h"
 #include "data/receipts/receipt_business_name.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
-#include "ui/kit/first_show.h"
-
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -267,15 +266,15 @@ void BatchOrdersScreen::reportDraftFailure(const std::exception &failure) {
 
 int BatchOrdersScreen::savedCount() const {
     int saved = 0;
-    for (const Json &entry : entries_)
-        if (OrderBatch::stateOf(entry) == OrderBatch::EntryState::Saved)
+    for (const OrderBatchEntry &entry : entries_)
+        if (entry.state() == OrderBatchEntry::State::Saved)
             ++saved;
     return saved;
 }
 
 int BatchOrdersScreen::indexOf(const QString &operationId) const {
     for (int index = 0; index < entries_.size(); ++index)
-        if (OrderBatch::operationIdOf(entries_.at(index)) == operationId)
+        if (entries_.at(index).operationId == operationId)
             return index;
     return -1;
 }
@@ -283,7 +282,7 @@ int BatchOrdersScreen::indexOf(const QString &operationId) const {
 std::optional<QString> BatchOrdersScreen::photoFolderOf(int index) const {
     if (index < 0 || index >= entries_.size())
         return std::nullopt;
-    return OrderBatch::photoFolder(photoRoot(), key_, batch_, OrderBatch::operationIdOf(entries_.at(index)));
+    return OrderBatch::photoFolder(photoRoot(), key_, batch_, entries_.at(index).operationId);
 }
 
 QCoro::Task<> BatchOrdersScreen::choose() {
@@ -302,13 +301,12 @@ QCoro::Task<> BatchOrdersScreen::choose() {
         co_return;
     bool added = false;
     for (const Customer &customer : chosen) {
-        const QString id = QString::number(customer.id);
         bool known = false;
-        for (const Json &entry : entries_)
-            known = known || OrderBatch::customerIdOf(entry) == id;
+        for (const OrderBatchEntry &entry : entries_)
+            known = known || entry.customer.id == customer.id;
         if (known)
             continue;
-        entries_.append(OrderBatch::newEntry(customer));
+        entries_.append(OrderBatchEntry::forCustomer(customer));
         added = true;
     }
     rebuildCards();
@@ -325,29 +323,24 @@ QCoro::Task<> BatchOrdersScreen::choose() {
 bool BatchOrdersScreen::isEditable(int index) const {
     if (index < 0 || index >= entries_.size())
         return false;
-    const Json &entry = entries_.at(index);
-    const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
-    return state != OrderBatch::EntryState::Saved && state != OrderBatch::EntryState::Awaiting &&
-           !preparing_.contains(OrderBatch::operationIdOf(entry));
+    const OrderBatchEntry &entry = entries_.at(index);
+    const OrderBatchEntry::State state = entry.state();
+    return state != OrderBatchEntry::State::Saved && state != OrderBatchEntry::State::Awaiting &&
+           !preparing_.contains(entry.operationId);
 }
 
 QCoro::Task<> BatchOrdersScreen::edit(int index) {
     if (sending_ || loading_ || loadError_ || !isEditable(index))
         co_return;
-    const Json entry = entries_.at(index);
+    const OrderBatchEntry entry = entries_.at(index);
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QString operationId = OrderBatch::operationIdOf(entry);
+    const QString operationId = entry.operationId;
     CreateOrderArgs args;
-    try {
-        args.customer = OrderBatch::customerOf(entry);
-    } catch (const std::exception &failure) {
-        reportDraftFailure(failure);
-        co_return;
-    }
-    if (const Json &draft = OrderBatch::draftOf(entry); !draft.is_null())
-        args.draft = draft;
+    args.customer = entry.customer;
+    if (!entry.draft.is_null())
+        args.draft = entry.draft;
     args.returnDraft = true;
     args.lockCustomer = true;
     const pages::CreateOrder key{args};
@@ -357,7 +350,7 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
     if (!answer)
         co_return;
     const OrderDraft draft = *answer;
-    if (OrderBatch::customerIdOf(draft) != OrderBatch::customerIdOf(entry)) {
+    if (OrderBatch::customerIdOf(draft) != QString::number(entry.customer.id)) {
         OrderBatch::removePickedCopies(draft);
         showGlobalSnackBar(appText(this, QStringLiteral("Macmiilka qabyadan lama beddeli karo.")), true);
         co_return;
@@ -395,7 +388,7 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
         refresh();
         co_return;
     }
-    OrderBatch::setDraft(entries_[now], std::move(prepared));
+    entries_[now].setDraft(std::move(prepared));
     refresh();
     try {
         persist();
@@ -436,17 +429,17 @@ QCoro::Task<> BatchOrdersScreen::submit() {
     if (sending_ || loading_ || loadError_ || !preparing_.isEmpty())
         co_return;
     int open = 0;
-    for (const Json &entry : entries_) {
-        const OrderBatch::EntryState state = OrderBatch::stateOf(entry);
-        if (state == OrderBatch::EntryState::Saved)
+    for (const OrderBatchEntry &entry : entries_) {
+        const OrderBatchEntry::State state = entry.state();
+        if (state == OrderBatchEntry::State::Saved)
             continue;
         ++open;
-        if (state == OrderBatch::EntryState::Empty) {
+        if (state == OrderBatchEntry::State::Empty) {
             showGlobalSnackBar(appText(this, QStringLiteral("Macmiil kasta marka hore dalabkiisa buuxi.")),
                                true);
             co_return;
         }
-        if (OrderBatch::customerIdOf(OrderBatch::draftOf(entry)) != OrderBatch::customerIdOf(entry)) {
+        if (OrderBatch::customerIdOf(entry.draft) != QString::number(entry.customer.id)) {
             showGlobalSnackBar(
                 appText(this, QStringLiteral("Macmiilka iyo qabyada dalabkiisu isma waafaqaan. Dib u sax.")),
                 true);
@@ -477,9 +470,9 @@ QCoro::Task<> BatchOrdersScreen::submit() {
 
     // The entries to send, in list order; nothing can add, remove or reorder entries while sending.
     QStringList queue;
-    for (const Json &entry : entries_)
-        if (OrderBatch::stateOf(entry) != OrderBatch::EntryState::Saved)
-            queue.append(OrderBatch::operationIdOf(entry));
+    for (const OrderBatchEntry &entry : entries_)
+        if (entry.state() != OrderBatchEntry::State::Saved)
+            queue.append(entry.operationId);
     const QString batchId = batch_;
 
     for (const QString &operationId : queue) {
@@ -509,7 +502,7 @@ QCoro::Task<> BatchOrdersScreen::submit() {
         const int index = indexOf(operationId);
         if (index < 0)
             break;
-        const bool next = OrderBatch::recordOutcome(entries_[index], result);
+        const bool next = entries_[index].recordOutcome(result);
         const bool written = persistOrReport();
         refresh();
         if (!written || !next)
@@ -527,38 +520,38 @@ QCoro::Task<std::optional<OrderDraft>> BatchOrdersScreen::readyToSend(QString op
     int index = indexOf(operationId);
     if (index < 0)
         co_return std::nullopt;
-    const Json &entry = entries_.at(index);
-    if (!OrderBatch::isAttempted(entry) && OrderDraftPhotos::hasPhotos(OrderBatch::draftOf(entry))) {
+    const OrderBatchEntry &entry = entries_.at(index);
+    if (!entry.attempted && OrderDraftPhotos::hasPhotos(entry.draft)) {
         const std::optional<QString> folder = photoFolderOf(index);
         if (!folder)
             throw BatchDraftFailure(batchStoreFailedText);
-        const OrderDraft stored = OrderBatch::draftOf(entry);
+        const OrderDraft stored = entry.draft;
         OrderDraft prepared;
         try {
             prepared = co_await scope_(OrderDraftPhotos::prepare(stored, *folder));
         } catch (const WorkflowFailure &failure) {
             // A photo that is gone is the entry's own problem: it waits for correction.
-            OrderBatch::setError(entries_[indexOf(operationId)], failure.message);
+            entries_[indexOf(operationId)].error = failure.message;
             refresh();
             persist();
             throw;
         }
         index = indexOf(operationId);
-        OrderBatch::setDraft(entries_[index], std::move(prepared));
+        entries_[index].setDraft(std::move(prepared));
     }
-    Json &ready = entries_[index];
+    OrderBatchEntry &ready = entries_[index];
     // A prepared photo that has gone from the disk since: the same request can never be built again, so
     // the entry is released for correction instead of being resent for ever. It keeps its operation id,
     // so that a request the service did apply is never applied twice.
-    if (!OrderBatch::missingPhotos(OrderBatch::draftOf(ready)).isEmpty()) {
-        OrderBatch::release(ready, OrderDraftPhotos::missingText);
+    if (!OrderBatch::missingPhotos(ready.draft).isEmpty()) {
+        ready.release(OrderDraftPhotos::missingText);
         refresh();
         persist();
         throw WorkflowFailure(OrderDraftPhotos::missingText, false);
     }
     // When the write fails the entry is left unattempted, as it was never sent.
-    const Json unsent = ready;
-    OrderBatch::markAttempted(ready);
+    const OrderBatchEntry unsent = ready;
+    ready.markAttempted();
     try {
         persist();
     } catch (const std::exception &) {
@@ -567,7 +560,7 @@ QCoro::Task<std::optional<OrderDraft>> BatchOrdersScreen::readyToSend(QString op
         throw;
     }
     refresh();
-    co_return OrderDraft(OrderBatch::draftOf(ready));
+    co_return OrderDraft(ready.draft);
 }
 
 bool BatchOrdersScreen::persistOrReport() {
@@ -586,7 +579,7 @@ bool BatchOrdersScreen::persistOrReport() {
 void BatchOrdersScreen::openReceipt(int index) {
     if (index < 0 || index >= entries_.size())
         return;
-    const Json receipt = OrderBatch::receiptOf(entries_.at(index));
+    const Json receipt = entries_.at(index).receipt;
     if (!receipt.is_object())
         return;
     Navigator *navigator = Navigator::of(this);
@@ -673,7 +666,7 @@ void BatchOrdersScreen::rebuildCards() {
         buttons->addStretch(1);
         buttons->addWidget(card->remove);
         cardColumn->addLayout(buttons);
-        const QString operationId = OrderBatch::operationIdOf(entries_.at(index));
+        const QString operationId = entries_.at(index).operationId;
         connect(card->edit, &QPushButton::clicked, this,
                 [this, operationId] { scope_.launch(edit(indexOf(operationId))); });
         connect(card->receipt, &QPushButton::clicked, this,
@@ -718,27 +711,27 @@ void BatchOrdersScreen::refresh() {
 
     for (int index = 0; index < cards_.size() && index < entries_.size(); ++index) {
         EntryCard *card = cards_.at(index);
-        const Json &stored = entries_.at(index);
-        const OrderBatch::EntryState state = OrderBatch::stateOf(stored);
-        const OrderBatchEntry entry = OrderBatchEntry::fromJson(stored);
+        const OrderBatchEntry &entry = entries_.at(index);
+        const OrderBatchEntry::State state = entry.state();
         const bool attempted = entry.attempted;
-        const bool hasReceipt = state == OrderBatch::EntryState::Saved;
+        const bool hasReceipt = state == OrderBatchEntry::State::Saved;
+        const bool hasDraft = !entry.draft.is_null();
         const bool preparing = preparing_.contains(entry.operationId);
         kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-        card->name->setText(entry.customerName);
+        card->name->setText(entry.customer.name);
         QString status;
         switch (state) {
-        case OrderBatch::EntryState::Saved:
+        case OrderBatchEntry::State::Saved:
             status = appText(this, QStringLiteral("Waa la keydiyay · #{v0}"),
-                             {{QStringLiteral("v0"), entry.receiptId}});
+                             {{QStringLiteral("v0"), entry.receiptId()}});
             break;
-        case OrderBatch::EntryState::Awaiting:
+        case OrderBatchEntry::State::Awaiting:
             status = appText(this, QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
             break;
-        case OrderBatch::EntryState::Ready:
+        case OrderBatchEntry::State::Ready:
             status = appText(this, QStringLiteral("Qabyo diyaar ah"));
             break;
-        case OrderBatch::EntryState::Empty:
+        case OrderBatchEntry::State::Empty:
             status = appText(this, QStringLiteral("Dalabka buuxi"));
             break;
         }
@@ -746,15 +739,15 @@ void BatchOrdersScreen::refresh() {
                         kit::font(TextStyle::bodyMedium));
         card->status->setText(status);
 
-        card->draft->setVisible(entry.hasDraft);
+        card->draft->setVisible(hasDraft);
         kit::styleLabel(card->draft, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-        if (entry.hasDraft)
-            card->draft->setText(
-                appText(this, QStringLiteral("{v0} shay · Laan {v1} · "),
-                        {{QStringLiteral("v0"), QString::number(entry.itemCount)},
-                         {QStringLiteral("v1"), entry.branchText}}) +
-                appText(this, QStringLiteral("Wadar ${v0} · Haraa ${v1}"),
-                        {{QStringLiteral("v0"), entry.totalText}, {QStringLiteral("v1"), entry.dueText}}));
+        if (hasDraft)
+            card->draft->setText(appText(this, QStringLiteral("{v0} shay · Laan {v1} · "),
+                                         {{QStringLiteral("v0"), QString::number(entry.itemCount())},
+                                          {QStringLiteral("v1"), entry.branchText()}}) +
+                                 appText(this, QStringLiteral("Wadar ${v0} · Haraa ${v1}"),
+                                         {{QStringLiteral("v0"), entry.totalText()},
+                                          {QStringLiteral("v1"), entry.dueText()}}));
         card->error->setVisible(entry.error.has_value());
         kit::styleLabel(card->error, c.error, kit::font(TextStyle::bodyMedium));
         card->error->setText(appText(this, entry.error.value_or(QString())));

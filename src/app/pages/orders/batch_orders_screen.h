@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json.h"
 #include "core/workflow_service.h"
+#include "data/orders/order_batch.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
 
@@ -42,7 +42,7 @@ public:
     // The folder under which the entries' photo folders are made (the application's data folder).
     static QString photoRoot();
 
-    const QList<Json> &entries() const { return entries_; }
+    const QList<OrderBatchEntry> &entries() const { return entries_; }
     const QString &batchId() const { return batch_; }
     const QString &key() const { return key_; }
     bool isLoading() const { return loading_; }
@@ -98,7 +98,7 @@ private:
     void refresh();
 
     Watched<AuthProvider> auth_;
-    QList<Json> entries_;
+    QList<OrderBatchEntry> entries_;
     QString batch_;
     QString key_;
     bool loading_ = true;

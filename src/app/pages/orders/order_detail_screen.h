@@ -67,8 +67,6 @@ public:
     QToolButton *menuButton() const { return menuButton_; }
     QMenu *menu() const { return menu_; }
     QAction *cancelAction() const { return cancelAction_; }
-    QWidget *detailsTab() const { return details_; }
-    QWidget *productionTab() const { return production_; }
     AppChoiceField *statusField() const { return statusField_; }
 
     // Reads the order again; a failure changes nothing and shows nothing. Only the newest read lands:

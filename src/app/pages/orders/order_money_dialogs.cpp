@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,10 +55,6 @@ QDate CreditDeliveryDialog::promisedDate() const {
 
 QLineEdit *CreditDeliveryDialog::dateButton() const {
     return form_->dateField(QStringLiteral("promised_date"))->input();
-}
-
-QPlainTextEdit *CreditDeliveryDialog::noteEdit() const {
-    return form_->multilineField(QStringLiteral("note"))->edit();
 }
 
 QCoro::Task<> CreditDeliveryDialog::pickDate() {

@@ -14,7 +14,6 @@
 class FormController;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -31,7 +30,6 @@ public:
     QDate firstDate() const { return first_; }
     // The promised day as written ("Balan: dd-mm-yyyy").
     QLineEdit *dateButton() const;
-    QPlainTextEdit *noteEdit() const;
     QPushButton *confirmButton() const { return defaultButton(); }
 
     // Opens the date picker on the promised date; a picked day replaces it while the dialog is open.

@@ -28,7 +28,6 @@ public:
     explicit SelectCustomerScreen(bool multiSelect, QWidget *parent = nullptr);
     ~SelectCustomerScreen() override;
 
-    bool isMultiSelect() const { return multiSelect_; }
     // The customers chosen so far (multi mode), in the order chosen; kept across searches by id.
     const QList<Customer> &chosen() const { return chosen_; }
     ListPageShell *shell() const { return shell_; }

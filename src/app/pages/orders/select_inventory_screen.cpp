@@ -83,8 +83,6 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     kit::bindTheme(this, [this] { refresh(); });
 }
 
-QLineEdit *InventoryItemRow::quantityEdit() const { return field_->lineEdit(); }
-
 QString InventoryItemRow::quantityText(double quantity) {
     if (!(quantity > 0) || !std::isfinite(quantity))
         return QString();

@@ -21,7 +21,6 @@
 class AppLoading;
 class AppTextField;
 class QLabel;
-class QLineEdit;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -38,7 +37,6 @@ public:
     void setItem(InventoryItem item);
     void setQuantity(double quantity);
     const InventoryItem &item() const { return item_; }
-    QLineEdit *quantityEdit() const;
 
     // A quantity as the field shows it: no trailing ".0"; empty for 0.
     static QString quantityText(double quantity);

@@ -127,7 +127,6 @@ public:
     void takeWorker(const QString &askedFor, const std::optional<ProductionWorker> &member);
 
     QLabel *titleLabel() const { return title_; }
-    QComboBox *taskBox() const { return taskBox_; }
     QPushButton *workerButton() const { return worker_; }
     QToolButton *minusButton() const { return minus_; }
     QToolButton *plusButton() const { return plus_; }

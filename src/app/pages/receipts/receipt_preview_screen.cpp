@@ -1,13 +1,13 @@
 #include "pages/receipts/receipt_preview_screen.h"
 
 #include "core/localization.h"
-#include "pages/receipts/receipt_image.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/media/receipt_image.h"
 
 #include <platform/share_sheet.h>
 

@@ -1,4 +1,4 @@
-#include "pages/receipts/receipt_image.h"
+#include "ui/media/receipt_image.h"
 
 #include "core/app_config.h"
 #include "core/format.h"
