@@ -134,7 +134,7 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     notice_->setObjectName(QStringLiteral("money-notice"));
     column->addWidget(notice_);
     fieldsBox_ = new QWidget(formBox_);
-    auto *fields = kit::column(fieldsBox_, 16);
+    kit::column(fieldsBox_, 16);
     column->addWidget(fieldsBox_);
     error_ = kit::wrappedLabel(formBox_, "money-error");
     error_->setTextFormat(Qt::PlainText);

@@ -54,7 +54,7 @@ HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
     side_ = new QWidget(this);
     side_->setObjectName(QStringLiteral("homeSideSlot"));
     side_->setFixedWidth(0);
-    auto *sideLayout = kit::column(side_);
+    kit::column(side_);
     row->addWidget(side_);
     content_ = new ContentArea(this);
     row->addWidget(content_, 1);

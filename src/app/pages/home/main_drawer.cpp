@@ -588,7 +588,7 @@ void MainDrawer::rebuildRows() {
             header->setTrailing(chevron);
             auto *body = new QWidget(owner);
             body->setObjectName(QStringLiteral("drawer-group-body-") + row.key.chopped(1));
-            auto *bodyLayout = kit::column(body, 0);
+            kit::column(body, 0);
             into->addWidget(header);
             into->addWidget(body);
             groups_.insert(row.key, Group{header, body, key});
