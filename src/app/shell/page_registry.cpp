@@ -2,8 +2,6 @@
 
 #include "pages/account/account_pages.h"
 #include "pages/customers/customers_pages.h"
-#include "pages/finance/commission_pages.h"
-#include "pages/finance/expense_pages.h"
 #include "pages/finance/finance_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/inventory/inventory_pages.h"
@@ -34,9 +32,7 @@ void registerPages() {
     registerProductionPages();
     registerReceiptPages();
     registerInventoryPages();
-    registerCommissionPages();
     registerFinancePages();
-    registerExpensePages();
     registerReportPages();
     registerSettingsPages();
     registerSmsPages();

@@ -6,6 +6,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -66,9 +67,7 @@ ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &
     auto *box = new QWidget(content);
     box->setMaximumWidth(560);
     outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::column(box, 0);
     return {box, column};
 }
 
@@ -159,14 +158,10 @@ void AccountLogo::paintEvent(QPaintEvent *) {
 
 LockoutBanner::LockoutBanner(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("lockoutBanner"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
+    auto *row = kit::row(this, 12, {14, 12, 14, 12});
     icon_ = kit::plainLabel(this);
     icon_->setFixedSize(24, 24);
-    text_ = kit::plainLabel(this);
-    text_->setObjectName(QStringLiteral("lockoutText"));
-    text_->setWordWrap(true);
+    text_ = kit::wrappedLabel(this, "lockoutText");
     row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(text_, 1);
     kit::bindTheme(this, [this] { restyle(); });
@@ -223,10 +218,7 @@ LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &prog
     form->addWidget(progress_);
     banner_ = new LockoutBanner(card);
     form->addWidget(banner_);
-    attempts_ = kit::plainLabel(card);
-    attempts_->setObjectName(QStringLiteral("attemptsWarning"));
-    attempts_->setAlignment(Qt::AlignCenter);
-    attempts_->setWordWrap(true);
+    attempts_ = kit::wrappedLabel(card, "attemptsWarning", Qt::AlignCenter);
     form->addWidget(attempts_);
     wake_ = new LockoutWake(std::move(onEnd), this);
 }
@@ -253,9 +245,7 @@ void LockoutBlock::restyle() {
 
 AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("accountTitleBar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = kit::row(this, 8);
     back_ = kit::iconButton(kitIcon(KitIcon::arrowBack), QString(), this);
     back_->setObjectName(QStringLiteral("backButton"));
     title_ = kit::plainLabel(this);
@@ -313,9 +303,7 @@ AccountScrollArea::AccountScrollArea(QWidget *parent) : QScrollArea(parent) {
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("accountContent"));
     content_->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(16, 0, 16, 16);
-    column_->setSpacing(0);
+    column_ = kit::column(content_, 0, {16, 0, 16, 16});
     column_->addStretch(1);
     column_->addStretch(1);
     slack_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);

@@ -18,10 +18,8 @@
 #include <functional>
 #include <optional>
 
-class AppButton;
 class AppLoading;
 class QLineEdit;
-class PhoneInput;
 class QLabel;
 class QSpacerItem;
 class QToolButton;

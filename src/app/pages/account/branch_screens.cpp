@@ -15,6 +15,7 @@
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
@@ -77,8 +78,7 @@ const QIcon &branchLocateIcon() {
 
 BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("branchListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
 
     // A failed read is never shown as an empty list: with no branches held the failure takes the
@@ -95,9 +95,7 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
     params.onRetry = [this] { scope_.launch(reload()); };
     shell_ = new ListPageShell(std::move(params), nullptr, this);
     shell_->setObjectName(QStringLiteral("branches"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     layout->addWidget(shell_);
 
     add_ = new FloatingActionButton(this);
@@ -220,10 +218,6 @@ void BranchListScreen::openForm(std::optional<Branch> branch) {
     // Not awaited: the holder reads the list again after each save.
     if (Navigator *navigator = Navigator::of(this))
         navigator->push(new AddEditBranchScreen(std::move(branch)));
-}
-
-QString AddEditBranchScreen::positionText(double latitude, double longitude) {
-    return QString::number(latitude, 'f', 4) + QStringLiteral(", ") + QString::number(longitude, 'f', 4);
 }
 
 AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *parent)

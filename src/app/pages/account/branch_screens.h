@@ -13,7 +13,6 @@
 #include <optional>
 
 class AppLoading;
-class AuthProvider;
 class BranchProvider;
 class BusinessEmptyState;
 class FloatingActionButton;
@@ -87,9 +86,6 @@ public:
     FormController *form() const { return form_; }
     FormNotice *positionNotice() const { return notice_; }
     QPushButton *positionButton() const { return locate_; }
-
-    // The position as the notice shows it: each number with exactly four decimals.
-    static QString positionText(double latitude, double longitude);
 
     QCoro::Task<> fetchLocation();
     void saveForm();

@@ -13,6 +13,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
@@ -32,7 +33,6 @@ namespace {
 const QString profileBusinessField = QStringLiteral("business_name");
 const QString profileOwnerField = QStringLiteral("owner_name");
 const QString profileGenderField = QStringLiteral("gender_focus");
-const QString profileHeadingField = QStringLiteral("signboard_heading");
 
 // The choices in their order; their ids are their places.
 const QStringList genderFocusValues{QStringLiteral("both"), QStringLiteral("men"), QStringLiteral("women")};
@@ -61,9 +61,7 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
     auto *card = new QWidget;
     card->setObjectName(name);
     card->setAccessibleName(title);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 28, 24, 24);
-    layout->setSpacing(0);
+    auto *layout = kit::column(card, 0, {24, 28, 24, 24});
     auto *badge = new account::GradientBadge(card, 80);
     badge->setLook(icon, false);
     layout->addWidget(badge, 0, Qt::AlignHCenter);
@@ -74,16 +72,10 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
         layout->addWidget(progress, 0, Qt::AlignHCenter);
     }
     layout->addSpacing(20);
-    auto *titleLabel = kit::plainLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setWordWrap(true);
+    auto *titleLabel = kit::wrappedLabel(title, card, "dialogTitle", Qt::AlignCenter);
     layout->addWidget(titleLabel);
     layout->addSpacing(12);
-    auto *textLabel = kit::plainLabel(text, card);
-    textLabel->setObjectName(QStringLiteral("dialogMessage"));
-    textLabel->setAlignment(Qt::AlignCenter);
-    textLabel->setWordWrap(true);
+    auto *textLabel = kit::wrappedLabel(text, card, "dialogMessage", Qt::AlignCenter);
     layout->addWidget(textLabel);
     AppButton *button = nullptr;
     if (!buttonLabel.isEmpty()) {
@@ -125,9 +117,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     notice_ = new QFrame;
     notice_->setObjectName(QStringLiteral("secondAttemptNotice"));
     {
-        auto *row = new QHBoxLayout(notice_);
-        row->setContentsMargins(16, 14, 16, 14);
-        row->setSpacing(12);
+        auto *row = kit::row(notice_, 12, {16, 14, 16, 14});
         auto *icon = kit::plainLabel(notice_);
         icon->setObjectName(QStringLiteral("secondAttemptIcon"));
         icon->setFixedSize(24, 24);
@@ -136,9 +126,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
         texts->setSpacing(6);
         auto *title = kit::plainLabel(notice_);
         title->setObjectName(QStringLiteral("secondAttemptTitle"));
-        auto *text = kit::plainLabel(notice_);
-        text->setObjectName(QStringLiteral("secondAttemptText"));
-        text->setWordWrap(true);
+        auto *text = kit::wrappedLabel(notice_, "secondAttemptText");
         texts->addWidget(title);
         texts->addWidget(text);
         row->addLayout(texts, 1);

@@ -18,6 +18,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -67,8 +68,7 @@ QIcon chatIcon() {
 
 LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(this) {
     setObjectName(QStringLiteral("loginScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
+    kit::markAsPage(this);
 
     // Spacing kept tight enough that the page fits the program's first window (1280 x 720) without
     // scrolling; smaller windows scroll.
@@ -84,17 +84,9 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     card_ = new QFrame;
     card_->setObjectName(QStringLiteral("loginCard"));
     card_->setProperty("role", QStringLiteral("card"));
-    auto *form = new QVBoxLayout(card_);
-    form->setContentsMargins(24, 20, 24, 20);
-    form->setSpacing(0);
-    title_ = kit::plainLabel(card_);
-    title_->setObjectName(QStringLiteral("loginTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setWordWrap(true);
-    subtitle_ = kit::plainLabel(card_);
-    subtitle_->setObjectName(QStringLiteral("loginSubtitle"));
-    subtitle_->setAlignment(Qt::AlignCenter);
-    subtitle_->setWordWrap(true);
+    auto *form = kit::column(card_, 0, {24, 20, 24, 20});
+    title_ = kit::wrappedLabel(card_, "loginTitle", Qt::AlignCenter);
+    subtitle_ = kit::wrappedLabel(card_, "loginSubtitle", Qt::AlignCenter);
     form->addWidget(title_);
     form->addSpacing(4);
     form->addWidget(subtitle_);
@@ -131,9 +123,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
 
     buttons_ = new QWidget(card_);
     buttons_->setObjectName(QStringLiteral("loginButtons"));
-    auto *buttonRow = new QHBoxLayout(buttons_);
-    buttonRow->setContentsMargins(0, 8, 0, 0);
-    buttonRow->setSpacing(12);
+    auto *buttonRow = kit::row(buttons_, 12, {0, 8, 0, 0});
     signIn_ = new AppButton({}, buttons_);
     signIn_->setObjectName(QStringLiteral("signInButton"));
     showSubmitOn(signIn_);
@@ -158,8 +148,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     support_->setObjectName(QStringLiteral("supportButton"));
     scroll->addBlock(support_, Qt::AlignHCenter);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     surface_ = new AccountSurface({.child = scroll}, this);
     layout->addWidget(surface_);
 

@@ -59,7 +59,6 @@ public:
     QString userName() const;
     bool biometricsAvailable() const { return biometricsAvailable_; }
     bool biometricSignInEnabled() const { return biometricEnabled_; }
-    bool isPasswordHidden() const { return passwordHidden_; }
     int currentLogoHeight() const;
 
     FormController *form() const { return form_; }

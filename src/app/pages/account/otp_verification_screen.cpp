@@ -13,6 +13,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
@@ -53,8 +54,7 @@ bool isSuspension(std::exception_ptr failure) {
 OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     : QWidget(parent), userName_(std::move(userName)) {
     setObjectName(QStringLiteral("otpVerificationScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
+    kit::markAsPage(this);
 
     bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
@@ -78,17 +78,9 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     scroll_->addSpacing(12);
 
     auto *texts = new QWidget;
-    auto *textsLayout = new QVBoxLayout(texts);
-    textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(8);
-    heading_ = kit::plainLabel(texts);
-    heading_->setObjectName(QStringLiteral("otpHeading"));
-    heading_->setAlignment(Qt::AlignCenter);
-    heading_->setWordWrap(true);
-    line_ = kit::plainLabel(texts);
-    line_->setObjectName(QStringLiteral("otpLine"));
-    line_->setAlignment(Qt::AlignCenter);
-    line_->setWordWrap(true);
+    auto *textsLayout = kit::column(texts, 8);
+    heading_ = kit::wrappedLabel(texts, "otpHeading", Qt::AlignCenter);
+    line_ = kit::wrappedLabel(texts, "otpLine", Qt::AlignCenter);
     textsLayout->addWidget(heading_);
     textsLayout->addWidget(line_);
     scroll_->addBlock(texts);
@@ -112,9 +104,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
 
     auto *resendRow = new QWidget;
     resendRow->setObjectName(QStringLiteral("resendRow"));
-    auto *resendLayout = new QHBoxLayout(resendRow);
-    resendLayout->setContentsMargins(0, 0, 0, 0);
-    resendLayout->setSpacing(4);
+    auto *resendLayout = kit::row(resendRow, 4);
     noCode_ = kit::plainLabel(resendRow);
     resend_ = kit::textButton(QString(), {}, resendRow);
     resend_->setObjectName(QStringLiteral("resendButton"));
@@ -132,15 +122,11 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     attemptsBox_->setObjectName(QStringLiteral("attemptsBox"));
     auto *boxLayout = new QVBoxLayout(attemptsBox_);
     boxLayout->setContentsMargins(16, 12, 16, 12);
-    attemptsText_ = kit::plainLabel(attemptsBox_);
-    attemptsText_->setObjectName(QStringLiteral("attemptsText"));
-    attemptsText_->setAlignment(Qt::AlignCenter);
-    attemptsText_->setWordWrap(true);
+    attemptsText_ = kit::wrappedLabel(attemptsBox_, "attemptsText", Qt::AlignCenter);
     boxLayout->addWidget(attemptsText_);
     scroll_->addBlock(attemptsBox_);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     connect(code_, &PinCodeInput::codeChanged, this, [this] { refresh(); });

@@ -14,6 +14,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
@@ -63,22 +64,13 @@ QWidget *artwork(const QString &path, int height, LottieView *&animation, QLabel
     return art;
 }
 
-QLabel *centred(const char *name) {
-    auto *label = kit::plainLabel();
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 // ---- ForgotPasswordScreen ----
 
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), AccountFormHost(this) {
     setObjectName(QStringLiteral("forgotPasswordScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
+    kit::markAsPage(this);
     bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(24, 16, 24);
@@ -86,11 +78,9 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
         artwork(QStringLiteral(":/assets/animations/forgot_password.json"), 200, animation_, fallbackIcon_));
     scroll_->addSpacing(24);
     auto *texts = new QWidget;
-    auto *textsLayout = new QVBoxLayout(texts);
-    textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(12);
-    heading_ = centred("forgotHeading");
-    explanation_ = centred("forgotExplanation");
+    auto *textsLayout = kit::column(texts, 12);
+    heading_ = kit::wrappedLabel(nullptr, "forgotHeading", Qt::AlignCenter);
+    explanation_ = kit::wrappedLabel(nullptr, "forgotExplanation", Qt::AlignCenter);
     textsLayout->addWidget(heading_);
     textsLayout->addWidget(explanation_);
     scroll_->addBlock(texts);
@@ -114,8 +104,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
     scroll_->addBlock(send_);
     scroll_->addBlock(progress_);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     kit::bindTheme(this, [this] {
@@ -188,8 +177,7 @@ void ForgotPasswordScreen::refresh() {
 ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     : QWidget(parent), AccountFormHost(this), phone_(std::move(phone)) {
     setObjectName(QStringLiteral("resetPasswordScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
+    kit::markAsPage(this);
     bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
     // Gaps a little tighter than the form's usual ones: the page fits the first window unscrolled.
@@ -198,11 +186,9 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
         artwork(QStringLiteral(":/assets/animations/reset_success.json"), 120, animation_, fallbackIcon_));
     scroll_->addSpacing(16);
     auto *texts = new QWidget;
-    auto *textsLayout = new QVBoxLayout(texts);
-    textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(8);
-    heading_ = centred("resetHeading");
-    explanation_ = centred("resetExplanation");
+    auto *textsLayout = kit::column(texts, 8);
+    heading_ = kit::wrappedLabel(nullptr, "resetHeading", Qt::AlignCenter);
+    explanation_ = kit::wrappedLabel(nullptr, "resetExplanation", Qt::AlignCenter);
     textsLayout->addWidget(heading_);
     textsLayout->addWidget(explanation_);
     scroll_->addBlock(texts);
@@ -246,15 +232,14 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
                                     }});
     confirmation_->setObjectName(QStringLiteral("resetConfirmation"));
     scroll_->addSpacing(16);
-    general_ = centred("resetGeneralError");
+    general_ = kit::wrappedLabel(nullptr, "resetGeneralError", Qt::AlignCenter);
     scroll_->addBlock(general_);
     submit_ = new AppButton({});
     submit_->setObjectName(QStringLiteral("resetButton"));
     showSubmitOn(submit_);
     scroll_->addBlock(submit_);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     connect(eye_, &QAction::triggered, this, [this] {
@@ -311,9 +296,7 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     const QPointer<Navigator> navigator(found);
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("resetSuccessDialog"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(16);
+    auto *layout = kit::column(card, 16, {24, 24, 24, 16});
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
     title->setObjectName(QStringLiteral("dialogTitle"));
     auto *text = kit::plainLabel(appText(this, message), card);

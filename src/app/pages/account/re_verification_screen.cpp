@@ -9,6 +9,8 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
 #include <QHBoxLayout>
@@ -29,11 +31,8 @@ QIcon reVerificationCameraIcon() {
 
 ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reVerificationScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::markAsPage(this);
+    auto *layout = kit::column(this, 0);
     signOut_ = kit::iconButton(account::signOutIcon(), QString());
     signOut_->setObjectName(QStringLiteral("signOutButton"));
     // The session ends here and on the service, so that its token is of no further use.
@@ -52,16 +51,10 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
     badge_->setLook(reVerificationCameraIcon(), false);
     column->addWidget(badge_, 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    title_ = kit::plainLabel(columnBox);
-    title_->setObjectName(QStringLiteral("reVerificationTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setWordWrap(true);
+    title_ = kit::wrappedLabel(columnBox, "reVerificationTitle", Qt::AlignCenter);
     column->addWidget(title_);
     column->addSpacing(12);
-    text_ = kit::plainLabel(columnBox);
-    text_->setObjectName(QStringLiteral("reVerificationText"));
-    text_->setAlignment(Qt::AlignCenter);
-    text_->setWordWrap(true);
+    text_ = kit::wrappedLabel(columnBox, "reVerificationText", Qt::AlignCenter);
     column->addWidget(text_);
     column->addSpacing(32);
     heading_ = kit::plainLabel(columnBox);

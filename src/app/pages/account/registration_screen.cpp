@@ -15,6 +15,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/icon_badge.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
@@ -70,9 +71,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 38, 12);
-        row->setSpacing(12);
+        auto *row = kit::row(this, 12, {14, 12, 38, 12});
         badge_ = new kit::IconBadge(40, 22, kit::IconBadge::round, this);
         badge_->setIcon(icon);
         row->addWidget(badge_, 0, Qt::AlignTop);
@@ -190,17 +189,12 @@ QWidget *confirmationCard(const QObject *context, const QString &phone, std::fun
     card->setObjectName(QStringLiteral("numberConfirmation"));
     const QString title = appText(context, confirmTitle);
     card->setAccessibleName(title);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(0);
+    auto *layout = kit::column(card, 0, {24, 24, 24, 20});
     auto *badge = new kit::IconBadge(64, 32, kit::IconBadge::round, card);
     badge->setIcon(readMessageIcon());
     layout->addWidget(badge, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    auto *titleLabel = kit::plainLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setWordWrap(true);
+    auto *titleLabel = kit::wrappedLabel(title, card, "dialogTitle", Qt::AlignCenter);
     layout->addWidget(titleLabel);
     layout->addSpacing(12);
     auto *message = kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card);
@@ -237,8 +231,7 @@ QWidget *confirmationCard(const QObject *context, const QString &phone, std::fun
 
 RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), AccountFormHost(this) {
     setObjectName(QStringLiteral("registrationScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
+    kit::markAsPage(this);
 
     bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
@@ -249,17 +242,9 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     scroll_->addSpacing(10);
 
     auto *heading = new QWidget;
-    auto *headingLayout = new QVBoxLayout(heading);
-    headingLayout->setContentsMargins(0, 0, 0, 0);
-    headingLayout->setSpacing(4);
-    title_ = kit::plainLabel(heading);
-    title_->setObjectName(QStringLiteral("registrationTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setWordWrap(true);
-    subtitle_ = kit::plainLabel(heading);
-    subtitle_->setObjectName(QStringLiteral("registrationSubtitle"));
-    subtitle_->setAlignment(Qt::AlignCenter);
-    subtitle_->setWordWrap(true);
+    auto *headingLayout = kit::column(heading, 4);
+    title_ = kit::wrappedLabel(heading, "registrationTitle", Qt::AlignCenter);
+    subtitle_ = kit::wrappedLabel(heading, "registrationSubtitle", Qt::AlignCenter);
     headingLayout->addWidget(title_);
     headingLayout->addWidget(subtitle_);
     scroll_->addBlock(heading);
@@ -267,9 +252,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
 
     auto *roles = new QWidget;
     roles->setObjectName(QStringLiteral("roleCards"));
-    auto *rolesRow = new QHBoxLayout(roles);
-    rolesRow->setContentsMargins(0, 0, 0, 0);
-    rolesRow->setSpacing(12);
+    auto *rolesRow = kit::row(roles, 12);
     customerCard_ = new RoleCard(peopleIcon(), roles);
     customerCard_->setObjectName(QStringLiteral("customerRoleCard"));
     tailorCard_ = new RoleCard(businessCaseIcon(), roles);
@@ -283,9 +266,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     card_ = new QFrame;
     card_->setObjectName(QStringLiteral("registrationCard"));
     card_->setProperty("role", QStringLiteral("card"));
-    auto *form = new QVBoxLayout(card_);
-    form->setContentsMargins(20, 20, 20, 20);
-    form->setSpacing(0);
+    auto *form = kit::column(card_, 0, {20, 20, 20, 20});
     placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
     form_ = new FormController(static_cast<FormHost *>(this));
     // A number never edited is not checked: the toast of submitRegistration tells of it.
@@ -334,22 +315,17 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     scroll_->addSpacing(12);
 
     auto *shield = new QWidget;
-    auto *shieldRow = new QHBoxLayout(shield);
-    shieldRow->setContentsMargins(0, 0, 0, 0);
-    shieldRow->setSpacing(8);
+    auto *shieldRow = kit::row(shield, 8);
     shieldIcon_ = kit::plainLabel(shield);
     shieldIcon_->setFixedSize(18, 18);
-    shieldText_ = kit::plainLabel(shield);
-    shieldText_->setObjectName(QStringLiteral("privacyLine"));
-    shieldText_->setWordWrap(true);
+    shieldText_ = kit::wrappedLabel(shield, "privacyLine");
     shieldRow->addStretch(1);
     shieldRow->addWidget(shieldIcon_, 0, Qt::AlignTop);
     shieldRow->addWidget(shieldText_, 0);
     shieldRow->addStretch(1);
     scroll_->addBlock(shield);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json_fwd.h"
 #include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"

@@ -76,7 +76,6 @@ public:
         photo_ = QPixmap(path);
         update();
     }
-    bool hasPhoto() const { return !photo_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *) override {

@@ -10,6 +10,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/session_exit.h"
@@ -38,8 +39,7 @@ QIcon padlockIcon() {
 class NoticeBackdrop : public QWidget {
 public:
     explicit NoticeBackdrop(QWidget *parent = nullptr) : QWidget(parent) {
-        setAttribute(Qt::WA_StyledBackground, true);
-        setProperty("role", QStringLiteral("page"));
+        kit::markAsPage(this);
         kit::bindTheme(this, [this] { update(); });
     }
 
@@ -77,8 +77,7 @@ struct NoticeFrame {
 };
 
 NoticeFrame noticeFrame(QWidget *page) {
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::column(page);
     auto *scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("noticeScroll"));
     scroll->setWidgetResizable(true);
@@ -88,18 +87,14 @@ NoticeFrame noticeFrame(QWidget *page) {
     auto *ground = new NoticeBackdrop;
     scroll->setWidget(ground);
     outer->addWidget(scroll);
-    auto *column = new QVBoxLayout(ground);
-    column->setContentsMargins(24, 24, 24, 0);
-    column->setSpacing(0);
+    auto *column = kit::column(ground, 0, {24, 24, 24, 0});
     column->addStretch(1);
     auto *card = new QFrame(ground);
     card->setObjectName(QStringLiteral("noticeCard"));
     card->setProperty("role", QStringLiteral("card"));
     card->setMaximumWidth(460);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(28, 28, 28, 24);
-    cardLayout->setSpacing(0);
+    auto *cardLayout = kit::column(card, 0, {28, 28, 28, 24});
     // As wide as the column allows, up to 460.
     auto *row = new QHBoxLayout;
     row->addStretch(1);
@@ -112,14 +107,6 @@ NoticeFrame noticeFrame(QWidget *page) {
     column->addStretch(1);
     column->addWidget(new BelvantorFooter(ground));
     return {page, card, cardLayout, below};
-}
-
-QLabel *noticeLabel(QWidget *parent, const char *name) {
-    auto *label = kit::plainLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
 }
 
 QPushButton *filledButton(QWidget *parent, const QIcon &icon) {
@@ -221,13 +208,13 @@ StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), 
     badge_ = new PulseBadge(frame.card);
     frame.cardLayout->addWidget(badge_, 0, Qt::AlignHCenter);
     frame.cardLayout->addSpacing(20);
-    title_ = noticeLabel(frame.card, "statusTitle");
+    title_ = kit::wrappedLabel(frame.card, "statusTitle", Qt::AlignCenter);
     frame.cardLayout->addWidget(title_);
     frame.cardLayout->addSpacing(12);
-    text_ = noticeLabel(frame.card, "statusMessage");
+    text_ = kit::wrappedLabel(frame.card, "statusMessage", Qt::AlignCenter);
     frame.cardLayout->addWidget(text_);
     frame.cardLayout->addSpacing(12);
-    note_ = noticeLabel(frame.card, "statusNote");
+    note_ = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
     frame.cardLayout->addWidget(note_);
     frame.cardLayout->addSpacing(24);
     contact_ = filledButton(frame.card, account::supportAgentIcon());
@@ -279,10 +266,10 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     badge_->setIcon(padlockIcon());
     frame.cardLayout->addWidget(badge_, 0, Qt::AlignHCenter);
     frame.cardLayout->addSpacing(20);
-    title_ = noticeLabel(frame.card, "suspendedTitle");
+    title_ = kit::wrappedLabel(frame.card, "suspendedTitle", Qt::AlignCenter);
     frame.cardLayout->addWidget(title_);
     frame.cardLayout->addSpacing(12);
-    text_ = noticeLabel(frame.card, "suspendedMessage");
+    text_ = kit::wrappedLabel(frame.card, "suspendedMessage", Qt::AlignCenter);
     frame.cardLayout->addWidget(text_);
     frame.cardLayout->addSpacing(24);
     contact_ = filledButton(frame.card, account::supportAgentIcon());

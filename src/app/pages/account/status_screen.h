@@ -8,7 +8,6 @@
 class QAbstractAnimation;
 class QLabel;
 class QPushButton;
-class QVariantAnimation;
 
 // The badge of a notice page: the icon in a circle, scaled by a pulse from 0.95 to 1.05 and back,
 // 2 seconds each way, for as long as the badge lives.

@@ -1,7 +1,6 @@
 #include "pages/account/verification_notice_screens.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -13,6 +12,7 @@
 #include "ui/kit/app_status_body.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
@@ -47,14 +47,6 @@ QToolButton *makeSignOutButton(QWidget *page, const QString &tooltip) {
     return button;
 }
 
-QLabel *centred(QWidget *parent, const char *name) {
-    auto *label = kit::plainLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 // ---- VerificationRejectedScreen ----
@@ -62,11 +54,8 @@ QLabel *centred(QWidget *parent, const char *name) {
 VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *parent)
     : QWidget(parent), reason_(std::move(reason)) {
     setObjectName(QStringLiteral("verificationRejectedScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::markAsPage(this);
+    auto *layout = kit::column(this, 0);
     signOut_ = makeSignOutButton(this, QString());
     bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
@@ -78,26 +67,20 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     badge_ = badge;
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    title_ = centred(columnBox, "rejectedTitle");
+    title_ = kit::wrappedLabel(columnBox, "rejectedTitle", Qt::AlignCenter);
     column->addWidget(title_);
     column->addSpacing(20);
 
     infoBox_ = new QFrame(columnBox);
     infoBox_->setObjectName(QStringLiteral("infoBox"));
-    auto *infoLayout = new QHBoxLayout(infoBox_);
-    infoLayout->setContentsMargins(16, 14, 16, 14);
-    infoLayout->setSpacing(12);
+    auto *infoLayout = kit::row(infoBox_, 12, {16, 14, 16, 14});
     infoIcon_ = kit::plainLabel(infoBox_);
     infoIcon_->setFixedSize(22, 22);
     infoLayout->addWidget(infoIcon_, 0, Qt::AlignTop);
     auto *infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(8);
-    infoText_ = kit::plainLabel(infoBox_);
-    infoText_->setObjectName(QStringLiteral("infoText"));
-    infoText_->setWordWrap(true);
-    infoHint_ = kit::plainLabel(infoBox_);
-    infoHint_->setObjectName(QStringLiteral("infoHint"));
-    infoHint_->setWordWrap(true);
+    infoText_ = kit::wrappedLabel(infoBox_, "infoText");
+    infoHint_ = kit::wrappedLabel(infoBox_, "infoHint");
     infoTexts->addWidget(infoText_);
     infoTexts->addWidget(infoHint_);
     infoLayout->addLayout(infoTexts, 1);
@@ -105,13 +88,9 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
 
     reasonBox_ = new QFrame(columnBox);
     reasonBox_->setObjectName(QStringLiteral("reasonBox"));
-    auto *reasonLayout = new QVBoxLayout(reasonBox_);
-    reasonLayout->setContentsMargins(16, 14, 16, 14);
-    reasonLayout->setSpacing(6);
+    auto *reasonLayout = kit::column(reasonBox_, 6, {16, 14, 16, 14});
     reasonCaption_ = kit::plainLabel(reasonBox_);
-    reasonText_ = kit::plainLabel(reasonBox_);
-    reasonText_->setObjectName(QStringLiteral("rejectionReason"));
-    reasonText_->setWordWrap(true);
+    reasonText_ = kit::wrappedLabel(reasonBox_, "rejectionReason");
     reasonLayout->addWidget(reasonCaption_);
     reasonLayout->addWidget(reasonText_);
     column->addWidget(reasonBox_);
@@ -250,11 +229,8 @@ void VerificationRejectedScreen::refresh() {
 
 VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("verificationPendingScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::markAsPage(this);
+    auto *layout = kit::column(this, 0);
     signOut_ = makeSignOutButton(this, QString());
     bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);

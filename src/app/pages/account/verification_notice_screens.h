@@ -16,7 +16,6 @@ class AuthProvider;
 class QAbstractButton;
 class QFrame;
 class QLabel;
-class QPushButton;
 class QToolButton;
 class PageAppBar;
 

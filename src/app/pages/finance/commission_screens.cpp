@@ -159,8 +159,7 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     productsSpinner_ = new AppLoading(28);
     form_->addWidget(productsSpinner_);
     productsBox_ = new QWidget;
-    auto *box = new QVBoxLayout(productsBox_);
-    box->setContentsMargins(0, 0, 0, 0);
+    auto *box = kit::column(productsBox_);
     productsNotice_ = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
     productsRetry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh));
     productsRetry_->setObjectName(QStringLiteral("commission-products-retry"));

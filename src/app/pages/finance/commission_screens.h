@@ -53,8 +53,6 @@ public:
 
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
-    FormNotice *productsNotice() const { return productsNotice_; }
-    QPushButton *productsRetry() const { return productsRetry_; }
 
     // The amount typed, trimmed: none unless a finite number of 0 or more in whole cents.
     static std::optional<Money> amountOf(const QString &text);

@@ -19,6 +19,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -90,8 +91,7 @@ QCoro::Task<bool> notSent() { co_return false; }
 CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expense, QWidget *parent)
     : QWidget(parent), expense_(std::move(expense)) {
     setObjectName(QStringLiteral("createExpenseScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     auth_ = watch<AuthProvider>(this, {});
     branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
     finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
@@ -203,8 +203,7 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     initialSpinner_->setObjectName(QStringLiteral("expenseInitialLoad"));
     if (auto *pageLayout = qobject_cast<QVBoxLayout *>(page_->layout()))
         pageLayout->addWidget(initialSpinner_, 1, Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(page_);
 
     setDate(date_);
@@ -329,15 +328,11 @@ void CreateExpenseScreen::showErrorDialog(const QString &text) {
     const ColorScheme &c = kit::colors(this);
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("expenseErrorDialog"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 22, 24, 14);
-    layout->setSpacing(14);
+    auto *layout = kit::column(card, 14, {24, 22, 24, 14});
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Cilad!")), card);
     kit::styleLabel(title, c.error, kit::fontOfSize(20, 700));
     layout->addWidget(title);
-    auto *message = kit::plainLabel(text, card);
-    message->setObjectName(QStringLiteral("expenseErrorMessage"));
-    message->setWordWrap(true);
+    auto *message = kit::wrappedLabel(text, card, "expenseErrorMessage");
     kit::styleLabel(message, c.onSurface, kit::fontOfSize(16));
     layout->addWidget(message);
     QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card);

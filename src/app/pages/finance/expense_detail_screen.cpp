@@ -8,6 +8,7 @@
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/theme/app_theme.h"
 
@@ -26,9 +27,7 @@ QWidget *expenseLine(QWidget *context, const QIcon &icon, const QString &label, 
     const ColorScheme &c = kit::colors(context);
     auto *line = new QWidget;
     line->setObjectName(name);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(12);
+    auto *row = kit::row(line, 12, {0, 8, 0, 8});
     auto *mark = kit::plainLabel(line);
     mark->setPixmap(kit::tinted(icon, 20, c.primary, context->devicePixelRatioF()));
     row->addWidget(mark, 0, Qt::AlignTop);
@@ -37,9 +36,7 @@ QWidget *expenseLine(QWidget *context, const QIcon &icon, const QString &label, 
     auto *caption = kit::plainLabel(appText(context, label), line);
     kit::styleLabel(caption, c.onSurfaceVariant, kit::fontOfSize(12));
     texts->addWidget(caption);
-    auto *shown = kit::plainLabel(value, line);
-    shown->setObjectName(QStringLiteral("value"));
-    shown->setWordWrap(true);
+    auto *shown = kit::wrappedLabel(value, line, "value");
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     kit::styleLabel(shown, c.onSurface, kit::fontOfSize(15, 600));
     texts->addWidget(shown);
@@ -50,9 +47,7 @@ QWidget *expenseLine(QWidget *context, const QIcon &icon, const QString &label, 
 QWidget *expenseSection(QWidget *context, const QString &title, const QIcon &icon,
                         const QList<QWidget *> &lines) {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::column(body, 0);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             auto *divider = new QFrame(body);
@@ -70,11 +65,9 @@ QWidget *expenseSection(QWidget *context, const QString &title, const QIcon &ico
 ExpenseDetailScreen::ExpenseDetailScreen(OperationalExpense expense, QWidget *parent)
     : QWidget(parent), expense_(std::move(expense)) {
     setObjectName(QStringLiteral("expenseDetailScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     frame_ = new DetailPageFrame({QStringLiteral("Faahfaahinta Kharashka"), {}}, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(frame_);
     auto *centre = new QHBoxLayout;
     column_ = new QWidget;
@@ -93,9 +86,7 @@ ExpenseDetailScreen::ExpenseDetailScreen(OperationalExpense expense, QWidget *pa
 void ExpenseDetailScreen::rebuild() {
     delete column_->layout();
     qDeleteAll(column_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    auto *column = new QVBoxLayout(column_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto *column = kit::column(column_, 16);
     const QString category = expense_pages::displayedCategory(this, expense_.category);
     auto *summary = new BusinessSummary({appText(this, QStringLiteral("Wadarta Kharashka")),
                                          format::money(expense_.amount),

@@ -14,6 +14,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -81,16 +82,14 @@ QList<OperationalExpense> ExpenseSearch::matching(const QString &query) const {
 
 ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("expenseListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     model_ = new RecordListModel<OperationalExpense>(
         [this](const OperationalExpense &expense) { return ExpenseListItem::card(this, expense); }, this);
     model_->setLineCount([](const OperationalExpense &) { return 1; });
     model_->setBadges([](const OperationalExpense &expense) { return ExpenseListItem::badges(expense); });
 
     auto *filters = new QWidget;
-    auto *filterLayout = new QVBoxLayout(filters);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
+    auto *filterLayout = kit::column(filters);
     branchFilter_ = new AppChoiceField({}, filters);
     branchFilter_->setObjectName(QStringLiteral("expenseBranchFilter"));
     filterLayout->addWidget(branchFilter_);
@@ -138,8 +137,7 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
                       readBranchChoices();
                       scope_.launch(reload());
                   }});
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
     expenses_ = watch<ExpenseProvider>(this, [this] { refresh(); });

@@ -62,7 +62,6 @@ public:
     std::optional<qint64> branchId() const { return branchId_; }
     bool isLoading() const { return loading_; }
     bool isFetching() const { return fetching_; }
-    bool isDeleting() const { return deleting_; }
     // The loads this page has asked the holder for.
     int loadsStarted() const { return loadsStarted_; }
 

@@ -1,5 +1,9 @@
 #include "pages/finance/finance_pages.h"
 
+#include "pages/finance/commission_screens.h"
+#include "pages/finance/create_expense_screen.h"
+#include "pages/finance/expense_detail_screen.h"
+#include "pages/finance/expense_list_screen.h"
 #include "pages/finance/financial_accounts_screen.h"
 #include "pages/finance/money_movement_form.h"
 #include "pages/finance/payroll_screen.h"
@@ -7,6 +11,10 @@
 #include "ui/navigation/page_keys.h"
 
 void registerFinancePages() {
+    PageCatalogue::add<pages::CommissionList>(
+        [](const pages::CommissionList &) { return new CommissionListScreen; });
+    PageCatalogue::add<pages::AddCommission>(
+        [](const pages::AddCommission &) { return new AddCommissionScreen; });
     PageCatalogue::add<pages::FinancialAccounts>(
         [](const pages::FinancialAccounts &) { return new FinancialAccountsScreen; });
     PageCatalogue::add<pages::TransferMoney>(
@@ -20,4 +28,9 @@ void registerFinancePages() {
     PageCatalogue::add<pages::CreateAccount>(
         [](const pages::CreateAccount &) { return new CreateAccountScreen; });
     PageCatalogue::add<pages::Payroll>([](const pages::Payroll &) { return new PayrollScreen; });
+    PageCatalogue::add<pages::ExpenseList>([](const pages::ExpenseList &) { return new ExpenseListScreen; });
+    PageCatalogue::add<pages::CreateExpense>(
+        [](const pages::CreateExpense &key) { return new CreateExpenseScreen(key.expense); });
+    PageCatalogue::add<pages::ExpenseDetail>(
+        [](const pages::ExpenseDetail &key) { return new ExpenseDetailScreen(key.expense); });
 }

@@ -19,6 +19,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
@@ -89,15 +90,12 @@ const QIcon &accountsTypeIcon(const QString &type) {
 
 FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("financialAccountsScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
 
     // The header above the search: the heading and the movements.
     auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(12);
+    auto *headerColumn = kit::column(header, 12);
     heading_ = kit::plainLabel(header);
     heading_->setObjectName(QStringLiteral("accounts-heading"));
     headerColumn->addWidget(heading_);
@@ -130,9 +128,7 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     params.onSearchEdited = [this](const QString &) { redraw(); };
     shell_ = new ListPageShell(std::move(params), nullptr, this);
     shell_->setObjectName(QStringLiteral("accounts"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     layout->addWidget(shell_);
 
     add_ = new FloatingActionButton(this);
@@ -246,17 +242,13 @@ void FinancialAccountsScreen::redraw() {
 CollectionPanel *FinancialAccountsScreen::card(const FinancialAccount &account, bool owner) {
     const ColorScheme &c = kit::colors(this);
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::column(body, 10);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     auto *icon = new QLabel(body);
     icon->setPixmap(kit::tinted(accountsTypeIcon(account.accountType), 26, c.primary, devicePixelRatioF()));
     top->addWidget(icon);
-    auto *name = kit::plainLabel(account.accountName, body);
-    name->setObjectName(QStringLiteral("account-name"));
-    name->setWordWrap(true);
+    auto *name = kit::wrappedLabel(account.accountName, body, "account-name");
     kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
     top->addWidget(name, 1);
     column->addLayout(top);

@@ -25,7 +25,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 // The business's financial accounts with their balances, searched on the machine by name, number and
 // the type as shown. Everyone who sees the page transfers money; the owner also withdraws, deposits

@@ -24,6 +24,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -120,30 +121,22 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     : QWidget(parent), movement_(movement) {
     setObjectName(QStringLiteral("moneyMovementForm"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    auto *layout = kit::column(this, 16);
 
     locked_ = new BusinessEmptyState({}, this);
     locked_->setObjectName(QStringLiteral("money-owner-only"));
     layout->addWidget(locked_);
 
     formBox_ = new QWidget(this);
-    auto *column = new QVBoxLayout(formBox_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto *column = kit::column(formBox_, 16);
     layout->addWidget(formBox_);
     notice_ = new FormNotice({}, formBox_);
     notice_->setObjectName(QStringLiteral("money-notice"));
     column->addWidget(notice_);
     fieldsBox_ = new QWidget(formBox_);
-    auto *fields = new QVBoxLayout(fieldsBox_);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(16);
+    kit::column(fieldsBox_, 16);
     column->addWidget(fieldsBox_);
-    error_ = kit::plainLabel(formBox_);
-    error_->setObjectName(QStringLiteral("money-error"));
-    error_->setWordWrap(true);
+    error_ = kit::wrappedLabel(formBox_, "money-error");
     error_->setTextFormat(Qt::PlainText);
     column->addWidget(error_);
     submit_ = new AppButton({}, formBox_);
@@ -221,10 +214,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     kit::bindTheme(this, [this] { refresh(); });
     refresh();
     onFirstShow(this, [this] { scope_.launch(loadAccounts()); });
-}
-
-bool MoneyMovementForm::isDialog() const {
-    return movement_ == MoneyMovement::deposit || movement_ == MoneyMovement::supplier;
 }
 
 bool MoneyMovementForm::isOwnerOnly() const {
@@ -646,20 +635,15 @@ QCoro::Task<bool> MoneyMovementForm::openDialog(QWidget *from, MoneyMovement mov
 MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent) : QWidget(parent) {
     setObjectName(movement == MoneyMovement::transfer ? QStringLiteral("transferMoneyScreen")
                                                       : QStringLiteral("ownerWithdrawalScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::markAsPage(this);
+    auto *layout = kit::column(this, 0);
     appBar_ = new PageAppBar({}, this);
     layout->addWidget(appBar_);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
+    auto *column = kit::column(content, 16, {16, 16, 16, 16});
     form_ = new MoneyMovementForm(movement);
     auto *section =
         new FormSection({.title = QString(),

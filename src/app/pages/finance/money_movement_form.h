@@ -27,16 +27,12 @@ class AppMultilineField;
 class AppTextField;
 class AuthProvider;
 class BusinessEmptyState;
-class BusinessSummary;
 class FinanceProvider;
 class FormController;
 class FormNotice;
 class FormValidation;
 class PageAppBar;
 class QLabel;
-class QPushButton;
-class QVBoxLayout;
-class SupplierProvider;
 
 // The ways money moves through the one form.
 enum class MoneyMovement { transfer, withdrawal, deposit, supplier };
@@ -58,7 +54,6 @@ QString moneyMovementName(MoneyMovement movement);
 class MoneyMovementForm : public QWidget, public FormHost {
     Q_OBJECT
 public:
-    static constexpr int dialogWidth = 440;
     static const QString unknownOutcomeText;
 
     // A form of a page mode (transfer or withdrawal).
@@ -74,7 +69,6 @@ public:
                                         std::optional<Supplier> supplier = std::nullopt);
 
     MoneyMovement movement() const { return movement_; }
-    bool isDialog() const;
     bool isOwnerOnly() const;
     QString title() const; // the source text of the mode's title
     bool isSubmitting() const { return submitting_; }
@@ -87,8 +81,6 @@ public:
     QLabel *errorLabel() const { return error_; }
     AppButton *submitButton() const { return submit_; }
     BusinessEmptyState *lockedState() const { return locked_; }
-    BusinessEmptyState *noAccountsState() const { return noAccounts_; }
-    AppLoading *accountsLoading() const { return accountsLoading_; }
 
     // Reads the accounts (after the first frame, and from the empty state's retry).
     QCoro::Task<> loadAccounts();

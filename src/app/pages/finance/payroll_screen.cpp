@@ -18,6 +18,7 @@
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/localization/somali_localizations.h"
@@ -89,12 +90,9 @@ QString payrollOr(const std::optional<QString> &text) { return text.value_or(QSt
 
 PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::currentDate()) {
     setObjectName(QStringLiteral("PayrollScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
 
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("payroll-refresh"));
@@ -182,8 +180,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     figure("payroll-report-total", &reportTotalLabel_, &reportTotal_);
     figure("payroll-report-count", &reportCountLabel_, &reportCount_);
     reportColumn_->addWidget(summary_);
-    reportEmpty_ = kit::wrappedLabel(reportContent, "payroll-report-empty");
-    reportEmpty_->setAlignment(Qt::AlignCenter);
+    reportEmpty_ = kit::wrappedLabel(reportContent, "payroll-report-empty", Qt::AlignCenter);
     reportColumn_->addWidget(reportEmpty_);
     reportColumn_->addStretch(1);
 
@@ -371,9 +368,7 @@ QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#payroll-salary-card { background: %1; border-radius: 14px; }")
                             .arg(c.surfaceContainerLowest.name()));
-    auto *rowLayout = new QHBoxLayout(card);
-    rowLayout->setContentsMargins(14, 12, 14, 12);
-    rowLayout->setSpacing(12);
+    auto *rowLayout = kit::row(card, 12, {14, 12, 14, 12});
     rowLayout->addWidget(row.paid ? payrollBadge(payrollCheckIcon(), BusinessTone::success, card)
                                   : payrollBadge(kitIcon(KitIcon::schedule), BusinessTone::warning, card));
     auto *texts = new QVBoxLayout;
@@ -459,9 +454,7 @@ QWidget *PayrollScreen::reportCard(const PaidSalariesReport::Row &row) {
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#payroll-report-card { background: %1; border-radius: 14px; }")
                             .arg(c.surfaceContainerLowest.name()));
-    auto *rowLayout = new QHBoxLayout(card);
-    rowLayout->setContentsMargins(14, 12, 14, 12);
-    rowLayout->setSpacing(12);
+    auto *rowLayout = kit::row(card, 12, {14, 12, 14, 12});
     rowLayout->addWidget(payrollBadge(kitIcon(KitIcon::person), BusinessTone::primary, card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

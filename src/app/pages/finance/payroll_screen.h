@@ -23,7 +23,6 @@ class FinanceProvider;
 class PageAppBar;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -56,11 +55,8 @@ public:
     QComboBox *branchBox() const { return branchBox_; }
     // The cards of the pay tab and of the report tab, in order.
     QList<QWidget *> salaryCards() const { return salaryCards_; }
-    QList<QWidget *> reportCards() const { return reportCards_; }
     BusinessEmptyState *payState() const { return payState_; }
     BusinessEmptyState *reportState() const { return reportState_; }
-    QLabel *reportTotal() const { return reportTotal_; }
-    QLabel *reportCount() const { return reportCount_; }
     // The paid-salaries report shown, when one is held for the month and branch on screen.
     const std::optional<PaidSalariesReport> &shownReport() const { return report_; }
     // Whether the report tab's newest load still runs (the page's own, not the shared holder's flag).

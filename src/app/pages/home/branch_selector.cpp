@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 
 #include <QPainter>
@@ -80,8 +81,7 @@ protected:
 BranchSelector::BranchSelector(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("branchSelector"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     field_ = new BranchField(this);
     layout->addWidget(field_);
     field_->hide();

@@ -146,9 +146,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
+        auto *column = kit::column(this, 12, {16, 16, 16, 16});
         iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(28, 28);
         iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -308,8 +306,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     heading_->setObjectName(QStringLiteral("quickActionsHeading"));
     auto *headingRow = new QWidget(this);
     headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
-    auto *row = new QHBoxLayout(headingRow);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::row(headingRow);
     row->addWidget(heading_, 1);
     layout_->addWidget(headingRow);
     kit::bindTheme(this, [this] { refresh(); });
@@ -347,9 +344,7 @@ void BusinessActions::refresh() {
     // Everything under the heading is built anew.
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("quickActionsBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::column(body, 0);
 
     const QList<Tile> tiles = tilesFor(role);
     tileGrid_ = nullptr;

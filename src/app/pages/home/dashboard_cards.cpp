@@ -164,9 +164,7 @@ UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
 StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
     setObjectName(QStringLiteral("statCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // as tall as its row
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0, {16, 16, 16, 16});
     iconBox_ = new TintedIcon(44, 24, 12, this);
     layout->addWidget(iconBox_, 0, Qt::AlignLeft);
     layout->addSpacing(12);
@@ -174,9 +172,7 @@ StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(st
     value_->setObjectName(QStringLiteral("statValue"));
     layout->addWidget(value_);
     layout->addSpacing(4);
-    label_ = kit::plainLabel(this);
-    label_->setObjectName(QStringLiteral("statLabel"));
-    label_->setWordWrap(true);
+    label_ = kit::wrappedLabel(this, "statLabel");
     layout->addWidget(label_);
     layout->addStretch(1);
     setAccessibleName(params_.label);
@@ -212,16 +208,12 @@ WorkerCard::WorkerCard(Params params, QWidget *parent) : QWidget(parent), params
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(16);
+    auto *row = kit::row(this, 16, {20, 20, 20, 20});
     iconBox_ = new TintedIcon(64, 36, 16, this);
     row->addWidget(iconBox_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    label_ = kit::plainLabel(this);
-    label_->setObjectName(QStringLiteral("workerLabel"));
-    label_->setWordWrap(true);
+    label_ = kit::wrappedLabel(this, "workerLabel");
     texts->addWidget(label_);
     value_ = kit::plainLabel(this);
     value_->setObjectName(QStringLiteral("workerValue"));
@@ -282,9 +274,7 @@ UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onT
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(8);
+    auto *layout = kit::column(this, 8, {16, 14, 16, 14});
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);

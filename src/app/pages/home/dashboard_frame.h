@@ -33,7 +33,6 @@ class PinnedBar : public QWidget {
 public:
     explicit PinnedBar(QWidget *parent) : QWidget(parent) {}
     void setCovering(bool covering);
-    bool isCovering() const { return covering_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

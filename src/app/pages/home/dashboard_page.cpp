@@ -78,9 +78,7 @@ QWidget *gap(int height, QWidget *parent) {
 
 QLabel *heading(const QString &text, QWidget *parent, int weight = 400,
                 QColor ColorScheme::*role = &ColorScheme::onSurface) {
-    auto *label = kit::plainLabel(text, parent);
-    label->setObjectName(QStringLiteral("sectionHeading"));
-    label->setWordWrap(true);
+    auto *label = kit::wrappedLabel(text, parent, "sectionHeading");
     kit::bindTheme(label, [label, weight, role] {
         kit::styleLabel(label, kit::colors(label).*role, kit::font(TextStyle::titleLarge, weight));
     });
@@ -107,9 +105,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     kit::styleScrollBars(scroll_);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("dashboardColumn"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(column, 0);
 
     header_ = new GradientBlock(column);
     header_->setObjectName(QStringLiteral("dashboardHeader"));
@@ -120,9 +116,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     welcome_->setObjectName(QStringLiteral("welcomeLine"));
     headerLayout->addWidget(welcome_);
     headerLayout->addSpacing(6);
-    tagline_ = kit::plainLabel(header_);
-    tagline_->setObjectName(QStringLiteral("welcomeTagline"));
-    tagline_->setWordWrap(true);
+    tagline_ = kit::wrappedLabel(header_, "welcomeTagline");
     headerLayout->addWidget(tagline_);
     headerLayout->addSpacing(16);
     selector_ = new BranchSelector(header_);
@@ -138,8 +132,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     layout->addWidget(progress_);
     auto *bodyHost = new QWidget(column);
     bodyHost->setObjectName(QStringLiteral("dashboardBody"));
-    bodyLayout_ = new QVBoxLayout(bodyHost);
-    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_ = kit::column(bodyHost);
     layout->addWidget(bodyHost);
     layout->addWidget(gap(16, column));
     MarketPromoCarousel::Params promo;
@@ -432,9 +425,7 @@ QWidget *DashboardPage::buildLoading() {
 QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("workerFigures"));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
+    auto *layout = kit::column(section, 16, {16, 16, 16, 16});
     layout->addWidget(
         heading(appText(this, QStringLiteral("Warbixinta Shaqadaada")), section, 700, &ColorScheme::primary));
     struct Row {
@@ -470,15 +461,11 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
     const DashboardFigures stats = data.figures.value_or(DashboardFigures::fromJson(Json()));
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("businessFigures"));
-    auto *outer = new QVBoxLayout(box);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto *outer = kit::column(box, 0);
 
     auto *section = new QWidget(box);
     section->setObjectName(QStringLiteral("statsSection"));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    auto *layout = kit::column(section, 12, {16, 16, 16, 16});
     layout->addWidget(heading(appText(this, QStringLiteral("Warbixintaada Guud")), section));
     auto *cards = new QWidget(section);
     cards->setObjectName(QStringLiteral("statCards"));
@@ -504,9 +491,7 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
 QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("urgentOrders"));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(16, 0, 16, 16);
-    layout->setSpacing(0);
+    auto *layout = kit::column(section, 0, {16, 0, 16, 16});
 
     auto *top = new QHBoxLayout;
     top->addWidget(heading(appText(this, QStringLiteral("Dalabyada Degdegga ah")), section), 1);

@@ -7,6 +7,7 @@
 #include "pages/home/main_drawer.h"
 #include "pages/home/tutorial_invitation.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
@@ -49,14 +50,11 @@ QCoro::Task<> nothingToLoad() { co_return; }
 
 HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("homeScreen"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = kit::row(this, 0);
     side_ = new QWidget(this);
     side_->setObjectName(QStringLiteral("homeSideSlot"));
     side_->setFixedWidth(0);
-    auto *sideLayout = new QVBoxLayout(side_);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
+    kit::column(side_);
     row->addWidget(side_);
     content_ = new ContentArea(this);
     row->addWidget(content_, 1);

@@ -18,6 +18,7 @@
 #include "ui/kit/clamped_text.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -357,9 +358,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("drawer-profile-header"));
     header_->setAttribute(Qt::WA_StyledBackground, true);
-    auto *headerLayout = new QVBoxLayout(header_);
-    headerLayout->setContentsMargins(16, 20, 16, 16);
-    headerLayout->setSpacing(0);
+    auto *headerLayout = kit::column(header_, 0, {16, 20, 16, 16});
     auto *topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
     avatar_ = kit::plainLabel(header_);
@@ -392,9 +391,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget(scroll_);
     list->setObjectName(QStringLiteral("drawerListContent"));
-    listLayout_ = new QVBoxLayout(list);
-    listLayout_->setContentsMargins(0, 12, 0, 0);
-    listLayout_->setSpacing(0);
+    listLayout_ = kit::column(list, 0, {0, 12, 0, 0});
     searchController_ = new TextController(this);
     search_ = new AppTextField({.controller = searchController_}, list);
     search_->setObjectName(QStringLiteral("drawerSearch"));
@@ -515,9 +512,7 @@ void MainDrawer::rebuildRows() {
 
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("drawerRows"));
-    auto *layout = new QVBoxLayout(rows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(rows, 0);
 
     entries_.clear();
     shownOrder_.clear();
@@ -593,9 +588,7 @@ void MainDrawer::rebuildRows() {
             header->setTrailing(chevron);
             auto *body = new QWidget(owner);
             body->setObjectName(QStringLiteral("drawer-group-body-") + row.key.chopped(1));
-            auto *bodyLayout = new QVBoxLayout(body);
-            bodyLayout->setContentsMargins(0, 0, 0, 0);
-            bodyLayout->setSpacing(0);
+            kit::column(body, 0);
             into->addWidget(header);
             into->addWidget(body);
             groups_.insert(row.key, Group{header, body, key});

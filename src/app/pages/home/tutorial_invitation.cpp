@@ -6,6 +6,7 @@
 #include "pages/home/tutorials_screen.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
@@ -51,9 +52,7 @@ public:
 QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("tutorialInvitation"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(0);
+    auto *layout = kit::column(content, 0, {24, 24, 24, 20});
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);

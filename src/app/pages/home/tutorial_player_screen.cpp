@@ -8,6 +8,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
@@ -43,9 +44,7 @@ TutorialPlayerScreen::TutorialPlayerScreen(QString videoLink, QString title, QSt
 }
 
 void TutorialPlayerScreen::build() {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
     if (!videoId_) {
@@ -65,14 +64,10 @@ void TutorialPlayerScreen::build() {
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     auto *column = new QWidget;
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 8, 0, 0);
-    columnLayout->setSpacing(0);
+    auto *columnLayout = kit::column(column, 0, {0, 8, 0, 0});
 
     auto *watchBody = new QWidget;
-    auto *watchLayout = new QVBoxLayout(watchBody);
-    watchLayout->setContentsMargins(0, 8, 0, 0);
-    watchLayout->setSpacing(0);
+    auto *watchLayout = kit::column(watchBody, 0, {0, 8, 0, 0});
     videoIcon_ = new QLabel(watchBody);
     videoIcon_->setObjectName(QStringLiteral("tutorialVideoIcon"));
     videoIcon_->setFixedSize(96, 96);
@@ -92,9 +87,7 @@ void TutorialPlayerScreen::build() {
     columnLayout->addWidget(new CollectionPanel(watchBody, column));
 
     auto *aboutBody = new QWidget;
-    auto *aboutLayout = new QVBoxLayout(aboutBody);
-    aboutLayout->setContentsMargins(0, 0, 0, 0);
-    aboutLayout->setSpacing(0);
+    auto *aboutLayout = kit::column(aboutBody, 0);
     titleLabel_ = kit::wrappedLabel(aboutBody, "tutorialTitle");
     aboutLayout->addWidget(titleLabel_);
     aboutLayout->addSpacing(16);

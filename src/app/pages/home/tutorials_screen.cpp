@@ -10,6 +10,7 @@
 #include "ui/kit/clamped_text.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/network_image.h"
@@ -261,9 +262,7 @@ public:
         setFixedHeight(40);
         viewport()->setAutoFillBackground(false);
         row_ = new QWidget;
-        auto *layout = new QHBoxLayout(row_);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(8);
+        auto *layout = kit::row(row_, 8, {0, 4, 0, 4});
         layout->addStretch(1);
         setWidget(row_);
         row_->setAutoFillBackground(false); // the panel shows through
@@ -315,9 +314,7 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     : QWidget(parent), searchText_(new TextController(this)), subject_(allTutorialsSubject) {
     setObjectName(QStringLiteral("tutorialsScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
@@ -331,15 +328,11 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     layout->addWidget(scroll_, 1);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("tutorialsColumn"));
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 8, 0, 0);
-    columnLayout->setSpacing(0);
+    auto *columnLayout = kit::column(column, 0, {0, 8, 0, 0});
 
     // The panel: heading, language note, search, subjects, count.
     auto *panelBody = new QWidget;
-    auto *panelLayout = new QVBoxLayout(panelBody);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
+    auto *panelLayout = kit::column(panelBody, 0);
     heading_ = kit::wrappedLabel(panelBody, "tutorialsHeading");
     panelLayout->addWidget(heading_);
     panelLayout->addSpacing(4);

@@ -14,7 +14,6 @@ class QAction;
 class QButtonGroup;
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
 class PageAppBar;
 class TextController;
 

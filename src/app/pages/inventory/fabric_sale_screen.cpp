@@ -1,5 +1,6 @@
 #include "pages/inventory/fabric_sale_screen.h"
 
+#include "ui/kit/kit_layouts.h"
 #include "ui/localization/app_date_time_text.h"
 #include "core/format.h"
 #include "core/localization.h"
@@ -128,8 +129,7 @@ ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
 
 FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fabricSaleScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     auth_ = watch<AuthProvider>(this, [this] { rebuildBranches(); });
     branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
     finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
@@ -139,9 +139,7 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     });
     tabs_ = new TabController(2, this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("fabricHistoryRefresh"));
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
@@ -191,14 +189,10 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     scroll->setFrameShape(QFrame::NoFrame);
     kit::styleScrollBars(scroll);
     auto *content = new QWidget;
-    auto *outer = new QVBoxLayout(content);
-    outer->setContentsMargins(16, 16, 16, 16);
-    outer->setSpacing(16);
+    auto *outer = kit::column(content, 16, {16, 16, 16, 16});
     card_ = new QWidget(content);
     card_->setObjectName(QStringLiteral("fabricSaleCard"));
-    cardLayout_ = new QVBoxLayout(card_);
-    cardLayout_->setContentsMargins(0, 0, 0, 0);
-    cardLayout_->setSpacing(16);
+    cardLayout_ = kit::column(card_, 16);
     outer->addWidget(card_);
     outer->addWidget(new BelvantorFooter(content));
     outer->addStretch(1);
@@ -282,9 +276,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
                                               .required = QStringLiteral("Dooro laanta")},
                                              {}, std::nullopt);
     connect(buyer, &AppChoiceField::chosen, this, [this](qint64 id) { buyerBranchId_ = id; });
-    noBranch_ = kit::plainLabel(card_);
-    noBranch_->setObjectName(QStringLiteral("fabricNoBranch"));
-    noBranch_->setWordWrap(true);
+    noBranch_ = kit::wrappedLabel(card_, "fabricNoBranch");
     form_->addWidget(noBranch_);
     totalBox_ = new QWidget(card_);
     totalBox_->setObjectName(QStringLiteral("fabricTotalBox"));
@@ -311,16 +303,12 @@ QWidget *FabricSaleScreen::buildSaleTab() {
 QWidget *FabricSaleScreen::buildHistoryTab() {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("fabricHistoryTab"));
-    auto *layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(tab, 0);
     // The summary, the filters and the states above the rows scroll with them (the list's header),
     // the spinner of the next page and the brand footer under them (its footer).
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("fabricHistoryHeader"));
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(0, 8, 0, 0);
-    headerLayout->setSpacing(0);
+    auto *headerLayout = kit::column(header, 0, {0, 8, 0, 0});
     revenue_ = new ReportField(QStringLiteral("Dakhliga"), QString());
     revenue_->setObjectName(QStringLiteral("fabricRevenue"));
     yardsSold_ = new ReportField(QStringLiteral("Yard-ka Baxay"), QString());
@@ -336,9 +324,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     headerLayout->addWidget(summaryBox);
 
     auto *filters = new QWidget;
-    auto *filterLayout = new QVBoxLayout(filters);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
-    filterLayout->setSpacing(12);
+    auto *filterLayout = kit::column(filters, 12);
     branchFilter_ =
         new AppChoiceField({.label = appText(this, QStringLiteral("Shaandhee Laan (Filter by Branch)")),
                             .icon = kitIcon(KitIcon::store)},
@@ -396,8 +382,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     headerLayout->addWidget(empty_);
     view_->setListHeader(header);
     auto *footer = new QWidget;
-    auto *footerLayout = new QVBoxLayout(footer);
-    footerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *footerLayout = kit::column(footer);
     moreSpinner_ = new AppLoading(24, footer);
     moreSpinner_->setObjectName(QStringLiteral("fabricHistoryMore"));
     footerLayout->addWidget(moreSpinner_, 0, Qt::AlignHCenter);
@@ -446,7 +431,6 @@ AppTextField *FabricSaleScreen::yardsField() const { return form_->textField(fab
 AppTextField *FabricSaleScreen::priceField() const { return form_->textField(fabricPrice); }
 AppTextField *FabricSaleScreen::customerField() const { return form_->textField(fabricCustomer); }
 AppChoiceField *FabricSaleScreen::accountField() const { return form_->choiceField(fabricAccount); }
-AppChoiceField *FabricSaleScreen::saleTypeField() const { return form_->choiceField(fabricSaleType); }
 AppChoiceField *FabricSaleScreen::buyerBranchField() const { return form_->choiceField(fabricBuyer); }
 
 void FabricSaleScreen::retranslate() {

@@ -78,18 +78,10 @@ public:
     AppTextField *priceField() const;
     AppTextField *customerField() const;
     AppChoiceField *accountField() const;
-    AppChoiceField *saleTypeField() const;
     AppChoiceField *buyerBranchField() const;
-    QLabel *noBranchLabel() const { return noBranch_; }
     QLabel *totalLabel() const { return total_; }
-    QLabel *materialName() const { return materialName_; }
-    QLabel *materialStock() const { return materialStock_; }
-    QPushButton *materialTile() const { return materialTile_; }
     AppButton *sendButton() const { return send_; }
-    QProgressBar *accountsProgress() const { return accountsProgress_; }
 
-    ReportField *revenueField() const { return revenue_; }
-    ReportField *yardsSoldField() const { return yardsSold_; }
     AppChoiceField *branchFilter() const { return branchFilter_; }
     AppTextField *searchField() const { return search_; }
     QPushButton *dateButton() const { return dateButton_; }
@@ -99,8 +91,6 @@ public:
     BusinessEmptyState *emptyState() const { return empty_; }
     RecordListView *historyView() const { return view_; }
     RecordListModel<FabricSale> *historyModel() const { return model_; }
-    QProgressBar *historyProgress() const { return historyProgress_; }
-    AppLoading *moreSpinner() const { return moreSpinner_; }
     bool hasPendingSearch() const { return searchTimer_ && searchTimer_->isPending(); }
     // The clock the search delay runs on (the event loop's unless another is given).
     void setSearchClock(std::shared_ptr<OneShotClock> clock) { searchClock_ = std::move(clock); }
@@ -113,7 +103,6 @@ public:
     Money total() const { return total_cents_; }
     std::optional<QString> startDate() const { return startDate_; }
     std::optional<QString> endDate() const { return endDate_; }
-    std::optional<qint64> filterBranchId() const { return filterBranchId_; }
 
     // The material chosen from the picker's first entry (its quantity, when above 0, into the yards).
     void chooseMaterial(qint64 id, const QString &name, double onHandQuantity, double quantity);

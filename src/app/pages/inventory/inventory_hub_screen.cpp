@@ -7,6 +7,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -21,11 +22,8 @@
 
 InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("inventoryHubScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::markAsPage(this);
+    auto *layout = kit::column(this, 0);
 
     menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
     menuButton_->setObjectName(QStringLiteral("inventory-hub-menu"));
@@ -44,9 +42,7 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     layout->addWidget(tabs_, 1);
 
     auto *bottom = new QWidget(this);
-    auto *bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(16, 8, 16, 8);
-    bottomLayout->setSpacing(6);
+    auto *bottomLayout = kit::column(bottom, 6, {16, 8, 16, 8});
     receive_ = new AppButton({}, bottom);
     receive_->setObjectName(QStringLiteral("inventory-hub-receive"));
     kit::iconFollowsTheme(receive_, kitIcon(KitIcon::add), 18, &ColorScheme::onPrimary);

@@ -35,7 +35,6 @@ public:
     QTabWidget *tabs() const { return tabs_; }
     QToolButton *menuButton() const { return menuButton_; }
     QMenu *menu() const { return menu_; }
-    AppButton *receiveButton() const { return receive_; }
     PageAppBar *appBar() const { return appBar_; }
 
     // Opens the stock intake; true when it saved.

@@ -14,6 +14,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
@@ -75,8 +76,7 @@ QString InventoryListScreen::branchLabel(const StockItemRow &row, const QList<Br
 
 InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("inventoryListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     model_ = new RecordListModel<StockItemRow>(
         [this](const StockItemRow &row) {
             const AuthProvider *auth = auth_;
@@ -97,8 +97,7 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     });
 
     auto *filters = new QWidget;
-    auto *filterLayout = new QVBoxLayout(filters);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
+    auto *filterLayout = kit::column(filters);
     refreshButton_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), filters);
     refreshButton_->setObjectName(QStringLiteral("inventory-refresh"));
     connect(refreshButton_, &QPushButton::clicked, this, [this] { scope_.launch(refreshData()); });
@@ -146,8 +145,7 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
                   .firstLoad = [this] { scope_.launch(loadInitialData()); }});
     shell_->appBar()->hide(); // the warehouse's bar stands above the list
     shell_->searchField()->setObjectName(QStringLiteral("inventory-search"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
     auth_ = watch<AuthProvider>(this, [this] {

@@ -25,7 +25,6 @@ class InventoryProvider;
 class ListPageShell;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 class SearchPicker;
 
 // The current branch's materials (the warehouse's first tab), without a bar of its own: searched 500 ms
@@ -50,7 +49,6 @@ public:
 
     ListPageShell *shell() const { return shell_; }
     QPushButton *refreshButton() const { return refreshButton_; }
-    QLabel *branchHint() const { return branchHint_; }
 
     QCoro::Task<> refreshData();
 
@@ -91,8 +89,6 @@ public:
     static constexpr int groupMenuHeight = 350;
 
     FormController *form() const { return form_; }
-    QLabel *noBranchLabel() const { return noBranch_; }
-    QLabel *defaultBranchLabel() const { return defaultBranch_; }
     SearchPicker *groupPicker() const { return groupPicker_; }
     void submit();
 

@@ -10,6 +10,7 @@
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
@@ -70,8 +71,7 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
     params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
     shell_ = new ListPageShell(params, model_, this);
     shell_->bind({.reload = [this](QString) { return refresh(); }});
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
     groups_ = watch<InventoryCategoryProvider>(this, [this] { redraw(); });
     redraw();

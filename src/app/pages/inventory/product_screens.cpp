@@ -12,6 +12,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
@@ -70,8 +71,7 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
     shell_ = new ListPageShell(params, model_, this);
     shell_->bind({.reload = [this](QString) { return load(); }, .searchReloads = false});
     shell_->searchField()->hide(); // the catalogue is small: no search
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
     products_ = watch<ProductProvider>(this, [this] { redraw(); });
     kit::bindTheme(this, [this] {

@@ -16,6 +16,7 @@
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -142,9 +143,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     finance_ = watch<FinanceProvider>(this, [this] { refreshChoices(); });
     theme_ = watch<ThemeProvider>(this, [this] { relabel(); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
     centre_ = new QLabel(this);
@@ -166,9 +165,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     centring->addStretch();
     scroll_->setWidget(outer);
     layout->addWidget(scroll_, 1);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *column = kit::column(body, 12, {16, 16, 16, 16});
 
     noticeLabel_ = new QLabel(body);
     noticeLabel_->setObjectName(QStringLiteral("stockIntakeNotice"));
@@ -184,9 +181,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     editable_->setObjectName(QStringLiteral("stockIntakeEditable"));
     column->addWidget(editable_);
     column->addStretch();
-    auto *form = new QVBoxLayout(editable_);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(12);
+    auto *form = kit::column(editable_, 12);
 
     auto *general = stockIntakeSection(editable_, "stockIntakeGeneral");
     auto *generalColumn = new QVBoxLayout(general);
@@ -218,9 +213,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
 
     // The lines live in a box of their own, so that their fields come in the form's depth-first order.
     auto *linesBox = new QWidget(editable_);
-    linesColumn_ = new QVBoxLayout(linesBox);
-    linesColumn_->setContentsMargins(0, 0, 0, 0);
-    linesColumn_->setSpacing(12);
+    linesColumn_ = kit::column(linesBox, 12);
     form->addWidget(linesBox);
 
     add_ = new QPushButton(editable_);

@@ -66,7 +66,6 @@ public:
     bool isLoading() const { return loading_; }
     // A save runs.
     bool isSaving() const override;
-    bool isDone() const { return done_; }
     // Input is ignored while a save runs or a request awaits confirmation.
     bool isReadOnly() const { return isSaving() || draft_.pending.has_value(); }
 

@@ -11,6 +11,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
@@ -69,8 +70,7 @@ QList<RecordCardBadge> StockPurchaseListScreen::badgesOf(const StockPurchase &ro
 
 StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("stockPurchaseListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     model_ = new RecordListModel<StockPurchase>(
         [this](const StockPurchase &row) { return cardOf(row, signedInUser(auth_).isOwner(), this); },
         [](const StockPurchase &row) { return row.key; }, this);
@@ -78,8 +78,7 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     model_->setBadges([this](const StockPurchase &row) { return badgesOf(row, this); });
 
     auto *filters = new QWidget;
-    auto *filterLayout = new QHBoxLayout(filters);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
+    auto *filterLayout = kit::row(filters);
     branchField_ = new AppChoiceField({}, filters);
     branchField_->setObjectName(QStringLiteral("stock-purchases-branch"));
     // As wide as its longest entry (never narrower than the filter's usual width): no name is cut.
@@ -123,8 +122,7 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     bar.actions.prepend(dateButton_);
     shell_->appBar()->setParams(bar);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
     auth_ = watch<AuthProvider>(this, [this] { retranslate(); });

@@ -19,6 +19,7 @@
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
@@ -72,8 +73,7 @@ BusinessTone SupplierListScreen::balanceTone(Money balance) {
 
 SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("supplierListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     model_ = new RecordListModel<Supplier>(
         [](const Supplier &supplier) {
             RecordCard card;
@@ -126,8 +126,7 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     // The search is the page's own: the list loads whole.
     shell_->bind({.reload = [this](QString) { return fetchSuppliers(); }, .searchReloads = false});
     shell_->searchField()->setObjectName(QStringLiteral("supplier-search"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
     auth_ = watch<AuthProvider>(this, {});
@@ -341,8 +340,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     refresh_->setObjectName(QStringLiteral("supplier-detail-refresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(loadData()); });
     frame_ = new DetailPageFrame({supplier_.name, {refresh_}}, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(frame_);
     summary_ = new BusinessSummary({}, frame_->content());
     summary_->setObjectName(QStringLiteral("supplier-detail-summary"));
@@ -354,9 +352,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     frame_->column()->addWidget(empty_);
     rows_ = new QWidget(frame_->content());
     rows_->setObjectName(QStringLiteral("supplier-statement"));
-    rowsLayout_ = new QVBoxLayout(rows_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(8);
+    rowsLayout_ = kit::column(rows_, 8);
     frame_->column()->addWidget(rows_);
     frame_->column()->addWidget(new BelvantorFooter(frame_->content()), 0, Qt::AlignHCenter);
     frame_->column()->addSpacing(80);

@@ -8,6 +8,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
@@ -38,9 +39,7 @@ ReportPage::Params cancelledParams() {
 
 QWidget *cancelledSearch(QLineEdit **field, QToolButton **clear) {
     auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto *row = kit::row(box, 4);
     *field = new QLineEdit(box);
     (*field)->setObjectName(QStringLiteral("cancelled-report-search"));
     kit::addSearchGlass(*field);
@@ -101,7 +100,6 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
 
 QComboBox *CancelledOrdersReportScreen::branchBox() const { return filters()->branchField(); }
 QLabel *CancelledOrdersReportScreen::countLabel() const { return count_->valueLabel(); }
-QLabel *CancelledOrdersReportScreen::lostLabel() const { return lost_->valueLabel(); }
 
 void CancelledOrdersReportScreen::startReads() {
     readBranches();

@@ -30,7 +30,6 @@ public:
     QToolButton *searchClearButton() const { return searchClear_; }
     QWidget *summaryBox() const { return summary_; }
     QLabel *countLabel() const;
-    QLabel *lostLabel() const;
     QPushButton *loadMoreButton() const { return more_; }
     RecordListModel<CancelledOrder> *model() const { return model_; }
 

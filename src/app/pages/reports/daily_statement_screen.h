@@ -10,8 +10,6 @@
 #include <optional>
 
 class FinanceProvider;
-class QToolButton;
-class ReportProvider;
 struct DailyStatement;
 
 // The money and orders of a date range, today at first: the summary, the live balance of each account

@@ -14,6 +14,7 @@
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
@@ -68,9 +69,7 @@ QList<WithdrawalEntry> withdrawalEntries(const WithdrawalList &list) {
 AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     : ReportPage(financeParams(QStringLiteral("Dhaqdhaqaaqa Account-ka")), parent) {
     accountBox_ = new QWidget;
-    accountBoxLayout_ = new QVBoxLayout(accountBox_);
-    accountBoxLayout_->setContentsMargins(0, 0, 0, 0);
-    accountBoxLayout_->setSpacing(4);
+    accountBoxLayout_ = kit::column(accountBox_, 4);
     accountLabel_ = new QLabel(accountBox_);
     accountBoxLayout_->addWidget(accountLabel_);
     accountBoxLayout_->addSpacing(16);

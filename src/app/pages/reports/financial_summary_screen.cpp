@@ -11,6 +11,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/first_show.h"
@@ -76,9 +77,7 @@ FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
     const QDate today = QDate::currentDate();
     start_ = QDate(today.year(), today.month(), 1);
     end_ = today;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     dates_ = kit::iconButton(reportIcon(ReportIcon::calendar), QString());
     dates_->setObjectName(QStringLiteral("profit-dates"));
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
@@ -89,8 +88,7 @@ FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
     connect(refresh_, &QToolButton::clicked, this, [this] { fetch(); });
 
     auto *panel = new QWidget;
-    auto *panelRow = new QHBoxLayout(panel);
-    panelRow->setContentsMargins(0, 0, 0, 0);
+    auto *panelRow = kit::row(panel);
     auto *calendar = new QLabel(panel);
     calendar->setObjectName(QStringLiteral("profitCalendar"));
     panelRow->addWidget(calendar);
@@ -122,9 +120,7 @@ FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
     outerLayout->setContentsMargins(16, 0, 16, 24);
     figures_ = new QWidget(outer);
     figures_->setMaximumWidth(960);
-    figuresLayout_ = new QVBoxLayout(figures_);
-    figuresLayout_->setContentsMargins(0, 0, 0, 0);
-    figuresLayout_->setSpacing(16);
+    figuresLayout_ = kit::column(figures_, 16);
     // At most 960 wide, centred: the stretches on both sides take what is left.
     outerLayout->addStretch(1);
     outerLayout->addWidget(figures_, 1000, Qt::AlignTop);
@@ -232,8 +228,7 @@ void FinancialSummaryScreen::buildFigures(const Json &summary) {
     const Json &cogs = profitKey(summary, "cost_of_goods_sold");
 
     auto *revenueBody = new QWidget;
-    auto *revenueColumn = new QVBoxLayout(revenueBody);
-    revenueColumn->setContentsMargins(0, 0, 0, 0);
+    auto *revenueColumn = kit::column(revenueBody);
     auto *total = new QLabel(reportMoney(profitKey(summary, "total_revenue")), revenueBody);
     total->setObjectName(QStringLiteral("profit-revenue"));
     kit::styleLabel(total, c.primary, kit::font(TextStyle::headlineMedium, 900));
@@ -249,8 +244,7 @@ void FinancialSummaryScreen::buildFigures(const Json &summary) {
                                                QString(), kitIcon(KitIcon::barChart), revenueBody}));
 
     auto *cogsBody = new QWidget;
-    auto *cogsColumn = new QVBoxLayout(cogsBody);
-    cogsColumn->setContentsMargins(0, 0, 0, 0);
+    auto *cogsColumn = kit::column(cogsBody);
     cogsColumn->addWidget(profitLine(this, QStringLiteral("Dharka (Fabric Used):"),
                                      reportMoney(profitKey(cogs, "fabric_cost"))));
     cogsColumn->addWidget(

@@ -11,7 +11,6 @@
 #include <optional>
 
 class BusinessEmptyState;
-class BusinessSummary;
 class PageAppBar;
 class QLabel;
 class QProgressBar;
@@ -36,9 +35,7 @@ public:
     const ReportLoad &load() const { return load_; }
     QToolButton *dateButton() const { return dates_; }
     QToolButton *refreshButton() const { return refresh_; }
-    QLabel *rangeLabel() const { return rangeLabel_; }
     QProgressBar *progressBar() const { return progress_; }
-    BusinessEmptyState *stateView() const { return state_; }
     // Whether the figures show (else the state view).
     bool showsFigures() const;
 

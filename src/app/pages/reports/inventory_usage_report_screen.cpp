@@ -6,6 +6,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
@@ -35,9 +36,7 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
     : ReportPage(listReportParams(QStringLiteral("Warbixinta Agabka (Inventory)")), parent) {
     setObjectName(QStringLiteral("InventoryUsageReportScreen"));
     auto *header = new QWidget;
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(4);
+    auto *headerLayout = kit::column(header, 4);
     auto *searchLabel = new QLabel(header);
     headerLayout->addWidget(searchLabel);
     auto *searchRow = new QHBoxLayout;
@@ -113,4 +112,3 @@ void InventoryUsageReportScreen::redrawData() {
 }
 
 QString InventoryUsageReportScreen::yardsLeftText() const { return left_->valueLabel()->text(); }
-QString InventoryUsageReportScreen::yardsUsedText() const { return used_->valueLabel()->text(); }

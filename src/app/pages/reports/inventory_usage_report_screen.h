@@ -6,7 +6,6 @@
 
 #include <QList>
 
-class GenericListReportView;
 class QLineEdit;
 class QToolButton;
 class ReportField;
@@ -32,7 +31,6 @@ public:
     QToolButton *searchClearButton() const { return clear_; }
     RecordListModel<InventoryUsageRow> *model() const { return model_; }
     QString yardsLeftText() const;
-    QString yardsUsedText() const;
 
 protected:
     QCoro::Task<std::optional<QString>> pass() override;

@@ -8,6 +8,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_view.h"
@@ -202,8 +203,7 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     : ReportPage(listReportParams(QStringLiteral("Iibsiga Qayb Ahaan")), parent) {
     setObjectName(QStringLiteral("StockPurchasesByCategoryScreen"));
     auto *searchBox = new QWidget;
-    auto *searchLayout = new QVBoxLayout(searchBox);
-    searchLayout->setContentsMargins(0, 0, 0, 0);
+    auto *searchLayout = kit::column(searchBox);
     search_ = new QLineEdit(searchBox);
     search_->setObjectName(QStringLiteral("stock-category-search"));
     search_->setClearButtonEnabled(true);
@@ -272,9 +272,7 @@ CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QLi
                                                        QWidget *parent)
     : QWidget(parent), categoryName_(std::move(categoryName)), items_(std::move(items)) {
     setObjectName(QStringLiteral("CategoryStockDetailsScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     auto *bar = new PageAppBar({}, this);
     layout->addWidget(bar);
     double quantity = 0;
@@ -284,8 +282,7 @@ CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QLi
         value = value + Money::fromNumber(stockRowValue(row)).value_or(Money());
     }
     auto *fieldsBox = new QWidget;
-    auto *fieldsLayout = new QVBoxLayout(fieldsBox);
-    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    auto *fieldsLayout = kit::column(fieldsBox);
     fields_ = {
         new ReportField(QStringLiteral("Noocyada"), QString::number(items_.size()), true, fieldsBox),
         new ReportField(QStringLiteral("Wadarta Yard"), QString::number(quantity, 'f', 1), true, fieldsBox),

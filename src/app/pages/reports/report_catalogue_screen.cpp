@@ -6,6 +6,7 @@
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -127,11 +128,8 @@ int ReportsMainScreen::tileHeightFor(double textScale) {
 
 ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ReportsMainScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::markAsPage(this);
+    auto *layout = kit::column(this, 0);
     appBar_ = new PageAppBar({}, this);
     layout->addWidget(appBar_);
 
@@ -142,14 +140,10 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     kit::styleScrollBars(scroll);
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 16);
-    column->setSpacing(8);
+    auto *column = kit::column(content, 8, {0, 8, 0, 16});
 
     auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(0);
+    auto *headerColumn = kit::column(header, 0);
     heading_ = kit::wrappedLabel(header, "reports-heading");
     headerColumn->addWidget(heading_);
     headerColumn->addSpacing(8);
@@ -294,9 +288,7 @@ QWidget *ReportsMainScreen::tile(const Entry &entry) {
     card->setStyleSheet(
         QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 18px; }")
             .arg(card->objectName(), c.surfaceContainerLowest.name(), c.outlineVariant.name()));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
+    auto *row = kit::row(card, 12, {16, 12, 12, 12});
     auto *icon = new QLabel(card);
     icon->setFixedSize(48, 48);
     icon->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
@@ -48,9 +49,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     : QWidget(parent), params_(std::move(params)), dateRange_(params_.range),
       load_(
           scope_, [this] { return pass(); }, [this] { return canLoad(); }, [this] { redraw(); }) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     const bool line = params_.filters == FilterStyle::line;
     QList<QWidget *> actions;
     if (line) {
@@ -73,9 +72,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 
     if (line) {
         auto *filter = new QWidget;
-        auto *row = new QHBoxLayout(filter);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto *row = kit::row(filter, 8);
         auto *filterIcon = new QLabel(filter);
         filterIcon->setPixmap(
             kit::tinted(reportIcon(ReportIcon::filter), 20, kit::colors(this).primary, devicePixelRatioF()));
@@ -105,9 +102,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     layout->addWidget(progress_);
 
     auto *errorBox = new QWidget;
-    auto *errorColumn = new QVBoxLayout(errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    errorColumn->setSpacing(8);
+    auto *errorColumn = kit::column(errorBox, 8);
     errorNotice_ = new FormNotice({}, errorBox);
     errorNotice_->setObjectName(QStringLiteral("reportErrorNotice"));
     errorColumn->addWidget(errorNotice_);
@@ -131,18 +126,12 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 
     // The figures: the headers and the sections, over the records (see ready).
     figures_ = new QWidget;
-    figuresLayout_ = new QVBoxLayout(figures_);
-    figuresLayout_->setContentsMargins(0, 0, 0, 0);
-    figuresLayout_->setSpacing(8);
+    figuresLayout_ = kit::column(figures_, 8);
     headers_ = new QWidget(figures_);
-    headersLayout_ = new QVBoxLayout(headers_);
-    headersLayout_->setContentsMargins(0, 0, 0, 0);
-    headersLayout_->setSpacing(0);
+    headersLayout_ = kit::column(headers_, 0);
     figuresLayout_->addWidget(headers_);
     sections_ = new QWidget(figures_);
-    sectionsLayout_ = new QVBoxLayout(sections_);
-    sectionsLayout_->setContentsMargins(16, 0, 16, 0);
-    sectionsLayout_->setSpacing(12);
+    sectionsLayout_ = kit::column(sections_, 12, {16, 0, 16, 0});
     figuresLayout_->addWidget(sections_);
     layout->addWidget(stack_, 1);
 
@@ -410,9 +399,7 @@ void ReportPage::showStates() {
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,
                        const QList<QWidget *> &lines) {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::column(body, 6);
     for (QWidget *line : lines)
         column->addWidget(line);
     return new FormSection({appText(context, title), QString(), icon, body});

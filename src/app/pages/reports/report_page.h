@@ -150,7 +150,6 @@ protected:
     // figures' groups) stand in the records' column.
     void clearSections();
     void addSection(QWidget *section);
-    void presetDateRange(std::optional<DateRange> range) { dateRange_ = range; }
     void presetBranch(std::optional<qint64> branch) { branch_ = branch; }
     ReportProvider *reports() const;
 

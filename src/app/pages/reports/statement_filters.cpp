@@ -8,6 +8,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/combo_wheel.h"
 
@@ -32,9 +33,7 @@ ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QW
         column->addSpacing(16);
     }
     branchBox_ = new QWidget(body);
-    auto *branchColumn = new QVBoxLayout(branchBox_);
-    branchColumn->setContentsMargins(0, 0, 0, 16);
-    branchColumn->setSpacing(4);
+    auto *branchColumn = kit::column(branchBox_, 4, {0, 0, 0, 16});
     branchLabel_ = new QLabel(branchBox_);
     branchColumn->addWidget(branchLabel_);
     branch_ = new QComboBox(branchBox_);

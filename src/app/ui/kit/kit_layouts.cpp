@@ -1,11 +1,33 @@
 #include "ui/kit/kit_layouts.h"
 
 #include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QWidgetItem>
 
 #include <algorithm>
 
 namespace kit {
+
+namespace {
+
+template <typename Box>
+Box *box(QWidget *widget, int spacing, const QMargins &margins) {
+    auto *made = new Box(widget);
+    made->setContentsMargins(margins);
+    if (spacing >= 0)
+        made->setSpacing(spacing);
+    return made;
+}
+
+} // namespace
+
+QVBoxLayout *column(QWidget *widget, int spacing, const QMargins &margins) {
+    return box<QVBoxLayout>(widget, spacing, margins);
+}
+QHBoxLayout *row(QWidget *widget, int spacing, const QMargins &margins) {
+    return box<QHBoxLayout>(widget, spacing, margins);
+}
 
 int itemHeight(const QLayoutItem *item, int width) {
     const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();

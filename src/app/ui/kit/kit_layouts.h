@@ -2,10 +2,13 @@
 
 #include <QLayout>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 
 // Children laid out in rows that wrap, `hSpacing` apart across and `vSpacing` down, each at its
 // preferred size (a row of badges, chips or actions).
@@ -62,6 +65,10 @@ private:
 };
 
 namespace kit {
+// A column (or a row) laid out on `widget` within `margins` (none unless given), its items `spacing`
+// apart (the style's spacing when negative).
+QVBoxLayout *column(QWidget *widget, int spacing = -1, const QMargins &margins = {});
+QHBoxLayout *row(QWidget *widget, int spacing = -1, const QMargins &margins = {});
 // Puts `next` in `layout` at `position` (in order) in place of the widgets in `current`: a widget no
 // longer given is deleted, one given again is kept as it is. `current` becomes `next`.
 void replaceWidgets(QBoxLayout *layout, int position, QList<QPointer<QWidget>> &current,

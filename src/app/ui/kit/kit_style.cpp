@@ -210,10 +210,23 @@ QLabel *plainLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
-QLabel *wrappedLabel(QWidget *parent, const char *objectName) {
+void markAsPage(QWidget *widget) {
+    widget->setProperty("role", QStringLiteral("page"));
+    widget->setAttribute(Qt::WA_StyledBackground);
+}
+
+QLabel *wrappedLabel(QWidget *parent, const char *objectName, Qt::Alignment alignment) {
     auto *label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setWordWrap(true);
+    if (alignment)
+        label->setAlignment(alignment);
+    return label;
+}
+
+QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *objectName, Qt::Alignment alignment) {
+    QLabel *label = wrappedLabel(parent, objectName, alignment);
+    label->setText(text);
     return label;
 }
 

@@ -80,8 +80,13 @@ void roundPopupCorners();
 // never interpreted. (setLabelText switches a label to rich text for its own escaped layout.)
 QLabel *plainLabel(QWidget *parent = nullptr);
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
-// A plain label that wraps its text, named for tests and styling.
-QLabel *wrappedLabel(QWidget *parent, const char *objectName);
+// Marks `widget` as a page: the application style sheet paints its background as a page's.
+void markAsPage(QWidget *widget);
+// A plain label that wraps its text, named for tests and styling, with its text aligned as given (the
+// label's own alignment when none is).
+QLabel *wrappedLabel(QWidget *parent, const char *objectName, Qt::Alignment alignment = {});
+QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *objectName,
+                     Qt::Alignment alignment = {});
 // Plain text shown with a line height (1.0 = the font's own); wraps when the label wraps.
 void setLabelText(QLabel *label, const QString &text, double lineHeight = 1.0,
                   Qt::Alignment alignment = Qt::AlignLeft);

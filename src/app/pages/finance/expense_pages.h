@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the expense pages in the page catalogue.
-void registerExpensePages();
