@@ -88,7 +88,13 @@ class TestProgramFrame : public QObject {
         password->setFocus();
         QTest::keyClicks(password, QString::fromLatin1(SeededService::demoPassword));
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return shownPage<HomeScreen>(frame) != nullptr; }, 8000);
+        // The home with its drawer beside the figures on a wide window.
+        return QTest::qWaitFor(
+            [&] {
+                const HomeScreen *home = shownPage<HomeScreen>(frame);
+                return home && (!home->isWide() || home->permanentDrawer());
+            },
+            8000);
     }
 
     // Opens the sign-up page from the sign-in page's link and creates an account for `number`.

@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-NotificationLanding::NotificationLanding(QWidget *child, QString key, QWidget *parent)
-    : QWidget(parent), child_(child), key_(std::move(key)) {
+NotificationLanding::NotificationLanding(const std::function<QWidget *(QWidget *parent)> &makeChild,
+                                         QString key, QWidget *parent)
+    : QWidget(parent), key_(std::move(key)) {
     setObjectName(QStringLiteral("notificationLanding"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    child_ = makeChild(this);
     layout->addWidget(child_);
     // A change of the session that keeps this landing (the same user and token told again, a role
     // read anew) leaves the router waiting: while the landing is on screen it is ready again.

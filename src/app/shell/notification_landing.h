@@ -2,13 +2,17 @@
 
 #include <QWidget>
 
+#include <functional>
+
 // Wraps the signed-in home (business home or customer shell) and tells the notification router when it
 // is on screen, again after every change of the session that keeps it on screen. The key (user id ":"
 // token) names the session it belongs to: a new key is a new landing.
 class NotificationLanding : public QWidget {
     Q_OBJECT
 public:
-    NotificationLanding(QWidget *child, QString key, QWidget *parent = nullptr);
+    // `makeChild` makes the page inside the landing (its argument is the landing).
+    NotificationLanding(const std::function<QWidget *(QWidget *parent)> &makeChild, QString key,
+                        QWidget *parent = nullptr);
     ~NotificationLanding() override;
 
     QWidget *child() const { return child_; }

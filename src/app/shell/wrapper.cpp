@@ -92,7 +92,7 @@ namespace {
 // again once the internet is back.
 class ConnectionRequiredPage : public QWidget {
 public:
-    explicit ConnectionRequiredPage(AuthProvider *auth) : auth_(auth) {
+    ConnectionRequiredPage(AuthProvider *auth, QWidget *parent) : QWidget(parent), auth_(auth) {
         setObjectName(QStringLiteral("connectionRequiredPage"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -195,9 +195,12 @@ void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey)
         if (DashboardProvider *figures = registry ? registry->read<DashboardProvider>() : nullptr)
             figures->startEarlyRead(auth_->selectedBranchId());
     }
-    QWidget *page = build(choice);
-    if (!landingKey.isEmpty())
-        page = new NotificationLanding(page, landingKey);
+    // The page is made in its place in the frame: a page built apart and moved in afterwards is styled
+    // twice, once on its own and again where it stands.
+    QWidget *page = landingKey.isEmpty()
+        ? build(choice, this)
+        : new NotificationLanding([this, &choice](QWidget *parent) { return build(choice, parent); },
+                                  landingKey, this);
     QWidget *old = current_;
     choice_ = choice;
     landingKey_ = landingKey;
@@ -210,29 +213,29 @@ void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey)
     }
 }
 
-QWidget *Wrapper::build(const WrapperChoice &choice) {
+QWidget *Wrapper::build(const WrapperChoice &choice, QWidget *parent) {
     using Page = WrapperChoice::Page;
     switch (choice.page) {
     case Page::Login:
-        return new LoginScreen;
+        return new LoginScreen(parent);
     case Page::Home:
-        return new HomeScreen;
+        return new HomeScreen(parent);
     case Page::CustomerMain:
-        return new CustomerMainScreen;
+        return new CustomerMainScreen(parent);
     case Page::ConnectionRequired:
-        return new ConnectionRequiredPage(auth_);
+        return new ConnectionRequiredPage(auth_, parent);
     case Page::VerificationRejected:
-        return new VerificationRejectedScreen(choice.text);
+        return new VerificationRejectedScreen(choice.text, parent);
     case Page::VerificationPending:
-        return new VerificationPendingScreen;
+        return new VerificationPendingScreen(parent);
     case Page::CompleteProfile:
-        return new CompleteProfileScreen;
+        return new CompleteProfileScreen(parent);
     case Page::ReVerification:
-        return new ReVerificationScreen;
+        return new ReVerificationScreen(parent);
     case Page::Status:
-        return new StatusScreen(choice.text);
+        return new StatusScreen(choice.text, parent);
     default: {
-        auto *page = new PlaceholderPage(placeholderTitle(choice));
+        auto *page = new PlaceholderPage(placeholderTitle(choice), parent);
         page->addSignOut();
         return page;
     }

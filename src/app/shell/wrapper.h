@@ -63,7 +63,7 @@ protected:
 private:
     void rebuild();
     void showChoice(const WrapperChoice &choice, const QString &landingKey);
-    QWidget *build(const WrapperChoice &choice);
+    QWidget *build(const WrapperChoice &choice, QWidget *parent);
 
     bool retainScreen_;
     std::function<bool()> holdScreen_;

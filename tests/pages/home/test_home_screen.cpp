@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <memory>
+
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
@@ -72,12 +74,13 @@ struct Home {
             count += request.query.hasQueryItem(QStringLiteral("upcoming_page")) ? 0 : 1;
         return count;
     }
-    // Waits until the figures have arrived and the page shows them.
+    // Waits until the figures have arrived and the page shows them, the drawer beside them included.
     bool loaded() const {
         return QTest::qWaitFor([this] {
             return figures()->dashboardData() && !figures()->isLoading() &&
                    (!shown<QWidget>(page(), QStringLiteral("businessFigures")).isEmpty() ||
-                    !shown<QWidget>(page(), QStringLiteral("workerFigures")).isEmpty());
+                    !shown<QWidget>(page(), QStringLiteral("workerFigures")).isEmpty()) &&
+                   (!screen->isWide() || screen->permanentDrawer());
         });
     }
     void resize(int width) {
@@ -176,6 +179,47 @@ private slots:
             QVERIFY(dashboard && content->pages().first() == dashboard);
             QVERIFY(opened->isVisible());
         }
+    }
+
+    // The figures come before the drawer beside them: while the first load runs the drawer's place is
+    // kept empty, and the drawer comes once the load has ended, whether with the figures or an error.
+    void theDrawerBesideComesAfterTheFirstLoad_data() {
+        QTest::addColumn<bool>("figures");
+        QTest::newRow("the figures") << true;
+        QTest::newRow("an error") << false;
+    }
+    void theDrawerBesideComesAfterTheFirstLoad() {
+        QFETCH(bool, figures);
+        testing::AppFixture fx({1280, 700});
+        QVERIFY(fx.show());
+        QVERIFY(fx.signIn(SeededService::ownerPhone()));
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        if (figures) {
+            const fake::SeededService *demo = fx.demo.get();
+            fx.service.setFallback([demo, gate](const fake::Request &request) {
+                Response answer = demo->routes().answer(request, demo->state().callerOf(request));
+                return request.path == QStringLiteral("/dashboard") ? answer.heldBy(gate) : answer;
+            });
+        } else {
+            fx.service.once("GET", "/dashboard",
+                            Response::json(500, Json{{"message", "Server Error"}}).heldBy(gate));
+        }
+        Home home(fx);
+        QTRY_COMPARE(gate->heldCount(), 1);
+        fx.settle();
+        QVERIFY(home.screen->isWide());
+        QCOMPARE(home.screen->sideSlot()->width(), 280);
+        QVERIFY(!home.screen->permanentDrawer());
+
+        gate->release();
+        if (figures)
+            QVERIFY(home.loaded());
+        else
+            QTRY_VERIFY(!shown<BusinessEmptyState>(home.page(), QStringLiteral("dashboardError")).isEmpty());
+        QTRY_VERIFY(home.screen->permanentDrawer());
+        QVERIFY(home.screen->permanentDrawer()->isVisible());
+        QCOMPARE(home.screen->permanentDrawer()->geometry(), home.screen->sideSlot()->rect());
+        QCOMPARE(home.requests(), 1);
     }
 
     // System back while the content navigator can go back pops it, not the home; closing the

@@ -63,7 +63,7 @@ HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
         QTimer::singleShot(0, this, &HomeScreen::updateFrame);
         scheduleLoad();
     });
-    figures_ = watch<DashboardProvider>(this, {});
+    figures_ = watch<DashboardProvider>(this, [this] { releaseDrawerAfterLoad(); });
     updateFrame();
     // The first load once the first frame is up; then, each time the page is made, the invitation
     // to the tutorials.
@@ -95,17 +95,30 @@ void HomeScreen::updateFrame() {
     frameKnown_ = true;
     wide_ = wide;
     side_->setFixedWidth(wide ? sideWidth : 0);
-    if (wide && !drawer_) {
+    placeDrawer();
+    if (dashboard_)
+        dashboard_->setWide(wide);
+}
+
+void HomeScreen::placeDrawer() {
+    if (wide_ && !drawer_ && !drawerHeld_) {
         drawer_ = new MainDrawer(true, side_);
         side_->layout()->addWidget(drawer_);
         drawer_->show();
-    } else if (!wide && drawer_) {
+    } else if (!wide_ && drawer_) {
         drawer_->hide();
         drawer_->deleteLater();
         drawer_ = nullptr;
     }
-    if (dashboard_)
-        dashboard_->setWide(wide);
+}
+
+// Once the first load has ended, whatever its outcome, the drawer is built on the next turn, after
+// the figures (or the error) have been painted.
+void HomeScreen::releaseDrawerAfterLoad() {
+    if (!drawerHeld_ || !firstLoadAsked_ || (figures_ && figures_->isLoading()))
+        return;
+    drawerHeld_ = false;
+    QTimer::singleShot(0, this, &HomeScreen::placeDrawer);
 }
 
 // The content navigator belongs to the current desktopNavigatorKey(): a renewed key (after a sign-out)
@@ -124,11 +137,14 @@ void HomeScreen::ensureNavigator() {
     navigator_ = navigator;
     key_->attach(navigator);
     QPointer<HomeScreen> self(this);
-    auto *page = new DashboardPage([self]() -> QCoro::Task<> {
-        if (self)
-            return self->fetchDashboardData();
-        return nothingToLoad();
-    });
+    // Made inside the navigator that shows it, so that it is styled once.
+    auto *page = new DashboardPage(
+        [self]() -> QCoro::Task<> {
+            if (self)
+                return self->fetchDashboardData();
+            return nothingToLoad();
+        },
+        navigator);
     dashboard_ = page;
     page->setWide(wide_);
     navigator->push(page);
@@ -166,10 +182,9 @@ void HomeScreen::scheduleLoad() {
 }
 
 void HomeScreen::loadOnNotice() {
-    if (!observedAuth_ || !figures_)
-        return;
+    firstLoadAsked_ = true;
     // The read the holder began while this page was being built is the first load.
-    if (figures_->takeEarlyRead(observedAuth_->selectedBranchId()))
-        return;
-    fetchDashboardData();
+    if (observedAuth_ && figures_ && !figures_->takeEarlyRead(observedAuth_->selectedBranchId()))
+        fetchDashboardData();
+    releaseDrawerAfterLoad();
 }

@@ -20,6 +20,10 @@ class NavigatorKey;
 // pixels or more), and the content area with its own navigator (under desktopNavigatorKey()), whose
 // first page is the dashboard page. Every page that the drawer, the quick actions and the dashboard
 // open goes into that navigator, so resizing across 900 pixels keeps them open.
+//
+// The figures come first: the permanent drawer is built on the event loop's turn after the home's
+// first load has ended (its place beside the content is kept meanwhile), so that the work of building
+// it never stands between the service's answer and the figures on screen.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +43,8 @@ public:
     QWidget *contentArea() const { return content_; }
     Navigator *contentNavigator() const;
     DashboardPage *dashboardPage() const;
+    // The drawer beside the content: none on a narrow window, and none yet until the first load of the
+    // figures has ended.
     MainDrawer *permanentDrawer() const;
 
 protected:
@@ -46,6 +52,8 @@ protected:
 
 private:
     void updateFrame();
+    void placeDrawer();
+    void releaseDrawerAfterLoad();
     void ensureNavigator();
     void scheduleLoad();
     void loadOnNotice();
@@ -61,4 +69,6 @@ private:
     bool wide_ = false;
     bool frameKnown_ = false;
     bool loadScheduled_ = false;
+    bool drawerHeld_ = true;     // until the first load of the figures has ended
+    bool firstLoadAsked_ = false; // the first load has been started (or found nothing to load)
 };
