@@ -93,15 +93,24 @@ struct PageFigures {
 };
 
 inline void printFigures(const char *name, int rows, const PageFigures &ours, const PageFigures &plain) {
-    std::printf("%s, %d rows, median in ms (memory: growth over the first load, MB)\n", name, rows);
-    std::printf("%-24s %10s %10s %8s\n", "", "page", "plain", "ratio");
-    const auto line = [](const char *what, double a, double b) {
-        std::printf("%-24s %10.2f %10.2f %7.2fx\n", what, a, b, b > 0 ? a / b : 0.0);
+    std::printf("%s, %d rows, median in ms (memory: growth over the first load, MB); the ratio of each\n"
+                "run's pair, lowest and highest\n",
+                name, rows);
+    std::printf("%-24s %10s %10s %8s %17s\n", "", "page", "plain", "ratio", "runs' ratios");
+    const auto line = [](const char *what, const std::vector<double> &a, const std::vector<double> &b,
+                         double unit) {
+        std::vector<double> ratios;
+        for (std::size_t run = 0; run < a.size() && run < b.size(); ++run)
+            ratios.push_back(b[run] > 0 ? a[run] / b[run] : 0.0);
+        const double page = median(a) / unit;
+        const double base = median(b) / unit;
+        std::printf("%-24s %10.2f %10.2f %7.2fx %7.2fx-%6.2fx\n", what, page, base,
+                    base > 0 ? page / base : 0.0, percentile(ratios, 0), percentile(ratios, 1));
     };
-    line("load", median(ours.load), median(plain.load));
-    line("reload", median(ours.reload), median(plain.reload));
-    line("scroll step and paint", median(ours.scroll), median(plain.scroll));
-    line("memory", median(ours.memory) / 1024, median(plain.memory) / 1024);
+    line("load", ours.load, plain.load, 1);
+    line("reload", ours.reload, plain.reload, 1);
+    line("scroll step and paint", ours.scroll, plain.scroll, 1);
+    line("memory", ours.memory, plain.memory, 1024);
 }
 
 // The program, signed in as the demo owner, its home shown (in a window of `size`).

@@ -40,6 +40,20 @@ private slots:
         QTest::newRow("bool") << QByteArray("true") << false << 0.0 << qint64(0);
         QTest::newRow("object") << QByteArray("{}") << false << 0.0 << qint64(0);
         QTest::newRow("huge") << QByteArray("\"1e300\"") << true << 1e300 << qint64(0);
+        // Decimal texts: the plain forms and their near misses.
+        QTest::newRow("text negative, trailing 0") << QByteArray("\"-7.50\"") << true << -7.5 << qint64(-7);
+        QTest::newRow("text leading zeros") << QByteArray("\"0012\"") << true << 12.0 << qint64(12);
+        QTest::newRow("text many digits") << QByteArray("\"12345678901234567890.5\"") << true
+                                          << 12345678901234567890.5 << qint64(0);
+        QTest::newRow("text tenth") << QByteArray("\"0.1\"") << true << 0.1 << qint64(0);
+        QTest::newRow("text sign only") << QByteArray("\"-\"") << false << 0.0 << qint64(0);
+        QTest::newRow("text point, no fraction") << QByteArray("\"12.\"") << true << 12.0 << qint64(12);
+        QTest::newRow("text two points") << QByteArray("\"1.2.3\"") << false << 0.0 << qint64(0);
+        QTest::newRow("text trailing letters") << QByteArray("\"12abc\"") << false << 0.0 << qint64(0);
+        QTest::newRow("text plus sign") << QByteArray("\"+5\"") << true << 5.0 << qint64(5);
+        QTest::newRow("text exponent") << QByteArray("\"25e-1\"") << true << 2.5 << qint64(2);
+        QTest::newRow("text too large") << QByteArray("\"1e400\"") << false << 0.0 << qint64(0);
+        QTest::newRow("text tab and newline") << QByteArray("\"\\t9\\n\"") << true << 9.0 << qint64(9);
     }
     void numbersFromNumbersAndText() {
         QFETCH(QByteArray, value);

@@ -62,6 +62,16 @@ private slots:
         QTest::newRow("24:00 west of UTC") << QByteArray(R"("2026-01-02T24:00:00-05:00")") << "2026-01-03";
         QTest::newRow("past 24:00: as sent") << QByteArray(R"("2026-01-02T24:00:01")")
                                               << "2026-01-02T24:00:01";
+        // Near misses of the plain forms: each is read the general way or shown as sent.
+        QTest::newRow("no such day") << QByteArray(R"("2026-02-30")") << "2026-02-30";
+        QTest::newRow("no such day, with a time") << QByteArray(R"("2026-02-30 10:00:00")")
+                                                  << "2026-02-30 10:00:00";
+        QTest::newRow("leap day") << QByteArray(R"("2024-02-29 23:59:59")") << "2024-02-29";
+        QTest::newRow("hour 25") << QByteArray(R"("2026-01-05 25:00:00")") << "2026-01-05 25:00:00";
+        QTest::newRow("minute 60") << QByteArray(R"("2026-01-05 10:60:00")") << "2026-01-05 10:60:00";
+        QTest::newRow("other separator") << QByteArray(R"("2026/01/05")") << "2026/01/05";
+        QTest::newRow("year before 1000") << QByteArray(R"("0999-01-05 10:00:00")") << "0999-01-05";
+        QTest::newRow("month 13") << QByteArray(R"("2026-13-05")") << "2026-13-05";
     }
     void date() {
         QFETCH(QByteArray, value);

@@ -1,6 +1,7 @@
 #include "core/json.h"
 #include "core/optional_json.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -60,6 +61,35 @@ private:
     int depth_ = 0;
 };
 
+// The number of a plain decimal text ("12", "-7.50": digits, with a fraction after a point), read
+// without building a QString; nullopt for every other form (spaces, a sign of +, an exponent, ...),
+// which optNumber reads the general way. Both readings round to the nearest double alike.
+std::optional<double> plainDecimal(const std::string &text) {
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const auto digitsFrom = [end](const char *at) {
+        while (at != end && *at >= '0' && *at <= '9')
+            ++at;
+        return at;
+    };
+    const char *at = begin != end && *begin == '-' ? begin + 1 : begin;
+    const char *wholeEnd = digitsFrom(at);
+    if (wholeEnd == at)
+        return std::nullopt;
+    at = wholeEnd;
+    if (at != end && *at == '.') {
+        const char *fractionEnd = digitsFrom(at + 1);
+        if (fractionEnd == at + 1)
+            return std::nullopt;
+        at = fractionEnd;
+    }
+    double number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (at != end || stop != end || error != std::errc() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 std::optional<Json> parse(const QByteArray &text, qint64 valueLimit) {
@@ -117,8 +147,11 @@ std::optional<double> optNumber(const Json &value) {
         return std::isfinite(n) ? std::optional<double>(n) : std::nullopt;
     }
     if (value.is_string()) {
+        const std::string &text = value.get_ref<const std::string &>();
+        if (const std::optional<double> plain = plainDecimal(text))
+            return plain;
         bool ok = false;
-        const double n = toQString(value.get_ref<const std::string &>()).trimmed().toDouble(&ok);
+        const double n = toQString(text).trimmed().toDouble(&ok);
         if (ok && std::isfinite(n))
             return n;
     }

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <cstddef>
 #include <optional>
 
 namespace json {
@@ -16,5 +17,13 @@ inline constexpr qsizetype inlineParseBytes = 64 * 1024;
 
 // parse(), off the calling thread when the text is large. The value is moved back, never copied.
 QCoro::Task<std::optional<Json>> parseInBackground(QByteArray text);
+
+// Values holding up to this many entries (in the value itself and in the lists and maps it holds
+// directly) are freed at once where they are dropped.
+inline constexpr std::size_t inlineReleaseEntries = 256;
+
+// Drops `value`: a large one (a reply whose rows have been read into records) is freed on a worker
+// thread, where freeing its many small parts does not hold the interface up.
+void releaseInBackground(Json value);
 
 } // namespace json

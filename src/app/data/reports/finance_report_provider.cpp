@@ -1,6 +1,8 @@
 #include "data/reports/finance_report_provider.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
+#include "core/json_reply.h"
 
 #include <QPointer>
 
@@ -38,10 +40,12 @@ FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qin
     }
     if (!self || life->isCancelled() || epoch != accountEpoch())
         co_return std::nullopt;
-    if (answer)
+    if (answer) {
         accountStatement_ = AccountStatement::fromJson(*answer);
-    else
+        json::releaseInBackground(std::move(*answer));
+    } else {
         errorMessage_ = failureText(failure, ExceptionPrefix::every);
+    }
     notifyListeners();
     co_return answer ? std::nullopt : errorMessage_;
 }
@@ -67,10 +71,12 @@ FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QSt
     }
     if (!self || life->isCancelled() || epoch != accountEpoch())
         co_return std::nullopt;
-    if (answer)
+    if (answer) {
         withdrawalReport_ = WithdrawalList::fromJson(*answer);
-    else
+        json::releaseInBackground(std::move(*answer));
+    } else {
         errorMessage_ = failureText(failure, ExceptionPrefix::every);
+    }
     notifyListeners();
     co_return answer ? std::nullopt : errorMessage_;
 }

@@ -1,6 +1,7 @@
 #include "data/reports/report_provider.h"
 
 #include "core/error_text.h"
+#include "core/json_reply.h"
 #include "data/account/auth_provider.h"
 
 const QString ReportProvider::noTokenText = QStringLiteral("Token lama helin.");
@@ -96,13 +97,15 @@ template <typename Row>
 QCoro::Task<ReportProvider::Outcome>
 ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
                          std::optional<ReportRange> range) {
-    const Loaded loaded = co_await load(std::move(call), range);
+    Loaded loaded = co_await load(std::move(call), range);
     if (loaded.ownerGone)
         co_return std::nullopt;
-    if (loaded.answer)
+    if (loaded.answer) {
         this->*slot = ReportSlot<Row>{reportRows<Row>(*loaded.answer), range};
-    else
+        json::releaseInBackground(std::move(*loaded.answer));
+    } else {
         (this->*slot).reset();
+    }
     notifyListeners();
     co_return loaded.error;
 }

@@ -107,6 +107,7 @@ AccountStatement AccountStatement::fromJson(const Json &answer) {
     const Json &transactions = json::field(answer, "transactions");
     if (!transactions.is_array())
         return read;
+    read.movements.reserve(static_cast<qsizetype>(transactions.size()));
     for (const Json &row : transactions) {
         AccountMovement movement;
         movement.category = statementText(json::field(row, "category"));
@@ -114,7 +115,7 @@ AccountStatement AccountStatement::fromJson(const Json &answer) {
         movement.amount = statementMoney(json::field(row, "amount"));
         movement.date = statementText(json::field(row, "date"));
         movement.description = statementText(json::field(row, "description"));
-        read.movements.append(movement);
+        read.movements.append(std::move(movement));
     }
     return read;
 }
@@ -125,6 +126,7 @@ WithdrawalList WithdrawalList::fromJson(const Json &answer) {
     const Json &data = json::field(answer, "data");
     if (!data.is_array())
         return read;
+    read.withdrawals.reserve(static_cast<qsizetype>(data.size()));
     for (const Json &row : data)
         read.withdrawals.append({statementText(json::field(row, "note")),
                                  statementMoney(json::field(row, "amount")),
