@@ -376,7 +376,7 @@ private slots:
         QTest::mouseClick(page->editButton(0), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return standIns.wizardCalls.size() == 4; }));
         fx->settle();
-        QVERIFY(standIns.wizardCalls.last().draft ==
+        QVERIFY(std::optional<Json>(standIns.wizardCalls.last().draft) ==
                 std::optional<Json>(json::field(page->entries().at(0), "draft")));
         QCOMPARE(batchPhotoOf(page->entries().at(0)), prepared);
 

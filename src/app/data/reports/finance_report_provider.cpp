@@ -1,6 +1,7 @@
 #include "data/reports/finance_report_provider.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
 
 #include <QPointer>
 
