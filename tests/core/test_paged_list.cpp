@@ -3,6 +3,7 @@
 #include "test_main.h"
 #include "core/latest_request.h"
 #include "core/paged_list.h"
+#include "core/service_reads_json.h"
 #include "test_support.h"
 
 #include <QSignalSpy>

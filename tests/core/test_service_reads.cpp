@@ -1,6 +1,6 @@
 // Reading service replies into records, over real HTTP against the scripted fake.
 #include "test_main.h"
-#include "core/service_reads.h"
+#include "core/service_reads_json.h"
 #include "test_support.h"
 
 using fake::Json;

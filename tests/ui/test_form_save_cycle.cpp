@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "core/api_client.h"
 #include "test_main.h"
+#include "core/json.h"
 #include "toast_support.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"

@@ -1,6 +1,7 @@
 #include "core/json_reply.h"
 
 #include "core/async_wait.h"
+#include "core/json.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>

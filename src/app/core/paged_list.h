@@ -205,7 +205,7 @@ public:
         if (page.lastPage && paging == Paging::LastPage)
             return *page.lastPage;
         const bool more =
-            json::has(page.reply, "next_page_url") && page.currentPage < std::numeric_limits<int>::max();
+            page.reply.has("next_page_url") && page.currentPage < std::numeric_limits<int>::max();
         return more ? page.currentPage + 1 : page.currentPage;
     }
 

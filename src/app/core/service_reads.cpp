@@ -1,6 +1,32 @@
 #include "core/service_reads.h"
 
+#include "core/json.h"
+
 #include <algorithm>
+
+PageReply::PageReply() noexcept = default;
+PageReply::PageReply(Json value) : value_(std::make_unique<Json>(std::move(value))) {}
+PageReply::PageReply(const PageReply &other)
+    : value_(other.value_ ? std::make_unique<Json>(*other.value_) : nullptr) {}
+PageReply::PageReply(PageReply &&other) noexcept = default;
+PageReply &PageReply::operator=(const PageReply &other) {
+    if (this != &other)
+        value_ = other.value_ ? std::make_unique<Json>(*other.value_) : nullptr;
+    return *this;
+}
+PageReply &PageReply::operator=(PageReply &&other) noexcept = default;
+PageReply &PageReply::operator=(Json value) {
+    value_ = std::make_unique<Json>(std::move(value));
+    return *this;
+}
+PageReply::~PageReply() = default;
+
+const Json &PageReply::value() const {
+    static const Json none;
+    return value_ ? *value_ : none;
+}
+
+bool PageReply::has(std::string_view key) const { return json::has(value(), key); }
 
 namespace service {
 

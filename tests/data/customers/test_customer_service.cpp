@@ -2,6 +2,7 @@
 // query, the last-page fallback, reading records strictly by kind, one pending read per instance
 // the bodies of the writes, and the lenient reading of a customer's statement.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/customers/customer_service.h"
 #include "test_support.h"
 

@@ -4,6 +4,7 @@
 // of the orders offers a retry, and a payment is checked before it is sent once.
 #include "app_fixture.h"
 #include "core/api_client.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_provider.h"

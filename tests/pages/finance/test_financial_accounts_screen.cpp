@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "core/api_client.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "data/finance/finance_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/finance/financial_accounts_screen.h"

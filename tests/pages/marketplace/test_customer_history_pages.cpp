@@ -3,6 +3,7 @@
 // a table, the wallet tab's balance cards and its error view with the status and its retry, both
 // languages, the pages without a session, and closing the payments page while its read runs.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/customer_history.h"
 #include "pages/marketplace/customer_history_cards.h"

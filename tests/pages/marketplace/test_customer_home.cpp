@@ -4,6 +4,7 @@
 // for the next page, the loading, empty and failed states, the gender chips, the cart and its badge,
 // the notification permission's flow with a scripted facility, and when the carousel turns.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/category_items_screen.h"

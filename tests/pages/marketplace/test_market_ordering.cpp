@@ -6,6 +6,7 @@
 // before the measurements came).
 #include "app_fixture.h"
 #include "core/app_config.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/cart_bottom_sheet.h"

@@ -5,6 +5,7 @@
 // it sends (the five texts trimmed in order, the picked pictures as images[0], images[1]).
 #include "app_fixture.h"
 #include "core/app_config.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/category_items_screen.h"

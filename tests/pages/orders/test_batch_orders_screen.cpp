@@ -377,7 +377,8 @@ private slots:
         QTest::mouseClick(page->editButton(0), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return standIns.wizardCalls.size() == 4; }));
         fx->settle();
-        QVERIFY(standIns.wizardCalls.last().draft == std::optional<Json>(page->entries().at(0).draft));
+        QVERIFY(std::optional<Json>(standIns.wizardCalls.last().draft) ==
+                std::optional<Json>(page->entries().at(0).draft));
         QCOMPARE(batchPhotoOf(page->entries().at(0)), prepared);
 
         // Every order must be entered before anything is sent.

@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "core/localization.h"
 #include "data/reports/report_provider.h"
+#include "data/reports/report_rows_json.h"
 #include "pages/reports/inventory_usage_report_screen.h"
 #include "pages/reports/list_report_screens.h"
 #include "test_main.h"

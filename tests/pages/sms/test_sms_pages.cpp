@@ -2,6 +2,7 @@
 // against the seeded demo and scripted answers.
 #include "app_fixture.h"
 #include "core/http_transport.h"
+#include "core/json.h"
 #include "data/finance/finance_provider.h"
 #include "data/sms/sms_provider.h"
 #include "manual_clock.h"

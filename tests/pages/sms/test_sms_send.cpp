@@ -4,6 +4,7 @@
 // searches, pages and collections.
 #include "app_fixture.h"
 #include "core/http_transport.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_provider.h"

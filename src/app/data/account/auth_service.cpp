@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 
+#include "core/json.h"
 #include "core/preference_keys.h"
 #include "core/service_reads.h"
 #include <platform/preferences.h>

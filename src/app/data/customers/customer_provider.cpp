@@ -4,6 +4,7 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/field_errors.h"
+#include "core/json.h"
 #include "core/request_outcome.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/action_keys.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_service.h"

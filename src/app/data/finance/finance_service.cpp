@@ -1,5 +1,6 @@
 #include "data/finance/finance_service.h"
 
+#include "core/json.h"
 #include "core/service_reads.h"
 
 #include <QLocale>

@@ -1,5 +1,6 @@
 #include "data/home/dashboard_service.h"
 
+#include "core/json.h"
 #include "core/service_reads.h"
 
 QCoro::Task<Json> DashboardService::getDashboardData(QString token, std::optional<qint64> branchId,

@@ -49,7 +49,7 @@ FabricSaleProvider::FabricSaleProvider(QObject *parent)
           }) {
     history_.describeFailuresWith(fabricSaleLoadFailure);
     history_.setOnPageApplied([this](const Page<FabricSale> &page, bool) {
-        if (!page.reply.is_object())
+        if (!page.reply.value().is_object())
             return;
         totalYardsSold_ = json::number(json::field(page.reply, "total_yards_sold"));
         totalRevenue_ = json::number(json::field(page.reply, "total_revenue"));

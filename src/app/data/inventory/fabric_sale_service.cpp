@@ -1,5 +1,7 @@
 #include "data/inventory/fabric_sale_service.h"
 
+#include "core/json.h"
+
 #include <utility>
 
 Json FabricSaleService::saleBody(qint64 inventoryId, double yards, double pricePerYard, qint64 accountId,

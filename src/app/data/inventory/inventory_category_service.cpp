@@ -2,7 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/json.h"
-#include "core/service_reads.h"
+#include "core/service_reads_json.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "data/inventory/inventory_service.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "data/inventory/product_service.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "core/service_reads.h"
 
 #include <memory>

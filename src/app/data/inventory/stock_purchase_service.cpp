@@ -1,6 +1,7 @@
 #include "data/inventory/stock_purchase_service.h"
 
 #include "core/api_errors.h"
+#include "core/json.h"
 
 #include <chrono>
 

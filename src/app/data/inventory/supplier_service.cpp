@@ -1,5 +1,6 @@
 #include "data/inventory/supplier_service.h"
 
+#include "core/json.h"
 #include "core/service_reads.h"
 
 #include <memory>

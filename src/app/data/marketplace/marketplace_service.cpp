@@ -38,6 +38,20 @@ FormFields marketImageParts(const QStringList &images) {
 
 } // namespace
 
+template <typename T>
+Page<T> MarketplaceService::pageOf(const Json &reply, int askedPage) {
+    if (!reply.is_object())
+        throw ReplyShapeError("the reply is not a map");
+    Page<T> read;
+    for (const Json &row : json::list(json::field(reply, "data")))
+        read.items.append(T::fromJson(row));
+    read.currentPage = askedPage;
+    read.lastPage = service::pagingNumber(json::field(reply, "last_page"));
+    read.total = service::pagingNumber(json::field(reply, "total"));
+    read.reply = service::besideRows(reply);
+    return read;
+}
+
 MarketArgumentError::MarketArgumentError(QString argument, qint64 given)
     : std::invalid_argument("Invalid argument (" + argument.toStdString() + "): " + std::to_string(given)),
       name(std::move(argument)), value(given) {}

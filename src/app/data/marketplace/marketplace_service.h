@@ -67,18 +67,7 @@ public:
 
     // A paged answer of the marketplace: a map whose "data" rows (none when absent) are read as T.
     template <typename T>
-    static Page<T> pageOf(const Json &reply, int askedPage) {
-        if (!reply.is_object())
-            throw ReplyShapeError("the reply is not a map");
-        Page<T> read;
-        for (const Json &row : json::list(json::field(reply, "data")))
-            read.items.append(T::fromJson(row));
-        read.currentPage = askedPage;
-        read.lastPage = service::pagingNumber(json::field(reply, "last_page"));
-        read.total = service::pagingNumber(json::field(reply, "total"));
-        read.reply = service::besideRows(reply);
-        return read;
-    }
+    static Page<T> pageOf(const Json &reply, int askedPage); // defined with the calls that read one
 
 private:
     QCoro::Task<Page<MarketItem>> items(QString token, std::optional<qint64> categoryId, int page,

@@ -1,6 +1,7 @@
 #include "data/production/production_service.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "core/service_reads.h"
 #include "data/account/auth_provider.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "data/account/account_scoped.h"
 #include "data/reports/finance_report_service.h"
 #include "data/reports/statement_reports.h"

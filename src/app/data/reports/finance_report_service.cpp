@@ -1,5 +1,6 @@
 #include "data/reports/finance_report_service.h"
 
+#include "core/json.h"
 #include "core/service_reads.h"
 
 #include <chrono>

@@ -1,7 +1,9 @@
 #include "data/reports/report_provider.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/json_reply.h"
+#include "data/reports/report_rows_json.h"
 #include "data/account/auth_provider.h"
 
 const QString ReportProvider::noTokenText = QStringLiteral("Token lama helin.");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>
@@ -83,19 +83,3 @@ struct InventoryUsageRow {
     bool operator==(const InventoryUsageRow &) const = default;
     static InventoryUsageRow fromJson(const Json &row);
 };
-
-// The rows of a list answer, in order (none when it is no list: the service has checked its kind).
-template <typename T>
-QList<T> reportRows(const Json &answer) {
-    QList<T> rows;
-    if (!answer.is_array())
-        return rows;
-    rows.reserve(static_cast<qsizetype>(answer.size()));
-    qint64 position = 0;
-    for (const Json &entry : answer) {
-        T row = T::fromJson(entry);
-        row.position = position++;
-        rows.append(std::move(row));
-    }
-    return rows;
-}

@@ -1,6 +1,7 @@
 #include "data/settings/user_service.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "core/service_reads.h"
 
 using namespace std::chrono_literals;

@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/request_outcome.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/action_keys.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "data/account/account_scoped.h"
 #include "data/sms/sms_records.h"
 

@@ -1,5 +1,6 @@
 #include "pages/account/login_screen.h"
 
+#include "core/json.h"
 #include "ui/inputs/phone_input.h"
 
 #include "pages/account/account_form.h"

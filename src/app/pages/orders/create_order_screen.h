@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "data/orders/tax_rate.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"

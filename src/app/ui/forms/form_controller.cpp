@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/api_errors.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "core/request_outcome.h"
 #include "ui/feedback/app_toast.h"
@@ -308,7 +309,7 @@ void FormController::setFieldErrors(const QMap<QString, QString> &errors) {
         retranslate(entry);
 }
 
-void FormController::setFieldErrors(const std::optional<Json> &errors) {
+void FormController::setJsonFieldErrors(const std::optional<Json> &errors) {
     QMap<QString, QString> shown;
     if (errors && errors->is_object()) {
         for (auto it = errors->begin(); it != errors->end(); ++it) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/app_text_field.h"
@@ -19,6 +19,7 @@
 
 #include <QCoroTask>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -156,8 +157,13 @@ public:
 
     // The service's messages, one per field name (display texts), shown under their fields.
     void setFieldErrors(const QMap<QString, QString> &errors);
-    // The same from a refused request's "errors" map (the first message of each field).
-    void setFieldErrors(const std::optional<Json> &errors);
+    // The same from a refused request's "errors" map (the first message of each field). A template
+    // only so that a caller passing a map of texts chooses between the two without the JSON library.
+    template <typename Errors>
+        requires std::same_as<Errors, std::optional<Json>>
+    void setFieldErrors(const Errors &errors) {
+        setJsonFieldErrors(errors);
+    }
     QString fieldError(const QString &field) const { return fieldErrors_.value(field); }
 
     // ---- dates and texts of several lines ------------------------------------------------------
@@ -240,6 +246,8 @@ signals:
     void submittingChanged(bool submitting);
 
 private:
+    void setJsonFieldErrors(const std::optional<Json> &errors);
+
     struct Field {
         QString name;
         QPointer<QWidget> widget;

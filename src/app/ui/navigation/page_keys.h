@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/account/branch.h"
 #include "data/customers/customer.h"
 #include "data/customers/measurement.h"
@@ -49,7 +50,7 @@ struct SelectInventoryArgs {
 struct CreateOrderArgs {
     std::optional<OrderGroup> order;
     std::optional<Customer> customer;
-    std::optional<OrderDraft> draft;
+    OptionalJson draft; // an OrderDraft
     bool returnDraft = false;
     bool lockCustomer = false;
 };
