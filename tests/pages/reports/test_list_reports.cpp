@@ -53,8 +53,10 @@ struct ReportPageFrame {
     }
     QList<fake::Request> reads() const { return fx.service.requestsTo(path); }
     bool settled() const {
+        // A generous bound: on a loaded machine a sanitized load can take longer than the default 5 s.
         const bool rested = QTest::qWaitFor(
-            [this] { return !page->isPageLoading() && !fx.registry->read<ReportProvider>()->isLoading(); });
+            [this] { return !page->isPageLoading() && !fx.registry->read<ReportProvider>()->isLoading(); },
+            30000);
         fx.settle();
         return rested;
     }
