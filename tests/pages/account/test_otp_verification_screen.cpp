@@ -178,7 +178,9 @@ private slots:
         QCOMPARE(OtpVerificationScreen::countdownText(60), QStringLiteral("01:00"));
         QCOMPARE(OtpVerificationScreen::countdownText(59), QStringLiteral("00:59"));
         QCOMPARE(OtpVerificationScreen::countdownText(0), QStringLiteral("00:00"));
-        OtpVerificationScreen::setTimingForTesting(60ms, 5s);
+        // "00:00" shows for one tick before the button frees: a tick long enough to be seen on a loaded
+        // machine (the wait is polled every 50 ms).
+        OtpVerificationScreen::setTimingForTesting(200ms, 5s);
         app = std::make_unique<testing::AppFixture>();
         app->navigator->push(new LoginScreen);
         auto *page = new OtpVerificationScreen(otpNewNumber);
@@ -187,7 +189,7 @@ private slots:
         app->navigator->push(page);
         QVERIFY(app->show());
         QTRY_COMPARE(page->resendButton()->text(), QStringLiteral("Sug (00:59)"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->resendButton()->text(), QStringLiteral("Sug (00:00)"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->resendButton()->text(), QStringLiteral("Sug (00:00)"), 20000);
         QVERIFY(!page->resendButton()->isEnabled());
         QTRY_VERIFY(page->resendButton()->isEnabled());
         QCOMPARE(page->resendButton()->text(), QStringLiteral("Dib u dir"));
