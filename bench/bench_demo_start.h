@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -32,14 +33,19 @@
 
 namespace bench {
 
-// Runs the event loop until `done` holds; false when `timeoutMs` passed first.
+// Runs the event loop until `done` holds; false when `timeoutMs` passed first. The loop sleeps until an
+// event comes (a reply's bytes, a worker's result, a timer), so that the wait takes no core from the
+// program's worker threads; `done` is asked again after each wake-up, and a coarse tick wakes the
+// loop for conditions that change without an event of this thread.
 inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
