@@ -207,6 +207,27 @@ private slots:
         QCOMPARE(format::money(Money::of(amount)), shown);
     }
 
+    // Cents as written, at the ends of the cent range too: every digit, the point, the sign.
+    void centsAreWrittenDigitForDigit_data() {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0.00";
+        QTest::newRow("a cent") << qint64(1) << "0.01";
+        QTest::newRow("minus five cents") << qint64(-5) << "-0.05";
+        QTest::newRow("ten cents") << qint64(10) << "0.10";
+        QTest::newRow("a dollar") << qint64(100) << "1.00";
+        QTest::newRow("minus a dollar and a cent") << qint64(-101) << "-1.01";
+        QTest::newRow("round thousands") << qint64(100000000) << "1000000.00";
+        QTest::newRow("most") << std::numeric_limits<qint64>::max() << "92233720368547758.07";
+        QTest::newRow("least") << std::numeric_limits<qint64>::min() << "-92233720368547758.08";
+    }
+    void centsAreWrittenDigitForDigit() {
+        QFETCH(qint64, cents);
+        QFETCH(QString, text);
+        QCOMPARE(Money::fromCents(cents).text(), text);
+        QCOMPARE(format::money(Money::fromCents(cents)), QStringLiteral("$") + text);
+    }
+
     // Plain numbers (balances, quantities, typed amounts shown back) are never written with an
     // exponent.
     void plainNumbersHaveNoExponent_data() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace money_digits {
@@ -239,8 +240,23 @@ QString Money::text() const {
     const bool negative = cents_ < 0;
     // The magnitude in unsigned arithmetic: the most negative amount has no positive twin.
     const quint64 magnitude = negative ? 0 - static_cast<quint64>(cents_) : static_cast<quint64>(cents_);
-    const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u'.' + fraction;
+    // Written from the end into a buffer: a long report writes one amount per row, each in a single
+    // allocation.
+    char16_t digits[24]; // a sign, 17 digits of dollars, the point and the cents, with room to spare
+    char16_t *const end = std::end(digits);
+    char16_t *start = end;
+    const auto cents = static_cast<unsigned>(magnitude % 100);
+    *--start = static_cast<char16_t>(u'0' + cents % 10);
+    *--start = static_cast<char16_t>(u'0' + cents / 10);
+    *--start = u'.';
+    quint64 dollars = magnitude / 100;
+    do {
+        *--start = static_cast<char16_t>(u'0' + dollars % 10);
+        dollars /= 10;
+    } while (dollars > 0);
+    if (negative)
+        *--start = u'-';
+    return QString(reinterpret_cast<const QChar *>(start), end - start);
 }
 
 Money Money::scaled(qint64 numerator, qint64 denominator) const {
