@@ -20,6 +20,8 @@ QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont badgeFont() { return kit::font(TextStyle::labelMedium); }
 // A few pixels over a text's rounded advance, so that a text that fits is never elided.
 constexpr int textSlack = 2;
+// In RecordCardDelegate::charAdvances_: a character that is never counted (the text is measured).
+constexpr int controlCharacter = -2;
 } // namespace
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
@@ -64,11 +66,18 @@ int RecordCardDelegate::badgeTextBound(const QString &text) const {
     int bound = textSlack;
     for (const QChar ch : text) {
         // Beyond Latin-1, and control characters (a tab widens to its stop), the text is measured.
-        if (ch.unicode() >= std::size(charAdvances_) || ch.category() == QChar::Other_Control)
+        if (ch.unicode() >= std::size(charAdvances_))
             return -1;
         int &advance = charAdvances_[ch.unicode()];
-        if (advance < 0)
+        if (advance == controlCharacter)
+            return -1;
+        if (advance < 0) {
+            if (ch.category() == QChar::Other_Control) {
+                advance = controlCharacter;
+                return -1;
+            }
             advance = badgeMetrics_.horizontalAdvance(ch);
+        }
         // A pixel per character over its own advance: the rounding of the text's advance and any
         // kerning between two characters stay within it.
         bound += advance + 1;
@@ -109,21 +118,29 @@ int RecordCardDelegate::cardHeight(int lines) const {
 }
 
 namespace {
-int linesOf(const QModelIndex &index) { return index.data(RecordListModelBase::LineCountRole).toInt(); }
-bool isLast(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
-} // namespace
-
-namespace {
+// A record model is asked directly (the view asks every row's height in each layout, and a role's
+// answer is wrapped in a QVariant and copied out of it); another model through its roles.
+const RecordListModelBase *recordsOf(const QModelIndex &index) {
+    return qobject_cast<const RecordListModelBase *>(index.model());
+}
+int linesOf(const QModelIndex &index) {
+    if (const RecordListModelBase *records = recordsOf(index))
+        return records->lineCountAt(index.row());
+    return index.data(RecordListModelBase::LineCountRole).toInt();
+}
 QList<RecordCardBadge> badgesOf(const QModelIndex &index) {
+    if (const RecordListModelBase *records = recordsOf(index))
+        return records->badgesAt(index.row());
     return index.data(RecordListModelBase::BadgesRole).value<QList<RecordCardBadge>>();
 }
+bool isLast(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
 } // namespace
 
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     const int width = view_ ? view_->viewport()->width() : option.rect.width();
     // A record model keeps each row's height, so that laying out ten thousand rows again (for each page
     // appended) does not work each card out again.
-    const auto *records = qobject_cast<const RecordListModelBase *>(index.model());
+    const RecordListModelBase *records = recordsOf(index);
     int height = records ? records->keptHeight(index.row(), width) : -1;
     if (height < 0) {
         height = cardHeight(linesOf(index), badgesOf(index), width);

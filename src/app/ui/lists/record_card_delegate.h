@@ -70,7 +70,8 @@ private:
     QFontMetrics badgeMetrics_;
     int badgeHeight_;
     mutable QHash<QString, int> badgeWidths_;
-    mutable int charAdvances_[256]; // of the Latin-1 characters in the badge font; -1: not measured
+    mutable int charAdvances_[256]; // of the Latin-1 characters in the badge font; -1: not measured,
+                                    // -2: a control character
     QIcon menuIcon_;
     int trailingSpace_ = 0;
     mutable QHash<QString, QPixmap> tints_;
