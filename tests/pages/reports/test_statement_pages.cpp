@@ -746,6 +746,36 @@ private slots:
         QVERIFY(empty->titleLabel()->visibleRegion().boundingRect() == empty->titleLabel()->rect());
     }
 
+    // An account chosen early, before the page's opening reads have started or while they run, has
+    // its statement read once: the end of those reads asks for no second statement.
+    void anAccountChosenEarlyIsReadOnce_data() {
+        QTest::addColumn<bool>("duringReads");
+        QTest::newRow("before the opening reads") << false;
+        QTest::newRow("while they run") << true;
+    }
+    void anAccountChosenEarlyIsReadOnce() {
+        QFETCH(bool, duringReads);
+        StatementFrame frame;
+        auto gate = std::make_shared<fake::AnswerGate>();
+        frame.fx.service.once("GET", "/branches",
+                              Response::json(200, frame.fx.demo->state().branches).heldBy(gate));
+        auto *page = new AccountStatementScreen;
+        frame.page = page;
+        frame.fx.navigator->push(page);
+        if (duringReads)
+            QTRY_VERIFY(page->accountField()->count() > 0 && gate->heldCount() == 1);
+        page->setAccount(2);
+        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
+        QTRY_COMPARE(gate->heldCount(), 1); // the opening reads wait for the branches
+        gate->release();
+        QTRY_VERIFY(!frame.fx.registry->read<BranchProvider>()->isLoading());
+        frame.fx.settle();
+        QVERIFY(!page->load().isLoading());
+        QCOMPARE(frame.reads("/reports/account-statement/2").size(), 1);
+        QCOMPARE(page->account(), std::optional<qint64>(2));
+        QVERIFY(page->findChild<QWidget *>("account-summary")->isVisible());
+    }
+
     // After a refresh in which the chosen account is gone, the choice is dropped and nothing is sent.
     void aVanishedAccountIsDropped() {
         StatementFrame frame;

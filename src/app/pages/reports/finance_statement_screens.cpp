@@ -126,7 +126,9 @@ bool AccountStatementScreen::canLoad() const {
 
 void AccountStatementScreen::prepareFirstShow() { makeAccountField(); }
 
-void AccountStatementScreen::startReads() { scope_.launch(reload()); }
+// The opening reads: a statement asked for before them (an account chosen as soon as the page showed
+// the accounts its holder held) is not asked for again.
+void AccountStatementScreen::startReads() { scope_.launch(readAccountsThenLoad(0)); }
 
 void AccountStatementScreen::refresh() { scope_.launch(reload()); }
 
@@ -184,7 +186,9 @@ void AccountStatementScreen::toggleRow(int row) {
     model_->setRows(rows);
 }
 
-QCoro::Task<> AccountStatementScreen::reload() {
+QCoro::Task<> AccountStatementScreen::reload() { return readAccountsThenLoad(sent_); }
+
+QCoro::Task<> AccountStatementScreen::readAccountsThenLoad(quint64 sentBefore) {
     const bool open = statement::signedIn(auth_);
     if (scope_.isClosed() || !open)
         co_return;
@@ -209,6 +213,10 @@ QCoro::Task<> AccountStatementScreen::reload() {
             redraw();
         }
     }
+    // A statement asked for since `sentBefore` (an account chosen while the accounts were read) was
+    // sent for the page's choice as it stands: another request would read the same rows again.
+    if (sent_ != sentBefore)
+        co_return;
     co_await loadAndWait();
 }
 
@@ -222,6 +230,7 @@ QCoro::Task<std::optional<QString>> AccountStatementScreen::pass() {
     const std::optional<qint64> branch = this->branch();
     const QString startDay = reportDay(dateRange()->start);
     const QString endDay = reportDay(dateRange()->end);
+    ++sent_;
     const std::optional<QString> outcome =
         co_await scope_(reports->fetchAccountStatement(account, branch, startDay, endDay));
     fresh_ = true;

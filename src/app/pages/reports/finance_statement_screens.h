@@ -72,12 +72,17 @@ protected:
 
 private:
     void makeAccountField();
+    // Reads the accounts (and the owner's branches), drops a vanished choice, then loads unless a
+    // statement request was sent after the `sentBefore`-th.
+    QCoro::Task<> readAccountsThenLoad(quint64 sentBefore);
 
     Watched<FinanceProvider> finance_;
     Watched<FinanceReportProvider> reports_;
     std::optional<qint64> account_;
     // A load ended since the rows were filled: they are filled again from the holder's answer.
     bool fresh_ = false;
+    // The statement requests sent so far.
+    quint64 sent_ = 0;
     QWidget *accountBox_;
     QVBoxLayout *accountBoxLayout_;
     QLabel *accountLabel_;
