@@ -5,6 +5,7 @@
 #include "test_main.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/navigator_routes.h"
+#include "ui/navigation/pop_guard.h"
 
 #include <QApplication>
 #include <QImage>
@@ -460,6 +461,25 @@ private slots:
         QCOMPARE(QCoro::waitFor(navigator.maybePop()), false);
         QCOMPARE(navigator.routeCount(), 2);
         saving = false;
+        QCOMPARE(QCoro::waitFor(navigator.maybePop()), true);
+        QCOMPARE(navigator.routeCount(), 1);
+    }
+
+    // A page that guards itself from its constructor holds its route from its first showing in a
+    // navigator: back is refused while it is busy and allowed once it is not.
+    void guardPopWhileHoldsThePagesRouteOnceShown() {
+        Navigator navigator;
+        navigator.resize(400, 300);
+        navigator.show();
+        navigator.push(page("home"));
+        QWidget *form = page("form");
+        bool busy = true;
+        guardPopWhile(form, [&busy] { return busy; });
+        navigator.push(form);
+        QVERIFY(QTest::qWaitFor([form] { return form->isVisible(); }));
+        QCOMPARE(QCoro::waitFor(navigator.maybePop()), false);
+        QCOMPARE(navigator.routeCount(), 2);
+        busy = false;
         QCOMPARE(QCoro::waitFor(navigator.maybePop()), true);
         QCOMPARE(navigator.routeCount(), 1);
     }

@@ -16,6 +16,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
@@ -27,7 +28,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
-#include "ui/kit/first_show.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -235,13 +235,10 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     kit::styleScrollBars(scroll);
     auto *body = new QWidget(scroll);
-    auto *bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(16, 16, 16, 16);
+    QHBoxLayout *bodyLayout = kit::row(body, -1, {16, 16, 16, 16});
     auto *column = new QWidget(body);
     column->setMaximumWidth(orderItemColumnWidth);
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(16);
+    QVBoxLayout *columnLayout = kit::column(column, 16);
     bodyLayout->addStretch(0);
     bodyLayout->addWidget(column, 1);
     bodyLayout->addStretch(0);
@@ -263,17 +260,14 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("addOrderItemBottomBar"));
-    auto *bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(16, 8, 16, 12);
+    QHBoxLayout *bottomLayout = kit::row(bottom, -1, {16, 8, 16, 12});
     save_ = new AppButton({}, bottom);
     save_->setObjectName(QStringLiteral("saveOrderItemButton"));
     save_->setIcon(saveCheckIcon());
     bottomLayout->addWidget(save_);
     form_->setSubmit(QStringLiteral("Keydi Shayga"), [this] { saveItem(); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
     layout->addWidget(appBar_);
     layout->addWidget(scroll, 1);
     layout->addWidget(bottom);
@@ -287,9 +281,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
 
 QWidget *AddOrderItemScreen::buildGarmentSection() {
     auto *box = new QWidget(this);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = kit::column(box, 16);
 
     productProgress_ = new QProgressBar(box);
     productProgress_->setObjectName(QStringLiteral("productProgress"));
@@ -316,9 +308,10 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
     form_->addWidget(productProgress_);
     form_->addWidget(productNotice_);
     form_->addWidget(product_);
-    form_->addText(orderItemWearerField, {.label = QStringLiteral("Magaca Loo Tolayo (Optional)"),
-                                .icon = kitIcon(KitIcon::person)},
-                   args_.item ? args_.item->wearerName.value_or(QString()) : QString());
+    form_->addText(
+        orderItemWearerField,
+        {.label = QStringLiteral("Magaca Loo Tolayo (Optional)"), .icon = kitIcon(KitIcon::person)},
+        args_.item ? args_.item->wearerName.value_or(QString()) : QString());
     // Price and quantity carry their own messages, empty texts included.
     AppTextField *price = form_->addText(orderItemPriceField,
                                          {.label = QStringLiteral("Qiimaha (Price)"),
@@ -326,13 +319,13 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
                                           .rule = [](const QString &text) { return priceError(text); },
                                           .inputHints = Qt::ImhFormattedNumbersOnly},
                                          args_.item ? orderItemDecimal(args_.item->price) : QString());
-    AppTextField *quantity = form_->addText(
-        orderItemQuantityField,
-        {.label = QStringLiteral("Tirada (Qty)"),
-         .icon = numbersIcon(),
-         .rule = [](const QString &text) { return quantityError(text); },
-         .inputHints = Qt::ImhDigitsOnly},
-        args_.item ? QString::number(args_.item->quantity) : QStringLiteral("1"));
+    AppTextField *quantity =
+        form_->addText(orderItemQuantityField,
+                       {.label = QStringLiteral("Tirada (Qty)"),
+                        .icon = numbersIcon(),
+                        .rule = [](const QString &text) { return quantityError(text); },
+                        .inputHints = Qt::ImhDigitsOnly},
+                       args_.item ? QString::number(args_.item->quantity) : QStringLiteral("1"));
     inRow_ = {price, quantity};
     form_->addWidget(new AppFieldRow({{price, quantity}}, box));
     building_ = nullptr;
@@ -341,9 +334,7 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
 
 QWidget *AddOrderItemScreen::buildFabricSection() {
     auto *box = new QWidget(this);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = kit::column(box, 16);
 
     customerFabric_ = new QCheckBox(box);
     customerFabric_->setObjectName(QStringLiteral("customerFabricSwitch"));
@@ -354,9 +345,7 @@ QWidget *AddOrderItemScreen::buildFabricSection() {
     connect(customerFabric_, &QCheckBox::toggled, this, [this] { refresh(); });
 
     auto *switchBox = new QWidget(box);
-    auto *switchLayout = new QVBoxLayout(switchBox);
-    switchLayout->setContentsMargins(0, 0, 0, 0);
-    switchLayout->setSpacing(4);
+    QVBoxLayout *switchLayout = kit::column(switchBox, 4);
     switchLayout->addWidget(customerFabric_);
     switchLayout->addWidget(customerFabricSubtitle_);
 
@@ -375,16 +364,12 @@ QWidget *AddOrderItemScreen::buildFabricSection() {
 
 QWidget *AddOrderItemScreen::buildPhotosSection() {
     auto *box = new QWidget(this);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = kit::column(box, 16);
 
     if (photosOffered()) {
         const auto tile = [&](bool fabric) {
             auto *cell = new QWidget(box);
-            auto *cellLayout = new QVBoxLayout(cell);
-            cellLayout->setContentsMargins(0, 0, 0, 0);
-            cellLayout->setSpacing(6);
+            QVBoxLayout *cellLayout = kit::column(cell, 6);
             auto *button = new OrderPhotoTile(cell);
             button->setObjectName(fabric ? QStringLiteral("fabricPhotoTile")
                                          : QStringLiteral("designPhotoTile"));
@@ -432,9 +417,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
     layout->addWidget(materials_, 0, Qt::AlignLeft);
     materialRows_ = new QWidget(box);
     materialRows_->setObjectName(QStringLiteral("materialRows"));
-    materialLayout_ = new QVBoxLayout(materialRows_);
-    materialLayout_->setContentsMargins(0, 0, 0, 0);
-    materialLayout_->setSpacing(8);
+    materialLayout_ = kit::column(materialRows_, 8);
     layout->addWidget(materialRows_);
     return box;
 }
@@ -442,7 +425,9 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
 AppTextField *AddOrderItemScreen::wearerField() const { return form_->textField(orderItemWearerField); }
 AppTextField *AddOrderItemScreen::priceField() const { return form_->textField(orderItemPriceField); }
 AppTextField *AddOrderItemScreen::quantityField() const { return form_->textField(orderItemQuantityField); }
-AppTextField *AddOrderItemScreen::fabricNotesField() const { return form_->textField(orderItemFabricNotesField); }
+AppTextField *AddOrderItemScreen::fabricNotesField() const {
+    return form_->textField(orderItemFabricNotesField);
+}
 
 void AddOrderItemScreen::setFields(const QList<QWidget *> &fields) {
     if (!building_)
@@ -599,9 +584,7 @@ void AddOrderItemScreen::refreshMaterials() {
     for (const NewOrderInventoryUsage &usage : usages_) {
         auto *row = new QWidget(materialRows_);
         row->setObjectName(QStringLiteral("materialRow-%1").arg(usage.item.id));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(12);
+        QHBoxLayout *rowLayout = kit::row(row, 12);
         auto *icon = new QLabel(row);
         icon->setPixmap(kit::tinted(inventoryIcon(), 22, colors.primary, devicePixelRatioF()));
         auto *texts = new QVBoxLayout;
@@ -645,7 +628,8 @@ void AddOrderItemScreen::saveItem() {
     const QString details = form_->text(orderItemDetailsField);
     line.details = details.isEmpty() ? std::nullopt : std::optional<QString>(details);
     line.isCustomerFabric = customerFabric;
-    line.fabricNotes = customerFabric ? std::optional<QString>(form_->text(orderItemFabricNotesField)) : std::nullopt;
+    line.fabricNotes =
+        customerFabric ? std::optional<QString>(form_->text(orderItemFabricNotesField)) : std::nullopt;
     line.fabricImage = fabricImage_;
     line.designImage = designImage_;
     // The copies go with the line: whoever receives it keeps them.
@@ -682,8 +666,7 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
     const QPointer<AddOrderItemScreen> self(this);
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("photoSourceSheet"));
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(8, 12, 8, 12);
+    QVBoxLayout *layout = kit::column(sheet, -1, {8, 12, 8, 12});
     const QPointer<Navigator> nav(navigator);
     for (const QString &source : {QStringLiteral("Kaamirada"), QStringLiteral("Gallery-ga")}) {
         QPushButton *entry =
@@ -723,8 +706,8 @@ void AddOrderItemScreen::loadThumbnail(const QString &path) {
             thumbnailsLoading_.remove(path);
             QPixmap picture;
             if (!read.isNull()) {
-                picture = QPixmap::fromImage(read.scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding,
-                                                         Qt::SmoothTransformation));
+                picture = QPixmap::fromImage(
+                    read.scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
                 picture.setDevicePixelRatio(ratio);
             }
             // A picture that cannot be read is remembered as such, so that it is not read again.

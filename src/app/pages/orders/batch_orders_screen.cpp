@@ -16,19 +16,22 @@
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/navigation/pop_guard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -42,6 +45,9 @@ const QString BatchOrdersScreen::uncertainText = OrderBatch::uncertainText;
 namespace {
 
 const QString batchStoreFailedText = QStringLiteral("Qabyada lama keydin karin.");
+// The reports of a failure (its text in {v0}) while editing the batch and while sending it.
+const QString editNotStoredText = QStringLiteral("Qabyada lama keydin: {v0}");
+const QString sendNotStoredText = QStringLiteral("Kaydinta qabyada: {v0}");
 const QString batchUnreadableText =
     QStringLiteral("Qabyadii lama furi karin. Xogta lama tirtirin; la xiriir taageerada.");
 
@@ -76,18 +82,6 @@ const QIcon &batchUploadIcon() {
 const QIcon &batchNewIcon() {
     static const QIcon icon = outlineIcon(R"(<path d="M12 5v14M5 12h14"/>)");
     return icon;
-}
-
-QFrame *batchBlock(QWidget *parent, const char *objectName) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(objectName));
-    return frame;
-}
-
-void styleBatchBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-            .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
 }
 
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
@@ -139,9 +133,8 @@ struct BatchOrdersScreen::EntryCard {
 BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BatchOrdersScreen"));
     auth_ = watch<AuthProvider>(this, {});
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    guardPopWhile(this, [this] { return sending_; });
+    QVBoxLayout *layout = kit::column(this, 0);
     newBatch_ = kit::iconButton(batchNewIcon(), QString(), this);
     newBatch_->setObjectName(QStringLiteral("batchNewBatch"));
     connect(newBatch_, &QToolButton::clicked, this, [this] { startNewBatch(); });
@@ -152,24 +145,17 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     loadingIndicator_->setObjectName(QStringLiteral("batchLoading"));
     layout->addWidget(loadingIndicator_, 1, Qt::AlignCenter);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll_);
-    body_ = new QWidget(scroll_);
-    auto *column = new QVBoxLayout(body_);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    scroll_->setWidget(body_);
+    const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 16, 16, 16}, 12);
+    scroll_ = scrolling.scroll;
+    body_ = scrolling.body;
+    QVBoxLayout *column = scrolling.column;
     layout->addWidget(scroll_, 1);
 
     notice_ = kit::wrappedLabel(body_, "batchLoadError");
     column->addWidget(notice_);
 
-    section_ = batchBlock(body_, "batchSection");
-    auto *sectionColumn = new QVBoxLayout(section_);
-    sectionColumn->setContentsMargins(16, 14, 16, 14);
-    sectionColumn->setSpacing(8);
+    section_ = kit::framedBlock(body_, "batchSection");
+    QVBoxLayout *sectionColumn = kit::column(section_, 8, {16, 14, 16, 14});
     sectionTitle_ = kit::wrappedLabel(section_, "batchSectionTitle");
     sectionText_ = kit::wrappedLabel(section_, "batchSectionText");
     choose_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_);
@@ -180,16 +166,12 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     sectionColumn->addWidget(choose_);
     column->addWidget(section_);
 
-    cardColumn_ = new QVBoxLayout;
-    cardColumn_->setSpacing(8);
-    column->addLayout(cardColumn_);
+    cards_.placeIn(column, 8);
     column->addStretch(1);
 
     bottom_ = new QWidget(this);
     bottom_->setObjectName(QStringLiteral("batchBottomBar"));
-    auto *bottomRow = new QHBoxLayout(bottom_);
-    bottomRow->setContentsMargins(16, 8, 16, 16);
-    bottomRow->setSpacing(12);
+    QHBoxLayout *bottomRow = kit::row(bottom_, 12, {16, 8, 16, 16});
     sendingIndicator_ = new AppLoading(20, bottom_);
     sendingIndicator_->setObjectName(QStringLiteral("batchSendingIndicator"));
     save_ = new AppButton({}, bottom_);
@@ -200,9 +182,9 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
 
     kit::bindTheme(this, [this] {
         const ColorScheme &c = kit::colors(this);
-        styleBatchBlock(section_, c.surfaceContainerLow, c.outlineVariant);
-        for (EntryCard *card : cards_)
-            styleBatchBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        kit::styleFramedBlock(section_, c.surfaceContainerLow, c.outlineVariant);
+        for (EntryCard *card : cards_.cards())
+            kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();
     });
     onFirstShow(
@@ -213,20 +195,10 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
         });
 }
 
-BatchOrdersScreen::~BatchOrdersScreen() { qDeleteAll(cards_); }
+BatchOrdersScreen::~BatchOrdersScreen() = default;
 
 QString BatchOrdersScreen::photoRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-void BatchOrdersScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (!guarded_) {
-        if (Navigator *navigator = Navigator::of(this)) {
-            const QPointer<BatchOrdersScreen> self(this);
-            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->sending_; });
-        }
-    }
 }
 
 void BatchOrdersScreen::load() {
@@ -253,13 +225,13 @@ void BatchOrdersScreen::persist() {
         throw BatchDraftFailure(batchStoreFailedText);
 }
 
-void BatchOrdersScreen::reportDraftFailure(const std::exception &failure) {
+void BatchOrdersScreen::reportFailure(const std::exception &failure, const QString &report) {
     if (const auto *workflow = dynamic_cast<const WorkflowFailure *>(&failure)) {
         showGlobalSnackBar(appText(this, workflow->message), true);
         return;
     }
     showGlobalSnackBar(
-        appText(this, QStringLiteral("Qabyada lama keydin: {v0}"),
+        appText(this, report,
                 {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
         true);
 }
@@ -313,11 +285,7 @@ QCoro::Task<> BatchOrdersScreen::choose() {
     refresh();
     if (!added)
         co_return;
-    try {
-        persist();
-    } catch (const std::exception &failure) {
-        reportDraftFailure(failure);
-    }
+    persistOrReport(editNotStoredText);
 }
 
 bool BatchOrdersScreen::isEditable(int index) const {
@@ -376,7 +344,7 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
         prepared = co_await scope_(preparedDraft(draft, *folder));
         ready = true;
     } catch (const std::exception &failure) {
-        reportDraftFailure(failure);
+        reportFailure(failure, editNotStoredText);
     }
     preparing_.remove(operationId);
     const int now = indexOf(operationId);
@@ -390,11 +358,7 @@ QCoro::Task<> BatchOrdersScreen::edit(int index) {
     }
     entries_[now].setDraft(std::move(prepared));
     refresh();
-    try {
-        persist();
-    } catch (const std::exception &failure) {
-        reportDraftFailure(failure);
-    }
+    persistOrReport(editNotStoredText);
 }
 
 void BatchOrdersScreen::remove(int index) {
@@ -403,11 +367,7 @@ void BatchOrdersScreen::remove(int index) {
     entries_.removeAt(index);
     rebuildCards();
     refresh();
-    try {
-        persist();
-    } catch (const std::exception &failure) {
-        reportDraftFailure(failure);
-    }
+    persistOrReport(editNotStoredText);
 }
 
 void BatchOrdersScreen::startNewBatch() {
@@ -417,11 +377,7 @@ void BatchOrdersScreen::startNewBatch() {
     batch_ = workflowId();
     rebuildCards();
     refresh();
-    try {
-        persist();
-    } catch (const std::exception &failure) {
-        reportDraftFailure(failure);
-    }
+    persistOrReport(editNotStoredText);
 }
 
 QCoro::Task<> BatchOrdersScreen::submit() {
@@ -482,13 +438,7 @@ QCoro::Task<> BatchOrdersScreen::submit() {
         try {
             draft = co_await scope_(readyToSend(operationId));
         } catch (const std::exception &failure) {
-            if (const auto *workflow = dynamic_cast<const WorkflowFailure *>(&failure))
-                showGlobalSnackBar(appText(this, workflow->message), true);
-            else
-                showGlobalSnackBar(appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
-                                           {{QStringLiteral("v0"),
-                                             appText(this, failureText(failure, ExceptionPrefix::leading))}}),
-                                   true);
+            reportFailure(failure, sendNotStoredText);
             break;
         }
         if (!draft)
@@ -503,7 +453,7 @@ QCoro::Task<> BatchOrdersScreen::submit() {
         if (index < 0)
             break;
         const bool next = entries_[index].recordOutcome(result);
-        const bool written = persistOrReport();
+        const bool written = persistOrReport(sendNotStoredText);
         refresh();
         if (!written || !next)
             break;
@@ -563,15 +513,12 @@ QCoro::Task<std::optional<OrderDraft>> BatchOrdersScreen::readyToSend(QString op
     co_return OrderDraft(ready.draft);
 }
 
-bool BatchOrdersScreen::persistOrReport() {
+bool BatchOrdersScreen::persistOrReport(const QString &report) {
     try {
         persist();
         return true;
     } catch (const std::exception &failure) {
-        showGlobalSnackBar(
-            appText(this, QStringLiteral("Kaydinta qabyada: {v0}"),
-                    {{QStringLiteral("v0"), appText(this, failureText(failure, ExceptionPrefix::leading))}}),
-            true);
+        reportFailure(failure, report);
         return false;
     }
 }
@@ -600,49 +547,27 @@ void BatchOrdersScreen::openReceipt(int index) {
 
 QPushButton *BatchOrdersScreen::saveButton() const { return save_; }
 
-namespace {
-// A part of the card at `index`; nothing when there is no such card.
-template <typename Part, typename Card>
-Part *batchCardPart(const QList<Card *> &cards, int index, Part *Card::*part) {
-    Card *card = cards.value(index);
-    return card ? card->*part : nullptr;
-}
-} // namespace
-
-QWidget *BatchOrdersScreen::card(int index) const { return batchCardPart(cards_, index, &EntryCard::frame); }
-QLabel *BatchOrdersScreen::statusLine(int index) const {
-    return batchCardPart(cards_, index, &EntryCard::status);
-}
-QLabel *BatchOrdersScreen::draftLine(int index) const {
-    return batchCardPart(cards_, index, &EntryCard::draft);
-}
-QLabel *BatchOrdersScreen::errorLine(int index) const {
-    return batchCardPart(cards_, index, &EntryCard::error);
-}
-QPushButton *BatchOrdersScreen::editButton(int index) const {
-    return batchCardPart(cards_, index, &EntryCard::edit);
-}
+QWidget *BatchOrdersScreen::card(int index) const { return cards_.part(index, &EntryCard::frame); }
+QLabel *BatchOrdersScreen::statusLine(int index) const { return cards_.part(index, &EntryCard::status); }
+QLabel *BatchOrdersScreen::draftLine(int index) const { return cards_.part(index, &EntryCard::draft); }
+QLabel *BatchOrdersScreen::errorLine(int index) const { return cards_.part(index, &EntryCard::error); }
+QPushButton *BatchOrdersScreen::editButton(int index) const { return cards_.part(index, &EntryCard::edit); }
 QPushButton *BatchOrdersScreen::receiptButton(int index) const {
-    return batchCardPart(cards_, index, &EntryCard::receipt);
+    return cards_.part(index, &EntryCard::receipt);
 }
 QPushButton *BatchOrdersScreen::removeButton(int index) const {
-    return batchCardPart(cards_, index, &EntryCard::remove);
+    return cards_.part(index, &EntryCard::remove);
 }
 
 // One card per entry; cards are rebuilt when entries come or go, and updated by refresh.
 void BatchOrdersScreen::rebuildCards() {
-    for (EntryCard *card : cards_)
-        card->frame->deleteLater();
-    qDeleteAll(cards_);
     cards_.clear();
     const ColorScheme &c = kit::colors(this);
     for (int index = 0; index < entries_.size(); ++index) {
         auto *card = new EntryCard;
-        card->frame = batchBlock(body_, "batchEntryCard");
-        styleBatchBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
-        auto *cardColumn = new QVBoxLayout(card->frame);
-        cardColumn->setContentsMargins(14, 12, 14, 12);
-        cardColumn->setSpacing(4);
+        card->frame = kit::framedBlock(body_, "batchEntryCard");
+        kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        QVBoxLayout *cardColumn = kit::column(card->frame, 4, {14, 12, 14, 12});
         card->name = kit::wrappedLabel(card->frame, "batchEntryName");
         card->status = kit::wrappedLabel(card->frame, "batchEntryStatus");
         card->draft = kit::wrappedLabel(card->frame, "batchEntryDraft");
@@ -673,8 +598,7 @@ void BatchOrdersScreen::rebuildCards() {
                 [this, operationId] { openReceipt(indexOf(operationId)); });
         connect(card->remove, &QPushButton::clicked, this,
                 [this, operationId] { remove(indexOf(operationId)); });
-        cardColumn_->addWidget(card->frame);
-        cards_.append(card);
+        cards_.add(card);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/workflow_service.h"
 #include "data/orders/order_batch.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/card_column.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -76,24 +77,22 @@ public:
     QCoro::Task<> submit();
     void openReceipt(int index);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     struct EntryCard;
 
     void load();
     // Writes the batch under its key; throws when the store does not confirm the write.
     void persist();
-    // Reports a failed write or preparation of an editing action.
-    void reportDraftFailure(const std::exception &failure);
+    // Reports a failure: an entry's own problem in its words, any other in `report` (a source text
+    // that shows the failure's text in {v0}).
+    void reportFailure(const std::exception &failure, const QString &report);
     int indexOf(const QString &operationId) const;
     // True for an entry that may be edited or removed: neither saved, awaiting its answer, nor having
     // its photos prepared.
     bool isEditable(int index) const;
     QCoro::Task<std::optional<Json>> readyToSend(QString operationId);
-    // Writes the batch; reports a failed write and returns false.
-    bool persistOrReport();
+    // Writes the batch; reports a failed write in `report` and returns false.
+    bool persistOrReport(const QString &report);
     void rebuildCards();
     void refresh();
 
@@ -106,7 +105,6 @@ private:
     std::optional<QString> loadError_;
     // Operation ids of the entries whose edited draft is having its photos prepared.
     QSet<QString> preparing_;
-    bool guarded_ = false;
 
     PageAppBar *bar_;
     QToolButton *newBatch_;
@@ -118,8 +116,7 @@ private:
     QLabel *sectionTitle_;
     QLabel *sectionText_;
     QPushButton *choose_;
-    QVBoxLayout *cardColumn_;
-    QList<EntryCard *> cards_;
+    kit::CardColumn<EntryCard> cards_;
     QWidget *bottom_;
     AppLoading *sendingIndicator_;
     AppButton *save_;

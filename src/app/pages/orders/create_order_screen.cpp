@@ -18,14 +18,15 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
-#include "ui/kit/first_show.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -56,9 +57,7 @@ CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
     finance_ = watch<FinanceProvider>(this, [this] { refreshAccounts(); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
     buildAppBar();
     layout->addWidget(appBar_);
 
@@ -326,8 +325,7 @@ QCoro::Task<> CreateOrderScreen::selectCustomer() {
     const QPointer<Navigator> navigator(Navigator::of(this));
     if (!navigator || isCustomerLocked())
         co_return;
-    QWidget *picker =
-        PageCatalogue::make(pages::SelectCustomer{}, QStringLiteral("Dooro Macmiil"));
+    QWidget *picker = PageCatalogue::make(pages::SelectCustomer{}, QStringLiteral("Dooro Macmiil"));
     QCoro::Task<Navigator::Result> choosing = navigator->push(picker);
     const Navigator::Result result = co_await scope_(std::move(choosing));
     if (!result || result->metaType() != QMetaType::fromType<Customer>())

@@ -20,6 +20,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -88,6 +89,21 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
     field->setParams(std::move(params));
 }
 
+// Puts `child` into a new section of the step column `column`, under `icon`; refresh sets its texts.
+FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child) {
+    auto *section = new FormSection({.icon = icon, .child = child}, column->parentWidget());
+    column->addWidget(section);
+    return section;
+}
+
+// Shows a section's title and subtitle (none when empty), keeping its icon and its body.
+void setSectionTexts(FormSection *section, const QString &title, const QString &subtitle = {}) {
+    FormSection::Params params = section->params();
+    params.title = title;
+    params.subtitle = subtitle;
+    section->setParams(params);
+}
+
 } // namespace
 
 // ---- building -----------------------------------------------------------------------------------
@@ -103,8 +119,7 @@ void CreateOrderScreen::buildAppBar() {
     saveSpinner_->setObjectName(QStringLiteral("createOrderSaving"));
     saveSpinner_->hide();
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 8, 0);
+    QHBoxLayout *row = kit::row(actions, -1, {0, 0, 8, 0});
     row->addWidget(saveButton_);
     row->addWidget(saveSpinner_);
     PageAppBar::Params params;
@@ -130,35 +145,27 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = kit::column(content, 16);
 
     noCustomer_ = new QWidget(content);
     auto *emptyLayout = new QVBoxLayout(noCustomer_);
     auto *peopleIcon = createOrderLabel(noCustomer_, "noCustomerIcon");
     peopleIcon->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(peopleIcon);
-    noCustomerText_ = createOrderLabel(noCustomer_, "noCustomerText");
-    noCustomerText_->setAlignment(Qt::AlignCenter);
-    noCustomerText_->setWordWrap(true);
+    noCustomerText_ = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
     emptyLayout->addWidget(noCustomerText_);
     layout->addWidget(noCustomer_);
 
     customerCard_ = new QFrame(content);
     customerCard_->setObjectName(QStringLiteral("orderCustomerCard"));
-    auto *cardRow = new QHBoxLayout(customerCard_);
-    cardRow->setContentsMargins(16, 16, 16, 16);
-    cardRow->setSpacing(14);
+    QHBoxLayout *cardRow = kit::row(customerCard_, 14, {16, 16, 16, 16});
     auto *shield = createOrderLabel(customerCard_, "orderCustomerShield");
     cardRow->addWidget(shield, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    customerName_ = createOrderLabel(customerCard_, "orderCustomerName");
-    customerName_->setWordWrap(true);
+    customerName_ = kit::wrappedLabel(customerCard_, "orderCustomerName");
     customerPhone_ = createOrderLabel(customerCard_, "orderCustomerPhone");
-    customerAddress_ = createOrderLabel(customerCard_, "orderCustomerAddress");
-    customerAddress_->setWordWrap(true);
+    customerAddress_ = kit::wrappedLabel(customerCard_, "orderCustomerAddress");
     texts->addWidget(customerName_);
     texts->addWidget(customerPhone_);
     texts->addWidget(customerAddress_);
@@ -169,13 +176,12 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     customerLocked_->setObjectName(QStringLiteral("orderCustomerLocked"));
     layout->addWidget(customerLocked_);
 
-    chooseCustomer_ = new AppButton({.label = {}, .onPressed = [this] { scope_.launch(selectCustomer()); }}, content);
+    chooseCustomer_ =
+        new AppButton({.label = {}, .onPressed = [this] { scope_.launch(selectCustomer()); }}, content);
     chooseCustomer_->setObjectName(QStringLiteral("choose-order-customer"));
     layout->addWidget(chooseCustomer_);
 
-    customerSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = kitIcon(KitIcon::person), .child = content}, page);
-    column->addWidget(customerSection_);
+    customerSection_ = addStepSection(column, kitIcon(KitIcon::person), content);
     column->addStretch(1);
     kit::bindTheme(page, [this, peopleIcon, shield] {
         const ColorScheme &c = kit::colors(this);
@@ -196,9 +202,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = kit::column(content, 16);
 
     branchNotice_ = new FormNotice({{}, kitIcon(KitIcon::store)}, content);
     branchNotice_->setObjectName(QStringLiteral("orderBranchNotice"));
@@ -220,9 +224,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     layout->addWidget(typeField_);
 
     freeBenefitRow_ = new QWidget(content);
-    auto *benefitLayout = new QVBoxLayout(freeBenefitRow_);
-    benefitLayout->setContentsMargins(0, 0, 0, 0);
-    benefitLayout->setSpacing(2);
+    QVBoxLayout *benefitLayout = kit::column(freeBenefitRow_, 2);
     freeBenefit_ = new QCheckBox(freeBenefitRow_);
     freeBenefit_->setObjectName(QStringLiteral("orderFreeBenefit"));
     kit::styleControlFont(freeBenefit_, kit::font(TextStyle::bodyMedium));
@@ -234,8 +236,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
         syncPaymentInputs();
     });
     benefitLayout->addWidget(freeBenefit_);
-    freeBenefitText_ = createOrderLabel(freeBenefitRow_, "orderFreeBenefitText");
-    freeBenefitText_->setWordWrap(true);
+    freeBenefitText_ = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
     benefitLayout->addWidget(freeBenefitText_);
     layout->addWidget(freeBenefitRow_);
 
@@ -246,9 +247,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
-    orderSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = order_icons::tune(), .child = content}, page);
-    column->addWidget(orderSection_);
+    orderSection_ = addStepSection(column, order_icons::tune(), content);
     column->addStretch(1);
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
@@ -261,9 +260,7 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = kit::column(content, 12);
     itemCount_ = createOrderLabel(content, "orderItemCount");
     layout->addWidget(itemCount_);
     noItems_ = createOrderLabel(content, "orderNoItems");
@@ -271,18 +268,14 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     layout->addWidget(noItems_);
     itemList_ = new QWidget(content);
     itemList_->setObjectName(QStringLiteral("orderItemList"));
-    itemListLayout_ = new QVBoxLayout(itemList_);
-    itemListLayout_->setContentsMargins(0, 0, 0, 0);
-    itemListLayout_->setSpacing(10);
+    itemListLayout_ = kit::column(itemList_, 10);
     layout->addWidget(itemList_);
     addItem_ = kit::outlinedButton(QString(), kitIcon(KitIcon::add), content);
     addItem_->setObjectName(QStringLiteral("orderAddItem"));
     addItem_->setMinimumHeight(44);
     connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
-    itemsSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = order_icons::clothes(), .child = content}, page);
-    column->addWidget(itemsSection_);
+    itemsSection_ = addStepSection(column, order_icons::clothes(), content);
     column->addStretch(1);
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
@@ -298,9 +291,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     column->setSpacing(16);
 
     auto *payment = new QWidget;
-    auto *paymentLayout = new QVBoxLayout(payment);
-    paymentLayout->setContentsMargins(0, 0, 0, 0);
-    paymentLayout->setSpacing(14);
+    QVBoxLayout *paymentLayout = kit::column(payment, 14);
     paymentNotice_ = new FormNotice({{}, kitIcon(KitIcon::info)}, payment);
     paymentNotice_->setObjectName(QStringLiteral("orderPaymentNotice"));
     paymentLayout->addWidget(paymentNotice_);
@@ -322,24 +313,21 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     discountField_->setObjectName(QStringLiteral("orderDiscount"));
     discount_ = discountField_->controller();
     accountArea_ = new QWidget(payment);
-    auto *accountLayout = new QVBoxLayout(accountArea_);
-    accountLayout->setContentsMargins(0, 0, 0, 0);
-    accountLayout->setSpacing(14);
+    QVBoxLayout *accountLayout = kit::column(accountArea_, 14);
     placing_ = accountLayout;
-    accountField_ = form_->addChoice(
-        QStringLiteral("account"),
-        {.label = QStringLiteral("Account-ka Lacagta Lagu Shubayo"),
-         .icon = order_icons::wallet(),
-         .rule = [this](std::optional<qint64>) { return createOrderCheck(accountError()); }},
-        {}, std::nullopt);
+    accountField_ =
+        form_->addChoice(QStringLiteral("account"),
+                         {.label = QStringLiteral("Account-ka Lacagta Lagu Shubayo"),
+                          .icon = order_icons::wallet(),
+                          .rule = [this](std::optional<qint64>) { return createOrderCheck(accountError()); }},
+                         {}, std::nullopt);
     placing_ = nullptr;
     accountField_->setObjectName(QStringLiteral("orderAccount"));
     connect(accountField_, &AppChoiceField::chosen, this, [this](qint64 id) {
         if (CreateOrderProvider *order = order_.get())
             order->setFinancialAccount(id);
     });
-    noAccounts_ = createOrderLabel(accountArea_, "orderNoAccounts");
-    noAccounts_->setWordWrap(true);
+    noAccounts_ = kit::wrappedLabel(accountArea_, "orderNoAccounts");
     accountLayout->addWidget(noAccounts_);
     taxField_ = new AppChoiceField({}, accountArea_);
     taxField_->setObjectName(QStringLiteral("orderTax"));
@@ -349,14 +337,10 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     });
     accountLayout->addWidget(taxField_);
     paymentLayout->addWidget(accountArea_);
-    paymentSection_ =
-        new FormSection({.title = {}, .subtitle = {}, .icon = order_icons::wallet(), .child = payment}, page);
-    column->addWidget(paymentSection_);
+    paymentSection_ = addStepSection(column, order_icons::wallet(), payment);
 
     auto *dates = new QWidget;
-    auto *datesLayout = new QVBoxLayout(dates);
-    datesLayout->setContentsMargins(0, 0, 0, 0);
-    datesLayout->setSpacing(14);
+    QVBoxLayout *datesLayout = kit::column(dates, 14);
     AppTextField::Params orderDate;
     orderDate.readOnly = true;
     orderDateField_ = new AppTextField(orderDate, dates);
@@ -376,18 +360,12 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
             notesEdit_->setPlainText(text);
     });
     datesLayout->addWidget(notesEdit_);
-    datesSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = order_icons::notes(), .child = dates}, page);
-    column->addWidget(datesSection_);
+    datesSection_ = addStepSection(column, order_icons::notes(), dates);
 
     totalsBody_ = new QWidget;
     totalsBody_->setObjectName(QStringLiteral("orderTotals"));
-    totalsLayout_ = new QVBoxLayout(totalsBody_);
-    totalsLayout_->setContentsMargins(0, 0, 0, 0);
-    totalsLayout_->setSpacing(8);
-    totalsSection_ = new FormSection(
-        {.title = {}, .subtitle = {}, .icon = order_icons::receipt(), .child = totalsBody_}, page);
-    column->addWidget(totalsSection_);
+    totalsLayout_ = kit::column(totalsBody_, 8);
+    totalsSection_ = addStepSection(column, order_icons::receipt(), totalsBody_);
     column->addStretch(1);
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
@@ -470,13 +448,10 @@ void CreateOrderScreen::refreshTitles() {
 void CreateOrderScreen::refreshCustomerStep() {
     CreateOrderProvider *order = order_.get();
     const std::optional<Customer> customer = order ? order->customer() : std::nullopt;
-    customerSection_->setParams(
-        {.title = appText(this, QStringLiteral("Macmiilka dalabka")),
-         .subtitle =
-             appText(this, isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
-                                        : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso.")),
-         .icon = kitIcon(KitIcon::person),
-         .child = customerSection_->params().child});
+    setSectionTexts(customerSection_, appText(this, QStringLiteral("Macmiilka dalabka")),
+                    appText(this, isEditMode()
+                                      ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
+                                      : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso.")));
     noCustomer_->setVisible(!customer);
     noCustomerText_->setText(appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
     customerCard_->setVisible(customer.has_value());
@@ -503,11 +478,8 @@ void CreateOrderScreen::refreshCustomerStep() {
 void CreateOrderScreen::refreshOrderStep() {
     CreateOrderProvider *order = order_.get();
     AuthProvider *auth = auth_.get();
-    orderSection_->setParams(
-        {.title = appText(this, QStringLiteral("Habaynta Dalabka")),
-         .subtitle = appText(this, QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo.")),
-         .icon = order_icons::tune(),
-         .child = orderSection_->params().child});
+    setSectionTexts(orderSection_, appText(this, QStringLiteral("Habaynta Dalabka")),
+                    appText(this, QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo.")));
     branchNotice_->setVisible(isEditMode());
     if (isEditMode()) {
         const OrderGroup &edited = *args_.order;
@@ -574,12 +546,9 @@ void CreateOrderScreen::refreshItems() {
     CreateOrderProvider *order = order_.get();
     const QList<NewOrderItem> items = order ? order->items() : QList<NewOrderItem>();
     const bool free = order && order->isFreeOrder();
-    itemsSection_->setParams(
-        {.title = appText(this, QStringLiteral("Dharka dalabka")),
-         .subtitle =
-             appText(this, QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta.")),
-         .icon = order_icons::clothes(),
-         .child = itemsSection_->params().child});
+    setSectionTexts(
+        itemsSection_, appText(this, QStringLiteral("Dharka dalabka")),
+        appText(this, QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta.")));
     itemCount_->setText(QString::number(items.size()) + QLatin1Char(' ') +
                         appText(this, QStringLiteral("Dharka")));
     noItems_->setText(appText(this, QStringLiteral("Fadlan ku dar shay...")));
@@ -601,9 +570,7 @@ void CreateOrderScreen::refreshItems() {
         card->setStyleSheet(
             QStringLiteral("#orderItemCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant, 0.6)));
-        auto *cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(14, 12, 14, 8);
-        cardLayout->setSpacing(6);
+        QVBoxLayout *cardLayout = kit::column(card, 6, {14, 12, 14, 8});
         auto *top = new QHBoxLayout;
         top->setSpacing(12);
         auto *badge = createOrderLabel(card, "orderItemQuantity");
@@ -616,36 +583,30 @@ void CreateOrderScreen::refreshItems() {
         top->addWidget(badge, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *name = createOrderLabel(card, "orderItemName");
-        name->setText(item.product.name);
-        name->setWordWrap(true);
-        kit::styleLabel(name, c.onSurface, kit::font(TextStyle::titleMedium, 700));
-        texts->addWidget(name);
-        if (item.wearerName && !item.wearerName->isEmpty()) {
-            auto *wearer = createOrderLabel(card, "orderItemWearer");
-            wearer->setText(*item.wearerName);
-            kit::styleLabel(wearer, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-            texts->addWidget(wearer);
-        }
-        auto *amount = createOrderLabel(card, "orderItemAmount");
-        amount->setText(free ? appText(this, QStringLiteral("Bilaash"))
-                             : format::money(Money::product(static_cast<double>(item.quantity), item.price)
-                                                 .value_or(Money())));
-        kit::styleLabel(amount, c.primary, kit::font(TextStyle::labelLarge));
-        texts->addWidget(amount);
-        if (item.isCustomerFabric) {
-            auto *fabric = createOrderLabel(card, "orderItemFabric");
-            fabric->setText(appText(this, QStringLiteral("Tolmo Bis (Customer Fabric)")));
-            kit::styleLabel(fabric, c.tertiary, kit::font(TextStyle::bodySmall));
-            texts->addWidget(fabric);
-        }
-        if (item.details && !item.details->isEmpty()) {
-            auto *details = createOrderLabel(card, "orderItemDetails");
-            details->setText(*item.details);
-            details->setWordWrap(true);
-            kit::styleLabel(details, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-            texts->addWidget(details);
-        }
+        // A line of the card's texts; service and user texts wrap.
+        const auto addLine = [&](const char *name, const QString &text, const QColor &colour,
+                                 const QFont &font, bool wraps) {
+            QLabel *line = wraps ? kit::wrappedLabel(card, name) : createOrderLabel(card, name);
+            line->setText(text);
+            kit::styleLabel(line, colour, font);
+            texts->addWidget(line);
+        };
+        addLine("orderItemName", item.product.name, c.onSurface, kit::font(TextStyle::titleMedium, 700),
+                true);
+        if (item.wearerName && !item.wearerName->isEmpty())
+            addLine("orderItemWearer", *item.wearerName, c.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    false);
+        addLine("orderItemAmount",
+                free ? appText(this, QStringLiteral("Bilaash"))
+                     : format::money(
+                           Money::product(static_cast<double>(item.quantity), item.price).value_or(Money())),
+                c.primary, kit::font(TextStyle::labelLarge), false);
+        if (item.isCustomerFabric)
+            addLine("orderItemFabric", appText(this, QStringLiteral("Tolmo Bis (Customer Fabric)")),
+                    c.tertiary, kit::font(TextStyle::bodySmall), false);
+        if (item.details && !item.details->isEmpty())
+            addLine("orderItemDetails", *item.details, c.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    true);
         top->addLayout(texts, 1);
         cardLayout->addLayout(top);
         auto *actions = new QHBoxLayout;
@@ -660,8 +621,9 @@ void CreateOrderScreen::refreshItems() {
         actions->addWidget(remove);
         cardLayout->addLayout(actions);
         // The list is rebuilt by the holder's notice: the change runs after the click has ended.
-        connect(edit, &QPushButton::clicked, this,
-                [this, index] { QTimer::singleShot(0, this, [this, index] { scope_.launch(openItemPage(index)); }); });
+        connect(edit, &QPushButton::clicked, this, [this, index] {
+            QTimer::singleShot(0, this, [this, index] { scope_.launch(openItemPage(index)); });
+        });
         const quint64 lineId = item.lineId;
         connect(remove, &QPushButton::clicked, this, [this, lineId] {
             QTimer::singleShot(0, this, [this, lineId] {
@@ -679,12 +641,9 @@ void CreateOrderScreen::refreshTotalsStep() {
     CreateOrderProvider *order = order_.get();
     const bool free = order && order->isFreeOrder();
     paymentSection_->setVisible(!free);
-    paymentSection_->setParams(
-        {.title = appText(this, QStringLiteral("Macluumaadka Maaliyadda")),
-         .subtitle =
-             appText(this, QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka.")),
-         .icon = order_icons::wallet(),
-         .child = paymentSection_->params().child});
+    setSectionTexts(
+        paymentSection_, appText(this, QStringLiteral("Macluumaadka Maaliyadda")),
+        appText(this, QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka.")));
     paymentNotice_->setVisible(isEditMode());
     paymentNotice_->setParams(
         {appText(this,
@@ -702,10 +661,7 @@ void CreateOrderScreen::refreshTotalsStep() {
 
     refreshAccounts();
 
-    datesSection_->setParams({.title = appText(this, QStringLiteral("Taariikhda iyo qoraalka")),
-                              .subtitle = {},
-                              .icon = order_icons::notes(),
-                              .child = datesSection_->params().child});
+    setSectionTexts(datesSection_, appText(this, QStringLiteral("Taariikhda iyo qoraalka")));
     const std::optional<QString> createdAt = order ? order->createdAt() : std::nullopt;
     AppTextField::Params orderDate = orderDateField_->params();
     orderDate.decoration.label = appText(this, QStringLiteral("Taariikhda Dalabka"));
@@ -716,10 +672,7 @@ void CreateOrderScreen::refreshTotalsStep() {
     orderDateField_->lineEdit()->setCursor(isEditMode() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     notesLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Optional)")));
 
-    totalsSection_->setParams({.title = appText(this, QStringLiteral("Wadarta dalabka")),
-                               .subtitle = {},
-                               .icon = order_icons::receipt(),
-                               .child = totalsSection_->params().child});
+    setSectionTexts(totalsSection_, appText(this, QStringLiteral("Wadarta dalabka")));
     refreshTotals();
 }
 
@@ -771,8 +724,7 @@ void CreateOrderScreen::refreshTotals() {
                       const QFont &font) {
         auto *row = new QWidget(totalsBody_);
         row->setObjectName(QString::fromLatin1(name));
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
+        QHBoxLayout *layout = kit::row(row);
         auto *left = kit::plainLabel(label, row);
         kit::styleLabel(left, c.onSurfaceVariant, font);
         auto *right = kit::plainLabel(value, row);
@@ -787,9 +739,8 @@ void CreateOrderScreen::refreshTotals() {
         auto *box =
             kit::plainLabel(appText(this, QStringLiteral("Dalabkan waa bilaash (Free)")), totalsBody_);
         box->setObjectName(QStringLiteral("orderFreeBox"));
-        box->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
-                .arg(kit::css(order_icons::green(), 0.12), kit::css(order_icons::green())));
+        box->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
+                               .arg(kit::css(order_icons::green(), 0.12), kit::css(order_icons::green())));
         box->setFont(kit::font(TextStyle::labelLarge));
         totalsLayout_->addWidget(box);
     } else {
@@ -797,8 +748,7 @@ void CreateOrderScreen::refreshTotals() {
                c.onSurface, body);
         if (order->taxAmount() > Money())
             addRow("taxRow", appText(this, QStringLiteral("Canshuur:")),
-                   QStringLiteral("+") + format::money(order->taxAmount()), order_icons::orange(),
-                   body);
+                   QStringLiteral("+") + format::money(order->taxAmount()), order_icons::orange(), body);
         addRow("discountRow", appText(this, QStringLiteral("Discount:")),
                QStringLiteral("-") + format::money(order->discount()), c.onSurface, body);
     }

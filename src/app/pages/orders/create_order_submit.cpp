@@ -9,20 +9,25 @@
 #include "data/orders/create_order_provider.h"
 #include "data/receipts/receipt_business_name.h"
 #include "pages/orders/order_icons.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 bool CreateOrderScreen::validateStep(int step) {
     const CreateOrderProvider *order = order_.get();
@@ -103,51 +108,26 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
 }
 
 void CreateOrderScreen::showErrorDialog(const QString &message) {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator || !isVisible())
+    if (!Navigator::of(this) || !isVisible())
         return;
-    const ColorScheme &c = kit::colors(this);
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("orderErrorDialog"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 22, 24, 14);
-    layout->setSpacing(14);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(10);
-    auto *icon = kit::plainLabel(card);
-    icon->setPixmap(kit::tinted(order_icons::error(), 26, c.error, devicePixelRatioF()));
-    head->addWidget(icon);
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Cilad!")), card);
-    kit::styleLabel(title, c.error, kit::fontOfSize(20, 700));
-    head->addWidget(title, 1);
-    layout->addLayout(head);
-    auto *scroll = new QScrollArea(card);
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Cilad!"),
+                                    .cancelLabel = QStringLiteral("OK"),
+                                    .routeName = QStringLiteral("orderError"),
+                                    .width = 440});
+    dialog->setObjectName(QStringLiteral("orderErrorDialog"));
+    dialog->setDefaultShown(false);
+    // A long message scrolls within the dialog.
+    auto *scroll = new QScrollArea(dialog);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *text = kit::plainLabel(message);
-    text->setObjectName(QStringLiteral("orderErrorMessage"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    kit::styleLabel(text, c.onSurface, kit::fontOfSize(16));
+    auto *text = kit::wrappedLabel(message, nullptr, "orderErrorMessage", Qt::AlignLeft | Qt::AlignTop);
+    kit::styleLabel(text, kit::colors(this).onSurface, kit::fontOfSize(16));
     scroll->setWidget(text);
     scroll->setMaximumHeight(320);
     scroll->setMinimumHeight(std::min(320, text->heightForWidth(392) + 4));
-    layout->addWidget(scroll);
-    QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card, &ColorScheme::error);
-    ok->setObjectName(QStringLiteral("orderErrorOk"));
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignRight);
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<QWidget> dialog(card);
-    connect(ok, &QPushButton::clicked, card, [shownIn, dialog] {
-        if (shownIn && dialog && shownIn->topPage() == dialog.data())
-            shownIn->pop();
-    });
-    DialogSettings settings;
-    settings.name = QStringLiteral("orderError");
-    settings.maxWidth = 440;
-    navigator->showDialog(card, settings);
+    dialog->header()->addWidget(scroll);
+    (void)DialogFrame::show(this, dialog); // it closes itself
 }
 
 QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
@@ -158,9 +138,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("orderSavedDialog"));
     card->setMinimumWidth(440);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 22, 24, 16);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = kit::column(card, 14, {24, 22, 24, 16});
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card);
     title->setObjectName(QStringLiteral("orderSavedTitle"));
     title->setWordWrap(true);
@@ -180,8 +158,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     close->setObjectName(QStringLiteral("orderSavedClose"));
     QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, card);
     share->setObjectName(QStringLiteral("orderSavedShare"));
-    auto *whatsApp =
-        new QPushButton(order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
+    auto *whatsApp = new QPushButton(order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
     whatsApp->setObjectName(QStringLiteral("orderSavedWhatsApp"));
     whatsApp->setProperty("filled", true);
     whatsApp->setDefault(true);

@@ -17,6 +17,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -69,8 +70,7 @@ QList<RecordCardBadge> DebtorsListScreen::badgesOf(const DebtorRow &row) const {
 }
 
 DebtorsListScreen::DebtorsListScreen(QWidget *parent)
-    : QWidget(parent),
-      list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+    : QWidget(parent), list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
           return readPage(page, std::move(cancellation));
       }) {
     setObjectName(QStringLiteral("debtorsListScreen"));
@@ -83,9 +83,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     model_->setBadges([this](const DebtorRow &row) { return badgesOf(row); });
 
     auto *filters = new QWidget;
-    auto *filterLayout = new QVBoxLayout(filters);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
-    filterLayout->setSpacing(12);
+    QVBoxLayout *filterLayout = kit::column(filters, 12);
     branchFilter_ = new AppChoiceField({}, filters);
     branchFilter_->setObjectName(QStringLiteral("debtors-branch"));
     filterLayout->addWidget(branchFilter_);
@@ -100,8 +98,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDateRange()); });
     dateRow->addWidget(dateButton_);
     rangeRow_ = new QWidget(filters);
-    auto *rangeLayout = new QHBoxLayout(rangeRow_);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *rangeLayout = kit::row(rangeRow_);
     rangeBadge_ = new BusinessBadge({}, rangeRow_);
     rangeBadge_->setObjectName(QStringLiteral("debtorsRange"));
     rangeLayout->addWidget(rangeBadge_);
@@ -138,16 +135,16 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("debtors-search"));
     shell_->bind({.reload = [this](QString) { return fetchDebtors(); },
-                  .firstLoad = [this] {
-                      scope_.launch(fetchDebtors());
-                      AuthProvider *auth = auth_;
-                      BranchProvider *branches = branches_;
-                      if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
-                          branches->fetchBranches();
-                  }});
+                  .firstLoad =
+                      [this] {
+                          scope_.launch(fetchDebtors());
+                          AuthProvider *auth = auth_;
+                          BranchProvider *branches = branches_;
+                          if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
+                              branches->fetchBranches();
+                      }});
     shell_->searchField()->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *layout = kit::column(this);
     layout->addWidget(shell_);
 
     orders_ = watch<OrderProvider>(this, {});
@@ -185,9 +182,7 @@ DebtorsListScreen::~DebtorsListScreen() {
     list_.dispose();
 }
 
-int DebtorsListScreen::currentPage() const {
-    return list_.firstPageLoaded() ? list_.nextPage() - 1 : 0;
-}
+int DebtorsListScreen::currentPage() const { return list_.firstPageLoaded() ? list_.nextPage() - 1 : 0; }
 
 void DebtorsListScreen::retranslate() {
     AppChoiceField::Params branch;
@@ -211,8 +206,8 @@ void DebtorsListScreen::refresh() {
     if (range_) {
         const QString format = QStringLiteral("dd/MM/yyyy");
         rangeBadge_->setParams(
-            {range_->start.toString(format) + QStringLiteral(" – ") + range_->end.toString(format),
-             QIcon(), BusinessTone::neutral});
+            {range_->start.toString(format) + QStringLiteral(" – ") + range_->end.toString(format), QIcon(),
+             BusinessTone::neutral});
     }
     summaryTile_->setVisible(summary_.has_value());
     if (summary_) {

@@ -13,10 +13,10 @@
 #include "pages/orders/order_icons.h"
 #include "pages/orders/order_money_dialogs.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/detail_page_frame.h"
@@ -154,9 +154,7 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     tabs_ = new TabController(2, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
 
     share_ = kit::iconButton(orderShareIcon(), QString(), this);
     share_->setObjectName(QStringLiteral("order-share"));
@@ -311,9 +309,7 @@ void OrderDetailScreen::rebuildDetails() {
     const ColorScheme &c = kit::colors(this);
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("order-details"));
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(16);
+    QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
     column->addWidget(buildHeader(tab));
     if (isManager() && currentOrder_.hasDue())
         column->addWidget(buildDebtCard(tab));
@@ -354,9 +350,7 @@ void OrderDetailScreen::rebuildProduction() {
         old->deleteLater();
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("order-production"));
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(16);
+    QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
     FormNotice::Params notice;
     notice.icon = kitIcon(KitIcon::info);
     notice.message = appText(
@@ -382,9 +376,7 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
         box->setStyleSheet(
             QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
                 .arg(QString::fromLatin1(name), kit::css(tint, 0.10), kit::css(tint, 0.35)));
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(8, 4, 10, 4);
-        row->setSpacing(6);
+        QHBoxLayout *row = kit::row(box, 6, {8, 4, 10, 4});
         row->addWidget(orderIconLabel(icon, 16, tint, parent));
         auto *label = new ElidedLabel(box);
         label->setFullText(text);
@@ -429,9 +421,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
     card->setObjectName(QStringLiteral("order-debt-card"));
     card->setStyleSheet(QStringLiteral("QFrame#order-debt-card { background: %1; border-radius: 16px; }")
                             .arg(kit::css(c.errorContainer)));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
+    QVBoxLayout *layout = kit::column(card, 10, {16, 16, 16, 16});
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(orderIconLabel(orderWarningIcon(), 22, c.onErrorContainer, card));
@@ -481,9 +471,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
 QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     const ColorScheme &c = kit::colors(this);
     QFrame *card = orderCard(c, "order-customer-card", parent);
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
+    QHBoxLayout *row = kit::row(card, 12, {16, 12, 16, 12});
     auto *avatar = kit::plainLabel(card);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
@@ -513,9 +501,7 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
 QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
     const ColorScheme &c = kit::colors(this);
     QFrame *card = orderCard(c, "order-info-card", parent);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(10);
+    QVBoxLayout *layout = kit::column(card, 10, {16, 14, 16, 14});
     const MaterialLocalizations &dates = materialLocalizationsFor(currentLanguage(this));
     const auto shortDate = [&dates](QDate day) { return dates.formatShortDate(day); };
     const OrderGroup &order = currentOrder_;
@@ -553,9 +539,7 @@ QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QSt
     const ColorScheme &c = kit::colors(this);
     auto *line = new QWidget(parent);
     line->setObjectName(QStringLiteral("row:") + label);
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QHBoxLayout *layout = kit::row(line, 12);
     auto *name = kit::plainLabel(appText(this, label), line);
     kit::styleLabel(name, c.onSurfaceVariant, kit::fontOfSize(size));
     layout->addWidget(name, 1);
@@ -657,33 +641,26 @@ QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
 QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     if (loading_ || !isManager())
         co_return;
-    Navigator *found = Navigator::of(this);
-    if (!found)
-        co_return;
-    const QPointer<Navigator> navigator(found);
-    auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = AppDialog::confirmCard(
-        appText(this, QStringLiteral("Ma hubtaa?")),
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Ma hubtaa?"),
+                                    .cancelLabel = QStringLiteral("Maya"),
+                                    .routeName = QStringLiteral("orderCancelConfirm"),
+                                    .width = 560,
+                                    .destructive = true});
+    dialog->setObjectName(QStringLiteral("order-cancel-confirm"));
+    auto *message = kit::wrappedLabel(
         appText(this,
                 QStringLiteral(
                     "DIGNIIN: Tani waa \"Full Reversal\".\n\n1. Agabka bakhaarka waa lagu celinayaa.\n"
                     "2. Lacagta macmiilka waa la tirtirayaa.\n3. Lacagta shaqaalaha waa laga jarayaa.\n")),
-        appText(this, QStringLiteral("Haa, Cancel Garee")), appText(this, QStringLiteral("Maya")),
-        [navigator, shownCard](bool yes) {
-            if (navigator && *shownCard && navigator->topPage() == shownCard->data())
-                navigator->pop(QVariant(yes));
-        },
-        true);
-    *shownCard = card;
-    card->setObjectName(QStringLiteral("order-cancel-confirm"));
-    if (auto *title = card->findChild<QLabel *>(QStringLiteral("dialogTitle")))
-        kit::bindTheme(card, [card, title] {
-            kit::styleLabel(title, kit::colors(card).error, kit::font(TextStyle::headlineSmall));
-        });
-    DialogSettings settings;
-    settings.name = QStringLiteral("orderCancelConfirm");
-    settings.barrierLabel = appText(this, QStringLiteral("Ma hubtaa?"));
-    QCoro::Task<Navigator::Result> shown = navigator->showDialog(card, settings);
+        dialog, "dialogMessage");
+    dialog->header()->addWidget(message);
+    dialog->setSubmit(appText(this, QStringLiteral("Haa, Cancel Garee")), [dialog] { dialog->close(true); });
+    // The question is a warning: its title in the error colour.
+    kit::bindTheme(dialog, [dialog, message] {
+        kit::styleLabel(dialog->titleLabel(), kit::colors(dialog).error, kit::font(TextStyle::headlineSmall));
+        kit::styleLabel(message, kit::colors(dialog).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    });
+    QCoro::Task<Navigator::Result> shown = DialogFrame::show(this, dialog);
     const Navigator::Result answer = co_await scope_(std::move(shown));
     const bool yes = answer && answer->typeId() == QMetaType::Bool && answer->toBool();
     if (!yes || !beginOperation())
@@ -770,14 +747,8 @@ void OrderDetailScreen::showAddPaymentDialog() {
 // goes to the service as typed: the service judges it.
 QCoro::Task<AccountPaymentEnd> OrderDetailScreen::payFromDialog(AccountPayment payment) {
     auto refusal = std::make_shared<std::optional<QString>>();
-    const QString amountText = payment.amountText;
-    const qint64 accountId = payment.accountId;
-    QCoro::Task<> running = runOperation(
-        [amountText, accountId](OrderProvider &provider, qint64 orderId) {
-            return provider.addPaymentToOrder(orderId, amountText, accountId);
-        },
-        QStringLiteral("Lacagta waa la diiwaangeliyey."),
-        [refusal](std::exception_ptr failure) {
+    QCoro::Task<> running =
+        addPayment(payment.amountText, payment.accountId, [refusal](std::exception_ptr failure) {
             *refusal = refusalTextOf(std::move(failure));
             return refusal->has_value();
         });
@@ -787,12 +758,12 @@ QCoro::Task<AccountPaymentEnd> OrderDetailScreen::payFromDialog(AccountPayment p
     co_return AccountPaymentEnd::closed();
 }
 
-QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId) {
+QCoro::Task<> OrderDetailScreen::addPayment(QString amountText, qint64 accountId, FailureTaker takeFailure) {
     return runOperation(
         [amountText, accountId](OrderProvider &provider, qint64 orderId) {
             return provider.addPaymentToOrder(orderId, amountText, accountId);
         },
-        QStringLiteral("Lacagta waa la diiwaangeliyey."));
+        QStringLiteral("Lacagta waa la diiwaangeliyey."), std::move(takeFailure));
 }
 
 void OrderDetailScreen::showDeliverCreditDialog() {

@@ -85,7 +85,7 @@ public:
     QCoro::Task<> openEdit();
     void showAddPaymentDialog();
     void showDeliverCreditDialog();
-    QCoro::Task<> addPayment(QString amountText, qint64 accountId);
+    QCoro::Task<> addPayment(QString amountText, qint64 accountId, FailureTaker takeFailure = {});
     // The payment of the open dialog, which stays open (busy) while it runs and after a refusal.
     QCoro::Task<AccountPaymentEnd> payFromDialog(AccountPayment payment);
     QCoro::Task<> processCreditDelivery(QDate promisedDate, QString note);

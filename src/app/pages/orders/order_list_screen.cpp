@@ -12,6 +12,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -129,13 +130,14 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     shell_->searchField()->setObjectName(QStringLiteral("orders-search"));
     shell_->bind({.reload = [this](QString) { return loadOrders(true); },
                   .loadMore = [this] { return loadOrders(false); },
-                  .firstLoad = [this] {
-                      loadOrders(true);
-                      AuthProvider *auth = auth_;
-                      BranchProvider *branches = branches_;
-                      if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
-                          branches->fetchBranches();
-                  }});
+                  .firstLoad =
+                      [this] {
+                          loadOrders(true);
+                          AuthProvider *auth = auth_;
+                          BranchProvider *branches = branches_;
+                          if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
+                              branches->fetchBranches();
+                      }});
     // The new order is an action of the title bar, beside the refresh.
     newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
     newOrder_->setObjectName(QStringLiteral("orders-new"));
@@ -149,8 +151,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(newOrder_);
     shell_->appBar()->setParams(bar);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *layout = kit::column(this);
     layout->addWidget(shell_);
 
     orders_ = watch<OrderProvider>(this, [this] { refresh(); });

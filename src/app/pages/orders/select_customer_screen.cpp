@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -83,8 +84,8 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     params.onOpen = [this](int row) { choose(row); };
     params.searchDelayMs = 350;
     shell_ = new ListPageShell(std::move(params), model_, this);
-    shell_->bind({.reload = [this](QString) { return fetch(true); },
-                  .loadMore = [this] { return fetch(false); }});
+    shell_->bind(
+        {.reload = [this](QString) { return fetch(true); }, .loadMore = [this] { return fetch(false); }});
 
     QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
     add->setObjectName(QStringLiteral("newCustomerButton"));
@@ -97,15 +98,12 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     bar.actions.append(add);
     shell_->appBar()->setParams(bar);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
     layout->addWidget(shell_, 1);
     if (multiSelect_) {
         auto *bottom = new QWidget(this);
         bottom->setObjectName(QStringLiteral("selectCustomerBottomBar"));
-        auto *row = new QHBoxLayout(bottom);
-        row->setContentsMargins(16, 8, 16, 12);
+        QHBoxLayout *row = kit::row(bottom, -1, {16, 8, 16, 12});
         confirm_ = new QPushButton(bottom);
         confirm_->setObjectName(QStringLiteral("confirmCustomersButton"));
         confirm_->setProperty("role", QStringLiteral("filled"));

@@ -13,8 +13,10 @@
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
@@ -54,9 +56,7 @@ QString inventoryDecimal(double value) { return format::decimalNumber(value); }
 InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget *parent)
     : QFrame(parent), item_(std::move(item)), quantity_(quantity) {
     setObjectName(QStringLiteral("inventoryRow-%1").arg(item_.id));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(12);
+    QHBoxLayout *layout = kit::row(this, 12, {16, 12, 16, 12});
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     name_ = kit::plainLabel(this);
@@ -147,8 +147,7 @@ void InventoryItemRow::paintEvent(QPaintEvent *) {
 // ---------------------------------------------------------------------------------------------------
 
 SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *parent)
-    : QWidget(parent),
-      branchId_(args.branchId),
+    : QWidget(parent), branchId_(args.branchId),
       list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
           return readPage(page, std::move(cancellation));
       }) {
@@ -196,16 +195,12 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     debounce_->setInterval(inventorySearchDelayMs);
     connect(debounce_, &QTimer::timeout, this, [this] { fetchInventory(true, searchText_->text()); });
 
-    scroll_ = new QScrollArea(this);
+    const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 8, 16, 16}, 10);
+    scroll_ = scrolling.scroll;
     scroll_->setObjectName(QStringLiteral("inventoryList"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll_);
-    listBox_ = new QWidget(scroll_);
+    listBox_ = scrolling.body;
     listBox_->setObjectName(QStringLiteral("inventoryListBox"));
-    listLayout_ = new QVBoxLayout(listBox_);
-    listLayout_->setContentsMargins(16, 8, 16, 16);
-    listLayout_->setSpacing(10);
+    listLayout_ = scrolling.column;
     empty_ = kit::plainLabel(listBox_);
     empty_->setObjectName(QStringLiteral("inventoryEmptyText"));
     empty_->setAlignment(Qt::AlignCenter);
@@ -213,18 +208,14 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     spinner_ = new AppLoading(28, listBox_);
     spinner_->setObjectName(QStringLiteral("inventorySpinner"));
     spinner_->setMinimumHeight(48);
-    scroll_->setWidget(listBox_);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNearEnd(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });
 
     auto *searchBox = new QWidget(this);
-    auto *searchRow = new QVBoxLayout(searchBox);
-    searchRow->setContentsMargins(16, 8, 16, 8);
+    QVBoxLayout *searchRow = kit::column(searchBox, -1, {16, 8, 16, 8});
     searchRow->addWidget(search_);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
     layout->addWidget(appBar);
     layout->addWidget(searchBox);
     layout->addWidget(scroll_, 1);

@@ -11,6 +11,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_view.h"
@@ -29,9 +30,7 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("upcomingOrdersScreen"));
     setProperty("role", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("upcomingRefresh"));
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(load(1)); });
@@ -54,9 +53,7 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
     // The rows of a page as record cards: the title, the date it is needed, the status badge.
     listBody_ = new QWidget(stack_);
     listBody_->setObjectName(QStringLiteral("upcomingList"));
-    auto *listLayout = new QVBoxLayout(listBody_);
-    listLayout->setContentsMargins(0, 0, 0, 16);
-    listLayout->setSpacing(8);
+    QVBoxLayout *listLayout = kit::column(listBody_, 8, {0, 0, 0, 16});
     model_ = new RecordListModel<UpcomingOrder>(
         [](const UpcomingOrder &row) {
             RecordCard card;
@@ -87,9 +84,7 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
     pageLine_->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(pageLine_);
     auto *buttons = new QWidget(listBody_);
-    auto *buttonLayout = new QHBoxLayout(buttons);
-    buttonLayout->setContentsMargins(0, 0, 0, 0);
-    buttonLayout->setSpacing(12);
+    QHBoxLayout *buttonLayout = kit::row(buttons, 12);
     buttonLayout->addStretch(1);
     previous_ = kit::textButton(QString(), outlineIcon(R"(<path d="M15 6l-6 6 6 6"/>)"), buttons);
     previous_->setObjectName(QStringLiteral("upcomingPrevious"));
@@ -154,10 +149,10 @@ QCoro::Task<> UpcomingOrdersScreen::load(int page) {
     }
     const std::optional<qint64> branch = scopeBranch_;
     // Named locals: GCC 12 destroys a temporary inside a co_await expression twice.
-    const LatestRequest<UpcomingOrders>::Read read =
-        [provider, page, branch](std::shared_ptr<ApiCancellation> cancellation) {
-            return provider->fetchUpcomingOrders(page, branch, std::move(cancellation));
-        };
+    const LatestRequest<UpcomingOrders>::Read read = [provider, page,
+                                                      branch](std::shared_ptr<ApiCancellation> cancellation) {
+        return provider->fetchUpcomingOrders(page, branch, std::move(cancellation));
+    };
     QCoro::Task<UpcomingOrders> running = upcoming_.run(read);
     const Attempted<UpcomingOrders> answer = co_await scope_.attempt(std::move(running));
     if (answer.value) {

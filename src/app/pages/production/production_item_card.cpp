@@ -12,9 +12,11 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/navigator.h"
@@ -105,9 +107,7 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     : QWidget(parent), item_(std::move(item)), branchId_(branchId), detailsOnly_(detailsOnly) {
     setObjectName(QStringLiteral("productionItemCard"));
     setAttribute(Qt::WA_StyledBackground, true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = kit::column(this, 12, {16, 16, 16, 16});
     buildGarment(layout);
     if (!detailsOnly_)
         buildProduction(layout);
@@ -134,9 +134,7 @@ bool ProductionItemCard::signedIn() const {
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     garment_ = new QWidget(this);
     garment_->setObjectName(QStringLiteral("garmentSection"));
-    auto *column = new QVBoxLayout(garment_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = kit::column(garment_, 10);
 
     // The head row.
     auto *head = new QHBoxLayout;
@@ -167,9 +165,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     // The materials.
     auto *materials = new QFrame(garment_);
     materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
-    auto *materialsLayout = new QVBoxLayout(materials);
-    materialsLayout->setContentsMargins(12, 10, 12, 10);
-    materialsLayout->setSpacing(4);
+    QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
     const auto iconLabel = [materials](const char *name) {
         auto *label = new QLabel(materials);
         label->setObjectName(QString::fromLatin1(name));
@@ -218,15 +214,12 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
         strip->setStyleSheet(
             QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         auto *row = new QWidget;
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(8);
+        QHBoxLayout *rowLayout = kit::row(row, 8);
         for (const OrderPhoto &photo : std::as_const(item_.photos)) {
             auto *tile = new QFrame(row);
             tile->setObjectName(QStringLiteral("garmentPhotoTile"));
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
-            auto *tileLayout = new QVBoxLayout(tile);
-            tileLayout->setContentsMargins(1, 1, 1, 1);
+            QVBoxLayout *tileLayout = kit::column(tile, -1, {1, 1, 1, 1});
             NetworkImage::Params params;
             params.url = QUrl(photoAddress(photo.photoPath));
             params.radius = 8;
@@ -249,11 +242,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     divider->setObjectName(QStringLiteral("productionDivider"));
     divider->setFixedHeight(1);
     layout->addWidget(divider);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("productionProgress"));
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(2);
+    progress_ = kit::busyBar(this, "productionProgress", 2, true);
     layout->addWidget(progress_);
     productionLayout_ = new QVBoxLayout;
     productionLayout_->setSpacing(8);
@@ -357,9 +346,6 @@ void ProductionItemCard::refreshProduction() {
     if (auto *divider = findChild<QFrame *>(QStringLiteral("productionDivider")))
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
     progress_->setVisible(isLoading());
-    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
-                                            "QProgressBar::chunk { background: %2; }")
-                                 .arg(kit::css(c.primary, 0.15), kit::css(c.primary)));
 
     const SessionUser user = ::signedInUser(auth());
     const QString &role = user.roleText;
@@ -408,9 +394,7 @@ void ProductionItemCard::refreshProduction() {
             kit::styleLabel(worker, c.onSurface, kit::fontOfSize(12));
             const bool completed = row.status == QLatin1String("completed");
             auto *statusCell = new QWidget(frame);
-            auto *statusLayout = new QHBoxLayout(statusCell);
-            statusLayout->setContentsMargins(0, 0, 4, 0);
-            statusLayout->setSpacing(0);
+            QHBoxLayout *statusLayout = kit::row(statusCell, 0, {0, 0, 4, 0});
             QLabel *status = completed ? cell(appText(this, QStringLiteral("completed")) +
                                                   QStringLiteral(" (%1)").arg(format::money(row.pay)),
                                               "historyStatus")
@@ -599,13 +583,11 @@ void ProductionItemCard::showActionDialog() {
         return;
     auto *dialog = new ProductionManageDialog(this);
     dialog_ = dialog;
-    const QPointer<Navigator> shownIn(navigator);
     const QPointer<ProductionManageDialog> shown(dialog);
-    const auto close = [shownIn, shown] {
-        if (shownIn && shown && shownIn->topPage() == shown.data())
-            shownIn->pop();
+    const auto close = [shown] {
+        if (shown)
+            shown->close();
     };
-    connect(dialog, &ProductionManageDialog::closeRequested, dialog, close);
     connect(dialog, &ProductionManageDialog::assignRequested, this,
             [this, close](const QString &taskType, qint64 workerId, qint64 quantity) {
                 close();
@@ -615,26 +597,20 @@ void ProductionItemCard::showActionDialog() {
         close();
         scope_.launch(performAction(false, taskType));
     });
-    DialogSettings settings;
-    settings.name = QStringLiteral("productionManageDialog");
-    settings.maxWidth = 480;
-    navigator->showDialog(dialog, settings);
+    (void)DialogFrame::show(navigator, dialog); // it closes itself
 }
 
 // ---- the manager's dialog -----------------------------------------------------------------------
 
-ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_(card) {
+ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
+    : DialogFrame({.cancelLabel = QStringLiteral("Xir"),
+                   .routeName = QStringLiteral("productionManageDialog"),
+                   .width = 480}),
+      card_(card) {
     setObjectName(QStringLiteral("productionManageDialog"));
-    // As wide as the dialog may be: the quantity row needs the room.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(12);
-    title_ = kit::plainLabel(this);
-    title_->setObjectName(QStringLiteral("dialogTitle"));
-    title_->setWordWrap(true);
-    layout->addWidget(title_);
-
+    // Its actions are the two boxes' buttons; the frame's own button only closes it.
+    setDefaultShown(false);
+    QVBoxLayout *layout = header();
     taskLabel_ = kit::plainLabel(this);
     layout->addWidget(taskLabel_);
     taskBox_ = new QComboBox(this);
@@ -649,9 +625,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_
     const auto box = [this](const char *name) {
         auto *frame = new QFrame(this);
         frame->setObjectName(QString::fromLatin1(name));
-        auto *boxLayout = new QVBoxLayout(frame);
-        boxLayout->setContentsMargins(12, 12, 12, 12);
-        boxLayout->setSpacing(8);
+        kit::column(frame, 8, {12, 12, 12, 12});
         return frame;
     };
     assignBox_ = box("assignBox");
@@ -662,8 +636,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_
     worker_->setObjectName(QStringLiteral("productionWorker"));
     assignLayout->addWidget(worker_);
     quantityRow_ = new QWidget(assignBox_);
-    auto *quantityLayout = new QHBoxLayout(quantityRow_);
-    quantityLayout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *quantityLayout = kit::row(quantityRow_);
     quantityCaption_ = kit::plainLabel(quantityRow_);
     minus_ = kit::iconButton(production_icons::minus(), QStringLiteral("-"), quantityRow_);
     minus_->setObjectName(QStringLiteral("productionMinus"));
@@ -696,13 +669,6 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_
     completeLayout->addWidget(complete_);
     layout->addWidget(completeBox_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    close_ = kit::textButton(QString(), {}, this);
-    close_->setObjectName(QStringLiteral("productionDialogClose"));
-    actions->addWidget(close_);
-    layout->addLayout(actions);
-
     connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(pickWorker()); });
     connect(minus_, &QToolButton::clicked, this, [this] {
         if (quantity_ >= 2)
@@ -722,7 +688,6 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card) : card_
         if (!(card_ && card_->isLoading()))
             emit completeRequested(taskType_);
     });
-    connect(close_, &QPushButton::clicked, this, [this] { emit closeRequested(); });
     kit::bindTheme(this, [this] { refresh(); });
 }
 
@@ -737,7 +702,8 @@ void ProductionManageDialog::setTaskType(const QString &taskType) {
     refresh();
 }
 
-void ProductionManageDialog::takeWorker(const QString &askedFor, const std::optional<ProductionWorker> &member) {
+void ProductionManageDialog::takeWorker(const QString &askedFor,
+                                        const std::optional<ProductionWorker> &member) {
     if (!member || askedFor != taskType_)
         return;
     workerId_ = member->id;
@@ -764,8 +730,7 @@ void ProductionManageDialog::refresh() {
     const bool busy = card_ && card_->isLoading();
 
     const QString product = card_ ? ProductionItemCard::productTitle(card_->item()) : QString();
-    title_->setText(text("Maamulka") + QStringLiteral(": ") + product);
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleLarge));
+    setTitle(text("Maamulka") + QStringLiteral(": ") + product);
     taskLabel_->setText(text("Nooca Shaqada"));
     kit::styleLabel(taskLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelMedium));
     for (int i = 0; i < taskBox_->count(); ++i)
@@ -797,5 +762,4 @@ void ProductionManageDialog::refresh() {
     kit::styleLabel(completeTitle_, QColor(0x2E, 0x7D, 0x32), kit::fontOfSize(14, 700));
     complete_->setText(productionButtonText(text("Dhameystir & Bixi")));
     complete_->setEnabled(!busy);
-    close_->setText(text("Xir"));
 }

@@ -4,6 +4,7 @@
 #include "data/orders/order.h"
 #include "data/production/production_history.h"
 #include "data/production/production_service.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QPointer>
@@ -110,8 +111,9 @@ private:
 };
 
 // The manager's dialog of one card: the task type, the assignment (worker, quantity up to the free
-// quantity) and the completion. It holds its choices only while it is open.
-class ProductionManageDialog : public QWidget {
+// quantity) and the completion, on the dialog frame with its close button. It holds its choices only
+// while it is open.
+class ProductionManageDialog : public DialogFrame {
     Q_OBJECT
 public:
     explicit ProductionManageDialog(ProductionItemCard *card);
@@ -126,7 +128,6 @@ public:
     // Takes a staff picker answer for the task type that was chosen when the picker opened.
     void takeWorker(const QString &askedFor, const std::optional<ProductionWorker> &member);
 
-    QLabel *titleLabel() const { return title_; }
     QPushButton *workerButton() const { return worker_; }
     QToolButton *minusButton() const { return minus_; }
     QToolButton *plusButton() const { return plus_; }
@@ -134,14 +135,13 @@ public:
     QLabel *noFreeLabel() const { return noFree_; }
     QPushButton *assignButton() const { return assign_; }
     QPushButton *completeButton() const { return complete_; }
-    QPushButton *closeButton() const { return close_; }
+    QPushButton *closeButton() const { return cancelButton(); }
 
     void refresh();
 
 signals:
     void assignRequested(const QString &taskType, qint64 workerId, qint64 quantity);
     void completeRequested(const QString &taskType);
-    void closeRequested();
 
 private:
     QCoro::Task<> pickWorker();
@@ -152,7 +152,6 @@ private:
     QString workerName_;
     qint64 quantity_ = 1;
 
-    QLabel *title_;
     QComboBox *taskBox_;
     QLabel *taskLabel_;
     QLabel *assignTitle_;
@@ -166,7 +165,6 @@ private:
     QPushButton *assign_;
     QLabel *completeTitle_;
     QPushButton *complete_;
-    QPushButton *close_;
     QFrame *assignBox_;
     QFrame *completeBox_;
     PageScope scope_; // last: closed first

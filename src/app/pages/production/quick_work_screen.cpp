@@ -13,11 +13,16 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/pop_guard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,7 +33,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,19 +63,6 @@ QString quickWorkRoleOf(const QString &taskType) {
     return {};
 }
 
-// A framed block of the page (notice, pending panel, task card).
-QFrame *quickWorkBlock(QWidget *parent, const char *objectName) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(objectName));
-    return frame;
-}
-
-void styleQuickWorkBlock(QFrame *frame, const QColor &fill, const QColor &outline) {
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-            .arg(frame->objectName(), kit::css(fill), kit::css(outline)));
-}
-
 } // namespace
 
 struct QuickWorkScreen::TaskCard {
@@ -87,9 +78,8 @@ struct QuickWorkScreen::TaskCard {
 QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QuickWorkScreen"));
     auth_ = watch<AuthProvider>(this, {});
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    guardPopWhile(this, [this] { return sending_; });
+    QVBoxLayout *layout = kit::column(this, 0);
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(false)); });
@@ -98,10 +88,9 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
     // The request awaiting confirmation is pinned over the list, so that it is seen wherever the
     // list is scrolled when an answer is lost.
-    auto *pendingFrame = quickWorkBlock(this, "quickWorkPending");
+    auto *pendingFrame = kit::framedBlock(this, "quickWorkPending");
     pendingPanel_ = pendingFrame;
-    auto *pendingColumn = new QVBoxLayout(pendingFrame);
-    pendingColumn->setContentsMargins(12, 12, 12, 12);
+    QVBoxLayout *pendingColumn = kit::column(pendingFrame, -1, {12, 12, 12, 12});
     pendingTitle_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
     pendingText_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
     retry_ = new AppButton({}, pendingFrame);
@@ -114,20 +103,14 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     pendingRow->addWidget(pendingFrame);
     layout->addLayout(pendingRow);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll_);
-    auto *body = new QWidget(scroll_);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    scroll_->setWidget(body);
+    const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 16, 16, 16}, 12);
+    scroll_ = scrolling.scroll;
+    QWidget *body = scrolling.body;
+    QVBoxLayout *column = scrolling.column;
     layout->addWidget(scroll_, 1);
 
-    auto *noticeFrame = quickWorkBlock(body, "quickWorkNotice");
-    auto *noticeRow = new QHBoxLayout(noticeFrame);
-    noticeRow->setContentsMargins(12, 10, 12, 10);
+    auto *noticeFrame = kit::framedBlock(body, "quickWorkNotice");
+    QHBoxLayout *noticeRow = kit::row(noticeFrame, -1, {12, 10, 12, 10});
     auto *walletIcon = new QLabel(noticeFrame);
     walletIcon->setObjectName(QStringLiteral("quickWorkWalletIcon"));
     walletIcon->setFixedSize(24, 24);
@@ -138,9 +121,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
     modeSwitch_ = new QWidget(body);
     modeSwitch_->setObjectName(QStringLiteral("quickWorkModeSwitch"));
-    auto *modeRow = new QHBoxLayout(modeSwitch_);
-    modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->setSpacing(0);
+    QHBoxLayout *modeRow = kit::row(modeSwitch_, 0);
     modeGroup_ = new QButtonGroup(this);
     modeGroup_->setExclusive(true);
     for (const QString &mode : {quickWorkUnassigned, quickWorkAssigned}) {
@@ -161,11 +142,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     });
     column->addWidget(search_);
 
-    progress_ = new QProgressBar(body);
-    progress_->setObjectName(QStringLiteral("quickWorkProgress"));
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(4);
+    progress_ = kit::busyBar(body, "quickWorkProgress", 4);
     column->addWidget(progress_);
     errorLabel_ = kit::wrappedLabel(body, "quickWorkError");
     empty_ = kit::wrappedLabel(body, "quickWorkEmpty");
@@ -173,9 +150,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     column->addWidget(errorLabel_);
     column->addWidget(empty_);
     column->addWidget(count_);
-    cardColumn_ = new QVBoxLayout;
-    cardColumn_->setSpacing(8);
-    column->addLayout(cardColumn_);
+    cards_.placeIn(column, 8);
     loadMore_ = kit::textButton(QString(), {}, body);
     loadMore_->setObjectName(QStringLiteral("quickWorkLoadMore"));
     connect(loadMore_, &QPushButton::clicked, this, [this] { scope_.launch(load(true)); });
@@ -186,9 +161,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     // the list is.
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("quickWorkBottomBar"));
-    auto *bottomColumn = new QVBoxLayout(bottom);
-    bottomColumn->setContentsMargins(16, 8, 16, 16);
-    bottomColumn->setSpacing(8);
+    QVBoxLayout *bottomColumn = kit::column(bottom, 8, {16, 8, 16, 16});
     typeNotice_ = kit::wrappedLabel(bottom, "quickWorkTypeNotice");
     bottomColumn->addWidget(typeNotice_);
     worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom);
@@ -210,16 +183,16 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame] {
         const ColorScheme &c = kit::colors(this);
         walletIcon->setPixmap(kit::tinted(kitIcon(KitIcon::wallet), 24, c.primary, devicePixelRatioF()));
-        styleQuickWorkBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
-        styleQuickWorkBlock(pendingFrame, c.errorContainer, c.error);
-        for (TaskCard *card : cards_)
-            styleQuickWorkBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        kit::styleFramedBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
+        kit::styleFramedBlock(pendingFrame, c.errorContainer, c.error);
+        for (TaskCard *card : cards_.cards())
+            kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();
     });
     onFirstShow(this, [this] { init(); });
 }
 
-QuickWorkScreen::~QuickWorkScreen() { qDeleteAll(cards_); }
+QuickWorkScreen::~QuickWorkScreen() = default;
 
 QString QuickWorkScreen::pendingKey(const SessionUser &user) { return quick_work::pendingKey(user); }
 
@@ -229,16 +202,6 @@ bool QuickWorkScreen::manager() const {
         return false;
     const Role role = auth->currentUser().role;
     return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
-}
-
-void QuickWorkScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (!guarded_) {
-        if (Navigator *navigator = Navigator::of(this)) {
-            const QPointer<QuickWorkScreen> self(this);
-            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->sending_; });
-        }
-    }
 }
 
 void QuickWorkScreen::init() {
@@ -394,7 +357,7 @@ bool QuickWorkScreen::setTicked(int index, bool ticked) {
             return false;
         }
         selected_.append({*id, static_cast<int>(task.quantity)});
-        if (TaskCard *card = cards_.value(index); card && card->quantity)
+        if (TaskCard *card = cards_.at(index); card && card->quantity)
             card->quantity->lineEdit()->setText(QString::number(selected_.last().second));
     } else {
         selected_.removeIf([id](const auto &entry) { return entry.first == *id; });
@@ -523,37 +486,24 @@ QPushButton *QuickWorkScreen::modeButton(const QString &mode) const {
     return modeSwitch_->findChild<QPushButton *>(QStringLiteral("quickWorkMode_") + mode);
 }
 
-QWidget *QuickWorkScreen::card(int index) const {
-    TaskCard *card = cards_.value(index);
-    return card ? card->frame : nullptr;
-}
-
-QCheckBox *QuickWorkScreen::checkBox(int index) const {
-    TaskCard *card = cards_.value(index);
-    return card ? card->check : nullptr;
-}
-
+QWidget *QuickWorkScreen::card(int index) const { return cards_.part(index, &TaskCard::frame); }
+QCheckBox *QuickWorkScreen::checkBox(int index) const { return cards_.part(index, &TaskCard::check); }
 AppTextField *QuickWorkScreen::quantityField(int index) const {
-    TaskCard *card = cards_.value(index);
-    return card ? card->quantity : nullptr;
+    return cards_.part(index, &TaskCard::quantity);
 }
 
 // One card per loaded task; the cards are rebuilt only when the list changes, so that a quantity
 // being typed keeps its field.
 void QuickWorkScreen::rebuildCards() {
-    for (TaskCard *card : cards_)
-        card->frame->deleteLater();
-    qDeleteAll(cards_);
     cards_.clear();
     const ColorScheme &c = kit::colors(this);
     QWidget *body = scroll_->widget();
     for (int index = 0; index < tasks_.size(); ++index) {
         const QuickWorkTask &task = tasks_.at(index);
         auto *card = new TaskCard;
-        card->frame = quickWorkBlock(body, "quickWorkCard");
-        styleQuickWorkBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
-        auto *row = new QHBoxLayout(card->frame);
-        row->setContentsMargins(8, 10, 12, 10);
+        card->frame = kit::framedBlock(body, "quickWorkCard");
+        kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
+        QHBoxLayout *row = kit::row(card->frame, -1, {8, 10, 12, 10});
         card->check = new QCheckBox(card->frame);
         card->check->setObjectName(QStringLiteral("quickWorkCheck"));
         row->addWidget(card->check, 0, Qt::AlignTop);
@@ -583,8 +533,7 @@ void QuickWorkScreen::rebuildCards() {
         }
         connect(card->check, &QCheckBox::clicked, this,
                 [this, index](bool ticked) { setTicked(index, ticked); });
-        cardColumn_->addWidget(card->frame);
-        cards_.append(card);
+        cards_.add(card);
     }
 }
 
@@ -627,9 +576,6 @@ void QuickWorkScreen::refresh() {
                         .enabled = !busy});
 
     progress_->setVisible(loading_);
-    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
-                                            "QProgressBar::chunk { background: %2; }")
-                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
     errorLabel_->setVisible(error_.has_value());
     kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
     errorLabel_->setText(error_ ? appErrorText(this, *error_) : QString());

@@ -2,10 +2,11 @@
 
 #include "core/latest_request.h"
 #include "core/money.h"
-#include "data/pending_operations.h"
 #include "core/workflow_service.h"
+#include "data/pending_operations.h"
 #include "data/production/quick_work.h"
 #include "ui/binding/watch.h"
+#include "ui/kit/card_column.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -98,9 +99,6 @@ public:
     QCoro::Task<> act(QString action);
     QCoro::Task<> send();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     struct TaskCard;
 
@@ -131,7 +129,6 @@ private:
     std::optional<QString> error_;
     QString key_;
     bool unreadable_ = false;
-    bool guarded_ = false;
 
     PageAppBar *bar_;
     QToolButton *refresh_;
@@ -148,8 +145,7 @@ private:
     QLabel *errorLabel_;
     QLabel *empty_;
     QLabel *count_;
-    QVBoxLayout *cardColumn_;
-    QList<TaskCard *> cards_;
+    kit::CardColumn<TaskCard> cards_;
     QPushButton *loadMore_;
     QLabel *typeNotice_;
     QPushButton *worker_;

@@ -7,6 +7,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_binding.h"
@@ -39,10 +40,7 @@ void closeStaffSheet(const QPointer<Navigator> &navigator, QWidget *sheet) {
 } // namespace
 
 StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QString role, QWidget *parent)
-    : QWidget(parent),
-      auth_(auth),
-      branchId_(branchId),
-      role_(std::move(role)),
+    : QWidget(parent), auth_(auth), branchId_(branchId), role_(std::move(role)),
       staff_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
           return readPage(page, std::move(cancellation));
       }) {
@@ -50,8 +48,8 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     staff_.describeFailuresWith(staffPickerFailure);
     // The sheet opens loading: the first page is asked for once it has been laid out.
     staff_.prepare();
-    model_ = new RecordListModel<StaffMember>([this](const StaffMember &member) { return cardOf(member); },
-                                              this);
+    model_ =
+        new RecordListModel<StaffMember>([this](const StaffMember &member) { return cardOf(member); }, this);
     model_->setLineCount([](const StaffMember &) { return 1; });
 
     ListPageShell::Params params;
@@ -70,8 +68,7 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     bar.actions = {shell_->refreshButton(), close_};
     bar.showBack = false;
     shell_->appBar()->setParams(bar);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *layout = kit::column(this);
     layout->addWidget(shell_);
 
     ListPageShell::Loads loads;
@@ -119,7 +116,7 @@ void StaffPicker::stopRunning() {
 }
 
 QCoro::Task<Page<StaffMember>> StaffPicker::readPage(int page,
-                                                    std::shared_ptr<ApiCancellation> cancellation) {
+                                                     std::shared_ptr<ApiCancellation> cancellation) {
     if (!auth_ || !auth_->isSignedIn())
         throw std::runtime_error("Bad state: Not authenticated");
     QCoro::Task<Page<StaffMember>> reading = wallet_.getStaffPickerPage(
@@ -172,8 +169,8 @@ QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional
     co_return *choice;
 }
 
-QCoro::Task<std::optional<ProductionWorker>> pickProductionWorker(QWidget *context,
-                                                                  std::optional<qint64> branchId, QString role) {
+QCoro::Task<std::optional<ProductionWorker>>
+pickProductionWorker(QWidget *context, std::optional<qint64> branchId, QString role) {
     QCoro::Task<std::optional<Json>> shown = showStaffPicker(context, branchId, std::move(role));
     const std::optional<Json> member = co_await std::move(shown);
     if (!member)

@@ -1,0 +1,24 @@
+#include "ui/kit/scroll_column.h"
+
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_style.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace kit {
+
+ScrollColumn scrollColumn(QWidget *parent, const QMargins &margins, int spacing) {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    styleScrollBars(scroll);
+    auto *body = new QWidget(scroll);
+    QVBoxLayout *column = kit::column(body, spacing, margins);
+    scroll->setWidget(body);
+    return {scroll, body, column};
+}
+
+} // namespace kit

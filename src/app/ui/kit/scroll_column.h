@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMargins>
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace kit {
+// The scrolling body of a page: a frameless scroll area on `parent` with the kit's scroll bars,
+// showing `body` at the area's width, laid out as `column` within `margins`, its items `spacing`
+// apart. The page adds `scroll` to its own layout.
+struct ScrollColumn {
+    QScrollArea *scroll;
+    QWidget *body;
+    QVBoxLayout *column;
+};
+ScrollColumn scrollColumn(QWidget *parent, const QMargins &margins, int spacing);
+} // namespace kit
