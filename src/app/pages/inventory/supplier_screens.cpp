@@ -279,8 +279,6 @@ void AddEditSupplierScreen::refresh() {
     form_->setBusy(provider && provider->isLoading());
 }
 
-bool AddEditSupplierScreen::isSaving() const { return form_ && form_->isSubmitting(); }
-
 void AddEditSupplierScreen::saveSupplier() {
     SupplierProvider *provider = suppliers_;
     if (!supplierSignedIn(auth_) || !provider)
