@@ -7,6 +7,7 @@
 #include "test_main.h"
 #include "core/json.h"
 #include "toast_support.h"
+#include "ui/forms/choice_field.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 using fake::Json;
 using fake::Response;
@@ -214,6 +216,43 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return shown.isNull(); }));
         QVERIFY(QCoro::waitFor(std::move(result)).value_or(QVariant()).toBool());
         QCOMPARE(frame.fx.service.count(savePath), 1);
+    }
+
+    // A page busy with its holder (setBusy) has its fields locked as the form's own save does, texts
+    // read-only and choices disabled, for as long as either lasts; a form that never calls it leaves
+    // its choices to the page while it saves.
+    void aBusyPageLocksTheFields_data() {
+        QTest::addColumn<bool>("busyPage");
+        QTest::newRow("busy page") << true;
+        QTest::newRow("plain form") << false;
+    }
+    void aBusyPageLocksTheFields() {
+        QFETCH(bool, busyPage);
+        SaveFrame frame;
+        frame.form->addChoice("kind", {.label = QStringLiteral("Nooca")}, {{1, QStringLiteral("Koob")}}, 1);
+        const auto locks = [&frame] {
+            return std::pair(frame.form->textField("name")->lineEdit()->isReadOnly(),
+                             !frame.form->choiceField("kind")->params().enabled);
+        };
+        if (busyPage) {
+            frame.form->setBusy(true);
+            QVERIFY(frame.page->params().saving);
+            QCOMPARE(locks(), std::pair(true, true));
+            frame.form->setBusy(false);
+            QVERIFY(!frame.page->params().saving);
+        }
+        QCOMPARE(locks(), std::pair(false, false));
+
+        auto gate = std::make_shared<fake::AnswerGate>();
+        frame.fx.service.once("POST", savePath,
+                              Response::json(422, Json{{"message", "Xog khaldan"}}).heldBy(gate));
+        frame.type("Waaberi");
+        frame.press();
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        QCOMPARE(locks(), std::pair(true, busyPage));
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return !frame.form->isSubmitting(); }));
+        QCOMPARE(locks(), std::pair(false, false)); // refused: the input may be corrected
     }
 };
 

@@ -196,7 +196,6 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                           .inputHints = Qt::ImhFormattedNumbersOnly});
     amount->setObjectName(QStringLiteral("commission-amount"));
     form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
-    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this, notice] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, QStringLiteral("Qiime shaqo cusub"));
@@ -227,7 +226,6 @@ void AddCommissionScreen::refresh() {
     const ProductProvider *products = products_;
     const CommissionProvider *rates = rates_;
     const bool productsLoading = products && products->isLoading();
-    const bool busy = form_->isSubmitting() || (rates && rates->isLoading());
     QList<AppChoiceField::Choice> choices;
     if (products) {
         for (const Product &product : products->products()) // offered or hidden
@@ -249,15 +247,8 @@ void AddCommissionScreen::refresh() {
                             : appText(this, QStringLiteral(
                                                 "Alaab lama helin. Marka hore diiwaangeli nooc alaab ah.")),
              .icon = kitIcon(KitIcon::info)});
-    for (const QString &field : {rateProductField, rateTaskField}) {
-        if (AppChoiceField *choice = form_->choiceField(field)) {
-            AppChoiceField::Params params = choice->params();
-            params.enabled = !busy && !(field == rateProductField && productsLoading);
-            choice->setParams(params);
-        }
-    }
-    form_->setSaving(busy);
-    form_->setReadOnly(rateAmountField, busy);
+    // While the products load, their choice shows a progress bar in place of its box.
+    form_->setBusy(rates && rates->isLoading());
 }
 
 void AddCommissionScreen::save() {

@@ -49,16 +49,6 @@ const QString newAccountNumber = QStringLiteral("account_number");
 const QString newAccountBalance = QStringLiteral("initial_balance");
 const QString newAccountBranch = QStringLiteral("branch_id");
 
-const QIcon &accountsSwapIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)");
-    return icon;
-}
-
-const QIcon &accountsOutIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M7 17 17 7M9 7h8v8"/>)");
-    return icon;
-}
-
 const QIcon &accountsInboxIcon() {
     static const QIcon icon = outlineIcon(R"(<path d="M3 13h5l1.5 3h5L16 13h5M5 5h14l2 8v6H3v-6z"/>)");
     return icon;
@@ -101,14 +91,14 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     headerColumn->addWidget(heading_);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    transfer_ = kit::outlinedButton(QString(), accountsSwapIcon(), header);
+    transfer_ = kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::transfer), header);
     transfer_->setObjectName(QStringLiteral("accounts-transfer"));
     connect(transfer_, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(PageCatalogue::make(pages::TransferMoney{}));
     });
     buttons->addWidget(transfer_);
-    withdraw_ = kit::outlinedButton(QString(), accountsOutIcon(), header);
+    withdraw_ = kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::withdrawal), header);
     withdraw_->setObjectName(QStringLiteral("accounts-withdraw"));
     connect(withdraw_, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
@@ -351,8 +341,6 @@ void CreateAccountScreen::refresh() {
         for (const Branch &branch : auth->branches())
             branches.append({branch.id, branch.name});
     form_->setChoices(newAccountBranch, branches);
-    for (const QString &field : {newAccountName, newAccountNumber, newAccountBalance})
-        form_->setReadOnly(field, form_->isSubmitting());
 }
 
 namespace {

@@ -22,13 +22,13 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
-#include "ui/kit/first_show.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -48,17 +48,6 @@ const QString MoneyMovementForm::unknownOutcomeText = moneyOutcomeUnknownText();
 
 namespace {
 
-// Whether a movement's failure is one the service may have applied (sent, and no answer told).
-bool sentWithoutAnswer(const std::exception_ptr &failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &error) {
-        return error.outcomeUnknown;
-    } catch (...) {
-    }
-    return false;
-}
-
 const QString movementFrom = QStringLiteral("from");
 const QString movementTo = QStringLiteral("to");
 const QString movementAmount = QStringLiteral("amount");
@@ -66,16 +55,6 @@ const QString movementNote = QStringLiteral("note");
 const QDate movementFirstDay(2020, 1, 1);
 const QString kFinanceWithdrawalNotice =
     QStringLiteral("Fadlan dooro account-ka aad lacagta kala baxayso (Biil ama Isticmaal gaar ah).");
-
-const QIcon &movementSwapIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)");
-    return icon;
-}
-
-const QIcon &movementOutIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M7 17 17 7M9 7h8v8"/>)");
-    return icon;
-}
 
 const QIcon &movementLockIcon() {
     static const QIcon icon = outlineIcon(
@@ -101,6 +80,18 @@ bool movementHeldAccount(const FinanceProvider *finance, std::optional<qint64> i
                        [&id](const FinancialAccount &account) { return account.id == *id; });
 }
 
+// A transfer between two accounts, or the owner's withdrawal from the source.
+QCoro::Task<bool> moveMoney(QPointer<FinanceProvider> finance, bool transfer, Money amount, QString note,
+                            qint64 source, qint64 target, QString key) {
+    if (!finance)
+        co_return false;
+    if (transfer)
+        co_await finance->transferMoney(source, target, note, amount, key);
+    else
+        co_await finance->withdrawMoney(source, note, amount, key);
+    co_return true;
+}
+
 } // namespace
 
 QString moneyMovementName(MoneyMovement movement) {
@@ -115,6 +106,12 @@ QString moneyMovementName(MoneyMovement movement) {
         break;
     }
     return QStringLiteral("MoneyMovement.supplier");
+}
+
+QIcon moneyMovementIcon(MoneyMovement movement) {
+    static const QIcon swap = outlineIcon(R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)");
+    static const QIcon out = outlineIcon(R"(<path d="M7 17 17 7M9 7h8v8"/>)");
+    return movement == MoneyMovement::transfer ? swap : out;
 }
 
 MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
@@ -143,19 +140,16 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     submit_->setObjectName(QStringLiteral("money-submit"));
     column->addWidget(submit_);
 
+    showSubmitOn(submit_);
     form_ = new FormController(this);
     checks_ = new FormValidation(this);
-    if (movement_ != MoneyMovement::deposit) {
-        const QString fromLabel = movement_ == MoneyMovement::transfer
-                                      ? QStringLiteral("Ka wareeji")
-                                      : QStringLiteral("Account-ka laga jarayo");
-        AppChoiceField *from = form_->addChoice(movementFrom,
-                                                {.label = fromLabel,
-                                                 .icon = kitIcon(KitIcon::wallet),
-                                                 .required = QStringLiteral("Dooro account")},
-                                                {}, std::nullopt);
-        from->setObjectName(QStringLiteral("money-from"));
-    }
+    const QString fromLabel = movement_ == MoneyMovement::transfer ? QStringLiteral("Ka wareeji")
+                                                                   : QStringLiteral("Account-ka laga jarayo");
+    AppChoiceField *from = form_->addChoice(
+        movementFrom,
+        {.label = fromLabel, .icon = kitIcon(KitIcon::wallet), .required = QStringLiteral("Dooro account")},
+        {}, std::nullopt);
+    from->setObjectName(QStringLiteral("money-from"));
     if (movement_ == MoneyMovement::transfer) {
         AppChoiceField *to = form_->addChoice(movementTo,
                                               {.label = QStringLiteral("Ku wareeji"),
@@ -201,6 +195,7 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
         form_->addMultiline(movementNote, {.label = QStringLiteral("Faahfaahin (ikhtiyaari)")}, {}, 3, 1);
     note->setObjectName(QStringLiteral("money-note"));
     form_->setSubmit(QStringLiteral("Xaqiiji"), [this] { submit(); });
+    form_->setBusy(false); // the fields are locked while a movement is sent
     // A change of what is sent is a new movement, with a key of its own.
     connect(form_, &FormController::edited, this, [this](const QString &field) {
         actionKey_.clear();
@@ -216,22 +211,11 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     onFirstShow(this, [this] { scope_.launch(loadAccounts()); });
 }
 
-bool MoneyMovementForm::isOwnerOnly() const {
-    return movement_ == MoneyMovement::deposit || movement_ == MoneyMovement::withdrawal;
-}
+bool MoneyMovementForm::isOwnerOnly() const { return movement_ == MoneyMovement::withdrawal; }
 
 QString MoneyMovementForm::title() const {
-    switch (movement_) {
-    case MoneyMovement::transfer:
-        return QStringLiteral("Wareeji lacag");
-    case MoneyMovement::withdrawal:
-        return QStringLiteral("La-bixid maamule");
-    case MoneyMovement::deposit:
-        return QStringLiteral("Dhig lacag");
-    case MoneyMovement::supplier:
-        break;
-    }
-    return QStringLiteral("Bixi Deyn");
+    return movement_ == MoneyMovement::transfer ? QStringLiteral("Wareeji lacag")
+                                                : QStringLiteral("La-bixid maamule");
 }
 
 AppChoiceField *MoneyMovementForm::sourceField() const { return form_->choiceField(movementFrom); }
@@ -258,19 +242,10 @@ QCoro::Task<> MoneyMovementForm::loadAccounts() {
     co_await scope_(finance->fetchAccounts());
 }
 
-void MoneyMovementForm::setFields(const QList<QWidget *> &fields) {
-    placeFieldsInColumn(fieldsBox_, fields);
-}
-
-void MoneyMovementForm::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    onSubmit_ = std::move(onSubmit);
-    submit_->setParams({label, onSubmit_, submitting_});
-}
+void MoneyMovementForm::setFields(const QList<QWidget *> &fields) { placeFieldsInColumn(fieldsBox_, fields); }
 
 void MoneyMovementForm::setSaving(bool saving) {
-    if (submitting_ == saving)
-        return;
-    submitting_ = saving;
+    ButtonFormHost::setSaving(saving);
     refresh();
 }
 
@@ -293,34 +268,25 @@ void MoneyMovementForm::refresh() {
 
     const FinanceProvider *finance = finance_;
     const QList<FinancialAccount> accounts = finance ? finance->accounts() : QList<FinancialAccount>();
-    if (movement_ != MoneyMovement::deposit) {
-        QList<AppChoiceField::Choice> sources;
-        QList<AppChoiceField::Choice> targets;
-        for (const FinancialAccount &account : accounts) {
-            if (!account.isActive)
-                continue; // money moves only through an open account
-            const Money balance = Money::of(account.currentBalance);
-            sources.append({account.id, account.accountName + QStringLiteral(" ($") + balance.text() + u')'});
-            targets.append({account.id, account.accountName});
-        }
-        form_->setChoices(movementFrom, sources);
-        // A choice stands only while its account is held: a reload that drops it leaves none.
-        if (!movementHeldAccount(finance, form_->choice(movementFrom)))
-            form_->setChoice(movementFrom, std::nullopt);
-        if (movement_ == MoneyMovement::transfer) {
-            form_->setChoices(movementTo, targets);
-            if (!movementHeldAccount(finance, form_->choice(movementTo)))
-                form_->setChoice(movementTo, std::nullopt);
-        }
-        for (AppChoiceField *field : {sourceField(), targetField()}) {
-            if (!field)
-                continue;
-            AppChoiceField::Params params = field->params();
-            params.enabled = !submitting_;
-            field->setParams(params);
-        }
+    QList<AppChoiceField::Choice> sources;
+    QList<AppChoiceField::Choice> targets;
+    for (const FinancialAccount &account : accounts) {
+        if (!account.isActive)
+            continue; // money moves only through an open account
+        const Money balance = Money::of(account.currentBalance);
+        sources.append({account.id, account.accountName + QStringLiteral(" ($") + balance.text() + u')'});
+        targets.append({account.id, account.accountName});
     }
-    const bool noAccounts = accounts.isEmpty() && movement_ != MoneyMovement::deposit;
+    form_->setChoices(movementFrom, sources);
+    // A choice stands only while its account is held: a reload that drops it leaves none.
+    if (!movementHeldAccount(finance, form_->choice(movementFrom)))
+        form_->setChoice(movementFrom, std::nullopt);
+    if (movement_ == MoneyMovement::transfer) {
+        form_->setChoices(movementTo, targets);
+        if (!movementHeldAccount(finance, form_->choice(movementTo)))
+            form_->setChoice(movementTo, std::nullopt);
+    }
+    const bool noAccounts = accounts.isEmpty();
     const bool loading = finance && finance->isLoading();
     accountsLoading_->setVisible(noAccounts && loading);
     noAccounts_->setVisible(noAccounts && !loading);
@@ -331,8 +297,6 @@ void MoneyMovementForm::refresh() {
                             .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
                             .onAction = [this] { scope_.launch(loadAccounts()); }});
 
-    form_->setReadOnly(movementAmount, submitting_);
-    form_->setReadOnly(movementNote, submitting_);
     const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
     kit::styleLabel(error_, c.error, kit::fontOfSize(13));
     const bool changed = error_->text() != error;
@@ -343,58 +307,35 @@ void MoneyMovementForm::refresh() {
         QAccessibleEvent announcement(error_, QAccessible::Alert);
         QAccessible::updateAccessibility(&announcement);
     }
-    submit_->setParams({appText(this, QStringLiteral("Xaqiiji")), onSubmit_, submitting_});
 }
 
 void MoneyMovementForm::submit() {
-    if (submitting_)
+    if (isSaving())
         return;
     // A choice whose account is no longer held is dropped first, so that its check stops the send.
     refresh();
     // Every check runs, so that each shows its message.
     const bool fieldsPass = form_->validate();
     const bool choicesPass = checks_->validate();
-    if (!fieldsPass || !choicesPass)
-        return;
-    if (!signedIn() || !isAllowed())
+    FinanceProvider *finance = finance_;
+    if (!fieldsPass || !choicesPass || !signedIn() || !isAllowed() || !finance)
         return;
     // What is sent is read now: nothing typed or chosen later changes it.
-    Movement sent;
-    sent.amount = movementAmountOf(form_->text(movementAmount)).value_or(Money());
-    sent.note = form_->text(movementNote);
-    sent.source = form_->choice(movementFrom).value_or(0);
-    sent.target = form_->choice(movementTo).value_or(0);
-    form_->setSaving(true);
-    form_->setErrorText(QString());
-    scope_.launch(send(sent));
-}
-
-QCoro::Task<> MoneyMovementForm::send(Movement sent) {
-    const Money amount = sent.amount;
-    const QString note = sent.note;
-    const qint64 source = sent.source;
+    const Money amount = movementAmountOf(form_->text(movementAmount)).value_or(Money());
+    const QString note = form_->text(movementNote);
+    const qint64 source = form_->choice(movementFrom).value_or(0);
+    const qint64 target = form_->choice(movementTo).value_or(0);
     if (actionKey_.isEmpty())
         actionKey_ = workflowId();
-    const QString key = actionKey_;
-    FinanceProvider *finance = finance_;
     const bool transfer = movement_ == MoneyMovement::transfer;
-    if (!finance || (!transfer && movement_ != MoneyMovement::withdrawal))
-        co_return; // a deposit and a supplier payment are the money dialog's (openDialog)
-    QCoro::Task<> moving = transfer ? finance->transferMoney(source, sent.target, note, amount, key)
-                                    : finance->withdrawMoney(source, note, amount, key);
-    const Attempted<void> done = co_await scope_.attempt(std::move(moving));
-    if (endedWith<ApiRequestCancelled>(done.failure))
-        co_return;
-    form_->setSaving(false);
-    if (done) {
-        actionKey_.clear();
-        showGlobalSnackBar(appText(this, transfer ? QStringLiteral("Lacagta waa la wareejiyay!")
-                                                  : QStringLiteral("Lacagta waa la diiwaangeliyay!")));
-        emit moved();
-        co_return;
-    }
-    const bool unknown = sentWithoutAnswer(done.failure);
-    form_->setErrorText(unknown ? unknownOutcomeText : failureText(done.failure, ExceptionPrefix::leading));
+    form_->submit(
+        [finance = QPointer<FinanceProvider>(finance), transfer, amount, note, source, target,
+         key = actionKey_] { return moveMoney(finance, transfer, amount, note, source, target, key); },
+        {.successText = transfer ? QStringLiteral("Lacagta waa la wareejiyay!")
+                                 : QStringLiteral("Lacagta waa la diiwaangeliyay!"),
+         .unknownText = unknownOutcomeText,
+         .saved = [this] { actionKey_.clear(); },
+         .prefix = ExceptionPrefix::leading});
 }
 
 namespace {
@@ -646,26 +587,18 @@ MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent
     auto *column = kit::column(content, 16, {16, 16, 16, 16});
     form_ = new MoneyMovementForm(movement);
     auto *section =
-        new FormSection({.title = QString(),
-                         .icon = movement == MoneyMovement::transfer ? movementSwapIcon() : movementOutIcon(),
-                         .child = form_},
-                        content);
+        new FormSection({.title = QString(), .icon = moneyMovementIcon(movement), .child = form_}, content);
     column->addWidget(section);
     column->addWidget(new BelvantorFooter(content));
     column->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    connect(form_, &MoneyMovementForm::moved, this, [this] {
-        Navigator *navigator = Navigator::of(this);
-        if (navigator && navigator->topPage() == this)
-            navigator->pop(QVariant(true));
-    });
     kit::bindTheme(this, [this, section, movement] {
         const QString title = appText(this, form_->title());
         appBar_->setParams({.title = title});
         FormSection::Params params = section->params();
         params.title = title;
-        params.icon = movement == MoneyMovement::transfer ? movementSwapIcon() : movementOutIcon();
+        params.icon = moneyMovementIcon(movement);
         section->setParams(params);
     });
 }

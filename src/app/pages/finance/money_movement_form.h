@@ -5,11 +5,12 @@
 #include "data/inventory/supplier.h"
 #include "ui/binding/watch.h"
 #include "ui/dialogs/account_payment_dialog.h"
-#include "ui/forms/form_host.h"
+#include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,6 +39,8 @@ class QLabel;
 enum class MoneyMovement { transfer, withdrawal, deposit, supplier };
 // "MoneyMovement." and the value's name.
 QString moneyMovementName(MoneyMovement movement);
+// The icon of a page mode: two arrows for a transfer, one out for a withdrawal.
+QIcon moneyMovementIcon(MoneyMovement movement);
 
 // The one form that moves money: between two accounts (transfer), out to the owner (withdrawal), into
 // one account (deposit) and from an account to a supplier (supplier). Transfer and withdrawal are
@@ -45,18 +48,19 @@ QString moneyMovementName(MoneyMovement movement);
 // with the mode's title. Withdrawal and deposit are the owner's: anybody else sees a lock in place of
 // the form.
 //
-// One request at a time: while it runs the inputs are read-only, the buttons disabled and back
-// refused. A movement the service applied closes the form with a toast (also when the accounts could
-// not be read again afterwards: the accounts page then shows that failure). A refusal stays with the
-// input and its reason. A movement whose outcome is unknown (sent, no answer) reads the accounts (and
-// the supplier) again and says that it may have gone through: the balances are to be checked before
-// sending again, and a repeat of the same input carries the same key, so the service applies it once.
-class MoneyMovementForm : public QWidget, public FormHost {
+// The form's save is its FormController's: one request at a time, while it runs the inputs are
+// read-only, the buttons disabled and back refused. A movement the service applied closes the form's
+// page with a toast (also when the accounts could not be read again afterwards: the accounts page then
+// shows that failure). A refusal stays with the input and its reason. A movement whose outcome is
+// unknown (sent, no answer) reads the accounts (and the supplier) again and says that it may have gone
+// through: the balances are to be checked before sending again, and a repeat of the same input carries
+// the same key, so the service applies it once.
+class MoneyMovementForm : public QWidget, public ButtonFormHost {
     Q_OBJECT
 public:
     static const QString unknownOutcomeText;
 
-    // A form of a page mode (transfer or withdrawal).
+    // A form of a page mode (transfer or withdrawal); the dialog modes are openDialog's.
     explicit MoneyMovementForm(MoneyMovement movement, QWidget *parent = nullptr);
 
     // Shows the money dialog of a dialog mode (deposit into `account`, payment to `supplier`) over the
@@ -71,7 +75,7 @@ public:
     MoneyMovement movement() const { return movement_; }
     bool isOwnerOnly() const;
     QString title() const; // the source text of the mode's title
-    bool isSubmitting() const { return submitting_; }
+    bool isSubmitting() const { return isSaving(); }
 
     FormController *form() const { return form_; }
     AppChoiceField *sourceField() const;
@@ -89,34 +93,17 @@ public:
     // The form's host.
     QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
     void setSaving(bool saving) override;
-    bool isSaving() const override { return submitting_; }
     void setErrorText(const QString &text) override;
 
-signals:
-    // A movement went through: whoever shows the form closes it with the result true.
-    void moved();
-
 private:
-    // What one submit sends, read when it was pressed.
-    struct Movement {
-        Money amount;
-        QString note;
-        qint64 source = 0;
-        qint64 target = 0;
-    };
-    QCoro::Task<> send(Movement sent);
     void refresh();
     bool isAllowed() const;
     bool signedIn() const;
 
     MoneyMovement movement_;
-    bool submitting_ = false;
     QString errorText_;
     QString actionKey_; // the key of the movement being sent, kept for a repeat of the same input
-    std::function<void()> onSubmit_;
 
     Watched<AuthProvider> auth_;
     Watched<FinanceProvider> finance_;

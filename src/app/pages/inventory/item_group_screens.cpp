@@ -165,7 +165,6 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
     name->setObjectName(QStringLiteral("inventory-category-name"));
     form_->setSubmit(group_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
                      [this] { save(); });
-    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, group_ ? QStringLiteral("Beddel qaybta bakhaarka")
@@ -178,9 +177,7 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
 
 void AddEditInventoryCategoryScreen::refresh() {
     const InventoryCategoryProvider *provider = groups_;
-    const bool busy = form_->isSubmitting() || (provider && provider->isLoading());
-    form_->setSaving(busy);
-    form_->setReadOnly(groupNameField, busy);
+    form_->setBusy(provider && provider->isLoading());
 }
 
 void AddEditInventoryCategoryScreen::save() {

@@ -209,12 +209,9 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
 
 void AddEditProductScreen::refresh() {
     const ProductProvider *provider = products_;
-    const bool busy = form_->isSubmitting() || (provider && provider->isLoading());
-    form_->setSaving(busy);
-    form_->setReadOnly(productNameField, busy);
-    form_->setReadOnly(productCostField, busy);
+    form_->setBusy(provider && provider->isLoading());
     if (active_)
-        active_->setEnabled(!busy);
+        active_->setEnabled(!form_->isSaving());
 }
 
 void AddEditProductScreen::save() {

@@ -73,7 +73,6 @@ public:
     QLabel *centreLabel() const { return centre_; }
     QScrollArea *form() const { return scroll_; }
     QWidget *editable() const { return editable_; }
-    QLabel *noticeLabel() const { return noticeLabel_; }
     QLabel *pendingBox() const { return pendingBox_; }
     QComboBox *branchBox() const { return branchBox_; }
     QCheckBox *receiveSwitch() const { return receive_; }

@@ -186,8 +186,8 @@ QCoro::Task<> SupplierListScreen::askAndDelete(qint64 id) {
     QString message = appText(this, QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"));
     QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
     QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await scope_(AppDialog::confirm(this, std::move(title), std::move(message),
-                                                              std::move(yes), std::move(no), true));
+    const bool confirmed = co_await scope_(
+        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
     const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
     if (!confirmed || !signedIn || !provider)
@@ -243,7 +243,6 @@ AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, Q
     });
     form_->setSubmit(supplier_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi iibiyaha"),
                      [this] { saveSupplier(); });
-    connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         FormPage::Params shown = page_->params();
         shown.title =
@@ -265,11 +264,11 @@ void AddEditSupplierScreen::applyBranches() {
     if (auth)
         for (const Branch &branch : auth->branches())
             branches.append({branch.id, branch.name});
-    if (branchId_ && std::none_of(branches.cbegin(), branches.cend(), [this](const AppChoiceField::Choice &choice) {
-            return choice.id == *branchId_;
-        }))
+    if (branchId_ &&
+        std::none_of(branches.cbegin(), branches.cend(),
+                     [this](const AppChoiceField::Choice &choice) { return choice.id == *branchId_; }))
         branches.append({*branchId_, appText(this, QStringLiteral("Laanta #{id}"),
-                                              {{QStringLiteral("id"), QString::number(*branchId_)}})});
+                                             {{QStringLiteral("id"), QString::number(*branchId_)}})});
     form_->setChoices(supplierBranchField, branches);
     form_->setFieldShown(supplierBranchField,
                          signedInUser(auth_).isOwner() && auth && !auth->branches().isEmpty());
@@ -277,18 +276,8 @@ void AddEditSupplierScreen::applyBranches() {
 
 void AddEditSupplierScreen::refresh() {
     const SupplierProvider *provider = suppliers_;
-    const bool busy = form_->isSubmitting() || (provider && provider->isLoading());
-    form_->setSaving(busy);
-    for (const QString &field : {supplierNameField, supplierPhoneField, supplierAddressField})
-        form_->setReadOnly(field, busy);
-    if (AppChoiceField *branch = form_->choiceField(supplierBranchField)) {
-        AppChoiceField::Params shown = branch->params();
-        shown.enabled = !busy;
-        branch->setParams(shown);
-    }
+    form_->setBusy(provider && provider->isLoading());
 }
-
-bool AddEditSupplierScreen::isSaving() const { return form_ && form_->isSubmitting(); }
 
 void AddEditSupplierScreen::saveSupplier() {
     SupplierProvider *provider = suppliers_;

@@ -78,7 +78,6 @@ public:
 
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
-    bool isSaving() const;
     void saveSupplier();
 
 private:

@@ -343,7 +343,7 @@ void FormController::retranslate(Field &entry) {
         params.decoration.prefixText = entry.textSpec.prefix;
         params.decoration.errorText = error;
         params.decoration.helperText = appText(hostWidget_, entry.textSpec.helper);
-        params.readOnly = entry.textSpec.readOnly || submitting_;
+        params.readOnly = entry.textSpec.readOnly || submitting_ || locked_;
         params.inputHints = entry.textSpec.inputHints;
         params.inputFilter = entry.textSpec.inputFilter;
         params.validator = textRules(entry.textSpec);
@@ -439,9 +439,15 @@ void FormController::setSaving(bool saving) {
     showSaving();
 }
 
+void FormController::setBusy(bool busy) {
+    locksFields_ = true;
+    setSaving(busy);
+}
+
 void FormController::showSaving() {
     if (FormHost *shownIn = host())
         shownIn->setSaving(pageBusy_ || submitting_);
+    lockFields(locksFields_ && (pageBusy_ || submitting_));
     // Nothing typed changes what is being sent.
     if (submittingShown_ == submitting_)
         return;
@@ -450,6 +456,21 @@ void FormController::showSaving() {
         if (entry.text || entry.multiline)
             retranslate(entry);
     emit submittingChanged(submitting_);
+}
+
+void FormController::lockFields(bool locked) {
+    if (locked_ == locked)
+        return;
+    locked_ = locked;
+    for (Field &entry : fields_) {
+        if (entry.choice) {
+            AppChoiceField::Params params = entry.choice->params();
+            params.enabled = !locked;
+            entry.choice->setParams(params);
+        } else if (entry.text || entry.multiline) {
+            retranslate(entry);
+        }
+    }
 }
 
 bool FormController::isSaving() const {
@@ -604,7 +625,7 @@ void FormController::retranslateDateOrMultiline(Field &entry, const QString &err
         params.hint = appText(hostWidget_, entry.textSpec.hint);
         params.errorText = error;
         params.helperText = appText(hostWidget_, entry.textSpec.helper);
-        params.readOnly = entry.textSpec.readOnly || submitting_;
+        params.readOnly = entry.textSpec.readOnly || submitting_ || locked_;
         params.validator = textRules(entry.textSpec);
         entry.multiline->setParams(params);
     }

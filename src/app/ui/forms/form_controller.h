@@ -200,6 +200,10 @@ public:
     void setSubmit(const QString &label, std::function<void()> onSubmit);
     // The page's own busy state (a holder that loads); the form is also busy while submit() runs.
     void setSaving(bool saving);
+    // The page's busy state as setSaving, and the form locks its fields whenever it is busy (this
+    // state or its own submit): texts read-only, choices disabled. A page that calls it leaves the
+    // choices' enabled state to the form.
+    void setBusy(bool busy);
     bool isSaving() const;
     void setErrorText(const QString &text);
 
@@ -302,6 +306,10 @@ private:
     // Closes the route that shows the form with the result true (when it is the top one).
     void closeSaved();
     bool pageBusy_ = false;
+    // setBusy: the fields are locked while the form is busy.
+    void lockFields(bool locked);
+    bool locksFields_ = false;
+    bool locked_ = false;
     bool submitting_ = false;
     bool submittingShown_ = false;
     std::unique_ptr<PageScope> scope_;
