@@ -19,6 +19,19 @@ bool hasMeasurementId(const Json &entry, qint64 id) {
     return value.is_number() && value == Json(id);
 }
 
+template <typename Record>
+QList<Record> readableRecords(const Json &list) {
+    QList<Record> records;
+    for (const Json &entry : list) {
+        try {
+            records.append(Record::fromJson(entry));
+        } catch (const ReplyShapeError &) {
+            // left out
+        }
+    }
+    return records;
+}
+
 } // namespace
 
 MeasurementProvider::MeasurementProvider(QObject *parent) : AccountScopedHolder(parent) {}
@@ -412,4 +425,16 @@ QCoro::Task<std::optional<QList<SharedMeasurement>>> MeasurementProvider::readSh
     if (!self || accountEpoch() != epoch)
         co_return std::nullopt;
     co_return values;
+}
+
+QList<MeasurementSet> MeasurementProvider::sets() const {
+    return readableRecords<MeasurementSet>(measurementSets_);
+}
+
+QList<MeasurementType> MeasurementProvider::types() const {
+    return readableRecords<MeasurementType>(measurementTypes_);
+}
+
+QList<CustomerMeasurement> MeasurementProvider::values() const {
+    return readableRecords<CustomerMeasurement>(customerMeasurements_);
 }

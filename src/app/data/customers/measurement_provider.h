@@ -58,6 +58,11 @@ public:
     int customerGeneration() const { return customerGeneration_; }
     bool isLoadingCustomerMeasurements() const { return isLoadingCustomerMeasurements_; }
     const Json &customerMeasurements() const { return customerMeasurements_; }
+    // The three slices as records, in order. An entry that does not read as its record (no usable id)
+    // is left out: it cannot be shown, opened, edited or deleted.
+    QList<MeasurementSet> sets() const;
+    QList<MeasurementType> types() const;
+    QList<CustomerMeasurement> values() const;
     // The last load of a customer's values failed (cleared by the next load or a clearing): the
     // customer page then keeps its save back, so that a partial set can never replace stored values.
     bool customerMeasurementsFailed() const { return customerMeasurementsFailed_; }

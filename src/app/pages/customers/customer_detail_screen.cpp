@@ -9,6 +9,7 @@
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -512,8 +513,7 @@ void CustomerDetailScreen::openOrder(qint64 orderId) {
         return;
     for (const OrderGroup &order : orders_)
         if (order.id == orderId) {
-            navigator->push(
-                PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
+            navigator->push(PageCatalogue::make(pages::OrderDetail{order}, order.displayId()));
             return;
         }
 }
@@ -618,20 +618,15 @@ void CustomerDetailScreen::showPaymentHistory() {
 }
 
 void CustomerDetailScreen::showStatementSummary() {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
     const ColorScheme &c = kit::colors(this);
     const std::optional<CustomerStatement> shown = statement();
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("customer-statement-dialog"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 12);
-    layout->setSpacing(10);
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Guudmar (Statement)")), card);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    kit::styleLabel(title, c.onSurface, kit::fontOfSize(20, 700));
-    layout->addWidget(title);
+    // Only figures to read: the frame's one button closes it.
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Guudmar (Statement)"),
+                                    .cancelLabel = QStringLiteral("Xir"),
+                                    .routeName = QStringLiteral("customerStatement"),
+                                    .width = 440});
+    dialog->setObjectName(QStringLiteral("customer-statement-dialog"));
+    dialog->setDefaultShown(false);
     struct Line {
         const char *label;
         const char *key; // the value label's name
@@ -647,35 +642,22 @@ void CustomerDetailScreen::showStatementSummary() {
     bool first = true;
     for (const Line &line : lines) {
         if (!first) {
-            QFrame *divider = customerDivider(card);
+            QFrame *divider = customerDivider(dialog);
             divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-            layout->addWidget(divider);
+            dialog->header()->addWidget(divider);
         }
         first = false;
         auto *row = new QHBoxLayout;
-        auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), card);
+        auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), dialog);
         kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(14));
-        auto *value = kit::plainLabel(customerStatementText(shown, line.figure), card);
+        auto *value = kit::plainLabel(customerStatementText(shown, line.figure), dialog);
         value->setObjectName(QString::fromLatin1(line.key));
         kit::styleLabel(value, line.colour, kit::fontOfSize(14, line.weight));
         row->addWidget(label, 1);
         row->addWidget(value);
-        layout->addLayout(row);
+        dialog->header()->addLayout(row);
     }
-    QPushButton *close = kit::textButton(appText(this, QStringLiteral("Xir")), {}, card);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setDefault(true);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<QWidget> dialog(card);
-    connect(close, &QPushButton::clicked, card, [shownIn, dialog] {
-        if (shownIn && dialog && shownIn->topPage() == dialog.data())
-            shownIn->pop();
-    });
-    DialogSettings settings;
-    settings.name = QStringLiteral("customerStatement");
-    settings.maxWidth = 440;
-    navigator->showDialog(card, settings);
+    (void)DialogFrame::show(this, dialog); // its button closes it
 }
 
 void CustomerDetailScreen::showPaymentDialog() {
@@ -722,8 +704,8 @@ QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayme
         // The payment may have been recorded: the page shows what the service holds now, and the
         // user checks it before paying again.
         showGlobalSnackBar(appText(this, QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
-                                              "inay dhacday. Macmiilka dib ayaa loo akhriyay; hubi "
-                                              "intaadan ku celin.")),
+                                                        "inay dhacday. Macmiilka dib ayaa loo akhriyay; hubi "
+                                                        "intaadan ku celin.")),
                            true);
         scope_.launch(loadAllData());
         co_return AccountPaymentEnd::closed();

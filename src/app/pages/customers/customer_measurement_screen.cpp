@@ -14,12 +14,12 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
-#include "ui/kit/first_show.h"
 
 #include <QLabel>
 #include <QMap>
@@ -65,7 +65,6 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
                                measurementPagePadding);
     column->setSpacing(16);
     layout->addWidget(body, 1);
-
 
     // The value area: one of the busy indicator, a centred message, the stored values' failure, or
     // the inputs.
@@ -220,14 +219,8 @@ void CustomerMeasurementScreen::refresh() {
 
     AppChoiceField::Params picker = picker_->params();
     picker.choices.clear();
-    for (const Json &entry : provider->measurementSets()) {
-        try {
-            const MeasurementSet set = MeasurementSet::fromJson(entry);
-            picker.choices.append({set.id, set.name});
-        } catch (const ReplyShapeError &) {
-            // A set the page cannot read is not offered.
-        }
-    }
+    for (const MeasurementSet &set : provider->sets())
+        picker.choices.append({set.id, set.name});
     picker.value = chosenSetId_;
     picker.enabled = !provider->isLoading();
     picker.hint = appText(this, provider->isLoading() ? QStringLiteral("Soo qaadista qaybaha...")
@@ -238,14 +231,8 @@ void CustomerMeasurementScreen::refresh() {
         prepareInputs(*provider);
 
     QList<qint64> typeOrder;
-    const Json noTypes = Json::array();
-    for (const Json &entry : typesOwned ? provider->measurementTypes() : noTypes) {
-        try {
-            typeOrder.append(MeasurementType::fromJson(entry).id);
-        } catch (const ReplyShapeError &) {
-            // A type the page cannot read gets no input.
-        }
-    }
+    for (const MeasurementType &type : typesOwned ? provider->types() : QList<MeasurementType>())
+        typeOrder.append(type.id);
     enum class Area { Loading, Message, ValuesFailed, Inputs } area = Area::Inputs;
     QString message;
     bool messageIsError = false;
@@ -302,21 +289,9 @@ void CustomerMeasurementScreen::refresh() {
 // the customer's stored value, else nothing. An existing input keeps what the user typed.
 void CustomerMeasurementScreen::prepareInputs(const MeasurementProvider &provider) {
     QHash<qint64, QString> stored;
-    for (const Json &entry : provider.customerMeasurements()) {
-        try {
-            const CustomerMeasurement value = CustomerMeasurement::fromJson(entry);
-            stored.insert(value.measurementTypeId, value.value); // a later entry wins
-        } catch (const ReplyShapeError &) {
-            // A value the page cannot read fills nothing.
-        }
-    }
-    QList<MeasurementType> types;
-    for (const Json &entry : provider.measurementTypes()) {
-        try {
-            types.append(MeasurementType::fromJson(entry));
-        } catch (const ReplyShapeError &) {
-        }
-    }
+    for (const CustomerMeasurement &value : provider.values())
+        stored.insert(value.measurementTypeId, value.value); // a later entry wins
+    const QList<MeasurementType> types = provider.types();
     const auto listed = [&types](qint64 id) {
         return std::any_of(types.begin(), types.end(), [id](const MeasurementType &t) { return t.id == id; });
     };

@@ -39,15 +39,9 @@ QList<MeasurementSet> MeasurementSetListScreen::shownSets() const {
     if (!provider)
         return sets;
     const QString query = searchText().trimmed().toLower();
-    for (const Json &entry : provider->measurementSets()) {
-        try {
-            const MeasurementSet set = MeasurementSet::fromJson(entry);
-            if (query.isEmpty() || set.name.toLower().contains(query))
-                sets.append(set);
-        } catch (const ReplyShapeError &) {
-            // A set without a usable id cannot be opened, edited or deleted: it is not listed.
-        }
-    }
+    for (const MeasurementSet &set : provider->sets())
+        if (query.isEmpty() || set.name.toLower().contains(query))
+            sets.append(set);
     return sets;
 }
 

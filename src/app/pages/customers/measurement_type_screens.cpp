@@ -44,16 +44,10 @@ QList<MeasurementType> MeasurementTypeListScreen::shownTypes() const {
     if (!provider)
         return types;
     const QString query = searchText().trimmed().toLower();
-    for (const Json &entry : provider->measurementTypes()) {
-        try {
-            const MeasurementType type = MeasurementType::fromJson(entry);
-            if (query.isEmpty() || type.name.toLower().contains(query) ||
-                type.displayName.toLower().contains(query))
-                types.append(type);
-        } catch (const ReplyShapeError &) {
-            // A type without a usable id cannot be edited or deleted: it is not listed.
-        }
-    }
+    for (const MeasurementType &type : provider->types())
+        if (query.isEmpty() || type.name.toLower().contains(query) ||
+            type.displayName.toLower().contains(query))
+            types.append(type);
     return types;
 }
 

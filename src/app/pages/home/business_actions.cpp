@@ -26,57 +26,12 @@
 
 namespace {
 
-// What a tile or chip opens: its page in the catalogue, made without arguments (the order wizard then
-// takes a new order, the customer form a new customer).
-enum class ActionPage {
-    orderList,
-    createOrder,
-    addCustomer,
-    stockIntake,
-    debtorsList,
-    staffList,
-    quickWork,
-    inventoryHub,
-    batchOrders,
-    receiptArchive,
-    settings,
-};
-
-QString pageKey(ActionPage page) {
-    switch (page) {
-    case ActionPage::orderList:
-        return QStringLiteral("OrderListScreen");
-    case ActionPage::createOrder:
-        return QStringLiteral("CreateOrderScreen");
-    case ActionPage::addCustomer:
-        return QStringLiteral("AddEditCustomerScreen");
-    case ActionPage::stockIntake:
-        return QStringLiteral("StockIntakeScreen");
-    case ActionPage::debtorsList:
-        return QStringLiteral("DebtorsListScreen");
-    case ActionPage::staffList:
-        return QStringLiteral("StaffListScreen");
-    case ActionPage::quickWork:
-        return QStringLiteral("QuickWorkScreen");
-    case ActionPage::inventoryHub:
-        return QStringLiteral("InventoryHubScreen");
-    case ActionPage::batchOrders:
-        return QStringLiteral("BatchOrdersScreen");
-    case ActionPage::receiptArchive:
-        return QStringLiteral("ReceiptArchiveScreen");
-    case ActionPage::settings:
-        break;
-    }
-    return QStringLiteral("SettingsScreen");
-}
-
-QWidget *makePage(ActionPage page, const QString &title) { return PageCatalogue::make(pageKey(page), title); }
-
-// A tile: its text (a source text), the icon and the page it opens.
+// A tile: its text (a source text), the icon and the route of the page it opens in the catalogue,
+// made without arguments (the order wizard then takes a new order, the customer form a new customer).
 struct Tile {
     QString text;
     MenuIcon icon;
-    ActionPage page;
+    QString page;
 };
 
 struct Chip {
@@ -84,7 +39,7 @@ struct Chip {
     MenuIcon icon;
     QString viewKey; // objectName; empty when the chip has none
     enum class ShownTo { owner, managers, everyone } shownTo;
-    ActionPage page;
+    QString page;
     bool reloads; // the dashboard's figures are reloaded when the page closes
 };
 
@@ -92,12 +47,12 @@ QList<Tile> tilesFor(Role role) {
     if (role == Role::None)
         return {};
     if (isProductionWorker(role))
-        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment, ActionPage::orderList}};
+        return {{QStringLiteral("Shaqooyinkeyga"), MenuIcon::assignment, QStringLiteral("OrderListScreen")}};
     return {
-        {QStringLiteral("Dalab cusub"), MenuIcon::addTask, ActionPage::createOrder},
-        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson, ActionPage::addCustomer},
-        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory, ActionPage::stockIntake},
-        {QStringLiteral("Liiska deymaha"), MenuIcon::expense, ActionPage::debtorsList},
+        {QStringLiteral("Dalab cusub"), MenuIcon::addTask, QStringLiteral("CreateOrderScreen")},
+        {QStringLiteral("Macmiil cusub"), MenuIcon::addPerson, QStringLiteral("AddEditCustomerScreen")},
+        {QStringLiteral("Alaab soo geli"), MenuIcon::inventory, QStringLiteral("StockIntakeScreen")},
+        {QStringLiteral("Liiska deymaha"), MenuIcon::expense, QStringLiteral("DebtorsListScreen")},
     };
 }
 
@@ -105,19 +60,19 @@ const QList<Chip> &allChips() {
     using S = Chip::ShownTo;
     static const QList<Chip> chips{
         {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments, QStringLiteral("quick-staff-pay"),
-         S::owner, ActionPage::staffList, true},
+         S::owner, QStringLiteral("StaffListScreen"), true},
         {QStringLiteral("Xilsaar / dhammee shaqooyin"), MenuIcon::checklist, QString(), S::everyone,
-         ActionPage::quickWork, true},
+         QStringLiteral("QuickWorkScreen"), true},
         {QStringLiteral("Bakhaarka"), MenuIcon::warehouse, QStringLiteral("quick-warehouse"), S::managers,
-         ActionPage::inventoryHub, true},
+         QStringLiteral("InventoryHubScreen"), true},
         {QStringLiteral("Stock soo geli"), MenuIcon::addBox, QStringLiteral("quick-stock-intake"),
-         S::managers, ActionPage::stockIntake, true},
-        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers, ActionPage::batchOrders,
-         true},
+         S::managers, QStringLiteral("StockIntakeScreen"), true},
+        {QStringLiteral("Dalabyo badan"), MenuIcon::groups, QString(), S::managers,
+         QStringLiteral("BatchOrdersScreen"), true},
         {QStringLiteral("Rasiidyada kooxaha"), MenuIcon::expense, QString(), S::managers,
-         ActionPage::receiptArchive, false},
+         QStringLiteral("ReceiptArchiveScreen"), false},
         {QStringLiteral("La soco dalabyada"), MenuIcon::garment, QString(), S::everyone,
-         ActionPage::orderList, false},
+         QStringLiteral("OrderListScreen"), false},
     };
     return chips;
 }
@@ -337,7 +292,8 @@ void BusinessActions::refresh() {
         heading_->parentWidget()->layout()->addWidget(settings_);
         connect(settings_, &QToolButton::clicked, this, [this, tip] {
             if (Navigator *navigator = Navigator::of(this))
-                navigator->push(makePage(ActionPage::settings, tip)); // nothing reloads when it closes
+                navigator->push(PageCatalogue::make(QStringLiteral("SettingsScreen"),
+                                                    tip)); // nothing reloads when it closes
         });
     }
 
@@ -357,9 +313,9 @@ void BusinessActions::refresh() {
             const QString text = appText(this, tile.text);
             auto *button = new ActionTile(menuIcon(tile.icon), text, grid);
             gridLayout->addWidget(button);
-            const ActionPage page = tile.page;
+            const QString page = tile.page;
             connect(button, &QAbstractButton::clicked, this,
-                    [this, page, text] { openWork(this, makePage(page, text)); });
+                    [this, page, text] { openWork(this, PageCatalogue::make(page, text)); });
         }
         column->addWidget(grid);
         tileGrid_ = grid;
@@ -388,13 +344,13 @@ void BusinessActions::refresh() {
             auto *button = new ActionChip(menuIcon(chip.icon), text, nullptr);
             if (!chip.viewKey.isEmpty())
                 button->setObjectName(chip.viewKey);
-            const ActionPage page = chip.page;
+            const QString page = chip.page;
             const bool reloads = chip.reloads;
             connect(button, &QAbstractButton::clicked, this, [this, page, text, reloads] {
                 if (reloads) {
-                    openWork(this, makePage(page, text));
+                    openWork(this, PageCatalogue::make(page, text));
                 } else if (Navigator *navigator = Navigator::of(this)) {
-                    navigator->push(makePage(page, text));
+                    navigator->push(PageCatalogue::make(page, text));
                 }
             });
             chips << button;

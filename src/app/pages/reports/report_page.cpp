@@ -318,7 +318,8 @@ QCoro::Task<> ReportPage::pickDates() {
     } else {
         lastDate = params_.lastPickable.value_or(QDate::currentDate());
     }
-    const std::optional<DateRange> picked = co_await scope_(pickReportDates(this, initial, lastDate));
+    const std::optional<DateRange> picked =
+        co_await scope_(pickReportDates(this, initial, lastDate, params_.firstPickable));
     if (!picked)
         co_return;
     setDateRange(picked);
@@ -339,7 +340,7 @@ void ReportPage::showFilters() {
                                                    {{QStringLiteral("start"), reportDay(dateRange_->start)},
                                                     {QStringLiteral("end"), reportDay(dateRange_->end)}})
                                          : appText(this, QStringLiteral("Shaandho: Waqti Walba")));
-        clearDate_->setVisible(dateRange_.has_value());
+        clearDate_->setVisible(params_.lineCanClear && dateRange_.has_value());
         return;
     }
     ReportFilters::Params params;

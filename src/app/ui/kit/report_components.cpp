@@ -143,10 +143,11 @@ void GenericListReportView::sync() {
 }
 
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,
-                                                      std::optional<QDate> lastDate) {
+                                                      std::optional<QDate> lastDate,
+                                                      std::optional<QDate> firstDate) {
     DateRangePickerOptions options;
     options.initialRange = initial;
-    options.firstDate = reportFirstDate();
+    options.firstDate = firstDate.value_or(reportFirstDate());
     options.lastDate = lastDate.value_or(QDate::currentDate());
     options.helpText = QStringLiteral("Dooro Taariikh");
     options.cancelText = QStringLiteral("Jooji");
