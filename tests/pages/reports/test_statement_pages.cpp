@@ -536,7 +536,7 @@ private slots:
                  dayText(QDate(today.year(), today.month(), 1)));
         QCOMPARE(frame.query("/reports/profit-analysis", "end_date"), dayText(today));
         frame.fx.settle();
-        QVERIFY(page->showsData());
+        QVERIFY(page->showsFigures());
         frame.fx.grab("profit_so");
 
         page->dateButton()->click();
@@ -597,12 +597,12 @@ private slots:
         auto other = frame.fx.registry->read<ReportProvider>()->fetchBestCustomers(std::nullopt);
         QVERIFY(frame.fx.registry->read<ReportProvider>()->isLoading());
         frame.fx.settle();
-        QVERIFY(page->showsData());
+        QVERIFY(page->showsFigures());
         QVERIFY(!page->progressBar()->isVisible());
         QVERIFY(testing::run(std::move(other)).value);
         QVERIFY(frame.fx.registry->read<ReportProvider>()->errorMessage());
         frame.fx.settle();
-        QVERIFY(page->showsData());
+        QVERIFY(page->showsFigures());
     }
 
     // ---- the account statement and the withdrawals

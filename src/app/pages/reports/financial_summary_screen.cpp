@@ -1,19 +1,31 @@
 #include "pages/reports/financial_summary_screen.h"
 
-#include "core/json.h"
 #include "core/localization.h"
 #include "core/money.h"
 #include "core/report_values.h"
 #include "data/reports/report_provider.h"
+#include "pages/reports/report_icons.h"
+#include "ui/inputs/date_pickers.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/page_app_bar.h"
+#include "ui/kit/first_show.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -57,61 +69,160 @@ QString profitText(const Json &value) {
     return QString::fromStdString(value.dump());
 }
 
-ReportPage::Params profitParams() {
-    const QDate today = QDate::currentDate();
-    ReportPage::Params params;
-    params.title = QStringLiteral("Faa'iidada & Khasaaraha");
-    params.refreshKey = QStringLiteral("profit-refresh");
-    params.range = DateRange{QDate(today.year(), today.month(), 1), today};
-    params.lineCanClear = false;
-    params.firstPickable = FinancialSummaryScreen::firstPickableDate();
-    params.lastPickable = today;
-    params.followsReports = true;
-    return params;
-}
-
 } // namespace
 
-FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent) : ReportPage(profitParams(), parent) {
-    setObjectName(QStringLiteral("FinancialSummaryScreen"));
-    ready();
+FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
+    : QWidget(parent), load_(
+                           scope_, [this] { return pass(); }, nullptr, [this] { redraw(); }) {
+    const QDate today = QDate::currentDate();
+    start_ = QDate(today.year(), today.month(), 1);
+    end_ = today;
+    auto *layout = kit::column(this, 0);
+    dates_ = kit::iconButton(reportIcon(ReportIcon::calendar), QString());
+    dates_->setObjectName(QStringLiteral("profit-dates"));
+    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
+    refresh_->setObjectName(QStringLiteral("profit-refresh"));
+    appBar_ = new PageAppBar({QString(), {dates_, refresh_}, true, false}, this);
+    layout->addWidget(appBar_);
+    connect(dates_, &QToolButton::clicked, this, [this] { scope_.launch(pickDates()); });
+    connect(refresh_, &QToolButton::clicked, this, [this] { fetch(); });
+
+    auto *panel = new QWidget;
+    auto *panelRow = kit::row(panel);
+    auto *calendar = new QLabel(panel);
+    calendar->setObjectName(QStringLiteral("profitCalendar"));
+    panelRow->addWidget(calendar);
+    rangeLabel_ = new QLabel(panel);
+    rangeLabel_->setObjectName(QStringLiteral("profitRange"));
+    panelRow->addWidget(rangeLabel_, 1);
+    layout->addWidget(new CollectionPanel(panel, this));
+
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(3);
+    layout->addWidget(progress_);
+
+    stack_ = new QStackedWidget(this);
+    auto *stateBox = new QWidget;
+    auto *stateLayout = new QVBoxLayout(stateBox);
+    stateLayout->addStretch(1);
+    state_ = new BusinessEmptyState({}, stateBox);
+    state_->setObjectName(QStringLiteral("profitState"));
+    stateLayout->addWidget(state_);
+    stateLayout->addStretch(2);
+    stack_->addWidget(stateBox);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QWidget;
+    auto *outerLayout = new QHBoxLayout(outer);
+    outerLayout->setContentsMargins(16, 0, 16, 24);
+    figures_ = new QWidget(outer);
+    figures_->setMaximumWidth(960);
+    figuresLayout_ = kit::column(figures_, 16);
+    // At most 960 wide, centred: the stretches on both sides take what is left.
+    outerLayout->addStretch(1);
+    outerLayout->addWidget(figures_, 1000, Qt::AlignTop);
+    outerLayout->addStretch(1);
+    scroll->setWidget(outer);
+    stack_->addWidget(scroll);
+    layout->addWidget(stack_, 1);
+
+    reports_ = watch<ReportProvider>(this, [this] { redraw(); });
+    kit::bindTheme(this, [this, calendar] {
+        const ColorScheme &c = kit::colors(this);
+        calendar->setPixmap(
+            kit::tinted(reportIcon(ReportIcon::calendar), 20, c.primary, devicePixelRatioF()));
+        kit::styleLabel(rangeLabel_, c.onSurface, kit::font(TextStyle::bodyMedium, 600));
+        PageAppBar::Params bar = appBar_->params();
+        bar.title = appText(this, QStringLiteral("Faa'iidada & Khasaaraha"));
+        appBar_->setParams(bar);
+        dates_->setToolTip(appText(this, QStringLiteral("Dooro Taariikh")));
+        refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
+        redraw();
+    });
+    onFirstShow(this, [this] {
+        if (isVisible())
+            fetch();
+    });
 }
 
 FinancialSummaryScreen::~FinancialSummaryScreen() = default;
 
+bool FinancialSummaryScreen::showsFigures() const { return stack_->currentIndex() == 1; }
+
+void FinancialSummaryScreen::setRange(QDate start, QDate end) {
+    start_ = start;
+    end_ = end;
+    redraw();
+    fetch();
+}
+
+QCoro::Task<> FinancialSummaryScreen::pickDates() {
+    DateRangePickerOptions options;
+    options.initialRange = DateRange{start_, end_};
+    options.firstDate = firstPickableDate();
+    options.lastDate = QDateTime::currentDateTime().date();
+    options.helpText = QStringLiteral("Dooro Taariikh");
+    options.cancelText = QStringLiteral("Jooji");
+    options.confirmText = QStringLiteral("Xaqiiji");
+    options.saveText = QStringLiteral("Keydi");
+    const std::optional<DateRange> picked = co_await scope_(pickDateRange(this, options));
+    if (!picked)
+        co_return;
+    setRange(picked->start, picked->end);
+}
+
 QCoro::Task<std::optional<QString>> FinancialSummaryScreen::pass() {
-    ReportProvider *holder = reports();
-    const std::optional<ReportRange> range = rangeToSend();
-    if (!holder || !range)
-        return nothingToLoad();
-    return holder->fetchFinancialSummary(*range);
+    ReportProvider *reports = reports_;
+    if (!reports)
+        co_return std::nullopt;
+    // The range as a local: no temporaries in the awaited expression (GCC 12 destroys them twice).
+    const ReportRange range{reportDay(start_), reportDay(end_)};
+    const std::optional<QString> outcome = co_await scope_(reports->fetchFinancialSummary(range));
+    co_return outcome;
 }
 
-// The page's own newest load: another page's load through the same holder does not show here.
-bool FinancialSummaryScreen::hasData() const {
-    const ReportProvider *holder = reports();
-    return !load().isLoading() && !load().error() && holder && holder->financialSummary();
-}
-
-const Json &FinancialSummaryScreen::summary() const {
-    static const Json none;
-    const ReportProvider *holder = reports();
-    if (!holder || !holder->financialSummary())
-        return none;
-    return profitKey(*holder->financialSummary(), "summary");
-}
-
-std::optional<QString> FinancialSummaryScreen::emptyText() const {
-    if (summary().is_object())
-        return std::nullopt;
-    return QStringLiteral("Xog lama helin.");
-}
-
-void FinancialSummaryScreen::redrawData() {
-    clearSections();
-    const Json &summary = this->summary();
-    if (!summary.is_object())
+void FinancialSummaryScreen::redraw() {
+    rangeLabel_->setText(
+        appText(this, QStringLiteral("Shaandho: {start} ilaa {end}"),
+                {{QStringLiteral("start"), reportDay(start_)}, {QStringLiteral("end"), reportDay(end_)}}));
+    ReportProvider *reports = reports_;
+    // The page's own newest load: another page's load through the same holder does not show here.
+    const bool loading = load_.isLoading();
+    const std::optional<QString> &error = load_.error();
+    progress_->setVisible(loading);
+    const std::optional<Json> answer = reports ? reports->financialSummary() : std::nullopt;
+    const Json &summary = answer ? profitKey(*answer, "summary") : profitKey(Json(), "summary");
+    if (!loading && !error && summary.is_object()) {
+        buildFigures(summary);
+        stack_->setCurrentIndex(1);
         return;
+    }
+    BusinessEmptyState::Params state;
+    state.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
+                                : !error ? QStringLiteral("Xog lama helin.")
+                                         : QStringLiteral("Xogta lama soo helin."));
+    state.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
+    state.message = error.value_or(QString());
+    if (!loading) {
+        state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
+        state.onAction = [this] { fetch(); };
+    }
+    state_->setParams(state);
+    stack_->setCurrentIndex(0);
+}
+
+void FinancialSummaryScreen::buildFigures(const Json &summary) {
+    while (QLayoutItem *item = figuresLayout_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
     const ColorScheme &c = kit::colors(this);
     const Json &revenue = profitKey(summary, "revenue_breakdown");
     const Json &cogs = profitKey(summary, "cost_of_goods_sold");
@@ -129,8 +240,8 @@ void FinancialSummaryScreen::redrawData() {
                                         reportMoney(profitKey(revenue, "fabric_sales_revenue"))));
     revenueColumn->addWidget(profitLine(this, QStringLiteral("Dayntii Hore (Recovery):"),
                                         reportMoney(profitKey(revenue, "other_payments"))));
-    addSection(new FormSection({appText(this, QStringLiteral("Dakhliga Guud (Revenue)")), QString(),
-                                kitIcon(KitIcon::barChart), revenueBody}));
+    figuresLayout_->addWidget(new FormSection({appText(this, QStringLiteral("Dakhliga Guud (Revenue)")),
+                                               QString(), kitIcon(KitIcon::barChart), revenueBody}));
 
     auto *cogsBody = new QWidget;
     auto *cogsColumn = kit::column(cogsBody);
@@ -143,19 +254,19 @@ void FinancialSummaryScreen::redrawData() {
     cogsColumn->addWidget(profitDivider());
     cogsColumn->addWidget(profitLine(this, QStringLiteral("Wadarta COGS"),
                                      reportMoney(profitKey(cogs, "total_direct_costs")), true));
-    addSection(new FormSection({appText(this, QStringLiteral("Kharashka Tooska ah (COGS)")), QString(),
-                                kitIcon(KitIcon::folderOpen), cogsBody}));
+    figuresLayout_->addWidget(new FormSection({appText(this, QStringLiteral("Kharashka Tooska ah (COGS)")),
+                                               QString(), kitIcon(KitIcon::folderOpen), cogsBody}));
 
     auto *gross = new BusinessSummary({appText(this, QStringLiteral("Faa'iidada Guud (Gross)")),
                                        reportMoney(profitKey(summary, "gross_profit")),
                                        appText(this, QStringLiteral("Dakhliga - COGS")), false});
     gross->setObjectName(QStringLiteral("profit-gross"));
-    addSection(gross);
+    figuresLayout_->addWidget(gross);
     auto *operating = new BusinessSummary({appText(this, QStringLiteral("Kharashyada Hawlgelinta")),
                                            reportMoney(profitKey(summary, "operational_expenses")),
                                            appText(this, QStringLiteral("Kiro, Koronto, Mushaar...")), true});
     operating->setObjectName(QStringLiteral("profit-operating"));
-    addSection(operating);
+    figuresLayout_->addWidget(operating);
     const Json &net = profitKey(summary, "net_profit");
     // Red as the figure shown, to the cent: -0.004 shows $0.00 and is no loss.
     const bool netBelowZero = Money::fromJson(net).value_or(Money()) < Money();
@@ -165,5 +276,6 @@ void FinancialSummaryScreen::redrawData() {
                  {{QStringLiteral("margin"), profitText(profitKey(summary, "profit_margin"))}}),
          netBelowZero});
     netTile->setObjectName(QStringLiteral("profit-net"));
-    addSection(netTile);
+    figuresLayout_->addWidget(netTile);
+    figuresLayout_->addWidget(new BelvantorFooter);
 }

@@ -318,8 +318,7 @@ QCoro::Task<> ReportPage::pickDates() {
     } else {
         lastDate = params_.lastPickable.value_or(QDate::currentDate());
     }
-    const std::optional<DateRange> picked =
-        co_await scope_(pickReportDates(this, initial, lastDate, params_.firstPickable));
+    const std::optional<DateRange> picked = co_await scope_(pickReportDates(this, initial, lastDate));
     if (!picked)
         co_return;
     setDateRange(picked);
@@ -340,7 +339,7 @@ void ReportPage::showFilters() {
                                                    {{QStringLiteral("start"), reportDay(dateRange_->start)},
                                                     {QStringLiteral("end"), reportDay(dateRange_->end)}})
                                          : appText(this, QStringLiteral("Shaandho: Waqti Walba")));
-        clearDate_->setVisible(params_.lineCanClear && dateRange_.has_value());
+        clearDate_->setVisible(dateRange_.has_value());
         return;
     }
     ReportFilters::Params params;

@@ -57,10 +57,8 @@ public:
         FilterStyle filters = FilterStyle::line;
         QString refreshKey = QStringLiteral("report-refresh"); // empty: no refresh button
         std::optional<DateRange> range{};                      // the first range; none: all time
-        bool canClearDates = false;                            // the section's "Nadiifi taariikhda"
-        bool lineCanClear = true;             // the line's "Nadiifi" (a report that always has a range: none)
-        std::optional<QDate> firstPickable{}; // none: the report filters' first day
-        std::optional<QDate> lastPickable{};  // none: tomorrow on the line, today in the section
+        bool canClearDates = false;          // the section's "Nadiifi taariikhda" (the line always has one)
+        std::optional<QDate> lastPickable{}; // none: tomorrow on the line, today in the section
         bool followsReports = false;         // reads ReportProvider: loads again when it is replaced
     };
 

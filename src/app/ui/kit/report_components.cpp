@@ -143,11 +143,10 @@ void GenericListReportView::sync() {
 }
 
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,
-                                                      std::optional<QDate> lastDate,
-                                                      std::optional<QDate> firstDate) {
+                                                      std::optional<QDate> lastDate) {
     DateRangePickerOptions options;
     options.initialRange = initial;
-    options.firstDate = firstDate.value_or(reportFirstDate());
+    options.firstDate = reportFirstDate();
     options.lastDate = lastDate.value_or(QDate::currentDate());
     options.helpText = QStringLiteral("Dooro Taariikh");
     options.cancelText = QStringLiteral("Jooji");

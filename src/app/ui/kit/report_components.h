@@ -92,9 +92,8 @@ private:
 // The first day a report filter offers.
 inline QDate reportFirstDate() { return {2020, 1, 1}; }
 
-// The date-range picker of the report filters: from `firstDate` (1 January 2020 when not given) to
-// `lastDate` (today when not given), `initial` preselected, with the texts "Dooro Taariikh", "Jooji",
-// "Xaqiiji" and "Keydi". Nothing when cancelled.
+// The date-range picker of the report filters: from 1 January 2020 to `lastDate` (today when not
+// given), `initial` preselected, with the texts "Dooro Taariikh", "Jooji", "Xaqiiji" and "Keydi".
+// Nothing when cancelled.
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,
-                                                      std::optional<QDate> lastDate = std::nullopt,
-                                                      std::optional<QDate> firstDate = std::nullopt);
+                                                      std::optional<QDate> lastDate = std::nullopt);
