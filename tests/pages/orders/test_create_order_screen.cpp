@@ -12,12 +12,14 @@
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
@@ -399,8 +401,18 @@ private slots:
         QCOMPARE(wizard.page->workflow()->currentStep(), step);
         QCOMPARE(wizard.shownError(), message);
         QCOMPARE(wizard.creates(), 0);
-        if (step == 0)
+        if (step == 0) {
+            // An error report: a red error mark and a red title "Cilad!", and one red "OK".
+            auto *dialog = qobject_cast<DialogFrame *>(fx.navigator->topPage());
+            QVERIFY(dialog);
+            const QColor red = kit::colors(dialog).error;
+            QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Cilad!"));
+            QVERIFY(dialog->titleLabel()->styleSheet().contains(kit::css(red)));
+            QVERIFY(dialog->titleIconLabel() && !dialog->titleIconLabel()->pixmap().isNull());
+            QVERIFY(dialog->cancelButton()->styleSheet().contains(kit::css(red)));
+            QVERIFY(dialog->defaultButton()->isHidden());
             fx.grab(QStringLiteral("create_order_error_dialog"));
+        }
     }
 
     void moneyFieldsAreChecked_data() {

@@ -113,7 +113,9 @@ void CreateOrderScreen::showErrorDialog(const QString &message) {
     auto *dialog = new DialogFrame({.title = QStringLiteral("Cilad!"),
                                     .cancelLabel = QStringLiteral("OK"),
                                     .routeName = QStringLiteral("orderError"),
-                                    .width = 440});
+                                    .width = 440,
+                                    .critical = true,
+                                    .titleIcon = order_icons::error()});
     dialog->setObjectName(QStringLiteral("orderErrorDialog"));
     dialog->setDefaultShown(false);
     // A long message scrolls within the dialog.

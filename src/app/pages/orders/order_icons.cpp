@@ -111,6 +111,12 @@ const QIcon &save() {
     return icon;
 }
 
+const QIcon &error() {
+    static const QIcon icon =
+        outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M12 7.5v5.5M12 16.2v.3"/>)");
+    return icon;
+}
+
 const QIcon &share() {
     static const QIcon icon = kitIcon(KitIcon::share);
     return icon;

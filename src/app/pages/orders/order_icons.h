@@ -25,6 +25,7 @@ const QIcon &percent();
 const QIcon &notes();
 const QIcon &history();
 const QIcon &save();
+const QIcon &error();
 const QIcon &share();
 
 // The wizard's green (saved, nothing due, a free order) and orange (tax).

@@ -22,7 +22,17 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("dialogTitle"));
     title_->setWordWrap(true);
-    layout->addWidget(title_);
+    if (params_.titleIcon.isNull()) {
+        layout->addWidget(title_);
+    } else {
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(10);
+        titleIcon_ = kit::plainLabel(this);
+        titleIcon_->setObjectName(QStringLiteral("dialogTitleIcon"));
+        titleRow->addWidget(titleIcon_);
+        titleRow->addWidget(title_, 1);
+        layout->addLayout(titleRow);
+    }
     header_ = new QVBoxLayout;
     header_->setContentsMargins(0, 0, 0, 0);
     header_->setSpacing(12);
@@ -40,7 +50,8 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = kit::textButton(QString(), {}, this);
+    cancel_ =
+        kit::textButton(QString(), {}, this, params_.critical ? &ColorScheme::error : &ColorScheme::primary);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (busy_)
@@ -100,9 +111,7 @@ void DialogFrame::setTitle(const QString &title) {
     refresh();
 }
 
-void DialogFrame::setFields(const QList<QWidget *> &fields) {
-    placeFieldsInColumn(fieldsBox_, fields);
-}
+void DialogFrame::setFields(const QList<QWidget *> &fields) { placeFieldsInColumn(fieldsBox_, fields); }
 
 void DialogFrame::setSubmit(const QString &label, std::function<void()> onSubmit) {
     submitLabel_ = label;
@@ -139,7 +148,10 @@ void DialogFrame::setErrorText(const QString &text) {
 
 void DialogFrame::refresh() {
     const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::fontOfSize(20, 700));
+    const QColor titleInk = params_.critical ? c.error : c.onSurface;
+    kit::styleLabel(title_, titleInk, kit::fontOfSize(20, 700));
+    if (titleIcon_)
+        titleIcon_->setPixmap(kit::tinted(params_.titleIcon, 26, titleInk, devicePixelRatioF()));
     title_->setText(appText(this, params_.title));
     title_->setVisible(!params_.title.isEmpty());
     setAccessibleName(title_->text());

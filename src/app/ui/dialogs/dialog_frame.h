@@ -3,6 +3,7 @@
 #include "ui/forms/form_host.h"
 #include "ui/navigation/navigator.h"
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
         QString routeName{};                             // the route's name in the navigator
         int width = 460;
         bool destructive = false; // the default button in the error colour (an action hard to undo)
+        // An error report: the title, its icon and the cancel button in the error colour.
+        bool critical = false;
+        QIcon titleIcon{}; // shown before the title, in the title's colour
     };
 
     explicit DialogFrame(Params params, QWidget *parent = nullptr);
@@ -47,6 +51,7 @@ public:
     // The column above the fields, for the dialog's own widgets (a heading, a summary).
     QVBoxLayout *header() const { return header_; }
     QLabel *titleLabel() const { return title_; }
+    QLabel *titleIconLabel() const { return titleIcon_; } // null without a title icon
     QLabel *errorLabel() const { return error_; }
     QPushButton *defaultButton() const { return default_; }
     QPushButton *cancelButton() const { return cancel_; }
@@ -82,6 +87,7 @@ private:
     QString submitLabel_;
     QString errorText_;
     QLabel *title_;
+    QLabel *titleIcon_ = nullptr;
     QVBoxLayout *header_;
     QWidget *fieldsBox_;
     QLabel *error_;
