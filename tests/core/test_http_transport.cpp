@@ -1,7 +1,7 @@
 // Requests other than GET go out once, carry an Idempotency-Key and report a lost answer as an unknown
 // outcome: over real HTTP against the loopback fake service.
+#include "fake_service.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "test_support.h"
 
 #include "core/http_transport.h"

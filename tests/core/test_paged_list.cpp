@@ -16,28 +16,28 @@ using fake::Response;
 
 namespace {
 
-struct Row {
+struct PagedRow {
     qint64 id = 0;
     QString name;
-    static Row fromJson(const ::Json &map) {
+    static PagedRow fromJson(const ::Json &map) {
         if (!json::field(map, "id").is_number_integer())
             throw ReplyShapeError("row without id");
-        return Row{json::integer(map, "id"), json::text(map, "name")};
+        return PagedRow{json::integer(map, "id"), json::text(map, "name")};
     }
 };
 
 // A list of GET "/rows" pages, read with token "t".
-class RowList : public PagedList<Row> {
+class RowList : public PagedList<PagedRow> {
 public:
     RowList()
-        : PagedList<Row>([](int page, std::shared_ptr<ApiCancellation> cancellation) {
+        : PagedList<PagedRow>([](int page, std::shared_ptr<ApiCancellation> cancellation) {
               FormFields none;
-              return service::getPage<Row>(QStringLiteral("/rows"), QStringLiteral("t"), page, none,
+              return service::getPage<PagedRow>(QStringLiteral("/rows"), QStringLiteral("t"), page, none,
                                            std::move(cancellation));
           }) {}
     QList<qint64> ids() const {
         QList<qint64> result;
-        for (const Row &row : items())
+        for (const PagedRow &row : items())
             result.append(row.id);
         return result;
     }
@@ -254,9 +254,9 @@ private slots:
         RowList list;
         QVERIFY(testing::run(list.reload()).value);
         QSignalSpy changed(&list, &PagedListBase::changed);
-        QVERIFY(list.replaceFirst(Row{2, QStringLiteral("Two")}));
+        QVERIFY(list.replaceFirst(PagedRow{2, QStringLiteral("Two")}));
         QCOMPARE(list.items().at(1).name, QStringLiteral("Two"));
-        QVERIFY(!list.replaceFirst(Row{8, QStringLiteral("None")}));
+        QVERIFY(!list.replaceFirst(PagedRow{8, QStringLiteral("None")}));
         QCOMPARE(list.removeAll(1), 1);
         QCOMPARE(list.removeAll(1), 0);
         QCOMPARE(list.ids(), (QList<qint64>{2, 3}));
@@ -288,7 +288,7 @@ private slots:
             revision = list.rowsRevision();
         };
         changes("a row patched", [&] { list.itemAt(0).name = QStringLiteral("One"); });
-        changes("a row replaced", [&] { list.replaceFirst(Row{2, QStringLiteral("Two")}); });
+        changes("a row replaced", [&] { list.replaceFirst(PagedRow{2, QStringLiteral("Two")}); });
         changes("a row removed", [&] { list.removeAll(3); });
         changes("rows put back", [&] { list.restoreRows(list.items()); });
         changes("a fresh first page", [&] { QVERIFY(testing::run(list.reload()).value); });
@@ -312,7 +312,7 @@ private slots:
     // Rows told apart by a key of their own; "has more" from "next_page_url" alone.
     void keysAndNextPageUrlPaging() {
         RowList list;
-        list.setKeyOf([](const Row &row) { return row.name.left(5); }); // "Row 1" for 1 and 12
+        list.setKeyOf([](const PagedRow &row) { return row.name.left(5); }); // "Row 1" for 1 and 12
         list.setPaging(PagedListBase::Paging::NextPageUrl);
         service().once("GET", "/rows", page({1, 12, 2}, 1, 1, "http://x/rows?page=2"));
         QVERIFY(testing::run(list.reload()).value);
@@ -333,8 +333,8 @@ private slots:
         const RowList::FreshLoad newer = list.startFresh();
         QVERIFY(older.cancellation->isCancelled());
         QVERIFY(list.isLoading());
-        Page<Row> first;
-        first.items = {Row{4, "Row 4"}, Row{4, "Row 4 again"}, Row{5, "Row 5"}};
+        Page<PagedRow> first;
+        first.items = {PagedRow{4, "Row 4"}, PagedRow{4, "Row 4 again"}, PagedRow{5, "Row 5"}};
         first.lastPage = 2;
         QVERIFY(!list.finishFresh(older, first));
         QVERIFY(!list.failFresh(older, std::make_exception_ptr(ReplyShapeError("late"))));

@@ -2,9 +2,9 @@
 // another demo user signs in, no cached picture (in memory or on disk) and no picked copy of the first
 // user is left; a session that goes on keeps its pictures.
 #include "app_fixture.h"
+#include "fake_service.h"
 #include "order_photo_fixtures.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "test_support.h"
 #include "ui/media/network_image.h"
 

@@ -4,6 +4,7 @@
 #include "test_main.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
+#include "core/json.h"
 #include "core/registry.h"
 #include "shell/my_app.h"
 #include "data/settings/theme_provider.h"

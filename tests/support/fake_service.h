@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json_fwd.h"
 #include "core/json_object_map.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,9 @@ class QTcpSocket;
 // answers per method and path and read back every request that arrived.
 namespace fake {
 
-using Json = nlohmann::basic_json<JsonObjectMap>; // the program's own JSON type
+// The program's own JSON type (::Json), complete: a test that builds replies and reads them back with
+// the library's own calls needs no more than this header.
+using Json = ::Json;
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 struct Part {

@@ -2,10 +2,10 @@
 // button does without an amount or an account, one send at a time with the dialog held open while it runs,
 // and a refusal that keeps the dialog and what was typed.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
+#include "fake_service.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "toast_support.h"

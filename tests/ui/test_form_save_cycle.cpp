@@ -4,8 +4,8 @@
 // line after the record was read again. A form dialog on the one dialog frame saves the same way.
 #include "app_fixture.h"
 #include "core/api_client.h"
+#include "fake_service.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "toast_support.h"
 #include "ui/forms/choice_field.h"
 #include "ui/dialogs/dialog_frame.h"

@@ -2,9 +2,9 @@
 // the placeholder, hostile pictures (huge, other formats) refused or scaled down off the UI thread,
 // and the widget that shows them, against the fake service.
 #include "app_fixture.h"
+#include "fake_service.h"
 #include "order_photo_fixtures.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "ui/kit/kit_style.h"
 #include "ui/media/network_image.h"
 

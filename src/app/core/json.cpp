@@ -224,19 +224,9 @@ QStringList textList(const Json &value) {
 
 OptionalJson::OptionalJson(Json value) : value_(std::make_shared<const Json>(std::move(value))) {}
 
-OptionalJson::OptionalJson(std::optional<Json> value) {
-    if (value)
-        value_ = std::make_shared<const Json>(std::move(*value));
-}
-
 const Json &OptionalJson::value() const {
     if (!value_)
         throw std::bad_optional_access();
     return *value_;
 }
 
-OptionalJson::operator std::optional<Json>() const {
-    if (!value_)
-        return std::nullopt;
-    return *value_;
-}

@@ -3,6 +3,7 @@
 #include "core/api_errors.h"
 #include "core/app_config.h"
 #include "core/http_transport.h"
+#include "core/json.h"
 #include "core/request_outcome.h"
 
 PendingOperation PendingOperation::ofJson(const QString &path, const Json &body) {

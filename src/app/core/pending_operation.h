@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -37,7 +38,7 @@ Q_DECLARE_METATYPE(OperationOutcome)
 struct OperationResult {
     OperationOutcome outcome = OperationOutcome::NotSent;
     int status = 0;            // the answer's status; 0 without an answer
-    std::optional<Json> reply; // the answer's body when it is a JSON object
+    OptionalJson reply; // the answer's body when it is a JSON object
     // The service's own words for a refusal or a failing status (its field errors as JSON text, else
     // its message); empty when it gave none.
     QString message;

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_config.h"
 #include "core/http_transport.h"
+#include "core/json.h"
 #include "core/pending_operation.h"
 #include "core/service_reads.h"
 

@@ -1,9 +1,9 @@
 // The customer state holder over real HTTP: the list's states, generations and context, the writes
 // with the service's validation messages, the statement, and the emptying on a change of account.
 #include "test_main.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
+#include "fake_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 

@@ -1,6 +1,7 @@
 // The expense register's records, service and state holder over real HTTP: the reading rules, the
 // requests as sent, the local changes of create, update and delete, the recorded expense whose
 // answer cannot be read, and the seeded register booked on the accounts.
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/expense_provider.h"
 #include "data/finance/finance_provider.h"

@@ -139,7 +139,7 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
             end.unknown = h->expenses.outcomeUnknown();
             end.refused = !end.unknown;
             end.text = h->expenses.generalError().value_or(
-                json::dumpText(h->expenses.errors().value_or(Json::object())));
+                json::dumpText((h->expenses.errors() ? *h->expenses.errors() : Json::object())));
         }
         co_return end;
     }
@@ -149,7 +149,7 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
         if (!co_await std::move(sent)) {
             end.unknown = h->fabric.outcomeUnknown();
             end.refused = !end.unknown;
-            end.text = json::dumpText(h->fabric.errors().value_or(Json::object()));
+            end.text = json::dumpText((h->fabric.errors() ? *h->fabric.errors() : Json::object()));
         }
         co_return end;
     }

@@ -1,6 +1,8 @@
 // The wallet state holder over real HTTP: the balance query, generations, the merge of repeated
 // rows, the summary and the totals, payouts against the seeded ledger, the worker log and the
 // emptying on a change of account.
+#include "core/json.h"
+#include "core/optional_json.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/finance/staff_member.h"
@@ -294,7 +296,8 @@ private slots:
         ReportProvider reports(&auth);
         const auto payoutsOn = [&](const QString &day) {
             testing::run(reports.fetchAllStaffPayouts(true, std::nullopt, {day, day}));
-            return reports.staffPayouts().value_or(Json::object()).value("payouts", Json::array());
+            const OptionalJson &payouts = reports.staffPayouts();
+            return payouts ? payouts->value("payouts", Json::array()) : Json::array();
         };
         const Json before = payoutsOn("2026-12-01");
 

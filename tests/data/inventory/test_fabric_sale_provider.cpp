@@ -275,7 +275,7 @@ private slots:
         QVERIFY(!provider.isSubmitting());
         // Too many yards: the service's field errors.
         QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 9999, 4, 1, std::nullopt, 12)));
-        QCOMPARE(json::dumpText(provider.errors().value_or(Json())),
+        QCOMPARE(json::dumpText((provider.errors() ? *provider.errors() : Json())),
                  QString(R"({"yards":["Stock-ga kuma filna tiradan."]})"));
     }
 
@@ -302,7 +302,7 @@ private slots:
         provider.stub.open(token);
         service().once("POST", "/sell-fabric", Response::json(status, *json::parse(body)));
         QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 1, 1, std::nullopt, std::nullopt)));
-        QCOMPARE(json::dumpText(provider.errors().value_or(Json())), errors);
+        QCOMPARE(json::dumpText((provider.errors() ? *provider.errors() : Json())), errors);
         QVERIFY(!provider.outcomeUnknown());
     }
 

@@ -3,9 +3,9 @@
 // the generations of overlapping loads, cancellation of the payments' reads, the error status, the
 // loads without a session, and the demo's books: the customer's payments and balances at every shop
 // agree with the orders, also after the demo workshop's owner takes a payment.
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/customer_history.h"
+#include "fake_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "test_main.h"

@@ -1,7 +1,6 @@
 // The choose-tailor sheet's data: the entries (one per branch, nearest first, the ones without a
 // distance last), the distance labels, the measurements taken from a reply, the phone of an entry and
 // the message byte for byte in both languages for a design and for the cart.
-#include "core/json.h"
 #include "data/marketplace/tailor_enquiry.h"
 #include "fake_service.h"
 #include "test_main.h"

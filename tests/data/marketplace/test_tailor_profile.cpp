@@ -2,9 +2,9 @@
 // sent once across pages), where the items end, the texts of a failed read, the reviews' figures, and
 // the rating it sends - against scripted answers where a test needs them odd, and the seeded demo for
 // the rating's round trip (the recomputed figures, the second review refused).
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/tailor_profile.h"
+#include "fake_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "test_main.h"

@@ -2,6 +2,7 @@
 // of the changes (the payment's amount as typed, in a JSON text), the shapes a reply must have, and a
 // customer's orders taken only from a list.
 #include "test_main.h"
+#include "core/json.h"
 #include "data/orders/order_service.h"
 #include "test_support.h"
 
@@ -57,8 +58,8 @@ private slots:
         QCOMPARE(outcome.value->orders.size(), 1);
         QCOMPARE(outcome.value->orders.constFirst().displayId(), QString("#1005"));
         // The paging values come back as sent; the holder decides what they must be.
-        QVERIFY(outcome.value->currentPage == Json("1"));
-        QVERIFY(outcome.value->lastPage == Json(4));
+        QVERIFY(*outcome.value->currentPage == Json("1"));
+        QVERIFY(*outcome.value->lastPage == Json(4));
     }
 
     void debtorsQueryKeepsItsOrder_data() {

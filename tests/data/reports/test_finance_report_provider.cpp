@@ -3,8 +3,8 @@
 // the withdrawals kept after a failure, the error text without "Exception: ", and both answers gone
 // when the signed-in account changes (a reply of the earlier account is dropped).
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/reports/finance_report_provider.h"
+#include "fake_service.h"
 #include "test_main.h"
 
 #include <QTest>

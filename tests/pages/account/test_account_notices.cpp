@@ -4,7 +4,7 @@
 // and the suspended page's way back.
 #include "app_fixture.h"
 #include "core/app_config.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
 #include "test_main.h"

@@ -2,8 +2,8 @@
 // sends, the position capture through a scripted position source, and deletions that ask first and
 // come back with a toast when the service refuses.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/account/branch_provider.h"
+#include "fake_service.h"
 #include "pages/account/branch_screens.h"
 #include "settings_hub.h"
 #include "test_main.h"

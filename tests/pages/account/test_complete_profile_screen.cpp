@@ -3,8 +3,8 @@
 // JPEG within 1200 pixels), the checking dialog that cannot be dismissed, the two result dialogs and
 // a refusal that keeps everything typed.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/localization_tables.h"
+#include "fake_service.h"
 #include "pages/account/complete_profile_screen.h"
 #include "shell/access_gates.h"
 #include "test_main.h"

@@ -2,8 +2,8 @@
 // failures, the lockout, the biometric sign-in with the saved pair, the links and the support chat.
 #include "app_fixture.h"
 #include "core/app_config.h"
-#include "core/json.h"
 #include "data/account/profile_completion.h"
+#include "fake_service.h"
 #include "pages/account/login_screen.h"
 #include "test_main.h"
 #include "toast_support.h"

@@ -3,7 +3,7 @@
 // overlapping answers, and its end when the page closes). The second's tick and the poll run faster
 // here than in the program.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"
 #include "pages/account/status_screen.h"

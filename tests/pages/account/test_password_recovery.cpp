@@ -2,7 +2,7 @@
 // the reset page's checks, the success dialog that only its button closes, the sign-in lockout lifted,
 // and a sign-in with the new password.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/password_recovery_screens.h"
 #include "test_main.h"

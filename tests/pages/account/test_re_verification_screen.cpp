@@ -2,7 +2,7 @@
 // upload without a photo, a second photo replaces the first and a cancelled picker keeps it, a refusal
 // keeps the photo, a sent photo moves the account on, and signing out ends the session on the service.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/account/re_verification_screen.h"
 #include "test_main.h"
 #include "toast_support.h"

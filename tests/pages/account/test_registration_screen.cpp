@@ -2,7 +2,7 @@
 // number's confirmation, the two kinds of account, the failures and the sign-up lockout, and the move
 // to the code check in the page's place.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/otp_verification_screen.h"

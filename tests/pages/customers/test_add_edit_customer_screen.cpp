@@ -2,9 +2,9 @@
 // when creating and editing, the service's field errors under their fields, and saves that are
 // ignored while the holder is busy.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
+#include "fake_service.h"
 #include "pages/customers/add_edit_customer_screen.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"

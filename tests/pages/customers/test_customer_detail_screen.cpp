@@ -4,11 +4,11 @@
 // of the orders offers a retry, and a payment is checked before it is sent once.
 #include "app_fixture.h"
 #include "core/api_client.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
+#include "fake_service.h"
 #include "pages/customers/customer_detail_screen.h"
 #include "test_main.h"
 #include "test_support.h"

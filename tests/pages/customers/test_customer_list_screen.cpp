@@ -2,9 +2,9 @@
 // search, adding, editing and deleting a customer, the states of the list and what the rows ignore
 // while a search is unconfirmed.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
+#include "fake_service.h"
 #include "pages/customers/add_edit_customer_screen.h"
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_list_screen.h"

@@ -2,10 +2,10 @@
 // driven as the user does, against the seeded demo.
 #include "app_fixture.h"
 #include "core/api_client.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "fake_service.h"
 #include "pages/finance/money_movement_form.h"
 #include "test_main.h"
 #include "toast_support.h"

@@ -1,9 +1,9 @@
 // The quick actions of the dashboard page: tiles, settings button, hint and chips by role, their
 // columns, their texts by language, and the reload of the figures after a page they opened closes.
 #include "app_fixture.h"
+#include "fake_service.h"
 #include "pages/home/business_actions.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "ui/kit/form_section.h"
 #include "ui/navigation/placeholder_page.h"
 

@@ -1,6 +1,7 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "data/home/dashboard_provider.h"
 #include "home_support.h"
 #include "pages/home/branch_selector.h"

@@ -1,6 +1,7 @@
 // The fabric sale page over the seeded demo workshop: the field checks, the bodies sent, the total,
 // the guarded send and its outcomes, the history's loads and the error text of a failed sale.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "core/api_client.h"
 #include "core/format.h"
 #include "core/money.h"

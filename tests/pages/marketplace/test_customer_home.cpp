@@ -4,7 +4,6 @@
 // for the next page, the loading, empty and failed states, the gender chips, the cart and its badge,
 // the notification permission's flow with a scripted facility, and when the carousel turns.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/category_items_screen.h"
@@ -13,6 +12,7 @@
 #include "pages/marketplace/product_detail_screen.h"
 #include "pages/marketplace/payment_history_screen.h"
 #include "pages/marketplace/my_measurements_screen.h"
+#include "fake_service.h"
 #include "seeded_service.h"
 #include "test_main.h"
 #include "ui/kit/form_section.h"

@@ -3,8 +3,8 @@
 // the name sheet and what it sends, the links and the invitation at recording facilities, the
 // sign-out's order, and the feedback form's checks, sender and failures.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/localization_tables.h"
+#include "fake_service.h"
 #include "pages/marketplace/customer_cards.h"
 #include "pages/marketplace/customer_dashboard.h"
 #include "pages/marketplace/customer_main_screen.h"

@@ -6,9 +6,9 @@
 // before the measurements came).
 #include "app_fixture.h"
 #include "core/app_config.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
+#include "fake_service.h"
 #include "pages/marketplace/cart_bottom_sheet.h"
 #include "pages/marketplace/choose_tailor_sheet.h"
 #include "pages/marketplace/customer_main_screen.h"

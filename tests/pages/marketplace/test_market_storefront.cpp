@@ -5,9 +5,9 @@
 // it sends (the five texts trimmed in order, the picked pictures as images[0], images[1]).
 #include "app_fixture.h"
 #include "core/app_config.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
+#include "fake_service.h"
 #include "pages/marketplace/category_items_screen.h"
 #include "pages/marketplace/shop_items_screens.h"
 #include "seeded_service.h"

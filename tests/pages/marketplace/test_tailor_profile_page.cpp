@@ -4,9 +4,9 @@
 // sends 5 and an empty comment; a refusal is told and keeps the reviews).
 #include "app_fixture.h"
 #include "core/app_config.h"
-#include "core/json.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "data/marketplace/tailor_profile.h"
+#include "fake_service.h"
 #include "pages/marketplace/product_detail_screen.h"
 #include "pages/marketplace/tailor_profile_screen.h"
 #include "seeded_service.h"

@@ -2,9 +2,9 @@
 // load still running): what a card shows as a table, the empty text while nothing is held, the next
 // page asked for at the end of the list only when one may be read, and a card opening the profile.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "data/marketplace/tailor_profile.h"
+#include "fake_service.h"
 #include "pages/marketplace/tailor_profile_screen.h"
 #include "pages/marketplace/vip_tailors_screen.h"
 #include "seeded_service.h"

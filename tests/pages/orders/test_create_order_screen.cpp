@@ -4,8 +4,8 @@
 // edit that closes the page. The garment line page is a stand-in that answers at once.
 #include "app_fixture.h"
 #include "core/format.h"
-#include "core/json.h"
 #include "data/orders/create_order_provider.h"
+#include "fake_service.h"
 #include "order_photo_fixtures.h"
 #include "pages/orders/create_order_screen.h"
 #include "pages/orders/select_customer_screen.h"

@@ -2,7 +2,7 @@
 // from the field at every load, the date range and its clearing, the values of a card, the next
 // pages and the generations that drop older answers, and opening an order after reading it afresh.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/orders/debtors_list_screen.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"

@@ -2,7 +2,7 @@
 // several (kept by id across searches, in the order chosen), the delayed search, paging without
 // repeats, failures and their retry, and a stale answer dropped.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/orders/select_customer_screen.h"
 #include "test_main.h"
 #include "ui/kit/app_text_field.h"

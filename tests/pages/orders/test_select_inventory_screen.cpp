@@ -3,7 +3,7 @@
 // never overwritten while typed, paging without repeats (also when a page does not fill the view),
 // the delayed search and the search held during a load, failures and their retry.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
 #include "toast_support.h"

@@ -3,9 +3,9 @@
 // page that failed, and its texts in both languages.
 #include "app_fixture.h"
 #include "data/account/auth_provider.h"
+#include "fake_service.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"

@@ -2,7 +2,7 @@
 // language and appearance rows, the biometric switch over a scripted facility, and the owner's
 // request to delete the account and to take it back, at the demo service.
 #include "app_fixture.h"
-#include "core/json.h"
+#include "fake_service.h"
 #include "pages/settings/settings_screen.h"
 #include "pages/settings/tax_rates_screen.h"
 #include "platform/local_auth.h"

@@ -2,9 +2,9 @@
 // against the seeded demo and scripted answers.
 #include "app_fixture.h"
 #include "core/http_transport.h"
-#include "core/json.h"
 #include "data/finance/finance_provider.h"
 #include "data/sms/sms_provider.h"
+#include "fake_service.h"
 #include "manual_clock.h"
 #include "pages/sms/sms_checkout_sheet.h"
 #include "pages/sms/sms_dashboard_screen.h"

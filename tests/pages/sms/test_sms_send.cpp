@@ -4,10 +4,10 @@
 // searches, pages and collections.
 #include "app_fixture.h"
 #include "core/http_transport.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_provider.h"
+#include "fake_service.h"
 #include "manual_clock.h"
 #include "pages/sms/sms_customer_picker.h"
 #include "pages/sms/sms_dashboard_screen.h"

@@ -2,9 +2,9 @@
 // record is saved, the body as typed, an edited record's start values and kept values, and the
 // service's field messages under their fields, again when the form is opened after a failure.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/settings/user.h"
 #include "data/settings/user_provider.h"
+#include "fake_service.h"
 #include "pages/staff/add_edit_user_screen.h"
 #include "test_main.h"
 #include "test_support.h"

@@ -3,9 +3,9 @@
 // the rows as sent (an unreadable time, no order, no amount), the empty tabs, and never another
 // worker's figures under this worker's name.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/finance/wallet_provider.h"
 #include "data/production/production_provider.h"
+#include "fake_service.h"
 #include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"

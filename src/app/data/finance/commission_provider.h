@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/account/whole_list_read.h"
 #include "data/finance/commission_rate.h"
@@ -27,7 +28,7 @@ public:
     // The last failure's text, every "Exception: " taken out (a refused add: the service's message).
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // The field errors of the last refused add, as sent.
-    const std::optional<Json> &errors() const { return errors_; }
+    const OptionalJson &errors() const { return errors_; }
 
     // Never throws.
     QCoro::Task<> fetchRates();
@@ -47,6 +48,6 @@ private:
     QList<CommissionRate> rates_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
-    std::optional<Json> errors_;
+    OptionalJson errors_;
     quint64 request_ = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/action_keys.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/money.h"
 #include "data/account/account_scoped.h"
 #include "data/finance/expense_service.h"
@@ -31,7 +32,7 @@ public:
     // success. A load refused with field errors only also carries the refusal's text (its message and
     // field messages) as "general",
     // so that the register shows why it is empty.
-    const std::optional<Json> &errors() const { return errors_; }
+    const OptionalJson &errors() const { return errors_; }
     // The "general" text of `errors()`, if any.
     std::optional<QString> generalError() const;
     // The last expense sent may have been recorded: no answer said how it ended (its text is the
@@ -65,7 +66,7 @@ private:
 
     ExpenseService service_;
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
-    std::optional<Json> errors_;
+    OptionalJson errors_;
     QList<OperationalExpense> expenses_;
     std::optional<std::optional<qint64>> heldBranch_; // the branch of the list held, once read
     bool outcomeUnknown_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/json.h"
 
 #include <QPointer>
 
@@ -126,8 +127,11 @@ QCoro::Task<bool> WalletProvider::payoutWorker(qint64 workerId, Money amount, qi
             break;
         }
     }
-    if (summary_)
-        (*summary_)["total_balance"] = (staffTotal() - amount).toDouble();
+    if (summary_) {
+        Json summary = *summary_;
+        summary["total_balance"] = (staffTotal() - amount).toDouble();
+        summary_ = std::move(summary);
+    }
     notifyListeners();
     co_return true;
 }

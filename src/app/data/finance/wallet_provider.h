@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/action_keys.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/money.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
@@ -35,8 +36,8 @@ public:
     int currentPage() const { return currentPage_; }
     int lastPage() const { return list_.lastPage(); }
     // The "summary" map of the last page applied; none when that page had none.
-    const std::optional<Json> &summary() const { return summary_; }
-    const std::optional<Json> &workerLog() const { return workerLog_; }
+    const OptionalJson &summary() const { return summary_; }
+    const OptionalJson &workerLog() const { return workerLog_; }
     quint64 generation() const { return list_.generation(); }
     const WalletService &service() const { return service_; }
 
@@ -74,8 +75,8 @@ private:
     std::optional<qint64> branchId_;
     QString search_;
     int currentPage_ = 0;
-    std::optional<Json> summary_;
-    std::optional<Json> workerLog_;
+    OptionalJson summary_;
+    OptionalJson workerLog_;
     std::optional<QString> errorMessage_;
     int busy_ = 0;
     quint64 logGeneration_ = 0;

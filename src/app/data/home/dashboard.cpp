@@ -1,6 +1,7 @@
 #include "data/home/dashboard.h"
 
 #include "core/format.h"
+#include "core/json.h"
 
 DashboardFigures DashboardFigures::fromJson(const Json &stats) {
     DashboardFigures figures;
@@ -12,6 +13,13 @@ DashboardFigures DashboardFigures::fromJson(const Json &stats) {
     figures.totalDueAmount = format::money(json::field(stats, "total_due_amount"));
     figures.totalEarned = format::money(json::field(stats, "total_earned"));
     return figures;
+}
+
+DashboardFigures DashboardFigures::absent() { return fromJson(Json()); }
+
+const Json &UrgentOrder::orderMap() const {
+    static const Json none;
+    return order ? *order : none;
 }
 
 UrgentOrder UrgentOrder::fromJson(const Json &entry) {

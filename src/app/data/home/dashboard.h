@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ struct DashboardFigures {
     QString totalEarned;    // production workers, "$" and two decimals
 
     static DashboardFigures fromJson(const Json &stats);
+    static DashboardFigures absent(); // as read from no "stats" at all: every figure 0
 };
 
 // One entry of "upcoming_due_date_orders". The entry is also a whole order record, kept as sent for
@@ -30,9 +32,10 @@ struct UrgentOrder {
     QString status;                      // "Lama oga" when absent
     QString neededDate;                  // "yyyy-MM-dd[ ...]" as sent, "" when absent
     qint64 daysOverdue = 0;
-    Json order;
+    OptionalJson order;
 
     QString title() const { return QStringLiteral("#") + number; }
+    const Json &orderMap() const; // the entry as sent; null when there is none
     static UrgentOrder fromJson(const Json &entry);
 };
 

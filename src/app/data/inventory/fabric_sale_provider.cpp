@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/field_errors.h"
 #include "core/request_outcome.h"
 #include "data/inventory/fabric_sale_service.h"
@@ -149,7 +150,7 @@ bool FabricSaleProvider::clearAccountData() {
     return held;
 }
 
-std::optional<QString> FabricSaleProvider::errorLineOf(const std::optional<Json> &errors) {
+std::optional<QString> FabricSaleProvider::errorLineOf(const OptionalJson &errors) {
     if (!errors || !errors->is_object() || errors->empty())
         return std::nullopt;
     if (errors->contains("general"))

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/action_keys.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
 #include "data/inventory/fabric_sale.h"
@@ -32,10 +33,10 @@ public:
     bool isSubmitting() const { return submitting_; }
     // The errors of the last failed sale: {"general": text} or the service's field errors (field ->
     // its messages); none after a success and while a sale runs.
-    const std::optional<Json> &errors() const { return errors_; }
+    const OptionalJson &errors() const { return errors_; }
     // `errors` in one line: the "general" text when there is one, otherwise the first field's message
     // ("[A, B]" for a list of them); none without a map of errors or for an empty one.
-    static std::optional<QString> errorLineOf(const std::optional<Json> &errors);
+    static std::optional<QString> errorLineOf(const OptionalJson &errors);
     // The last failed sale may have been recorded (it went out and no answer came).
     bool outcomeUnknown() const { return outcomeUnknown_; }
 
@@ -77,7 +78,7 @@ private:
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     bool submitting_ = false;
     bool outcomeUnknown_ = false;
-    std::optional<Json> errors_;
+    OptionalJson errors_;
     double totalYardsSold_ = 0;
     double totalRevenue_ = 0;
 };

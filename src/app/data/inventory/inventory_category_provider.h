@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
 #include "data/inventory/inventory_item.h"
@@ -31,7 +32,7 @@ public:
     // message).
     std::optional<QString> errorMessage() const { return categories_.error(); }
     // The field errors of the last refused save (field name -> messages), as sent.
-    const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
+    const OptionalJson &fieldErrors() const { return fieldErrors_; }
     bool hasMore() const { return categories_.hasMore(); }
     const QString &search() const { return search_; }
     quint64 generation() const { return categories_.generation(); }
@@ -60,6 +61,6 @@ private:
     QString token_;
     QString search_;
     bool saving_ = false;
-    std::optional<Json> fieldErrors_;
+    OptionalJson fieldErrors_;
     PagedList<InventoryCategory> categories_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/paged_list.h"
 #include "core/service_reads.h"
 #include "data/account/account_scoped.h"
@@ -35,7 +36,7 @@ public:
     bool isLoading() const { return updating_ || items_.isLoading(); }
     bool isLoadingMore() const { return items_.isLoadingMore(); }
     // The field errors of the last failed update; "general" holds the text of any other failure.
-    const std::optional<Json> &errors() const { return errors_; }
+    const OptionalJson &errors() const { return errors_; }
     // The text under "general" of errors(), none when the last update failed on its fields or worked.
     std::optional<QString> generalError() const;
     int lastPage() const { return items_.lastPage(); }
@@ -77,6 +78,6 @@ private:
     QString query_;
     std::optional<qint64> branchId_;
     bool updating_ = false;
-    std::optional<Json> errors_;
+    OptionalJson errors_;
     PagedList<StockItemRow> items_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/account/whole_list_read.h"
 #include "data/inventory/product.h"
@@ -30,7 +31,7 @@ public:
     // or update and after clearErrors().
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // The field errors of the last refused add or update (field name -> messages), as sent.
-    const std::optional<Json> &errors() const { return errors_; }
+    const OptionalJson &errors() const { return errors_; }
 
     // Reads the catalogue (15-second time-out). Completes when the read has ended; never throws.
     QCoro::Task<> fetchProducts();
@@ -57,6 +58,6 @@ private:
     QList<Product> products_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
-    std::optional<Json> errors_;
+    OptionalJson errors_;
     quint64 request_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "data/notifications/notification_router.h"
 
+#include "core/json.h"
+
 #include <QPointer>
 
 namespace {
@@ -88,13 +90,15 @@ std::optional<NotificationTarget> NotificationRouter::admit(const NotificationTa
     // A tap belongs to the session that received it.
     if (tap.userId && (tap.userId != userId_ || tap.accessToken != accessToken_))
         return std::nullopt;
-    const std::optional<QString> recipient = json::optText(json::field(tap.data, "recipient_user_id"));
+    static const Json none;
+    const Json &data = tap.data ? *tap.data : none;
+    const std::optional<QString> recipient = json::optText(json::field(data, "recipient_user_id"));
     if (recipient && recipient != userId_)
         return std::nullopt;
     // An order's news without any owner cannot be told apart from another account's.
-    if (json::text(json::field(tap.data, "type")) == u"order_status_update" && !tap.userId && !recipient)
+    if (json::text(json::field(data, "type")) == u"order_status_update" && !tap.userId && !recipient)
         return std::nullopt;
-    return target(tap.data, role_);
+    return target(data, role_);
 }
 
 void NotificationRouter::drain() { runDrain(); }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 
 #include <QList>
 #include <QMetaType>
@@ -27,7 +28,7 @@ Q_DECLARE_METATYPE(std::optional<NotificationTarget>)
 // A tapped notification: its data and the session that received it (user id and access token, each
 // none when unknown).
 struct NotificationTap {
-    Json data;
+    OptionalJson data; // none reads as null
     std::optional<QString> userId;
     std::optional<QString> accessToken;
 };

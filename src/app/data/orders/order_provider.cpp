@@ -2,6 +2,7 @@
 
 #include "core/action_keys.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/service_reads.h"
 
 #include <QPointer>
@@ -31,14 +32,14 @@ QCoro::Task<Page<OrderGroup>> readOrdersPage(OrderService *service, QString toke
     QCoro::Task<OrderListPage> request = service->getOrders(
         std::move(token), page, std::move(search), branchId, std::move(status), std::move(cancellation));
     OrderListPage read = co_await std::move(request);
-    if (!read.currentPage.is_number_integer())
+    if (!read.currentPage || !read.currentPage->is_number_integer())
         throw ReplyShapeError("orders: \"current_page\" is not an integer");
-    if (!read.lastPage.is_number_integer())
+    if (!read.lastPage || !read.lastPage->is_number_integer())
         throw ReplyShapeError("orders: \"last_page\" is not an integer");
     Page<OrderGroup> rows;
     rows.items = std::move(read.orders);
-    rows.currentPage = service::pagingNumber(read.currentPage).value_or(page);
-    rows.lastPage = service::pagingNumber(read.lastPage);
+    rows.currentPage = service::pagingNumber(*read.currentPage).value_or(page);
+    rows.lastPage = service::pagingNumber(*read.lastPage);
     co_return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "data/orders/order_service.h"
 
+#include "core/json.h"
 #include "core/service_reads.h"
 
 namespace {

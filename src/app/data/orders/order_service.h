@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/orders/debtor.h"
 #include "data/orders/order.h"
 #include "data/orders/upcoming_order.h"
@@ -19,8 +20,8 @@
 // holder decides what they must be).
 struct OrderListPage {
     QList<OrderGroup> orders;
-    Json currentPage;
-    Json lastPage;
+    OptionalJson currentPage;
+    OptionalJson lastPage;
 };
 
 // The client of the service's order paths. Stateless; every call takes the session's token, waits at

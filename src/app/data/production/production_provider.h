@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/production/production_service.h"
 
@@ -28,7 +29,7 @@ public:
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // The history last read by fetchProductionHistory, or the one the last assignment returned.
     const QList<ProductionHistoryRow> &history() const { return history_; }
-    const std::optional<Json> &workerStats() const { return workerStats_; }
+    const OptionalJson &workerStats() const { return workerStats_; }
     bool isDisposed() const { return disposed_; }
 
     // true when assigned; else false with the reason in errorMessage().
@@ -63,5 +64,5 @@ private:
     bool disposed_ = false;
     std::optional<QString> errorMessage_;
     QList<ProductionHistoryRow> history_;
-    std::optional<Json> workerStats_;
+    OptionalJson workerStats_;
 };

@@ -1,5 +1,6 @@
 #include "data/production/quick_work.h"
 
+#include "core/json.h"
 #include "core/preference_keys.h"
 #include "core/workflow_service.h"
 #include "data/account/auth_provider.h"

@@ -29,6 +29,12 @@ auto reportServiceCall() {
 }
 } // namespace
 
+struct ReportProvider::Loaded {
+    bool ownerGone = false;
+    std::optional<Json> answer;
+    Outcome error;
+};
+
 ReportProvider::ReportProvider(AuthProvider *auth, QObject *parent) : QObject(parent), auth_(auth) {
     if (auth)
         connect(auth, &AuthProvider::changed, this, &ReportProvider::onAuthChanged);
@@ -44,7 +50,7 @@ void ReportProvider::onAuthChanged() {
 }
 
 void ReportProvider::clearReportData() {
-    financialSummary_.reset();
+    financialSummary_ = std::nullopt;
     inventoryUsage_.reset();
     productionStatus_.reset();
     duePayments_.reset();
@@ -113,7 +119,7 @@ ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvide
 }
 
 QCoro::Task<ReportProvider::Outcome> ReportProvider::loadObject(Call call,
-                                                                std::optional<Json> ReportProvider::*slot,
+                                                                OptionalJson ReportProvider::*slot,
                                                                 ReportRange range, bool allBranches,
                                                                 std::optional<qint64> branchId) {
     const Loaded loaded = co_await load(std::move(call), range, allBranches, branchId);

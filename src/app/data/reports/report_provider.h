@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/reports/report_rows.h"
 #include "data/reports/report_service.h"
 #include "data/reports/statement_reports.h"
@@ -66,10 +67,10 @@ public:
     }
     const std::optional<ReportSlot<TopProductRow>> &topProducts() const { return topProducts_; }
     const std::optional<ReportSlot<InventoryUsageRow>> &inventoryUsage() const { return inventoryUsage_; }
-    const std::optional<Json> &financialSummary() const { return financialSummary_; }
+    const OptionalJson &financialSummary() const { return financialSummary_; }
     const std::optional<DailyStatement> &dailyStatement() const { return dailyStatement_; }
-    const std::optional<Json> &staffPayouts() const { return staffPayouts_; }
-    const std::optional<Json> &fixedSalaryReport() const { return fixedSalaryReport_; }
+    const OptionalJson &staffPayouts() const { return staffPayouts_; }
+    const OptionalJson &fixedSalaryReport() const { return fixedSalaryReport_; }
 
     // The list reports, for the selected branch and the range (none: all time). A failed load
     // leaves the slot empty and sets the error text.
@@ -102,17 +103,13 @@ signals:
 private:
     using Call = std::function<QCoro::Task<Json>(ReportService &, QString token, ReportService::Filter,
                                                  std::shared_ptr<ApiCancellation>)>;
-    struct Loaded {
-        bool ownerGone = false;
-        std::optional<Json> answer;
-        Outcome error;
-    };
+    struct Loaded;
     QCoro::Task<Loaded> load(Call call, std::optional<ReportRange> range, bool allBranches = false,
                              std::optional<qint64> branchId = std::nullopt);
     template <typename Row>
     QCoro::Task<Outcome> loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
                                   std::optional<ReportRange> range);
-    QCoro::Task<Outcome> loadObject(Call call, std::optional<Json> ReportProvider::*slot, ReportRange range,
+    QCoro::Task<Outcome> loadObject(Call call, OptionalJson ReportProvider::*slot, ReportRange range,
                                     bool allBranches, std::optional<qint64> branchId);
     void onAuthChanged();
 
@@ -122,7 +119,7 @@ private:
     std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
-    std::optional<Json> financialSummary_;
+    OptionalJson financialSummary_;
     std::optional<DailyStatement> dailyStatement_;
     std::optional<ReportSlot<InventoryUsageRow>> inventoryUsage_;
     std::optional<ReportSlot<ProductionStatusRow>> productionStatus_;
@@ -131,6 +128,6 @@ private:
     std::optional<ReportSlot<StockExpenseRow>> stockExpenses_;
     std::optional<ReportSlot<BestCustomerRow>> bestCustomers_;
     std::optional<ReportSlot<TopProductRow>> topProducts_;
-    std::optional<Json> staffPayouts_;
-    std::optional<Json> fixedSalaryReport_;
+    OptionalJson staffPayouts_;
+    OptionalJson fixedSalaryReport_;
 };

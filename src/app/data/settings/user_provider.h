@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/settings/user_service.h"
 
@@ -25,7 +26,7 @@ public:
     // The field errors of the last failure that carried a field-error map (even an empty one), keyed
     // as the staff body is: the service may blame the sign-in name as "phone", whose messages then
     // also stand under "username" when that has none.
-    const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
+    const OptionalJson &fieldErrors() const { return fieldErrors_; }
     // The first message of one field of those errors; empty when it has none.
     QString fieldMessage(const QString &field) const;
     const UserService &service() const { return service_; }
@@ -51,5 +52,5 @@ private:
     UserService service_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
-    std::optional<Json> fieldErrors_;
+    OptionalJson fieldErrors_;
 };

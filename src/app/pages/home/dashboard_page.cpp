@@ -383,7 +383,7 @@ void DashboardPage::refreshBody() {
         next = buildLoading();
         break;
     case BodyKind::worker:
-        next = buildWorker(data.figures.value_or(DashboardFigures::fromJson(Json())));
+        next = buildWorker(data.figures.value_or(DashboardFigures::absent()));
         break;
     case BodyKind::business:
         next = buildBusiness(data);
@@ -458,7 +458,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
 }
 
 QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
-    const DashboardFigures stats = data.figures.value_or(DashboardFigures::fromJson(Json()));
+    const DashboardFigures stats = data.figures.value_or(DashboardFigures::absent());
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("businessFigures"));
     auto *outer = kit::column(box, 0);
@@ -540,10 +540,10 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         // The order's page, opened from this entry as an order record; the figures are read again
         // once it has closed.
         const QString title = view.title;
-        const Json record = order.order;
-        auto onTap = [self, title, record] {
+        auto onTap = [self, title, order] {
             if (self)
-                self->pushAndReload(PageCatalogue::make(pages::OrderDetail::fromOrderMap(record), title));
+                self->pushAndReload(
+                    PageCatalogue::make(pages::OrderDetail::fromOrderMap(order.orderMap()), title));
         };
         return new UrgentOrderCard(view, std::move(onTap));
     });

@@ -631,7 +631,7 @@ QCoro::Task<> FabricSaleScreen::pickMaterial() {
     chooseMaterial(first.item.id, first.item.name, first.item.quantityOnHand, first.quantityUsed);
 }
 
-QString FabricSaleScreen::parseError(const std::optional<Json> &errors, const QObject *context) {
+QString FabricSaleScreen::parseError(const OptionalJson &errors, const QObject *context) {
     return FabricSaleProvider::errorLineOf(errors).value_or(
         appText(context, QStringLiteral("Cilad aan la garanayn.")));
 }
@@ -669,7 +669,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
     FormSaveSteps steps{
         .successText = QStringLiteral("Iibka waa la guuleystay!"),
         .close = false,
-        .failure = [this, sales] { return parseError(sales ? sales->errors() : std::nullopt, this); },
+        .failure = [this, sales] { return parseError(sales ? sales->errors() : OptionalJson(), this); },
         .outcomeUnknown = [sales] { return sales && sales->outcomeUnknown(); },
         .unknownText = FabricSaleProvider::unknownOutcomeText,
         // The sale may be recorded: what the service holds now is read again, never sent again here.

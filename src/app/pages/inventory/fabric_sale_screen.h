@@ -3,6 +3,7 @@
 #include "core/json_fwd.h"
 #include "core/money.h"
 #include "core/one_shot_clock.h"
+#include "core/optional_json.h"
 #include "data/inventory/fabric_sale.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
@@ -70,7 +71,7 @@ public:
 
     // The error text of a failed sale: none, "Cilad aan la garanayn."; "general", its text; else the
     // text form of the first entry's value (a list as "[a, b]").
-    static QString parseError(const std::optional<Json> &errors, const QObject *context = nullptr);
+    static QString parseError(const OptionalJson &errors, const QObject *context = nullptr);
 
     TabController *tabs() const { return tabs_; }
     FormController *form() const { return form_; }

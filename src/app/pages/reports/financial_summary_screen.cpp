@@ -1,7 +1,9 @@
 #include "pages/reports/financial_summary_screen.h"
 
+#include "core/json.h"
 #include "core/localization.h"
 #include "core/money.h"
+#include "core/optional_json.h"
 #include "core/report_values.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
@@ -193,7 +195,7 @@ void FinancialSummaryScreen::redraw() {
     const bool loading = load_.isLoading();
     const std::optional<QString> &error = load_.error();
     progress_->setVisible(loading);
-    const std::optional<Json> answer = reports ? reports->financialSummary() : std::nullopt;
+    const OptionalJson answer = reports ? reports->financialSummary() : OptionalJson();
     const Json &summary = answer ? profitKey(*answer, "summary") : profitKey(Json(), "summary");
     if (!loading && !error && summary.is_object()) {
         buildFigures(summary);

@@ -380,5 +380,5 @@ void AddEditUserScreen::saveUser() {
                                 : QStringLiteral("Si guul leh ayaa loo abuuray!"),
          .close = true,
          .failure = [users] { return users ? users->errorMessage().value_or(QString()) : QString(); },
-         .fieldErrors = [users] { return users ? users->fieldErrors() : std::optional<Json>(); }});
+         .fieldErrors = [users] { return users ? users->fieldErrors() : OptionalJson(); }});
 }

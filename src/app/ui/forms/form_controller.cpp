@@ -309,7 +309,7 @@ void FormController::setFieldErrors(const QMap<QString, QString> &errors) {
         retranslate(entry);
 }
 
-void FormController::setJsonFieldErrors(const std::optional<Json> &errors) {
+void FormController::setJsonFieldErrors(const OptionalJson &errors) {
     QMap<QString, QString> shown;
     if (errors && errors->is_object()) {
         for (auto it = errors->begin(); it != errors->end(); ++it) {
@@ -671,12 +671,12 @@ bool FormController::validateDateOrMultiline(Field &entry) {
 namespace {
 
 // The field errors of a refused save (HTTP 422); none for any other failure.
-std::optional<Json> refusedFieldErrors(const std::exception_ptr &thrown) {
+OptionalJson refusedFieldErrors(const std::exception_ptr &thrown) {
     try {
         std::rethrow_exception(thrown);
     } catch (const AuthException &error) {
         if (error.statusCode == 422)
-            return static_cast<std::optional<Json>>(error.errors);
+            return error.errors;
     } catch (...) {
     }
     return std::nullopt;
@@ -706,12 +706,12 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
     bool saved = false;
     bool unknown = false;
     QString failure;
-    std::optional<Json> errors;
+    OptionalJson errors;
     try {
         saved = co_await (*scope_)(request());
         if (!saved) {
             failure = steps.failure ? steps.failure() : QStringLiteral("Cilad ayaa dhacday");
-            errors = steps.fieldErrors ? steps.fieldErrors() : std::nullopt;
+            errors = steps.fieldErrors ? steps.fieldErrors() : OptionalJson();
             unknown = steps.outcomeUnknown && steps.outcomeUnknown();
         }
     } catch (const PageClosed &) {

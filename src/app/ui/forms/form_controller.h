@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/app_text_field.h"
@@ -39,7 +40,7 @@ struct FormSaveSteps {
     // none), the field errors of a refusal and whether the outcome is unknown. Unset:
     // "Cilad ayaa dhacday", none, false.
     std::function<QString()> failure{};
-    std::function<std::optional<Json>()> fieldErrors{};
+    std::function<OptionalJson()> fieldErrors{};
     std::function<bool()> outcomeUnknown{};
     // The line of an unknown outcome (sent, no answer); empty: the failure's own text.
     QString unknownText{};
@@ -160,7 +161,7 @@ public:
     // The same from a refused request's "errors" map (the first message of each field). A template
     // only so that a caller passing a map of texts chooses between the two without the JSON library.
     template <typename Errors>
-        requires std::same_as<Errors, std::optional<Json>>
+        requires std::same_as<Errors, std::optional<Json>> || std::same_as<Errors, OptionalJson>
     void setFieldErrors(const Errors &errors) {
         setJsonFieldErrors(errors);
     }
@@ -250,7 +251,7 @@ signals:
     void submittingChanged(bool submitting);
 
 private:
-    void setJsonFieldErrors(const std::optional<Json> &errors);
+    void setJsonFieldErrors(const OptionalJson &errors);
 
     struct Field {
         QString name;

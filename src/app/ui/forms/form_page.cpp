@@ -159,7 +159,7 @@ void FormPage::keyPressEvent(QKeyEvent *event) {
         submit_->click();
 }
 
-std::optional<QString> serviceFieldError(const QObject *context, const std::optional<Json> &errors,
+std::optional<QString> serviceFieldError(const QObject *context, const OptionalJson &errors,
                                           const QString &field) {
     if (!errors)
         return std::nullopt;

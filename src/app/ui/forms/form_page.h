@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/optional_json.h"
 
 #include <QIcon>
 #include <QList>
@@ -85,5 +86,5 @@ private:
 // The service's validation message for one field, translated: nothing without a field-error map or
 // an entry for the field; a list gives its first element (nothing when empty); any other value its
 // text. Pages pass the "errors" map of a rejected request (422).
-std::optional<QString> serviceFieldError(const QObject *context, const std::optional<Json> &errors,
+std::optional<QString> serviceFieldError(const QObject *context, const OptionalJson &errors,
                                           const QString &field);
