@@ -45,6 +45,10 @@ using fake::SeededService;
 
 namespace {
 
+// A page's opening reads go through the loopback service; a sanitized build on a busy machine can
+// take longer than the default five seconds. A wait still ends as soon as its condition holds.
+constexpr int loadWait = 30000;
+
 struct StatementFrame {
     testing::AppFixture fx;
     QPointer<QWidget> page;
@@ -196,12 +200,12 @@ private slots:
         const std::optional<qint64> branch = signedInUser(frame.fx.auth).branchId;
         QVERIFY(branch);
         auto *daily = frame.open<DailyStatementScreen>();
-        QTRY_COMPARE(frame.reads("/reports/daily-statement").size(), 1);
-        QTRY_VERIFY(!daily->load().isLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(frame.reads("/reports/daily-statement").size(), 1, loadWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!daily->load().isLoading(), loadWait);
         QVERIFY(!daily->filters()->branchField()->isVisible());
         QCOMPARE(frame.query("/reports/daily-statement", "branch_id"), QString::number(*branch));
         auto *withdrawals = frame.open<WithdrawalReportScreen>();
-        QTRY_COMPARE(frame.reads("/reports/withdrawals").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(frame.reads("/reports/withdrawals").size(), 1, loadWait);
         QVERIFY(!withdrawals->filters()->branchField()->isVisible());
         QCOMPARE(frame.query("/reports/withdrawals", "branch_id"), QString::number(*branch));
     }
@@ -231,16 +235,16 @@ private slots:
         Response last = Response::json(200, Json{{"data", Json::array()}, {"total_withdrawn", 0}});
         frame.fx.service.once("GET", path, holdLast ? last.heldBy(gate) : last);
         auto *page = frame.open<WithdrawalReportScreen>();
-        QTRY_VERIFY(frame.reads(path).size() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 1, loadWait);
         if (failFirst) {
-            QTRY_VERIFY(!page->load().isLoading());
+            QTRY_VERIFY_WITH_TIMEOUT(!page->load().isLoading(), loadWait);
             if (holdLast)
                 page->fetch();
         }
         if (holdLast)
             QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
         else
-            QTRY_VERIFY(!page->load().isLoading());
+            QTRY_VERIFY_WITH_TIMEOUT(!page->load().isLoading(), loadWait);
         frame.fx.settle();
         const bool loading = holdLast;
         const bool error = failFirst;
@@ -261,7 +265,7 @@ private slots:
             QCOMPARE(int(frame.reads(path).size()), before + (loading ? 0 : 1));
         }
         gate->release();
-        QTRY_VERIFY(!page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->load().isLoading(), loadWait);
     }
 
     // On a real page: a held first load shows only the progress bar; a failed load followed by the
@@ -277,7 +281,7 @@ private slots:
             Response::json(200, Json{{"data", Json::array({{{"amount", "15"}}})}, {"total_withdrawn", "15"}})
                 .heldBy(second));
         auto *page = frame.open<WithdrawalReportScreen>();
-        QTRY_COMPARE(frame.reads(path).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(frame.reads(path).size(), 1, loadWait);
         frame.fx.settle();
         QVERIFY(page->load().isLoading());
         QVERIFY(page->progressBar()->isVisible());
@@ -287,7 +291,7 @@ private slots:
 
         page->setRange(QDate(2024, 1, 1), QDate(2024, 1, 31));
         first->release();
-        QTRY_COMPARE(frame.reads(path).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(frame.reads(path).size(), 2, loadWait);
         frame.fx.settle();
         QVERIFY(page->load().isLoading());
         QVERIFY(page->load().error());
@@ -299,7 +303,7 @@ private slots:
         QVERIFY(!page->emptyState()->isVisible());
 
         second->release();
-        QTRY_VERIFY(!page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->load().isLoading(), loadWait);
         frame.fx.settle();
         QCOMPARE(frame.query(path, "start_date"), QString("2024-01-01"));
         QVERIFY(!page->load().error());
@@ -310,12 +314,12 @@ private slots:
         // A failure after the load ends offers its retry, which loads again.
         frame.fx.service.once("GET", path, Response::json(500, Json{{"message", "Cilad"}}));
         page->fetch();
-        QTRY_VERIFY(frame.reads(path).size() == 3 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 3 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         QVERIFY(page->errorPanel()->isVisible());
         QVERIFY(page->retryButton()->isEnabled());
         QTest::mouseClick(page->retryButton(), Qt::LeftButton);
-        QTRY_VERIFY(frame.reads(path).size() == 4 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 4 && !page->load().isLoading(), loadWait);
     }
 
     // ---- one load at a time, on every page
@@ -332,9 +336,10 @@ private slots:
         QTest::newRow("account, dates") << loadCase<AccountStatementScreen>(
             "/reports/account-statement/1", false, [](StatementFrame &frame, AccountStatementScreen *page) {
                 // The opening reads end before the account is chosen.
-                QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
-                            !frame.fx.registry->read<BranchProvider>()->isLoading() &&
-                            !frame.fx.registry->read<FinanceProvider>()->isLoading());
+                QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 1 &&
+                                             !frame.fx.registry->read<BranchProvider>()->isLoading() &&
+                                             !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                         loadWait);
                 frame.fx.settle();
                 page->setAccount(1);
             });
@@ -345,7 +350,7 @@ private slots:
             StatementFrame frame;
             frame.fx.service.once("GET", c.path, Response::json(200, Json::object()).withDelay(400));
             QWidget *page = c.open(frame);
-            QTRY_COMPARE(frame.reads(c.path).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(frame.reads(c.path).size(), 1, loadWait);
             QVERIFY(c.loading(page));
             c.change(page, 1);
             c.change(page, 2);
@@ -353,14 +358,14 @@ private slots:
             QCOMPARE(frame.reads(c.path).size(), 1);
             if (close) {
                 QVERIFY(frame.fx.navigator->pop());
-                QTRY_VERIFY(!frame.page);
+                QTRY_VERIFY_WITH_TIMEOUT(!frame.page, loadWait);
                 QTest::qWait(600);
                 frame.fx.settle();
                 QCOMPARE(frame.reads(c.path).size(), 1);
                 continue;
             }
-            QTRY_COMPARE(frame.reads(c.path).size(), 2);
-            QTRY_VERIFY(!c.loading(page));
+            QTRY_COMPARE_WITH_TIMEOUT(frame.reads(c.path).size(), 2, loadWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!c.loading(page), loadWait);
             frame.fx.settle();
             QCOMPARE(frame.reads(c.path).size(), 2);
             if (c.branchChange) {
@@ -377,8 +382,8 @@ private slots:
     void dailyStatementOpensOnToday() {
         StatementFrame frame;
         auto *page = frame.open<DailyStatementScreen>();
-        QTRY_COMPARE(frame.reads("/reports/daily-statement").size(), 1);
-        QTRY_VERIFY(!page->load().isLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(frame.reads("/reports/daily-statement").size(), 1, loadWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->load().isLoading(), loadWait);
         const QString today = dayText(QDate::currentDate());
         QCOMPARE(frame.query("/reports/daily-statement", "start_date"), today);
         QCOMPARE(frame.query("/reports/daily-statement", "end_date"), today);
@@ -420,8 +425,9 @@ private slots:
         StatementFrame frame;
         frame.fx.service.on("GET", "/reports/daily-statement", Response::json(200, answer));
         auto *page = frame.open<DailyStatementScreen>();
-        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
-        QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading(), loadWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.fx.registry->read<FinanceProvider>()->isLoading(), loadWait);
         frame.fx.settle();
         QCOMPARE(sectionNames(page), sections);
         QCOMPARE(page->emptyState()->isVisible(), sections.isEmpty());
@@ -446,7 +452,8 @@ private slots:
         frame.fx.service.on("GET", "/reports/daily-statement",
                             Response::json(200, dailyAnswer({{"orders_breakdown", breakdown}})));
         auto *page = frame.open<DailyStatementScreen>();
-        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         auto *orders = page->findChild<FormSection *>("daily-orders");
         QVERIFY(orders);
@@ -461,8 +468,9 @@ private slots:
     void dailyBalancesFollowTheBranch() {
         StatementFrame frame;
         auto *page = frame.open<DailyStatementScreen>();
-        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
-        QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading(), loadWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.fx.registry->read<FinanceProvider>()->isLoading(), loadWait);
         frame.fx.settle();
         auto balances = [page] {
             QStringList names;
@@ -474,7 +482,8 @@ private slots:
         QVERIFY(balances().contains("Khasnadda"));
         QVERIFY(balances().contains("Zaad"));
         page->setBranch(11);
-        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 2 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/daily-statement").size() == 2 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         QVERIFY(!balances().contains("Khasnadda"));
         QVERIFY(!balances().contains("Zaad"));
@@ -494,8 +503,9 @@ private slots:
                                  QString::fromStdString(accounts[1]["account_name"].get<std::string>()),
                                  QString::fromStdString(accounts[2]["account_name"].get<std::string>())};
         auto *page = frame.open<DailyStatementScreen>();
-        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
-        QTRY_VERIFY(!frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading(), loadWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.fx.registry->read<FinanceProvider>()->isLoading(), loadWait);
         frame.fx.settle();
         QMap<QString, QString> shown;
         if (auto *section = page->findChild<FormSection *>("daily-balances"))
@@ -512,7 +522,8 @@ private slots:
         fake::moveFinanceMoney(frame.fx.demo->state(), 1, 1250, "fabric_sale", "Iib dhar");
         fake::moveFinanceMoney(frame.fx.demo->state(), 1, -2000, "stock_purchase", "Alaab soo gelin");
         auto *page = frame.open<DailyStatementScreen>();
-        QTRY_VERIFY(frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/daily-statement").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         auto valueOf = [page](const QString &section, const QString &label) {
             if (auto *shown = page->findChild<FormSection *>(section))
@@ -530,7 +541,8 @@ private slots:
     void profitOpensOnTheMonthToDate() {
         StatementFrame frame;
         auto *page = frame.open<FinancialSummaryScreen>();
-        QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading(), loadWait);
         const QDate today = QDate::currentDate();
         QCOMPARE(frame.query("/reports/profit-analysis", "start_date"),
                  dayText(QDate(today.year(), today.month(), 1)));
@@ -541,7 +553,8 @@ private slots:
 
         page->dateButton()->click();
         DateRangePickerCard *card = nullptr;
-        QTRY_VERIFY((card = frame.fx.window->findChild<DateRangePickerCard *>()) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT((card = frame.fx.window->findChild<DateRangePickerCard *>()) != nullptr,
+                                 loadWait);
         MonthCalendar *calendar = card->calendar();
         calendar->showMonth(QDate(2023, 1, 1));
         QVERIFY(calendar->dayButton(QDate(2023, 1, 1))->isEnabled());
@@ -574,7 +587,8 @@ private slots:
                 200, Json{{"summary",
                            {{"total_revenue", "10"}, {"net_profit", net}, {"operational_expenses", 0}}}}));
         auto *page = frame.open<FinancialSummaryScreen>();
-        QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         auto *netTile = page->findChild<BusinessSummary *>("profit-net");
         auto *operating = page->findChild<BusinessSummary *>("profit-operating");
@@ -588,7 +602,8 @@ private slots:
     void profitKeepsToItsOwnLoad() {
         StatementFrame frame;
         auto *page = frame.open<FinancialSummaryScreen>();
-        QTRY_VERIFY(frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/profit-analysis").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         // Another page's load through the same holder, which fails: the profit page keeps its own
         // figures, with neither the other's progress nor its error.
@@ -610,11 +625,12 @@ private slots:
     void accountStatementWaitsForAnAccount() {
         StatementFrame frame;
         auto *page = frame.open<AccountStatementScreen>();
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
-                    !frame.fx.registry->read<BranchProvider>()->isLoading() &&
-                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 1 &&
+                                     !frame.fx.registry->read<BranchProvider>()->isLoading() &&
+                                     !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                 loadWait);
         frame.fx.settle();
-        QTRY_VERIFY(frame.reads("/branches").size() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/branches").size() >= 1, loadWait);
         const QList<fake::Request> sent = frame.fx.service.requests();
         QVERIFY(std::none_of(sent.begin(), sent.end(), [](const fake::Request &r) {
             return r.path.startsWith("/reports/account-statement");
@@ -633,7 +649,8 @@ private slots:
                                 {"summary", {{"total_in", "20"}, {"total_out", "5"}}},
                                 {"current_balance", "325"}}));
         page->setAccount(2);
-        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         QCOMPARE(page->model()->rowCount(), 2);
         QVERIFY(page->model()->cardAt(0).lines.isEmpty()); // closed
@@ -686,14 +703,16 @@ private slots:
         QFETCH(bool, rows);
         StatementFrame frame(SeededService::ownerPhone(), {1280, 640});
         auto *page = frame.open<AccountStatementScreen>();
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
-                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 1 &&
+                                     !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                 loadWait);
         frame.fx.service.on("GET", "/reports/account-statement/2",
                             Response::json(200, Json{{"transactions", transactions},
                                                      {"summary", {{"total_in", "20"}, {"total_out", "5"}}},
                                                      {"current_balance", "325"}}));
         page->setAccount(2);
-        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         frame.fx.grab(rows ? "account_statement_rows" : "account_statement_empty");
 
@@ -763,12 +782,13 @@ private slots:
         frame.page = page;
         frame.fx.navigator->push(page);
         if (duringReads)
-            QTRY_VERIFY(page->accountField()->count() > 0 && gate->heldCount() == 1);
+            QTRY_VERIFY_WITH_TIMEOUT(page->accountField()->count() > 0 && gate->heldCount() == 1, loadWait);
         page->setAccount(2);
-        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading());
-        QTRY_COMPARE(gate->heldCount(), 1); // the opening reads wait for the branches
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/account-statement/2").size() == 1 && !page->load().isLoading(), loadWait);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->heldCount(), 1, loadWait); // the opening reads wait for the branches
         gate->release();
-        QTRY_VERIFY(!frame.fx.registry->read<BranchProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.fx.registry->read<BranchProvider>()->isLoading(), loadWait);
         frame.fx.settle();
         QVERIFY(!page->load().isLoading());
         QCOMPARE(frame.reads("/reports/account-statement/2").size(), 1);
@@ -781,12 +801,14 @@ private slots:
         StatementFrame frame;
         auto *page = frame.open<AccountStatementScreen>();
         // The opening reads end before the account is chosen.
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
-                    !frame.fx.registry->read<BranchProvider>()->isLoading() &&
-                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 1 &&
+                                     !frame.fx.registry->read<BranchProvider>()->isLoading() &&
+                                     !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                 loadWait);
         frame.fx.settle();
         page->setAccount(3);
-        QTRY_VERIFY(frame.reads("/reports/account-statement/3").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/account-statement/3").size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.service.on("GET", "/finance/accounts", Response::json(200, Json::array()));
         QVERIFY(testing::run(page->reload()).value);
         frame.fx.settle();
@@ -800,31 +822,40 @@ private slots:
     void refreshActions() {
         StatementFrame frame;
         auto *withdrawals = frame.open<WithdrawalReportScreen>();
-        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 1 && !withdrawals->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/withdrawals").size() == 1 && !withdrawals->load().isLoading(), loadWait);
         auto *button = withdrawals->appBar()->findChild<QToolButton *>("statement-refresh");
         QVERIFY(button);
         QCOMPARE(button->toolTip(), QString("Cusbooneysii"));
         button->click();
-        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 2 && !withdrawals->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/withdrawals").size() == 2 && !withdrawals->load().isLoading(), loadWait);
         withdrawals->setFocus();
         QTest::keyClick(withdrawals, Qt::Key_F5);
-        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 3 && !withdrawals->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame.reads("/reports/withdrawals").size() == 3 && !withdrawals->load().isLoading(), loadWait);
 
         auto *statement = frame.open<AccountStatementScreen>();
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
-                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 1 &&
+                                     !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                 loadWait);
         frame.fx.settle();
         statement->setFocus();
         QTest::keyClick(statement, Qt::Key_F5);
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 2 &&
-                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 2 &&
+                                     !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                 loadWait);
         frame.fx.settle();
         QVERIFY(frame.reads("/reports/account-statement/2").isEmpty());
         statement->setAccount(2);
-        QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && !statement->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/reports/account-statement/2").size() == 1 &&
+                                     !statement->load().isLoading(),
+                                 loadWait);
         statement->appBar()->findChild<QToolButton *>("statement-refresh")->click();
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 3 &&
-                    frame.reads("/reports/account-statement/2").size() == 2 && !statement->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 3 &&
+                                     frame.reads("/reports/account-statement/2").size() == 2 &&
+                                     !statement->load().isLoading(),
+                                 loadWait);
     }
 
     // A refresh of a statement replaces its rows in one go: while it loads, the rows held are out of
@@ -833,8 +864,9 @@ private slots:
     void aRefreshReplacesTheRowsInOneGo() {
         StatementFrame frame;
         auto *page = frame.open<AccountStatementScreen>();
-        QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
-                    !frame.fx.registry->read<FinanceProvider>()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/finance/accounts").size() == 1 &&
+                                     !frame.fx.registry->read<FinanceProvider>()->isLoading(),
+                                 loadWait);
         frame.fx.settle();
         const QString path = "/reports/account-statement/2";
         const auto answer = [](const QStringList &categories) {
@@ -846,7 +878,7 @@ private slots:
         };
         frame.fx.service.once("GET", path, answer({"deposit", "expense"}));
         page->setAccount(2);
-        QTRY_VERIFY(frame.reads(path).size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         page->toggleRow(1);
         QCOMPARE(page->model()->cardAt(1).lines.size(), 1);
@@ -868,7 +900,7 @@ private slots:
         QVERIFY(!page->findChild<QWidget *>("account-summary")->isVisible());
 
         gate->release();
-        QTRY_VERIFY(frame.reads(path).size() == 2 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 2 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         QVERIFY(view->isVisible());
         QStringList titles;
@@ -892,7 +924,8 @@ private slots:
                                            {{"note", "Kirada"}, {"account", {{"account_name", "Zaad"}}}}})},
                      {"total_withdrawn", "15"}}));
         auto *page = frame.open<WithdrawalReportScreen>();
-        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 1 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/reports/withdrawals").size() == 1 && !page->load().isLoading(),
+                                 loadWait);
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(frame.query("/reports/withdrawals", "start_date"), dayText(now.addSecs(-30 * 86400).date()));
         QCOMPARE(frame.query("/reports/withdrawals", "end_date"), dayText(now.date()));
@@ -909,7 +942,8 @@ private slots:
 
         frame.fx.service.on("GET", "/reports/withdrawals", Response::json(500, Json{{"message", "Cilad"}}));
         page->setRange(QDate(2024, 1, 1), QDate(2024, 1, 31));
-        QTRY_VERIFY(frame.reads("/reports/withdrawals").size() == 2 && !page->load().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads("/reports/withdrawals").size() == 2 && !page->load().isLoading(),
+                                 loadWait);
         frame.fx.settle();
         QVERIFY(page->load().error());
         QVERIFY(frame.fx.registry->read<FinanceReportProvider>()->withdrawalReport());
