@@ -29,6 +29,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/pop_guard.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -586,6 +587,8 @@ MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent
     auto *content = new QWidget;
     auto *column = kit::column(content, 16, {16, 16, 16, 16});
     form_ = new MoneyMovementForm(movement);
+    // Back leaves the page alone while a movement is being sent.
+    guardPopWhile(this, [this] { return form_->isSubmitting(); });
     auto *section =
         new FormSection({.title = QString(), .icon = moneyMovementIcon(movement), .child = form_}, content);
     column->addWidget(section);
@@ -601,14 +604,4 @@ MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent
         params.icon = moneyMovementIcon(movement);
         section->setParams(params);
     });
-}
-
-void MoneyMovementScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (guarded_)
-        return;
-    if (Navigator *navigator = Navigator::of(this)) {
-        const QPointer<MoneyMovementForm> form(form_);
-        guarded_ = navigator->setPopGuard(this, [form] { return !form || !form->isSubmitting(); });
-    }
 }

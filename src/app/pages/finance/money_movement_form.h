@@ -144,13 +144,9 @@ public:
     MoneyMovementForm *form() const { return form_; }
     PageAppBar *appBar() const { return appBar_; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     MoneyMovementForm *form_;
     PageAppBar *appBar_;
-    bool guarded_ = false;
 };
 
 class TransferMoneyScreen : public MoneyMovementScreen {

@@ -19,7 +19,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/navigation/navigator.h"
+#include "ui/navigation/pop_guard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,6 +141,8 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     suppliers_ = watch<SupplierProvider>(this, [this] { refreshChoices(); });
     finance_ = watch<FinanceProvider>(this, [this] { refreshChoices(); });
     theme_ = watch<ThemeProvider>(this, [this] { relabel(); });
+    // Back leaves the page alone while the intake is being sent.
+    guardPopWhile(this, [this] { return isSaving(); });
 
     auto *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
@@ -300,16 +301,6 @@ StockIntakeScreen::~StockIntakeScreen() {
     if (!loading_ && !done_)
         persist();
     qDeleteAll(lines_);
-}
-
-void StockIntakeScreen::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (!guarded_) {
-        if (Navigator *navigator = Navigator::of(this)) {
-            const QPointer<StockIntakeScreen> self(this);
-            guarded_ = navigator->setPopGuard(this, [self] { return !self || !self->isSaving(); });
-        }
-    }
 }
 
 std::optional<qint64> StockIntakeScreen::userBranch() const {

@@ -132,9 +132,6 @@ public:
     void setSaving(bool saving) override;
     void setErrorText(const QString &text) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The intake's send as the form's save: true once the service confirmed it. The end is kept in
     // `ended` and, while the page is open, taken into its draft.
@@ -163,7 +160,6 @@ private:
     QString storageKey_;
     bool loading_ = true;
     bool done_ = false;
-    bool guarded_ = false;
     std::optional<QString> notice_;
     std::shared_ptr<OneShotClock> draftClock_;
     std::unique_ptr<OneShotClock::Timer> draftTimer_;
