@@ -18,6 +18,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
@@ -229,6 +230,27 @@ private slots:
         QVERIFY2(!frame.form, frame.form ? qPrintable(frame.form->errorLabel()->text()) : "");
         QCOMPARE(frame.fx.service.count("/finance/withdraw"), 1);
         QCOMPARE(frame.cashBalance(), QString("1230.50"));
+    }
+
+    // Back leaves the page alone while its movement is being sent; once the answer is in, back works.
+    void backWaitsForTheSend() {
+        MovementFrame frame;
+        frame.openPage(MoneyMovement::withdrawal);
+        frame.fill("20", 1);
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        frame.fx.service.once(
+            "POST", "/finance/withdraw",
+            Response::json(422, Json{{"message", "Lacagta lama bixin karo."}}).heldBy(gate));
+        QTest::mouseClick(frame.form->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(gate->heldCount(), 1);
+        QWidget *page = frame.fx.navigator->topPage();
+        QCOMPARE(QCoro::waitFor(frame.fx.navigator->maybePop()), false);
+        QCOMPARE(frame.fx.navigator->topPage(), page);
+        gate->release();
+        frame.rest();
+        QVERIFY(frame.form && !frame.form->isSubmitting());
+        QCOMPARE(QCoro::waitFor(frame.fx.navigator->maybePop()), true);
+        QVERIFY(frame.fx.navigator->topPage() != page);
     }
 
     // A refusal stays with the input and its reason; an unknown outcome never invites a plain retry.
