@@ -6,6 +6,7 @@
 
 #include "core/json_fwd.h"
 #include "core/json_object_map.h"
+#include "core/reply_shape_error.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +18,6 @@
 // receipts shown in the order built or read), integer vs decimal is kept (12 vs 12.0), and a key is
 // found through a hash index once an object is large, so that reading a wide object costs linear time.
 static_assert(std::is_same_v<Json, nlohmann::basic_json<JsonObjectMap>>);
-
-#include <stdexcept>
-
-// A reply whose JSON has another shape than the call expects (the service sent a list where a map
-// belongs, a required key is missing or of another type).
-class ReplyShapeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Lenient readers. The service's values are loosely typed: numbers arrive as text, keys go
 // missing, nulls appear where a value was expected. Every read of service data goes through these;

@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(testing::run(provider.addMeasurementSet("Shaati")).value, std::optional<bool>(false));
         // The client files every 422 under its own message, the service's messages under the fields.
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
-        QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), errors.dump());
+        QCOMPARE((provider.fieldErrors() ? *provider.fieldErrors() : Json()).dump(), errors.dump());
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
 
         service().once("POST", "/measurement-sets/1/types", Response::json(200, Json::array()));
@@ -217,7 +217,7 @@ private slots:
         const QList<MeasurementValue> body{{13, QStringLiteral("abc")}};
         QCOMPARE(testing::run(provider.saveMeasurements(201, body)).value, std::optional<bool>(false));
         QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
-        QCOMPARE(provider.fieldErrors().value_or(Json()).dump(), valueErrors.dump());
+        QCOMPARE((provider.fieldErrors() ? *provider.fieldErrors() : Json()).dump(), valueErrors.dump());
         provider.clearErrors();
         QVERIFY(!provider.errorMessage());
         QVERIFY(!provider.fieldErrors());

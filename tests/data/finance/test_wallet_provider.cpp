@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(provider.staffTotal(), Money::fromCents(30000));
         testing::run(provider.loadMoreStaffBalances());
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2, 3}));
-        QVERIFY(provider.staffBalances().at(1).row["wallet_balance"] == Json("25"));
+        QVERIFY((*provider.staffBalances().at(1).row)["wallet_balance"] == Json("25"));
         QCOMPARE(provider.currentPage(), 2);
         QVERIFY(!provider.summary());
         QCOMPARE(provider.staffTotal(), Money::fromCents(4000));
@@ -123,7 +123,7 @@ private slots:
         testing::run(list.reload());
         testing::run(list.loadMore());
         QCOMPARE(list.items().size(), 1);
-        QVERIFY(list.items().at(0).row["wallet_balance"] == Json("1"));
+        QVERIFY((*list.items().at(0).row)["wallet_balance"] == Json("1"));
     }
 
     void totalsWithoutSummary_data() {
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(*testing::run(
                      provider.payoutWorker(worker, Money::fromCents(5000), 1, "Mushahar", "", "2026-12-01"))
                      .value);
-        QVERIFY(provider.staffBalances().at(1).row["wallet_balance"] ==
+        QVERIFY((*provider.staffBalances().at(1).row)["wallet_balance"] ==
                 (worker == 2 ? Json(150) : Json("200")));
         QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
         const fake::Request sent = service().requestsTo("/wallet/payout").last();
@@ -229,7 +229,7 @@ private slots:
             !*testing::run(provider.payoutWorker(1, Money::fromCents(5000), 1, "x", "", std::nullopt)).value);
         QCOMPARE(provider.errorMessage().value_or(QString()), QString("Lacag kuma filna."));
         QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
-        QVERIFY(provider.staffBalances().at(0).row["wallet_balance"] == Json("100"));
+        QVERIFY((*provider.staffBalances().at(0).row)["wallet_balance"] == Json("100"));
     }
 
     // At the seeded service: two pages of 30 with a summary, a payout booked on the worker and on the
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(provider.staffBalances().size(), count);
         const Money before = provider.staffTotal();
         const StaffBalance first = provider.staffBalances().first();
-        const Money balance = *Money::fromJson(first.row["wallet_balance"]);
+        const Money balance = *Money::fromJson((*first.row)["wallet_balance"]);
 
         testing::SessionBound<FinanceProvider> finance;
         finance.bindSession(&auth);
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(*testing::run(
                      provider.payoutWorker(first.id, Money::fromCents(100), 1, "Mushahar", "", std::nullopt))
                      .value);
-        QCOMPARE(*Money::fromJson(provider.staffBalances().first().row["wallet_balance"]),
+        QCOMPARE(*Money::fromJson((*provider.staffBalances().first().row)["wallet_balance"]),
                  balance - Money::fromCents(100));
         QCOMPARE(provider.staffTotal(), before - Money::fromCents(100));
         testing::run(finance.fetchAccounts());

@@ -59,7 +59,7 @@ QList<qint64> catalogueMapIds(const QList<Row> &rows) {
 QList<qint64> catalogueMapIds(const QList<StockItemRow> &rows) {
     QList<Json> maps;
     for (const StockItemRow &row : rows)
-        maps.append(row.map);
+        maps.append(*row.map);
     return catalogueMapIds(maps);
 }
 
@@ -360,7 +360,7 @@ private slots:
             std::optional<bool>(true));
         QCOMPARE(service().last().body,
                  QByteArray(R"({"name":"B","category_id":41,"branch_id":12,"unit":"yard"})"));
-        QVERIFY(provider.items().at(0).map ==
+        QVERIFY(*provider.items().at(0).map ==
                 (Json{{"id", 5}, {"name", "B"}, {"unit", "yard"}, {"extra", 1}}));
         QCOMPARE(provider.items().at(0).name, QString("B"));
         service().once("PUT", "/inventory-items/9", Response::json(200, Json{{"id", 9}}));
@@ -408,7 +408,7 @@ private slots:
         QVERIFY2(*provider.errors() == errors, provider.errors()->dump().c_str());
         QVERIFY(!provider.isLoading());
         QCOMPARE(provider.items().size(), 1);
-        QVERIFY(provider.items().at(0).map == row);
+        QVERIFY(*provider.items().at(0).map == row);
         QCOMPARE(service().count("/inventory-items/5"), 1);
         QCOMPARE(service().count("/inventory-items"), 1); // nothing read again
     }

@@ -1,5 +1,6 @@
 // The business name printed on receipts, the archive entries read from the service's pages, and the
 // archive service over real HTTP: its query, the seeded demo's two pages and the answers it refuses.
+#include "core/json.h"
 #include "data/account/auth_service.h"
 #include "data/receipts/receipt_archive.h"
 #include "data/receipts/receipt_business_name.h"

@@ -2,6 +2,7 @@
 // table, the button of each role, the manager's dialog with the staff picker, the worker's own
 // completion (one request for a double click), the undo, and the rules the card decides by.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "data/production/production_provider.h"
 #include "pages/production/production_item_card.h"
 #include "pages/production/staff_picker.h"
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(read.query.queryItemValue("branch_id"), QString("11"));
         QVERIFY(picker->height() >= fx.navigator->height() * 3 / 4 - 1);
         fx.grab("production_picker_so");
-        const QString chosen = json::text(picker->staff().at(2).map, "full_name");
+        const QString chosen = json::text(*picker->staff().at(2).map, "full_name");
         RecordListView *list = picker->shell()->view();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(picker->model()->index(2)).center());

@@ -2,6 +2,7 @@
 // with its operation id after a dropped connection, a lost answer or a restart of the page, and
 // removed only on confirmation or a definite rejection; the ticking rules and the worker's view.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "test_main.h"

@@ -3,6 +3,7 @@
 // changes.
 #include "test_main.h"
 #include "app_fixture.h"
+#include "core/json.h"
 #include "data/finance/wallet_service.h"
 #include "pages/production/staff_picker.h"
 #include "ui/kit/app_text_field.h"
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("search"), QString("Mar"));
         QVERIFY(!frame.picker()->staff().isEmpty());
         for (const StaffMember &member : frame.picker()->staff())
-            QVERIFY(json::text(member.map, "full_name").contains("mar", Qt::CaseInsensitive));
+            QVERIFY(json::text(*member.map, "full_name").contains("mar", Qt::CaseInsensitive));
         fx.grab("staff_picker_search_so");
     }
 
@@ -104,7 +105,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QTest::qWait(800);
         QCOMPARE(frame.picker()->staff().size(), 1);
-        QCOMPARE(json::text(frame.picker()->staff().first().map, "id"), QString("7"));
+        QCOMPARE(json::text(*frame.picker()->staff().first().map, "id"), QString("7"));
     }
 
     // Repeated ids are listed once; "load more" follows "next_page_url" without "last_page" and

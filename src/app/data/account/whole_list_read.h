@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/json.h"
+#include "data/account/whole_list_fields.h"
 
 #include <QList>
 #include <QPointer>
@@ -33,16 +34,6 @@ QList<Row> readEachRecord(const Json &reply) {
             rows.append(std::move(*row));
     return rows;
 }
-
-// Where a holder read whole from one GET keeps its list: the rows, the loading flag, the text of the
-// last failure and the number of its newest read or write (an answer to an older one changes nothing).
-template <typename Holder, typename Row>
-struct WholeListFields {
-    QList<Row> Holder::*rows;
-    bool Holder::*loading;
-    std::optional<QString> Holder::*error;
-    quint64 Holder::*request;
-};
 
 // Reads the whole list afresh: the loading flag goes up, the last failure goes and the observers are
 // told; then the reply's records (readEachRecord) become the list, or, when the read failed, the list

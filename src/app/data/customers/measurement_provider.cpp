@@ -1,9 +1,12 @@
 #include "data/customers/measurement_provider.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
 
 #include <QPointer>
 #include <QtDebug>
+
+#include <memory>
 
 const QString MeasurementProvider::setDeleteFailedPrefix = QStringLiteral("Lama tirtiri karin qaybta: ");
 const QString MeasurementProvider::typeDeleteFailedPrefix =
@@ -34,7 +37,14 @@ QList<Record> readableRecords(const Json &list) {
 
 } // namespace
 
-MeasurementProvider::MeasurementProvider(QObject *parent) : AccountScopedHolder(parent) {}
+struct MeasurementProvider::Lists {
+    Json sets = Json::array();
+    Json types = Json::array();
+    Json values = Json::array();
+};
+
+MeasurementProvider::MeasurementProvider(QObject *parent)
+    : AccountScopedHolder(parent), lists_(std::make_unique<Lists>()) {}
 
 void MeasurementProvider::startLoading(Side side) {
     if (side == Side::Types) {
@@ -56,7 +66,7 @@ void MeasurementProvider::stopLoading(Side side) {
     notifyListeners();
 }
 
-void MeasurementProvider::setError(const QString &text, Side side, std::optional<Json> errors) {
+void MeasurementProvider::setError(const QString &text, Side side, OptionalJson errors) {
     if (side == Side::Types)
         typesError_ = text;
     else
@@ -83,9 +93,9 @@ QCoro::Task<> MeasurementProvider::fetchMeasurementSets() {
         co_return;
     if (failure) {
         setError(errorTextOf(failure), Side::General);
-        measurementSets_ = Json::array();
+        lists_->sets = Json::array();
     } else {
-        measurementSets_ = std::move(*reply);
+        lists_->sets = std::move(*reply);
     }
     stopLoading(Side::General);
 }
@@ -129,9 +139,7 @@ QCoro::Task<bool> MeasurementProvider::addMeasurementSet(QString name) {
     std::function<QCoro::Task<Json>()> request = [this, name, token] {
         return service_.createMeasurementSet(name, token);
     };
-    std::function<void(Json)> apply = [this](Json created) {
-        measurementSets_.push_back(std::move(created));
-    };
+    std::function<void(Json)> apply = [this](Json created) { lists_->sets.push_back(std::move(created)); };
     co_return co_await write(Side::General, std::move(request), std::move(apply));
 }
 
@@ -144,7 +152,7 @@ QCoro::Task<bool> MeasurementProvider::updateMeasurementSet(QString name, qint64
         return service_.updateMeasurementSet(name, setId, token);
     };
     std::function<void(Json)> apply = [this, setId](Json updated) {
-        for (Json &entry : measurementSets_) {
+        for (Json &entry : lists_->sets) {
             if (hasMeasurementId(entry, setId)) {
                 entry = std::move(updated);
                 break;
@@ -206,7 +214,7 @@ QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(qint64 setId) {
     QString token = *session;
     const QPointer<MeasurementProvider> self(this);
     const int generation = ++typesGeneration_;
-    measurementTypes_ = Json::array();
+    lists_->types = Json::array();
     startLoading(Side::Types);
     std::optional<Json> reply;
     std::exception_ptr failure;
@@ -220,9 +228,9 @@ QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(qint64 setId) {
         co_return;
     if (failure) {
         setError(errorTextOf(failure), Side::Types);
-        measurementTypes_ = Json::array();
+        lists_->types = Json::array();
     } else {
-        measurementTypes_ = std::move(*reply);
+        lists_->types = std::move(*reply);
     }
     stopLoading(Side::Types);
 }
@@ -236,9 +244,7 @@ QCoro::Task<bool> MeasurementProvider::addMeasurementType(QString displayName, Q
     std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, setId, token] {
         return service_.createMeasurementType(displayName, dataKey, setId, token);
     };
-    std::function<void(Json)> apply = [this](Json created) {
-        measurementTypes_.push_back(std::move(created));
-    };
+    std::function<void(Json)> apply = [this](Json created) { lists_->types.push_back(std::move(created)); };
     co_return co_await write(Side::Types, std::move(request), std::move(apply));
 }
 
@@ -252,7 +258,7 @@ QCoro::Task<bool> MeasurementProvider::updateMeasurementType(QString displayName
         return service_.updateMeasurementType(displayName, dataKey, token, typeId);
     };
     std::function<void(Json)> apply = [this, typeId](Json updated) {
-        for (Json &entry : measurementTypes_) {
+        for (Json &entry : lists_->types) {
             if (hasMeasurementId(entry, typeId)) {
                 entry = std::move(updated);
                 break;
@@ -276,7 +282,7 @@ QCoro::Task<> MeasurementProvider::deleteMeasurementType(qint64 typeId) {
 void MeasurementProvider::clearTypes() {
     ++typesGeneration_;
     isLoadingTypes_ = false;
-    measurementTypes_ = Json::array();
+    lists_->types = Json::array();
     typesError_.reset();
 }
 
@@ -288,7 +294,7 @@ QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(qint64 customerId) 
     const QPointer<MeasurementProvider> self(this);
     const int generation = ++customerGeneration_;
     isLoadingCustomerMeasurements_ = true;
-    customerMeasurements_ = Json::array();
+    lists_->values = Json::array();
     customerMeasurementsFailed_ = false;
     notifyListeners();
     std::optional<Json> reply;
@@ -302,7 +308,7 @@ QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(qint64 customerId) 
     if (!self || customerGeneration_ != generation)
         co_return;
     if (reply)
-        customerMeasurements_ = std::move(*reply);
+        lists_->values = std::move(*reply);
     customerMeasurementsFailed_ = !reply;
     isLoadingCustomerMeasurements_ = false;
     notifyListeners();
@@ -330,7 +336,7 @@ QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, QList
 void MeasurementProvider::clearCustomerMeasurements() {
     ++customerGeneration_;
     isLoadingCustomerMeasurements_ = false;
-    customerMeasurements_ = Json::array();
+    lists_->values = Json::array();
     customerMeasurementsFailed_ = false;
 }
 
@@ -389,10 +395,10 @@ QCoro::Task<> MeasurementProvider::fetchMyMeasurements() {
 }
 
 bool MeasurementProvider::clearAccountData() {
-    const bool held = !measurementSets_.empty() || !measurementTypes_.empty() ||
-                      !customerMeasurements_.empty() || errorMessage_ || typesError_ || fieldErrors_ ||
-                      isLoading_ || isLoadingTypes_ || isLoadingCustomerMeasurements_ ||
-                      customerMeasurementsFailed_ || !ownMeasurements_.isEmpty();
+    const bool held = !lists_->sets.empty() || !lists_->types.empty() || !lists_->values.empty() ||
+                      errorMessage_ || typesError_ || fieldErrors_ || isLoading_ || isLoadingTypes_ ||
+                      isLoadingCustomerMeasurements_ || customerMeasurementsFailed_ ||
+                      !ownMeasurements_.isEmpty();
     // Counting the generations up drops every load still on its way; the writes compare the epoch.
     clearTypes();
     clearCustomerMeasurements();
@@ -401,7 +407,7 @@ bool MeasurementProvider::clearAccountData() {
     isLoading_ = false;
     errorMessage_.reset();
     fieldErrors_.reset();
-    measurementSets_ = Json::array();
+    lists_->sets = Json::array();
     return held;
 }
 
@@ -427,14 +433,26 @@ QCoro::Task<std::optional<QList<SharedMeasurement>>> MeasurementProvider::readSh
     co_return values;
 }
 
+MeasurementProvider::~MeasurementProvider() = default;
+
+bool MeasurementProvider::hasFieldErrors() const { return fieldErrors_ && !fieldErrors_->empty(); }
+
+const Json &MeasurementProvider::measurementSets() const { return lists_->sets; }
+
+const Json &MeasurementProvider::measurementTypes() const { return lists_->types; }
+
+const Json &MeasurementProvider::customerMeasurements() const { return lists_->values; }
+
+Json &MeasurementProvider::listOf(Side side) { return side == Side::Types ? lists_->types : lists_->sets; }
+
 QList<MeasurementSet> MeasurementProvider::sets() const {
-    return readableRecords<MeasurementSet>(measurementSets_);
+    return readableRecords<MeasurementSet>(lists_->sets);
 }
 
 QList<MeasurementType> MeasurementProvider::types() const {
-    return readableRecords<MeasurementType>(measurementTypes_);
+    return readableRecords<MeasurementType>(lists_->types);
 }
 
 QList<CustomerMeasurement> MeasurementProvider::values() const {
-    return readableRecords<CustomerMeasurement>(customerMeasurements_);
+    return readableRecords<CustomerMeasurement>(lists_->values);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_service.h"
@@ -12,6 +13,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -42,22 +44,25 @@ public:
     static const QString ownMeasurementsFailedText; // "Cabbirrada lama soo rari karin. Dib u tijaabi."
 
     explicit MeasurementProvider(QObject *parent = nullptr);
+    ~MeasurementProvider() override;
 
     // General busy flag: set list load, set create and update, value save, own-measurement load.
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // The field errors of the last refused save (field name -> its messages), as the service sent them.
-    const std::optional<Json> &fieldErrors() const { return fieldErrors_; }
-    const Json &measurementSets() const { return measurementSets_; }
+    const OptionalJson &fieldErrors() const { return fieldErrors_; }
+    // Whether the last refused save named any field.
+    bool hasFieldErrors() const;
+    const Json &measurementSets() const;
 
     bool isLoadingTypes() const { return isLoadingTypes_; }
     const std::optional<QString> &typesError() const { return typesError_; }
-    const Json &measurementTypes() const { return measurementTypes_; }
+    const Json &measurementTypes() const;
     int typesGeneration() const { return typesGeneration_; }
 
     int customerGeneration() const { return customerGeneration_; }
     bool isLoadingCustomerMeasurements() const { return isLoadingCustomerMeasurements_; }
-    const Json &customerMeasurements() const { return customerMeasurements_; }
+    const Json &customerMeasurements() const;
     // The three slices as records, in order. An entry that does not read as its record (no usable id)
     // is left out: it cannot be shown, opened, edited or deleted.
     QList<MeasurementSet> sets() const;
@@ -118,8 +123,8 @@ private:
     enum class Side { General, Types };
     void startLoading(Side side);
     void stopLoading(Side side);
-    void setError(const QString &text, Side side, std::optional<Json> errors = std::nullopt);
-    Json &listOf(Side side) { return side == Side::Types ? measurementTypes_ : measurementSets_; }
+    void setError(const QString &text, Side side, OptionalJson errors = {});
+    Json &listOf(Side side);
     // A create or update of a set (General) or type (Types): `request` is sent once the side is busy,
     // `apply` puts its reply into the side's list.
     QCoro::Task<bool> write(Side side, std::function<QCoro::Task<Json>()> request,
@@ -130,15 +135,15 @@ private:
     MeasurementService service_;
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
-    std::optional<Json> fieldErrors_;
-    Json measurementSets_ = Json::array();
+    OptionalJson fieldErrors_;
+    // The three slices' lists as the service sent them (arrays).
+    struct Lists;
+    std::unique_ptr<Lists> lists_;
     bool isLoadingTypes_ = false;
     std::optional<QString> typesError_;
-    Json measurementTypes_ = Json::array();
     int typesGeneration_ = 0;
     int customerGeneration_ = 0;
     bool isLoadingCustomerMeasurements_ = false;
-    Json customerMeasurements_ = Json::array();
     bool customerMeasurementsFailed_ = false;
     QList<OwnMeasurementShop> ownMeasurements_;
     int ownGeneration_ = 0;

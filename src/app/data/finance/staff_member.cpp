@@ -1,5 +1,7 @@
 #include "data/finance/staff_member.h"
 
+#include "core/json.h"
+
 StaffMember StaffMember::fromJson(const Json &member) {
     StaffMember read;
     read.id = json::integer(json::field(member, "id"));

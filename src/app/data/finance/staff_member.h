@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/service_reads.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ struct StaffMember {
     qint64 id = 0; // 0 when "id" is no number
     QString fullName;
     QString role;
-    Json map;
+    OptionalJson map; // set by fromJson
 
     static StaffMember fromJson(const Json &member);
 };

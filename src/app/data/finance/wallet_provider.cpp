@@ -39,7 +39,7 @@ Money WalletProvider::staffTotal() const {
     }
     Money sum;
     for (const StaffBalance &row : list_.items()) {
-        const Json &balance = json::field(row.row, "wallet_balance");
+        const Json &balance = json::field(*row.row, "wallet_balance");
         sum += (balance.is_boolean() ? std::nullopt : Money::fromJson(balance)).value_or(Money());
     }
     return sum;

@@ -3,11 +3,13 @@
 #include "core/service_reads.h"
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 
 #include <QList>
 
 #include <chrono>
+#include <utility>
 
 // Named (not anonymous): the read's coroutine frame holds references to it.
 namespace wallet_detail {
@@ -132,7 +134,9 @@ StaffBalance StaffBalance::fromJson(const Json &row) {
 }
 
 void StaffBalance::setBalance(const Json &value) {
-    row["wallet_balance"] = value;
+    Json changed = row ? *row : Json();
+    changed["wallet_balance"] = value;
+    row = std::move(changed);
     balance = Money::fromJson(value).value_or(Money());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/money.h"
+#include "core/optional_json.h"
 #include "core/service_reads.h"
 #include "data/finance/staff_member.h"
 
@@ -19,10 +20,10 @@
 // values the staff list shows read from it.
 struct StaffBalance {
     qint64 id = 0;
-    Json row;
-    QString fullName;              // "" when absent or no text
-    QString role;                  // as sent; "" when absent
-    Money balance;                 // "wallet_balance" read as a decimal; 0 when it is none
+    OptionalJson row;               // set by fromJson
+    QString fullName;               // "" when absent or no text
+    QString role;                   // as sent; "" when absent
+    Money balance;                  // "wallet_balance" read as a decimal; 0 when it is none
     std::optional<qint64> branchId; // none when absent or null
 
     static StaffBalance fromJson(const Json &row);

@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/service_reads.h"
 #include "data/inventory/inventory_service.h"
 
@@ -148,14 +149,14 @@ QCoro::Task<bool> InventoryProvider::updateItem(StockItemChange change, qint64 i
     }
     const QList<StockItemRow> &rows = items_.items();
     const auto held = std::find_if(rows.cbegin(), rows.cend(), [id](const StockItemRow &row) {
-        return json::field(row.map, "id") == Json(id);
+        return row.map && json::field(*row.map, "id") == Json(id);
     });
     if (held == rows.cend()) {
         co_await fetchItems(branchId_, query_);
         if (!self || self->accountEpoch() != epoch)
             co_return true;
     } else {
-        Json patched = held->map;
+        Json patched = held->map ? *held->map : Json::object();
         if (reply->is_object())
             for (const auto &[key, value] : reply->items())
                 patched[key] = value;

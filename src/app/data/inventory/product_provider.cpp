@@ -3,6 +3,7 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "data/account/optimistic_removal.h"
+#include "data/account/whole_list_read.h"
 #include "data/inventory/product_service.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "core/json_fwd.h"
 #include "core/optional_json.h"
 #include "data/account/account_scoped.h"
-#include "data/account/whole_list_read.h"
+#include "data/account/whole_list_fields.h"
 #include "data/inventory/product.h"
 
 #include <QList>

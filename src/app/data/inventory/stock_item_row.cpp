@@ -1,5 +1,7 @@
 #include "data/inventory/stock_item_row.h"
 
+#include "core/json.h"
+
 #include <exception>
 #include <utility>
 
@@ -38,6 +40,12 @@ StockItemRow StockItemRow::fromJson(Json map) {
         row.branchName = json::optText(json::field(branch, "name"));
     row.map = std::move(map);
     return row;
+}
+
+bool StockItemRow::operator==(const StockItemRow &other) const {
+    if (!map || !other.map)
+        return map.has_value() == other.map.has_value();
+    return &*map == &*other.map || *map == *other.map;
 }
 
 Json StockItemChange::toJson() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "data/inventory/inventory_item.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 // One material of the warehouse's item list. The service's map is kept whole, as an update writes the
 // reply's keys over it; the fields beside it are what the list and the item form read from it.
 struct StockItemRow {
-    Json map;
+    OptionalJson map;         // set by fromJson
     std::optional<qint64> id; // "id" when it is a whole number: a row without one is never merged
     QString name;             // the text form of "name", empty when absent
     QString unit;             // the text form of "unit", empty when absent
@@ -28,7 +29,7 @@ struct StockItemRow {
     // The list's key: the id, 0 without one.
     qint64 key() const { return id.value_or(0); }
 
-    bool operator==(const StockItemRow &other) const { return map == other.map; }
+    bool operator==(const StockItemRow &other) const; // the same map
 };
 
 // The item form's change of a material: the body of its update.

@@ -1,6 +1,11 @@
 #include "data/receipts/receipt_archive.h"
 
+#include "core/json.h"
 #include "data/account/auth_provider.h"
+#include "data/receipts/receipt_business_name.h"
+
+#include <exception>
+#include <limits>
 
 namespace {
 
@@ -16,17 +21,19 @@ std::optional<int> archivePageNumber(const Json &value) {
 } // namespace
 
 QString ReceiptArchiveEntry::title() const {
-    const Json &name = json::field(json::field(receipt, "customer"), "name");
+    static const Json none;
+    const Json &map = receipt ? *receipt : none;
+    const Json &name = json::field(json::field(map, "customer"), "name");
     const QString customer = name.is_null() ? QStringLiteral("Macmiil") : json::shownText(name);
-    return customer + QStringLiteral(" · #") + json::shownText(json::field(receipt, "id"));
+    return customer + QStringLiteral(" · #") + json::shownText(json::field(map, "id"));
 }
 
-qint64 ReceiptArchiveEntry::receiptId() const { return json::integer(receipt, "id"); }
+qint64 ReceiptArchiveEntry::receiptId() const { return receipt ? json::integer(*receipt, "id") : 0; }
 
 QString ReceiptArchiveEntry::batchLabel() const {
-    if (batchId.is_null())
+    if (!batchId)
         return QStringLiteral("—");
-    const QString text = json::shownText(batchId);
+    const QString text = json::shownText(*batchId);
     return text.section(u'-', 0, 0);
 }
 
@@ -36,8 +43,23 @@ ReceiptArchiveEntry ReceiptArchiveEntry::fromJson(const Json &map) {
     if (receipt.is_object())
         entry.receipt = receipt;
     entry.createdAt = json::shownText(json::field(map, "created_at"));
-    entry.batchId = json::field(map, "batch_id");
+    if (const Json &batch = json::field(map, "batch_id"); !batch.is_null())
+        entry.batchId = batch;
     return entry;
+}
+
+std::optional<OrderGroup> ReceiptArchiveEntry::order() const {
+    if (!receipt)
+        return std::nullopt;
+    try {
+        return OrderGroup::fromJson(*receipt);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+QString ReceiptArchiveEntry::businessName(const SessionUser &user) const {
+    return receipt ? receiptBusinessName(user, *receipt) : receiptBusinessName(user);
 }
 
 ReceiptArchivePage ReceiptArchivePage::fromJson(const Json &answer) {

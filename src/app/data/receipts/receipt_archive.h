@@ -1,7 +1,10 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_fwd.h"
+#include "core/optional_json.h"
 #include "core/workflow_service.h"
+#include "data/account/user.h"
+#include "data/orders/order.h"
 
 #include <QList>
 #include <QString>
@@ -12,17 +15,22 @@
 
 // One receipt the service keeps of an order saved through batch orders.
 struct ReceiptArchiveEntry {
-    Json receipt;      // the order map as saved; null when the entry has none (it is not shown)
-    QString createdAt; // "created_at" in its text form; empty when absent or null
-    Json batchId;      // "batch_id" as sent
+    OptionalJson receipt; // the order map as saved; none when the entry has none (it is not shown)
+    QString createdAt;    // "created_at" in its text form; empty when absent or null
+    OptionalJson batchId; // "batch_id" as sent; none when absent or null
 
-    bool hasReceipt() const { return receipt.is_object(); }
+    bool hasReceipt() const { return receipt.has_value(); }
     // The receipt's "id" as a number (0 without one): it tells the rows of a list apart.
     qint64 receiptId() const;
     // The receipt's customer's "name", else "Macmiil", then " · #" and the receipt's "id".
     QString title() const;
     // The part of the batch id's text form before its first "-"; "—" when there is no batch id.
     QString batchLabel() const;
+
+    // The receipt read as an order; none without a receipt or when it has an unexpected shape.
+    std::optional<OrderGroup> order() const;
+    // The business name its receipt prints for `user` (receiptBusinessName).
+    QString businessName(const SessionUser &user) const;
 
     // A value that is no map gives an entry without a receipt.
     static ReceiptArchiveEntry fromJson(const Json &map);

@@ -1,5 +1,9 @@
 #include "data/receipts/receipt_business_name.h"
 
+#include "core/json.h"
+
+#include <utility>
+
 namespace {
 
 // The trimmed text under `key` of `map`, empty when it is no text or blank.
@@ -22,6 +26,10 @@ QString receiptBusinessName(const SessionUser &user, const Json &receipt) {
         if (!name.isEmpty())
             return name;
     }
+    return receiptBusinessName(user);
+}
+
+QString receiptBusinessName(const SessionUser &user) {
     if (!user.receiptBusinessName.isEmpty())
         return user.receiptBusinessName;
     return QStringLiteral("Quorvane");

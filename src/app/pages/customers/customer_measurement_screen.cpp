@@ -272,7 +272,7 @@ void CustomerMeasurementScreen::refresh() {
             fieldErrors.insert(measurementInputField(lastSentTypeIds_.at(position)), *message);
     form_->setFieldErrors(fieldErrors);
 
-    const bool hasFieldErrors = provider->fieldErrors() && !provider->fieldErrors()->empty();
+    const bool hasFieldErrors = provider->hasFieldErrors();
     QString general;
     if (provider->errorMessage() && !hasFieldErrors)
         general = withoutExceptionPrefix(*provider->errorMessage(), ExceptionPrefix::every);

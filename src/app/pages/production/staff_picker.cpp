@@ -1,6 +1,7 @@
 #include "pages/production/staff_picker.h"
 
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -141,7 +142,7 @@ void StaffPicker::choose(int row) {
     const QList<StaffMember> &staff = staff_.items();
     if (isLoading() || row < 0 || row >= staff.size())
         return;
-    emit chosen(staff.at(row).map);
+    emit chosen(*staff.at(row).map);
 }
 
 QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional<qint64> branchId,

@@ -2,8 +2,8 @@
 
 #include "core/error_text.h"
 #include "core/localization.h"
+#include "core/reply_shape_error.h"
 #include "data/account/auth_provider.h"
-#include "data/receipts/receipt_business_name.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/kit_icons.h"
@@ -144,16 +144,12 @@ void ReceiptArchiveScreen::openEntry(int shownIndex) {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    const Json receipt = shown.at(shownIndex).receipt;
-    AuthProvider *auth = auth_.get();
-    const SessionUser user = signedInUser(auth);
-    OrderGroup order;
-    try {
-        order = OrderGroup::fromJson(receipt);
-    } catch (const std::exception &) {
+    const ReceiptArchiveEntry &entry = shown.at(shownIndex);
+    const std::optional<OrderGroup> order = entry.order();
+    if (!order) {
         // A stored receipt of an unexpected shape cannot be drawn.
         showGlobalSnackBar(QStringLiteral("Rasiidka lama diyaarin karin."), true);
         return;
     }
-    navigator->push(new ReceiptPreviewScreen(order, receiptBusinessName(user, receipt)));
+    navigator->push(new ReceiptPreviewScreen(*order, entry.businessName(signedInUser(auth_.get()))));
 }

@@ -447,7 +447,7 @@ QCoro::Task<> StaffListScreen::openAndReload(QWidget *page) {
 void StaffListScreen::editUser(const StaffBalance &row) {
     QWidget *form = nullptr;
     try {
-        form = PageCatalogue::make(pages::AddEditUser{User::fromStaffRow(row.row)}, QStringLiteral("Sax"));
+        form = PageCatalogue::make(pages::AddEditUser{User::fromStaffRow(*row.row)}, QStringLiteral("Sax"));
     } catch (const std::exception &failure) {
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad xogta shaqaalaha: ")) +
                                QString::fromUtf8(failure.what()),
