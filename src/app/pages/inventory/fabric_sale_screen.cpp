@@ -1,7 +1,5 @@
 #include "pages/inventory/fabric_sale_screen.h"
 
-#include "ui/kit/kit_layouts.h"
-#include "ui/localization/app_date_time_text.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
@@ -12,6 +10,7 @@
 #include "data/orders/create_order_provider.h"
 #include "data/orders/new_order_item.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/inputs/date_pickers.h"
@@ -21,9 +20,12 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
@@ -31,13 +33,12 @@
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
+#include "ui/localization/app_date_time_text.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
-#include "ui/kit/first_show.h"
 
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +47,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,32 +78,16 @@ std::optional<double> fabricDecimal(const QString &text) {
     return value;
 }
 
-const QIcon &fabricCartIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<circle cx="9" cy="20" r="1.5"/><circle cx="18" cy="20" r="1.5"/>)"
-                    R"(<path d="M2 3h3l2.5 12h12l2-8H6.2"/>)");
-    return icon;
-}
-const QIcon &fabricHistoryIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M3 12a9 9 0 1 0 3-6.7L3 8"/><path d="M3 3v5h5"/>)"
-                                          R"(<path d="M12 7v5l3 3"/>)");
-    return icon;
-}
-const QIcon &fabricGarmentIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3)"
-                                          R"(a4 4 0 0 1-8 0z"/>)");
-    return icon;
-}
-const QIcon &fabricCategoryIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M12 3l5 8H7z"/><circle cx="17" cy="17" r="4"/>)"
-                                          R"(<rect x="3" y="13" width="8" height="8"/>)");
-    return icon;
-}
-const QIcon &fabricDateIcon() {
-    static const QIcon icon = outlineIcon(R"(<rect x="3" y="5" width="18" height="16" rx="2"/>)"
-                                          R"(<path d="M3 10h18M8 3v4M16 3v4M7 14h4M13 17h4"/>)");
-    return icon;
-}
+const KeptIcon fabricCartIcon{R"(<circle cx="9" cy="20" r="1.5"/><circle cx="18" cy="20" r="1.5"/>)"
+                              R"(<path d="M2 3h3l2.5 12h12l2-8H6.2"/>)"};
+const KeptIcon fabricHistoryIcon{R"(<path d="M3 12a9 9 0 1 0 3-6.7L3 8"/><path d="M3 3v5h5"/>)"
+                                 R"(<path d="M12 7v5l3 3"/>)"};
+const KeptIcon fabricGarmentIcon{R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3)"
+                                 R"(a4 4 0 0 1-8 0z"/>)"};
+const KeptIcon fabricCategoryIcon{R"(<path d="M12 3l5 8H7z"/><circle cx="17" cy="17" r="4"/>)"
+                                  R"(<rect x="3" y="13" width="8" height="8"/>)"};
+const KeptIcon fabricDateIcon{R"(<rect x="3" y="5" width="18" height="16" rx="2"/>)"
+                              R"(<path d="M3 10h18M8 3v4M16 3v4M7 14h4M13 17h4"/>)"};
 
 ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
     ReportRecord record;
@@ -513,14 +499,8 @@ void FabricSaleScreen::rebuildBranches() {
     std::optional<qint64> own;
     if (auth)
         own = auth->currentUser().branchId;
-    QList<AppChoiceField::Choice> others;
-    QList<AppChoiceField::Choice> all{{0, appText(this, QStringLiteral("Dhamaan Laamaha"))}};
-    if (branches)
-        for (const Branch &branch : branches->branches()) {
-            all.append({branch.id, branch.name});
-            if (!own || branch.id != *own)
-                others.append({branch.id, branch.name});
-        }
+    QList<AppChoiceField::Choice> others = branchChoices(branches);
+    others.removeIf([own](const AppChoiceField::Choice &branch) { return own && branch.id == *own; });
     form_->setChoices(fabricBuyer, others);
     form_->setChoice(fabricBuyer, buyerBranchId_);
     form_->setFieldShown(fabricBuyer, transfer_ && !others.isEmpty());
@@ -528,9 +508,8 @@ void FabricSaleScreen::rebuildBranches() {
     noBranch_->setVisible(transfer_ && others.isEmpty());
     AppChoiceField::Params filter = branchFilter_->params();
     filter.label = appText(this, QStringLiteral("Shaandhee Laan (Filter by Branch)"));
-    filter.choices = all;
-    filter.value = filterBranchId_.value_or(0);
-    branchFilter_->setParams(filter);
+    showBranchFilter(branchFilter_, std::move(filter), appText(this, QStringLiteral("Dhamaan Laamaha")),
+                     branches, filterBranchId_);
     branchFilter_->setVisible(signedInUser(auth_).isOwner());
 }
 

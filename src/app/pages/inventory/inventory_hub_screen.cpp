@@ -6,6 +6,7 @@
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -66,8 +67,7 @@ void InventoryHubScreen::retranslate() {
     PageAppBar::Params bar = appBar_->params();
     bar.title = pair("Warehouse", "Maareynta bakhaarka");
     appBar_->setParams(bar);
-    menuButton_->setToolTip(pair("Warehouse tools", "Qaybaha bakhaarka"));
-    menuButton_->setAccessibleName(menuButton_->toolTip());
+    kit::labelIconButton(menuButton_, pair("Warehouse tools", "Qaybaha bakhaarka"));
     menu_->clear();
     if (signedInUser(auth_).isOwner()) {
         QAction *groups =
@@ -78,8 +78,8 @@ void InventoryHubScreen::retranslate() {
     suppliers->setData(QStringLiteral("suppliers"));
     if (tabs_->count() == 2) {
         // A lone "&" would mark a shortcut letter on a tab.
-        tabs_->setTabText(0, pair("Items & stock", "Alaabta & stock-ga").replace(QLatin1Char('&'),
-                                                                               QStringLiteral("&&")));
+        tabs_->setTabText(
+            0, pair("Items & stock", "Alaabta & stock-ga").replace(QLatin1Char('&'), QStringLiteral("&&")));
         tabs_->setTabText(1, pair("Purchase history", "Taariikhda iibka"));
     }
     receive_->setParams({pair("Add items & receive stock", "Alaab iyo stock hal mar geli"),

@@ -6,6 +6,7 @@
 #include "data/inventory/inventory_category_provider.h"
 #include "data/inventory/inventory_provider.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/search_picker.h"
@@ -347,14 +348,11 @@ InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBr
     connect(groupPicker_, &SearchPicker::chosen, this,
             [this](const QVariant &value, const QString &text) { chooseGroup(value.toLongLong(), text); });
     form_->choiceField(itemGroupField)->setControl(groupPicker_);
-    QList<AppChoiceField::Choice> branches;
-    for (const Branch &branch : ownerBranches_)
-        branches.append({branch.id, branch.name});
     form_->addChoice(itemBranchField,
                      {.label = QStringLiteral("Laanta"),
                       .icon = kitIcon(KitIcon::store),
                       .required = QStringLiteral("Fadlan dooro laanta")},
-                     branches, row_.branchId);
+                     branchChoices(ownerBranches_), row_.branchId);
     form_->setFieldShown(itemBranchField, !ownerBranches_.isEmpty());
     QList<AppChoiceField::Choice> units;
     for (qsizetype i = 0; i < units_.size(); ++i)
@@ -429,8 +427,9 @@ void InventoryItemDialog::submit() {
     form_->submit([provider, change, id] { return provider->updateItem(change, id); },
                   {.failure = failure,
                    .fieldErrors = [provider] { return provider ? provider->errors() : std::nullopt; },
-                   .thrownText = [this](std::exception_ptr thrown) {
-                       return appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
-                                      {{QStringLiteral("v0"), errorTextOf(thrown)}});
-                   }});
+                   .thrownText =
+                       [this](std::exception_ptr thrown) {
+                           return appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
+                                          {{QStringLiteral("v0"), errorTextOf(thrown)}});
+                       }});
 }

@@ -6,10 +6,13 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/inventory/stock_purchase_provider.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
+#include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -21,12 +24,6 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr qint64 purchasesEveryBranch = 0;
-
-} // namespace
 
 BusinessTone StockPurchaseListScreen::statusTone(const QString &status) {
     const QString lower = status.toLower();
@@ -85,9 +82,8 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     branchField_->setMinimumWidth(branchFieldWidth);
     branchField_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     branchField_->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(branchField_, &AppChoiceField::chosen, this, [this](qint64 entry) {
-        chooseBranch(entry == purchasesEveryBranch ? std::nullopt : std::optional<qint64>(entry));
-    });
+    connect(branchField_, &AppChoiceField::chosen, this,
+            [this](qint64 entry) { chooseBranch(filteredBranch(entry)); });
     filterLayout->addWidget(branchField_);
     filterLayout->addStretch(1);
 
@@ -105,10 +101,11 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     shell_->searchField()->setObjectName(QStringLiteral("stock-purchases-search"));
     shell_->bind({.reload = [this](QString) { return load(true); },
                   .loadMore = [this] { return load(false); },
-                  .firstLoad = [this] {
-                      if (takeBranchScope())
-                          scope_.launch(load(true));
-                  }});
+                  .firstLoad =
+                      [this] {
+                          if (takeBranchScope())
+                              scope_.launch(load(true));
+                      }});
 
     dateButton_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), this);
     dateButton_->setObjectName(QStringLiteral("stock-purchases-dates"));
@@ -141,8 +138,7 @@ bool StockPurchaseListScreen::takeBranchScope() {
         return false;
     if (signedInUser(auth_).isOwner()) {
         branchId_.reset();
-        if (BranchProvider *branches = branches_)
-            branches->fetchBranches();
+        readBranchesForOwner(auth, branches_);
     } else {
         branchId_ = auth->currentUser().branchId;
     }
@@ -151,19 +147,11 @@ bool StockPurchaseListScreen::takeBranchScope() {
 }
 
 void StockPurchaseListScreen::retranslate() {
-    AppChoiceField::Params branch;
-    branch.hint = appText(this, QStringLiteral("Laan"));
-    branch.choices.append({purchasesEveryBranch, appText(this, QStringLiteral("Dhamaan"))});
-    if (const BranchProvider *branches = branches_)
-        for (const Branch &entry : branches->branches())
-            branch.choices.append({entry.id, entry.name});
-    branch.value = branchId_.value_or(purchasesEveryBranch);
-    branchField_->setParams(branch);
+    showBranchFilter(branchField_, {.hint = appText(this, QStringLiteral("Laan"))},
+                     appText(this, QStringLiteral("Dhamaan")), branches_, branchId_);
     branchField_->setVisible(signedInUser(auth_).isOwner());
-    dateButton_->setToolTip(appText(this, QStringLiteral("Kala shaandhee Taariikh")));
-    dateButton_->setAccessibleName(dateButton_->toolTip());
-    clearDates_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
-    clearDates_->setAccessibleName(clearDates_->toolTip());
+    kit::labelIconButton(dateButton_, appText(this, QStringLiteral("Kala shaandhee Taariikh")));
+    kit::labelIconButton(clearDates_, appText(this, QStringLiteral("Nadiifi")));
     redraw();
 }
 
@@ -207,16 +195,8 @@ QCoro::Task<> StockPurchaseListScreen::load(bool refresh) {
 }
 
 QCoro::Task<> StockPurchaseListScreen::pickRange() {
-    DateRangePickerOptions options;
-    if (range_)
-        options.initialRange = range_;
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate::currentDate();
-    options.helpText = QStringLiteral("Kala shaandhee Taariikh");
-    options.cancelText = QStringLiteral("Jooji");
-    options.confirmText = QStringLiteral("Xaqiiji");
-    options.saveText = QStringLiteral("Keydi");
-    QCoro::Task<std::optional<DateRange>> picking = ::pickDateRange(this, std::move(options));
+    QCoro::Task<std::optional<DateRange>> picking = pickFilterRange(
+        this, QStringLiteral("Kala shaandhee Taariikh"), QDate(2020, 1, 1), QDate::currentDate(), range_);
     const std::optional<DateRange> range = co_await scope_(std::move(picking));
     if (range)
         setDateRange(*range);

@@ -7,6 +7,7 @@
 #include "data/inventory/supplier_provider.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
@@ -260,10 +262,7 @@ void AddEditSupplierScreen::applyBranches() {
     const AuthProvider *auth = auth_;
     if (!form_)
         return;
-    QList<AppChoiceField::Choice> branches;
-    if (auth)
-        for (const Branch &branch : auth->branches())
-            branches.append({branch.id, branch.name});
+    QList<AppChoiceField::Choice> branches = branchChoices(auth ? auth->branches() : QList<Branch>());
     if (branchId_ &&
         std::none_of(branches.cbegin(), branches.cend(),
                      [this](const AppChoiceField::Choice &choice) { return choice.id == *branchId_; }))
@@ -360,8 +359,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     kit::bindTheme(this, [this, pay] {
         pay->setParams(
             {appText(this, QStringLiteral("Bixi Deyn")), [this] { scope_.launch(this->pay()); }, false});
-        refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
-        refresh_->setAccessibleName(refresh_->toolTip());
+        kit::labelIconButton(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
         redraw();
     });
     redraw();

@@ -18,6 +18,7 @@
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -65,46 +66,22 @@ const QString &chooseProductText() {
     return text;
 }
 
-const QIcon &garmentIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3a4 4 0 0 1-8 0z"/>)");
-    return icon;
-}
+const KeptIcon garmentIcon{R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3a4 4 0 0 1-8 0z"/>)"};
 
-const QIcon &fabricIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M4 5h12a4 4 0 0 1 0 8H8a4 4 0 0 0 0 8h12"/><circle cx="16" cy="9" r="1"/>)");
-    return icon;
-}
+const KeptIcon fabricIcon{
+    R"(<path d="M4 5h12a4 4 0 0 1 0 8H8a4 4 0 0 0 0 8h12"/><circle cx="16" cy="9" r="1"/>)"};
 
-const QIcon &photoIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<rect x="3" y="5" width="18" height="14" rx="2"/>)"
-                    R"(<circle cx="12" cy="12" r="3.5"/><path d="M8 5l1.5-2h5L16 5"/>)");
-    return icon;
-}
+const KeptIcon photoIcon{R"(<rect x="3" y="5" width="18" height="14" rx="2"/>)"
+                         R"(<circle cx="12" cy="12" r="3.5"/><path d="M8 5l1.5-2h5L16 5"/>)"};
 
-const QIcon &addPhotoIcon() {
-    static const QIcon icon = outlineIcon(R"(<rect x="3" y="6" width="14" height="13" rx="2"/>)"
-                                          R"(<circle cx="10" cy="12.5" r="3"/><path d="M19 3v6M16 6h6"/>)");
-    return icon;
-}
+const KeptIcon addPhotoIcon{R"(<rect x="3" y="6" width="14" height="13" rx="2"/>)"
+                            R"(<circle cx="10" cy="12.5" r="3"/><path d="M19 3v6M16 6h6"/>)"};
 
-const QIcon &inventoryIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3 7l9 4 9-4M12 11v10"/>)");
-    return icon;
-}
+const KeptIcon inventoryIcon{R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3 7l9 4 9-4M12 11v10"/>)"};
 
-const QIcon &numbersIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)");
-    return icon;
-}
+const KeptIcon numbersIcon{R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)"};
 
-const QIcon &saveCheckIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M5 12l5 5L20 7"/>)");
-    return icon;
-}
+const KeptIcon saveCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
 // A decimal with at least one decimal place (25 gives 25.0, 2.5 stays 2.5).
 QString orderItemDecimal(double value) { return format::decimalNumber(value); }
@@ -214,8 +191,7 @@ QList<Product> AddOrderItemScreen::offeredProducts(const QList<Product> &catalog
 AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     : QWidget(parent), args_(std::move(args)) {
     setObjectName(QStringLiteral("addOrderItemScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
 
     if (const std::optional<NewOrderItem> &item = args_.item) {
         selectedProduct_ = item->product;
@@ -265,6 +241,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     save_->setObjectName(QStringLiteral("saveOrderItemButton"));
     save_->setIcon(saveCheckIcon());
     bottomLayout->addWidget(save_);
+    showSubmitOn(save_);
     form_->setSubmit(QStringLiteral("Keydi Shayga"), [this] { saveItem(); });
 
     QVBoxLayout *layout = kit::column(this, 0);
@@ -438,16 +415,6 @@ void AddOrderItemScreen::setFields(const QList<QWidget *> &fields) {
         placed_.insert(field);
         building_->addWidget(field);
     }
-}
-
-void AddOrderItemScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    onSubmit_ = std::move(onSubmit);
-    if (!save_)
-        return; // the bottom bar is made after the fields
-    AppButton::Params params = save_->params();
-    params.label = label;
-    params.onPressed = onSubmit_;
-    save_->setParams(params);
 }
 
 void AddOrderItemScreen::reveal(QWidget *field) { scroll_->ensureWidgetVisible(field); }

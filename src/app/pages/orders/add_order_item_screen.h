@@ -3,7 +3,7 @@
 #include "data/inventory/product.h"
 #include "data/orders/new_order_item.h"
 #include "ui/binding/watch.h"
-#include "ui/forms/form_host.h"
+#include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
 #include "ui/navigation/page_keys.h"
 
@@ -44,7 +44,7 @@ class PageAppBar;
 // Its route completes with the NewOrderItem saved, or with nothing when the user goes back. Photos it
 // picks are copies of its own, removed with the page unless they went with the saved line. Its
 // fields are a FormController's, placed in the page's sections.
-class AddOrderItemScreen : public QWidget, public FormHost {
+class AddOrderItemScreen : public QWidget, public ButtonFormHost {
     Q_OBJECT
 public:
     explicit AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent = nullptr);
@@ -92,13 +92,10 @@ public:
     // Asks the image picker for the fabric photo (true) or the design photo (false).
     QCoro::Task<> pickImage(bool fabric);
 
-    // FormHost: each field goes into the section being built when it was made.
+    // FormHost: each field goes into the section being built when it was made; the submit is the
+    // bottom bar's save button.
     QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool) override {}
-    bool isSaving() const override { return false; }
     void setErrorText(const QString &) override {}
     void reveal(QWidget *field) override;
 
@@ -135,7 +132,6 @@ private:
     QVBoxLayout *building_ = nullptr; // the section the fields made now go into
     QList<QWidget *> inRow_;          // fields that live in a row of their own
     QSet<QWidget *> placed_;
-    std::function<void()> onSubmit_;
     QScrollArea *scroll_ = nullptr;
     PageAppBar *appBar_ = nullptr;
     AppChoiceField *product_ = nullptr;

@@ -15,8 +15,10 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/framed_block.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -73,16 +75,10 @@ QCoro::Task<OperationResult> deliverEntry(OrderProvider *orders, QString batchId
     co_return result;
 }
 
-const QIcon &batchUploadIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M12 16V4M7 9l5-5 5 5M5 15v4a1 1 0 0 0 1 1h12)"
-                                          R"(a1 1 0 0 0 1-1v-4"/>)");
-    return icon;
-}
+const KeptIcon batchUploadIcon{R"(<path d="M12 16V4M7 9l5-5 5 5M5 15v4a1 1 0 0 0 1 1h12)"
+                               R"(a1 1 0 0 0 1-1v-4"/>)"};
 
-const QIcon &batchNewIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M12 5v14M5 12h14"/>)");
-    return icon;
-}
+const KeptIcon batchNewIcon{R"(<path d="M12 5v14M5 12h14"/>)"};
 
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
 
@@ -609,8 +605,7 @@ void BatchOrdersScreen::refresh() {
     const bool allSaved = total > 0 && saved == total;
 
     bar_->setParams({.title = appText(this, QStringLiteral("Dalabyo badan")), .actions = {newBatch_}});
-    newBatch_->setToolTip(appText(this, QStringLiteral("Koox cusub")));
-    newBatch_->setAccessibleName(newBatch_->toolTip());
+    kit::labelIconButton(newBatch_, appText(this, QStringLiteral("Koox cusub")));
     newBatch_->setVisible(!sending_ && allSaved && !loadError_ && preparing_.isEmpty());
 
     loadingIndicator_->setVisible(loading_);

@@ -12,12 +12,14 @@
 #include "data/orders/create_order_provider.h"
 #include "pages/orders/order_icons.h"
 #include "ui/feedback/app_workflow.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -439,8 +441,7 @@ void CreateOrderScreen::refreshTitles() {
                                 : appText(this, QStringLiteral("Abuur Dalab Cusub"));
     if (params.title != appBar_->params().title)
         appBar_->setParams(params);
-    saveButton_->setToolTip(appText(this, QStringLiteral("Keydi")));
-    saveButton_->setAccessibleName(saveButton_->toolTip());
+    kit::labelIconButton(saveButton_, appText(this, QStringLiteral("Keydi")));
     saveButton_->setVisible(!submitting_);
     saveSpinner_->setVisible(submitting_);
 }
@@ -495,9 +496,7 @@ void CreateOrderScreen::refreshOrderStep() {
         AppChoiceField::Params params;
         params.label = appText(this, QStringLiteral("Laanta"));
         params.icon = kitIcon(KitIcon::store);
-        if (BranchProvider *branches = branches_.get())
-            for (const Branch &branch : branches->branches())
-                params.choices.append({branch.id, branch.name});
+        params.choices = branchChoices(branches_.get());
         params.value = order ? order->branchId() : std::nullopt;
         branchField_->setParams(params);
     }

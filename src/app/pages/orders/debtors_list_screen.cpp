@@ -11,11 +11,13 @@
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
-#include "ui/inputs/date_pickers.h"
+#include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -30,12 +32,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr qint64 debtorsEveryBranch = 0;
-
-} // namespace
 
 std::optional<QString> DebtorsListScreen::rowDate(const DebtorRow &row) {
     if (!row.dueDate)
@@ -74,8 +70,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
           return readPage(page, std::move(cancellation));
       }) {
     setObjectName(QStringLiteral("debtorsListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     list_.describeFailuresWith([](std::exception_ptr failure) { return errorTextOf(failure); });
     connect(&list_, &PagedListBase::changed, this, &DebtorsListScreen::refresh);
     model_ = new RecordListModel<DebtorRow>([this](const DebtorRow &row) { return cardOf(row); }, this);
@@ -88,7 +83,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     branchFilter_->setObjectName(QStringLiteral("debtors-branch"));
     filterLayout->addWidget(branchFilter_);
     connect(branchFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
-        branchId_ = entry == debtorsEveryBranch ? std::nullopt : std::optional<qint64>(entry);
+        branchId_ = filteredBranch(entry);
         scope_.launch(fetchDebtors());
     });
     auto *dateRow = new QHBoxLayout;
@@ -138,10 +133,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
                   .firstLoad =
                       [this] {
                           scope_.launch(fetchDebtors());
-                          AuthProvider *auth = auth_;
-                          BranchProvider *branches = branches_;
-                          if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
-                              branches->fetchBranches();
+                          readBranchesForOwner(auth_, branches_);
                       }});
     shell_->searchField()->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     QVBoxLayout *layout = kit::column(this);
@@ -185,19 +177,11 @@ DebtorsListScreen::~DebtorsListScreen() {
 int DebtorsListScreen::currentPage() const { return list_.firstPageLoaded() ? list_.nextPage() - 1 : 0; }
 
 void DebtorsListScreen::retranslate() {
-    AppChoiceField::Params branch;
-    branch.label = appText(this, QStringLiteral("Kala sooc Laanta"));
-    branch.choices.append({debtorsEveryBranch, appText(this, QStringLiteral("Dhamaan Laamaha"))});
-    if (const BranchProvider *branches = branches_) {
-        for (const Branch &entry : branches->branches())
-            branch.choices.append({entry.id, entry.name});
-    }
-    branch.value = branchId_.value_or(debtorsEveryBranch);
-    branchFilter_->setParams(branch);
+    showBranchFilter(branchFilter_, {.label = appText(this, QStringLiteral("Kala sooc Laanta"))},
+                     appText(this, QStringLiteral("Dhamaan Laamaha")), branches_, branchId_);
     branchFilter_->setVisible(signedInUser(auth_).isOwner());
     dateButton_->setText(appText(this, QStringLiteral("Dooro Taariikh")));
-    clearDates_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
-    clearDates_->setAccessibleName(clearDates_->toolTip());
+    kit::labelIconButton(clearDates_, appText(this, QStringLiteral("Nadiifi")));
     refresh();
 }
 
@@ -271,15 +255,8 @@ QCoro::Task<Page<DebtorRow>> DebtorsListScreen::readPage(int page,
 }
 
 QCoro::Task<> DebtorsListScreen::pickDateRange() {
-    DateRangePickerOptions options;
-    options.initialRange = range_;
-    options.firstDate = QDate(2023, 1, 1);
-    options.lastDate = QDate(2101, 1, 1);
-    options.helpText = QStringLiteral("Dooro Taariikh");
-    options.cancelText = QStringLiteral("Jooji");
-    options.confirmText = QStringLiteral("Xaqiiji");
-    options.saveText = QStringLiteral("Keydi");
-    QCoro::Task<std::optional<DateRange>> picking = ::pickDateRange(this, std::move(options));
+    QCoro::Task<std::optional<DateRange>> picking =
+        pickFilterRange(this, QStringLiteral("Dooro Taariikh"), QDate(2023, 1, 1), QDate(2101, 1, 1), range_);
     const std::optional<DateRange> range = co_await scope_(std::move(picking));
     if (range)
         setDateRange(*range);

@@ -19,10 +19,12 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -67,46 +69,23 @@ const QColor orderDetailGrey(0x75, 0x75, 0x75);
 constexpr int chipTextWidth = 240;    // the widest text of a header chip
 constexpr int wrappedTextChars = 300; // of a service text shown wrapped
 
-const QIcon &orderShareIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<circle cx="18" cy="5" r="3"/><circle cx="6" cy="12" r="3"/>)"
-                    R"(<circle cx="18" cy="19" r="3"/><path d="M8.6 13.5l6.8 4M15.4 6.5l-6.8 4"/>)");
-    return icon;
-}
+const KeptIcon orderShareIcon{
+    R"(<circle cx="18" cy="5" r="3"/><circle cx="6" cy="12" r="3"/>)"
+    R"(<circle cx="18" cy="19" r="3"/><path d="M8.6 13.5l6.8 4M15.4 6.5l-6.8 4"/>)"};
 
-const QIcon &orderCancelIcon() {
-    static const QIcon icon = outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M9 9l6 6M15 9l-6 6"/>)");
-    return icon;
-}
+const KeptIcon orderCancelIcon{R"(<circle cx="12" cy="12" r="9"/><path d="M9 9l6 6M15 9l-6 6"/>)"};
 
-const QIcon &orderSyncIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M20 12a8 8 0 0 1-14 5.3M4 12a8 8 0 0 1 14-5.3"/>)"
-                                          R"(<path d="M18 3v4h-4M6 21v-4h4"/>)");
-    return icon;
-}
+const KeptIcon orderSyncIcon{R"(<path d="M20 12a8 8 0 0 1-14 5.3M4 12a8 8 0 0 1 14-5.3"/>)"
+                             R"(<path d="M18 3v4h-4M6 21v-4h4"/>)"};
 
-const QIcon &orderLabelIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M3 12V4h8l10 10-7 7z"/><circle cx="7.5" cy="7.5" r="1.5"/>)");
-    return icon;
-}
+const KeptIcon orderLabelIcon{R"(<path d="M3 12V4h8l10 10-7 7z"/><circle cx="7.5" cy="7.5" r="1.5"/>)"};
 
-const QIcon &orderWarningIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M12 3l10 18H2z"/><path d="M12 10v5M12 18v.01"/>)");
-    return icon;
-}
+const KeptIcon orderWarningIcon{R"(<path d="M12 3l10 18H2z"/><path d="M12 10v5M12 18v.01"/>)"};
 
-const QIcon &orderConstructionIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M14.7 6.3a4 4 0 0 0-5.4 5.4L3 18l3 3 6.3-6.3)"
-                                          R"(a4 4 0 0 0 5.4-5.4l-2.5 2.5-2.5-.5-.5-2.5z"/>)");
-    return icon;
-}
+const KeptIcon orderConstructionIcon{R"(<path d="M14.7 6.3a4 4 0 0 0-5.4 5.4L3 18l3 3 6.3-6.3)"
+                                     R"(a4 4 0 0 0 5.4-5.4l-2.5 2.5-2.5-.5-.5-2.5z"/>)"};
 
-const QIcon &orderEditNoteIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M4 6h10M4 10h10M4 14h6"/><path d="M13 20v-3l6-6 3 3-6 6z"/>)");
-    return icon;
-}
+const KeptIcon orderEditNoteIcon{R"(<path d="M4 6h10M4 10h10M4 14h6"/><path d="M13 20v-3l6-6 3 3-6 6z"/>)"};
 
 QLabel *orderIconLabel(const QIcon &icon, int size, const QColor &color, QWidget *parent) {
     auto *label = kit::plainLabel(parent);
@@ -151,8 +130,7 @@ void popPageOf(Navigator *navigator, QWidget *page) {
 OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     : QWidget(parent), currentOrder_(std::move(order)) {
     setObjectName(QStringLiteral("orderDetailScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     tabs_ = new TabController(2, this);
     QVBoxLayout *layout = kit::column(this, 0);
 
@@ -255,11 +233,9 @@ void OrderDetailScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const qreal ratio = devicePixelRatioF();
     share_->setIcon(QIcon(kit::tinted(orderShareIcon(), 24, orderDetailGreen, ratio)));
-    share_->setToolTip(appText(this, QStringLiteral("La wadaag Rasiidka")));
-    share_->setAccessibleName(share_->toolTip());
+    kit::labelIconButton(share_, appText(this, QStringLiteral("La wadaag Rasiidka")));
     edit_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::edit), 24, orderDetailBlue, ratio)));
-    edit_->setToolTip(appText(this, QStringLiteral("Wax ka beddel Dalabka (Edit)")));
-    edit_->setAccessibleName(edit_->toolTip());
+    kit::labelIconButton(edit_, appText(this, QStringLiteral("Wax ka beddel Dalabka (Edit)")));
     edit_->setVisible(manager);
     menuButton_->setVisible(manager);
     menuButton_->setStyleSheet(

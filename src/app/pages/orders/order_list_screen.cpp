@@ -8,9 +8,11 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -27,7 +29,6 @@ namespace {
 
 // The status filter's entries: 0 for every status, then the statuses from 1 on.
 constexpr qint64 everyStatusEntry = 0;
-constexpr qint64 everyBranchEntry = 0;
 
 } // namespace
 
@@ -75,8 +76,7 @@ RecordCard OrderListScreen::cardOf(const OrderGroup &order, const Translate &tex
 
 OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("orderListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
 
     const Translate translate = [this](const QString &source, const QString &v0) {
         return appText(this, source, v0.isNull() ? TextParams() : TextParams{{QStringLiteral("v0"), v0}});
@@ -105,7 +105,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         loadOrders(true);
     });
     connect(branchFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
-        branchId_ = entry == everyBranchEntry ? std::nullopt : std::optional<qint64>(entry);
+        branchId_ = filteredBranch(entry);
         loadOrders(true);
     });
 
@@ -133,10 +133,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
                   .firstLoad =
                       [this] {
                           loadOrders(true);
-                          AuthProvider *auth = auth_;
-                          BranchProvider *branches = branches_;
-                          if (signedInUser(auth_).isOwner() && auth && auth->isSignedIn() && branches)
-                              branches->fetchBranches();
+                          readBranchesForOwner(auth_, branches_);
                       }});
     // The new order is an action of the title bar, beside the refresh.
     newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
@@ -144,10 +141,8 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     connect(newOrder_, &QToolButton::clicked, this, [this] {
         scope_.launch(openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub"))));
     });
-    kit::bindTheme(newOrder_, [this] {
-        newOrder_->setToolTip(appText(this, QStringLiteral("Dalab cusub")));
-        newOrder_->setAccessibleName(newOrder_->toolTip());
-    });
+    kit::bindTheme(newOrder_,
+                   [this] { kit::labelIconButton(newOrder_, appText(this, QStringLiteral("Dalab cusub"))); });
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(newOrder_);
     shell_->appBar()->setParams(bar);
@@ -199,15 +194,8 @@ void OrderListScreen::retranslate() {
     status.value = chosenStatus;
     statusFilter_->setParams(status);
 
-    AppChoiceField::Params branch;
-    branch.label = appText(this, QStringLiteral("Laanta"));
-    branch.choices.append({everyBranchEntry, appText(this, QStringLiteral("Dhamaan Laamaha"))});
-    if (const BranchProvider *branches = branches_) {
-        for (const Branch &entry : branches->branches())
-            branch.choices.append({entry.id, entry.name});
-    }
-    branch.value = branchId_.value_or(everyBranchEntry);
-    branchFilter_->setParams(branch);
+    showBranchFilter(branchFilter_, {.label = appText(this, QStringLiteral("Laanta"))},
+                     appText(this, QStringLiteral("Dhamaan Laamaha")), branches_, branchId_);
     layOutFilters();
 }
 

@@ -5,6 +5,8 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/button_label.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -24,12 +26,8 @@ const QString &customerPickerFailure() {
     return text;
 }
 
-const QIcon &personAddIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<circle cx="9" cy="8" r="4"/>)"
-                    R"(<path d="M2 21v-1a6 6 0 0 1 6-6h2a6 6 0 0 1 6 6v1M19 8v6M16 11h6"/>)");
-    return icon;
-}
+const KeptIcon personAddIcon{R"(<circle cx="9" cy="8" r="4"/>)"
+                             R"(<path d="M2 21v-1a6 6 0 0 1 6-6h2a6 6 0 0 1 6 6v1M19 8v6M16 11h6"/>)"};
 
 } // namespace
 
@@ -49,8 +47,7 @@ RecordCard SelectCustomerScreen::cardOf(const Customer &customer, bool multiSele
 SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     : QWidget(parent), multiSelect_(multiSelect) {
     setObjectName(QStringLiteral("selectCustomerScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     customers_ = new PagedList<Customer>(
         [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
             CustomerProvider *holder = holder_;
@@ -89,10 +86,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
 
     QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
     add->setObjectName(QStringLiteral("newCustomerButton"));
-    kit::bindTheme(add, [add] {
-        add->setToolTip(appText(add, QStringLiteral("Macmiil cusub")));
-        add->setAccessibleName(add->toolTip());
-    });
+    kit::bindTheme(add, [add] { kit::labelIconButton(add, appText(add, QStringLiteral("Macmiil cusub"))); });
     connect(add, &QToolButton::clicked, this, [this] { scope_.launch(addCustomer()); });
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(add);

@@ -10,7 +10,9 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -41,10 +43,7 @@ constexpr int inventorySearchDelayMs = 600;
 // How near the end of the list (in pixels) the next page starts loading.
 constexpr int inventoryLoadAhead = 200;
 
-const QIcon &inventoryCheckIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M5 12l5 5L20 7"/>)");
-    return icon;
-}
+const KeptIcon inventoryCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
 // A decimal as the stock figures show it: at least one decimal place (12.0, 2.5).
 QString inventoryDecimal(double value) { return format::decimalNumber(value); }
@@ -154,8 +153,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     list_.describeFailuresWith([](std::exception_ptr failure) { return errorTextOf(failure); });
     connect(&list_, &PagedListBase::changed, this, &SelectInventoryScreen::onListChanged);
     setObjectName(QStringLiteral("selectInventoryScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
 
     // The materials given stand first, each once, with their quantities in the order given.
     for (const NewOrderInventoryUsage &usage : args.initialUsages) {
@@ -224,8 +222,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
         PageAppBar::Params shown = appBar->params();
         shown.title = appText(this, QStringLiteral("Dooro Agabka"));
         appBar->setParams(shown);
-        save->setToolTip(appText(this, QStringLiteral("Keydi")));
-        save->setAccessibleName(save->toolTip());
+        kit::labelIconButton(save, appText(this, QStringLiteral("Keydi")));
         AppTextField::Params params = search_->params();
         params.decoration.hint = appText(this, QStringLiteral("Raadi Agab ama Qayb (Category)..."));
         search_->setParams(params);

@@ -28,8 +28,7 @@
 
 UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("upcomingOrdersScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     QVBoxLayout *layout = kit::column(this, 0);
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("upcomingRefresh"));

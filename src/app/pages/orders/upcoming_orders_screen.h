@@ -22,7 +22,6 @@ class QStackedWidget;
 class RecordListView;
 class PageAppBar;
 class QVBoxLayout;
-class PageAppBar;
 
 // The orders of the current branch coming due, a page at a time, from the upcoming part of
 // GET "/dashboard". Follows the session: a change of token or current branch empties the list and

@@ -37,6 +37,14 @@ namespace {
 
 constexpr int garmentPhotoSize = 80;
 
+// The style of a filled button: `fill` with `text` on it, greyed while disabled.
+QString productionFilledStyle(const ColorScheme &c, const QColor &fill, const QColor &text) {
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
+                          " min-height: 40px; padding: 0 20px; }"
+                          "QPushButton:disabled { background: %3; color: %4; }")
+        .arg(kit::css(fill), kit::css(text), kit::css(c.onSurface, 0.12), kit::css(c.onSurface, 0.38));
+}
+
 // A filled button in a colour role, with an optional leading icon; greyed while disabled.
 QPushButton *productionFilledButton(QWidget *parent, const QIcon &icon, QColor ColorScheme::*role,
                                     QColor ColorScheme::*onRole) {
@@ -44,11 +52,7 @@ QPushButton *productionFilledButton(QWidget *parent, const QIcon &icon, QColor C
     button->setCursor(Qt::PointingHandCursor);
     kit::bindTheme(button, [button, icon, role, onRole] {
         const ColorScheme &c = kit::colors(button);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                             " border-radius: 20px; min-height: 40px; padding: 0 20px; }"
-                                             "QPushButton:disabled { background: %3; color: %4; }")
-                                  .arg(kit::css(c.*role), kit::css(c.*onRole), kit::css(c.onSurface, 0.12),
-                                       kit::css(c.onSurface, 0.38)));
+        button->setStyleSheet(productionFilledStyle(c, c.*role, c.*onRole));
         if (!icon.isNull()) {
             button->setIcon(QIcon(kit::tinted(icon, 18, c.*onRole, button->devicePixelRatioF())));
             button->setIconSize(QSize(18, 18));
@@ -124,6 +128,11 @@ ProductionItemCard::~ProductionItemCard() = default;
 AuthProvider *ProductionItemCard::auth() const {
     Registry *registry = Registry::of(this);
     return registry ? registry->read<AuthProvider>() : nullptr;
+}
+
+ProductionProvider *ProductionItemCard::production() const {
+    Registry *registry = Registry::of(this);
+    return registry && signedIn() ? registry->read<ProductionProvider>() : nullptr;
 }
 
 bool ProductionItemCard::signedIn() const {
@@ -471,15 +480,10 @@ void ProductionItemCard::refreshProduction() {
     action_->setIcon(QIcon(kit::tinted(icon, 18, iconColour, devicePixelRatioF())));
     action_->setIconSize(QSize(18, 18));
     action_->setStyleSheet(
-        outlined
-            ? QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                             " border-radius: 20px; min-height: 40px; padding: 0 20px; }")
-                  .arg(kit::css(c.onSurface, 0.38), kit::css(c.onSurface, 0.12))
-            : QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                             " min-height: 40px; padding: 0 20px; }"
-                             "QPushButton:disabled { background: %3; color: %4; }")
-                  .arg(kit::css(fill), kit::css(text), kit::css(c.onSurface, 0.12),
-                       kit::css(c.onSurface, 0.38)));
+        outlined ? QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                  " border-radius: 20px; min-height: 40px; padding: 0 20px; }")
+                       .arg(kit::css(c.onSurface, 0.38), kit::css(c.onSurface, 0.12))
+                 : productionFilledStyle(c, fill, text));
     if (dialog_)
         dialog_->refresh();
 }
@@ -513,11 +517,9 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
 
 QCoro::Task<> ProductionItemCard::performAction(bool assign, QString taskType, qint64 staffId,
                                                 qint64 assignedQty) {
-    const bool current = signedIn();
-    Registry *registry = Registry::of(this);
-    if (!current || !registry)
+    const QPointer<ProductionProvider> provider(production());
+    if (!provider)
         co_return;
-    const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
     beginWork();
     QCoro::Task<bool> writing = assign ? provider->assignTask(item_.id, taskType, staffId, assignedQty)
                                        : provider->completeTask(item_.id, taskType);
@@ -555,11 +557,9 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
     const bool yes = co_await scope_(std::move(asking));
     if (!yes || isLoading())
         co_return;
-    const bool current = signedIn();
-    Registry *registry = Registry::of(this);
-    if (!current || !registry)
+    const QPointer<ProductionProvider> provider(production());
+    if (!provider)
         co_return;
-    const QPointer<ProductionProvider> provider(registry->read<ProductionProvider>());
     beginWork();
     QCoro::Task<bool> reverting = provider->revertTask(item_.id, taskType);
     const bool reverted = co_await scope_(std::move(reverting));

@@ -18,6 +18,7 @@
 
 class AuthProvider;
 class ProductionManageDialog;
+class ProductionProvider;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -82,6 +83,8 @@ private:
 
     AuthProvider *auth() const;
     bool signedIn() const;
+    // The production holder while a session is open; none otherwise.
+    ProductionProvider *production() const;
     void buildGarment(QVBoxLayout *layout);
     void buildProduction(QVBoxLayout *layout);
     void refresh();

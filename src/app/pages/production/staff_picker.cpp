@@ -7,6 +7,7 @@
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -84,8 +85,7 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
 
     connect(close_, &QToolButton::clicked, this, [this] { emit dismissed(); });
     kit::bindTheme(this, [this] {
-        close_->setToolTip(appText(this, QStringLiteral("Xir")));
-        close_->setAccessibleName(close_->toolTip());
+        kit::labelIconButton(close_, appText(this, QStringLiteral("Xir")));
         model_->refreshCards();
     });
 
