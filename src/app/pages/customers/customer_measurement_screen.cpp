@@ -254,8 +254,7 @@ void CustomerMeasurementScreen::refresh() {
     loading_->setVisible(area == Area::Loading);
     message_->setVisible(area == Area::Message);
     kit::styleLabel(message_, messageIsError ? colors.error : colors.onSurfaceVariant,
-                    kit::font(TextStyle::bodyLarge));
-    message_->setText(message);
+                    kit::font(TextStyle::bodyLarge), message);
     valuesFailed_->setVisible(area == Area::ValuesFailed);
     valuesFailed_->setParams({.title = appText(this, valuesFailedText),
                               .icon = kitIcon(KitIcon::cloudOff),
