@@ -130,9 +130,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
         row->addLayout(texts, 1);
     }
     form_->addWidget(notice_);
-    header_ = kit::plainLabel(nullptr, "firstTimeHeader");
-    static_cast<QLabel *>(header_)->setAlignment(Qt::AlignCenter);
-    static_cast<QLabel *>(header_)->setWordWrap(true);
+    header_ = kit::wrappedLabel(nullptr, "firstTimeHeader", Qt::AlignCenter);
     form_->addWidget(header_);
 
     AppTextField *business =

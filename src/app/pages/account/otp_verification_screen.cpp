@@ -76,9 +76,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     code_->setObjectName(QStringLiteral("otpCode"));
     scroll_->addBlock(code_);
     scroll_->addSpacing(10);
-    error_ = kit::plainLabel(nullptr, "otpError");
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
+    error_ = kit::wrappedLabel(nullptr, "otpError", Qt::AlignCenter);
     scroll_->addBlock(error_);
     scroll_->addSpacing(10);
 

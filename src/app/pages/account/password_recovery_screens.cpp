@@ -279,9 +279,7 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     auto *layout = kit::column(card, 16, {24, 24, 24, 16});
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    auto *text = kit::plainLabel(appText(this, message), card);
-    text->setObjectName(QStringLiteral("dialogMessage"));
-    text->setWordWrap(true);
+    auto *text = kit::wrappedLabel(appText(this, message), card, "dialogMessage");
     QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
     signIn->setObjectName(QStringLiteral("signInNowButton"));
     signIn->setDefault(true);

@@ -219,8 +219,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     auto *place = new QHBoxLayout;
     locationIcon_ = kit::plainLabel(contact_);
     place->addWidget(locationIcon_);
-    address_ = kit::plainLabel(contact_, "customer-address");
-    address_->setWordWrap(true);
+    address_ = kit::wrappedLabel(contact_, "customer-address");
     place->addWidget(address_, 1);
     contact->addLayout(place);
     dividers_.append(customerDivider(contact_));
@@ -670,9 +669,8 @@ void CustomerDetailScreen::showPaymentDialog() {
 }
 
 QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayment payment) {
+    const bool current = sessionOpenFor(this);
     Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    const bool current = auth && auth->isSignedIn();
     CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();

@@ -154,8 +154,7 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
                                                 .required = QStringLiteral("Fadlan dooro Account")},
                                                {}, accountId_);
     connect(account, &AppChoiceField::chosen, this, [this](qint64 id) { accountId_ = id; });
-    noAccount_ = kit::plainLabel(nullptr, "expenseNoAccount");
-    noAccount_->setWordWrap(true);
+    noAccount_ = kit::wrappedLabel(nullptr, "expenseNoAccount");
     form_->addWidget(noAccount_);
     FormController::TextSpec amountSpec;
     amountSpec.label = QStringLiteral("Cadadka Lacagta");

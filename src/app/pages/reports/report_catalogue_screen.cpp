@@ -297,9 +297,7 @@ QWidget *ReportsMainScreen::tile(const Entry &entry) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addStretch(1);
-    auto *title = kit::plainLabel(appText(this, entry.title), card);
-    title->setObjectName(QStringLiteral("report-tile-title"));
-    title->setWordWrap(true);
+    auto *title = kit::wrappedLabel(appText(this, entry.title), card, "report-tile-title");
     title->setMaximumHeight(QFontMetrics(kit::fontOfSize(15, 700)).lineSpacing() * 3);
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
     texts->addWidget(title);
