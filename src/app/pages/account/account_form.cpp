@@ -9,6 +9,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,6 +80,27 @@ void focusWhenShown(QWidget *page, QWidget *field) {
         if (target && target->isEnabled() && !(focused && page->isAncestorOf(focused)))
             target->setFocus(Qt::OtherFocusReason);
     });
+}
+
+QWidget *animationBlock(const QString &path, int height, const QString &name, LottieView *&animation,
+                        QLabel *&fallback, bool looping) {
+    auto *block = new QWidget;
+    block->setFixedHeight(height);
+    auto *stack = new QStackedLayout(block);
+    animation = new LottieView(QString(), block);
+    animation->setObjectName(name + QStringLiteral("Animation"));
+    if (!looping)
+        animation->setLooping(false);
+    fallback = kit::plainLabel(block);
+    fallback->setObjectName(name + QStringLiteral("FallbackIcon"));
+    fallback->setAlignment(Qt::AlignCenter);
+    stack->addWidget(animation);
+    stack->addWidget(fallback);
+    QLabel *icon = fallback;
+    QObject::connect(animation, &LottieView::loadFailed, block,
+                     [stack, icon] { stack->setCurrentWidget(icon); });
+    animation->setSource(path);
+    return block;
 }
 
 QIcon lockIcon() {
@@ -248,8 +271,7 @@ AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
     auto *row = kit::row(this, 8);
     back_ = kit::iconButton(kitIcon(KitIcon::arrowBack), QString(), this);
     back_->setObjectName(QStringLiteral("backButton"));
-    title_ = kit::plainLabel(this);
-    title_->setObjectName(QStringLiteral("accountTitle"));
+    title_ = kit::plainLabel(this, "accountTitle");
     title_->setAlignment(Qt::AlignCenter);
     row->addWidget(back_);
     row->addWidget(title_, 1);
@@ -286,8 +308,7 @@ void AccountTitleBar::updateBack() {
 void AccountTitleBar::restyle() {
     const ColorScheme &c = kit::colors(this);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
-    back_->setToolTip(kit::backTooltip(this));
-    back_->setAccessibleName(back_->toolTip());
+    kit::setTip(back_, kit::backTooltip(this));
 }
 
 // ---- AccountScrollArea ----

@@ -19,6 +19,7 @@
 #include <optional>
 
 class AppLoading;
+class LottieView;
 class QLineEdit;
 class QLabel;
 class QSpacerItem;
@@ -48,6 +49,12 @@ struct ScrollColumn {
 };
 ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
                              const QMargins &margins);
+
+// The animation of an account page read from `path`, in a block `height` high, or the icon in its
+// place when the animation cannot be read; named `name` + "Animation" and `name` + "FallbackIcon". Not
+// `looping`: played once, stopping on its last frame.
+QWidget *animationBlock(const QString &path, int height, const QString &name, LottieView *&animation,
+                        QLabel *&fallback, bool looping = true);
 
 // Icons of the account pages, as outlines.
 QIcon lockIcon();

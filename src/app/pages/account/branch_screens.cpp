@@ -37,42 +37,30 @@ const QString branchNameField = QStringLiteral("name");
 const QString branchLocationField = QStringLiteral("location");
 const QString branchPhoneField = QStringLiteral("phone");
 
-const QIcon &branchShopIcon() {
-    static const QIcon icon = kitIcon(KitIcon::store);
-    return icon;
+QIcon branchCityIcon() {
+    return outlineIcon(R"(<path d="M3 21h18M5 21V8l5-3v16M10 21V3l9 4v14"/>)"
+                       R"(<path d="M13 9h3M13 13h3M13 17h3M7 11v.5M7 15v.5"/>)");
 }
 
-const QIcon &branchCityIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M3 21h18M5 21V8l5-3v16M10 21V3l9 4v14"/>)"
-                                          R"(<path d="M13 9h3M13 13h3M13 17h3M7 11v.5M7 15v.5"/>)");
-    return icon;
+QIcon branchPhoneIcon() {
+    return outlineIcon(R"(<rect x="6" y="2.5" width="12" height="19" rx="2.5"/>)"
+                       R"(<path d="M10.5 18.5h3"/>)");
 }
 
-const QIcon &branchPhoneIcon() {
-    static const QIcon icon = outlineIcon(R"(<rect x="6" y="2.5" width="12" height="19" rx="2.5"/>)"
-                                          R"(<path d="M10.5 18.5h3"/>)");
-    return icon;
+QIcon branchPinIcon() {
+    return outlineIcon(R"(<path d="M12 21s-6.5-5.6-6.5-11a6.5 6.5 0 0 1 13 0c0 5.4-6.5 11-6.5 11z"/>)"
+                       R"(<circle cx="12" cy="10" r="2.5"/>)");
 }
 
-const QIcon &branchPinIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M12 21s-6.5-5.6-6.5-11a6.5 6.5 0 0 1 13 0c0 5.4-6.5 11-6.5 11z"/>)"
-                    R"(<circle cx="12" cy="10" r="2.5"/>)");
-    return icon;
-}
-
-const QIcon &branchNoPinIcon() {
-    static const QIcon icon = outlineIcon(
+QIcon branchNoPinIcon() {
+    return outlineIcon(
         R"(<path d="M8 4.8A6.5 6.5 0 0 1 18.5 10c0 1.6-.6 3.3-1.4 4.8M14.8 17.6A30 30 0 0 1 12 21)"
         R"(s-6.5-5.6-6.5-11c0-.9.2-1.8.5-2.6M3 3l18 18"/>)");
-    return icon;
 }
 
-const QIcon &branchLocateIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<circle cx="12" cy="12" r="7"/><circle cx="12" cy="12" r="2.5"/>)"
-                    R"(<path d="M12 2v3M12 19v3M2 12h3M19 12h3"/>)");
-    return icon;
+QIcon branchLocateIcon() {
+    return outlineIcon(R"(<circle cx="12" cy="12" r="7"/><circle cx="12" cy="12" r="2.5"/>)"
+                       R"(<path d="M12 2v3M12 19v3M2 12h3M19 12h3"/>)");
 }
 
 } // namespace
@@ -106,9 +94,7 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
 
     branches_ = watch<BranchProvider>(this, [this] { redraw(); });
     kit::bindTheme(this, [this] {
-        const QString addText = appText(this, QStringLiteral("Abuur Laan Cusub"));
-        add_->setToolTip(addText);
-        add_->setAccessibleName(addText);
+        kit::setTip(add_, appText(this, QStringLiteral("Abuur Laan Cusub")));
         redraw();
     });
     ListPageShell::Loads loads;
@@ -176,7 +162,7 @@ void BranchListScreen::redraw() {
                                                  : appText(this, QStringLiteral("Goob aan la cayimin"));
         auto *card =
             new CatalogueRecordCard({.title = branch.name,
-                                     .icon = branchShopIcon(),
+                                     .icon = kitIcon(KitIcon::store),
                                      .subtitle = subtitle,
                                      .onEdit = [this, branch] { openForm(branch); },
                                      .onDelete = [this, branch] { scope_.launch(deleteBranch(branch)); }});
@@ -228,12 +214,12 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
         latitude_ = branch_->latitude;
         longitude_ = branch_->longitude;
     }
-    page_ = FormPage::fillScreen(this, branchShopIcon());
+    page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
 
     form_ = new FormController(page_);
     AppTextField *name = form_->addText(branchNameField,
                                         {.label = QStringLiteral("Magaca Laanta"),
-                                         .icon = branchShopIcon(),
+                                         .icon = kitIcon(KitIcon::store),
                                          .rule = [](const QString &text) -> std::optional<QString> {
                                              if (text.trimmed().isEmpty())
                                                  return QStringLiteral("Fadlan geli magaca laanta.");
@@ -360,11 +346,9 @@ void AddEditBranchScreen::saveForm() {
         body["longitude"] = *longitude_;
     }
     const std::optional<qint64> id = branch_ ? std::optional<qint64>(branch_->id) : std::nullopt;
-    form_->submit(
-        [provider, id, body] {
-            return id ? provider->updateBranch(*id, body) : provider->createBranch(body);
-        },
-        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
-         .failure =
-             [provider] { return provider->error().value_or(QStringLiteral("Cilad ayaa dhacday")); }});
+    form_->submit([provider, id,
+                   body] { return id ? provider->updateBranch(*id, body) : provider->createBranch(body); },
+                  {.successText = QStringLiteral("Guul ayaa lagu keydiyay"), .failure = [provider] {
+                       return provider->error().value_or(QStringLiteral("Cilad ayaa dhacday"));
+                   }});
 }

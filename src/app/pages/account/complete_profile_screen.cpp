@@ -118,24 +118,19 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     notice_->setObjectName(QStringLiteral("secondAttemptNotice"));
     {
         auto *row = kit::row(notice_, 12, {16, 14, 16, 14});
-        auto *icon = kit::plainLabel(notice_);
-        icon->setObjectName(QStringLiteral("secondAttemptIcon"));
+        auto *icon = kit::plainLabel(notice_, "secondAttemptIcon");
         icon->setFixedSize(24, 24);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(6);
-        auto *title = kit::plainLabel(notice_);
-        title->setObjectName(QStringLiteral("secondAttemptTitle"));
+        auto *title = kit::plainLabel(notice_, "secondAttemptTitle");
         auto *text = kit::wrappedLabel(notice_, "secondAttemptText");
         texts->addWidget(title);
         texts->addWidget(text);
         row->addLayout(texts, 1);
     }
     form_->addWidget(notice_);
-    header_ = kit::plainLabel(nullptr);
-    header_->setObjectName(QStringLiteral("firstTimeHeader"));
-    static_cast<QLabel *>(header_)->setAlignment(Qt::AlignCenter);
-    static_cast<QLabel *>(header_)->setWordWrap(true);
+    header_ = kit::wrappedLabel(nullptr, "firstTimeHeader", Qt::AlignCenter);
     form_->addWidget(header_);
 
     AppTextField *business =
@@ -156,8 +151,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
                                                return std::nullopt;
                                            }});
     owner->setObjectName(QStringLiteral("profile-owner-name"));
-    auto *photoHeading = kit::plainLabel(nullptr);
-    photoHeading->setObjectName(QStringLiteral("signboardHeading"));
+    auto *photoHeading = kit::plainLabel(nullptr, "signboardHeading");
     form_->addWidget(photoHeading);
     auto *area = new account::PhotoArea(nullptr);
     area->setFixedHeight(150);
@@ -171,8 +165,8 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
 
     kit::bindTheme(this, [this, photoHeading] {
         const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(photoHeading, c.onSurface, kit::font(TextStyle::titleMedium, 700));
-        photoHeading->setText(appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
+        kit::styleLabel(photoHeading, c.onSurface, kit::font(TextStyle::titleMedium, 700),
+                        appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
         photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
         photoArea_->setAccessibleName(photoHeading->text());
         const std::optional<qint64> chosen = form_->choice(profileGenderField);
@@ -236,15 +230,15 @@ void CompleteProfileScreen::refresh() {
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     icon->setPixmap(kit::tinted(profileWarningIcon(), 24, c.error, devicePixelRatioF()));
     auto *title = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptTitle"));
-    title->setText(appText(this, QStringLiteral("Isku-dayga 2aad")));
-    kit::styleLabel(title, c.onErrorContainer, kit::font(TextStyle::titleSmall, 700));
+    kit::styleLabel(title, c.onErrorContainer, kit::font(TextStyle::titleSmall, 700),
+                    appText(this, QStringLiteral("Isku-dayga 2aad")));
     auto *text = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptText"));
-    text->setText(
+    kit::styleLabel(
+        text, c.error, kit::font(TextStyle::bodySmall),
         appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad diiwaangelisay uusan "
                                      "la mid ahayn midka ka muuqda boorka xaruntaada. Si aan si degdeg "
                                      "ah kuugu ansixinno, fadlan isku beeg labada magac, kadibna nala "
                                      "wadaag sawir iftiin leh oo dhalaalaya.")));
-    kit::styleLabel(text, c.error, kit::font(TextStyle::bodySmall));
     static_cast<QLabel *>(header_)->setText(
         appText(this, QStringLiteral("Fadlan buuxi xogta dhiman si aad u bilowdo isticmaalka Quorvane.")));
     kit::styleLabel(static_cast<QLabel *>(header_), c.onSurface, kit::font(TextStyle::bodyLarge));

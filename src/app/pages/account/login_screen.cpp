@@ -388,8 +388,7 @@ void LoginScreen::refresh() {
         locked ? std::function<void()>() : [this] { scope_.launch(performLogin()); });
     fingerprint_->setVisible(biometricsAvailable_ && biometricEnabled_);
     fingerprint_->setEnabled(!locked);
-    fingerprint_->setToolTip(appText(this, QStringLiteral("Ku fur Faraha/Wejiga")));
-    fingerprint_->setAccessibleName(fingerprint_->toolTip());
+    kit::setTip(fingerprint_, appText(this, QStringLiteral("Ku fur Faraha/Wejiga")));
 
     signUp_->setText(appText(this, signUpText));
     signUp_->setEnabled(!loading);

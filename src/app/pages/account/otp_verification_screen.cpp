@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,21 +59,8 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(24, 8, 16);
 
-    auto *art = new QWidget;
-    art->setFixedHeight(120);
-    auto *artStack = new QStackedLayout(art);
-    animation_ = new LottieView(QString(), art);
-    animation_->setObjectName(QStringLiteral("otpAnimation"));
-    animation_->setLooping(false);
-    fallbackIcon_ = kit::plainLabel(art);
-    fallbackIcon_->setObjectName(QStringLiteral("otpFallbackIcon"));
-    fallbackIcon_->setAlignment(Qt::AlignCenter);
-    artStack->addWidget(animation_);
-    artStack->addWidget(fallbackIcon_);
-    connect(animation_, &LottieView::loadFailed, this,
-            [artStack, this] { artStack->setCurrentWidget(fallbackIcon_); });
-    animation_->setSource(QStringLiteral(":/assets/animations/forgot_password.json"));
-    scroll_->addBlock(art);
+    scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/forgot_password.json"), 120,
+                                              QStringLiteral("otp"), animation_, fallbackIcon_, false));
     scroll_->addSpacing(12);
 
     auto *texts = new QWidget;
@@ -90,10 +76,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     code_->setObjectName(QStringLiteral("otpCode"));
     scroll_->addBlock(code_);
     scroll_->addSpacing(10);
-    error_ = kit::plainLabel();
-    error_->setObjectName(QStringLiteral("otpError"));
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
+    error_ = kit::wrappedLabel(nullptr, "otpError", Qt::AlignCenter);
     scroll_->addBlock(error_);
     scroll_->addSpacing(10);
 
@@ -198,7 +181,7 @@ QCoro::Task<> OtpVerificationScreen::poll() {
         co_return;
     if (check.isSuspended) {
         pollTimer_.stop();
-        leaveForSuspended();
+        leave(true);
     }
 }
 
@@ -213,13 +196,13 @@ QCoro::Task<> OtpVerificationScreen::performVerification() {
     const Attempted<void> verified = co_await scope_.attempt(auth->verifyOtp(userName_, code));
     const std::exception_ptr failure = verified.failure;
     if (verified) {
-        leaveForRouter();
+        leave(false);
     } else {
         qDebug().noquote() << "OTP Verification Error:"
                            << failureText(failure, ExceptionPrefix::everyWithAuth);
         if (isSuspension(failure)) {
             pollTimer_.stop();
-            leaveForSuspended();
+            leave(true);
         }
         // Any other failure shows through the session holder's error map.
     }
@@ -242,7 +225,7 @@ QCoro::Task<> OtpVerificationScreen::resendOtp() {
         showGlobalSnackBar(*sent.value, false);
     } else if (isSuspension(failure)) {
         pollTimer_.stop();
-        leaveForSuspended();
+        leave(true);
     } else {
         // The wait is not started again: a new code can be asked for at once.
         const AuthProvider *session = auth_;
@@ -254,27 +237,17 @@ QCoro::Task<> OtpVerificationScreen::resendOtp() {
     refresh();
 }
 
-// Every page of the navigator gives way to the suspended-account page; once only.
-void OtpVerificationScreen::leaveForSuspended() {
+// Every page of the navigator gives way to the suspended-account page, or to a fresh account router
+// that shows the new account's page; once only.
+void OtpVerificationScreen::leave(bool suspended) {
     Navigator *navigator = Navigator::of(this);
     if (leaving_ || !navigator)
         return;
     leaving_ = true;
     pollTimer_.stop();
     countdown_.stop();
-    navigator->pushAndRemoveUntil(new SuspendedScreen, {}, [](const RouteInfo &) { return false; });
-}
-
-// Every page of the navigator gives way to a fresh account router, which shows the new account's page.
-void OtpVerificationScreen::leaveForRouter() {
-    Navigator *navigator = Navigator::of(this);
-    if (leaving_ || !navigator)
-        return;
-    leaving_ = true;
-    pollTimer_.stop();
-    countdown_.stop();
-    if (QWidget *router = makeAccountRouter())
-        navigator->pushAndRemoveUntil(router, {}, [](const RouteInfo &) { return false; });
+    if (QWidget *next = suspended ? new SuspendedScreen : makeAccountRouter())
+        navigator->pushAndRemoveUntil(next, {}, [](const RouteInfo &) { return false; });
     else
         navigator->popUntil(&Navigator::isFirstRoute);
 }

@@ -59,8 +59,7 @@ private:
     void startCountdown();
     void tick();
     QCoro::Task<> poll();
-    void leaveForSuspended();
-    void leaveForRouter();
+    void leave(bool suspended);
     void refresh();
     void restyle();
 

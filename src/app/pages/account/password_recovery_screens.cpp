@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,25 +44,6 @@ QIcon pinIcon() {
                        R"(<path d="M7 12h.01M10.5 12h.01M14 12h.01M17.5 12h.01"/>)");
 }
 
-// The animation of a recovery page, or the icon in its place when the animation cannot be read.
-QWidget *artwork(const QString &path, int height, LottieView *&animation, QLabel *&fallback) {
-    auto *art = new QWidget;
-    art->setFixedHeight(height);
-    auto *stack = new QStackedLayout(art);
-    animation = new LottieView(QString(), art);
-    animation->setObjectName(QStringLiteral("recoveryAnimation"));
-    fallback = kit::plainLabel(art);
-    fallback->setObjectName(QStringLiteral("recoveryFallbackIcon"));
-    fallback->setAlignment(Qt::AlignCenter);
-    stack->addWidget(animation);
-    stack->addWidget(fallback);
-    QLabel *icon = fallback;
-    QObject::connect(animation, &LottieView::loadFailed, art,
-                     [stack, icon] { stack->setCurrentWidget(icon); });
-    animation->setSource(path);
-    return art;
-}
-
 } // namespace
 
 // ---- ForgotPasswordScreen ----
@@ -74,8 +54,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
     bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(24, 16, 24);
-    scroll_->addBlock(
-        artwork(QStringLiteral(":/assets/animations/forgot_password.json"), 200, animation_, fallbackIcon_));
+    scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/forgot_password.json"), 200,
+                                              QStringLiteral("recovery"), animation_, fallbackIcon_));
     scroll_->addSpacing(24);
     auto *texts = new QWidget;
     auto *textsLayout = kit::column(texts, 12);
@@ -182,8 +162,8 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     scroll_ = new AccountScrollArea;
     // Gaps a little tighter than the form's usual ones: the page fits the first window unscrolled.
     scroll_->setMargins(24, 8, 16);
-    scroll_->addBlock(
-        artwork(QStringLiteral(":/assets/animations/reset_success.json"), 120, animation_, fallbackIcon_));
+    scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/reset_success.json"), 120,
+                                              QStringLiteral("recovery"), animation_, fallbackIcon_));
     scroll_->addSpacing(16);
     auto *texts = new QWidget;
     auto *textsLayout = kit::column(texts, 8);
@@ -299,9 +279,7 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     auto *layout = kit::column(card, 16, {24, 24, 24, 16});
     auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    auto *text = kit::plainLabel(appText(this, message), card);
-    text->setObjectName(QStringLiteral("dialogMessage"));
-    text->setWordWrap(true);
+    auto *text = kit::wrappedLabel(appText(this, message), card, "dialogMessage");
     QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
     signIn->setObjectName(QStringLiteral("signInNowButton"));
     signIn->setDefault(true);

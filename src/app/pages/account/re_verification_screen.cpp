@@ -9,6 +9,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
@@ -40,8 +41,7 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
         if (AuthProvider *auth = auth_)
             auth->logout();
     });
-    bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true},
-                              this);
+    bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true}, this);
     layout->addWidget(bar_);
 
     const auto [columnBox, column] = account::addScrollColumn(
@@ -98,21 +98,20 @@ void ReVerificationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *auth = auth_;
     const bool loading = auth && auth->isLoading();
-    signOut_->setToolTip(appText(this, QStringLiteral("Ka Bax")));
-    signOut_->setAccessibleName(signOut_->toolTip());
+    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, QStringLiteral("Xaqiijinta Boorka")),
                      .actions = {signOut_},
                      .showBack = false,
                      .centerTitle = true});
-    title_->setText(appText(this, QStringLiteral("Nidaamka Cusub ee Quorvane")));
-    kit::styleLabel(title_, c.primary, kit::font(TextStyle::headlineSmall, 700));
-    text_->setText(
+    kit::styleLabel(title_, c.primary, kit::font(TextStyle::headlineSmall, 700),
+                    appText(this, QStringLiteral("Nidaamka Cusub ee Quorvane")));
+    kit::styleLabel(
+        text_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
         appText(this, QStringLiteral("Si kor loogu qaado tayada iyo aaminaadda macaamiisha, waxaan u "
                                      "baahanahay inaad soo geliso sawirka boorka xaruntaada "
                                      "(Signboard).")));
-    kit::styleLabel(text_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
-    heading_->setText(appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleMedium, 700),
+                    appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
     photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
     photoArea_->setAccessibleName(heading_->text());
     progress_->setVisible(loading);

@@ -166,14 +166,13 @@ void VerificationRejectedScreen::refresh() {
     const bool finalStep = isFinalStep();
     const bool loading = auth && auth->isLoading();
 
-    signOut_->setToolTip(appText(this, QStringLiteral("Ka Bax")));
-    signOut_->setAccessibleName(signOut_->toolTip());
+    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
     static_cast<GradientBadge *>(badge_)->setLook(finalStep ? account::supportAgentIcon() : cancelIcon(),
                                                   !finalStep);
-    title_->setText(finalStep ? appText(this, QStringLiteral("Tallaabada Ugu Dambaysa 🚀"))
+    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700),
+                    finalStep ? appText(this, QStringLiteral("Tallaabada Ugu Dambaysa 🚀"))
                               : appText(this, QStringLiteral("Boorkaaga Waa La Diiday")));
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
 
     infoBox_->setVisible(finalStep);
     infoBox_->setStyleSheet(QStringLiteral("QFrame#infoBox { background: %1; border-radius: 14px; }")
@@ -194,17 +193,16 @@ void VerificationRejectedScreen::refresh() {
         QStringLiteral("QFrame#reasonBox { background: %1; border: 1px solid %2; border-left: 4px solid %2;"
                        " border-radius: 12px; }")
             .arg(kit::css(c.errorContainer, 0.5), kit::css(c.error)));
-    reasonCaption_->setText(appText(this, QStringLiteral("Sababta Diidmada:")));
-    kit::styleLabel(reasonCaption_, c.error, kit::font(TextStyle::titleSmall, 700));
-    reasonText_->setText(reason_.isEmpty()
-                             ? appText(this, QStringLiteral("Macluumaad kugu filan lama helin. "
-                                                            "Fadlan hubi in boorkaagu cadyahay."))
-                             : appText(this, reason_));
-    kit::styleLabel(reasonText_, c.onSurface, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(reasonCaption_, c.error, kit::font(TextStyle::titleSmall, 700),
+                    appText(this, QStringLiteral("Sababta Diidmada:")));
+    kit::styleLabel(reasonText_, c.onSurface, kit::font(TextStyle::bodyMedium),
+                    reason_.isEmpty() ? appText(this, QStringLiteral("Macluumaad kugu filan lama helin. "
+                                                                     "Fadlan hubi in boorkaagu cadyahay."))
+                                      : appText(this, reason_));
 
     photoPrompt_->setVisible(!finalStep);
-    photoPrompt_->setText(appText(this, QStringLiteral("Fadlan soo geli sawir cusub oo boorka ah:")));
-    kit::styleLabel(photoPrompt_, c.onSurface, kit::font(TextStyle::titleSmall, 600));
+    kit::styleLabel(photoPrompt_, c.onSurface, kit::font(TextStyle::titleSmall, 600),
+                    appText(this, QStringLiteral("Fadlan soo geli sawir cusub oo boorka ah:")));
     photoArea_->setVisible(!finalStep);
     photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
     photoArea_->setAccessibleName(photoPrompt_->text());
@@ -246,8 +244,7 @@ VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(
 
 void VerificationPendingScreen::refresh() {
     const AuthProvider *auth = auth_;
-    signOut_->setToolTip(appText(this, QStringLiteral("Ka Bax")));
-    signOut_->setAccessibleName(signOut_->toolTip());
+    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
     QPointer<VerificationPendingScreen> self(this);
     check_->setParams({.label = appText(this, QStringLiteral("Hubi Mar Kale")),

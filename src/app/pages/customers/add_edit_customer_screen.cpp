@@ -10,11 +10,10 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_page.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
-#include "ui/kit/first_show.h"
-
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -92,7 +91,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
                     &Customer::name);
     form_->bindText(phoneField,
                     {.label = QStringLiteral("Telefoonka"),
-                     .icon = customer_icons::phone(),
+                     .icon = kitIcon(KitIcon::phone),
                      .required = QStringLiteral("Fadlan geli telefoonka."),
                      .inputHints = Qt::ImhDialableCharactersOnly},
                     &Customer::phone);
@@ -101,7 +100,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
         {.label = QStringLiteral("Goobta / Address-ka (Ikhtiyaari)"), .icon = customer_icons::location()},
         &Customer::address);
     FormController::TextSpec balance{.label = QStringLiteral("Lacagtii Hore (Opening Balance)"),
-                                     .icon = customer_icons::money(),
+                                     .icon = kitIcon(KitIcon::money),
                                      .hint = QStringLiteral("0.00"),
                                      .inputHints = Qt::ImhFormattedNumbersOnly};
     if (editing_) {

@@ -8,6 +8,7 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
+#include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
@@ -158,15 +159,13 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     connect(history_, &QToolButton::clicked, this, [this] { showPaymentHistory(); });
     debtHeader->addWidget(history_);
     debt->addLayout(debtHeader);
-    unpaid_ = kit::plainLabel(debtCard_);
-    unpaid_->setObjectName(QStringLiteral("opening-debt-unpaid"));
+    unpaid_ = kit::plainLabel(debtCard_, "opening-debt-unpaid");
     debt->addWidget(unpaid_);
     auto *columns = new QHBoxLayout;
     const auto figureColumn = [this, columns](QLabel *&label, QLabel *&value, const char *name) {
         auto *box = new QVBoxLayout;
         label = kit::plainLabel(debtCard_);
-        value = kit::plainLabel(debtCard_);
-        value->setObjectName(QString::fromLatin1(name));
+        value = kit::plainLabel(debtCard_, name);
         box->addWidget(label);
         box->addWidget(value);
         columns->addLayout(box, 1);
@@ -220,16 +219,14 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     auto *place = new QHBoxLayout;
     locationIcon_ = kit::plainLabel(contact_);
     place->addWidget(locationIcon_);
-    address_ = kit::plainLabel(contact_);
-    address_->setObjectName(QStringLiteral("customer-address"));
-    address_->setWordWrap(true);
+    address_ = kit::wrappedLabel(contact_, "customer-address");
     place->addWidget(address_, 1);
     contact->addLayout(place);
     dividers_.append(customerDivider(contact_));
     contact->addWidget(dividers_.last());
     auto *buttons = new QHBoxLayout;
     measurements_ = static_cast<QToolButton *>(
-        contactButton(customer_icons::ruler(), QStringLiteral("Cabbirada"), "customer-measurements"));
+        contactButton(kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"), "customer-measurements"));
     statementButton_ = static_cast<QToolButton *>(contactButton(
         kitIcon(KitIcon::receipt), QStringLiteral("Guudmar (Statement)"), "customer-statement"));
     newOrder_ = static_cast<QToolButton *>(
@@ -246,8 +243,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     // The previous orders.
     auto *ordersHeader = new QHBoxLayout;
     ordersTitle_ = kit::plainLabel(body);
-    ordersCount_ = kit::plainLabel(body);
-    ordersCount_->setObjectName(QStringLiteral("customer-orders-count"));
+    ordersCount_ = kit::plainLabel(body, "customer-orders-count");
     ordersHeader->addWidget(ordersTitle_, 1);
     ordersHeader->addWidget(ordersCount_);
     column->addLayout(ordersHeader);
@@ -308,8 +304,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
                                   -RecordCardDelegate::marginX, 0);
     ordersRow->addWidget(ordersList_);
     column->addLayout(ordersRow);
-    noOrders_ = kit::plainLabel(body);
-    noOrders_->setObjectName(QStringLiteral("customer-no-orders"));
+    noOrders_ = kit::plainLabel(body, "customer-no-orders");
     noOrders_->setAlignment(Qt::AlignCenter);
     column->addWidget(noOrders_);
     ordersError_ = new BusinessEmptyState({}, body);
@@ -344,12 +339,6 @@ QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &t
     return button;
 }
 
-bool CustomerDetailScreen::signedIn() const {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth && auth->isSignedIn();
-}
-
 std::optional<CustomerStatement> CustomerDetailScreen::statement() const {
     CustomerProvider *provider = customers_;
     if (!provider || provider->statementCustomerId() != customer_.id)
@@ -362,7 +351,7 @@ OpeningDebtFigures CustomerDetailScreen::figures() const {
 }
 
 QCoro::Task<> CustomerDetailScreen::loadAllData() {
-    const bool current = signedIn();
+    const bool current = sessionOpenFor(this);
     if (!current) {
         loading_ = false;
         refresh();
@@ -408,18 +397,15 @@ QCoro::Task<> CustomerDetailScreen::fetchCustomerOrders() {
 void CustomerDetailScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
-    refresh_->setToolTip(appText(this, QStringLiteral("Cusbooneysii")));
-    refresh_->setAccessibleName(refresh_->toolTip());
+    kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
 
     const OpeningDebtFigures shown = figures();
     debtCard_->setStyleSheet(QStringLiteral("#opening-debt-card { background: %1; border-radius: 16px; }")
                                  .arg(kit::css(c.primaryContainer)));
-    kit::styleLabel(debtTitle_, c.onPrimaryContainer, kit::fontOfSize(15, 700));
-    debtTitle_->setText(appText(this, QStringLiteral("Haraaga Daynta Hore")));
-    history_->setToolTip(appText(this, QStringLiteral("Taariikhda Bixinta")));
-    history_->setAccessibleName(history_->toolTip());
-    kit::styleLabel(unpaid_, c.onPrimaryContainer, kit::fontOfSize(32, 800));
-    unpaid_->setText(format::money(shown.unpaid));
+    kit::styleLabel(debtTitle_, c.onPrimaryContainer, kit::fontOfSize(15, 700),
+                    appText(this, QStringLiteral("Haraaga Daynta Hore")));
+    kit::setTip(history_, appText(this, QStringLiteral("Taariikhda Bixinta")));
+    kit::styleLabel(unpaid_, c.onPrimaryContainer, kit::fontOfSize(32, 800), format::money(shown.unpaid));
     for (QLabel *label : {totalLabel_, paidLabel_})
         kit::styleLabel(label, c.onPrimaryContainer, kit::fontOfSize(12));
     for (QLabel *value : {total_, paid_})
@@ -444,20 +430,19 @@ void CustomerDetailScreen::refresh() {
                                 .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant)));
     contactIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 24, c.primary, devicePixelRatioF()));
     kit::styleLabel(contactTitle_, c.onSurface, kit::fontOfSize(17, 700));
-    kit::styleLabel(contactSubtitle_, c.onSurfaceVariant, kit::fontOfSize(12));
-    contactSubtitle_->setText(
-        appText(this, QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo")));
+    kit::styleLabel(contactSubtitle_, c.onSurfaceVariant, kit::fontOfSize(12),
+                    appText(this, QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo")));
     avatar_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 22, c.onPrimaryContainer, devicePixelRatioF()));
     avatar_->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 20px;").arg(kit::css(c.primaryContainer)));
     kit::styleLabel(name_, c.onSurface, kit::fontOfSize(15, 700));
     kit::styleLabel(phone_, c.onSurfaceVariant, kit::fontOfSize(13));
-    phoneIcon_->setPixmap(kit::tinted(customer_icons::phone(), 22, customerDetailGreen, devicePixelRatioF()));
+    phoneIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::phone), 22, customerDetailGreen, devicePixelRatioF()));
     locationIcon_->setPixmap(
         kit::tinted(customer_icons::location(), 20, c.onSurfaceVariant, devicePixelRatioF()));
     const bool hasAddress = customer_.address && !customer_.address->trimmed().isEmpty();
-    address_->setText(hasAddress ? *customer_.address : appText(this, QStringLiteral("Goob lama sheegin")));
-    kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13));
+    kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13),
+                    hasAddress ? *customer_.address : appText(this, QStringLiteral("Goob lama sheegin")));
     for (QFrame *divider : dividers_)
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
     for (QToolButton *button : {measurements_, statementButton_, newOrder_}) {
@@ -485,16 +470,15 @@ void CustomerDetailScreen::refresh() {
         button->setAccessibleName(button->text());
     }
 
-    kit::styleLabel(ordersTitle_, c.onSurface, kit::fontOfSize(16, 700));
-    ordersTitle_->setText(appText(this, QStringLiteral("Dalabyadii Hore")));
-    kit::styleLabel(ordersCount_, c.onSurfaceVariant, kit::fontOfSize(13));
-    ordersCount_->setText(
-        QStringLiteral("%1 %2").arg(orders_.size()).arg(appText(this, QStringLiteral("Dalab"))));
+    kit::styleLabel(ordersTitle_, c.onSurface, kit::fontOfSize(16, 700),
+                    appText(this, QStringLiteral("Dalabyadii Hore")));
+    kit::styleLabel(ordersCount_, c.onSurfaceVariant, kit::fontOfSize(13),
+                    QStringLiteral("%1 %2").arg(orders_.size()).arg(appText(this, QStringLiteral("Dalab"))));
     ordersList_->setVisible(!orders_.isEmpty());
     ordersError_->setVisible(orders_.isEmpty() && ordersFailed_);
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
-    kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14));
-    noOrders_->setText(appText(this, QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
+    kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14),
+                    appText(this, QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
     BusinessEmptyState::Params failed;
     failed.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
     failed.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
@@ -663,7 +647,7 @@ void CustomerDetailScreen::showStatementSummary() {
 void CustomerDetailScreen::showPaymentDialog() {
     if (figures().unpaid <= payableDebt)
         return;
-    if (signedIn()) {
+    if (sessionOpenFor(this)) {
         Registry *registry = Registry::of(this);
         if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
             finance->fetchAccounts();
@@ -685,9 +669,8 @@ void CustomerDetailScreen::showPaymentDialog() {
 }
 
 QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayment payment) {
+    const bool current = sessionOpenFor(this);
     Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    const bool current = auth && auth->isSignedIn();
     CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();

@@ -79,7 +79,6 @@ private:
     QCoro::Task<> runNewOrder();
     // The payment of the open dialog: recorded, or refused with the service's reason under the amount.
     QCoro::Task<AccountPaymentEnd> payOpeningDebt(AccountPayment payment);
-    bool signedIn() const;
     void refresh();
     void rebuildOrders();
     QWidget *contactButton(const QIcon &icon, const QString &text, const char *name);

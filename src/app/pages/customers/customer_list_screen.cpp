@@ -6,6 +6,7 @@
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_icons.h"
@@ -25,7 +26,7 @@ RecordCard CustomerListScreen::cardOf(const Customer &customer) {
         const int length = customer.name.at(0).isHighSurrogate() && customer.name.size() > 1 ? 2 : 1;
         card.avatarText = customer.name.left(length).toUpper();
     }
-    card.lines.append({customer_icons::phone(), customer.phone});
+    card.lines.append({kitIcon(KitIcon::phone), customer.phone});
     if (customer.address && !customer.address->isEmpty())
         card.lines.append({customer_icons::location(), *customer.address});
     card.hasMenu = true;
@@ -44,7 +45,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     params.title = QStringLiteral("Macaamiisha");
     params.searchHint = QStringLiteral("Raadi Macaamiil (Magac ama Tel)...");
     params.emptyText = QStringLiteral("Ma jiraan wax macmiil ah.");
-    params.emptyIcon = customer_icons::people();
+    params.emptyIcon = kitIcon(KitIcon::people);
     params.addLabel = QStringLiteral("Ku dar");
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { openForm(std::nullopt); };
@@ -58,25 +59,19 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
 
     customers_ = bindList<CustomerProvider>(
         this, shell_, model_,
-        {.list = [](const CustomerProvider &provider) -> auto & { return provider.list(); },
-         .reload = [this](CustomerProvider &provider, QString search) { return reload(provider, search); },
-         .loadMore = [this](CustomerProvider &provider) { return loadMore(provider); },
-         .prepare = [](CustomerProvider &provider, const QString &search) {
-             provider.prepareSearch(search);
-         },
-         // Drops any answer still on its way; the rows stay in the holder for the next visit.
-         .cancel = [](CustomerProvider &provider) { provider.cancelSearch(); },
-         .busy = [](const CustomerProvider &provider) { return provider.isLoading(); }});
-    branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
+        {.list = [](const CustomerProvider &provider) -> auto & { return provider.list();
+}
+, .reload = [this](CustomerProvider &provider, QString search) { return reload(provider, search); },
+  .loadMore = [this](CustomerProvider &provider) { return loadMore(provider); },
+  .prepare = [](CustomerProvider &provider, const QString &search) { provider.prepareSearch(search); },
+  // Drops any answer still on its way; the rows stay in the holder for the next visit.
+    .cancel = [](CustomerProvider &provider) { provider.cancelSearch(); },
+  .busy = [](const CustomerProvider &provider) { return provider.isLoading(); }
+});
+branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
 }
 
 CustomerListScreen::~CustomerListScreen() = default;
-
-bool CustomerListScreen::signedIn() const {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth && auth->isSignedIn();
-}
 
 QCoro::Task<> CustomerListScreen::reload(CustomerProvider &provider, QString search) {
     Registry *registry = Registry::of(this);
@@ -110,7 +105,7 @@ QList<ListPageShell::RowAction> CustomerListScreen::actionsFor(int row) {
     return {{QStringLiteral("Wax ka bedel"), kitIcon(KitIcon::edit),
              [this, customer] { scope_.launch(openForm(customer)); }},
             {QStringLiteral("Tirtir"), kitIcon(KitIcon::deleteBin),
-             [this, id] { scope_.launch(confirmDelete(signedIn(), id)); }}};
+             [this, id] { scope_.launch(confirmDelete(sessionOpenFor(this), id)); }}};
 }
 
 QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
@@ -118,9 +113,9 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
     if (!navigator)
         co_return;
     const bool editing = customer.has_value();
-    QWidget *form = PageCatalogue::make(
-        pages::AddEditCustomer{customer},
-        editing ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub"));
+    QWidget *form = PageCatalogue::make(pages::AddEditCustomer{customer},
+                                        editing ? QStringLiteral("Wax ka beddel Macmiilka")
+                                                : QStringLiteral("Abuur Macmiil Cusub"));
     const Navigator::Result result = co_await scope_(navigator->push(form));
     if (!result || !result->toBool())
         co_return;

@@ -43,7 +43,6 @@ private:
     QCoro::Task<> openForm(std::optional<Customer> customer);
     QCoro::Task<> confirmDelete(bool signedIn, qint64 customerId);
     void showMessage(const QString &text, bool isError = false);
-    bool signedIn() const;
 
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;

@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -172,9 +173,7 @@ void CustomerMeasurementScreen::showEvent(QShowEvent *event) {
 
 // Opening: whether a session is open, the holder's types and customer slot emptied, the sets read.
 void CustomerMeasurementScreen::start() {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    signedIn_ = auth && auth->isSignedIn();
+    signedIn_ = sessionOpenFor(this);
     MeasurementProvider *provider = measurements_;
     if (!provider)
         return;
@@ -254,8 +253,7 @@ void CustomerMeasurementScreen::refresh() {
     loading_->setVisible(area == Area::Loading);
     message_->setVisible(area == Area::Message);
     kit::styleLabel(message_, messageIsError ? colors.error : colors.onSurfaceVariant,
-                    kit::font(TextStyle::bodyLarge));
-    message_->setText(message);
+                    kit::font(TextStyle::bodyLarge), message);
     valuesFailed_->setVisible(area == Area::ValuesFailed);
     valuesFailed_->setParams({.title = appText(this, valuesFailedText),
                               .icon = kitIcon(KitIcon::cloudOff),

@@ -25,14 +25,14 @@ const QString keyCharactersText = QStringLiteral("Isticmaal xarfo yaryar, nambar
 } // namespace
 
 MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget *parent)
-    : CatalogueListPage({.pageName = QStringLiteral("measurementTypeListScreen"),
-                        .refreshName = QStringLiteral("measurement-types-refresh"),
-                        .bodyName = QStringLiteral("measurement-types"),
-                        .addName = QStringLiteral("measurement-type-add"),
-                        .failureText = [](std::exception_ptr failure) {
-                            return failureText(failure, ExceptionPrefix::first);
-                        }},
-                       parent),
+    : CatalogueListPage(
+          {.pageName = QStringLiteral("measurementTypeListScreen"),
+           .refreshName = QStringLiteral("measurement-types-refresh"),
+           .bodyName = QStringLiteral("measurement-types"),
+           .addName = QStringLiteral("measurement-type-add"),
+           .failureText =
+               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
+          parent),
       set_(std::move(set)) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Noocyada cabbirka"), QStringLiteral("Cabbir cusub"));
@@ -64,7 +64,7 @@ void MeasurementTypeListScreen::redraw() {
 QWidget *MeasurementTypeListScreen::cardOf(const MeasurementType &type) {
     auto *card = new CatalogueRecordCard(
         {.title = type.displayName,
-         .icon = customer_icons::ruler(),
+         .icon = kitIcon(KitIcon::ruler),
          .subtitle = appText(this, QStringLiteral("Furaha xogta")) + QStringLiteral(": ") + type.name,
          .onEdit = [this, type] { openForm(type); },
          .onDelete = [this, type] { deleteType(type); }});
@@ -107,7 +107,7 @@ QString AddEditMeasurementTypeScreen::dataKeyOf(const QString &typed) {
 AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                                                            std::optional<MeasurementType> type,
                                                            QWidget *parent)
-    : MeasurementFormPage(QStringLiteral("addEditMeasurementTypeScreen"), customer_icons::ruler(),
+    : MeasurementFormPage(QStringLiteral("addEditMeasurementTypeScreen"), kitIcon(KitIcon::ruler),
                           type.has_value(), parent),
       set_(std::move(set)), type_(std::move(type)) {
     FormController *fields = form();

@@ -18,13 +18,14 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/kit_controllers.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
-#include "ui/kit/first_show.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -42,7 +43,6 @@
 
 #include <exception>
 #include <stdexcept>
-
 
 namespace {
 
@@ -116,7 +116,7 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub");
     FormPage::Params params;
     params.title = title;
-    params.icon = expense_pages::receiptIcon();
+    params.icon = kitIcon(KitIcon::receipt);
     page_ = new FormPage(params, this);
     form_ = new FormController(page_);
     AppChoiceField *branch = form_->addChoice(
@@ -129,7 +129,8 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     QList<AppChoiceField::Choice> categories;
     qint64 chosenCategory = -1;
     for (qsizetype i = 0; i < expense_pages::expenseCategories().size(); ++i) {
-        categories.append({i, expense_pages::displayedCategory(this, expense_pages::expenseCategories().at(i))});
+        categories.append(
+            {i, expense_pages::displayedCategory(this, expense_pages::expenseCategories().at(i))});
         if (category_ == expense_pages::expenseCategories().at(i))
             chosenCategory = i;
     }
@@ -149,17 +150,15 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     });
     AppChoiceField *account = form_->addChoice(accountField,
                                                {.label = QStringLiteral("Account-ka Lacagta Laga Bixiyay"),
-                                                .icon = expense_pages::walletIcon(),
+                                                .icon = kitIcon(KitIcon::wallet),
                                                 .required = QStringLiteral("Fadlan dooro Account")},
                                                {}, accountId_);
     connect(account, &AppChoiceField::chosen, this, [this](qint64 id) { accountId_ = id; });
-    noAccount_ = kit::plainLabel();
-    noAccount_->setObjectName(QStringLiteral("expenseNoAccount"));
-    noAccount_->setWordWrap(true);
+    noAccount_ = kit::wrappedLabel(nullptr, "expenseNoAccount");
     form_->addWidget(noAccount_);
     FormController::TextSpec amountSpec;
     amountSpec.label = QStringLiteral("Cadadka Lacagta");
-    amountSpec.icon = expense_pages::moneyIcon();
+    amountSpec.icon = kitIcon(KitIcon::money);
     amountSpec.required = QStringLiteral("Fadlan geli cadadka lacagta.");
     amountSpec.rule = [](const QString &text) -> std::optional<QString> {
         const std::optional<Money> amount = Money::parse(text);
@@ -301,8 +300,8 @@ void CreateExpenseScreen::rebuildAccounts() {
     form_->setChoice(accountField, accountId_);
     form_->setFieldShown(accountField, !usable.isEmpty());
     noAccount_->setVisible(usable.isEmpty());
-    noAccount_->setText(appText(this, QStringLiteral("Fadlan dooro Laan, ama ku dar Account.")));
-    kit::styleLabel(noAccount_, kit::colors(this).error, kit::fontOfSize(14));
+    kit::styleLabel(noAccount_, kit::colors(this).error, kit::fontOfSize(14),
+                    appText(this, QStringLiteral("Fadlan dooro Laan, ama ku dar Account.")));
 }
 
 void CreateExpenseScreen::setDate(std::optional<QDate> date) {

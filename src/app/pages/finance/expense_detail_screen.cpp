@@ -18,7 +18,6 @@
 #include <QLayoutItem>
 #include <QVBoxLayout>
 
-
 namespace {
 
 // A line of a section: the icon, the small label and the selectable value.
@@ -102,27 +101,29 @@ void ExpenseDetailScreen::rebuild() {
                     expense_pages::shownDay(expense_.expenseDate), QStringLiteral("expenseDate")),
         expenseLine(this, expense_pages::calendarIcon(), QStringLiteral("Taariikhda Diiwaangelinta"),
                     expense_pages::shownDayAndTime(expense_.createdAt), QStringLiteral("expenseCreatedAt")),
-        expenseLine(this, expense_pages::walletIcon(), QStringLiteral("Habka lacag-bixinta"),
-                    expense_pages::displayedMethod(this, expense_.paymentMethod), QStringLiteral("expenseMethod"))};
+        expenseLine(this, kitIcon(KitIcon::wallet), QStringLiteral("Habka lacag-bixinta"),
+                    expense_pages::displayedMethod(this, expense_.paymentMethod),
+                    QStringLiteral("expenseMethod"))};
     if (expense_.financialAccountId)
-        general.append(expenseLine(this, expense_pages::walletIcon(), QStringLiteral("Aqoonsiga koontada"),
+        general.append(expenseLine(this, kitIcon(KitIcon::wallet), QStringLiteral("Aqoonsiga koontada"),
                                    QStringLiteral("#%1").arg(*expense_.financialAccountId),
                                    QStringLiteral("expenseAccount")));
     QWidget *generalSection =
-        expenseSection(this, QStringLiteral("Macluumaadka Guud"), expense_pages::receiptIcon(), general);
+        expenseSection(this, QStringLiteral("Macluumaadka Guud"), kitIcon(KitIcon::receipt), general);
     generalSection->setParent(column_);
     column->addWidget(generalSection);
     if (expense_.description && !expense_.description->isEmpty()) {
-        QWidget *notes = expenseSection(this, QStringLiteral("Faahfaahin Dheeraad ah"), expense_pages::notesIcon(),
-                                        {expenseLine(this, expense_pages::notesIcon(), QString(), *expense_.description,
-                                                     QStringLiteral("expenseDescription"))});
+        QWidget *notes =
+            expenseSection(this, QStringLiteral("Faahfaahin Dheeraad ah"), expense_pages::notesIcon(),
+                           {expenseLine(this, expense_pages::notesIcon(), QString(), *expense_.description,
+                                        QStringLiteral("expenseDescription"))});
         notes->setObjectName(QStringLiteral("expenseNotes"));
         notes->setParent(column_);
         column->addWidget(notes);
     }
     QWidget *admin = expenseSection(
-        this, QStringLiteral("Macluumaadka Maamulka"), expense_pages::storeIcon(),
-        {expenseLine(this, expense_pages::storeIcon(), QStringLiteral("Laanta"),
+        this, QStringLiteral("Macluumaadka Maamulka"), kitIcon(KitIcon::store),
+        {expenseLine(this, kitIcon(KitIcon::store), QStringLiteral("Laanta"),
                      expense_.branch ? expense_.branch->name
                                      : appText(this, QStringLiteral("Laan La Waayay")),
                      QStringLiteral("expenseBranch")),

@@ -24,7 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 // Texts with placeholders are made outside the coroutines: GCC 12 miscompiles a braced list there.
@@ -43,7 +42,7 @@ QString expenseFailureMessage(const QObject *context, std::exception_ptr failure
 RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpense &expense) {
     RecordCard card;
     card.title = expense_pages::displayedCategory(context, expense.category);
-    card.avatarIcon = expense_pages::receiptIcon();
+    card.avatarIcon = kitIcon(KitIcon::receipt);
     card.lines.append({QIcon(), expense.branch ? expense.branch->name : QStringLiteral("N/A")});
     card.trailingText = format::money(expense.amount);
     card.hasMenu = true;
@@ -52,7 +51,8 @@ RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpens
 }
 
 QList<RecordCardBadge> ExpenseListItem::badges(const OperationalExpense &expense) {
-    return {{expense_pages::shownDay(expense.expenseDate), expense_pages::calendarIcon(), BusinessTone::neutral}};
+    return {
+        {expense_pages::shownDay(expense.expenseDate), expense_pages::calendarIcon(), BusinessTone::neutral}};
 }
 
 void ExpenseSearch::setRows(const QObject *context, const QList<OperationalExpense> &rows) {
@@ -101,7 +101,7 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     params.title = QStringLiteral("Diiwaanka Kharashyada");
     params.searchHint = QStringLiteral("Raadi kharash...");
     params.emptyText = QStringLiteral("Lama helin wax kharash ah.");
-    params.emptyIcon = expense_pages::receiptIcon();
+    params.emptyIcon = kitIcon(KitIcon::receipt);
     params.addLabel = QStringLiteral("Kharash Cusub");
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { scope_.launch(edit(std::nullopt)); };
@@ -133,10 +133,11 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     shell_->searchField()->setObjectName(QStringLiteral("expenseSearch"));
     // The search runs on the page, so the list only loads whole: first, on refresh and on retry.
     shell_->bind({.reload = [this](QString) { return reload(); },
-                  .firstLoad = [this] {
-                      readBranchChoices();
-                      scope_.launch(reload());
-                  }});
+                  .firstLoad =
+                      [this] {
+                          readBranchChoices();
+                          scope_.launch(reload());
+                      }});
     auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
@@ -272,7 +273,8 @@ QCoro::Task<> ExpenseListScreen::remove(OperationalExpense expense) {
     if (deleting_)
         co_return;
     const QString title = appText(this, QStringLiteral("Xaqiijin Tirtirid"));
-    const QString question = expenseDeleteQuestion(this, expense_pages::displayedCategory(this, expense.category));
+    const QString question =
+        expenseDeleteQuestion(this, expense_pages::displayedCategory(this, expense.category));
     const QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
     const QString no = appText(this, QStringLiteral("Maya"));
     QCoro::Task<bool> asking = AppDialog::confirm(this, title, question, yes, no, true);

@@ -80,49 +80,25 @@ QString searchText(const QObject *context, const OperationalExpense &expense) {
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
-const QIcon &receiptIcon() {
-    static const QIcon icon = kitIcon(KitIcon::receipt);
-    return icon;
-}
-
-const QIcon &calendarIcon() {
-    static const QIcon icon = outlineIcon(
+QIcon calendarIcon() {
+    return outlineIcon(
         R"(<rect x="3.5" y="5" width="17" height="15" rx="2"/><path d="M3.5 10h17M8 3v4M16 3v4"/>)");
-    return icon;
 }
 
-const QIcon &categoryIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M12 3l4.5 7.5h-9z"/><circle cx="17" cy="17" r="3.5"/>)"
-                                          R"(<rect x="3.5" y="13.5" width="7" height="7" rx="1"/>)");
-    return icon;
+QIcon categoryIcon() {
+    return outlineIcon(R"(<path d="M12 3l4.5 7.5h-9z"/><circle cx="17" cy="17" r="3.5"/>)"
+                       R"(<rect x="3.5" y="13.5" width="7" height="7" rx="1"/>)");
 }
 
-const QIcon &notesIcon() {
-    static const QIcon icon = outlineIcon(
+QIcon notesIcon() {
+    return outlineIcon(
         R"(<rect x="4.5" y="3.5" width="15" height="17" rx="2"/><path d="M8 8h8M8 12h8M8 16h5"/>)");
-    return icon;
 }
 
-const QIcon &saveIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M5 3.5h11l3.5 3.5v12a1.5 1.5 0 0 1-1.5 1.5H5)"
-                                          R"(a1.5 1.5 0 0 1-1.5-1.5V5A1.5 1.5 0 0 1 5 3.5z"/>)"
-                                          R"(<path d="M7.5 3.5v5h8v-5M7.5 20.5v-6h9v6"/>)");
-    return icon;
-}
-
-const QIcon &walletIcon() {
-    static const QIcon icon = kitIcon(KitIcon::wallet);
-    return icon;
-}
-
-const QIcon &moneyIcon() {
-    static const QIcon icon = kitIcon(KitIcon::money);
-    return icon;
-}
-
-const QIcon &storeIcon() {
-    static const QIcon icon = kitIcon(KitIcon::store);
-    return icon;
+QIcon saveIcon() {
+    return outlineIcon(R"(<path d="M5 3.5h11l3.5 3.5v12a1.5 1.5 0 0 1-1.5 1.5H5)"
+                       R"(a1.5 1.5 0 0 1-1.5-1.5V5A1.5 1.5 0 0 1 5 3.5z"/>)"
+                       R"(<path d="M7.5 3.5v5h8v-5M7.5 20.5v-6h9v6"/>)");
 }
 
 } // namespace expense_pages

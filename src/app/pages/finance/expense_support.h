@@ -31,13 +31,9 @@ QString shownDayAndTime(const QString &text);
 // with a fraction (150.0).
 QString searchText(const QObject *context, const OperationalExpense &expense);
 
-const QIcon &receiptIcon();
-const QIcon &calendarIcon();
-const QIcon &categoryIcon();
-const QIcon &notesIcon();
-const QIcon &saveIcon();
-const QIcon &walletIcon();
-const QIcon &moneyIcon();
-const QIcon &storeIcon();
+QIcon calendarIcon();
+QIcon categoryIcon();
+QIcon notesIcon();
+QIcon saveIcon();
 
 } // namespace expense_pages

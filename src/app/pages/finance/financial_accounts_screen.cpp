@@ -49,30 +49,22 @@ const QString newAccountNumber = QStringLiteral("account_number");
 const QString newAccountBalance = QStringLiteral("initial_balance");
 const QString newAccountBranch = QStringLiteral("branch_id");
 
-const QIcon &accountsInboxIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M3 13h5l1.5 3h5L16 13h5M5 5h14l2 8v6H3v-6z"/>)");
-    return icon;
-}
+QIcon accountsInboxIcon() { return outlineIcon(R"(<path d="M3 13h5l1.5 3h5L16 13h5M5 5h14l2 8v6H3v-6z"/>)"); }
 
-const QIcon &accountsCashIcon() {
-    static const QIcon icon = outlineIcon(
+QIcon accountsCashIcon() {
+    return outlineIcon(
         R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><circle cx="12" cy="12" r="2.5"/>)");
-    return icon;
 }
 
-const QIcon &accountsBankIcon() {
-    static const QIcon icon =
-        outlineIcon(R"(<path d="M3 10 12 4l9 6M5 10v8M9.5 10v8M14.5 10v8M19 10v8M3 20h18"/>)");
-    return icon;
+QIcon accountsBankIcon() {
+    return outlineIcon(R"(<path d="M3 10 12 4l9 6M5 10v8M9.5 10v8M14.5 10v8M19 10v8M3 20h18"/>)");
 }
 
-const QIcon &accountsTypeIcon(const QString &type) {
+QIcon accountsTypeIcon(const QString &type) {
     if (type == QStringLiteral("Cash"))
         return accountsCashIcon();
-    if (type == QStringLiteral("Mobile Money")) {
-        static const QIcon phone = kitIcon(KitIcon::phone);
-        return phone;
-    }
+    if (type == QStringLiteral("Mobile Money"))
+        return kitIcon(KitIcon::phone);
     return accountsBankIcon();
 }
 
@@ -86,8 +78,7 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     // The header above the search: the heading and the movements.
     auto *header = new QWidget;
     auto *headerColumn = kit::column(header, 12);
-    heading_ = kit::plainLabel(header);
-    heading_->setObjectName(QStringLiteral("accounts-heading"));
+    heading_ = kit::plainLabel(header, "accounts-heading");
     headerColumn->addWidget(heading_);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -198,8 +189,8 @@ void FinancialAccountsScreen::redraw() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *auth = auth_;
     const bool owner = auth && auth->role() == Role::Owner;
-    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(17, 700));
-    heading_->setText(appText(this, QStringLiteral("Maamul koontooyinkaaga")));
+    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(17, 700),
+                    appText(this, QStringLiteral("Maamul koontooyinkaaga")));
     transfer_->setText(appText(this, QStringLiteral("Wareeji lacag")));
     withdraw_->setText(appText(this, QStringLiteral("La-bixid maamule")));
     withdraw_->setVisible(owner);

@@ -57,10 +57,9 @@ const QDate movementFirstDay(2020, 1, 1);
 const QString kFinanceWithdrawalNotice =
     QStringLiteral("Fadlan dooro account-ka aad lacagta kala baxayso (Biil ama Isticmaal gaar ah).");
 
-const QIcon &movementLockIcon() {
-    static const QIcon icon = outlineIcon(
+QIcon movementLockIcon() {
+    return outlineIcon(
         R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
-    return icon;
 }
 
 QString movementMoney(Money amount) { return QStringLiteral("$") + amount.text(); }
@@ -110,9 +109,9 @@ QString moneyMovementName(MoneyMovement movement) {
 }
 
 QIcon moneyMovementIcon(MoneyMovement movement) {
-    static const QIcon swap = outlineIcon(R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)");
-    static const QIcon out = outlineIcon(R"(<path d="M7 17 17 7M9 7h8v8"/>)");
-    return movement == MoneyMovement::transfer ? swap : out;
+    return outlineIcon(movement == MoneyMovement::transfer
+                           ? R"(<path d="M7 4 3 8l4 4M3 8h14M17 20l4-4-4-4M21 16H7"/>)"
+                           : R"(<path d="M7 17 17 7M9 7h8v8"/>)");
 }
 
 MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)

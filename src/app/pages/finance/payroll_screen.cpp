@@ -21,6 +21,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
 
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,49 +41,71 @@
 
 namespace {
 
-const QIcon &payrollCheckIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M5 12.5 10 17l9-10"/>)");
-    return icon;
+QIcon payrollCheckIcon() { return outlineIcon(R"(<path d="M5 12.5 10 17l9-10"/>)"); }
+
+QIcon payrollChartIcon() { return outlineIcon(R"(<path d="M4 20V10M10 20V4M16 20v-7M21 20H3"/>)"); }
+
+QIcon payrollLeftIcon() { return outlineIcon(R"(<path d="M15 5 8 12l7 7"/>)"); }
+
+QIcon payrollRightIcon() { return outlineIcon(R"(<path d="M9 5l7 7-7 7"/>)"); }
+
+// The scrolling column of a tab ("payroll-pay" or "payroll-report"), its spinner and its state first.
+QScrollArea *payrollTab(QWidget *parent, const QString &name, QVBoxLayout **column, AppLoading **loading,
+                        BusinessEmptyState **state) {
+    const kit::ScrollColumn tab = kit::scrollColumn(parent, {16, 12, 16, 16}, 10);
+    tab.scroll->setObjectName(name + QStringLiteral("-tab"));
+    *column = tab.column;
+    *loading = new AppLoading(28, tab.body);
+    (*loading)->setObjectName(name + QStringLiteral("-loading"));
+    tab.column->addWidget(*loading, 0, Qt::AlignHCenter);
+    *state = new BusinessEmptyState({}, tab.body);
+    (*state)->setObjectName(name + QStringLiteral("-state"));
+    tab.column->addWidget(*state);
+    return tab.scroll;
 }
 
-const QIcon &payrollChartIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M4 20V10M10 20V4M16 20v-7M21 20H3"/>)");
-    return icon;
-}
+// A card of a tab ("payroll-salary" or "payroll-report"): the badge, then the name over the lines,
+// then what the caller adds to `row`.
+struct PayrollCard {
+    QWidget *card;
+    QHBoxLayout *row;
+    QVBoxLayout *texts;
 
-const QIcon &payrollLeftIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M15 5 8 12l7 7"/>)");
-    return icon;
-}
+    QLabel *line(const QString &text, const char *name = nullptr) const {
+        QLabel *label = kit::plainLabel(text, card);
+        if (name)
+            label->setObjectName(QString::fromLatin1(name));
+        kit::styleLabel(label, kit::colors(card).onSurfaceVariant, kit::fontOfSize(13));
+        texts->addWidget(label);
+        return label;
+    }
+};
 
-const QIcon &payrollRightIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M9 5l7 7-7 7"/>)");
-    return icon;
-}
-
-QScrollArea *payrollScroll(QWidget *parent, const char *name, QVBoxLayout **column) {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QString::fromLatin1(name));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll);
-    auto *content = new QWidget;
-    *column = new QVBoxLayout(content);
-    (*column)->setContentsMargins(16, 12, 16, 16);
-    (*column)->setSpacing(10);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-QLabel *payrollBadge(const QIcon &icon, BusinessTone tone, QWidget *parent) {
-    const ToneColors colors = businessToneColors(tone, kit::colors(parent));
-    auto *badge = new QLabel(parent);
+PayrollCard payrollCard(QWidget *parent, const QString &kind, const QIcon &icon, BusinessTone tone,
+                        const QString &name) {
+    const ColorScheme &c = kit::colors(parent);
+    auto *card = new QWidget(parent);
+    card->setObjectName(kind + QStringLiteral("-card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#%1-card { background: %2; border-radius: 14px; }")
+                            .arg(kind, c.surfaceContainerLowest.name()));
+    auto *row = kit::row(card, 12, {14, 12, 14, 12});
+    const ToneColors colors = businessToneColors(tone, c);
+    auto *badge = new QLabel(card);
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(kit::tinted(icon, 22, colors.foreground, parent->devicePixelRatioF()));
     badge->setStyleSheet(
         QStringLiteral("QLabel { background: %1; border-radius: 20px; }").arg(colors.background.name()));
-    return badge;
+    row->addWidget(badge);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    row->addLayout(texts, 1);
+    QLabel *title = kit::plainLabel(name, card);
+    title->setObjectName(kind + QStringLiteral("-name"));
+    kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
+    texts->addWidget(title);
+    return {card, row, texts};
 }
 
 QString payrollOr(const std::optional<QString> &text) { return text.value_or(QStringLiteral("N/A")); }
@@ -118,8 +142,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     previous_->setObjectName(QStringLiteral("payroll-previous"));
     connect(previous_, &QToolButton::clicked, this, [this] { stepMonth(-1); });
     stripRow->addWidget(previous_);
-    monthLabel_ = kit::plainLabel(strip);
-    monthLabel_->setObjectName(QStringLiteral("payroll-month"));
+    monthLabel_ = kit::plainLabel(strip, "payroll-month");
     monthLabel_->setAlignment(Qt::AlignCenter);
     monthLabel_->setMinimumWidth(140);
     stripRow->addWidget(monthLabel_);
@@ -133,7 +156,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     branchBox_->setObjectName(QStringLiteral("payroll-branch"));
     branchBox_->setMinimumWidth(180);
     connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (fillingBranches_ || index < 0)
+        if (index < 0)
             return;
         const QVariant id = branchBox_->itemData(index);
         setBranchFilter(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
@@ -143,27 +166,16 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("payroll-pages"));
-    pages_->addWidget(payrollScroll(pages_, "payroll-pay-tab", &payColumn_));
-    pages_->addWidget(payrollScroll(pages_, "payroll-report-tab", &reportColumn_));
+    pages_->addWidget(
+        payrollTab(pages_, QStringLiteral("payroll-pay"), &payColumn_, &payLoading_, &payState_));
+    pages_->addWidget(
+        payrollTab(pages_, QStringLiteral("payroll-report"), &reportColumn_, &reportLoading_, &reportState_));
     layout->addWidget(pages_, 1);
     connect(tabs_, &TabController::indexChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    QWidget *payContent = payColumn_->parentWidget();
-    payLoading_ = new AppLoading(28, payContent);
-    payLoading_->setObjectName(QStringLiteral("payroll-pay-loading"));
-    payColumn_->addWidget(payLoading_, 0, Qt::AlignHCenter);
-    payState_ = new BusinessEmptyState({}, payContent);
-    payState_->setObjectName(QStringLiteral("payroll-pay-state"));
-    payColumn_->addWidget(payState_);
     payColumn_->addStretch(1);
 
     QWidget *reportContent = reportColumn_->parentWidget();
-    reportLoading_ = new AppLoading(28, reportContent);
-    reportLoading_->setObjectName(QStringLiteral("payroll-report-loading"));
-    reportColumn_->addWidget(reportLoading_, 0, Qt::AlignHCenter);
-    reportState_ = new BusinessEmptyState({}, reportContent);
-    reportState_->setObjectName(QStringLiteral("payroll-report-state"));
-    reportColumn_->addWidget(reportState_);
     summary_ = new QWidget(reportContent);
     summary_->setObjectName(QStringLiteral("payroll-report-summary"));
     auto *summaryRow = new QHBoxLayout(summary_);
@@ -171,8 +183,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
         auto *column = new QVBoxLayout;
         *label = kit::plainLabel(summary_);
-        *value = kit::plainLabel(summary_);
-        (*value)->setObjectName(QString::fromLatin1(name));
+        *value = kit::plainLabel(summary_, name);
         column->addWidget(*label);
         column->addWidget(*value);
         summaryRow->addLayout(column, 1);
@@ -284,17 +295,15 @@ void PayrollScreen::refreshPage() {
     const bool owner = signedInUser(auth_).isOwner();
     appBar_->setParams(
         {.title = appText(this, QStringLiteral("Mushaarka (Payroll)")), .actions = {refresh_}});
-    const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-    refresh_->setToolTip(refreshText);
-    refresh_->setAccessibleName(refreshText);
+    kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
     AppSectionTabs::Params tabParams = tabBar_->params();
     tabParams.labels = {appText(this, QStringLiteral("Bixinta Mushaarka")),
                         appText(this, QStringLiteral("Warbixinta (Reports)"))};
     if (tabParams.labels != tabBar_->params().labels)
         tabBar_->setParams(tabParams);
 
-    kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700));
-    monthLabel_->setText(materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
+    kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700),
+                    materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
 
     // The owner's branch filter: "Dhamaan", then every branch by name.
     branchBox_->setVisible(owner);
@@ -310,17 +319,16 @@ void PayrollScreen::refreshPage() {
             }
         bool same = branchBox_->count() == entries.size();
         for (int i = 0; same && i < branchBox_->count(); ++i)
-            same = branchBox_->itemText(i) == entries.at(i).first && branchBox_->itemData(i) == entries.at(i).second;
-        fillingBranches_ = true;
+            same = branchBox_->itemText(i) == entries.at(i).first &&
+                   branchBox_->itemData(i) == entries.at(i).second;
+        const QSignalBlocker quiet(branchBox_);
         branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
         if (!same) {
             branchBox_->clear();
             for (const auto &[text, id] : entries)
                 branchBox_->addItem(text, id);
         }
-        if (branchBox_->currentIndex() != current)
-            branchBox_->setCurrentIndex(current);
-        fillingBranches_ = false;
+        branchBox_->setCurrentIndex(current);
     }
     redrawPayTab(owner);
     redrawReportTab();
@@ -362,50 +370,31 @@ void PayrollScreen::redrawPayTab(bool owner) {
 }
 
 QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
-    const ColorScheme &c = kit::colors(this);
-    auto *card = new QWidget(payColumn_->parentWidget());
-    card->setObjectName(QStringLiteral("payroll-salary-card"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#payroll-salary-card { background: %1; border-radius: 14px; }")
-                            .arg(c.surfaceContainerLowest.name()));
-    auto *rowLayout = kit::row(card, 12, {14, 12, 14, 12});
-    rowLayout->addWidget(row.paid ? payrollBadge(payrollCheckIcon(), BusinessTone::success, card)
-                                  : payrollBadge(kitIcon(KitIcon::schedule), BusinessTone::warning, card));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *name = kit::plainLabel(row.name.value_or(QString()), card);
-    name->setObjectName(QStringLiteral("payroll-salary-name"));
-    kit::styleLabel(name, c.onSurface, kit::fontOfSize(15, 700));
-    texts->addWidget(name);
-    auto *salary = kit::plainLabel(
-        appText(this, QStringLiteral("Mushaarka: ${v0}"), {{QStringLiteral("v0"), row.fixedSalary}}), card);
-    salary->setObjectName(QStringLiteral("payroll-salary-amount"));
-    kit::styleLabel(salary, c.onSurfaceVariant, kit::fontOfSize(13));
-    texts->addWidget(salary);
-    if (owner) {
-        auto *branch = kit::plainLabel(appText(this, QStringLiteral("Laanta: {v0}"),
-                                               {{QStringLiteral("v0"), payrollOr(row.branchName)}}),
-                                       card);
-        branch->setObjectName(QStringLiteral("payroll-salary-branch"));
-        kit::styleLabel(branch, c.onSurfaceVariant, kit::fontOfSize(13));
-        texts->addWidget(branch);
-    }
-    rowLayout->addLayout(texts, 1);
+    const PayrollCard card =
+        payrollCard(payColumn_->parentWidget(), QStringLiteral("payroll-salary"),
+                    row.paid ? payrollCheckIcon() : kitIcon(KitIcon::schedule),
+                    row.paid ? BusinessTone::success : BusinessTone::warning, row.name.value_or(QString()));
+    card.line(appText(this, QStringLiteral("Mushaarka: ${v0}"), {{QStringLiteral("v0"), row.fixedSalary}}),
+              "payroll-salary-amount");
+    if (owner)
+        card.line(appText(this, QStringLiteral("Laanta: {v0}"),
+                          {{QStringLiteral("v0"), payrollOr(row.branchName)}}),
+                  "payroll-salary-branch");
     if (row.paid) {
         auto *chip = new BusinessBadge(
-            {.label = appText(this, QStringLiteral("La Bixiyay")), .tone = BusinessTone::success}, card);
+            {.label = appText(this, QStringLiteral("La Bixiyay")), .tone = BusinessTone::success}, card.card);
         chip->setObjectName(QStringLiteral("payroll-salary-paid"));
-        rowLayout->addWidget(chip);
+        card.row->addWidget(chip);
     } else {
-        auto *pay = new QPushButton(appText(this, QStringLiteral("Bixi")), card);
+        auto *pay = new QPushButton(appText(this, QStringLiteral("Bixi")), card.card);
         pay->setObjectName(QStringLiteral("payroll-salary-pay"));
         pay->setCursor(Qt::PointingHandCursor);
         const SalaryProvider *salaries = salaries_;
         pay->setEnabled(row.id && !(salaries && salaries->isPaying(*row.id)));
         connect(pay, &QPushButton::clicked, this, [this, row] { scope_.launch(payRow(row)); });
-        rowLayout->addWidget(pay);
+        card.row->addWidget(pay);
     }
-    return card;
+    return card.card;
 }
 
 void PayrollScreen::redrawReportTab() {
@@ -429,16 +418,16 @@ void PayrollScreen::redrawReportTab() {
     summary_->setAttribute(Qt::WA_StyledBackground);
     summary_->setStyleSheet(QStringLiteral("#payroll-report-summary { background: %1; border-radius: 16px; }")
                                 .arg(c.primaryContainer.name()));
-    kit::styleLabel(reportTotalLabel_, c.onPrimaryContainer, kit::fontOfSize(13));
-    reportTotalLabel_->setText(appText(this, QStringLiteral("Wadarta La Bixiyay")));
-    kit::styleLabel(reportTotal_, c.onPrimaryContainer, kit::fontOfSize(22, 800));
-    reportTotal_->setText(appText(this, u'$' + report_->totalPaid));
-    kit::styleLabel(reportCountLabel_, c.onPrimaryContainer, kit::fontOfSize(13));
-    reportCountLabel_->setText(appText(this, QStringLiteral("Tirada Dadka")));
-    kit::styleLabel(reportCount_, c.onPrimaryContainer, kit::fontOfSize(22, 800));
-    reportCount_->setText(appText(this, report_->totalStaffPaid));
-    kit::styleLabel(reportEmpty_, c.onSurfaceVariant, kit::fontOfSize(14));
-    reportEmpty_->setText(appText(this, QStringLiteral("Ma jiro mushaar la bixiyay bishan.")));
+    kit::styleLabel(reportTotalLabel_, c.onPrimaryContainer, kit::fontOfSize(13),
+                    appText(this, QStringLiteral("Wadarta La Bixiyay")));
+    kit::styleLabel(reportTotal_, c.onPrimaryContainer, kit::fontOfSize(22, 800),
+                    appText(this, u'$' + report_->totalPaid));
+    kit::styleLabel(reportCountLabel_, c.onPrimaryContainer, kit::fontOfSize(13),
+                    appText(this, QStringLiteral("Tirada Dadka")));
+    kit::styleLabel(reportCount_, c.onPrimaryContainer, kit::fontOfSize(22, 800),
+                    appText(this, report_->totalStaffPaid));
+    kit::styleLabel(reportEmpty_, c.onSurfaceVariant, kit::fontOfSize(14),
+                    appText(this, QStringLiteral("Ma jiro mushaar la bixiyay bishan.")));
     int at = reportColumn_->indexOf(reportEmpty_) + 1;
     for (const PaidSalariesReport::Row &row : std::as_const(report_->rows)) {
         QWidget *card = reportCard(row);
@@ -448,35 +437,21 @@ void PayrollScreen::redrawReportTab() {
 }
 
 QWidget *PayrollScreen::reportCard(const PaidSalariesReport::Row &row) {
-    const ColorScheme &c = kit::colors(this);
-    auto *card = new QWidget(reportColumn_->parentWidget());
-    card->setObjectName(QStringLiteral("payroll-report-card"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#payroll-report-card { background: %1; border-radius: 14px; }")
-                            .arg(c.surfaceContainerLowest.name()));
-    auto *rowLayout = kit::row(card, 12, {14, 12, 14, 12});
-    rowLayout->addWidget(payrollBadge(kitIcon(KitIcon::person), BusinessTone::primary, card));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *name = kit::plainLabel(appText(this, payrollOr(row.staffName)), card);
-    name->setObjectName(QStringLiteral("payroll-report-name"));
-    kit::styleLabel(name, c.onSurface, kit::fontOfSize(15, 700));
-    texts->addWidget(name);
+    const PayrollCard card =
+        payrollCard(reportColumn_->parentWidget(), QStringLiteral("payroll-report"), kitIcon(KitIcon::person),
+                    BusinessTone::primary, appText(this, payrollOr(row.staffName)));
     const auto line = [&](const QString &text, const std::optional<QString> &value) {
-        auto *label = kit::plainLabel(appText(this, text, {{QStringLiteral("v0"), payrollOr(value)}}), card);
-        kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(13));
-        texts->addWidget(label);
+        card.line(appText(this, text, {{QStringLiteral("v0"), payrollOr(value)}}));
     };
     line(QStringLiteral("Taariikhda Bixinta: {v0}"), row.paymentDate);
     line(QStringLiteral("Aqoonsiga Bankiga: {v0}"), row.financialAccount);
     line(QStringLiteral("Laanta: {v0}"), row.branchName);
-    rowLayout->addLayout(texts, 1);
-    auto *amount = kit::plainLabel(appText(this, u'$' + row.amount), card);
+    auto *amount = kit::plainLabel(appText(this, u'$' + row.amount), card.card);
     amount->setObjectName(QStringLiteral("payroll-report-amount"));
-    kit::styleLabel(amount, businessToneColors(BusinessTone::success, c).foreground,
+    kit::styleLabel(amount, businessToneColors(BusinessTone::success, kit::colors(this)).foreground,
                     kit::fontOfSize(15, 800));
-    rowLayout->addWidget(amount);
-    return card;
+    card.row->addWidget(amount);
+    return card.card;
 }
 
 QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {

@@ -93,7 +93,6 @@ private:
     std::optional<QString> reportError_;
     std::optional<PaidSalariesReport> report_;
     bool dialogOpen_ = false;
-    bool fillingBranches_ = false;
 
     PageAppBar *appBar_;
     QToolButton *refresh_;

@@ -257,8 +257,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(margin, margin, margin, margin);
     layout_->setSpacing(0);
-    heading_ = kit::plainLabel(this);
-    heading_->setObjectName(QStringLiteral("quickActionsHeading"));
+    heading_ = kit::plainLabel(this, "quickActionsHeading");
     auto *headingRow = new QWidget(this);
     headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
     auto *row = kit::row(headingRow);
@@ -276,8 +275,8 @@ void BusinessActions::refresh() {
     const bool worker = isProductionWorker(role);
     const ColorScheme &c = kit::colors(this);
 
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge));
-    heading_->setText(appText(this, QStringLiteral("Hawl degdeg ah")));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge),
+                    appText(this, QStringLiteral("Hawl degdeg ah")));
 
     // The settings button at the heading row's end.
     if (settings_) {

@@ -168,8 +168,7 @@ StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(st
     iconBox_ = new TintedIcon(44, 24, 12, this);
     layout->addWidget(iconBox_, 0, Qt::AlignLeft);
     layout->addSpacing(12);
-    value_ = kit::plainLabel(this);
-    value_->setObjectName(QStringLiteral("statValue"));
+    value_ = kit::plainLabel(this, "statValue");
     layout->addWidget(value_);
     layout->addSpacing(4);
     label_ = kit::wrappedLabel(this, "statLabel");
@@ -185,10 +184,8 @@ QString StatCard::label() const { return label_->text(); }
 void StatCard::refresh() {
     const ColorScheme &c = kit::colors(this);
     static_cast<TintedIcon *>(iconBox_)->set(params_.icon, homeHue(params_.hue, this), 0.12);
-    kit::styleLabel(value_, c.onSurface, kit::font(TextStyle::titleLarge, 700));
-    value_->setText(params_.value);
-    kit::styleLabel(label_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    label_->setText(params_.label);
+    kit::styleLabel(value_, c.onSurface, kit::font(TextStyle::titleLarge, 700), params_.value);
+    kit::styleLabel(label_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium), params_.label);
     update();
 }
 
@@ -215,8 +212,7 @@ WorkerCard::WorkerCard(Params params, QWidget *parent) : QWidget(parent), params
     texts->setSpacing(4);
     label_ = kit::wrappedLabel(this, "workerLabel");
     texts->addWidget(label_);
-    value_ = kit::plainLabel(this);
-    value_->setObjectName(QStringLiteral("workerValue"));
+    value_ = kit::plainLabel(this, "workerValue");
     texts->addWidget(value_);
     row->addLayout(texts, 1);
     auto *shadow = new QGraphicsDropShadowEffect(this);
@@ -234,10 +230,8 @@ void WorkerCard::refresh() {
     const ColorScheme &c = kit::colors(this);
     const QColor colour = homeHue(params_.hue, this);
     static_cast<TintedIcon *>(iconBox_)->set(params_.icon, colour, 0.12);
-    kit::styleLabel(label_, c.onSurfaceVariant, kit::fontOfSize(15, 600));
-    label_->setText(params_.label);
-    kit::styleLabel(value_, colour, kit::fontOfSize(28, 700));
-    value_->setText(params_.value);
+    kit::styleLabel(label_, c.onSurfaceVariant, kit::fontOfSize(15, 600), params_.label);
+    kit::styleLabel(value_, colour, kit::fontOfSize(28, 700), params_.value);
     QColor glow = colour;
     glow.setAlphaF(0.18f);
     static_cast<QGraphicsDropShadowEffect *>(graphicsEffect())->setColor(glow);

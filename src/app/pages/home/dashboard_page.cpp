@@ -181,11 +181,8 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     connect(refreshShortcut_, &QShortcut::activated, this, [this] { scope_.launch(refreshFigures()); });
 
     kit::bindTheme(this, [this] {
-        drawerButton_->setToolTip(drawerTooltip(this));
-        drawerButton_->setAccessibleName(drawerButton_->toolTip());
-        const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-        refreshButton_->setToolTip(refreshText);
-        refreshButton_->setAccessibleName(refreshText);
+        kit::setTip(drawerButton_, drawerTooltip(this));
+        kit::setTip(refreshButton_, appText(this, QStringLiteral("Cusbooneysii")));
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(welcome_, c.onSurface, kit::font(TextStyle::headlineSmall, 800));
         kit::styleLabel(tagline_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -449,8 +446,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         // The order list of the production worker; nothing is reloaded when it closes.
         params.onTap = [self] {
             if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-                navigator->push(
-                    PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
+                navigator->push(PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
         };
         layout->addWidget(new WorkerCard(std::move(params), section));
     }
@@ -504,8 +500,8 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     // The upcoming orders page; the figures are read again once it has closed.
     connect(button, &QPushButton::clicked, this, [self] {
         if (self)
-            self->pushAndReload(PageCatalogue::make(pages::UpcomingOrders{},
-                                                    QStringLiteral("Dalabyada Degdegga ah")));
+            self->pushAndReload(
+                PageCatalogue::make(pages::UpcomingOrders{}, QStringLiteral("Dalabyada Degdegga ah")));
     });
 
     layout->addSpacing(6);

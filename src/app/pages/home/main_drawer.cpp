@@ -361,8 +361,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     auto *headerLayout = kit::column(header_, 0, {16, 20, 16, 16});
     auto *topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
-    avatar_ = kit::plainLabel(header_);
-    avatar_->setObjectName(QStringLiteral("drawerAvatar"));
+    avatar_ = kit::plainLabel(header_, "drawerAvatar");
     avatar_->setFixedSize(60, 60);
     avatar_->setAlignment(Qt::AlignCenter);
     topRow->addWidget(avatar_);
@@ -408,8 +407,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     layout->addWidget(scroll_, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
-    version_ = kit::plainLabel(this);
-    version_->setObjectName(QStringLiteral("drawerVersion"));
+    version_ = kit::plainLabel(this, "drawerVersion");
     version_->setAlignment(Qt::AlignCenter);
     layout->addWidget(version_);
 
@@ -453,10 +451,12 @@ void MainDrawer::refresh() {
 QString MainDrawer::rowsKey() const {
     const ThemeProvider *theme = ThemeProvider::of(this);
     const ColorScheme &c = kit::colors(this);
-    return QStringList{QString::number(static_cast<int>(role())), searchText_,
+    return QStringList{QString::number(static_cast<int>(role())),
+                       searchText_,
                        theme ? theme->language() : QString(),
                        QString::number(theme && theme->isDarkMode()),
-                       QString::number(c.primary.rgba()), QString::number(c.onSurfaceVariant.rgba()),
+                       QString::number(c.primary.rgba()),
+                       QString::number(c.onSurfaceVariant.rgba()),
                        QString::number(c.error.rgba()),
                        QString::number(kit::font(TextStyle::bodyMedium).pointSizeF()),
                        QString::number(devicePixelRatioF())}
@@ -480,9 +480,7 @@ void MainDrawer::refreshHeader() {
     avatar_->setFont(letter);
     avatar_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 30px; }")
                                .arg(kit::css(c.primary), kit::css(c.onPrimary)));
-    const QString tip = appText(this, profileTitle);
-    edit_->setToolTip(tip);
-    edit_->setAccessibleName(tip);
+    kit::setTip(edit_, appText(this, profileTitle));
     auto *nameText = static_cast<ClampedText *>(name_);
     nameText->setText(appText(this, name));
     nameText->setLook(c.onPrimaryContainer, kit::font(TextStyle::titleMedium, 700));
@@ -634,15 +632,20 @@ void MainDrawer::rebuildRows() {
     rows_ = rows;
     listLayout_->insertWidget(1, rows);
     for (auto it = groups_.cbegin(); it != groups_.cend(); ++it) {
-        const bool open = groupOpen_.value(it->key);
-        it->body->setVisible(open);
-        auto *chevron = it->header->findChild<QLabel *>(QStringLiteral("drawerGroupChevron"));
-        QPixmap arrow =
-            kit::tinted(kitIcon(KitIcon::expandMore), 24, c.onSurfaceVariant, devicePixelRatioF());
+        showGroup(*it, groupOpen_.value(it->key));
+        it->header->setAccessibleDescription(it->header->accessibleDescription());
+    }
+}
+
+// The group's body shows while it is open, its chevron pointing up.
+void MainDrawer::showGroup(const Group &group, bool open) {
+    group.body->setVisible(open);
+    if (auto *chevron = group.header->findChild<QLabel *>(QStringLiteral("drawerGroupChevron"))) {
+        QPixmap arrow = kit::tinted(kitIcon(KitIcon::expandMore), 24, kit::colors(this).onSurfaceVariant,
+                                    devicePixelRatioF());
         if (open)
             arrow = arrow.transformed(QTransform().rotate(180));
         chevron->setPixmap(arrow);
-        it->header->setAccessibleDescription(it->header->accessibleDescription());
     }
 }
 
@@ -652,14 +655,7 @@ void MainDrawer::toggleGroup(const QString &prefix) {
         return;
     const bool open = !groupOpen_.value(group.key);
     groupOpen_.insert(group.key, open);
-    group.body->setVisible(open);
-    if (auto *chevron = group.header->findChild<QLabel *>(QStringLiteral("drawerGroupChevron"))) {
-        QPixmap arrow = kit::tinted(kitIcon(KitIcon::expandMore), 24, kit::colors(this).onSurfaceVariant,
-                                    devicePixelRatioF());
-        if (open)
-            arrow = arrow.transformed(QTransform().rotate(180));
-        chevron->setPixmap(arrow);
-    }
+    showGroup(group, open);
 }
 
 QStringList MainDrawer::shownEntries() const { return shownOrder_; }

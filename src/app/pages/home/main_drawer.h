@@ -82,6 +82,7 @@ private:
     void onSearchChanged(const QString &text);
     void activate(const Row &row);
     void toggleGroup(const QString &prefix);
+    void showGroup(const Group &group, bool open);
     void openPage(const std::function<QWidget *()> &make);
     void returnToDashboard();
     void openPrivacyPage();

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 const QString invitationText = QStringLiteral(
     "Baro sida app-ka loo isticmaalo si buuxda. Waxaan diyaarinay muuqaalo gaagaaban oo ku baraya sida loo "
     "xareeyo dalabyada, loo diiwaangeliyo macaamiisha, iyo in badan!");
@@ -92,10 +91,9 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
         const ColorScheme &c = kit::colors(content);
         icon->setPixmap(kit::tinted(tutorialVideoIcon(), 28, homeHue(HomeHue::lightBlue, content),
                                     content->devicePixelRatioF()));
-        kit::styleLabel(title, c.primary, kit::font(TextStyle::titleLarge, 700));
-        title->setText(appText(content, QStringLiteral("Booqo Cashirada")));
-        kit::styleLabel(message, c.onSurface, kit::fontOfSize(15));
-        message->setText(appText(content, invitationText));
+        kit::styleLabel(title, c.primary, kit::font(TextStyle::titleLarge, 700),
+                        appText(content, QStringLiteral("Booqo Cashirada")));
+        kit::styleLabel(message, c.onSurface, kit::fontOfSize(15), appText(content, invitationText));
         later->setText(appText(content, QStringLiteral("Dib u dhig")));
         watch->setText(appText(content, QStringLiteral("Daawado Hadda")));
         watch->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"

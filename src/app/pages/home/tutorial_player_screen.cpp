@@ -29,8 +29,6 @@ QIcon brokenLinkIcon() {
                        R"(<path d="M14.5 16.5l-1.8 1.8a4 4 0 0 1-5.7-5.7l1.8-1.8M3 3l18 18"/>)");
 }
 
-
-
 } // namespace
 
 TutorialPlayerScreen::TutorialPlayerScreen(QString videoLink, QString title, QString description,
@@ -142,15 +140,14 @@ void TutorialPlayerScreen::refresh() {
                                    self->openVideo();
                            },
                        .loading = opening_});
-    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
-    errorLabel_->setText(error_.isEmpty() ? QString() : appText(this, error_));
+    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium),
+                    error_.isEmpty() ? QString() : appText(this, error_));
     errorLabel_->setVisible(!error_.isEmpty());
-    kit::styleLabel(titleLabel_, c.onSurface, kit::font(TextStyle::titleLarge, 700));
-    titleLabel_->setText(appText(this, title_));
-    kit::styleLabel(aboutHeading_, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-    aboutHeading_->setText(appText(this, QStringLiteral("Faahfaahinta Casharka")));
-    kit::styleLabel(descriptionLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    descriptionLabel_->setText(appText(this, description_));
+    kit::styleLabel(titleLabel_, c.onSurface, kit::font(TextStyle::titleLarge, 700), appText(this, title_));
+    kit::styleLabel(aboutHeading_, c.onSurface, kit::font(TextStyle::titleMedium, 600),
+                    appText(this, QStringLiteral("Faahfaahinta Casharka")));
+    kit::styleLabel(descriptionLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this, description_));
     languageNotice_->setParams({appText(this, tutorialsLanguageNote), kitIcon(KitIcon::info)});
 }
 

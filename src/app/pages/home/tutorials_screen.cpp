@@ -299,7 +299,6 @@ private:
     QWidget *row_;
 };
 
-
 } // namespace
 
 int TutorialsScreen::columnsFor(int width) {
@@ -427,10 +426,9 @@ void TutorialsScreen::clearFilters() {
 void TutorialsScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     bar_->setParams({.title = appText(this, QStringLiteral("Casharrada & Caawimaadda")), .showBack = true});
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge, 700));
-    heading_->setText(appText(this, headingText));
-    kit::styleLabel(language_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    language_->setText(appText(this, tutorialsLanguageNote));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge, 700), appText(this, headingText));
+    kit::styleLabel(language_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this, tutorialsLanguageNote));
     AppTextField::Params field = search_->params();
     field.decoration.label = appText(this, QStringLiteral("Raadi cashar..."));
     field.decoration.prefixIcon = kitIcon(KitIcon::search);

@@ -25,11 +25,11 @@ const QString archiveIntroText =
 } // namespace
 
 ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent)
-    : QWidget(parent),
-      list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-          return readPage(page, std::move(cancellation));
-      },
-            [](const ReceiptArchiveEntry &entry) { return entry.receiptId(); }) {
+    : QWidget(parent), list_(
+                           [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+                               return readPage(page, std::move(cancellation));
+                           },
+                           [](const ReceiptArchiveEntry &entry) { return entry.receiptId(); }) {
     setObjectName(QStringLiteral("ReceiptArchiveScreen"));
     auth_ = watch<AuthProvider>(this, {});
     // Entries come as the service sends them, page after page, none merged with another.
@@ -70,8 +70,8 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent)
     };
     bindOwnList(shell_, model_, &list_, std::move(loads));
     kit::bindTheme(this, [this] {
-        kit::styleLabel(intro_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-        intro_->setText(appText(this, archiveIntroText));
+        kit::styleLabel(intro_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                        appText(this, archiveIntroText));
         model_->refreshCards();
     });
 }

@@ -238,8 +238,8 @@ void ReceiptPreviewScreen::showRendering(const std::shared_ptr<ReceiptRendering>
 void ReceiptPreviewScreen::refresh() {
     bar_->setParams({.title = appText(this, QStringLiteral("Rasiidka")) + u' ' + receipt_.displayId()});
     const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(error_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
-    error_->setText(appText(this, receiptFailedText));
+    kit::styleLabel(error_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
+                    appText(this, receiptFailedText));
     picture_->setAccessibleName(appText(this, QStringLiteral("Rasiidka dalabka")));
     // While a new drawing runs after a change of language, the body keeps what it showed.
     switch (bodyState_) {

@@ -23,9 +23,8 @@
 
 namespace {
 
-const QIcon &cancelledBlockIcon() {
-    static const QIcon icon = outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M5.6 5.6l12.8 12.8"/>)");
-    return icon;
+QIcon cancelledBlockIcon() {
+    return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M5.6 5.6l12.8 12.8"/>)");
 }
 
 ReportPage::Params cancelledParams() {
@@ -144,8 +143,7 @@ std::optional<QString> CancelledOrdersReportScreen::emptyText() const {
 void CancelledOrdersReportScreen::redrawData() {
     search_->setPlaceholderText(appText(this, QStringLiteral("Order #, Magac, ama Tel...")));
     search_->setAccessibleName(search_->placeholderText());
-    searchClear_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
-    searchClear_->setAccessibleName(searchClear_->toolTip());
+    kit::setTip(searchClear_, appText(this, QStringLiteral("Nadiifi")));
     more_->setText(appText(this, QStringLiteral("Soo rar dheeraad")));
     const bool loading = isPageLoading() || pager_->isLoading();
     const bool shown = !loading && !load().error();

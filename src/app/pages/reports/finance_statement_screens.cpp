@@ -39,10 +39,7 @@ ReportPage::Params financeParams(QString title) {
     return params;
 }
 
-const QIcon &outgoingIcon() {
-    static const QIcon icon = outlineIcon(R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)");
-    return icon;
-}
+QIcon outgoingIcon() { return outlineIcon(R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"); }
 
 } // namespace
 
@@ -120,9 +117,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
 
 AccountStatementScreen::~AccountStatementScreen() = default;
 
-bool AccountStatementScreen::canLoad() const {
-    return account_.has_value() && statement::signedIn(auth_);
-}
+bool AccountStatementScreen::canLoad() const { return account_.has_value() && statement::signedIn(auth_); }
 
 void AccountStatementScreen::prepareFirstShow() { makeAccountField(); }
 
@@ -260,8 +255,8 @@ void AccountStatementScreen::redrawData() {
         accountField_->setPlaceholderText(appText(this, QStringLiteral("Dooro Account (EVC/Cash)")));
     }
     const bool financeLoading = finance_ && finance_->isLoading();
-    accountLabel_->setText(appText(this, QStringLiteral("Dooro Account (EVC/Cash)")));
-    kit::styleLabel(accountLabel_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(accountLabel_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this, QStringLiteral("Dooro Account (EVC/Cash)")));
     noAccounts_->setVisible(offered.isEmpty() && !financeLoading);
     noAccounts_->setParams(
         {appText(this, QStringLiteral("Xisaabo lama helin. Soo cusbooneysii.")), kitIcon(KitIcon::info)});
@@ -362,8 +357,8 @@ void WithdrawalReportScreen::redrawData() {
         listView()->setRowsWithheld(withheld);
         return;
     }
-    kit::styleLabel(total_, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800));
-    total_->setText(format::money((*report)->totalWithdrawn));
+    kit::styleLabel(total_, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800),
+                    format::money((*report)->totalWithdrawn));
     if (fresh_ || model_->rowCount() == 0) {
         fresh_ = false;
         model_->replaceRows(withdrawalEntries(**report));

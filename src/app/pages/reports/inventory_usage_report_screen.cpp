@@ -79,8 +79,8 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
     });
     addHeader(new CollectionPanel(header, this));
     kit::bindTheme(this, [this, searchLabel] {
-        searchLabel->setText(appText(this, QStringLiteral("Raadi Agab (Tusaale: Suuf)")));
-        kit::styleLabel(searchLabel, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+        kit::styleLabel(searchLabel, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                        appText(this, QStringLiteral("Raadi Agab (Tusaale: Suuf)")));
         search_->setAccessibleName(searchLabel->text());
         clear_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
         model_->refreshCards();

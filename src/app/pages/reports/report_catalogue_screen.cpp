@@ -235,15 +235,13 @@ bool ReportsMainScreen::eventFilter(QObject *watched, QEvent *event) {
 void ReportsMainScreen::redraw() {
     const ColorScheme &c = kit::colors(this);
     appBar_->setParams({.title = appText(this, QStringLiteral("Warbixinnada & Xisaabta"))});
-    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(22, 800));
-    heading_->setText(appText(this, QStringLiteral("Xogta ganacsigaaga hal meel")));
-    kit::styleLabel(line_, c.onSurfaceVariant, kit::fontOfSize(14));
-    line_->setText(
+    kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(22, 800),
+                    appText(this, QStringLiteral("Xogta ganacsigaaga hal meel")));
+    kit::styleLabel(
+        line_, c.onSurfaceVariant, kit::fontOfSize(14),
         appText(this, QStringLiteral("Dooro warbixin, kadibna shaandhee taariikhda iyo xogta aad rabto.")));
     search_->setPlaceholderText(appText(this, QStringLiteral("Raadi warbixin...")));
-    const QString clearText = appText(this, QStringLiteral("Nadiifi"));
-    clear_->setToolTip(clearText);
-    clear_->setAccessibleName(clearText);
+    kit::setTip(clear_, appText(this, QStringLiteral("Nadiifi")));
     clear_->setVisible(!search_->text().isEmpty());
     for (QPushButton *chip : std::as_const(chips_)) {
         const QString group = chip->property("group").toString();
@@ -299,9 +297,7 @@ QWidget *ReportsMainScreen::tile(const Entry &entry) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addStretch(1);
-    auto *title = kit::plainLabel(appText(this, entry.title), card);
-    title->setObjectName(QStringLiteral("report-tile-title"));
-    title->setWordWrap(true);
+    auto *title = kit::wrappedLabel(appText(this, entry.title), card, "report-tile-title");
     title->setMaximumHeight(QFontMetrics(kit::fontOfSize(15, 700)).lineSpacing() * 3);
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
     texts->addWidget(title);

@@ -2,8 +2,6 @@
 
 #include "ui/kit/kit_icons.h"
 
-#include <QHash>
-
 namespace {
 // Outlines on a 24 x 24 grid (see outlineIcon).
 QByteArray reportShapes(ReportIcon icon) {
@@ -36,10 +34,4 @@ QByteArray reportShapes(ReportIcon icon) {
 }
 } // namespace
 
-QIcon reportIcon(ReportIcon icon) {
-    static QHash<int, QIcon> made;
-    auto found = made.find(static_cast<int>(icon));
-    if (found == made.end())
-        found = made.insert(static_cast<int>(icon), outlineIcon(reportShapes(icon)));
-    return *found;
-}
+QIcon reportIcon(ReportIcon icon) { return outlineIcon(reportShapes(icon)); }

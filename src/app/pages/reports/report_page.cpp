@@ -195,7 +195,6 @@ void ReportPage::ready() {
 
 ReportProvider *ReportPage::reports() const { return reports_.get(); }
 
-
 QPushButton *ReportPage::clearDateButton() const {
     return filters_ ? filters_->clearDatesButton() : clearDate_;
 }
@@ -243,15 +242,10 @@ void ReportPage::retranslate() {
     PageAppBar::Params bar = appBar_->params();
     bar.title = appText(this, params_.title);
     appBar_->setParams(bar);
-    const QString refreshText = appText(this, QStringLiteral("Cusbooneysii"));
-    if (refreshButton_) {
-        refreshButton_->setToolTip(refreshText);
-        refreshButton_->setAccessibleName(refreshText);
-    }
-    if (dateButton_) {
-        dateButton_->setToolTip(appText(this, QStringLiteral("Dooro Taariikh")));
-        dateButton_->setAccessibleName(dateButton_->toolTip());
-    }
+    if (refreshButton_)
+        kit::setTip(refreshButton_, appText(this, QStringLiteral("Cusbooneysii")));
+    if (dateButton_)
+        kit::setTip(dateButton_, appText(this, QStringLiteral("Dooro Taariikh")));
     const ColorScheme &c = kit::colors(this);
     if (clearDate_) {
         clearDate_->setText(appText(this, QStringLiteral("Nadiifi")));

@@ -91,8 +91,7 @@ void StaffPayoutsReportScreen::redrawData() {
     const StaffPayoutList list = shown && asked_ && reports && reports->staffPayouts()
                                      ? StaffPayoutList::fromJson(*reports->staffPayouts())
                                      : StaffPayoutList{};
-    kit::styleLabel(total_, c.onSurface, kit::fontOfSize(24, 800));
-    total_->setText(reportMoney(list.totalPayouts));
+    kit::styleLabel(total_, c.onSurface, kit::fontOfSize(24, 800), reportMoney(list.totalPayouts));
     totalSection_->setVisible(shown);
     model_->setRows(list.rows);
     model_->refreshCards();

@@ -6,11 +6,11 @@
 #include "data/account/auth_provider.h"
 #include "pages/reports/report_icons.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/combo_wheel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -89,14 +89,14 @@ void ReportFilters::refresh() {
     FormSection::Params section = section_->params();
     section.title = appText(this, QStringLiteral("Shaandhooyinka"));
     section_->setParams(section);
-    branchLabel_->setText(appText(this, QStringLiteral("Laanta")));
-    kit::styleLabel(branchLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(branchLabel_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this, QStringLiteral("Laanta")));
     branchBox_->setVisible(params_.isOwner);
     {
         const QSignalBlocker quiet(branch_);
         branch_->clear();
-        const QIcon store(kit::tinted(kitIcon(KitIcon::store), branch_->iconSize().width(), c.onSurfaceVariant,
-                                      devicePixelRatioF()));
+        const QIcon store(kit::tinted(kitIcon(KitIcon::store), branch_->iconSize().width(),
+                                      c.onSurfaceVariant, devicePixelRatioF()));
         branch_->addItem(store, appText(this, QStringLiteral("Dhammaan Laamaha")));
         int shown = 0;
         for (const Branch &branch : params_.branches) {

@@ -98,6 +98,11 @@ QPushButton *outlinedButton(const QString &text, const QIcon &icon, QWidget *par
     return button;
 }
 
+void setTip(QWidget *widget, const QString &toolTip) {
+    widget->setToolTip(toolTip);
+    widget->setAccessibleName(toolTip);
+}
+
 QToolButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setToolTip(toolTip);

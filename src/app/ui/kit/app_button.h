@@ -50,6 +50,8 @@ QPushButton *textButton(const QString &text, const QIcon &icon = {}, QWidget *pa
 QPushButton *outlinedButton(const QString &text, const QIcon &icon = {}, QWidget *parent = nullptr);
 // A round 40-pixel icon button with a 24-pixel icon and a tooltip (also its accessible name).
 QToolButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent = nullptr);
+// Sets the tooltip of `widget`, which is also its accessible name.
+void setTip(QWidget *widget, const QString &toolTip);
 // A one-colour icon shown at `size` in the theme's `role` colour, drawn again on every theme change.
 void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size, QColor ColorScheme::*role);
 void pixmapFollowsTheme(QLabel *label, const QIcon &icon, int size, QColor ColorScheme::*role);

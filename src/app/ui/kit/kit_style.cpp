@@ -150,6 +150,11 @@ void styleLabel(QLabel *label, const QColor &color, const QFont &font) {
         label->setFont(font);
 }
 
+void styleLabel(QLabel *label, const QColor &color, const QFont &font, const QString &text) {
+    styleLabel(label, color, font);
+    label->setText(text);
+}
+
 void setStyleSheetOnce(QWidget *widget, const QString &sheet) {
     if (widget->styleSheet() != sheet)
         widget->setStyleSheet(sheet);
@@ -207,6 +212,12 @@ QLabel *plainLabel(QWidget *parent) {
 QLabel *plainLabel(const QString &text, QWidget *parent) {
     auto *label = plainLabel(parent);
     label->setText(text);
+    return label;
+}
+
+QLabel *plainLabel(QWidget *parent, const char *objectName) {
+    auto *label = plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
     return label;
 }
 
@@ -297,8 +308,8 @@ void addSearchGlass(QLineEdit *edit) {
     QAction *glass = edit->addAction(kitIcon(KitIcon::search), QLineEdit::LeadingPosition);
     glass->setObjectName(QStringLiteral("searchGlass"));
     bindTheme(edit, [edit, glass] {
-        glass->setIcon(QIcon(tinted(kitIcon(KitIcon::search), 20, colors(edit).onSurfaceVariant,
-                                    edit->devicePixelRatioF())));
+        glass->setIcon(QIcon(
+            tinted(kitIcon(KitIcon::search), 20, colors(edit).onSurfaceVariant, edit->devicePixelRatioF())));
     });
 }
 

@@ -68,6 +68,8 @@ void setPrefixText(QLineEdit *edit, const QString &text);
 // own colour must come from its own style sheet. Setting what the label already has changes nothing
 // (no new polish of its style on every refresh of a page).
 void styleLabel(QLabel *label, const QColor &color, const QFont &font);
+// The same, then shows `text` in the label.
+void styleLabel(QLabel *label, const QColor &color, const QFont &font, const QString &text);
 // A widget's own style sheet, set only when it differs from the one it has.
 void setStyleSheetOnce(QWidget *widget, const QString &sheet);
 // A control's font as part of its own style sheet (a check box's label), so that no new polish of the
@@ -80,6 +82,7 @@ void roundPopupCorners();
 // never interpreted. (setLabelText switches a label to rich text for its own escaped layout.)
 QLabel *plainLabel(QWidget *parent = nullptr);
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
+QLabel *plainLabel(QWidget *parent, const char *objectName);
 // Marks `widget` as a page: the application style sheet paints its background as a page's.
 void markAsPage(QWidget *widget);
 // A plain label that wraps its text, named for tests and styling, with its text aligned as given (the
