@@ -6,7 +6,6 @@
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -67,7 +66,7 @@ void InventoryHubScreen::retranslate() {
     PageAppBar::Params bar = appBar_->params();
     bar.title = pair("Warehouse", "Maareynta bakhaarka");
     appBar_->setParams(bar);
-    kit::labelIconButton(menuButton_, pair("Warehouse tools", "Qaybaha bakhaarka"));
+    kit::setTip(menuButton_, pair("Warehouse tools", "Qaybaha bakhaarka"));
     menu_->clear();
     if (signedInUser(auth_).isOwner()) {
         QAction *groups =

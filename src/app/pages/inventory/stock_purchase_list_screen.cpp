@@ -12,7 +12,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -150,8 +149,8 @@ void StockPurchaseListScreen::retranslate() {
     showBranchFilter(branchField_, {.hint = appText(this, QStringLiteral("Laan"))},
                      appText(this, QStringLiteral("Dhamaan")), branches_, branchId_);
     branchField_->setVisible(signedInUser(auth_).isOwner());
-    kit::labelIconButton(dateButton_, appText(this, QStringLiteral("Kala shaandhee Taariikh")));
-    kit::labelIconButton(clearDates_, appText(this, QStringLiteral("Nadiifi")));
+    kit::setTip(dateButton_, appText(this, QStringLiteral("Kala shaandhee Taariikh")));
+    kit::setTip(clearDates_, appText(this, QStringLiteral("Nadiifi")));
     redraw();
 }
 

@@ -17,7 +17,6 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
@@ -359,7 +358,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     kit::bindTheme(this, [this, pay] {
         pay->setParams(
             {appText(this, QStringLiteral("Bixi Deyn")), [this] { scope_.launch(this->pay()); }, false});
-        kit::labelIconButton(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
+        kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
         redraw();
     });
     redraw();

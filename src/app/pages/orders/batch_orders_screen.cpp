@@ -15,7 +15,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/framed_block.h"
 #include "ui/kit/kept_icon.h"
@@ -605,7 +604,7 @@ void BatchOrdersScreen::refresh() {
     const bool allSaved = total > 0 && saved == total;
 
     bar_->setParams({.title = appText(this, QStringLiteral("Dalabyo badan")), .actions = {newBatch_}});
-    kit::labelIconButton(newBatch_, appText(this, QStringLiteral("Koox cusub")));
+    kit::setTip(newBatch_, appText(this, QStringLiteral("Koox cusub")));
     newBatch_->setVisible(!sending_ && allSaved && !loadError_ && preparing_.isEmpty());
 
     loadingIndicator_->setVisible(loading_);

@@ -19,7 +19,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -441,7 +440,7 @@ void CreateOrderScreen::refreshTitles() {
                                 : appText(this, QStringLiteral("Abuur Dalab Cusub"));
     if (params.title != appBar_->params().title)
         appBar_->setParams(params);
-    kit::labelIconButton(saveButton_, appText(this, QStringLiteral("Keydi")));
+    kit::setTip(saveButton_, appText(this, QStringLiteral("Keydi")));
     saveButton_->setVisible(!submitting_);
     saveSpinner_->setVisible(submitting_);
 }

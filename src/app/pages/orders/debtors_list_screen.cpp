@@ -17,7 +17,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -181,7 +180,7 @@ void DebtorsListScreen::retranslate() {
                      appText(this, QStringLiteral("Dhamaan Laamaha")), branches_, branchId_);
     branchFilter_->setVisible(signedInUser(auth_).isOwner());
     dateButton_->setText(appText(this, QStringLiteral("Dooro Taariikh")));
-    kit::labelIconButton(clearDates_, appText(this, QStringLiteral("Nadiifi")));
+    kit::setTip(clearDates_, appText(this, QStringLiteral("Nadiifi")));
     refresh();
 }
 

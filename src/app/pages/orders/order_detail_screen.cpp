@@ -19,7 +19,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/first_show.h"
@@ -233,9 +232,9 @@ void OrderDetailScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const qreal ratio = devicePixelRatioF();
     share_->setIcon(QIcon(kit::tinted(orderShareIcon(), 24, orderDetailGreen, ratio)));
-    kit::labelIconButton(share_, appText(this, QStringLiteral("La wadaag Rasiidka")));
+    kit::setTip(share_, appText(this, QStringLiteral("La wadaag Rasiidka")));
     edit_->setIcon(QIcon(kit::tinted(kitIcon(KitIcon::edit), 24, orderDetailBlue, ratio)));
-    kit::labelIconButton(edit_, appText(this, QStringLiteral("Wax ka beddel Dalabka (Edit)")));
+    kit::setTip(edit_, appText(this, QStringLiteral("Wax ka beddel Dalabka (Edit)")));
     edit_->setVisible(manager);
     menuButton_->setVisible(manager);
     menuButton_->setStyleSheet(

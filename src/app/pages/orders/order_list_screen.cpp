@@ -12,7 +12,6 @@
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -142,7 +141,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         scope_.launch(openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub"))));
     });
     kit::bindTheme(newOrder_,
-                   [this] { kit::labelIconButton(newOrder_, appText(this, QStringLiteral("Dalab cusub"))); });
+                   [this] { kit::setTip(newOrder_, appText(this, QStringLiteral("Dalab cusub"))); });
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(newOrder_);
     shell_->appBar()->setParams(bar);

@@ -5,7 +5,6 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -86,7 +85,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
 
     QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
     add->setObjectName(QStringLiteral("newCustomerButton"));
-    kit::bindTheme(add, [add] { kit::labelIconButton(add, appText(add, QStringLiteral("Macmiil cusub"))); });
+    kit::bindTheme(add, [add] { kit::setTip(add, appText(add, QStringLiteral("Macmiil cusub"))); });
     connect(add, &QToolButton::clicked, this, [this] { scope_.launch(addCustomer()); });
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(add);

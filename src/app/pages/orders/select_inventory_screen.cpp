@@ -10,7 +10,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
@@ -222,7 +221,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
         PageAppBar::Params shown = appBar->params();
         shown.title = appText(this, QStringLiteral("Dooro Agabka"));
         appBar->setParams(shown);
-        kit::labelIconButton(save, appText(this, QStringLiteral("Keydi")));
+        kit::setTip(save, appText(this, QStringLiteral("Keydi")));
         AppTextField::Params params = search_->params();
         params.decoration.hint = appText(this, QStringLiteral("Raadi Agab ama Qayb (Category)..."));
         search_->setParams(params);

@@ -14,7 +14,6 @@
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/busy_bar.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
@@ -544,7 +543,7 @@ void QuickWorkScreen::refresh() {
     const bool unassigned = mode_ == quickWorkUnassigned;
     bar_->setParams(
         {.title = appText(this, QStringLiteral("Quick work · Shaqooyinka")), .actions = {refresh_}});
-    kit::labelIconButton(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
+    kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
     refresh_->setEnabled(!busy);
 
     kit::styleLabel(notice_, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));

@@ -7,7 +7,6 @@
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/button_label.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -85,7 +84,7 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
 
     connect(close_, &QToolButton::clicked, this, [this] { emit dismissed(); });
     kit::bindTheme(this, [this] {
-        kit::labelIconButton(close_, appText(this, QStringLiteral("Xir")));
+        kit::setTip(close_, appText(this, QStringLiteral("Xir")));
         model_->refreshCards();
     });
 
