@@ -180,6 +180,10 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     refreshShortcut_->setEnabled(false);
     connect(refreshShortcut_, &QShortcut::activated, this, [this] { scope_.launch(refreshFigures()); });
 
+    // Bound before the first refresh below, so that a page made while its first load runs builds the
+    // loading body once instead of an empty figures body that the load's notice replaces at once.
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    figures_ = watch<DashboardProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         drawerButton_->setToolTip(drawerTooltip(this));
         drawerButton_->setAccessibleName(drawerButton_->toolTip());
@@ -191,8 +195,6 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
         kit::styleLabel(tagline_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         refresh();
     });
-    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
-    figures_ = watch<DashboardProvider>(this, [this] { refresh(); });
     setWide(false);
 }
 
@@ -449,8 +451,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
         // The order list of the production worker; nothing is reloaded when it closes.
         params.onTap = [self] {
             if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-                navigator->push(
-                    PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
+                navigator->push(PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
         };
         layout->addWidget(new WorkerCard(std::move(params), section));
     }
@@ -504,8 +505,8 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     // The upcoming orders page; the figures are read again once it has closed.
     connect(button, &QPushButton::clicked, this, [self] {
         if (self)
-            self->pushAndReload(PageCatalogue::make(pages::UpcomingOrders{},
-                                                    QStringLiteral("Dalabyada Degdegga ah")));
+            self->pushAndReload(
+                PageCatalogue::make(pages::UpcomingOrders{}, QStringLiteral("Dalabyada Degdegga ah")));
     });
 
     layout->addSpacing(6);
