@@ -1,12 +1,13 @@
 // From the sign-in click to the service's figures on screen: the program's frame as it is built
 // (MyApp), the seeded fake service in the same process, the demo owner signing in through the sign-in
-// page; the figures count as shown once the cards hold the service's numbers (not the placeholders
-// the page shows while it waits). The baseline is the same service calls made one after another with
-// a bare QNetworkAccessManager (sign-in, account status, branches, dashboard): what no client can go
-// below. Every start, program and baseline alike, is a process of its own started cold; median of
-// several, in ms. Then the program's phases: when each of its requests reached the service after the
-// click, so that the time between the answer of one and the next request (and between the dashboard's
-// answer and the figures shown) can be read. The offscreen platform unless the caller chose one.
+// page; the figures count as shown once the cards holding the service's numbers (not the placeholders
+// the page shows while it waits) have been painted, not when the event loop next finds them in place
+// (which would also count whatever else ran in the same turn after the paint). The baseline is the same
+// service calls made one after another with a bare QNetworkAccessManager (sign-in, account status, branches,
+// dashboard): what no client can go below. Every start, program and baseline alike, is a process of its own
+// started cold; median of several, in ms. Then the program's phases: when each of its requests reached the
+// service after the click, so that the time between the answer of one and the next request (and between the
+// dashboard's answer and the figures shown) can be read. The offscreen platform unless the caller chose one.
 // The fake service answers on the program's own thread, so a request "reaches the service" only when
 // that thread is free again: a request Qt has already put on the wire (a GET goes out at once, on Qt's
 // HTTP thread, without waiting for the event loop) reads here as arriving once the work in hand is done.
@@ -16,11 +17,13 @@
 #include "bench_support.h"
 #include "core/app_config.h"
 #include "pages/account/login_screen.h"
+#include "pages/home/dashboard_cards.h"
 #include "shell/my_app.h"
 #include "ui/kit/app_button.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -37,6 +40,37 @@
 
 namespace {
 
+// Notes when the cards of the demo owner's branch figures (in progress 7, ready 3) are first painted,
+// in ms on `timer`.
+class FiguresPainted : public QObject {
+public:
+    explicit FiguresPainted(const QElapsedTimer &timer) : timer_(timer) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FiguresPainted() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool done() const { return inProgress_ >= 0 && ready_ >= 0; }
+    double ms() const { return std::max(inProgress_, ready_); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (const auto *card = dynamic_cast<const StatCard *>(watched)) {
+            const double now = double(timer_.nsecsElapsed()) / 1e6;
+            if (inProgress_ < 0 && card->value() == QStringLiteral("7"))
+                inProgress_ = now;
+            if (ready_ < 0 && card->value() == QStringLiteral("3"))
+                ready_ = now;
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &timer_;
+    double inProgress_ = -1;
+    double ready_ = -1;
+};
+
 // One fresh start: the frame up on the sign-in page, then the click timed until the figures show. The
 // phases: when each request reached the service, in ms after the click ("path@ms" in `phases`).
 double signInToFigures(fake::FakeService &service, QByteArrayList &phases) {
@@ -52,11 +86,12 @@ double signInToFigures(fake::FakeService &service, QByteArrayList &phases) {
             phases << service.requests().at(index).path.toUtf8() + '@' +
                           QByteArray::number(double(timer.nsecsElapsed()) / 1e6, 'f', 1);
         });
+    FiguresPainted figures(timer);
     timer.start();
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-    if (!bench::waitFor([&] { return bench::demoFiguresShown(&app); }))
+    if (!bench::waitFor([&] { return figures.done(); }))
         return -1;
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = figures.ms();
     QObject::disconnect(arrivals);
     return ms;
 }
@@ -149,7 +184,7 @@ void printPhases(const std::vector<QByteArrayList> &runs, double figuresMs) {
                 "service\n");
     for (const auto &[ms, path] : ordered)
         std::printf("  %8.1f  %s (%zu of %zu runs)\n", ms, path.constData(), times[path].size(), runs.size());
-    std::printf("  %8.1f  the figures shown\n", figuresMs);
+    std::printf("  %8.1f  the figures painted\n", figuresMs);
 }
 
 } // namespace
@@ -172,10 +207,10 @@ int main(int argc, char *argv[]) {
     }
     if (std::find(program.begin(), program.end(), -1.0) != program.end())
         std::printf("a start did not show the figures\n");
-    std::printf("sign-in click to the service's figures shown, %d cold starts each (ms)\n", runs);
+    std::printf("sign-in click to the service's figures painted, %d cold starts each (ms)\n", runs);
     std::printf("%-10s %8s %8s %8s\n", "", "median", "p90", "max");
-    std::printf("%-10s %8.1f %8.1f %8.1f\n", "program", bench::median(program), bench::percentile(program, 0.9),
-                bench::percentile(program, 1));
+    std::printf("%-10s %8.1f %8.1f %8.1f\n", "program", bench::median(program),
+                bench::percentile(program, 0.9), bench::percentile(program, 1));
     std::printf("%-10s %8.1f %8.1f %8.1f\n", "baseline", bench::median(bare), bench::percentile(bare, 0.9),
                 bench::percentile(bare, 1));
     std::printf("baseline: the same service calls with a bare QNetworkAccessManager\n");

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
+#include "data/notifications/notification_device_sync.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/order_batch.h"
 #include "home_support.h"
@@ -26,16 +27,17 @@
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/order_money_dialogs.h"
-#include "ui/dialogs/account_payment_dialog.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "pages/production/quick_work_screen.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
 #include "shell/access_gates.h"
 #include "shell/my_app.h"
+#include "shell/notification_bindings.h"
 #include "shell/splash_screen.h"
 #include "shell/wrapper.h"
 #include "test_main.h"
+#include "ui/dialogs/account_payment_dialog.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -52,11 +54,11 @@
 #include <platform/image_picker.h>
 #include <platform/platform_registry.h>
 
-#include <QLabel>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,7 +79,8 @@ Page *shownPage(QWidget *frame) {
 class TestProgramFrame : public QObject {
     Q_OBJECT
 
-    static bool signInOn(QWidget *frame, const QString &number) {
+    // Types the number and the demo password into the sign-in page and presses its button.
+    static bool pressSignIn(QWidget *frame, const QString &number) {
         LoginScreen *login = nullptr;
         if (!QTest::qWaitFor([&] { return (login = shownPage<LoginScreen>(frame)) != nullptr; }, 8000))
             return false;
@@ -88,6 +91,12 @@ class TestProgramFrame : public QObject {
         password->setFocus();
         QTest::keyClicks(password, QString::fromLatin1(SeededService::demoPassword));
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+        return true;
+    }
+
+    static bool signInOn(QWidget *frame, const QString &number) {
+        if (!pressSignIn(frame, number))
+            return false;
         // The home with its drawer beside the figures on a wide window.
         return QTest::qWaitFor(
             [&] {
@@ -164,7 +173,8 @@ private slots:
     void newOwnerSignsUpCompletesTheProfileAndReachesTheHome() {
         auto picker = std::make_shared<ScriptedImagePicker>();
         PlatformRegistry::registerFacility<ImagePicker>(picker);
-        const auto unregisterPicker = qScopeGuard([] { PlatformRegistry::unregisterFacility<ImagePicker>(); });
+        const auto unregisterPicker =
+            qScopeGuard([] { PlatformRegistry::unregisterFacility<ImagePicker>(); });
         Program program;
         MyApp &app = *program.app;
         QVERIFY(QTest::qWaitForWindowExposed(&app));
@@ -216,10 +226,10 @@ private slots:
 
         // The result opens over the page while the gate still holds it; the home follows its button.
         QAbstractButton *started = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (started = app.findChild<AppButton *>(QStringLiteral("dialogButton"))) != nullptr &&
-                started->isVisible(),
-            8000);
+        QTRY_VERIFY_WITH_TIMEOUT((started = app.findChild<AppButton *>(QStringLiteral("dialogButton"))) !=
+                                         nullptr &&
+                                     started->isVisible(),
+                                 8000);
         QCOMPARE(program.fixture.service.count(QStringLiteral("/profile/complete")), 1);
         QVERIFY(gate->blocked());
         QTest::mouseClick(started, Qt::LeftButton);
@@ -336,9 +346,9 @@ private slots:
         QTRY_VERIFY(!window->findChild<QPushButton *>(QStringLiteral("laterButton")));
 
         Navigator *content = home->contentNavigator();
-        QWidget *card = AppDialog::confirmCard(QStringLiteral("Dalabka Waa La Keydiyay!"),
-                                               QStringLiteral("."), QStringLiteral("Haa"),
-                                               QStringLiteral("Maya"), [](bool) {});
+        QWidget *card =
+            AppDialog::confirmCard(QStringLiteral("Dalabka Waa La Keydiyay!"), QStringLiteral("."),
+                                   QStringLiteral("Haa"), QStringLiteral("Maya"), [](bool) {});
         DialogSettings settings;
         settings.barrierDismissible = false;
         content->showDialog(card, settings);
@@ -384,7 +394,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownPage<CustomerListScreen>(&app) != nullptr, 8000);
         // Sent through the program's own client, as the customer form sends it.
         AuthProvider *auth = app.registry().read<AuthProvider>();
-        const Json body{{"name", "Maryan Cusub"}, {"phone", "252615559999"},
+        const Json body{{"name", "Maryan Cusub"},
+                        {"phone", "252615559999"},
                         {"branch_id", auth->selectedBranchId().value_or(11)}};
         QVERIFY(testing::run(ApiClient::authPost(QStringLiteral("/customers"), *auth->token(), body)).value);
         QCOMPARE(program.fixture.service.count(QStringLiteral("/dashboard")), reads);
@@ -401,6 +412,78 @@ private slots:
         QTRY_VERIFY(home->dashboardPage()->isVisible());
         QTest::qWait(100);
         QCOMPARE(program.fixture.service.count(QStringLiteral("/dashboard")), reads + 1);
+    }
+
+    // Signing in lands on the figures first: the drawer beside them, the invitation to the tutorials
+    // and the device's registration for notifications come only once the figures have been painted;
+    // the figures are read once.
+    void theFiguresArePaintedBeforeWhatTheLandingHolds() {
+        Program program;
+        MyApp &app = *program.app;
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        fake::FakeService &service = program.fixture.service;
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        const SeededService *demo = &program.demo;
+        service.setFallback([demo, gate](const fake::Request &request) {
+            const fake::Response answer = demo->routes().answer(request, demo->state().callerOf(request));
+            return request.path == QStringLiteral("/dashboard") ? answer.heldBy(gate) : answer;
+        });
+        QVERIFY(pressSignIn(&app, SeededService::ownerPhone().mid(3)));
+        QTRY_COMPARE_WITH_TIMEOUT(gate->heldCount(), 1, 8000);
+        HomeScreen *home = shownPage<HomeScreen>(&app);
+        QVERIFY(home);
+        QVERIFY(home->isWide());
+        Navigator *root = app.rootNavigator();
+        const NotificationPreferencesBinding *binding = app.findChild<NotificationPreferencesBinding *>();
+        QVERIFY(binding && binding->sync());
+
+        // What the landing holds, as it stands when a card of the service's figures is first painted.
+        struct Landing : QObject {
+            HomeScreen *home = nullptr;
+            Navigator *root = nullptr;
+            const NotificationPreferencesBinding *binding = nullptr;
+            bool painted = false;
+            bool drawer = false;
+            bool invitation = false;
+            bool registering = false;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                const auto *card =
+                    event->type() == QEvent::Paint ? qobject_cast<StatCard *>(watched) : nullptr;
+                if (!painted && card && card->value() == QStringLiteral("7")) {
+                    painted = true;
+                    drawer = home->permanentDrawer() != nullptr;
+                    invitation = testing::showsTutorialInvitation(root);
+                    registering = binding->sync()->isSignedIn();
+                }
+                return false;
+            }
+        } landing;
+        landing.home = home;
+        landing.root = root;
+        landing.binding = binding;
+        qApp->installEventFilter(&landing);
+
+        // While the figures are on their way, nothing of it has begun.
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::processEvents();
+        QVERIFY(!home->permanentDrawer());
+        QVERIFY(!testing::showsTutorialInvitation(root));
+        QVERIFY(!binding->sync()->isSignedIn());
+        QCOMPARE(service.count(QStringLiteral("/notification-device")), 0);
+
+        gate->release();
+        QTRY_VERIFY(landing.painted);
+        qApp->removeEventFilter(&landing);
+        QVERIFY(!landing.drawer);
+        QVERIFY(!landing.invitation);
+        QVERIFY(!landing.registering);
+        // Then each of them, once.
+        QTRY_VERIFY(home->permanentDrawer());
+        QVERIFY(home->permanentDrawer()->isVisible());
+        QTRY_VERIFY(testing::showsTutorialInvitation(root));
+        QTRY_COMPARE(service.count(QStringLiteral("/notification-device")), 1);
+        QVERIFY(testing::closeTutorialInvitation(root));
+        QCOMPARE(service.count(QStringLiteral("/dashboard")), 1);
     }
 
     // The order entry holder of the program's registry saves to the service with the session's token,
@@ -514,16 +597,20 @@ private slots:
             OrderListScreen *orders = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((orders = shownPage<OrderListScreen>(&app)) != nullptr, 8000);
             QTRY_COMPARE_WITH_TIMEOUT(orders->model()->rowCount(), 15, 8000);
-            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/orders")).last().header("Authorization"), bearer);
+            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/orders")).last().header("Authorization"),
+                     bearer);
 
-            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("debtors")), Qt::LeftButton);
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("debtors")),
+                              Qt::LeftButton);
             DebtorsListScreen *debtors = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((debtors = shownPage<DebtorsListScreen>(&app)) != nullptr, 8000);
             QTRY_VERIFY_WITH_TIMEOUT(debtors->model()->rowCount() > 0, 8000);
-            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/debtors-list")).last().header("Authorization"),
-                     bearer);
+            QCOMPARE(
+                fixture.service.requestsTo(QStringLiteral("/debtors-list")).last().header("Authorization"),
+                bearer);
 
-            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("dashboard")), Qt::LeftButton);
+            QTest::mouseClick(home->permanentDrawer()->entryButton(QStringLiteral("dashboard")),
+                              Qt::LeftButton);
             QAbstractButton *viewAll = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT(
                 (viewAll = home->findChild<QAbstractButton *>(QStringLiteral("urgentViewAll"))) != nullptr &&
@@ -651,8 +738,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(wizard->isReady(), 8000);
             QVERIFY(!wizard->openingError());
             QCOMPARE(app.registry().read<CreateOrderProvider>()->branchId(), std::optional<qint64>(11));
-            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/tax-rates")).last().query.queryItemValue(
-                         QStringLiteral("branch_id")),
+            QCOMPARE(fixture.service.requestsTo(QStringLiteral("/tax-rates"))
+                         .last()
+                         .query.queryItemValue(QStringLiteral("branch_id")),
                      QStringLiteral("11"));
             QCOMPARE(wizard->taxRates().size(), qsizetype(3));
         }

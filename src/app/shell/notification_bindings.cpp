@@ -3,6 +3,7 @@
 #include "core/app_lifecycle.h"
 #include "core/first_frame.h"
 #include "core/json.h"
+#include "core/landing.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/market_item.h"
@@ -188,7 +189,30 @@ void NotificationPreferencesBinding::watchConnectivity() {
         disconnect(connectivity_.get(), nullptr, this, nullptr);
 }
 
+// A new session's registration is no part of the user's first look at the home: it is told on the
+// next turn (the landing page, made on the same notice, has taken its hold by then) once the landing
+// page has painted its first figures. Changes meanwhile are read when it is told; a sign-out is told
+// at once.
 void NotificationPreferencesBinding::update() {
+    if (!initialised_ || !sync_ || !auth_ || !theme_)
+        return;
+    const std::optional<QString> token = auth_->token();
+    if (token && (waitingForLanding_ || token != sync_->accessToken())) {
+        if (waitingForLanding_)
+            return;
+        waitingForLanding_ = true;
+        QTimer::singleShot(0, this, [this] {
+            landing::runWhenLanded(this, [this] {
+                waitingForLanding_ = false;
+                tell();
+            });
+        });
+        return;
+    }
+    tell();
+}
+
+void NotificationPreferencesBinding::tell() {
     if (!initialised_ || !sync_ || !auth_ || !theme_)
         return;
     sync_->update(auth_->token(), userField(auth_->user(), "id"), theme_->language());

@@ -64,6 +64,7 @@ private:
     void start();
     QCoro::Task<> initialise();
     void update();
+    void tell();
     void watchConnectivity();
 
     QWidget *child_;
@@ -72,4 +73,5 @@ private:
     QPointer<ThemeProvider> theme_;
     std::shared_ptr<Connectivity> connectivity_;
     bool initialised_ = false;
+    bool waitingForLanding_ = false; // a new session is told once its landing page has its figures
 };

@@ -59,12 +59,14 @@ struct Home {
     testing::AppFixture &fx;
     QPointer<HomeScreen> screen;
 
-    explicit Home(testing::AppFixture &fixture) : fx(fixture) {
+    // The invitation to the tutorials greets every new home once its first figures are in; unless told
+    // otherwise, it is closed here: these tests look at what lies under it.
+    explicit Home(testing::AppFixture &fixture, bool closeInvitation = true) : fx(fixture) {
         screen = new HomeScreen;
         fx.navigator->push(screen);
         fx.settle();
-        // The invitation to the tutorials greets every new home; these tests look at what lies under it.
-        QVERIFY(testing::closeTutorialInvitation(fx.navigator));
+        if (closeInvitation)
+            QVERIFY(testing::closeTutorialInvitation(fx.navigator));
     }
     DashboardPage *page() const { return screen->dashboardPage(); }
     DashboardProvider *figures() const { return fx.registry->read<DashboardProvider>(); }
@@ -182,8 +184,9 @@ private slots:
         }
     }
 
-    // The figures come before the drawer beside them: while the first load runs the drawer's place is
-    // kept empty, and the drawer comes once the load has ended, whether with the figures or an error.
+    // The figures come before the drawer beside them and the invitation to the tutorials: while the
+    // first load runs the drawer's place is kept empty and no invitation shows; both come once the
+    // load has ended, whether with the figures or an error.
     void theDrawerBesideComesAfterTheFirstLoad_data() {
         QTest::addColumn<bool>("figures");
         QTest::newRow("the figures") << true;
@@ -205,12 +208,13 @@ private slots:
             fx.service.once("GET", "/dashboard",
                             Response::json(500, Json{{"message", "Server Error"}}).heldBy(gate));
         }
-        Home home(fx);
+        Home home(fx, false);
         QTRY_COMPARE(gate->heldCount(), 1);
         fx.settle();
         QVERIFY(home.screen->isWide());
         QCOMPARE(home.screen->sideSlot()->width(), 280);
         QVERIFY(!home.screen->permanentDrawer());
+        QVERIFY(!testing::showsTutorialInvitation(fx.navigator));
 
         gate->release();
         if (figures)
@@ -220,6 +224,7 @@ private slots:
         QTRY_VERIFY(home.screen->permanentDrawer());
         QVERIFY(home.screen->permanentDrawer()->isVisible());
         QCOMPARE(home.screen->permanentDrawer()->geometry(), home.screen->sideSlot()->rect());
+        QVERIFY(testing::closeTutorialInvitation(fx.navigator));
         QCOMPARE(home.requests(), 1);
     }
 
@@ -413,8 +418,12 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("action");
-        QTest::newRow("so") << "so" << "Dashboard-ka lama soo rari karin. Dib u tijaabi." << "Dib u tijaabi";
-        QTest::newRow("en") << "en" << "Could not load the dashboard. Please retry." << "Retry";
+        QTest::newRow("so") << "so"
+                            << "Dashboard-ka lama soo rari karin. Dib u tijaabi."
+                            << "Dib u tijaabi";
+        QTest::newRow("en") << "en"
+                            << "Could not load the dashboard. Please retry."
+                            << "Retry";
     }
     void failureShowsRetryThatReloads() {
         QFETCH(QString, language);
@@ -470,7 +479,8 @@ private slots:
         Home home(fx);
         QVERIFY(home.loaded());
         const int before = home.requests();
-        fx.service.once("GET", "/dashboard", Response::json(200, Json{{"stats", Json::object()}}).withDelay(1500));
+        fx.service.once("GET", "/dashboard",
+                        Response::json(200, Json{{"stats", Json::object()}}).withDelay(1500));
         QTest::keyClick(fx.window->windowHandle(), Qt::Key_F5);
         QTRY_COMPARE(home.requests(), before + 1);
         const int slow = fx.service.requests().last().index;
@@ -488,16 +498,17 @@ private slots:
         QTest::addColumn<QString>("welcome");
         QTest::newRow("full name") << QByteArray(R"({"full_name":"Hodan Cali","name":"H"})") << "so"
                                    << "Soo dhawoow, Hodan Cali";
-        QTest::newRow("name") << QByteArray(R"({"name":"Hodan"})") << "en" << "Welcome, Hodan";
-        QTest::newRow("owner name") << QByteArray(
-                                           R"({"business":{"owner_name":"Cali","business_name":"B"}})")
+        QTest::newRow("name") << QByteArray(R"({"name":"Hodan"})") << "en"
+                              << "Welcome, Hodan";
+        QTest::newRow("owner name") << QByteArray(R"({"business":{"owner_name":"Cali","business_name":"B"}})")
                                     << "so"
                                     << "Soo dhawoow, Cali";
         QTest::newRow("business name") << QByteArray(R"({"business":{"business_name":"Tolmo"}})") << "so"
                                        << "Soo dhawoow, Tolmo";
         QTest::newRow("nothing, Somali") << QByteArray(R"({"role":"owner"})") << "so"
                                          << "Soo dhawoow, Milkiile";
-        QTest::newRow("nothing, English") << QByteArray(R"({"role":"owner"})") << "en" << "Welcome, Owner";
+        QTest::newRow("nothing, English") << QByteArray(R"({"role":"owner"})") << "en"
+                                          << "Welcome, Owner";
     }
     void welcomeNameFallsBack() {
         QFETCH(QByteArray, user);
@@ -566,15 +577,14 @@ private slots:
             << QByteArray(R"({"order_number":7,"total_price":"120",)"
                           R"("status":"Dhamaaday","needed_date":"2025-03-07",)"
                           R"("days_overdue":3})")
-            << "so"
-            << QStringList{"#7", "$120.00", "Macmiil aan la aqoon", "Dhamaaday", "Balan: 07-03-2025"};
+            << "so" << QStringList{"#7", "$120.00", "Macmiil aan la aqoon", "Dhamaaday", "Balan: 07-03-2025"};
         QTest::newRow("other date forms unchanged")
             << QByteArray(R"({"id":77,"order_number":null,)"
                           R"("total_price":"abc","status":"X",)"
                           R"("needed_date":"2025/03/07"})")
             << "so" << QStringList{"#77", "$0.00", "Macmiil aan la aqoon", "X", "Balan: 2025/03/07"};
-        QTest::newRow("nothing known") << QByteArray("{}") << "so"
-                                       << QStringList{"#", "$0.00", "Macmiil aan la aqoon", "Lama oga", ""};
+        QTest::newRow("nothing known")
+            << QByteArray("{}") << "so" << QStringList{"#", "$0.00", "Macmiil aan la aqoon", "Lama oga", ""};
         QTest::newRow("english") << QByteArray(R"({"id":9,"total_price":12,"days_overdue":1,)"
                                                R"("needed_date":"2024-12-31 08:00:00"})")
                                  << "en"
@@ -592,8 +602,8 @@ private slots:
         testing::AppFixture fx({600, 400}, false);
         QVERIFY(fx.show());
         fx.theme->setLanguage(language);
-        auto *card =
-            new UrgentOrderCard(UrgentOrderView::from(UrgentOrder::fromJson(*json::parse(entry))), {}, fx.window.get());
+        auto *card = new UrgentOrderCard(UrgentOrderView::from(UrgentOrder::fromJson(*json::parse(entry))),
+                                         {}, fx.window.get());
         card->resize(560, card->sizeHint().height()); // as wide as it stands on a narrow home
         card->show();
         fx.settle();
@@ -609,27 +619,31 @@ private slots:
         QTest::addColumn<int>("orders");
         Json many = Json::array();
         for (int i = 0; i < 5000; ++i)
-            many.push_back(Json{{"id", i + 1}, {"order_number", 9000 + i}, {"total_price", 10},
+            many.push_back(Json{{"id", i + 1},
+                                {"order_number", 9000 + i},
+                                {"total_price", 10},
                                 {"customer", {{"name", "Macmiil " + std::to_string(i)}}},
-                                {"status", "Gacanta lagu hayaa"}, {"needed_date", "2025-03-07"}});
-        QTest::newRow("5,000 urgent orders")
-            << QByteArray::fromStdString(Json{{"stats", {{"in_progress_orders_count", 5000}}},
-                                             {"upcoming_due_date_orders", many}}
-                                             .dump())
-            << QStringList{"5000", "0", "0", "$0.00"} << 5000;
+                                {"status", "Gacanta lagu hayaa"},
+                                {"needed_date", "2025-03-07"}});
+        QTest::newRow("5,000 urgent orders") << QByteArray::fromStdString(Json{
+                                                    {"stats", {{"in_progress_orders_count", 5000}}},
+                                                    {"upcoming_due_date_orders",
+                                                     many}}.dump())
+                                             << QStringList{"5000", "0", "0", "$0.00"} << 5000;
         const std::string longName(10000, 'x');
         QTest::newRow("a 10,000-character name")
-            << QByteArray::fromStdString(
-                   Json{{"stats", {{"total_customers_count", 1}}},
-                        {"upcoming_due_date_orders",
-                         Json::array({Json{{"id", 1}, {"customer", {{"name", longName}}},
-                                           {"status", std::string(3000, 's')}}})}}
-                       .dump())
+            << QByteArray::fromStdString(Json{
+                   {"stats", {{"total_customers_count", 1}}},
+                   {"upcoming_due_date_orders",
+                    Json::array({Json{
+                        {"id", 1}, {"customer", {{"name", longName}}}, {"status", std::string(3000, 's')}}})}}
+                                             .dump())
             << QStringList{"0", "0", "1", "$0.00"} << 1;
         QTest::newRow("figures that are no numbers")
-            << QByteArray(R"({"stats":{"in_progress_orders_count":"1e400","ready_for_pickup_orders_count":"NaN",)"
-                          R"("total_customers_count":-1e300,"total_due_amount":"Infinity"},)"
-                          R"("upcoming_due_date_orders":[{"id":1,"total_price":"1e400"}]})")
+            << QByteArray(
+                   R"({"stats":{"in_progress_orders_count":"1e400","ready_for_pickup_orders_count":"NaN",)"
+                   R"("total_customers_count":-1e300,"total_due_amount":"Infinity"},)"
+                   R"("upcoming_due_date_orders":[{"id":1,"total_price":"1e400"}]})")
             << QStringList{"0", "0", "0", "$0.00"} << 1;
     }
     void hostileRepliesKeepThePageUsable() {
@@ -660,7 +674,8 @@ private slots:
         bar->setValue(bar->maximum());
         fx.settle(4);
         QTRY_VERIFY(!cardTitles(home.page()).isEmpty());
-        const QString last = UrgentOrderView::from(home.figures()->dashboardData()->urgentOrders.last()).title;
+        const QString last =
+            UrgentOrderView::from(home.figures()->dashboardData()->urgentOrders.last()).title;
         QTRY_VERIFY(cardTitles(home.page()).contains(last));
         QVERIFY(home.page()->findChildren<UrgentOrderCard *>().size() <= 40);
 

@@ -72,6 +72,7 @@ public:
     static std::chrono::milliseconds retryDelay(qint64 failures);
 
     bool isSignedIn() const { return accessToken_.has_value() && userId_.has_value(); }
+    std::optional<QString> accessToken() const { return accessToken_; }
     bool isRunning() const { return running_ != nullptr; }
     bool isRetryPending() const { return retry_ && retry_->isPending(); }
     bool isAcknowledged() const { return acknowledged_ == generation_; }

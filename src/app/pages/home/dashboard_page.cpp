@@ -180,6 +180,10 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     refreshShortcut_->setEnabled(false);
     connect(refreshShortcut_, &QShortcut::activated, this, [this] { scope_.launch(refreshFigures()); });
 
+    // Bound before the first refresh below, so that a page made while its first load runs builds the
+    // loading body once instead of an empty figures body that the load's notice replaces at once.
+    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    figures_ = watch<DashboardProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
         kit::setTip(drawerButton_, drawerTooltip(this));
         kit::setTip(refreshButton_, appText(this, QStringLiteral("Cusbooneysii")));
@@ -188,8 +192,6 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
         kit::styleLabel(tagline_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         refresh();
     });
-    auth_ = watch<AuthProvider>(this, [this] { refresh(); });
-    figures_ = watch<DashboardProvider>(this, [this] { refresh(); });
     setWide(false);
 }
 

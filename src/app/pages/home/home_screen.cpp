@@ -10,9 +10,15 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/navigation/navigator.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +52,43 @@ private:
 
 QCoro::Task<> nothingToLoad() { co_return; }
 
+// Runs `work` from the event loop once a widget of `window` has been painted (the paint pass that
+// draws what changed since it was made), or after a second when none is (a window off screen); not
+// at all when `context` has gone.
+class AfterNextPaint : public QObject {
+public:
+    AfterNextPaint(QWidget *window, QObject *context, std::function<void()> work)
+        : window_(window), context_(context), work_(std::move(work)) {
+        qApp->installEventFilter(this);
+        using namespace std::chrono_literals;
+        QTimer::singleShot(1s, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == window_)
+            run();
+        return false;
+    }
+
+private:
+    void run() {
+        if (done_)
+            return;
+        done_ = true;
+        qApp->removeEventFilter(this);
+        if (context_)
+            QTimer::singleShot(0, context_, std::move(work_));
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QObject> context_;
+    std::function<void()> work_;
+    bool done_ = false;
+};
+
 } // namespace
 
 HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
@@ -65,15 +108,20 @@ HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
     });
     figures_ = watch<DashboardProvider>(this, [this] { releaseDrawerAfterLoad(); });
     updateFrame();
-    // The first load once the first frame is up; then, each time the page is made, the invitation
-    // to the tutorials.
+    // The first load once the first frame is up, holding the session's landing work until its figures
+    // are painted; then, each time the page is made, the invitation to the tutorials, once the figures
+    // are on screen.
     onFirstShow(
         this,
         [this] {
-            if (isVisible())
-                showTutorialInvitation(this);
+            invitationDue_ = isVisible();
+            if (figuresPainted_)
+                inviteToTutorials();
         },
-        [this] { scheduleLoad(); });
+        [this] {
+            landing_.take();
+            scheduleLoad();
+        });
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -112,13 +160,35 @@ void HomeScreen::placeDrawer() {
     }
 }
 
-// Once the first load has ended, whatever its outcome, the drawer is built on the next turn, after
-// the figures (or the error) have been painted.
+// Once the first load has ended, whatever its outcome, the drawer, the invitation and the landing's
+// held work come after the figures (or the error) have been painted. The dashboard page hears the
+// same notice after this page and puts its new body in then; the paint is watched from the next turn.
 void HomeScreen::releaseDrawerAfterLoad() {
     if (!drawerHeld_ || !firstLoadAsked_ || (figures_ && figures_->isLoading()))
         return;
     drawerHeld_ = false;
-    QTimer::singleShot(0, this, &HomeScreen::placeDrawer);
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) {
+            afterFirstFigures();
+            return;
+        }
+        new AfterNextPaint(window(), this, [this] { afterFirstFigures(); });
+    });
+}
+
+void HomeScreen::afterFirstFigures() {
+    figuresPainted_ = true;
+    placeDrawer();
+    landing_.release();
+    inviteToTutorials();
+}
+
+void HomeScreen::inviteToTutorials() {
+    if (!invitationDue_)
+        return;
+    invitationDue_ = false;
+    if (isVisible())
+        showTutorialInvitation(this);
 }
 
 // The content navigator belongs to the current desktopNavigatorKey(): a renewed key (after a sign-out)

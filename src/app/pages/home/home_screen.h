@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/landing.h"
 #include "ui/binding/watch.h"
 
 #include <QCoroTask>
@@ -21,9 +22,10 @@ class NavigatorKey;
 // first page is the dashboard page. Every page that the drawer, the quick actions and the dashboard
 // open goes into that navigator, so resizing across 900 pixels keeps them open.
 //
-// The figures come first: the permanent drawer is built on the event loop's turn after the home's
-// first load has ended (its place beside the content is kept meanwhile), so that the work of building
-// it never stands between the service's answer and the figures on screen.
+// The figures come first: once the home's first load has ended, the permanent drawer (its place beside
+// the content kept meanwhile), the invitation to the tutorials and the work the session held for its
+// landing (landing::runWhenLanded) come after the page has painted the figures or the error, so that
+// none of it stands between the service's answer and the figures on screen.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ private:
     void updateFrame();
     void placeDrawer();
     void releaseDrawerAfterLoad();
+    void afterFirstFigures();
+    void inviteToTutorials();
     void ensureNavigator();
     void scheduleLoad();
     void loadOnNotice();
@@ -69,6 +73,9 @@ private:
     bool wide_ = false;
     bool frameKnown_ = false;
     bool loadScheduled_ = false;
-    bool drawerHeld_ = true;     // until the first load of the figures has ended
+    bool drawerHeld_ = true;      // until the first load of the figures has ended
     bool firstLoadAsked_ = false; // the first load has been started (or found nothing to load)
+    bool figuresPainted_ = false; // the first load's outcome has been painted
+    bool invitationDue_ = false;  // the home was on screen when it was first laid out
+    landing::Hold landing_;       // from the first show until the first figures are painted
 };
