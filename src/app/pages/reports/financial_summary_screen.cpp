@@ -8,15 +8,16 @@
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/first_show.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -162,15 +163,10 @@ void FinancialSummaryScreen::setRange(QDate start, QDate end) {
 }
 
 QCoro::Task<> FinancialSummaryScreen::pickDates() {
-    DateRangePickerOptions options;
-    options.initialRange = DateRange{start_, end_};
-    options.firstDate = firstPickableDate();
-    options.lastDate = QDateTime::currentDateTime().date();
-    options.helpText = QStringLiteral("Dooro Taariikh");
-    options.cancelText = QStringLiteral("Jooji");
-    options.confirmText = QStringLiteral("Xaqiiji");
-    options.saveText = QStringLiteral("Keydi");
-    const std::optional<DateRange> picked = co_await scope_(pickDateRange(this, options));
+    QCoro::Task<std::optional<DateRange>> picking =
+        pickFilterRange(this, QStringLiteral("Dooro Taariikh"), firstPickableDate(),
+                        QDateTime::currentDateTime().date(), DateRange{start_, end_});
+    const std::optional<DateRange> picked = co_await scope_(std::move(picking));
     if (!picked)
         co_return;
     setRange(picked->start, picked->end);
