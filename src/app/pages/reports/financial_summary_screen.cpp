@@ -7,6 +7,7 @@
 #include "core/report_values.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
+#include "pages/reports/report_page.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
@@ -198,17 +199,7 @@ void FinancialSummaryScreen::redraw() {
         stack_->setCurrentIndex(1);
         return;
     }
-    BusinessEmptyState::Params state;
-    state.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                : !error ? QStringLiteral("Xog lama helin.")
-                                         : QStringLiteral("Xogta lama soo helin."));
-    state.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
-    state.message = error.value_or(QString());
-    if (!loading) {
-        state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
-        state.onAction = [this] { fetch(); };
-    }
-    state_->setParams(state);
+    showReportNotLoaded(this, state_, loading, error, QStringLiteral("Xog lama helin."), [this] { fetch(); });
     stack_->setCurrentIndex(0);
 }
 
