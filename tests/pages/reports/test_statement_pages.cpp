@@ -13,8 +13,8 @@
 #include "pages/reports/daily_statement_screen.h"
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/financial_summary_screen.h"
-#include "pages/reports/statement_filters.h"
 #include "pages/reports/report_page.h"
+#include "pages/reports/statement_filters.h"
 #include "seeded_ledger.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
@@ -25,10 +25,10 @@
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_view.h"
 
-#include <QProgressBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -598,6 +598,41 @@ private slots:
         QCOMPARE(page->findChild<QLabel *>("profit-revenue")->text(), QString("$10.00"));
     }
 
+    // Without figures the page says why: nothing found or the failure, each with a retry that reads
+    // again.
+    void profitWithoutFigures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing found") << 200 << QString("Xog lama helin.") << QString();
+        QTest::newRow("failed") << 500 << QString("Xogta lama soo helin.") << QString("Cilad");
+    }
+    void profitWithoutFigures() {
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        const QString path = "/reports/profit-analysis";
+        StatementFrame frame;
+        const Json answer = status == 200 ? Json{{"summary", nullptr}} : Json{{"message", "Cilad"}};
+        frame.fx.service.on("GET", path, Response::json(status, answer));
+        auto *page = frame.open<FinancialSummaryScreen>();
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 1 && !page->load().isLoading(), loadWait);
+        frame.fx.settle();
+        QVERIFY(!page->showsFigures());
+        BusinessEmptyState *state = nullptr;
+        for (BusinessEmptyState *shown : page->findChildren<BusinessEmptyState *>())
+            if (shown->isVisible())
+                state = shown;
+        QVERIFY(state);
+        QCOMPARE(state->params().title, title);
+        QVERIFY(message.isEmpty() ? state->params().message.isEmpty()
+                                  : state->params().message.contains(message));
+        QCOMPARE(state->params().actionLabel, QString("Isku day mar kale"));
+        QVERIFY(state->params().onAction);
+        state->params().onAction();
+        QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 2 && !page->load().isLoading(), loadWait);
+    }
+
     // While another report load of the shared holder runs, the page shows the loading state.
     void profitKeepsToItsOwnLoad() {
         StatementFrame frame;
@@ -758,9 +793,10 @@ private slots:
         QVERIFY(icon && icon->isVisible());
         const QRect iconRect = inPage(icon);
         const QRect titleRect = inPage(empty->titleLabel());
-        QVERIFY2(!iconRect.intersects(titleRect),
-                 qPrintable(QString("icon %1..%2, text from %3").arg(iconRect.top()).arg(iconRect.bottom())
-                                .arg(titleRect.top())));
+        QVERIFY2(!iconRect.intersects(titleRect), qPrintable(QString("icon %1..%2, text from %3")
+                                                                 .arg(iconRect.top())
+                                                                 .arg(iconRect.bottom())
+                                                                 .arg(titleRect.top())));
         QVERIFY(empty->titleLabel()->height() >= empty->titleLabel()->fontMetrics().height());
         QVERIFY(empty->titleLabel()->visibleRegion().boundingRect() == empty->titleLabel()->rect());
     }

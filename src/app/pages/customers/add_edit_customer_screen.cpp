@@ -8,6 +8,7 @@
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/first_show.h"
@@ -155,19 +156,12 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
 void AddEditCustomerScreen::start() {
     if (CustomerProvider *provider = customers_)
         provider->clearErrors();
-    AuthProvider *auth = authOf(this);
-    if (signedInUser(authOf(this)).isOwner() && auth && auth->isSignedIn())
-        if (BranchProvider *branches = branches_)
-            branches->fetchBranches();
+    readBranchesForOwner(authOf(this), branches_);
 }
 
 void AddEditCustomerScreen::refresh() {
-    if (BranchProvider *branches = branches_) {
-        QList<AppChoiceField::Choice> choices;
-        for (const Branch &branch : branches->branches())
-            choices.append({branch.id, branch.name});
-        form_->setChoices(branchField, choices, branches->isLoading());
-    }
+    if (BranchProvider *branches = branches_)
+        form_->setChoices(branchField, branchChoices(branches), branches->isLoading());
     CustomerProvider *provider = customers_;
     if (!provider)
         return;

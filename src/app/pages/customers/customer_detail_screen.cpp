@@ -122,8 +122,7 @@ OpeningDebtFigures OpeningDebtFigures::of(const Customer &customer,
 CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     : QWidget(parent), customer_(std::move(customer)) {
     setObjectName(QStringLiteral("customerDetailScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -10,6 +10,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -35,8 +36,7 @@ RecordCard CustomerListScreen::cardOf(const Customer &customer) {
 
 CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("customerListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     model_ = new RecordListModel<Customer>(&CustomerListScreen::cardOf, this);
     model_->setLineCount(
         [](const Customer &customer) { return customer.address && !customer.address->isEmpty() ? 2 : 1; });

@@ -51,8 +51,7 @@ QString measurementInputField(qint64 typeId) { return measurementInputPrefix + Q
 CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString customerName, QWidget *parent)
     : QWidget(parent), customerId_(customerId), customerName_(std::move(customerName)) {
     setObjectName(QStringLiteral("customerMeasurementScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "data/finance/finance_provider.h"
 #include "pages/finance/expense_support.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -265,12 +266,8 @@ void CreateExpenseScreen::rebuildBranches() {
     AppChoiceField *field = form_ ? form_->choiceField(expenseBranchField) : nullptr;
     if (!field)
         return;
-    QList<AppChoiceField::Choice> choices;
-    if (const BranchProvider *branches = branches_)
-        for (const Branch &branch : branches->branches())
-            choices.append({branch.id, branch.name});
     AppChoiceField::Params params = field->params();
-    params.choices = choices;
+    params.choices = branchChoices(branches_);
     params.value = branchId_;
     field->setParams(params);
 }

@@ -9,6 +9,7 @@
 #include "data/finance/expense_provider.h"
 #include "pages/finance/expense_support.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
@@ -93,9 +94,8 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     branchFilter_ = new AppChoiceField({}, filters);
     branchFilter_->setObjectName(QStringLiteral("expenseBranchFilter"));
     filterLayout->addWidget(branchFilter_);
-    connect(branchFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
-        setBranchFilter(entry == everyBranch ? std::nullopt : std::optional<qint64>(entry));
-    });
+    connect(branchFilter_, &AppChoiceField::chosen, this,
+            [this](qint64 entry) { setBranchFilter(filteredBranch(entry)); });
 
     ListPageShell::Params params;
     params.title = QStringLiteral("Diiwaanka Kharashyada");
@@ -165,14 +165,8 @@ void ExpenseListScreen::readBranchChoices() {
 }
 
 void ExpenseListScreen::retranslate() {
-    AppChoiceField::Params branch;
-    branch.label = appText(this, QStringLiteral("Laanta"));
-    branch.choices.append({everyBranch, appText(this, QStringLiteral("Dhammaan Laamaha"))});
-    if (const BranchProvider *branches = branches_)
-        for (const Branch &entry : branches->branches())
-            branch.choices.append({entry.id, entry.name});
-    branch.value = branchId_.value_or(everyBranch);
-    branchFilter_->setParams(branch);
+    showBranchFilter(branchFilter_, {.label = appText(this, QStringLiteral("Laanta"))},
+                     appText(this, QStringLiteral("Dhammaan Laamaha")), branches_, branchId_);
     branchFilter_->setVisible(signedInUser(auth_).isOwner());
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/format.h"
 #include "core/localization.h"
-#include "ui/kit/kit_icons.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -78,27 +77,6 @@ QString searchText(const QObject *context, const OperationalExpense &expense) {
                             expense.user ? expense.user->fullName : QString(),
                             format::decimalNumber(expense.amount.toDouble())};
     return parts.join(QLatin1Char(' ')).toLower();
-}
-
-QIcon calendarIcon() {
-    return outlineIcon(
-        R"(<rect x="3.5" y="5" width="17" height="15" rx="2"/><path d="M3.5 10h17M8 3v4M16 3v4"/>)");
-}
-
-QIcon categoryIcon() {
-    return outlineIcon(R"(<path d="M12 3l4.5 7.5h-9z"/><circle cx="17" cy="17" r="3.5"/>)"
-                       R"(<rect x="3.5" y="13.5" width="7" height="7" rx="1"/>)");
-}
-
-QIcon notesIcon() {
-    return outlineIcon(
-        R"(<rect x="4.5" y="3.5" width="15" height="17" rx="2"/><path d="M8 8h8M8 12h8M8 16h5"/>)");
-}
-
-QIcon saveIcon() {
-    return outlineIcon(R"(<path d="M5 3.5h11l3.5 3.5v12a1.5 1.5 0 0 1-1.5 1.5H5)"
-                       R"(a1.5 1.5 0 0 1-1.5-1.5V5A1.5 1.5 0 0 1 5 3.5z"/>)"
-                       R"(<path d="M7.5 3.5v5h8v-5M7.5 20.5v-6h9v6"/>)");
 }
 
 } // namespace expense_pages

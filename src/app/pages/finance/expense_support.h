@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/finance/operational_expense.h"
+#include "ui/kit/kept_icon.h"
 
-#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +31,14 @@ QString shownDayAndTime(const QString &text);
 // with a fraction (150.0).
 QString searchText(const QObject *context, const OperationalExpense &expense);
 
-QIcon calendarIcon();
-QIcon categoryIcon();
-QIcon notesIcon();
-QIcon saveIcon();
+inline const KeptIcon calendarIcon{
+    R"(<rect x="3.5" y="5" width="17" height="15" rx="2"/><path d="M3.5 10h17M8 3v4M16 3v4"/>)"};
+inline const KeptIcon categoryIcon{R"(<path d="M12 3l4.5 7.5h-9z"/><circle cx="17" cy="17" r="3.5"/>)",
+                                   R"(<rect x="3.5" y="13.5" width="7" height="7" rx="1"/>)"};
+inline const KeptIcon notesIcon{
+    R"(<rect x="4.5" y="3.5" width="15" height="17" rx="2"/><path d="M8 8h8M8 12h8M8 16h5"/>)"};
+inline const KeptIcon saveIcon{R"(<path d="M5 3.5h11l3.5 3.5v12a1.5 1.5 0 0 1-1.5 1.5H5)"
+                               R"(a1.5 1.5 0 0 1-1.5-1.5V5A1.5 1.5 0 0 1 5 3.5z"/>)",
+                               R"(<path d="M7.5 3.5v5h8v-5M7.5 20.5v-6h9v6"/>)"};
 
 } // namespace expense_pages

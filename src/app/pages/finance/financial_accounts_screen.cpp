@@ -11,6 +11,7 @@
 #include "pages/finance/money_movement_form.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -18,6 +19,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -49,16 +51,12 @@ const QString newAccountNumber = QStringLiteral("account_number");
 const QString newAccountBalance = QStringLiteral("initial_balance");
 const QString newAccountBranch = QStringLiteral("branch_id");
 
-QIcon accountsInboxIcon() { return outlineIcon(R"(<path d="M3 13h5l1.5 3h5L16 13h5M5 5h14l2 8v6H3v-6z"/>)"); }
+const KeptIcon accountsInboxIcon{R"(<path d="M3 13h5l1.5 3h5L16 13h5M5 5h14l2 8v6H3v-6z"/>)"};
 
-QIcon accountsCashIcon() {
-    return outlineIcon(
-        R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><circle cx="12" cy="12" r="2.5"/>)");
-}
+const KeptIcon accountsCashIcon{
+    R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><circle cx="12" cy="12" r="2.5"/>)"};
 
-QIcon accountsBankIcon() {
-    return outlineIcon(R"(<path d="M3 10 12 4l9 6M5 10v8M9.5 10v8M14.5 10v8M19 10v8M3 20h18"/>)");
-}
+const KeptIcon accountsBankIcon{R"(<path d="M3 10 12 4l9 6M5 10v8M9.5 10v8M14.5 10v8M19 10v8M3 20h18"/>)"};
 
 QIcon accountsTypeIcon(const QString &type) {
     if (type == QStringLiteral("Cash"))
@@ -325,13 +323,10 @@ void CreateAccountScreen::refresh() {
     for (qsizetype i = 0; i < accountTypes.size(); ++i)
         types.append({static_cast<qint64>(i), appText(this, accountTypes.at(i))});
     form_->setChoices(newAccountType, types);
-    QList<AppChoiceField::Choice> branches{
-        {globalChoice, appText(this, QStringLiteral("Account Guud (Global)"))}};
+    const AppChoiceField::Choice global{globalChoice, appText(this, QStringLiteral("Account Guud (Global)"))};
     Registry *registry = Registry::of(this);
-    if (const AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr)
-        for (const Branch &branch : auth->branches())
-            branches.append({branch.id, branch.name});
-    form_->setChoices(newAccountBranch, branches);
+    const AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    form_->setChoices(newAccountBranch, branchChoices(auth ? auth->branches() : QList<Branch>(), global));
 }
 
 namespace {

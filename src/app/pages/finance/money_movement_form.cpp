@@ -24,6 +24,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -57,10 +58,8 @@ const QDate movementFirstDay(2020, 1, 1);
 const QString kFinanceWithdrawalNotice =
     QStringLiteral("Fadlan dooro account-ka aad lacagta kala baxayso (Biil ama Isticmaal gaar ah).");
 
-QIcon movementLockIcon() {
-    return outlineIcon(
-        R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
-}
+const KeptIcon movementLockIcon{
+    R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)"};
 
 QString movementMoney(Money amount) { return QStringLiteral("$") + amount.text(); }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -41,13 +42,13 @@
 
 namespace {
 
-QIcon payrollCheckIcon() { return outlineIcon(R"(<path d="M5 12.5 10 17l9-10"/>)"); }
+const KeptIcon payrollCheckIcon{R"(<path d="M5 12.5 10 17l9-10"/>)"};
 
-QIcon payrollChartIcon() { return outlineIcon(R"(<path d="M4 20V10M10 20V4M16 20v-7M21 20H3"/>)"); }
+const KeptIcon payrollChartIcon{R"(<path d="M4 20V10M10 20V4M16 20v-7M21 20H3"/>)"};
 
-QIcon payrollLeftIcon() { return outlineIcon(R"(<path d="M15 5 8 12l7 7"/>)"); }
+const KeptIcon payrollLeftIcon{R"(<path d="M15 5 8 12l7 7"/>)"};
 
-QIcon payrollRightIcon() { return outlineIcon(R"(<path d="M9 5l7 7-7 7"/>)"); }
+const KeptIcon payrollRightIcon{R"(<path d="M9 5l7 7-7 7"/>)"};
 
 // The scrolling column of a tab ("payroll-pay" or "payroll-report"), its spinner and its state first.
 QScrollArea *payrollTab(QWidget *parent, const QString &name, QVBoxLayout **column, AppLoading **loading,

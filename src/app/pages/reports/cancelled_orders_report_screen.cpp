@@ -7,6 +7,7 @@
 #include "pages/reports/statement_filters.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-QIcon cancelledBlockIcon() {
-    return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M5.6 5.6l12.8 12.8"/>)");
-}
+const KeptIcon cancelledBlockIcon{R"(<circle cx="12" cy="12" r="9"/><path d="M5.6 5.6l12.8 12.8"/>)"};
 
 ReportPage::Params cancelledParams() {
     ReportPage::Params params;

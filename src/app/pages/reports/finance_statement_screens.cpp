@@ -13,6 +13,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -39,7 +40,7 @@ ReportPage::Params financeParams(QString title) {
     return params;
 }
 
-QIcon outgoingIcon() { return outlineIcon(R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"); }
+const KeptIcon outgoingIcon{R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"};
 
 } // namespace
 

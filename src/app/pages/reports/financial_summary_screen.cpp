@@ -7,16 +7,18 @@
 #include "core/report_values.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
+#include "pages/reports/report_page.h"
 #include "ui/inputs/date_pickers.h"
+#include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/first_show.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -162,15 +164,10 @@ void FinancialSummaryScreen::setRange(QDate start, QDate end) {
 }
 
 QCoro::Task<> FinancialSummaryScreen::pickDates() {
-    DateRangePickerOptions options;
-    options.initialRange = DateRange{start_, end_};
-    options.firstDate = firstPickableDate();
-    options.lastDate = QDateTime::currentDateTime().date();
-    options.helpText = QStringLiteral("Dooro Taariikh");
-    options.cancelText = QStringLiteral("Jooji");
-    options.confirmText = QStringLiteral("Xaqiiji");
-    options.saveText = QStringLiteral("Keydi");
-    const std::optional<DateRange> picked = co_await scope_(pickDateRange(this, options));
+    QCoro::Task<std::optional<DateRange>> picking =
+        pickFilterRange(this, QStringLiteral("Dooro Taariikh"), firstPickableDate(),
+                        QDateTime::currentDateTime().date(), DateRange{start_, end_});
+    const std::optional<DateRange> picked = co_await scope_(std::move(picking));
     if (!picked)
         co_return;
     setRange(picked->start, picked->end);
@@ -202,17 +199,7 @@ void FinancialSummaryScreen::redraw() {
         stack_->setCurrentIndex(1);
         return;
     }
-    BusinessEmptyState::Params state;
-    state.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                : !error ? QStringLiteral("Xog lama helin.")
-                                         : QStringLiteral("Xogta lama soo helin."));
-    state.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
-    state.message = error.value_or(QString());
-    if (!loading) {
-        state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
-        state.onAction = [this] { fetch(); };
-    }
-    state_->setParams(state);
+    showReportNotLoaded(this, state_, loading, error, QStringLiteral("Xog lama helin."), [this] { fetch(); });
     stack_->setCurrentIndex(0);
 }
 

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 // ---- the frame
 
 namespace {
@@ -376,18 +378,25 @@ void ReportPage::showStates() {
         stack_->setCurrentIndex(1);
         return;
     }
-    BusinessEmptyState::Params state;
-    state.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                : !error ? QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii.")
-                                         : QStringLiteral("Xogta lama soo helin."));
-    state.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
-    state.message = error.value_or(QString());
-    if (!loading) {
-        state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
-        state.onAction = [this] { retry(); };
-    }
-    notLoaded_->setParams(state);
+    showReportNotLoaded(this, notLoaded_, loading, error,
+                        QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii."), [this] { retry(); });
     stack_->setCurrentIndex(0);
+}
+
+void showReportNotLoaded(QWidget *context, BusinessEmptyState *state, bool loading,
+                         const std::optional<QString> &error, const QString &emptyTitle,
+                         std::function<void()> retry) {
+    BusinessEmptyState::Params params;
+    params.title = appText(context, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
+                                    : !error ? emptyTitle
+                                             : QStringLiteral("Xogta lama soo helin."));
+    params.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
+    params.message = error.value_or(QString());
+    if (!loading) {
+        params.actionLabel = appText(context, QStringLiteral("Isku day mar kale"));
+        params.onAction = std::move(retry);
+    }
+    state->setParams(std::move(params));
 }
 
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,

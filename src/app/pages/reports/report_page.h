@@ -197,6 +197,12 @@ private:
     ReportLoad load_;
 };
 
+// What a report shows in `state` while its newest load runs, after that load failed (its `error`, with
+// a retry), or when it found nothing (`emptyTitle`, a source text, with a retry).
+void showReportNotLoaded(QWidget *context, BusinessEmptyState *state, bool loading,
+                         const std::optional<QString> &error, const QString &emptyTitle,
+                         std::function<void()> retry);
+
 // A titled group of label-and-value lines (a ReportSection).
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,
                        const QList<QWidget *> &lines);

@@ -6,7 +6,7 @@
 #include "data/settings/feedback.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
-#include "ui/kit/kit_icons.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_style.h"
 
 #include <QPointer>
@@ -23,9 +23,7 @@ const QString feedbackIntro =
                    "mise cilad ayaad nala socodsiinaysaa?");
 const QString feedbackEmptyMessage = QStringLiteral("Fadlan qor farriin.");
 
-QIcon feedbackIcon() {
-    return outlineIcon(QByteArrayLiteral("<path d='M4 4h16v12H8l-4 4z'/><path d='M12 7v4M12 13.5v.5'/>"));
-}
+const KeptIcon feedbackIcon{"<path d='M4 4h16v12H8l-4 4z'/><path d='M12 7v4M12 13.5v.5'/>"};
 
 // The send as the form's save: true once the service took it; its failures are raised.
 QCoro::Task<bool> feedbackSent(QPointer<AuthProvider> auth, bool customer, QString type, QString message) {

@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -223,9 +224,8 @@ void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {
                    .inputHints = Qt::ImhFormattedNumbersOnly},
                   editing ? taxRate->rateText : QString());
     if (!editing) {
-        QList<AppChoiceField::Choice> choices{{globalChoice, appText(this, "Guud (Global)")}};
-        for (const Branch &branch : auth->branches())
-            choices.append({branch.id, branch.name});
+        const QList<AppChoiceField::Choice> choices = branchChoices(
+            auth->branches(), AppChoiceField::Choice{globalChoice, appText(this, "Guud (Global)")});
         form->addChoice(taxBranchField, {.label = QStringLiteral("U qoondee Laan (ama Guud)")}, choices,
                         auth->selectedBranchId().value_or(globalChoice));
     }

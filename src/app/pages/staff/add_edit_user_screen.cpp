@@ -6,6 +6,7 @@
 #include "data/account/branch_provider.h"
 #include "data/settings/user_provider.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 
@@ -34,12 +36,10 @@ namespace {
 
 const QString staffFallbackError = QStringLiteral("Cilad ayaa dhacday.");
 
-QIcon staffTickIcon() { return outlineIcon(R"(<path d="M5 12.5l4.5 4.5L19 7.5"/>)"); }
-QIcon staffSendIcon() { return outlineIcon(R"(<path d="M3 11l18-8-8 18-2-8z"/>)"); }
-QIcon staffLockIcon() {
-    return outlineIcon(
-        R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
-}
+const KeptIcon staffTickIcon{R"(<path d="M5 12.5l4.5 4.5L19 7.5"/>)"};
+const KeptIcon staffSendIcon{R"(<path d="M3 11l18-8-8 18-2-8z"/>)"};
+const KeptIcon staffLockIcon{
+    R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)"};
 
 // The local part of a stored sign-in name: without its "+" and the preselected country's code.
 QString localPartOf(const QString &username) {
@@ -234,12 +234,7 @@ AddEditUserScreen::AddEditUserScreen(std::optional<User> user, QWidget *parent)
 PhoneInput *AddEditUserScreen::phoneInput() const { return form_->phoneField(phoneField); }
 
 void AddEditUserScreen::fillBranches() {
-    const BranchProvider *branches = branches_;
-    QList<AppChoiceField::Choice> choices;
-    if (branches)
-        for (const Branch &branch : branches->branches())
-            choices.append({branch.id, branch.name});
-    form_->setChoices(branchField, choices);
+    form_->setChoices(branchField, branchChoices(branches_));
     refresh();
 }
 

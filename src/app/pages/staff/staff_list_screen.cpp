@@ -61,8 +61,7 @@ const QList<StaffListScreen::Category> &StaffListScreen::categories() {
 
 StaffListScreen::StaffListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StaffListScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
 
     // The header: the total, the count and the branch.

@@ -60,8 +60,7 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
       statsLoad_(
           scope_, [this] { return statsPass(); }, [this] { return signedIn(); }, [this] { redraw(); }) {
     setObjectName(QStringLiteral("StaffStatementScreen"));
-    setProperty("role", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

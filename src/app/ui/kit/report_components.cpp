@@ -1,7 +1,7 @@
 #include "ui/kit/report_components.h"
 
 #include "core/localization.h"
-#include "ui/inputs/date_pickers.h"
+#include "ui/inputs/filter_range.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
@@ -144,13 +144,6 @@ void GenericListReportView::sync() {
 
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,
                                                       std::optional<QDate> lastDate) {
-    DateRangePickerOptions options;
-    options.initialRange = initial;
-    options.firstDate = reportFirstDate();
-    options.lastDate = lastDate.value_or(QDate::currentDate());
-    options.helpText = QStringLiteral("Dooro Taariikh");
-    options.cancelText = QStringLiteral("Jooji");
-    options.confirmText = QStringLiteral("Xaqiiji");
-    options.saveText = QStringLiteral("Keydi");
-    co_return co_await pickDateRange(context, options);
+    co_return co_await pickFilterRange(context, QStringLiteral("Dooro Taariikh"), reportFirstDate(),
+                                       lastDate.value_or(QDate::currentDate()), initial);
 }
