@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
     RecordListModel<OperationalExpense> model(
         [&context](const OperationalExpense &expense) { return ExpenseListItem::card(&context, expense); });
     model.setLineCount([](const OperationalExpense &) { return 1; });
-    model.setBadges([](const OperationalExpense &expense) { return ExpenseListItem::badges(expense); });
+    model.setBadge([](const OperationalExpense &expense) { return ExpenseListItem::badge(expense); });
     view->setRecordModel(&model);
     model.setRows(search.matching(QString()));
     view->doItemsLayout();

@@ -300,6 +300,46 @@ private slots:
         QCOMPARE(shaped.value(45), 2);
     }
 
+    // With one badge each, a card is as high as the same badge measured, with none made for the rows
+    // laid out off screen; a row whose lines change takes its new height, and its badge is made anew.
+    void oneBadgeEachNeedsNoneMadeForHeights() {
+        ShellFrame frame;
+        QHash<qint64, int> made;
+        frame.model->setBadge([&made](const Item &item) {
+            ++made[item.id];
+            return RecordCardBadge{item.name + QStringLiteral(" WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+                                   kitIcon(KitIcon::person), BusinessTone::neutral};
+        });
+        RecordListView *view = frame.shell->view();
+        const RecordCardDelegate *delegate = view->cardDelegate();
+        frame.model->setRows(items(1, 300));
+        frame.settle();
+        view->layoutNow();
+        QVERIFY2(made.size() < 50, qPrintable(QString::number(made.size())));
+        QVERIFY(!made.contains(300));
+
+        const auto measured = [&](int row) {
+            return delegate->cardHeight(frame.model->lineCountAt(row), frame.model->badgesAt(row),
+                                        view->viewport()->width());
+        };
+        for (const int row : {0, 1, 150})
+            QCOMPARE(view->visualRect(frame.model->index(row)).height(), measured(row));
+        QCOMPARE(frame.model->badgesAt(150).size(), 1);
+        QVERIFY(measured(0) != measured(1)); // one line and two
+
+        QList<Item> changed = items(1, 300);
+        changed[150].withAddress = !changed[150].withAddress;
+        changed[150].name = QStringLiteral("Renamed");
+        const int before = view->visualRect(frame.model->index(150)).height();
+        frame.model->setRows(changed);
+        frame.settle();
+        view->layoutNow();
+        QVERIFY(view->visualRect(frame.model->index(150)).height() != before);
+        QCOMPARE(view->visualRect(frame.model->index(150)).height(), measured(150));
+        QVERIFY(frame.model->badgesAt(150).first().text.startsWith(QStringLiteral("Renamed")));
+        QCOMPARE(made.value(151), 2);
+    }
+
     // Rows read afresh as a whole replace the held ones in one reset (checked by the model tester),
     // with no removal or insert: every row is shaped again and the view keeps its current record by
     // id.

@@ -51,9 +51,9 @@ RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpens
     return card;
 }
 
-QList<RecordCardBadge> ExpenseListItem::badges(const OperationalExpense &expense) {
-    return {
-        {expense_pages::shownDay(expense.expenseDate), expense_pages::calendarIcon(), BusinessTone::neutral}};
+RecordCardBadge ExpenseListItem::badge(const OperationalExpense &expense) {
+    return {expense_pages::shownDay(expense.expenseDate), expense_pages::calendarIcon(),
+            BusinessTone::neutral};
 }
 
 void ExpenseSearch::setRows(const QObject *context, const QList<OperationalExpense> &rows) {
@@ -87,7 +87,7 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     model_ = new RecordListModel<OperationalExpense>(
         [this](const OperationalExpense &expense) { return ExpenseListItem::card(this, expense); }, this);
     model_->setLineCount([](const OperationalExpense &) { return 1; });
-    model_->setBadges([](const OperationalExpense &expense) { return ExpenseListItem::badges(expense); });
+    model_->setBadge([](const OperationalExpense &expense) { return ExpenseListItem::badge(expense); });
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::column(filters);

@@ -23,7 +23,7 @@ class ExpenseProvider;
 // the branch (or "N/A"), the amount, the date badge (dd/MM/yyyy, or the stored text) and the menu.
 struct ExpenseListItem {
     static RecordCard card(const QObject *context, const OperationalExpense &expense);
-    static QList<RecordCardBadge> badges(const OperationalExpense &expense);
+    static RecordCardBadge badge(const OperationalExpense &expense);
 };
 
 // The register's search: the rows with each one's search text (expense_pages::searchText), made once

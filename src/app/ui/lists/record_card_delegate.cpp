@@ -18,6 +18,7 @@ QFont lineFont() { return kit::font(TextStyle::bodyMedium); }
 QFont trailingFont() { return kit::font(TextStyle::labelLarge, 600); }
 QFont avatarFont() { return kit::font(TextStyle::titleMedium, 700); }
 QFont badgeFont() { return kit::font(TextStyle::labelMedium); }
+QFont valueFont() { return kit::font(TextStyle::bodyMedium, 600); }
 // A few pixels over a text's rounded advance, so that a text that fits is never elided.
 constexpr int textSlack = 2;
 // In RecordCardDelegate::charAdvances_: a character that is never counted (the text is measured).
@@ -25,9 +26,11 @@ constexpr int controlCharacter = -2;
 } // namespace
 
 RecordCardDelegate::RecordCardDelegate(QAbstractItemView *view)
-    : QStyledItemDelegate(view), view_(view), titleHeight_(QFontMetrics(cardTitleFont()).height()),
-      lineHeight_(std::max(QFontMetrics(lineFont()).height(), lineIconSize)), badgeFont_(badgeFont()),
-      badgeMetrics_(badgeFont_),
+    : QStyledItemDelegate(view), view_(view), titleFont_(cardTitleFont()), titleMetrics_(titleFont_),
+      lineFont_(lineFont()), lineMetrics_(lineFont_), valueFont_(valueFont()), valueMetrics_(valueFont_),
+      trailingFont_(trailingFont()), trailingMetrics_(trailingFont_), avatarFont_(avatarFont()),
+      titleHeight_(titleMetrics_.height()), lineHeight_(std::max(lineMetrics_.height(), lineIconSize)),
+      badgeFont_(badgeFont()), badgeMetrics_(badgeFont_),
       badgeHeight_(std::max(badgeMetrics_.height(), BusinessBadge::iconSize) + 2 * BusinessBadge::paddingY),
       menuIcon_(kitIcon(KitIcon::moreVert)) {
     std::fill(std::begin(charAdvances_), std::end(charAdvances_), -1);
@@ -109,6 +112,12 @@ int RecordCardDelegate::cardHeight(int lines, const QList<RecordCardBadge> &badg
     const int badgeRows = badgesFitOneRow(badges, textWidth)
                               ? badgeHeight_
                               : badgeRects(badges, textWidth).constLast().bottom() + 1;
+    return cardHeightWithBadgeRows(lines, badgeRows);
+}
+int RecordCardDelegate::cardHeightWithBadgeRow(int lines) const {
+    return cardHeightWithBadgeRows(lines, badgeHeight_);
+}
+int RecordCardDelegate::cardHeightWithBadgeRows(int lines, int badgeRows) const {
     const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeGap + badgeRows;
     return 2 * marginY + 2 * padding + std::max(avatarSize, text);
 }
@@ -143,7 +152,9 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const RecordListModelBase *records = recordsOf(index);
     int height = records ? records->keptHeight(index.row(), width) : -1;
     if (height < 0) {
-        height = cardHeight(linesOf(index), badgesOf(index), width);
+        // One badge each stands on one row: no badge is made for the height.
+        height = records && records->oneBadgeEach() ? cardHeightWithBadgeRow(linesOf(index))
+                                                    : cardHeight(linesOf(index), badgesOf(index), width);
         if (records)
             records->keepHeight(index.row(), width, height);
     }
@@ -223,7 +234,7 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawEllipse(ringed ? QRectF(avatar).adjusted(1, 1, -1, -1) : QRectF(avatar));
         if (!card.avatarText.isEmpty()) {
             painter->setPen(hued ? card.avatarColor : c.onPrimaryContainer);
-            painter->setFont(avatarFont());
+            painter->setFont(avatarFont_);
             painter->drawText(avatar, Qt::AlignCenter, card.avatarText);
         } else if (!card.avatarIcon.isNull()) {
             const QPixmap &pixmap = tinted(card.avatarIcon, 22, c.onPrimaryContainer, ratio);
@@ -241,11 +252,11 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int textLeft = avatar.right() + 1 + avatarGap;
     int titleRight = right;
     if (!card.trailingText.isEmpty()) {
-        const QFontMetrics metrics(trailingFont());
+        const QFontMetrics &metrics = trailingMetrics_;
         const int width =
             std::min(metrics.horizontalAdvance(card.trailingText) + textSlack, (right - textLeft) / 2);
         const QRect trailing(right - width, inner.top(), width, titleHeight_);
-        painter->setFont(trailingFont());
+        painter->setFont(trailingFont_);
         painter->setPen(c.primary);
         painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter,
                           metrics.elidedText(card.trailingText, Qt::ElideRight, width));
@@ -257,15 +268,15 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QList<RecordCardBadge> badges = badgesOf(index);
     // With badges the block starts at the top: the card has grown to hold them.
     int y = inner.top() + (badges.isEmpty() ? std::max(0, (avatarSize - textHeight) / 2) : 0);
-    painter->setFont(cardTitleFont());
+    painter->setFont(titleFont_);
     painter->setPen(c.onSurface);
     const QRect title(textLeft, y, std::max(0, titleRight - textLeft), titleHeight_);
     painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(cardTitleFont()).elidedText(card.title, Qt::ElideRight, title.width()));
+                      titleMetrics_.elidedText(card.title, Qt::ElideRight, title.width()));
     y += titleHeight_;
 
-    painter->setFont(lineFont());
-    const QFontMetrics lineMetrics(lineFont());
+    painter->setFont(lineFont_);
+    const QFontMetrics &lineMetrics = lineMetrics_;
     for (const RecordCardLine &line : card.lines) {
         y += lineGap;
         int x = textLeft;
@@ -281,13 +292,12 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
             const int half = std::max(0, (text.width() - 16) / 2);
             painter->drawText(QRect(text.left(), y, half, lineHeight_), Qt::AlignLeft | Qt::AlignVCenter,
                               lineMetrics.elidedText(line.label, Qt::ElideRight, half));
-            const QFont valueFont = kit::font(TextStyle::bodyMedium, 600);
-            painter->setFont(valueFont);
+            painter->setFont(valueFont_);
             painter->setPen(c.onSurface);
             painter->drawText(QRect(text.right() - half + 1, y, half, lineHeight_),
                               Qt::AlignRight | Qt::AlignVCenter,
-                              QFontMetrics(valueFont).elidedText(line.text, Qt::ElideLeft, half));
-            painter->setFont(lineFont());
+                              valueMetrics_.elidedText(line.text, Qt::ElideLeft, half));
+            painter->setFont(lineFont_);
             y += lineHeight_;
             continue;
         }

@@ -44,6 +44,8 @@ public:
     int cardHeight(int lines) const;
     // The same with `badges` laid out in rows, when the view is `viewWidth` wide.
     int cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const;
+    // The same with badges that stand on one row (a single badge), at any width.
+    int cardHeightWithBadgeRow(int lines) const;
     // Where each badge stands, wrapping within `width`, from (0, 0).
     QList<QRect> badgeRects(const QList<RecordCardBadge> &badges, int width) const;
     // Space under the last card, so that a floating button does not cover it at the end of the list.
@@ -54,6 +56,8 @@ public:
     QRect menuRect(const QRect &rowRect, const QModelIndex &index) const;
 
 private:
+    // With `badgeRows` pixels of badge rows under the lines.
+    int cardHeightWithBadgeRows(int lines, int badgeRows) const;
     const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
 
     int badgeTextWidth(const QString &text) const; // with a little slack
@@ -64,6 +68,17 @@ private:
     bool badgesFitOneRow(const QList<RecordCardBadge> &badges, int width) const;
 
     QPointer<QAbstractItemView> view_;
+    // The cards' fonts, made once: each card painted would otherwise make them and look up their
+    // metrics anew.
+    QFont titleFont_;
+    QFontMetrics titleMetrics_;
+    QFont lineFont_;
+    QFontMetrics lineMetrics_;
+    QFont valueFont_; // of a label-and-value line's value
+    QFontMetrics valueMetrics_;
+    QFont trailingFont_;
+    QFontMetrics trailingMetrics_;
+    QFont avatarFont_;
     int titleHeight_;
     int lineHeight_;
     QFont badgeFont_;

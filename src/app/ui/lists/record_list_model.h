@@ -32,9 +32,9 @@ struct RecordCard {
     QList<RecordCardLine> lines{};
     QString trailingText{}; // an amount or a status at the end of the title row; empty: none
     bool hasMenu = false;
-    QString menuTip{}; // the menu button's tool tip; empty: none
+    QString menuTip{};                             // the menu button's tool tip; empty: none
     RecordCardCheck check = RecordCardCheck::none; // not none: the check box drawn for the avatar
-    bool checkEnabled = true;                       // false: the check box is drawn dimmed
+    bool checkEnabled = true;                      // false: the check box is drawn dimmed
     // The avatar's own hue: its letter in it on a light tint of it, ringed in it with `avatarRing`;
     // none: the theme's primary container.
     QColor avatarColor{};
@@ -71,6 +71,9 @@ public:
     virtual RecordCard cardAt(int row) const = 0;
     virtual int lineCountAt(int row) const { return static_cast<int>(cardAt(row).lines.size()); }
     virtual QList<RecordCardBadge> badgesAt(int) const { return {}; }
+    // Whether every card has exactly one badge: a single badge never wraps, so a card's height is
+    // known from its line count alone, with no badge made.
+    virtual bool oneBadgeEach() const { return false; }
     // The card height a delegate worked out for `row` at `width`, kept with the row until its record
     // changes (-1: none kept). The view asks every row's height each time it lays the rows out.
     virtual int keptHeight(int /*row*/, int /*width*/) const { return -1; }
@@ -104,6 +107,7 @@ public:
     using IdOf = std::function<qint64(const T &)>;
     using LineCount = std::function<int(const T &)>;
     using Badges = std::function<QList<RecordCardBadge>(const T &)>;
+    using Badge = std::function<RecordCardBadge(const T &)>;
 
     explicit RecordListModel(Present present, QObject *parent = nullptr)
         : RecordListModel(
@@ -120,8 +124,17 @@ public:
     // The badges of a record's card (none without it).
     void setBadges(Badges badges) {
         badges_ = std::move(badges);
+        badge_ = {};
         forgetShapes();
     }
+    // The one badge of every record's card. The cards' heights then need none made: only the cards
+    // painted (or asked for their badges) make theirs.
+    void setBadge(Badge badge) {
+        badge_ = std::move(badge);
+        badges_ = {};
+        forgetShapes();
+    }
+    bool oneBadgeEach() const override { return static_cast<bool>(badge_); }
 
     int rowCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -131,10 +144,22 @@ public:
     qint64 idAt(int row) const override { return idOf_(rows_.at(row)); }
     RecordCard cardAt(int row) const override { return present_(rows_.at(row)); }
     // A row's line count and badges (all its height depends on) are worked out once, when the view
-    // first lays the row out, and kept until the row's record changes or refreshCards: the view asks
-    // them for every row each time it lays the rows out, that is for each page appended.
+    // first lays the row out (the badges of setBadge when first asked for), and kept until the row's
+    // record changes or refreshCards: the view asks them for every row each time it lays the rows
+    // out, that is for each page appended.
     int lineCountAt(int row) const override { return shapeAt(row).lines; }
-    QList<RecordCardBadge> badgesAt(int row) const override { return shapeAt(row).badges; }
+    QList<RecordCardBadge> badgesAt(int row) const override {
+        Shape &shape = shapeAt(row);
+        if (!shape.badgesKnown) {
+            const T &record = rows_.at(row);
+            if (badges_)
+                shape.badges = badges_(record);
+            else if (badge_)
+                shape.badges = {badge_(record)};
+            shape.badgesKnown = true;
+        }
+        return shape.badges;
+    }
     int keptHeight(int row, int width) const override {
         const Shape &shape = shapes_.at(row);
         return shape.known && shape.width == width ? shape.height : -1;
@@ -234,8 +259,9 @@ public:
 
 private:
     struct Shape {
-        bool known = false; // worked out for the row's record as it stands
+        bool known = false; // the line count worked out for the row's record as it stands
         int lines = 0;
+        bool badgesKnown = false;
         QList<RecordCardBadge> badges;
         int width = -1; // the height a delegate worked out at that view width
         int height = -1;
@@ -246,7 +272,8 @@ private:
         if (!shape.known) {
             const T &record = rows_.at(row);
             shape.lines = lineCount_ ? lineCount_(record) : RecordListModelBase::lineCountAt(row);
-            shape.badges = badges_ ? badges_(record) : QList<RecordCardBadge>();
+            shape.badgesKnown = false;
+            shape.badges.clear();
             shape.width = -1;
             shape.height = -1;
             shape.known = true;
@@ -289,6 +316,7 @@ private:
     IdOf idOf_;
     LineCount lineCount_;
     Badges badges_;
+    Badge badge_;
     QList<T> rows_;
     mutable QList<Shape> shapes_; // beside rows_, one per row
     quint64 revision_ = 0;        // of the list the rows were last taken from; 0: not known
