@@ -72,20 +72,20 @@ private slots:
         QCOMPARE(filteredBranch(shown), value);
     }
 
-    // A kept icon is made once: every use gives the same QIcon (its key too, which painters cache by);
-    // the second shapes are drawn over the first, and a kit icon is the kit's.
+    // A kept icon is the kit's icon of its shapes: every use gives the same QIcon (its key too, which
+    // painters cache by); the second shapes are drawn over the first, and a kit icon is the kit's.
     void keptIcons() {
         const KeptIcon dot{R"(<circle cx="12" cy="12" r="5"/>)"};
         const KeptIcon dotAndBar{R"(<circle cx="12" cy="12" r="5"/>)", R"(<path d="M3 21h18"/>)"};
         const KeptIcon kit{KitIcon::add};
-        QVERIFY(&dot() == &dot());
         QCOMPARE(dot().cacheKey(), dot().cacheKey());
+        QCOMPARE(dot().cacheKey(), outlineIcon(R"(<circle cx="12" cy="12" r="5"/>)").cacheKey());
+        QCOMPARE(kit().cacheKey(), kitIcon(KitIcon::add).cacheKey());
+        QVERIFY(dotAndBar().cacheKey() != dot().cacheKey());
         QVERIFY(!dot().isNull());
-        QCOMPARE(drawn(dot()), drawn(outlineIcon(R"(<circle cx="12" cy="12" r="5"/>)")));
         QCOMPARE(drawn(dotAndBar()),
                  drawn(outlineIcon(R"(<circle cx="12" cy="12" r="5"/><path d="M3 21h18"/>)")));
         QVERIFY(drawn(dotAndBar()) != drawn(dot()));
-        QCOMPARE(drawn(kit()), drawn(kitIcon(KitIcon::add)));
     }
 };
 
