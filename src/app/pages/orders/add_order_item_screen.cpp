@@ -42,7 +42,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -498,10 +497,9 @@ void AddOrderItemScreen::refresh() {
     const ColorScheme &colors = kit::colors(this);
     const bool customerFabric = customerFabric_->isChecked();
     customerFabric_->setText(appText(this, QStringLiteral("Macmiilka ayaa dharka wata (Tolmo Bis)")));
-    customerFabricSubtitle_->setText(
-        appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
-                                     : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));
-    kit::styleLabel(customerFabricSubtitle_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    kit::styleLabel(customerFabricSubtitle_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
+                                                 : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));
     form_->setFieldShown(orderItemFabricNotesField, customerFabric);
 
     if (photosNotice_)

@@ -100,6 +100,16 @@ QFrame *orderDivider(const ColorScheme &c, QWidget *parent) {
     return line;
 }
 
+// One line of text named `name`, cut with an ellipsis when it does not fit (service texts).
+ElidedLabel *orderLine(const QString &text, const char *name, const QColor &colour, const QFont &font,
+                       QWidget *parent) {
+    auto *label = new ElidedLabel(parent);
+    label->setFullText(text);
+    label->setObjectName(QString::fromLatin1(name));
+    kit::styleLabel(label, colour, font);
+    return label;
+}
+
 // A rounded, bordered card of the Details tab.
 QFrame *orderCard(const ColorScheme &c, const char *name, QWidget *parent) {
     auto *card = new QFrame(parent);
@@ -314,7 +324,6 @@ void OrderDetailScreen::rebuildDetails() {
     column->addWidget(field);
     column->addStretch(1);
     detailsScroll_->setWidget(tab);
-    details_ = tab;
 }
 
 void OrderDetailScreen::rebuildProduction() {
@@ -340,7 +349,6 @@ void OrderDetailScreen::rebuildProduction() {
             PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, false}));
     column->addStretch(1);
     productionScroll_->setWidget(tab);
-    production_ = tab;
 }
 
 QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
@@ -353,11 +361,8 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
                 .arg(QString::fromLatin1(name), kit::css(tint, 0.10), kit::css(tint, 0.35)));
         QHBoxLayout *row = kit::row(box, 6, {8, 4, 10, 4});
         row->addWidget(orderIconLabel(icon, 16, tint, parent));
-        auto *label = new ElidedLabel(box);
-        label->setFullText(text);
+        ElidedLabel *label = orderLine(text, "chipText", c.onSurface, kit::fontOfSize(13, 600), box);
         label->setMaximumWidth(chipTextWidth);
-        label->setObjectName(QStringLiteral("chipText"));
-        kit::styleLabel(label, c.onSurface, kit::fontOfSize(13, 600));
         row->addWidget(label);
         return static_cast<QWidget *>(box);
     };
@@ -412,11 +417,9 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
         const QString day = orderDayText(*currentOrder_.paymentDueDate, [&english](QDate date) {
             return english.toString(date, QStringLiteral("dd-MM-yyyy"));
         });
-        auto *promised = new ElidedLabel(card);
-        promised->setFullText(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") + day);
-        promised->setObjectName(QStringLiteral("order-debt-promised"));
-        kit::styleLabel(promised, c.onErrorContainer, kit::fontOfSize(14, 600));
-        layout->addWidget(promised);
+        layout->addWidget(orderLine(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") + day,
+                                    "order-debt-promised", c.onErrorContainer, kit::fontOfSize(14, 600),
+                                    card));
     }
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -457,15 +460,12 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     const std::optional<Customer> &customer = currentOrder_.customer;
-    auto *name = new ElidedLabel(card);
-    name->setFullText(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")));
-    name->setObjectName(QStringLiteral("order-customer-name"));
-    kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
+    ElidedLabel *name =
+        orderLine(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")),
+                  "order-customer-name", c.onSurface, kit::fontOfSize(16, 700), card);
     name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
-    auto *phone = new ElidedLabel(card);
-    phone->setFullText(customer ? customer->phone : QString());
-    phone->setObjectName(QStringLiteral("order-customer-phone"));
-    kit::styleLabel(phone, c.onSurfaceVariant, kit::fontOfSize(14));
+    ElidedLabel *phone = orderLine(customer ? customer->phone : QString(), "order-customer-phone",
+                                   c.onSurfaceVariant, kit::fontOfSize(14), card);
     phone->setStyleSheet(phone->styleSheet() + QStringLiteral("border: none;"));
     texts->addWidget(name);
     texts->addWidget(phone);
@@ -522,11 +522,8 @@ QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QSt
     if (color)
         shown = *color == orderDetailRed ? c.error : c.dark ? c.primary : *color;
     // Values come from the service: one line, cut with an ellipsis when they do not fit.
-    auto *text = new ElidedLabel(line);
-    text->setFullText(value);
-    text->setObjectName(QStringLiteral("value"));
+    ElidedLabel *text = orderLine(value, "value", shown, kit::fontOfSize(size, isBold ? 700 : 400), line);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    kit::styleLabel(text, shown, kit::fontOfSize(size, isBold ? 700 : 400));
     layout->addWidget(text);
     return line;
 }

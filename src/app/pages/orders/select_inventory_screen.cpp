@@ -58,9 +58,9 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     name_ = kit::plainLabel(this);
+    name_->setWordWrap(true);
     group_ = kit::plainLabel(this);
     stock_ = kit::plainLabel(this);
-    name_->setWordWrap(true);
     texts->addWidget(name_);
     texts->addWidget(group_);
     texts->addWidget(stock_);
@@ -112,15 +112,13 @@ void InventoryItemRow::setQuantity(double quantity) {
 
 void InventoryItemRow::refresh() {
     const ColorScheme &colors = kit::colors(this);
-    kit::styleLabel(name_, colors.onSurface, kit::font(TextStyle::titleMedium, 700));
-    kit::styleLabel(group_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    kit::styleLabel(stock_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    name_->setText(item_.name);
-    group_->setText(item_.category ? item_.category->name : appText(this, QStringLiteral("Uncategorized")));
-    stock_->setText(appText(this, QStringLiteral("Haraaga: {count} {unit}"),
+    kit::styleLabel(name_, colors.onSurface, kit::font(TextStyle::titleMedium, 700), item_.name);
+    kit::styleLabel(group_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    item_.category ? item_.category->name : appText(this, QStringLiteral("Uncategorized")));
+    kit::styleLabel(stock_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    appText(this, QStringLiteral("Haraaga: {count} {unit}"),
                             {{"count", inventoryDecimal(item_.quantityOnHand)}, {"unit", item_.unit}}));
-    unit_->setText(item_.unit);
+    kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium), item_.unit);
     field_->setParams([&] {
         AppTextField::Params params = field_->params();
         params.decoration.label = appText(this, QStringLiteral("Tirada"));
@@ -198,10 +196,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     listBox_ = scrolling.body;
     listBox_->setObjectName(QStringLiteral("inventoryListBox"));
     listLayout_ = scrolling.column;
-    empty_ = kit::plainLabel(listBox_);
-    empty_->setObjectName(QStringLiteral("inventoryEmptyText"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
+    empty_ = kit::wrappedLabel(listBox_, "inventoryEmptyText", Qt::AlignCenter);
     spinner_ = new AppLoading(28, listBox_);
     spinner_->setObjectName(QStringLiteral("inventorySpinner"));
     spinner_->setMinimumHeight(48);
@@ -209,8 +204,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });
 
     auto *searchBox = new QWidget(this);
-    QVBoxLayout *searchRow = kit::column(searchBox, -1, {16, 8, 16, 8});
-    searchRow->addWidget(search_);
+    kit::column(searchBox, -1, {16, 8, 16, 8})->addWidget(search_);
 
     QVBoxLayout *layout = kit::column(this, 0);
     layout->addWidget(appBar);
@@ -225,8 +219,8 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
         AppTextField::Params params = search_->params();
         params.decoration.hint = appText(this, QStringLiteral("Raadi Agab ama Qayb (Category)..."));
         search_->setParams(params);
-        empty_->setText(appText(this, QStringLiteral("Lama helin wax agab ah.")));
-        kit::styleLabel(empty_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+        kit::styleLabel(empty_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyLarge),
+                        appText(this, QStringLiteral("Lama helin wax agab ah.")));
     });
     rebuildRows();
     onFirstShow(this, {}, [this] { fetchInventory(true); });
