@@ -60,11 +60,6 @@ const QString orderItemQuantityField = QStringLiteral("quantity");
 const QString orderItemFabricNotesField = QStringLiteral("fabricNotes");
 const QString orderItemDetailsField = QStringLiteral("details");
 
-const QString &chooseProductText() {
-    static const QString text = QStringLiteral("Fadlan dooro alaab");
-    return text;
-}
-
 const KeptIcon garmentIcon{R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3a4 4 0 0 1-8 0z"/>)"};
 
 const KeptIcon fabricIcon{
@@ -81,14 +76,6 @@ const KeptIcon inventoryIcon{R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3
 const KeptIcon numbersIcon{R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)"};
 
 const KeptIcon saveCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
-
-// A decimal with at least one decimal place (25 gives 25.0, 2.5 stays 2.5).
-QString orderItemDecimal(double value) { return format::decimalNumber(value); }
-
-AuthProvider *orderItemAuth(const QWidget *page) {
-    Registry *registry = Registry::of(page);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
 
 // A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
 // The picture at `path`, upright, decoded at about the size that covers a `side` x `side` square
@@ -294,7 +281,7 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
                                           .hint = QStringLiteral("$ "),
                                           .rule = [](const QString &text) { return priceError(text); },
                                           .inputHints = Qt::ImhFormattedNumbersOnly},
-                                         args_.item ? orderItemDecimal(args_.item->price) : QString());
+                                         args_.item ? format::decimalNumber(args_.item->price) : QString());
     AppTextField *quantity =
         form_->addText(orderItemQuantityField,
                        {.label = QStringLiteral("Tirada (Qty)"),
@@ -433,7 +420,8 @@ QList<QWidget *> AddOrderItemScreen::existingPhotoWidgets() const {
 // The catalogue is read once; one already loaded is offered as it is.
 QCoro::Task<> AddOrderItemScreen::fetchProducts() {
     ProductProvider *provider = products_;
-    AuthProvider *auth = orderItemAuth(this);
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
     if (!provider || !auth)
         co_return;
     if (!provider->products().isEmpty() || !auth->isSignedIn())
@@ -556,7 +544,7 @@ void AddOrderItemScreen::refreshMaterials() {
         texts->setSpacing(2);
         QLabel *name = kit::plainLabel(appTextForLanguage(language, usage.item.name), row);
         kit::styleLabel(name, colors.onSurface, kit::font(TextStyle::bodyLarge));
-        QLabel *amount = kit::plainLabel(orderItemDecimal(usage.quantityUsed) + QLatin1Char(' ') +
+        QLabel *amount = kit::plainLabel(format::decimalNumber(usage.quantityUsed) + QLatin1Char(' ') +
                                              appTextForLanguage(language, usage.item.unit),
                                          row);
         kit::styleLabel(amount, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
@@ -571,7 +559,7 @@ void AddOrderItemScreen::refreshMaterials() {
 
 void AddOrderItemScreen::saveItem() {
     if (!selectedProduct_) {
-        showGlobalSnackBar(chooseProductText());
+        showGlobalSnackBar(QStringLiteral("Fadlan dooro alaab"));
         return;
     }
     const bool customerFabric = customerFabric_->isChecked();

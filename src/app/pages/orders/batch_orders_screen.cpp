@@ -566,10 +566,8 @@ void BatchOrdersScreen::rebuildCards() {
         card->status = kit::wrappedLabel(card->frame, "batchEntryStatus");
         card->draft = kit::wrappedLabel(card->frame, "batchEntryDraft");
         card->error = kit::wrappedLabel(card->frame, "batchEntryError");
-        cardColumn->addWidget(card->name);
-        cardColumn->addWidget(card->status);
-        cardColumn->addWidget(card->draft);
-        cardColumn->addWidget(card->error);
+        for (QLabel *line : {card->name, card->status, card->draft, card->error})
+            cardColumn->addWidget(line);
         auto *buttons = new QHBoxLayout;
         buttons->setContentsMargins(0, 6, 0, 0);
         buttons->setSpacing(8);

@@ -713,9 +713,8 @@ void CreateOrderScreen::refreshTotals() {
         QHBoxLayout *layout = kit::row(row);
         auto *left = kit::plainLabel(label, row);
         kit::styleLabel(left, c.onSurfaceVariant, font);
-        auto *right = kit::plainLabel(value, row);
-        right->setObjectName(QStringLiteral("value"));
-        kit::styleLabel(right, colour, font);
+        QLabel *right = kit::plainLabel(row, "value");
+        kit::styleLabel(right, colour, font, value);
         layout->addWidget(left, 1);
         layout->addWidget(right);
         totalsLayout_->addWidget(row);

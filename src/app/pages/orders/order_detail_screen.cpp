@@ -129,11 +129,6 @@ QString orderDayText(const QString &text, const std::function<QString(QDate)> &w
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
-void popPageOf(Navigator *navigator, QWidget *page) {
-    if (navigator && page && navigator->topPage() == page)
-        navigator->pop();
-}
-
 } // namespace
 
 OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
@@ -670,7 +665,8 @@ void OrderDetailScreen::closePage() {
     while (navigator->topPage() != this && navigator->canPop())
         if (!navigator->pop())
             break;
-    popPageOf(navigator, this);
+    if (navigator->topPage() == this)
+        navigator->pop();
 }
 
 void OrderDetailScreen::openReceipt() {

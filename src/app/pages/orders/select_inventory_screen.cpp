@@ -44,9 +44,6 @@ constexpr int inventoryLoadAhead = 200;
 
 const KeptIcon inventoryCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
-// A decimal as the stock figures show it: at least one decimal place (12.0, 2.5).
-QString inventoryDecimal(double value) { return format::decimalNumber(value); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -117,7 +114,7 @@ void InventoryItemRow::refresh() {
                     item_.category ? item_.category->name : appText(this, QStringLiteral("Uncategorized")));
     kit::styleLabel(stock_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
                     appText(this, QStringLiteral("Haraaga: {count} {unit}"),
-                            {{"count", inventoryDecimal(item_.quantityOnHand)}, {"unit", item_.unit}}));
+                            {{"count", format::decimalNumber(item_.quantityOnHand)}, {"unit", item_.unit}}));
     kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium), item_.unit);
     field_->setParams([&] {
         AppTextField::Params params = field_->params();

@@ -74,12 +74,10 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
             scope_.launch(openOrder(model_->at(row)));
     });
     listLayout->addWidget(view_, 1);
-    empty_ = kit::plainLabel(QString(), listBody_);
-    empty_->setObjectName(QStringLiteral("upcomingEmpty"));
+    empty_ = kit::plainLabel(listBody_, "upcomingEmpty");
     empty_->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(empty_, 1);
-    pageLine_ = kit::plainLabel(QString(), listBody_);
-    pageLine_->setObjectName(QStringLiteral("upcomingPageLine"));
+    pageLine_ = kit::plainLabel(listBody_, "upcomingPageLine");
     pageLine_->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(pageLine_);
     auto *buttons = new QWidget(listBody_);

@@ -64,8 +64,6 @@ QPushButton *productionFilledButton(QWidget *parent, const QIcon &icon, QColor C
 // A button's label shown as written: "&" would otherwise mark a shortcut.
 QString productionButtonText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
-QString productionQuantityText(double quantity) { return QString::number(quantity, 'g', 12); }
-
 } // namespace
 
 // ---- rules ---------------------------------------------------------------------------------------
@@ -311,7 +309,7 @@ void ProductionItemCard::refresh() {
                 const OrderItemInventory &usage = item_.inventoryUsages.at(i);
                 kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12),
                                 QStringLiteral("• %1 (%2 %3)")
-                                    .arg(usage.itemName, productionQuantityText(usage.quantityUsed),
+                                    .arg(usage.itemName, QString::number(usage.quantityUsed, 'g', 12),
                                          appText(this, QStringLiteral("La isticmaalay"))));
             }
         } else {
