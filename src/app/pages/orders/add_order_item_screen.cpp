@@ -206,10 +206,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     bodyLayout->addStretch(0);
 
     const auto section = [&](QWidget *child, const QIcon &icon) {
-        FormSection::Params params;
-        params.icon = icon;
-        params.child = child;
-        auto *card = new FormSection(params, column);
+        auto *card = new FormSection({.icon = icon, .child = child}, column);
         sections_.append(card);
         columnLayout->addWidget(card);
     };
@@ -255,9 +252,7 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
     productNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
     productNotice_->setObjectName(QStringLiteral("productNotice"));
     productNotice_->hide();
-    AppChoiceField::Params productParams;
-    productParams.icon = garmentIcon();
-    product_ = new AppChoiceField(productParams, box);
+    product_ = new AppChoiceField({.icon = garmentIcon()}, box);
     product_->setObjectName(QStringLiteral("productField"));
     connect(product_, &AppChoiceField::chosen, this, [this](qint64 id) {
         for (const Product &product : offered_)
@@ -361,10 +356,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
             const QString address = photo.photoPath.startsWith(QStringLiteral("http"))
                                         ? photo.photoPath
                                         : AppConfig::storageBase() + photo.photoPath;
-            NetworkImage::Params params;
-            params.url = QUrl(address);
-            params.radius = 12;
-            auto *image = new NetworkImage(params, box);
+            auto *image = new NetworkImage({.url = QUrl(address), .radius = 12}, box);
             image->setObjectName(QStringLiteral("existingOrderPhoto"));
             image->setFixedSize(orderItemTileSize, orderItemTileSize);
             image->setAccessibleName(photo.photoType);

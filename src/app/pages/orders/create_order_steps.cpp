@@ -112,9 +112,7 @@ void CreateOrderScreen::buildAppBar() {
     QHBoxLayout *row = kit::row(actions, -1, {0, 0, 8, 0});
     row->addWidget(saveButton_);
     row->addWidget(saveSpinner_);
-    PageAppBar::Params params;
-    params.actions = {actions};
-    appBar_ = new PageAppBar(params, this);
+    appBar_ = new PageAppBar({.actions = {actions}}, this);
 }
 
 void CreateOrderScreen::buildSteps() {

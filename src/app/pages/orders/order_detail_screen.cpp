@@ -154,17 +154,14 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     connect(cancelAction_, &QAction::triggered, this, [this] { scope_.launch(confirmCancelOrder()); });
     menuButton_->setMenu(menu_);
     menuButton_->setPopupMode(QToolButton::InstantPopup);
-    DetailPageFrame::Params frame;
-    frame.actions = {share_, edit_, menuButton_};
-    frame_ = new DetailPageFrame(frame, this);
+    frame_ = new DetailPageFrame({.actions = {share_, edit_, menuButton_}}, this);
     layout->addWidget(frame_);
     appBar_ = frame_->appBar();
 
-    AppSectionTabs::Params tabBar;
-    tabBar.controller = tabs_;
-    tabBar.labels = {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")};
-    tabBar.icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()};
-    tabBar_ = new AppSectionTabs(tabBar, this);
+    tabBar_ = new AppSectionTabs({.controller = tabs_,
+                                  .labels = {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")},
+                                  .icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()}},
+                                 this);
     tabBar_->setObjectName(QStringLiteral("order-tabs"));
     frame_->setHeader(tabBar_);
     frame_->spinner()->setParams({32});
@@ -330,12 +327,12 @@ void OrderDetailScreen::rebuildProduction() {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("order-production"));
     QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
-    FormNotice::Params notice;
-    notice.icon = kitIcon(KitIcon::info);
-    notice.message = appText(
-        this,
-        QStringLiteral("Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
-    auto *banner = new FormNotice(notice, tab);
+    auto *banner = new FormNotice(
+        {.message = appText(
+             this, QStringLiteral(
+                       "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah.")),
+         .icon = kitIcon(KitIcon::info)},
+        tab);
     banner->setObjectName(QStringLiteral("order-production-notice"));
     productionNotice_ = banner;
     column->addWidget(banner);

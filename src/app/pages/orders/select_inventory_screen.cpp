@@ -63,9 +63,7 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     texts->addWidget(stock_);
     layout->addLayout(texts, 1);
 
-    AppTextField::Params params;
-    params.inputHints = Qt::ImhFormattedNumbersOnly;
-    field_ = new AppTextField(params, this);
+    field_ = new AppTextField({.inputHints = Qt::ImhFormattedNumbersOnly}, this);
     field_->setFixedWidth(130);
     field_->lineEdit()->setObjectName(QStringLiteral("material-quantity-%1").arg(item_.id));
     field_->controller()->setText(quantityText(quantity_));
@@ -167,16 +165,11 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     auto *save = kit::iconButton(inventoryCheckIcon(), QString(), this);
     save->setObjectName(QStringLiteral("saveInventoryButton"));
     connect(save, &QToolButton::clicked, this, [this] { submit(); });
-    PageAppBar::Params bar;
-    bar.title = QStringLiteral("Dooro Agabka");
-    bar.actions = {save};
-    auto *appBar = new PageAppBar(bar, this);
+    auto *appBar = new PageAppBar({.title = QStringLiteral("Dooro Agabka"), .actions = {save}}, this);
 
     searchText_ = new TextController(this);
-    AppTextField::Params searchParams;
-    searchParams.controller = searchText_;
-    searchParams.decoration.prefixIcon = kitIcon(KitIcon::search);
-    search_ = new AppTextField(searchParams, this);
+    search_ = new AppTextField(
+        {.controller = searchText_, .decoration = {.prefixIcon = kitIcon(KitIcon::search)}}, this);
     search_->setObjectName(QStringLiteral("inventorySearchField"));
     search_->lineEdit()->setClearButtonEnabled(true);
     connect(searchText_, &TextController::textChanged, this,

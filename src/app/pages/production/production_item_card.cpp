@@ -206,11 +206,8 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
             tile->setObjectName(QStringLiteral("garmentPhotoTile"));
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
             QVBoxLayout *tileLayout = kit::column(tile, -1, {1, 1, 1, 1});
-            NetworkImage::Params params;
-            params.url = QUrl(photoAddress(photo.photoPath));
-            params.radius = 8;
-            params.placeholder = false;
-            auto *image = new NetworkImage(params, tile);
+            auto *image = new NetworkImage(
+                {.url = QUrl(photoAddress(photo.photoPath)), .radius = 8, .placeholder = false}, tile);
             image->setObjectName(QStringLiteral("garmentPhoto"));
             tileLayout->addWidget(image);
             rowLayout->addWidget(tile);
