@@ -478,14 +478,11 @@ void CreateOrderScreen::refreshOrderStep() {
     }
     const bool ownerBranch = !isEditMode() && auth && auth->currentUser().isOwner();
     branchField_->setVisible(ownerBranch);
-    if (ownerBranch) {
-        AppChoiceField::Params params;
-        params.label = appText(this, QStringLiteral("Laanta"));
-        params.icon = kitIcon(KitIcon::store);
-        params.choices = branchChoices(branches_.get());
-        params.value = order ? order->branchId() : std::nullopt;
-        branchField_->setParams(params);
-    }
+    if (ownerBranch)
+        branchField_->setParams({.label = appText(this, QStringLiteral("Laanta")),
+                                 .icon = kitIcon(KitIcon::store),
+                                 .choices = branchChoices(branches_.get()),
+                                 .value = order ? order->branchId() : std::nullopt});
 
     AppChoiceField::Params type;
     type.label = appText(this, QStringLiteral("Nooca Dalabka"));
