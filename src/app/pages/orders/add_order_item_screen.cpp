@@ -42,7 +42,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,11 +60,6 @@ const QString orderItemQuantityField = QStringLiteral("quantity");
 const QString orderItemFabricNotesField = QStringLiteral("fabricNotes");
 const QString orderItemDetailsField = QStringLiteral("details");
 
-const QString &chooseProductText() {
-    static const QString text = QStringLiteral("Fadlan dooro alaab");
-    return text;
-}
-
 const KeptIcon garmentIcon{R"(<path d="M8 3l-5 3 2 5 3-1v11h8V10l3 1 2-5-5-3a4 4 0 0 1-8 0z"/>)"};
 
 const KeptIcon fabricIcon{
@@ -82,14 +76,6 @@ const KeptIcon inventoryIcon{R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3
 const KeptIcon numbersIcon{R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)"};
 
 const KeptIcon saveCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
-
-// A decimal with at least one decimal place (25 gives 25.0, 2.5 stays 2.5).
-QString orderItemDecimal(double value) { return format::decimalNumber(value); }
-
-AuthProvider *orderItemAuth(const QWidget *page) {
-    Registry *registry = Registry::of(page);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
 
 // A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
 // The picture at `path`, upright, decoded at about the size that covers a `side` x `side` square
@@ -220,10 +206,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     bodyLayout->addStretch(0);
 
     const auto section = [&](QWidget *child, const QIcon &icon) {
-        FormSection::Params params;
-        params.icon = icon;
-        params.child = child;
-        auto *card = new FormSection(params, column);
+        auto *card = new FormSection({.icon = icon, .child = child}, column);
         sections_.append(card);
         columnLayout->addWidget(card);
     };
@@ -269,9 +252,7 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
     productNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
     productNotice_->setObjectName(QStringLiteral("productNotice"));
     productNotice_->hide();
-    AppChoiceField::Params productParams;
-    productParams.icon = garmentIcon();
-    product_ = new AppChoiceField(productParams, box);
+    product_ = new AppChoiceField({.icon = garmentIcon()}, box);
     product_->setObjectName(QStringLiteral("productField"));
     connect(product_, &AppChoiceField::chosen, this, [this](qint64 id) {
         for (const Product &product : offered_)
@@ -295,7 +276,7 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
                                           .hint = QStringLiteral("$ "),
                                           .rule = [](const QString &text) { return priceError(text); },
                                           .inputHints = Qt::ImhFormattedNumbersOnly},
-                                         args_.item ? orderItemDecimal(args_.item->price) : QString());
+                                         args_.item ? format::decimalNumber(args_.item->price) : QString());
     AppTextField *quantity =
         form_->addText(orderItemQuantityField,
                        {.label = QStringLiteral("Tirada (Qty)"),
@@ -375,10 +356,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
             const QString address = photo.photoPath.startsWith(QStringLiteral("http"))
                                         ? photo.photoPath
                                         : AppConfig::storageBase() + photo.photoPath;
-            NetworkImage::Params params;
-            params.url = QUrl(address);
-            params.radius = 12;
-            auto *image = new NetworkImage(params, box);
+            auto *image = new NetworkImage({.url = QUrl(address), .radius = 12}, box);
             image->setObjectName(QStringLiteral("existingOrderPhoto"));
             image->setFixedSize(orderItemTileSize, orderItemTileSize);
             image->setAccessibleName(photo.photoType);
@@ -434,7 +412,8 @@ QList<QWidget *> AddOrderItemScreen::existingPhotoWidgets() const {
 // The catalogue is read once; one already loaded is offered as it is.
 QCoro::Task<> AddOrderItemScreen::fetchProducts() {
     ProductProvider *provider = products_;
-    AuthProvider *auth = orderItemAuth(this);
+    Registry *registry = Registry::of(this);
+    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
     if (!provider || !auth)
         co_return;
     if (!provider->products().isEmpty() || !auth->isSignedIn())
@@ -498,10 +477,9 @@ void AddOrderItemScreen::refresh() {
     const ColorScheme &colors = kit::colors(this);
     const bool customerFabric = customerFabric_->isChecked();
     customerFabric_->setText(appText(this, QStringLiteral("Macmiilka ayaa dharka wata (Tolmo Bis)")));
-    customerFabricSubtitle_->setText(
-        appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
-                                     : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));
-    kit::styleLabel(customerFabricSubtitle_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    kit::styleLabel(customerFabricSubtitle_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    appText(this, customerFabric ? QStringLiteral("Qiimaha adeegga kaliya geli.")
+                                                 : QStringLiteral("Qiimaha waxaa ku jira dharka dukaanka.")));
     form_->setFieldShown(orderItemFabricNotesField, customerFabric);
 
     if (photosNotice_)
@@ -558,7 +536,7 @@ void AddOrderItemScreen::refreshMaterials() {
         texts->setSpacing(2);
         QLabel *name = kit::plainLabel(appTextForLanguage(language, usage.item.name), row);
         kit::styleLabel(name, colors.onSurface, kit::font(TextStyle::bodyLarge));
-        QLabel *amount = kit::plainLabel(orderItemDecimal(usage.quantityUsed) + QLatin1Char(' ') +
+        QLabel *amount = kit::plainLabel(format::decimalNumber(usage.quantityUsed) + QLatin1Char(' ') +
                                              appTextForLanguage(language, usage.item.unit),
                                          row);
         kit::styleLabel(amount, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
@@ -573,7 +551,7 @@ void AddOrderItemScreen::refreshMaterials() {
 
 void AddOrderItemScreen::saveItem() {
     if (!selectedProduct_) {
-        showGlobalSnackBar(chooseProductText());
+        showGlobalSnackBar(QStringLiteral("Fadlan dooro alaab"));
         return;
     }
     const bool customerFabric = customerFabric_->isChecked();

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -567,10 +566,8 @@ void BatchOrdersScreen::rebuildCards() {
         card->status = kit::wrappedLabel(card->frame, "batchEntryStatus");
         card->draft = kit::wrappedLabel(card->frame, "batchEntryDraft");
         card->error = kit::wrappedLabel(card->frame, "batchEntryError");
-        cardColumn->addWidget(card->name);
-        cardColumn->addWidget(card->status);
-        cardColumn->addWidget(card->draft);
-        cardColumn->addWidget(card->error);
+        for (QLabel *line : {card->name, card->status, card->draft, card->error})
+            cardColumn->addWidget(line);
         auto *buttons = new QHBoxLayout;
         buttons->setContentsMargins(0, 6, 0, 0);
         buttons->setSpacing(8);
@@ -612,18 +609,19 @@ void BatchOrdersScreen::refresh() {
     bottom_->setVisible(!loading_);
 
     notice_->setVisible(loadError_.has_value());
-    kit::styleLabel(notice_, c.error, kit::font(TextStyle::bodyLarge, 600));
-    notice_->setText(loadError_ ? appText(this, *loadError_) : QString());
+    kit::styleLabel(notice_, c.error, kit::font(TextStyle::bodyLarge, 600),
+                    loadError_ ? appText(this, *loadError_) : QString());
 
     section_->setVisible(!loadError_);
-    kit::styleLabel(sectionTitle_, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-    sectionTitle_->setText(appText(
-        this, QStringLiteral("{v0} / {v1} la keydiyay"),
-        {{QStringLiteral("v0"), QString::number(saved)}, {QStringLiteral("v1"), QString::number(total)}}));
-    kit::styleLabel(sectionText_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    sectionText_->setText(appText(
-        this,
-        QStringLiteral("Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
+    kit::styleLabel(sectionTitle_, c.onSurface, kit::font(TextStyle::titleMedium, 600),
+                    appText(this, QStringLiteral("{v0} / {v1} la keydiyay"),
+                            {{QStringLiteral("v0"), QString::number(saved)},
+                             {QStringLiteral("v1"), QString::number(total)}}));
+    kit::styleLabel(
+        sectionText_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+        appText(this,
+                QStringLiteral(
+                    "Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
     choose_->setText(appText(this, QStringLiteral("Dooro macaamiisha")));
     choose_->setEnabled(!sending_ && !loadError_ && !loading_);
 
@@ -635,8 +633,7 @@ void BatchOrdersScreen::refresh() {
         const bool hasReceipt = state == OrderBatchEntry::State::Saved;
         const bool hasDraft = !entry.draft.is_null();
         const bool preparing = preparing_.contains(entry.operationId);
-        kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-        card->name->setText(entry.customer.name);
+        kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600), entry.customer.name);
         QString status;
         switch (state) {
         case OrderBatchEntry::State::Saved:
@@ -654,8 +651,7 @@ void BatchOrdersScreen::refresh() {
             break;
         }
         kit::styleLabel(card->status, hasReceipt ? c.primary : c.onSurfaceVariant,
-                        kit::font(TextStyle::bodyMedium));
-        card->status->setText(status);
+                        kit::font(TextStyle::bodyMedium), status);
 
         card->draft->setVisible(hasDraft);
         kit::styleLabel(card->draft, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -667,8 +663,8 @@ void BatchOrdersScreen::refresh() {
                                          {{QStringLiteral("v0"), entry.totalText()},
                                           {QStringLiteral("v1"), entry.dueText()}}));
         card->error->setVisible(entry.error.has_value());
-        kit::styleLabel(card->error, c.error, kit::font(TextStyle::bodyMedium));
-        card->error->setText(appText(this, entry.error.value_or(QString())));
+        kit::styleLabel(card->error, c.error, kit::font(TextStyle::bodyMedium),
+                        appText(this, entry.error.value_or(QString())));
 
         card->edit->setVisible(!hasReceipt);
         card->edit->setText(appText(this, QStringLiteral("Diyaari dalabka")));

@@ -23,7 +23,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 class PageAppBar;
 
 // Orders of several customers entered one after the other and saved one by one. The batch is kept by

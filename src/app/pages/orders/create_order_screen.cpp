@@ -20,7 +20,6 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
@@ -28,21 +27,13 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QDebug>
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -68,10 +59,7 @@ CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     spinner->setObjectName(QStringLiteral("createOrderLoading"));
     waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     body_->addWidget(waiting);
-    errorText_ = kit::plainLabel(body_);
-    errorText_->setObjectName(QStringLiteral("createOrderError"));
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setWordWrap(true);
+    errorText_ = kit::wrappedLabel(body_, "createOrderError", Qt::AlignCenter);
     body_->addWidget(errorText_);
     buildSteps();
     body_->addWidget(workflow_);

@@ -10,7 +10,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 

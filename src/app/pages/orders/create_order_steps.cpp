@@ -2,7 +2,6 @@
 // order being entered.
 #include "pages/orders/create_order_screen.h"
 
-#include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/money.h"
@@ -28,12 +27,8 @@
 #include "ui/navigation/page_catalogue.h"
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QDebug>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -54,12 +49,6 @@ const QStringList createOrderTypes{QStringLiteral("customer"), QStringLiteral("s
 const char *const createOrderTypeTexts[] = {"Macaamiil (Caadi)", "Sadaqo (Free)", "Shaqaale (Staff)"};
 // The tax drop-down's entry for "no rate".
 constexpr qint64 noTaxRateChoice = -1;
-
-QLabel *createOrderLabel(QWidget *parent, const char *name) {
-    QLabel *label = kit::plainLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 // A check's message as the form engine takes it: none for an empty text.
 std::optional<QString> createOrderCheck(const QString &message) {
@@ -123,9 +112,7 @@ void CreateOrderScreen::buildAppBar() {
     QHBoxLayout *row = kit::row(actions, -1, {0, 0, 8, 0});
     row->addWidget(saveButton_);
     row->addWidget(saveSpinner_);
-    PageAppBar::Params params;
-    params.actions = {actions};
-    appBar_ = new PageAppBar(params, this);
+    appBar_ = new PageAppBar({.actions = {actions}}, this);
 }
 
 void CreateOrderScreen::buildSteps() {
@@ -150,7 +137,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
 
     noCustomer_ = new QWidget(content);
     auto *emptyLayout = new QVBoxLayout(noCustomer_);
-    auto *peopleIcon = createOrderLabel(noCustomer_, "noCustomerIcon");
+    auto *peopleIcon = kit::plainLabel(noCustomer_, "noCustomerIcon");
     peopleIcon->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(peopleIcon);
     noCustomerText_ = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
@@ -160,12 +147,12 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     customerCard_ = new QFrame(content);
     customerCard_->setObjectName(QStringLiteral("orderCustomerCard"));
     QHBoxLayout *cardRow = kit::row(customerCard_, 14, {16, 16, 16, 16});
-    auto *shield = createOrderLabel(customerCard_, "orderCustomerShield");
+    auto *shield = kit::plainLabel(customerCard_, "orderCustomerShield");
     cardRow->addWidget(shield, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     customerName_ = kit::wrappedLabel(customerCard_, "orderCustomerName");
-    customerPhone_ = createOrderLabel(customerCard_, "orderCustomerPhone");
+    customerPhone_ = kit::plainLabel(customerCard_, "orderCustomerPhone");
     customerAddress_ = kit::wrappedLabel(customerCard_, "orderCustomerAddress");
     texts->addWidget(customerName_);
     texts->addWidget(customerPhone_);
@@ -262,9 +249,9 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 12);
-    itemCount_ = createOrderLabel(content, "orderItemCount");
+    itemCount_ = kit::plainLabel(content, "orderItemCount");
     layout->addWidget(itemCount_);
-    noItems_ = createOrderLabel(content, "orderNoItems");
+    noItems_ = kit::plainLabel(content, "orderNoItems");
     noItems_->setAlignment(Qt::AlignCenter);
     layout->addWidget(noItems_);
     itemList_ = new QWidget(content);
@@ -348,7 +335,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     orderDateField_->setObjectName(QStringLiteral("orderDate"));
     orderDateField_->lineEdit()->installEventFilter(this);
     datesLayout->addWidget(orderDateField_);
-    notesLabel_ = createOrderLabel(dates, "orderNotesLabel");
+    notesLabel_ = kit::plainLabel(dates, "orderNotesLabel");
     datesLayout->addWidget(notesLabel_);
     notesEdit_ = new QPlainTextEdit(dates);
     notesEdit_->setObjectName(QStringLiteral("orderNotes"));
@@ -416,9 +403,9 @@ void CreateOrderScreen::refresh() {
         return;
     }
     if (openingError_) {
-        errorText_->setText(
+        kit::styleLabel(
+            errorText_, kit::colors(this).error, kit::font(TextStyle::bodyLarge),
             appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), *openingError_}}));
-        kit::styleLabel(errorText_, kit::colors(this).error, kit::font(TextStyle::bodyLarge));
         body_->setCurrentIndex(1);
         return;
     }
@@ -491,14 +478,11 @@ void CreateOrderScreen::refreshOrderStep() {
     }
     const bool ownerBranch = !isEditMode() && auth && auth->currentUser().isOwner();
     branchField_->setVisible(ownerBranch);
-    if (ownerBranch) {
-        AppChoiceField::Params params;
-        params.label = appText(this, QStringLiteral("Laanta"));
-        params.icon = kitIcon(KitIcon::store);
-        params.choices = branchChoices(branches_.get());
-        params.value = order ? order->branchId() : std::nullopt;
-        branchField_->setParams(params);
-    }
+    if (ownerBranch)
+        branchField_->setParams({.label = appText(this, QStringLiteral("Laanta")),
+                                 .icon = kitIcon(KitIcon::store),
+                                 .choices = branchChoices(branches_.get()),
+                                 .value = order ? order->branchId() : std::nullopt});
 
     AppChoiceField::Params type;
     type.label = appText(this, QStringLiteral("Nooca Dalabka"));
@@ -571,7 +555,7 @@ void CreateOrderScreen::refreshItems() {
         QVBoxLayout *cardLayout = kit::column(card, 6, {14, 12, 14, 8});
         auto *top = new QHBoxLayout;
         top->setSpacing(12);
-        auto *badge = createOrderLabel(card, "orderItemQuantity");
+        auto *badge = kit::plainLabel(card, "orderItemQuantity");
         badge->setText(QString::number(item.quantity));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(36, 36);
@@ -584,9 +568,8 @@ void CreateOrderScreen::refreshItems() {
         // A line of the card's texts; service and user texts wrap.
         const auto addLine = [&](const char *name, const QString &text, const QColor &colour,
                                  const QFont &font, bool wraps) {
-            QLabel *line = wraps ? kit::wrappedLabel(card, name) : createOrderLabel(card, name);
-            line->setText(text);
-            kit::styleLabel(line, colour, font);
+            QLabel *line = wraps ? kit::wrappedLabel(card, name) : kit::plainLabel(card, name);
+            kit::styleLabel(line, colour, font, text);
             texts->addWidget(line);
         };
         addLine("orderItemName", item.product.name, c.onSurface, kit::font(TextStyle::titleMedium, 700),
@@ -725,9 +708,8 @@ void CreateOrderScreen::refreshTotals() {
         QHBoxLayout *layout = kit::row(row);
         auto *left = kit::plainLabel(label, row);
         kit::styleLabel(left, c.onSurfaceVariant, font);
-        auto *right = kit::plainLabel(value, row);
-        right->setObjectName(QStringLiteral("value"));
-        kit::styleLabel(right, colour, font);
+        QLabel *right = kit::plainLabel(row, "value");
+        kit::styleLabel(right, colour, font, value);
         layout->addWidget(left, 1);
         layout->addWidget(right);
         totalsLayout_->addWidget(row);

@@ -142,9 +142,8 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     card->setObjectName(QStringLiteral("orderSavedDialog"));
     card->setMinimumWidth(440);
     QVBoxLayout *layout = kit::column(card, 14, {24, 22, 24, 16});
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card);
-    title->setObjectName(QStringLiteral("orderSavedTitle"));
-    title->setWordWrap(true);
+    auto *title = kit::wrappedLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card,
+                                    "orderSavedTitle");
     kit::styleLabel(title, order_icons::green(), kit::fontOfSize(20, 700));
     layout->addWidget(title);
     auto *text = kit::plainLabel(

@@ -23,7 +23,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
-#include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,8 +134,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
                           readBranchesForOwner(auth_, branches_);
                       }});
     shell_->searchField()->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    QVBoxLayout *layout = kit::column(this);
-    layout->addWidget(shell_);
+    kit::column(this)->addWidget(shell_);
 
     orders_ = watch<OrderProvider>(this, {});
     auth_ = watch<AuthProvider>(this, [this] {

@@ -9,7 +9,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
-#include <QDate>
 #include <QWidget>
 
 #include <QCoroTask>

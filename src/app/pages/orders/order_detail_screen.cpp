@@ -100,6 +100,16 @@ QFrame *orderDivider(const ColorScheme &c, QWidget *parent) {
     return line;
 }
 
+// One line of text named `name`, cut with an ellipsis when it does not fit (service texts).
+ElidedLabel *orderLine(const QString &text, const char *name, const QColor &colour, const QFont &font,
+                       QWidget *parent) {
+    auto *label = new ElidedLabel(parent);
+    label->setFullText(text);
+    label->setObjectName(QString::fromLatin1(name));
+    kit::styleLabel(label, colour, font);
+    return label;
+}
+
 // A rounded, bordered card of the Details tab.
 QFrame *orderCard(const ColorScheme &c, const char *name, QWidget *parent) {
     auto *card = new QFrame(parent);
@@ -117,11 +127,6 @@ QString orderDayText(const QString &text, const std::function<QString(QDate)> &w
     if (day.isValid())
         return write(day);
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
-}
-
-void popPageOf(Navigator *navigator, QWidget *page) {
-    if (navigator && page && navigator->topPage() == page)
-        navigator->pop();
 }
 
 } // namespace
@@ -149,17 +154,14 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     connect(cancelAction_, &QAction::triggered, this, [this] { scope_.launch(confirmCancelOrder()); });
     menuButton_->setMenu(menu_);
     menuButton_->setPopupMode(QToolButton::InstantPopup);
-    DetailPageFrame::Params frame;
-    frame.actions = {share_, edit_, menuButton_};
-    frame_ = new DetailPageFrame(frame, this);
+    frame_ = new DetailPageFrame({.actions = {share_, edit_, menuButton_}}, this);
     layout->addWidget(frame_);
     appBar_ = frame_->appBar();
 
-    AppSectionTabs::Params tabBar;
-    tabBar.controller = tabs_;
-    tabBar.labels = {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")};
-    tabBar.icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()};
-    tabBar_ = new AppSectionTabs(tabBar, this);
+    tabBar_ = new AppSectionTabs({.controller = tabs_,
+                                  .labels = {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")},
+                                  .icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()}},
+                                 this);
     tabBar_->setObjectName(QStringLiteral("order-tabs"));
     frame_->setHeader(tabBar_);
     frame_->spinner()->setParams({32});
@@ -314,7 +316,6 @@ void OrderDetailScreen::rebuildDetails() {
     column->addWidget(field);
     column->addStretch(1);
     detailsScroll_->setWidget(tab);
-    details_ = tab;
 }
 
 void OrderDetailScreen::rebuildProduction() {
@@ -326,12 +327,12 @@ void OrderDetailScreen::rebuildProduction() {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("order-production"));
     QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
-    FormNotice::Params notice;
-    notice.icon = kitIcon(KitIcon::info);
-    notice.message = appText(
-        this,
-        QStringLiteral("Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
-    auto *banner = new FormNotice(notice, tab);
+    auto *banner = new FormNotice(
+        {.message = appText(
+             this, QStringLiteral(
+                       "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah.")),
+         .icon = kitIcon(KitIcon::info)},
+        tab);
     banner->setObjectName(QStringLiteral("order-production-notice"));
     productionNotice_ = banner;
     column->addWidget(banner);
@@ -340,7 +341,6 @@ void OrderDetailScreen::rebuildProduction() {
             PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, false}));
     column->addStretch(1);
     productionScroll_->setWidget(tab);
-    production_ = tab;
 }
 
 QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
@@ -353,11 +353,8 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
                 .arg(QString::fromLatin1(name), kit::css(tint, 0.10), kit::css(tint, 0.35)));
         QHBoxLayout *row = kit::row(box, 6, {8, 4, 10, 4});
         row->addWidget(orderIconLabel(icon, 16, tint, parent));
-        auto *label = new ElidedLabel(box);
-        label->setFullText(text);
+        ElidedLabel *label = orderLine(text, "chipText", c.onSurface, kit::fontOfSize(13, 600), box);
         label->setMaximumWidth(chipTextWidth);
-        label->setObjectName(QStringLiteral("chipText"));
-        kit::styleLabel(label, c.onSurface, kit::fontOfSize(13, 600));
         row->addWidget(label);
         return static_cast<QWidget *>(box);
     };
@@ -412,11 +409,9 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
         const QString day = orderDayText(*currentOrder_.paymentDueDate, [&english](QDate date) {
             return english.toString(date, QStringLiteral("dd-MM-yyyy"));
         });
-        auto *promised = new ElidedLabel(card);
-        promised->setFullText(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") + day);
-        promised->setObjectName(QStringLiteral("order-debt-promised"));
-        kit::styleLabel(promised, c.onErrorContainer, kit::fontOfSize(14, 600));
-        layout->addWidget(promised);
+        layout->addWidget(orderLine(appText(this, QStringLiteral("Balan")) + QStringLiteral(": ") + day,
+                                    "order-debt-promised", c.onErrorContainer, kit::fontOfSize(14, 600),
+                                    card));
     }
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -457,15 +452,12 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     const std::optional<Customer> &customer = currentOrder_.customer;
-    auto *name = new ElidedLabel(card);
-    name->setFullText(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")));
-    name->setObjectName(QStringLiteral("order-customer-name"));
-    kit::styleLabel(name, c.onSurface, kit::fontOfSize(16, 700));
+    ElidedLabel *name =
+        orderLine(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")),
+                  "order-customer-name", c.onSurface, kit::fontOfSize(16, 700), card);
     name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
-    auto *phone = new ElidedLabel(card);
-    phone->setFullText(customer ? customer->phone : QString());
-    phone->setObjectName(QStringLiteral("order-customer-phone"));
-    kit::styleLabel(phone, c.onSurfaceVariant, kit::fontOfSize(14));
+    ElidedLabel *phone = orderLine(customer ? customer->phone : QString(), "order-customer-phone",
+                                   c.onSurfaceVariant, kit::fontOfSize(14), card);
     phone->setStyleSheet(phone->styleSheet() + QStringLiteral("border: none;"));
     texts->addWidget(name);
     texts->addWidget(phone);
@@ -522,11 +514,8 @@ QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QSt
     if (color)
         shown = *color == orderDetailRed ? c.error : c.dark ? c.primary : *color;
     // Values come from the service: one line, cut with an ellipsis when they do not fit.
-    auto *text = new ElidedLabel(line);
-    text->setFullText(value);
-    text->setObjectName(QStringLiteral("value"));
+    ElidedLabel *text = orderLine(value, "value", shown, kit::fontOfSize(size, isBold ? 700 : 400), line);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    kit::styleLabel(text, shown, kit::fontOfSize(size, isBold ? 700 : 400));
     layout->addWidget(text);
     return line;
 }
@@ -673,7 +662,8 @@ void OrderDetailScreen::closePage() {
     while (navigator->topPage() != this && navigator->canPop())
         if (!navigator->pop())
             break;
-    popPageOf(navigator, this);
+    if (navigator->topPage() == this)
+        navigator->pop();
 }
 
 void OrderDetailScreen::openReceipt() {

@@ -5,7 +5,6 @@
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
-#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -22,7 +21,6 @@ class DetailPageFrame;
 struct AccountPayment;
 struct AccountPaymentEnd;
 class FormNotice;
-class Navigator;
 class OrderProvider;
 class QAction;
 class QMenu;
@@ -125,8 +123,6 @@ private:
     QStackedWidget *body_;
     QScrollArea *detailsScroll_;
     QScrollArea *productionScroll_;
-    QPointer<QWidget> details_;
-    QPointer<QWidget> production_;
     QPointer<AppChoiceField> statusField_;
     QPointer<FormNotice> productionNotice_;
     PageScope scope_;

@@ -145,8 +145,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions.append(newOrder_);
     shell_->appBar()->setParams(bar);
-    QVBoxLayout *layout = kit::column(this);
-    layout->addWidget(shell_);
+    kit::column(this)->addWidget(shell_);
 
     orders_ = watch<OrderProvider>(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { retranslate(); });

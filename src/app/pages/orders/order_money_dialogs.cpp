@@ -1,23 +1,11 @@
 #include "pages/orders/order_money_dialogs.h"
 
 #include "core/localization.h"
-#include "data/finance/finance_provider.h"
 #include "pages/orders/order_detail_screen.h"
-#include "pages/orders/order_icons.h"
-#include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
-#include "ui/forms/multiline_field.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/app_text_field.h"
-#include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_style.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>

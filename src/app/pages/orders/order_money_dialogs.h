@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/binding/watch.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 
@@ -12,10 +11,8 @@
 #include <QCoroTask>
 
 class FormController;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 // The order page's dialog of a delivery on credit: the day the customer promises to pay (from the
 // day after the dialog opened) and a note. "Xaqiiji & Bixi" answers once with both, the note as

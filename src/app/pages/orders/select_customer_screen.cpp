@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString &customerPickerFailure() {
@@ -115,10 +117,8 @@ SelectCustomerScreen::~SelectCustomerScreen() {
 }
 
 bool SelectCustomerScreen::isChosen(qint64 id) const {
-    for (const Customer &customer : chosen_)
-        if (customer.id == id)
-            return true;
-    return false;
+    return std::any_of(chosen_.cbegin(), chosen_.cend(),
+                       [id](const Customer &customer) { return customer.id == id; });
 }
 
 QCoro::Task<> SelectCustomerScreen::fetch(bool refresh) {

@@ -44,9 +44,6 @@ constexpr int inventoryLoadAhead = 200;
 
 const KeptIcon inventoryCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
-// A decimal as the stock figures show it: at least one decimal place (12.0, 2.5).
-QString inventoryDecimal(double value) { return format::decimalNumber(value); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -58,17 +55,15 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     name_ = kit::plainLabel(this);
+    name_->setWordWrap(true);
     group_ = kit::plainLabel(this);
     stock_ = kit::plainLabel(this);
-    name_->setWordWrap(true);
     texts->addWidget(name_);
     texts->addWidget(group_);
     texts->addWidget(stock_);
     layout->addLayout(texts, 1);
 
-    AppTextField::Params params;
-    params.inputHints = Qt::ImhFormattedNumbersOnly;
-    field_ = new AppTextField(params, this);
+    field_ = new AppTextField({.inputHints = Qt::ImhFormattedNumbersOnly}, this);
     field_->setFixedWidth(130);
     field_->lineEdit()->setObjectName(QStringLiteral("material-quantity-%1").arg(item_.id));
     field_->controller()->setText(quantityText(quantity_));
@@ -112,15 +107,13 @@ void InventoryItemRow::setQuantity(double quantity) {
 
 void InventoryItemRow::refresh() {
     const ColorScheme &colors = kit::colors(this);
-    kit::styleLabel(name_, colors.onSurface, kit::font(TextStyle::titleMedium, 700));
-    kit::styleLabel(group_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    kit::styleLabel(stock_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    name_->setText(item_.name);
-    group_->setText(item_.category ? item_.category->name : appText(this, QStringLiteral("Uncategorized")));
-    stock_->setText(appText(this, QStringLiteral("Haraaga: {count} {unit}"),
-                            {{"count", inventoryDecimal(item_.quantityOnHand)}, {"unit", item_.unit}}));
-    unit_->setText(item_.unit);
+    kit::styleLabel(name_, colors.onSurface, kit::font(TextStyle::titleMedium, 700), item_.name);
+    kit::styleLabel(group_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    item_.category ? item_.category->name : appText(this, QStringLiteral("Uncategorized")));
+    kit::styleLabel(stock_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    appText(this, QStringLiteral("Haraaga: {count} {unit}"),
+                            {{"count", format::decimalNumber(item_.quantityOnHand)}, {"unit", item_.unit}}));
+    kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium), item_.unit);
     field_->setParams([&] {
         AppTextField::Params params = field_->params();
         params.decoration.label = appText(this, QStringLiteral("Tirada"));
@@ -172,16 +165,11 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     auto *save = kit::iconButton(inventoryCheckIcon(), QString(), this);
     save->setObjectName(QStringLiteral("saveInventoryButton"));
     connect(save, &QToolButton::clicked, this, [this] { submit(); });
-    PageAppBar::Params bar;
-    bar.title = QStringLiteral("Dooro Agabka");
-    bar.actions = {save};
-    auto *appBar = new PageAppBar(bar, this);
+    auto *appBar = new PageAppBar({.title = QStringLiteral("Dooro Agabka"), .actions = {save}}, this);
 
     searchText_ = new TextController(this);
-    AppTextField::Params searchParams;
-    searchParams.controller = searchText_;
-    searchParams.decoration.prefixIcon = kitIcon(KitIcon::search);
-    search_ = new AppTextField(searchParams, this);
+    search_ = new AppTextField(
+        {.controller = searchText_, .decoration = {.prefixIcon = kitIcon(KitIcon::search)}}, this);
     search_->setObjectName(QStringLiteral("inventorySearchField"));
     search_->lineEdit()->setClearButtonEnabled(true);
     connect(searchText_, &TextController::textChanged, this,
@@ -198,10 +186,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     listBox_ = scrolling.body;
     listBox_->setObjectName(QStringLiteral("inventoryListBox"));
     listLayout_ = scrolling.column;
-    empty_ = kit::plainLabel(listBox_);
-    empty_->setObjectName(QStringLiteral("inventoryEmptyText"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
+    empty_ = kit::wrappedLabel(listBox_, "inventoryEmptyText", Qt::AlignCenter);
     spinner_ = new AppLoading(28, listBox_);
     spinner_->setObjectName(QStringLiteral("inventorySpinner"));
     spinner_->setMinimumHeight(48);
@@ -209,8 +194,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });
 
     auto *searchBox = new QWidget(this);
-    QVBoxLayout *searchRow = kit::column(searchBox, -1, {16, 8, 16, 8});
-    searchRow->addWidget(search_);
+    kit::column(searchBox, -1, {16, 8, 16, 8})->addWidget(search_);
 
     QVBoxLayout *layout = kit::column(this, 0);
     layout->addWidget(appBar);
@@ -225,8 +209,8 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
         AppTextField::Params params = search_->params();
         params.decoration.hint = appText(this, QStringLiteral("Raadi Agab ama Qayb (Category)..."));
         search_->setParams(params);
-        empty_->setText(appText(this, QStringLiteral("Lama helin wax agab ah.")));
-        kit::styleLabel(empty_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+        kit::styleLabel(empty_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyLarge),
+                        appText(this, QStringLiteral("Lama helin wax agab ah.")));
     });
     rebuildRows();
     onFirstShow(this, {}, [this] { fetchInventory(true); });

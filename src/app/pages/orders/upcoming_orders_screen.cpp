@@ -74,12 +74,10 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent) : QWidget(parent) {
             scope_.launch(openOrder(model_->at(row)));
     });
     listLayout->addWidget(view_, 1);
-    empty_ = kit::plainLabel(QString(), listBody_);
-    empty_->setObjectName(QStringLiteral("upcomingEmpty"));
+    empty_ = kit::plainLabel(listBody_, "upcomingEmpty");
     empty_->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(empty_, 1);
-    pageLine_ = kit::plainLabel(QString(), listBody_);
-    pageLine_->setObjectName(QStringLiteral("upcomingPageLine"));
+    pageLine_ = kit::plainLabel(listBody_, "upcomingPageLine");
     pageLine_->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(pageLine_);
     auto *buttons = new QWidget(listBody_);
@@ -196,14 +194,13 @@ void UpcomingOrdersScreen::refresh() {
     model_->setRows(rows_);
     view_->setVisible(!rows_.isEmpty());
     empty_->setVisible(rows_.isEmpty());
-    empty_->setText(text("No upcoming orders.", "Ma jiraan dalabyo soo socda."));
-    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    text("No upcoming orders.", "Ma jiraan dalabyo soo socda."));
     const QString pageLine =
         currentLanguage(this) == u"en"
             ? QStringLiteral("Page %1 of %2 · %3 orders").arg(currentPage_).arg(lastPage_).arg(total_)
             : QStringLiteral("Bogga %1 / %2 · %3 dalab").arg(currentPage_).arg(lastPage_).arg(total_);
-    pageLine_->setText(pageLine);
-    kit::styleLabel(pageLine_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    kit::styleLabel(pageLine_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall), pageLine);
     previous_->setText(text("Previous", "Hore"));
     previous_->setEnabled(currentPage_ >= 2);
     next_->setText(text("Next", "Xiga"));

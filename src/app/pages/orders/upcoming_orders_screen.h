@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json_fwd.h"
 #include "core/latest_request.h"
 #include "data/orders/upcoming_order.h"
 #include "ui/binding/watch.h"
@@ -21,7 +20,6 @@ class QPushButton;
 class QStackedWidget;
 class RecordListView;
 class PageAppBar;
-class QVBoxLayout;
 
 // The orders of the current branch coming due, a page at a time, from the upcoming part of
 // GET "/dashboard". Follows the session: a change of token or current branch empties the list and

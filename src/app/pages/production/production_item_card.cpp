@@ -64,8 +64,6 @@ QPushButton *productionFilledButton(QWidget *parent, const QIcon &icon, QColor C
 // A button's label shown as written: "&" would otherwise mark a shortcut.
 QString productionButtonText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
-QString productionQuantityText(double quantity) { return QString::number(quantity, 'g', 12); }
-
 } // namespace
 
 // ---- rules ---------------------------------------------------------------------------------------
@@ -155,16 +153,10 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     head->addWidget(quantity, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *product = kit::plainLabel(productTitle(item_), garment_);
-    product->setObjectName(QStringLiteral("garmentProduct"));
-    product->setWordWrap(true);
-    names->addWidget(product);
-    if (item_.wearerName) {
-        auto *wearer = kit::plainLabel(QStringLiteral("👤 ") + *item_.wearerName, garment_);
-        wearer->setObjectName(QStringLiteral("garmentWearer"));
-        wearer->setWordWrap(true);
-        names->addWidget(wearer);
-    }
+    names->addWidget(kit::wrappedLabel(productTitle(item_), garment_, "garmentProduct"));
+    if (item_.wearerName)
+        names->addWidget(
+            kit::wrappedLabel(QStringLiteral("👤 ") + *item_.wearerName, garment_, "garmentWearer"));
     head->addLayout(names, 1);
     auto *price = kit::plainLabel(format::money(item_.price), garment_);
     price->setObjectName(QStringLiteral("garmentPrice"));
@@ -175,42 +167,27 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     auto *materials = new QFrame(garment_);
     materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
     QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
-    const auto iconLabel = [materials](const char *name) {
-        auto *label = new QLabel(materials);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFixedSize(16, 16);
-        return label;
-    };
     auto *materialsHead = new QHBoxLayout;
     materialsHead->setSpacing(6);
-    auto *materialsTitle = kit::plainLabel(materials);
-    materialsTitle->setObjectName(QStringLiteral("materialsTitle"));
-    materialsTitle->setWordWrap(true);
-    if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty())
-        materialsHead->addWidget(iconLabel("materialsIcon"));
+    auto *materialsTitle = kit::wrappedLabel(materials, "materialsTitle");
+    if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty()) {
+        QLabel *icon = kit::plainLabel(materials, "materialsIcon");
+        icon->setFixedSize(16, 16);
+        materialsHead->addWidget(icon);
+    }
     materialsHead->addWidget(materialsTitle, 1);
     materialsLayout->addLayout(materialsHead);
     if (item_.isCustomerFabric && item_.fabricNotes && !item_.fabricNotes->isEmpty()) {
-        auto *notes = kit::plainLabel(*item_.fabricNotes, materials);
-        notes->setObjectName(QStringLiteral("fabricNotes"));
-        notes->setWordWrap(true);
-        materialsLayout->addWidget(notes);
+        materialsLayout->addWidget(kit::wrappedLabel(*item_.fabricNotes, materials, "fabricNotes"));
     } else if (!item_.isCustomerFabric) {
-        for (int i = 0; i < item_.inventoryUsages.size(); ++i) {
-            auto *line = kit::plainLabel(materials);
-            line->setObjectName(QStringLiteral("materialLine"));
-            line->setWordWrap(true);
-            materialsLayout->addWidget(line);
-        }
+        for (int i = 0; i < item_.inventoryUsages.size(); ++i)
+            materialsLayout->addWidget(kit::wrappedLabel(materials, "materialLine"));
     }
     column->addWidget(materials);
 
-    if (item_.details && !item_.details->isEmpty()) {
-        auto *details = kit::plainLabel(QStringLiteral("📝 ") + *item_.details, garment_);
-        details->setObjectName(QStringLiteral("garmentDetails"));
-        details->setWordWrap(true);
-        column->addWidget(details);
-    }
+    if (item_.details && !item_.details->isEmpty())
+        column->addWidget(
+            kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment_, "garmentDetails"));
 
     if (!item_.photos.isEmpty()) {
         auto *strip = new QScrollArea(garment_);
@@ -229,11 +206,8 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
             tile->setObjectName(QStringLiteral("garmentPhotoTile"));
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
             QVBoxLayout *tileLayout = kit::column(tile, -1, {1, 1, 1, 1});
-            NetworkImage::Params params;
-            params.url = QUrl(photoAddress(photo.photoPath));
-            params.radius = 8;
-            params.placeholder = false;
-            auto *image = new NetworkImage(params, tile);
+            auto *image = new NetworkImage(
+                {.url = QUrl(photoAddress(photo.photoPath)), .radius = 8, .placeholder = false}, tile);
             image->setObjectName(QStringLiteral("garmentPhoto"));
             tileLayout->addWidget(image);
             rowLayout->addWidget(tile);
@@ -256,8 +230,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     productionLayout_ = new QVBoxLayout;
     productionLayout_->setSpacing(8);
     layout->addLayout(productionLayout_);
-    emptyHistory_ = kit::plainLabel(this);
-    emptyHistory_->setObjectName(QStringLiteral("productionEmpty"));
+    emptyHistory_ = kit::plainLabel(this, "productionEmpty");
     layout->addWidget(emptyHistory_);
     action_ = new QPushButton(this);
     action_->setObjectName(QStringLiteral("productionAction"));
@@ -315,8 +288,8 @@ void ProductionItemCard::refresh() {
         auto *icon = materials->findChild<QLabel *>(QStringLiteral("materialsIcon"));
         const QColor deepOrange(0xE6, 0x4A, 0x19);
         if (item_.isCustomerFabric) {
-            title->setText(appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
-            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700));
+            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700),
+                            appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
             icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
             if (auto *notes = materials->findChild<QLabel *>(QStringLiteral("fabricNotes"))) {
                 QFont italic = kit::fontOfSize(13);
@@ -324,21 +297,21 @@ void ProductionItemCard::refresh() {
                 kit::styleLabel(notes, c.onSurface, italic);
             }
         } else if (!item_.inventoryUsages.isEmpty()) {
-            title->setText(appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
-            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700));
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700),
+                            appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
             icon->setPixmap(
                 kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
             const QList<QLabel *> lines = materials->findChildren<QLabel *>(QStringLiteral("materialLine"));
             for (int i = 0; i < lines.size() && i < item_.inventoryUsages.size(); ++i) {
                 const OrderItemInventory &usage = item_.inventoryUsages.at(i);
-                lines[i]->setText(QStringLiteral("• %1 (%2 %3)")
-                                      .arg(usage.itemName, productionQuantityText(usage.quantityUsed),
-                                           appText(this, QStringLiteral("La isticmaalay"))));
-                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12));
+                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12),
+                                QStringLiteral("• %1 (%2 %3)")
+                                    .arg(usage.itemName, QString::number(usage.quantityUsed, 'g', 12),
+                                         appText(this, QStringLiteral("La isticmaalay"))));
             }
         } else {
-            title->setText(appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
-            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12));
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12),
+                            appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
         }
     }
     if (auto *details = garment_->findChild<QLabel *>(QStringLiteral("garmentDetails")))
@@ -389,26 +362,25 @@ void ProductionItemCard::refreshProduction() {
             grid->addWidget(cell, 0, column);
         }
         int line = 1;
+        const auto cell = [&](const QString &text, const char *name, const QColor &colour,
+                              const QFont &font) {
+            QLabel *label = kit::wrappedLabel(frame, name);
+            label->setContentsMargins(8, 6, 8, 6);
+            kit::styleLabel(label, colour, font, text);
+            return label;
+        };
         for (const ProductionHistoryRow &row : rows) {
-            const auto cell = [&](const QString &text, const char *name) {
-                auto *label = kit::plainLabel(text, frame);
-                label->setObjectName(QString::fromLatin1(name));
-                label->setContentsMargins(8, 6, 8, 6);
-                label->setWordWrap(true);
-                return label;
-            };
-            auto *task = cell(appText(this, row.taskType), "historyTask");
-            kit::styleLabel(task, c.onSurface, kit::fontOfSize(12));
-            auto *worker = cell(appText(this, row.workerName), "historyWorker");
-            kit::styleLabel(worker, c.onSurface, kit::fontOfSize(12));
+            auto *task = cell(appText(this, row.taskType), "historyTask", c.onSurface, kit::fontOfSize(12));
+            auto *worker =
+                cell(appText(this, row.workerName), "historyWorker", c.onSurface, kit::fontOfSize(12));
             const bool completed = row.status == QLatin1String("completed");
             auto *statusCell = new QWidget(frame);
             QHBoxLayout *statusLayout = kit::row(statusCell, 0, {0, 0, 4, 0});
-            QLabel *status = completed ? cell(appText(this, QStringLiteral("completed")) +
-                                                  QStringLiteral(" (%1)").arg(format::money(row.pay)),
-                                              "historyStatus")
-                                       : cell(appText(this, QStringLiteral("pending")), "historyStatus");
-            kit::styleLabel(status, completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
+            QLabel *status =
+                cell(completed ? appText(this, QStringLiteral("completed")) +
+                                     QStringLiteral(" (%1)").arg(format::money(row.pay))
+                               : appText(this, QStringLiteral("pending")),
+                     "historyStatus", completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
             statusLayout->addWidget(status, 1);
             if (completed && manager) {
                 auto *undo = new QToolButton(statusCell);
@@ -640,8 +612,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     quantityCaption_ = kit::plainLabel(quantityRow_);
     minus_ = kit::iconButton(production_icons::minus(), QStringLiteral("-"), quantityRow_);
     minus_->setObjectName(QStringLiteral("productionMinus"));
-    quantityText_ = kit::plainLabel(quantityRow_);
-    quantityText_->setObjectName(QStringLiteral("productionQuantity"));
+    quantityText_ = kit::plainLabel(quantityRow_, "productionQuantity");
     quantityText_->setAlignment(Qt::AlignCenter);
     plus_ = kit::iconButton(production_icons::plus(), QStringLiteral("+"), quantityRow_);
     plus_->setObjectName(QStringLiteral("productionPlus"));
@@ -651,9 +622,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     quantityLayout->addWidget(quantityText_);
     quantityLayout->addWidget(plus_);
     assignLayout->addWidget(quantityRow_);
-    noFree_ = kit::plainLabel(assignBox_);
-    noFree_->setObjectName(QStringLiteral("productionNoFree"));
-    noFree_->setWordWrap(true);
+    noFree_ = kit::wrappedLabel(assignBox_, "productionNoFree");
     assignLayout->addWidget(noFree_);
     assign_ = productionFilledButton(assignBox_, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
     assign_->setObjectName(QStringLiteral("productionAssign"));
@@ -731,8 +700,7 @@ void ProductionManageDialog::refresh() {
 
     const QString product = card_ ? ProductionItemCard::productTitle(card_->item()) : QString();
     setTitle(text("Maamulka") + QStringLiteral(": ") + product);
-    taskLabel_->setText(text("Nooca Shaqada"));
-    kit::styleLabel(taskLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelMedium));
+    kit::styleLabel(taskLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelMedium), text("Nooca Shaqada"));
     for (int i = 0; i < taskBox_->count(); ++i)
         taskBox_->setItemText(i, appText(this, taskBox_->itemData(i).toString()));
     taskBox_->setCurrentIndex(std::max(0, static_cast<int>(production_task::all().indexOf(taskType_))));
@@ -741,25 +709,23 @@ void ProductionManageDialog::refresh() {
                                   .arg(kit::css(QColor(0x19, 0x76, 0xD2), 0.08)));
     completeBox_->setStyleSheet(QStringLiteral("#completeBox { background: %1; border-radius: 8px; }")
                                     .arg(kit::css(QColor(0x2E, 0x7D, 0x32), 0.08)));
-    assignTitle_->setText(text("1. Qor (Assign)"));
-    kit::styleLabel(assignTitle_, QColor(0x19, 0x76, 0xD2), kit::fontOfSize(14, 700));
+    kit::styleLabel(assignTitle_, QColor(0x19, 0x76, 0xD2), kit::fontOfSize(14, 700),
+                    text("1. Qor (Assign)"));
     worker_->setText(productionButtonText(workerId_ ? workerName_ : text("Dooro Shaqaale")));
     worker_->setEnabled(!busy);
     quantityRow_->setVisible(free >= 1);
-    quantityCaption_->setText(text("Tirada la bixinayo: "));
-    kit::styleLabel(quantityCaption_, c.onSurface, kit::fontOfSize(13, 700));
-    quantityText_->setText(QStringLiteral("%1 / %2").arg(quantity_).arg(free));
-    kit::styleLabel(quantityText_, c.onSurface, kit::fontOfSize(16, 700));
+    kit::styleLabel(quantityCaption_, c.onSurface, kit::fontOfSize(13, 700), text("Tirada la bixinayo: "));
+    kit::styleLabel(quantityText_, c.onSurface, kit::fontOfSize(16, 700),
+                    QStringLiteral("%1 / %2").arg(quantity_).arg(free));
     minus_->setEnabled(quantity_ >= 2 && !busy);
     plus_->setEnabled(quantity_ < free && !busy);
     noFree_->setVisible(free == 0);
-    noFree_->setText(text("Ma jiraan tiro banaan oo la bixin karo."));
-    kit::styleLabel(noFree_, c.error, kit::fontOfSize(12));
+    kit::styleLabel(noFree_, c.error, kit::fontOfSize(12), text("Ma jiraan tiro banaan oo la bixin karo."));
     assign_->setText(productionButtonText(text("Qor (Assign)")));
     assign_->setEnabled(workerId_.has_value() && free != 0 && !busy);
 
-    completeTitle_->setText(text("2. Dhameystir (Complete)"));
-    kit::styleLabel(completeTitle_, QColor(0x2E, 0x7D, 0x32), kit::fontOfSize(14, 700));
+    kit::styleLabel(completeTitle_, QColor(0x2E, 0x7D, 0x32), kit::fontOfSize(14, 700),
+                    text("2. Dhameystir (Complete)"));
     complete_->setText(productionButtonText(text("Dhameystir & Bixi")));
     complete_->setEnabled(!busy);
 }

@@ -103,7 +103,6 @@ private:
     std::unique_ptr<ProductionService> productionService_;
 
     QWidget *garment_ = nullptr;
-    QFrame *tableFrame_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QWidget *table_ = nullptr;
     QLabel *emptyHistory_ = nullptr;

@@ -7,6 +7,7 @@
 #include "data/account/user.h"
 #include "data/pending_operations.h"
 #include "data/production/production_history.h"
+#include "data/production/production_service.h"
 #include "data/production/quick_work.h"
 #include "pages/production/staff_picker.h"
 #include "ui/feedback/app_toast.h"
@@ -33,11 +34,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 const QString QuickWorkScreen::branchRuleText =
     QStringLiteral("Hal laan shaqadeeda mar kasta dooro; ugu badnaan 100 shaqo.");
@@ -51,17 +51,6 @@ const QString quickWorkPendingText =
 const QString quickWorkCompleteNote =
     QStringLiteral("Lacagtani waa xisaab gudaha wallet-ka. EVC dhab ah ma baxayo.");
 const QString quickWorkUnconfirmedText = QStringLiteral("Jawaabta lama xaqiijin. Ku celi isla codsiga.");
-
-// The staff role that does a task type; empty for a type the page does not know.
-QString quickWorkRoleOf(const QString &taskType) {
-    if (taskType == u"Jarjarid")
-        return QStringLiteral("cutter");
-    if (taskType == u"Tolmo")
-        return QStringLiteral("tailor");
-    if (taskType == u"Feynuus")
-        return QStringLiteral("finisher");
-    return {};
-}
 
 } // namespace
 
@@ -111,8 +100,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
 
     auto *noticeFrame = kit::framedBlock(body, "quickWorkNotice");
     QHBoxLayout *noticeRow = kit::row(noticeFrame, -1, {12, 10, 12, 10});
-    auto *walletIcon = new QLabel(noticeFrame);
-    walletIcon->setObjectName(QStringLiteral("quickWorkWalletIcon"));
+    QLabel *walletIcon = kit::plainLabel(noticeFrame, "quickWorkWalletIcon");
     walletIcon->setFixedSize(24, 24);
     noticeRow->addWidget(walletIcon, 0, Qt::AlignTop);
     notice_ = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
@@ -276,10 +264,8 @@ int QuickWorkScreen::selectedQuantity(qint64 taskId) const {
 }
 
 bool QuickWorkScreen::hasInvalidQuantity() const {
-    for (const auto &entry : selected_)
-        if (entry.second == 0)
-            return true;
-    return false;
+    return std::any_of(selected_.cbegin(), selected_.cend(),
+                       [](const auto &entry) { return entry.second == 0; });
 }
 
 Money QuickWorkScreen::totalPay() const {
@@ -401,7 +387,7 @@ QCoro::Task<> QuickWorkScreen::chooseWorker() {
     const QList<qint64> branches = selectedBranches();
     const std::optional<qint64> branch =
         branches.size() == 1 ? std::optional<qint64>(branches.first()) : std::nullopt;
-    const QString role = quickWorkRoleOf(types.first());
+    const QString role = production_task::roleFor(types.first());
     QCoro::Task<std::optional<ProductionWorker>> picking = pickProductionWorker(this, branch, role);
     const std::optional<ProductionWorker> member = co_await scope_(std::move(picking));
     if (!member)
@@ -546,15 +532,16 @@ void QuickWorkScreen::refresh() {
     kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
     refresh_->setEnabled(!busy);
 
-    kit::styleLabel(notice_, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
-    notice_->setText(appText(
-        this, QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
+    kit::styleLabel(
+        notice_, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium),
+        appText(this,
+                QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
 
     pendingPanel_->setVisible(operation_.has_value());
-    kit::styleLabel(pendingTitle_, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600));
-    pendingTitle_->setText(appText(this, QStringLiteral("Codsi jawaab sugaya")));
-    kit::styleLabel(pendingText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium));
-    pendingText_->setText(appText(this, quickWorkPendingText));
+    kit::styleLabel(pendingTitle_, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600),
+                    appText(this, QStringLiteral("Codsi jawaab sugaya")));
+    kit::styleLabel(pendingText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium),
+                    appText(this, quickWorkPendingText));
     static_cast<AppButton *>(retry_)->setParams(
         {.label = appText(this, QStringLiteral("Xaqiiji / dib u tijaabi")),
          .onPressed =
@@ -576,14 +563,14 @@ void QuickWorkScreen::refresh() {
 
     progress_->setVisible(loading_);
     errorLabel_->setVisible(error_.has_value());
-    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium));
-    errorLabel_->setText(error_ ? appErrorText(this, *error_) : QString());
+    kit::styleLabel(errorLabel_, c.error, kit::font(TextStyle::bodyMedium),
+                    error_ ? appErrorText(this, *error_) : QString());
     empty_->setVisible(!loading_ && tasks_.isEmpty());
-    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
-    empty_->setText(appText(this, QStringLiteral("Shaqo sugaysa ma jirto.")));
+    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
+                    appText(this, QStringLiteral("Shaqo sugaysa ma jirto.")));
     count_->setVisible(!tasks_.isEmpty());
-    kit::styleLabel(count_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    count_->setText(appText(this,
+    kit::styleLabel(count_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this,
                             QStringLiteral("{v0} shaqo la doortay · Xulo items ka kala socda dalabyo badan"),
                             {{QStringLiteral("v0"), QString::number(selected_.size())}}));
 
@@ -595,12 +582,12 @@ void QuickWorkScreen::refresh() {
         card->check->setEnabled(!busy && card->hasId);
         const std::optional<QString> &item = task.item;
         const QString &type = task.taskType;
-        kit::styleLabel(card->title, c.onSurface, kit::font(TextStyle::titleMedium, 600));
-        card->title->setText(appText(this, (item ? *item : appText(this, QStringLiteral("Dhar"))) +
-                                               QStringLiteral(" · ") + appText(this, type)));
+        kit::styleLabel(card->title, c.onSurface, kit::font(TextStyle::titleMedium, 600),
+                        appText(this, (item ? *item : appText(this, QStringLiteral("Dhar"))) +
+                                          QStringLiteral(" · ") + appText(this, type)));
         const auto branch = taskBranch(task);
-        kit::styleLabel(card->subtitle, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-        card->subtitle->setText(
+        kit::styleLabel(
+            card->subtitle, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
             appText(this, QStringLiteral("{v0} · Dalab #{v1} · Laan {v5}\n{v2} x · ${v3} {v4}"),
                     {{QStringLiteral("v0"), task.customer},
                      {QStringLiteral("v1"), task.orderId},
@@ -627,9 +614,8 @@ void QuickWorkScreen::refresh() {
     const bool oneType = types.size() == 1;
     const bool anyTicked = !selected_.isEmpty();
     typeNotice_->setVisible(unassigned && anyTicked && types.size() > 1);
-    kit::styleLabel(typeNotice_, c.error, kit::font(TextStyle::bodyMedium));
-    typeNotice_->setText(
-        appText(this, QStringLiteral("Hal nooc shaqo dooro marka aad shaqaale u xilsaarayso.")));
+    kit::styleLabel(typeNotice_, c.error, kit::font(TextStyle::bodyMedium),
+                    appText(this, QStringLiteral("Hal nooc shaqo dooro marka aad shaqaale u xilsaarayso.")));
     worker_->setVisible(unassigned && anyTicked);
     worker_->setText(workerName_ ? *workerName_ : appText(this, QStringLiteral("Dooro shaqaale")));
     worker_->setEnabled(!busy && oneType);

@@ -10,7 +10,6 @@
 #include "ui/kit/page_scope.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -28,7 +27,6 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 class PageAppBar;
 
 // Assigns, or assigns and completes, many open production tasks of one branch at once, and lets a

@@ -69,8 +69,7 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     bar.actions = {shell_->refreshButton(), close_};
     bar.showBack = false;
     shell_->appBar()->setParams(bar);
-    QVBoxLayout *layout = kit::column(this);
-    layout->addWidget(shell_);
+    kit::column(this)->addWidget(shell_);
 
     ListPageShell::Loads loads;
     loads.reload = [this](QString) { return staff_.reload(PagedListBase::Reload::ClearRows); };

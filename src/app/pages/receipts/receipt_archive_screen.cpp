@@ -7,6 +7,7 @@
 #include "pages/receipts/receipt_preview_screen.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
@@ -58,9 +59,7 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent)
     params.refreshWhileLoading = false;
     params.onOpen = [this](int row) { openEntry(row); };
     shell_ = new ListPageShell(std::move(params), model_, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(shell_);
+    kit::column(this)->addWidget(shell_);
 
     ListPageShell::Loads loads;
     loads.reload = [this](QString) { return reload(); };

@@ -5,6 +5,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/receipt_image.h"
@@ -145,9 +146,7 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessN
     : QWidget(parent), receipt_(std::move(receipt)), businessName_(std::move(businessName)),
       renderer_(renderer ? std::move(renderer) : Renderer(&ReceiptImage::render)) {
     setObjectName(QStringLiteral("ReceiptPreviewScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
@@ -170,18 +169,13 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessN
     new ReceiptPictureFitter(scroll_->viewport(), picture_);
     body_->addWidget(scroll_);
 
-    error_ = new QLabel(body_);
-    error_->setObjectName(QStringLiteral("receiptError"));
-    error_->setTextFormat(Qt::PlainText);
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
+    error_ = kit::wrappedLabel(body_, "receiptError", Qt::AlignCenter);
     body_->addWidget(error_);
     layout->addWidget(body_, 1);
 
     auto *foot = new QWidget(this);
     foot->setObjectName(QStringLiteral("receiptShareBar"));
-    auto *footLayout = new QVBoxLayout(foot);
-    footLayout->setContentsMargins(16, 12, 16, 16);
+    QVBoxLayout *footLayout = kit::column(foot, -1, {16, 12, 16, 16});
     share_ = new AppButton({}, foot);
     share_->setObjectName(QStringLiteral("receiptShareButton"));
     share_->setIconSize(QSize(20, 20));
