@@ -64,8 +64,7 @@ ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(margins);
+    auto *outer = kit::row(content, -1, margins);
     auto *box = new QWidget(content);
     box->setMaximumWidth(560);
     outer->addWidget(box);

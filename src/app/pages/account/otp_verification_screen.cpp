@@ -103,8 +103,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
 
     attemptsBox_ = new QFrame;
     attemptsBox_->setObjectName(QStringLiteral("attemptsBox"));
-    auto *boxLayout = new QVBoxLayout(attemptsBox_);
-    boxLayout->setContentsMargins(16, 12, 16, 12);
+    auto *boxLayout = kit::column(attemptsBox_, -1, {16, 12, 16, 12});
     attemptsText_ = kit::wrappedLabel(attemptsBox_, "attemptsText", Qt::AlignCenter);
     boxLayout->addWidget(attemptsText_);
     scroll_->addBlock(attemptsBox_);

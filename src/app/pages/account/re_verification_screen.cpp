@@ -14,10 +14,8 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 

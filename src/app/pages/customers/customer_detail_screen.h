@@ -21,15 +21,12 @@ struct AccountPayment;
 struct AccountPaymentEnd;
 class BusinessEmptyState;
 class CustomerProvider;
-class FinanceProvider;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 class RecordListView;
-class PageAppBar;
 template <typename T>
 class RecordListModel;
 

@@ -8,7 +8,6 @@
 #include "ui/kit/kit_style.h"
 
 #include <QPainter>
-#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 

@@ -13,14 +13,12 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 

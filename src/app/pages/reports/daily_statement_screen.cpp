@@ -16,7 +16,6 @@
 #include "ui/kit/report_components.h"
 
 #include <QDate>
-#include <QToolButton>
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

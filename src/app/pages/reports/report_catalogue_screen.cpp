@@ -12,7 +12,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
