@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QString suspendedCode = QStringLiteral("ACCOUNT_SUSPENDED");
@@ -63,13 +65,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
                                               QStringLiteral("otp"), animation_, fallbackIcon_, false));
     scroll_->addSpacing(12);
 
-    auto *texts = new QWidget;
-    auto *textsLayout = kit::column(texts, 8);
-    heading_ = kit::wrappedLabel(texts, "otpHeading", Qt::AlignCenter);
-    line_ = kit::wrappedLabel(texts, "otpLine", Qt::AlignCenter);
-    textsLayout->addWidget(heading_);
-    textsLayout->addWidget(line_);
-    scroll_->addBlock(texts);
+    std::tie(heading_, line_) = scroll_->addHeading("otpHeading", "otpLine", 8);
     scroll_->addSpacing(24);
 
     code_ = new PinCodeInput(6);

@@ -5,7 +5,6 @@
 #include "pages/home/home_icons.h"
 #include "pages/home/tutorials_screen.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"

@@ -3,7 +3,6 @@
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
-#include "pages/reports/report_icons.h"
 #include "pages/reports/statement_filters.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"

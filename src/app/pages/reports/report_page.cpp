@@ -1,6 +1,5 @@
 #include "pages/reports/report_page.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
