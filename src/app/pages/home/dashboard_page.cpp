@@ -394,11 +394,7 @@ QWidget *DashboardPage::buildError(const QString &message) {
     params.title = appText(this, message);
     params.icon = kitIcon(KitIcon::cloudOff);
     params.actionLabel = appText(this, QStringLiteral("Dib u tijaabi"));
-    QPointer<DashboardPage> self(this);
-    params.onAction = [self] {
-        if (self)
-            self->runLoad();
-    };
+    params.onAction = [this] { runLoad(); }; // the state goes with the page
     auto *state = new BusinessEmptyState(std::move(params));
     state->setObjectName(QStringLiteral("dashboardError"));
     return state;
@@ -490,12 +486,9 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     button->setObjectName(QStringLiteral("urgentViewAll"));
     top->addWidget(button, 0, Qt::AlignRight | Qt::AlignVCenter);
     layout->addLayout(top);
-    QPointer<DashboardPage> self(this);
     // The upcoming orders page; the figures are read again once it has closed.
-    connect(button, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->pushAndReload(
-                PageCatalogue::make(pages::UpcomingOrders{}, QStringLiteral("Dalabyada Degdegga ah")));
+    connect(button, &QPushButton::clicked, this, [this] {
+        pushAndReload(PageCatalogue::make(pages::UpcomingOrders{}, QStringLiteral("Dalabyada Degdegga ah")));
     });
 
     layout->addSpacing(6);
@@ -521,6 +514,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         return section;
     }
     // However many orders come, only the cards in view are built.
+    QPointer<DashboardPage> self(this);
     auto *list = new LazyColumn(section);
     list->setObjectName(QStringLiteral("urgentList"));
     const QList<UrgentOrder> orders = data.urgentOrders;

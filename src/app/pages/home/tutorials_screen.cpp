@@ -431,15 +431,11 @@ void TutorialsScreen::refresh() {
         styleChip(chip);
     }
     kit::styleLabel(count_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
-    QPointer<TutorialsScreen> self(this);
     empty_->setParams({.title = appText(this, QStringLiteral("Lama helin wax cashar ah.")),
                        .message = {},
                        .icon = videoCollectionIcon(),
                        .actionLabel = appText(this, QStringLiteral("Nadiifi raadinta")),
-                       .onAction = [self] {
-                           if (self)
-                               self->clearFilters();
-                       }});
+                       .onAction = [this] { clearFilters(); }});
     refreshList();
 }
 
@@ -469,11 +465,9 @@ void TutorialsScreen::refreshList() {
     cards_.clear();
     for (const TutorialData &tutorial : std::as_const(matches_)) {
         auto *card = new TutorialCard(tutorial, grid_);
-        QPointer<TutorialsScreen> self(this);
         const TutorialData opened = tutorial;
-        connect(card, &QAbstractButton::clicked, this, [self, opened] {
-            Navigator *navigator = self ? Navigator::of(self) : nullptr;
-            if (navigator)
+        connect(card, &QAbstractButton::clicked, this, [this, opened] {
+            if (Navigator *navigator = Navigator::of(this))
                 navigator->push(new TutorialPlayerScreen(opened.videoLink, opened.title, opened.description));
         });
         grid_->layout()->addWidget(card);
