@@ -122,7 +122,7 @@ NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messag
 }
 
 // "La Xiriir Maamulka": the filled button that opens the support chat.
-QPushButton *contactButton(QWidget *page, QWidget *card) {
+QPushButton *supportButton(QWidget *page, QWidget *card) {
     auto *button = new QPushButton(card);
     button->setObjectName(QStringLiteral("contactSupportButton"));
     button->setCursor(Qt::PointingHandCursor);
@@ -227,7 +227,7 @@ StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), 
     note_ = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
     frame.cardLayout->addWidget(note_);
     frame.cardLayout->addSpacing(24);
-    contact_ = contactButton(this, frame.card);
+    contact_ = supportButton(this, frame.card);
     frame.cardLayout->addWidget(contact_);
     frame.cardLayout->addSpacing(12);
     signOut_ = kit::outlinedButton(QString(), account::signOutIcon(), frame.card);
@@ -275,7 +275,7 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     title_ = frame.title;
     text_ = frame.text;
     frame.cardLayout->addSpacing(24);
-    contact_ = contactButton(this, frame.card);
+    contact_ = supportButton(this, frame.card);
     frame.cardLayout->addWidget(contact_);
     frame.below->addSpacing(12);
     back_ = kit::textButton(QString(), kitIcon(KitIcon::arrowBack));
