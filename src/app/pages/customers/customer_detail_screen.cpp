@@ -58,9 +58,14 @@ QString customerStatementText(const std::optional<CustomerStatement> &statement,
     return QStringLiteral("$") + text.value_or(QStringLiteral("0"));
 }
 
+// A thin rule in the outline colour, following the theme.
 QFrame *customerDivider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
+    kit::bindTheme(line, [line] {
+        line->setStyleSheet(
+            QStringLiteral("background: %1;").arg(kit::css(kit::colors(line).outlineVariant)));
+    });
     return line;
 }
 
@@ -206,16 +211,14 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     phoneIcon_ = kit::plainLabel(contact_);
     person->addWidget(phoneIcon_);
     contact->addLayout(person);
-    dividers_.append(customerDivider(contact_));
-    contact->addWidget(dividers_.last());
+    contact->addWidget(customerDivider(contact_));
     auto *place = new QHBoxLayout;
     locationIcon_ = kit::plainLabel(contact_);
     place->addWidget(locationIcon_);
     address_ = kit::wrappedLabel(contact_, "customer-address");
     place->addWidget(address_, 1);
     contact->addLayout(place);
-    dividers_.append(customerDivider(contact_));
-    contact->addWidget(dividers_.last());
+    contact->addWidget(customerDivider(contact_));
     auto *buttons = new QHBoxLayout;
     measurements_ = static_cast<QToolButton *>(
         contactButton(kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"), "customer-measurements"));
@@ -435,8 +438,6 @@ void CustomerDetailScreen::refresh() {
     const bool hasAddress = customer_.address && !customer_.address->trimmed().isEmpty();
     kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13),
                     hasAddress ? *customer_.address : appText(this, QStringLiteral("Goob lama sheegin")));
-    for (QFrame *divider : dividers_)
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
     for (QToolButton *button : {measurements_, statementButton_, newOrder_}) {
         button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1;"
                                              " font-weight: 700; font-size: 12px; padding: 6px; }"
@@ -549,11 +550,8 @@ void CustomerDetailScreen::showPaymentHistory() {
         QVBoxLayout *rows = area.column;
         bool first = true;
         for (const StatementPayment &payment : payments) {
-            if (!first) {
-                QFrame *divider = customerDivider(list);
-                divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-                rows->addWidget(divider);
-            }
+            if (!first)
+                rows->addWidget(customerDivider(list));
             first = false;
             auto *line = new QWidget(list);
             line->setObjectName(QStringLiteral("opening-debt-payment-line"));
@@ -609,11 +607,8 @@ void CustomerDetailScreen::showStatementSummary() {
         {"Haraaga Daynta Hore:", "opening_balance", &CustomerStatementSummary::openingBalance, c.error, 700}};
     bool first = true;
     for (const Line &line : lines) {
-        if (!first) {
-            QFrame *divider = customerDivider(dialog);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-            dialog->header()->addWidget(divider);
-        }
+        if (!first)
+            dialog->header()->addWidget(customerDivider(dialog));
         first = false;
         auto *row = new QHBoxLayout;
         auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), dialog);

@@ -109,7 +109,6 @@ private:
     QLabel *phoneIcon_;
     QLabel *locationIcon_;
     QLabel *address_;
-    QList<QFrame *> dividers_;
     QToolButton *measurements_;
     QToolButton *statementButton_;
     QToolButton *newOrder_;
