@@ -355,8 +355,7 @@ QCoro::Task<> CustomerDetailScreen::loadAllData() {
     const quint64 generation = ++loadGeneration_;
     loading_ = true;
     refresh();
-    Registry *registry = Registry::of(this);
-    CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
+    CustomerProvider *provider = customers_;
     // Both reads run together; the spinner stays until both have ended.
     std::optional<QCoro::Task<>> statementRead;
     if (provider)
@@ -649,8 +648,7 @@ void CustomerDetailScreen::showPaymentDialog() {
 
 QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayment payment) {
     const bool current = sessionOpenFor(this);
-    Registry *registry = Registry::of(this);
-    CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
+    CustomerProvider *provider = customers_;
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();
     const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);

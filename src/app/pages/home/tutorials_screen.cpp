@@ -152,10 +152,7 @@ public:
         subject->setObjectName(QStringLiteral("tutorialSubject"));
         texts->addWidget(subject, 0, Qt::AlignLeft);
         texts->addSpacing(10);
-        title_ = new QLabel(appText(this, tutorial.title), this);
-        title_->setObjectName(QStringLiteral("tutorialTitle"));
-        title_->setTextFormat(Qt::PlainText);
-        title_->setWordWrap(true);
+        title_ = kit::wrappedLabel(appText(this, tutorial.title), this, "tutorialTitle");
         title_->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title_);
         texts->addSpacing(6);

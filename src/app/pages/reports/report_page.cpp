@@ -78,9 +78,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         filterIcon->setPixmap(
             kit::tinted(reportIcon(ReportIcon::filter), 20, kit::colors(this).primary, devicePixelRatioF()));
         row->addWidget(filterIcon);
-        filterLabel_ = new QLabel(filter);
-        filterLabel_->setObjectName(QStringLiteral("reportFilterLine"));
-        filterLabel_->setWordWrap(true);
+        filterLabel_ = kit::wrappedLabel(filter, "reportFilterLine");
         row->addWidget(filterLabel_, 1);
         clearDate_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), filter);
         clearDate_->setObjectName(QStringLiteral("report-clear-date"));
