@@ -64,8 +64,7 @@ ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(margins);
+    auto *outer = kit::row(content, -1, margins);
     auto *box = new QWidget(content);
     box->setMaximumWidth(560);
     outer->addWidget(box);
@@ -343,6 +342,18 @@ void AccountScrollArea::addBlock(QWidget *block, Qt::Alignment alignment) {
 }
 
 void AccountScrollArea::addSpacing(int space) { column_->insertSpacing(column_->count() - 2, space); }
+
+std::pair<QLabel *, QLabel *> AccountScrollArea::addHeading(const char *headingName, const char *lineName,
+                                                            int spacing) {
+    auto *texts = new QWidget;
+    auto *layout = kit::column(texts, spacing);
+    QLabel *heading = kit::wrappedLabel(texts, headingName, Qt::AlignCenter);
+    QLabel *line = kit::wrappedLabel(texts, lineName, Qt::AlignCenter);
+    layout->addWidget(heading);
+    layout->addWidget(line);
+    addBlock(texts);
+    return {heading, line};
+}
 
 void AccountScrollArea::setSlack(int slack) {
     if (slack == slack_->sizeHint().height())

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AppLoading;
 class LottieView;
@@ -174,6 +175,9 @@ public:
     QVBoxLayout *column() const { return column_; }
     void addBlock(QWidget *block, Qt::Alignment alignment = {});
     void addSpacing(int space);
+    // A heading over its line, both centred and wrapping, `spacing` apart, added as one block; named as
+    // given.
+    std::pair<QLabel *, QLabel *> addHeading(const char *headingName, const char *lineName, int spacing);
     void setMargins(int horizontal, int top, int bottom);
     // Scrolls `widget` (or the field that holds it) into view as focus does.
     void reveal(QWidget *widget);

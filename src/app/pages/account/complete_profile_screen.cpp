@@ -37,10 +37,6 @@ const QString profileGenderField = QStringLiteral("gender_focus");
 // The choices in their order; their ids are their places.
 const QStringList genderFocusValues{QStringLiteral("both"), QStringLiteral("men"), QStringLiteral("women")};
 
-QIcon profilePersonIcon() {
-    return outlineIcon(R"(<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>)");
-}
-
 QIcon profileWarningIcon() {
     return outlineIcon(R"(<path d="M12 3l10 18H2z"/><path d="M12 10v5M12 18v.5"/>)");
 }
@@ -144,7 +140,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     business->setObjectName(QStringLiteral("profile-business-name"));
     AppTextField *owner =
         form_->addText(profileOwnerField, {.label = QStringLiteral("Magacaaga"),
-                                           .icon = profilePersonIcon(),
+                                           .icon = kitIcon(KitIcon::person),
                                            .rule = [](const QString &text) -> std::optional<QString> {
                                                if (text.trimmed().isEmpty())
                                                    return QStringLiteral("Fadlan geli magaca milkiilaha");

@@ -11,7 +11,6 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/profile_completion.h"
-#include "data/settings/theme_provider.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/account_surface.h"
@@ -35,7 +34,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>

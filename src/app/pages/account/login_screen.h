@@ -28,7 +28,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class ThemeProvider;
 
 // The page of a person without a session: sign-in with a phone number and a password, or with
 // biometrics using the pair saved on this machine; the sign-in lockout and the attempts left; the
@@ -96,7 +95,6 @@ private:
     void restyle();
 
     Watched<AuthProvider> auth_;
-    QPointer<ThemeProvider> theme_;
     QPointer<QWidget> watchedWindow_;
     FormController *form_;
     bool biometricsAvailable_ = false;

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QString suspendedCode = QStringLiteral("ACCOUNT_SUSPENDED");
@@ -63,13 +65,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
                                               QStringLiteral("otp"), animation_, fallbackIcon_, false));
     scroll_->addSpacing(12);
 
-    auto *texts = new QWidget;
-    auto *textsLayout = kit::column(texts, 8);
-    heading_ = kit::wrappedLabel(texts, "otpHeading", Qt::AlignCenter);
-    line_ = kit::wrappedLabel(texts, "otpLine", Qt::AlignCenter);
-    textsLayout->addWidget(heading_);
-    textsLayout->addWidget(line_);
-    scroll_->addBlock(texts);
+    std::tie(heading_, line_) = scroll_->addHeading("otpHeading", "otpLine", 8);
     scroll_->addSpacing(24);
 
     code_ = new PinCodeInput(6);
@@ -103,8 +99,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
 
     attemptsBox_ = new QFrame;
     attemptsBox_->setObjectName(QStringLiteral("attemptsBox"));
-    auto *boxLayout = new QVBoxLayout(attemptsBox_);
-    boxLayout->setContentsMargins(16, 12, 16, 12);
+    auto *boxLayout = kit::column(attemptsBox_, -1, {16, 12, 16, 12});
     attemptsText_ = kit::wrappedLabel(attemptsBox_, "attemptsText", Qt::AlignCenter);
     boxLayout->addWidget(attemptsText_);
     scroll_->addBlock(attemptsBox_);

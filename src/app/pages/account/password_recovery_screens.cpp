@@ -16,7 +16,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAction>
@@ -29,6 +28,8 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -57,13 +58,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
     scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/forgot_password.json"), 200,
                                               QStringLiteral("recovery"), animation_, fallbackIcon_));
     scroll_->addSpacing(24);
-    auto *texts = new QWidget;
-    auto *textsLayout = kit::column(texts, 12);
-    heading_ = kit::wrappedLabel(nullptr, "forgotHeading", Qt::AlignCenter);
-    explanation_ = kit::wrappedLabel(nullptr, "forgotExplanation", Qt::AlignCenter);
-    textsLayout->addWidget(heading_);
-    textsLayout->addWidget(explanation_);
-    scroll_->addBlock(texts);
+    std::tie(heading_, explanation_) = scroll_->addHeading("forgotHeading", "forgotExplanation", 12);
     scroll_->addSpacing(28);
     placeFieldsWith([this](QWidget *field) { scroll_->addBlock(field); });
     form_ = new FormController(static_cast<FormHost *>(this));
@@ -165,13 +160,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/reset_success.json"), 120,
                                               QStringLiteral("recovery"), animation_, fallbackIcon_));
     scroll_->addSpacing(16);
-    auto *texts = new QWidget;
-    auto *textsLayout = kit::column(texts, 8);
-    heading_ = kit::wrappedLabel(nullptr, "resetHeading", Qt::AlignCenter);
-    explanation_ = kit::wrappedLabel(nullptr, "resetExplanation", Qt::AlignCenter);
-    textsLayout->addWidget(heading_);
-    textsLayout->addWidget(explanation_);
-    scroll_->addBlock(texts);
+    std::tie(heading_, explanation_) = scroll_->addHeading("resetHeading", "resetExplanation", 8);
     scroll_->addSpacing(20);
 
     placeFieldsWith([this](QWidget *field) { scroll_->addBlock(field); });

@@ -1,11 +1,9 @@
 #include "pages/account/re_verification_screen.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -14,10 +12,8 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 

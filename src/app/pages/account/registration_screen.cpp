@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <tuple>
+
 namespace {
 
 const QString confirmTitle = QStringLiteral("Xaqiijinta Nambarka");
@@ -241,13 +243,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     scroll_->addBlock(logo_, Qt::AlignHCenter);
     scroll_->addSpacing(10);
 
-    auto *heading = new QWidget;
-    auto *headingLayout = kit::column(heading, 4);
-    title_ = kit::wrappedLabel(heading, "registrationTitle", Qt::AlignCenter);
-    subtitle_ = kit::wrappedLabel(heading, "registrationSubtitle", Qt::AlignCenter);
-    headingLayout->addWidget(title_);
-    headingLayout->addWidget(subtitle_);
-    scroll_->addBlock(heading);
+    std::tie(title_, subtitle_) = scroll_->addHeading("registrationTitle", "registrationSubtitle", 4);
     scroll_->addSpacing(14);
 
     auto *roles = new QWidget;
@@ -270,9 +266,9 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
     form_ = new FormController(static_cast<FormHost *>(this));
     // A number never edited is not checked: the toast of submitRegistration tells of it.
-    phone_ = form_->addPhone(QStringLiteral("phone"), {.hint = QStringLiteral("Tusaale: 61XXXXXXX"),
-                                                       .rule = &account::phoneCheck,
-                                                       .checkUnedited = false});
+    phone_ = form_->addPhone(
+        QStringLiteral("phone"),
+        {.hint = QStringLiteral("Tusaale: 61XXXXXXX"), .rule = &account::phoneCheck, .checkUnedited = false});
     phone_->setObjectName(QStringLiteral("registrationPhone"));
     form->addSpacing(12);
     // The hints "Password" and "Confirm Password" are the same in both languages.

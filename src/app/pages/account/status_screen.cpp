@@ -68,15 +68,18 @@ protected:
     }
 };
 
-// The scrolling column of a notice: the card centred, the rest under it.
+// The scrolling column of a notice: the card centred, the rest under it. The card opens with the
+// pulsing badge, the title and the message, named as given.
 struct NoticeFrame {
-    QWidget *page;
     QFrame *card;
     QVBoxLayout *cardLayout;
     QVBoxLayout *below;
+    PulseBadge *badge;
+    QLabel *title;
+    QLabel *text;
 };
 
-NoticeFrame noticeFrame(QWidget *page) {
+NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messageName) {
     auto *outer = kit::column(page);
     auto *scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("noticeScroll"));
@@ -106,17 +109,29 @@ NoticeFrame noticeFrame(QWidget *page) {
     column->addLayout(below);
     column->addStretch(1);
     column->addWidget(new BelvantorFooter(ground));
-    return {page, card, cardLayout, below};
+
+    auto *badge = new PulseBadge(card);
+    cardLayout->addWidget(badge, 0, Qt::AlignHCenter);
+    cardLayout->addSpacing(20);
+    QLabel *title = kit::wrappedLabel(card, titleName, Qt::AlignCenter);
+    cardLayout->addWidget(title);
+    cardLayout->addSpacing(12);
+    QLabel *text = kit::wrappedLabel(card, messageName, Qt::AlignCenter);
+    cardLayout->addWidget(text);
+    return {card, cardLayout, below, badge, title, text};
 }
 
-QPushButton *filledButton(QWidget *parent, const QIcon &icon) {
-    auto *button = new QPushButton(parent);
+// "La Xiriir Maamulka": the filled button that opens the support chat.
+QPushButton *supportButton(QWidget *page, QWidget *card) {
+    auto *button = new QPushButton(card);
+    button->setObjectName(QStringLiteral("contactSupportButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(20, 20));
-    kit::bindTheme(button, [button, icon] {
-        button->setIcon(
-            QIcon(kit::tinted(icon, 20, kit::colors(button).onPrimary, button->devicePixelRatioF())));
+    kit::bindTheme(button, [button] {
+        button->setIcon(QIcon(kit::tinted(account::supportAgentIcon(), 20, kit::colors(button).onPrimary,
+                                          button->devicePixelRatioF())));
     });
+    QObject::connect(button, &QPushButton::clicked, page, [page] { account::contactSupport(page); });
     return button;
 }
 
@@ -204,21 +219,15 @@ void contactSupport(QWidget *context) {
 
 StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), message_(std::move(message)) {
     setObjectName(QStringLiteral("statusScreen"));
-    const NoticeFrame frame = noticeFrame(this);
-    badge_ = new PulseBadge(frame.card);
-    frame.cardLayout->addWidget(badge_, 0, Qt::AlignHCenter);
-    frame.cardLayout->addSpacing(20);
-    title_ = kit::wrappedLabel(frame.card, "statusTitle", Qt::AlignCenter);
-    frame.cardLayout->addWidget(title_);
-    frame.cardLayout->addSpacing(12);
-    text_ = kit::wrappedLabel(frame.card, "statusMessage", Qt::AlignCenter);
-    frame.cardLayout->addWidget(text_);
+    const NoticeFrame frame = noticeFrame(this, "statusTitle", "statusMessage");
+    badge_ = frame.badge;
+    title_ = frame.title;
+    text_ = frame.text;
     frame.cardLayout->addSpacing(12);
     note_ = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
     frame.cardLayout->addWidget(note_);
     frame.cardLayout->addSpacing(24);
-    contact_ = filledButton(frame.card, account::supportAgentIcon());
-    contact_->setObjectName(QStringLiteral("contactSupportButton"));
+    contact_ = supportButton(this, frame.card);
     frame.cardLayout->addWidget(contact_);
     frame.cardLayout->addSpacing(12);
     signOut_ = kit::outlinedButton(QString(), account::signOutIcon(), frame.card);
@@ -226,7 +235,6 @@ StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), 
     signOut_->setMinimumHeight(52);
     frame.cardLayout->addWidget(signOut_);
 
-    connect(contact_, &QPushButton::clicked, this, [this] { account::contactSupport(this); });
     // Signs out here, then tells the service; the account router shows the sign-in page.
     connect(signOut_, &QPushButton::clicked, this, [this] {
         if (Registry *registry = Registry::of(this))
@@ -261,26 +269,19 @@ void StatusScreen::refresh() {
 
 SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("suspendedScreen"));
-    const NoticeFrame frame = noticeFrame(this);
-    badge_ = new PulseBadge(frame.card);
+    const NoticeFrame frame = noticeFrame(this, "suspendedTitle", "suspendedMessage");
+    badge_ = frame.badge;
     badge_->setIcon(padlockIcon());
-    frame.cardLayout->addWidget(badge_, 0, Qt::AlignHCenter);
-    frame.cardLayout->addSpacing(20);
-    title_ = kit::wrappedLabel(frame.card, "suspendedTitle", Qt::AlignCenter);
-    frame.cardLayout->addWidget(title_);
-    frame.cardLayout->addSpacing(12);
-    text_ = kit::wrappedLabel(frame.card, "suspendedMessage", Qt::AlignCenter);
-    frame.cardLayout->addWidget(text_);
+    title_ = frame.title;
+    text_ = frame.text;
     frame.cardLayout->addSpacing(24);
-    contact_ = filledButton(frame.card, account::supportAgentIcon());
-    contact_->setObjectName(QStringLiteral("contactSupportButton"));
+    contact_ = supportButton(this, frame.card);
     frame.cardLayout->addWidget(contact_);
     frame.below->addSpacing(12);
     back_ = kit::textButton(QString(), kitIcon(KitIcon::arrowBack));
     back_->setObjectName(QStringLiteral("goBackButton"));
     frame.below->addWidget(back_, 0, Qt::AlignHCenter);
 
-    connect(contact_, &QPushButton::clicked, this, [this] { account::contactSupport(this); });
     connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
     kit::bindTheme(this, [this] { refresh(); });
     setFocusPolicy(Qt::ClickFocus);

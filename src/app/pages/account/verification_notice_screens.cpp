@@ -19,11 +19,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,7 +138,6 @@ QCoro::Task<> VerificationRejectedScreen::submitNewImage() {
 }
 
 QCoro::Task<> VerificationRejectedScreen::requestManualVerification() {
-    QPointer<VerificationRejectedScreen> self(this);
     AuthProvider *auth = auth_;
     if (!auth)
         co_return;
@@ -246,12 +241,12 @@ void VerificationPendingScreen::refresh() {
     const AuthProvider *auth = auth_;
     kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
-    QPointer<VerificationPendingScreen> self(this);
+    // The button sits in the page's body: it goes before the page does.
     check_->setParams({.label = appText(this, QStringLiteral("Hubi Mar Kale")),
                        .onPressed =
-                           [self] {
-                               if (self && self->auth_)
-                                   self->auth_->checkAuthStatus();
+                           [this] {
+                               if (auth_)
+                                   auth_->checkAuthStatus();
                            },
                        .loading = auth && auth->isLoading()});
     body_->setParams(

@@ -13,12 +13,11 @@
 #include "ui/forms/form_page.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -80,8 +79,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
         page_->setParams(shown);
     });
     params.formKey->setParent(page_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(page_);
 
     form_ = new RecordForm<Customer>(page_, record);

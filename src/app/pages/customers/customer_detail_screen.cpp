@@ -18,8 +18,10 @@
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
@@ -32,13 +34,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,9 +58,14 @@ QString customerStatementText(const std::optional<CustomerStatement> &statement,
     return QStringLiteral("$") + text.value_or(QStringLiteral("0"));
 }
 
+// A thin rule in the outline colour, following the theme.
 QFrame *customerDivider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
+    kit::bindTheme(line, [line] {
+        line->setStyleSheet(
+            QStringLiteral("background: %1;").arg(kit::css(kit::colors(line).outlineVariant)));
+    });
     return line;
 }
 
@@ -123,9 +127,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     : QWidget(parent), customer_(std::move(customer)) {
     setObjectName(QStringLiteral("customerDetailScreen"));
     kit::markAsPage(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("customer-refresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(loadAllData()); });
@@ -147,9 +149,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     // The opening-debt card.
     debtCard_ = new QFrame(body);
     debtCard_->setObjectName(QStringLiteral("opening-debt-card"));
-    auto *debt = new QVBoxLayout(debtCard_);
-    debt->setContentsMargins(20, 16, 20, 16);
-    debt->setSpacing(8);
+    auto *debt = kit::column(debtCard_, 8, {20, 16, 20, 16});
     auto *debtHeader = new QHBoxLayout;
     debtTitle_ = kit::plainLabel(debtCard_);
     debtHeader->addWidget(debtTitle_, 1);
@@ -183,9 +183,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     // The customer section.
     contact_ = new QFrame(body);
     contact_->setObjectName(QStringLiteral("customer-contact"));
-    auto *contact = new QVBoxLayout(contact_);
-    contact->setContentsMargins(16, 16, 16, 16);
-    contact->setSpacing(10);
+    auto *contact = kit::column(contact_, 10, {16, 16, 16, 16});
     auto *titleRow = new QHBoxLayout;
     contactIcon_ = kit::plainLabel(contact_);
     titleRow->addWidget(contactIcon_, 0, Qt::AlignTop);
@@ -213,16 +211,14 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     phoneIcon_ = kit::plainLabel(contact_);
     person->addWidget(phoneIcon_);
     contact->addLayout(person);
-    dividers_.append(customerDivider(contact_));
-    contact->addWidget(dividers_.last());
+    contact->addWidget(customerDivider(contact_));
     auto *place = new QHBoxLayout;
     locationIcon_ = kit::plainLabel(contact_);
     place->addWidget(locationIcon_);
     address_ = kit::wrappedLabel(contact_, "customer-address");
     place->addWidget(address_, 1);
     contact->addLayout(place);
-    dividers_.append(customerDivider(contact_));
-    contact->addWidget(dividers_.last());
+    contact->addWidget(customerDivider(contact_));
     auto *buttons = new QHBoxLayout;
     measurements_ = static_cast<QToolButton *>(
         contactButton(kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"), "customer-measurements"));
@@ -359,8 +355,7 @@ QCoro::Task<> CustomerDetailScreen::loadAllData() {
     const quint64 generation = ++loadGeneration_;
     loading_ = true;
     refresh();
-    Registry *registry = Registry::of(this);
-    CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
+    CustomerProvider *provider = customers_;
     // Both reads run together; the spinner stays until both have ended.
     std::optional<QCoro::Task<>> statementRead;
     if (provider)
@@ -442,8 +437,6 @@ void CustomerDetailScreen::refresh() {
     const bool hasAddress = customer_.address && !customer_.address->trimmed().isEmpty();
     kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13),
                     hasAddress ? *customer_.address : appText(this, QStringLiteral("Goob lama sheegin")));
-    for (QFrame *divider : dividers_)
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
     for (QToolButton *button : {measurements_, statementButton_, newOrder_}) {
         button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1;"
                                              " font-weight: 700; font-size: 12px; padding: 6px; }"
@@ -533,9 +526,7 @@ void CustomerDetailScreen::showPaymentHistory() {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("opening-debt-history-sheet"));
     sheet->setFixedHeight(400);
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(20, 12, 20, 16);
-    layout->setSpacing(10);
+    auto *layout = kit::column(sheet, 10, {20, 12, 20, 16});
     auto *handle = new QFrame(sheet);
     handle->setFixedSize(40, 4);
     handle->setStyleSheet(
@@ -553,25 +544,17 @@ void CustomerDetailScreen::showPaymentHistory() {
         kit::styleLabel(none, c.onSurfaceVariant, kit::fontOfSize(14));
         layout->addWidget(none, 1);
     } else {
-        auto *area = new QScrollArea(sheet);
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        kit::styleScrollBars(area);
-        auto *list = new QWidget(area);
-        auto *rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
+        const kit::ScrollColumn area = kit::scrollColumn(sheet, {}, -1);
+        QWidget *list = area.body;
+        QVBoxLayout *rows = area.column;
         bool first = true;
         for (const StatementPayment &payment : payments) {
-            if (!first) {
-                QFrame *divider = customerDivider(list);
-                divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-                rows->addWidget(divider);
-            }
+            if (!first)
+                rows->addWidget(customerDivider(list));
             first = false;
             auto *line = new QWidget(list);
             line->setObjectName(QStringLiteral("opening-debt-payment-line"));
-            auto *row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 6, 0, 6);
+            auto *row = kit::row(line, -1, {0, 6, 0, 6});
             auto *arrow = kit::plainLabel(QStringLiteral("↑"), line);
             kit::styleLabel(arrow, customerDetailGreen, kit::fontOfSize(20, 700));
             row->addWidget(arrow);
@@ -592,8 +575,7 @@ void CustomerDetailScreen::showPaymentHistory() {
             rows->addWidget(line);
         }
         rows->addStretch(1);
-        area->setWidget(list);
-        layout->addWidget(area, 1);
+        layout->addWidget(area.scroll, 1);
     }
     BottomSheetSettings settings;
     settings.name = QStringLiteral("openingDebtHistory");
@@ -624,11 +606,8 @@ void CustomerDetailScreen::showStatementSummary() {
         {"Haraaga Daynta Hore:", "opening_balance", &CustomerStatementSummary::openingBalance, c.error, 700}};
     bool first = true;
     for (const Line &line : lines) {
-        if (!first) {
-            QFrame *divider = customerDivider(dialog);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-            dialog->header()->addWidget(divider);
-        }
+        if (!first)
+            dialog->header()->addWidget(customerDivider(dialog));
         first = false;
         auto *row = new QHBoxLayout;
         auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), dialog);
@@ -669,8 +648,7 @@ void CustomerDetailScreen::showPaymentDialog() {
 
 QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayment payment) {
     const bool current = sessionOpenFor(this);
-    Registry *registry = Registry::of(this);
-    CustomerProvider *provider = registry ? registry->read<CustomerProvider>() : nullptr;
+    CustomerProvider *provider = customers_;
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();
     const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);

@@ -21,15 +21,12 @@ struct AccountPayment;
 struct AccountPaymentEnd;
 class BusinessEmptyState;
 class CustomerProvider;
-class FinanceProvider;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 class RecordListView;
-class PageAppBar;
 template <typename T>
 class RecordListModel;
 
@@ -112,7 +109,6 @@ private:
     QLabel *phoneIcon_;
     QLabel *locationIcon_;
     QLabel *address_;
-    QList<QFrame *> dividers_;
     QToolButton *measurements_;
     QToolButton *statementButton_;
     QToolButton *newOrder_;

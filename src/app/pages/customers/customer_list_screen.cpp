@@ -10,6 +10,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
@@ -53,8 +54,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     params.rowActions = [this](int row) { return actionsFor(row); };
     params.searchDelayMs = 350;
     shell_ = new ListPageShell(std::move(params), model_, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
     customers_ = bindList<CustomerProvider>(

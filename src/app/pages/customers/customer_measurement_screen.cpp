@@ -20,6 +20,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 
 #include <QLabel>
@@ -52,9 +53,7 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     : QWidget(parent), customerId_(customerId), customerName_(std::move(customerName)) {
     setObjectName(QStringLiteral("customerMeasurementScreen"));
     kit::markAsPage(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::column(this, 0);
     appBar_ = new PageAppBar({}, this);
     layout->addWidget(appBar_);
 
@@ -69,8 +68,7 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     // The value area: one of the busy indicator, a centred message, the stored values' failure, or
     // the inputs.
     auto *area = new QWidget(body);
-    auto *areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
+    auto *areaLayout = kit::column(area);
     loading_ = new AppLoading(28, area);
     loading_->setObjectName(QStringLiteral("measurement-values-loading"));
     areaLayout->addWidget(loading_, 1, Qt::AlignCenter);
@@ -80,17 +78,11 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     valuesFailed_ = new BusinessEmptyState({}, area);
     valuesFailed_->setObjectName(QStringLiteral("measurement-values-failed"));
     areaLayout->addWidget(valuesFailed_, 1);
-    inputsArea_ = new QScrollArea(area);
+    const kit::ScrollColumn inputs = kit::scrollColumn(area, {0, 4, 4, 4}, 16);
+    inputsArea_ = inputs.scroll;
     inputsArea_->setObjectName(QStringLiteral("measurement-values"));
-    inputsArea_->setWidgetResizable(true);
-    inputsArea_->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(inputsArea_);
-    auto *inputs = new QWidget(inputsArea_);
-    inputsLayout_ = new QVBoxLayout(inputs);
-    inputsLayout_->setContentsMargins(0, 4, 4, 4);
-    inputsLayout_->setSpacing(16);
+    inputsLayout_ = inputs.column;
     inputsLayout_->addStretch(1);
-    inputsArea_->setWidget(inputs);
     areaLayout->addWidget(inputsArea_, 1);
     column->addWidget(area, 1);
 

@@ -1,10 +1,8 @@
 #include "pages/customers/measurement_form_page.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "ui/binding/session_open.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/kit_style.h"

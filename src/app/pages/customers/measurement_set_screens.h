@@ -13,9 +13,7 @@
 
 #include <optional>
 
-class FormController;
 class MeasurementProvider;
-class FormPage;
 
 // The business's measurement sets, searched by name as the user types, with a card per set that
 // opens the set's types, and its edit and delete actions (a deletion asks first, runs one at a time,

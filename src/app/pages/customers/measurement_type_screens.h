@@ -13,9 +13,7 @@
 
 #include <optional>
 
-class FormController;
 class MeasurementProvider;
-class FormPage;
 
 // The measurement types of one set, searched by data key or display name as the user types, each
 // with its edit and delete actions (a deletion asks first, runs one at a time, takes the type off the

@@ -1,14 +1,12 @@
 #include "pages/home/branch_selector.h"
 
 #include "core/localization.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 
 #include <QPainter>
-#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 

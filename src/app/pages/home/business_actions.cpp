@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
+#include "pages/home/dashboard_frame.h"
 #include "pages/home/home_icons.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/app_button.h"
@@ -14,13 +15,11 @@
 #include "ui/navigation/page_catalogue.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <functional>
 
@@ -101,6 +100,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
+        // As tall as the tallest tile of its row.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         auto *column = kit::column(this, 12, {16, 16, 16, 16});
         iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(28, 28);
@@ -192,59 +193,6 @@ private:
     QIcon icon_;
 };
 
-// The tiles in equal columns, `gap` apart across and down: four from 700 pixels of width on, two
-// below; the tiles of a row share the row's height.
-class TileGrid : public QLayout {
-public:
-    explicit TileGrid(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~TileGrid() override {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem *item) override { items_.append(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem *takeAt(int index) override {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return {BusinessActions::fourColumnWidth, heightForWidth(600)}; }
-    QSize minimumSize() const override { return {0, 0}; }
-    void setGeometry(const QRect &rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    int arrange(const QRect &rect, bool apply) const {
-        const int columns = BusinessActions::columnsFor(rect.width());
-        const int gap = BusinessActions::tileGap;
-        const double tileWidth = std::max(0.0, (rect.width() - (columns - 1) * gap) / double(columns));
-        int y = rect.y();
-        for (qsizetype start = 0; start < items_.size(); start += columns) {
-            const qsizetype end = std::min(items_.size(), start + columns);
-            int rowHeight = 0;
-            for (qsizetype i = start; i < end; ++i)
-                rowHeight = std::max(rowHeight, kit::itemHeight(items_[i], qFloor(tileWidth)));
-            if (apply)
-                for (qsizetype i = start; i < end; ++i) {
-                    const double x = rect.x() + (i - start) * (tileWidth + gap);
-                    // Straight to the widget: the tiles of a row share its height, whatever their text.
-                    if (QWidget *tile = items_[i]->widget())
-                        tile->setGeometry(QRect(qRound(x), y, qFloor(tileWidth), rowHeight));
-                    else
-                        items_[i]->setGeometry(QRect(qRound(x), y, qFloor(tileWidth), rowHeight));
-                }
-            y += rowHeight + (end < items_.size() ? gap : 0);
-        }
-        return y - rect.y();
-    }
-
-    QList<QLayoutItem *> items_;
-};
-
 } // namespace
 
 // ---- BusinessActions ----
@@ -254,9 +202,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(margin, margin, margin, margin);
-    layout_->setSpacing(0);
+    layout_ = kit::column(this, 0, {margin, margin, margin, margin});
     heading_ = kit::plainLabel(this, "quickActionsHeading");
     auto *headingRow = new QWidget(this);
     headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
@@ -307,7 +253,8 @@ void BusinessActions::refresh() {
         column->addSpacing(tileGap);
         auto *grid = new QWidget(body);
         grid->setObjectName(QStringLiteral("quickActionTiles"));
-        auto *gridLayout = new TileGrid(grid);
+        // Four columns from 700 pixels of width on, two below; the tiles of a row share its height.
+        auto *gridLayout = new dashboard_frame::CardColumnsLayout(tileGap, &columnsFor, grid);
         for (const Tile &tile : tiles) {
             const QString text = appText(this, tile.text);
             auto *button = new ActionTile(menuIcon(tile.icon), text, grid);

@@ -53,11 +53,6 @@ QIcon peopleIcon() {
     return outlineIcon(R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/>)"
                        R"(<path d="M16 4.8a3.5 3.5 0 0 1 0 6.4M18 14.2a6.5 6.5 0 0 1 3.5 5.8"/>)");
 }
-QIcon moneyIcon() {
-    return outlineIcon(
-        R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><circle cx="12" cy="12" r="2.5"/>)"
-        R"(<path d="M6 9.5v5M18 9.5v5"/>)");
-}
 QIcon pendingIcon() {
     return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M7.5 12h.01M12 12h.01M16.5 12h.01"/>)");
 }
@@ -109,9 +104,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
 
     header_ = new GradientBlock(column);
     header_->setObjectName(QStringLiteral("dashboardHeader"));
-    auto *headerLayout = new QVBoxLayout(header_);
-    headerLayout->setContentsMargins(20, headerTopSpace, 20, 16);
-    headerLayout->setSpacing(0);
+    auto *headerLayout = kit::column(header_, 0, {20, headerTopSpace, 20, 16});
     welcome_ = new ElidedLabel(header_);
     welcome_->setObjectName(QStringLiteral("welcomeLine"));
     headerLayout->addWidget(welcome_);
@@ -151,8 +144,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
 
     toolbar_ = new PinnedBar(this);
     toolbar_->setObjectName(QStringLiteral("dashboardToolbar"));
-    auto *bar = new QHBoxLayout(toolbar_);
-    bar->setContentsMargins(8, 8, 8, 8);
+    auto *bar = kit::row(toolbar_, -1, {8, 8, 8, 8});
     drawerButton_ = kit::iconButton(menuIcon(), QString(), toolbar_);
     drawerButton_->setObjectName(QStringLiteral("dashboardDrawerButton"));
     bar->addWidget(drawerButton_);
@@ -402,11 +394,7 @@ QWidget *DashboardPage::buildError(const QString &message) {
     params.title = appText(this, message);
     params.icon = kitIcon(KitIcon::cloudOff);
     params.actionLabel = appText(this, QStringLiteral("Dib u tijaabi"));
-    QPointer<DashboardPage> self(this);
-    params.onAction = [self] {
-        if (self)
-            self->runLoad();
-    };
+    params.onAction = [this] { runLoad(); }; // the state goes with the page
     auto *state = new BusinessEmptyState(std::move(params));
     state->setObjectName(QStringLiteral("dashboardError"));
     return state;
@@ -415,8 +403,7 @@ QWidget *DashboardPage::buildError(const QString &message) {
 QWidget *DashboardPage::buildLoading() {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("dashboardLoading"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(32, 32, 32, 32);
+    auto *layout = kit::column(box, -1, {32, 32, 32, 32});
     layout->addWidget(new AppLoading(36, box), 0, Qt::AlignCenter);
     return box;
 }
@@ -436,7 +423,7 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
     const Row rows[] = {
         {"Shaqooyinka kuu haray", stats.pendingTasks, pendingIcon(), HomeHue::lightBlue},
         {"Shaqooyinka aad dhameysay", stats.completedTasks, taskDoneIcon(), HomeHue::primary},
-        {"Lacagta aad sameysay", stats.totalEarned, moneyIcon(), HomeHue::darkGreen},
+        {"Lacagta aad sameysay", stats.totalEarned, kitIcon(KitIcon::money), HomeHue::darkGreen},
     };
     QPointer<DashboardPage> self(this);
     for (const Row &row : rows) {
@@ -476,7 +463,8 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
          HomeHue::green},
         {appText(this, QStringLiteral("Wadar Macaamiil")), stats.totalCustomers, peopleIcon(),
          HomeHue::lightBlue},
-        {appText(this, QStringLiteral("Deyn Harsan")), stats.totalDueAmount, moneyIcon(), HomeHue::red},
+        {appText(this, QStringLiteral("Deyn Harsan")), stats.totalDueAmount, kitIcon(KitIcon::money),
+         HomeHue::red},
     };
     for (const StatCard::Params &figure : figures)
         grid->addWidget(new StatCard(figure, cards));
@@ -498,12 +486,9 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
     button->setObjectName(QStringLiteral("urgentViewAll"));
     top->addWidget(button, 0, Qt::AlignRight | Qt::AlignVCenter);
     layout->addLayout(top);
-    QPointer<DashboardPage> self(this);
     // The upcoming orders page; the figures are read again once it has closed.
-    connect(button, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->pushAndReload(
-                PageCatalogue::make(pages::UpcomingOrders{}, QStringLiteral("Dalabyada Degdegga ah")));
+    connect(button, &QPushButton::clicked, this, [this] {
+        pushAndReload(PageCatalogue::make(pages::UpcomingOrders{}, QStringLiteral("Dalabyada Degdegga ah")));
     });
 
     layout->addSpacing(6);
@@ -529,6 +514,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
         return section;
     }
     // However many orders come, only the cards in view are built.
+    QPointer<DashboardPage> self(this);
     auto *list = new LazyColumn(section);
     list->setObjectName(QStringLiteral("urgentList"));
     const QList<UrgentOrder> orders = data.urgentOrders;

@@ -1,7 +1,6 @@
 #include "pages/home/main_drawer.h"
 
 #include "core/app_config.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "core/localization_tables.h"
 #include "core/registry.h"
@@ -20,18 +19,17 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/session_exit.h"
 #include <platform/url_launcher.h>
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,9 +212,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         setMinimumHeight(indented ? 44 : 56);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(indented ? 32 : 16, indented ? 6 : 10, 16, indented ? 6 : 10);
-        row->setSpacing(indented ? 14 : 16);
+        auto *row = kit::row(this, indented ? 14 : 16,
+                             {indented ? 32 : 16, indented ? 6 : 10, 16, indented ? 6 : 10});
         iconLabel_ = kit::plainLabel(this);
         iconLabel_->setFixedSize(iconSize(), iconSize());
         iconLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -383,27 +380,23 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     headerLayout->addWidget(email_);
     layout->addWidget(header_);
 
-    scroll_ = new QScrollArea(this);
+    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 12, 0, 0}, 0);
+    scroll_ = body.scroll;
     scroll_->setObjectName(QStringLiteral("drawerList"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *list = new QWidget(scroll_);
+    QWidget *list = body.body;
     list->setObjectName(QStringLiteral("drawerListContent"));
-    listLayout_ = kit::column(list, 0, {0, 12, 0, 0});
+    listLayout_ = body.column;
     searchController_ = new TextController(this);
     search_ = new AppTextField({.controller = searchController_}, list);
     search_->setObjectName(QStringLiteral("drawerSearch"));
     auto *searchBox = new QWidget(list);
-    auto *searchLayout = new QVBoxLayout(searchBox);
-    searchLayout->setContentsMargins(16, 0, 16, 8);
+    auto *searchLayout = kit::column(searchBox, -1, {16, 0, 16, 8});
     searchLayout->addWidget(search_);
     listLayout_->addWidget(searchBox);
     listLayout_->addStretch(1);
-    scroll_->setWidget(list);
     scroll_->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    kit::styleScrollBars(scroll_);
     layout->addWidget(scroll_, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
@@ -557,8 +550,7 @@ void MainDrawer::rebuildRows() {
         case Kind::section: {
             into->addWidget(new Divider(owner));
             auto *box = new QWidget(owner);
-            auto *boxLayout = new QVBoxLayout(box);
-            boxLayout->setContentsMargins(16, 4, 16, 8);
+            auto *boxLayout = kit::column(box, -1, {16, 4, 16, 8});
             auto *label = kit::plainLabel(appText(this, row.title).toUpper(), box);
             label->setObjectName(QStringLiteral("drawer-section-") + row.key);
             QFont font = kit::font(TextStyle::labelSmall, 700);

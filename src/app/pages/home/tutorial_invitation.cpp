@@ -5,7 +5,6 @@
 #include "pages/home/home_icons.h"
 #include "pages/home/tutorials_screen.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
@@ -58,17 +57,11 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     auto *icon = new QLabel(content);
     icon->setFixedSize(28, 28);
     titleRow->addWidget(icon, 0, Qt::AlignTop);
-    auto *title = new QLabel(content);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
+    QLabel *title = kit::wrappedLabel(content, "dialogTitle");
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
     layout->addSpacing(16);
-    auto *message = new QLabel(content);
-    message->setObjectName(QStringLiteral("dialogMessage"));
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
+    QLabel *message = kit::wrappedLabel(content, "dialogMessage");
     layout->addWidget(message);
     layout->addSpacing(24);
 

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 
 #include <platform/url_launcher.h>
 
@@ -53,16 +54,14 @@ void TutorialPlayerScreen::build() {
         return;
     }
 
-    auto *scroll = new QScrollArea(this);
+    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 0}, 0);
+    QScrollArea *scroll = body.scroll;
     scroll->setObjectName(QStringLiteral("tutorialPlayerScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    kit::styleScrollBars(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    auto *column = new QWidget;
-    auto *columnLayout = kit::column(column, 0, {0, 8, 0, 0});
+    QWidget *column = body.body;
+    QVBoxLayout *columnLayout = body.column;
 
     auto *watchBody = new QWidget;
     auto *watchLayout = kit::column(watchBody, 0, {0, 8, 0, 0});
@@ -100,7 +99,6 @@ void TutorialPlayerScreen::build() {
     columnLayout->addWidget(new CollectionPanel(aboutBody, column));
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
-    scroll->setWidget(column);
     column->setAutoFillBackground(false);
 }
 

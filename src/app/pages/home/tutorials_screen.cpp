@@ -13,6 +13,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/navigator.h"
 
@@ -41,7 +42,6 @@ QIcon videoCollectionIcon() {
         R"(<path d="M11.5 10v5.5l4.5-2.75z"/>)");
 }
 QIcon playIcon() { return outlineIcon(R"(<path d="M8 5.5v13l10.5-6.5z"/>)"); }
-QIcon clockIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M12 7v5l3 2"/>)"); }
 
 // The still picture's 16:9 frame: a large video icon on a colour gradient, the still over it when it
 // can be had, a dark veil, a round play button in the middle and the duration at the lower right.
@@ -60,7 +60,7 @@ public:
         image_->setObjectName(QStringLiteral("tutorialStill"));
         image_->setVisible(!still.isEmpty());
         veil_ = new Veil(this);
-        duration_ = new BusinessBadge({duration, clockIcon(), BusinessTone::neutral}, this);
+        duration_ = new BusinessBadge({duration, kitIcon(KitIcon::schedule), BusinessTone::neutral}, this);
         duration_->setObjectName(QStringLiteral("tutorialDuration"));
     }
 
@@ -133,8 +133,7 @@ public:
     static constexpr int radius = 24;
     static constexpr int padding = 12;
 
-    TutorialCard(const TutorialData &tutorial, QWidget *parent)
-        : QAbstractButton(parent), tutorial_(tutorial) {
+    TutorialCard(const TutorialData &tutorial, QWidget *parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("tutorialCard"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -143,23 +142,17 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         const std::optional<QString> id = youtubeVideoId(tutorial.videoLink);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(padding, padding, padding, padding + 4);
-        layout->setSpacing(0);
-        preview_ = new TutorialPreview(id ? youtubeStillUrl(*id) : QUrl(), tutorial.duration, this);
-        layout->addWidget(preview_);
+        auto *layout = kit::column(this, 0, {padding, padding, padding, padding + 4});
+        layout->addWidget(new TutorialPreview(id ? youtubeStillUrl(*id) : QUrl(), tutorial.duration, this));
         layout->addSpacing(14);
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(4, 0, 4, 0);
         texts->setSpacing(0);
-        subject_ = new BusinessBadge({appText(this, tutorial.subject), {}, BusinessTone::primary}, this);
-        subject_->setObjectName(QStringLiteral("tutorialSubject"));
-        texts->addWidget(subject_, 0, Qt::AlignLeft);
+        auto *subject = new BusinessBadge({appText(this, tutorial.subject), {}, BusinessTone::primary}, this);
+        subject->setObjectName(QStringLiteral("tutorialSubject"));
+        texts->addWidget(subject, 0, Qt::AlignLeft);
         texts->addSpacing(10);
-        title_ = new QLabel(appText(this, tutorial.title), this);
-        title_->setObjectName(QStringLiteral("tutorialTitle"));
-        title_->setTextFormat(Qt::PlainText);
-        title_->setWordWrap(true);
+        title_ = kit::wrappedLabel(appText(this, tutorial.title), this, "tutorialTitle");
         title_->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title_);
         texts->addSpacing(6);
@@ -217,9 +210,6 @@ protected:
     }
 
 private:
-    TutorialData tutorial_;
-    TutorialPreview *preview_;
-    BusinessBadge *subject_;
     QLabel *title_;
     ClampedText *description_;
     QLabel *watchIcon_;
@@ -317,17 +307,15 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
-    scroll_ = new QScrollArea(this);
+    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 0}, 0);
+    scroll_ = body.scroll;
     scroll_->setObjectName(QStringLiteral("tutorialsScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    kit::styleScrollBars(scroll_);
     scroll_->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
-    auto *column = new QWidget;
+    QWidget *column = body.body;
     column->setObjectName(QStringLiteral("tutorialsColumn"));
-    auto *columnLayout = kit::column(column, 0, {0, 8, 0, 0});
+    QVBoxLayout *columnLayout = body.column;
 
     // The panel: heading, language note, search, subjects, count.
     auto *panelBody = new QWidget;
@@ -371,8 +359,7 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
 
     // The cards, or the empty state.
     auto *gridHost = new QWidget(column);
-    auto *gridHostLayout = new QVBoxLayout(gridHost);
-    gridHostLayout->setContentsMargins(16, 4, 16, 0);
+    auto *gridHostLayout = kit::column(gridHost, -1, {16, 4, 16, 0});
     grid_ = new QWidget(gridHost);
     grid_->setObjectName(QStringLiteral("tutorialsGrid"));
     // The columns follow the page's width, not the grid's.
@@ -386,7 +373,6 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     columnLayout->addWidget(empty_);
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
-    scroll_->setWidget(column);
     column->setAutoFillBackground(false);
 
     kit::bindTheme(this, [this] { refresh(); });
@@ -442,15 +428,11 @@ void TutorialsScreen::refresh() {
         styleChip(chip);
     }
     kit::styleLabel(count_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
-    QPointer<TutorialsScreen> self(this);
     empty_->setParams({.title = appText(this, QStringLiteral("Lama helin wax cashar ah.")),
                        .message = {},
                        .icon = videoCollectionIcon(),
                        .actionLabel = appText(this, QStringLiteral("Nadiifi raadinta")),
-                       .onAction = [self] {
-                           if (self)
-                               self->clearFilters();
-                       }});
+                       .onAction = [this] { clearFilters(); }});
     refreshList();
 }
 
@@ -480,11 +462,9 @@ void TutorialsScreen::refreshList() {
     cards_.clear();
     for (const TutorialData &tutorial : std::as_const(matches_)) {
         auto *card = new TutorialCard(tutorial, grid_);
-        QPointer<TutorialsScreen> self(this);
         const TutorialData opened = tutorial;
-        connect(card, &QAbstractButton::clicked, this, [self, opened] {
-            Navigator *navigator = self ? Navigator::of(self) : nullptr;
-            if (navigator)
+        connect(card, &QAbstractButton::clicked, this, [this, opened] {
+            if (Navigator *navigator = Navigator::of(this))
                 navigator->push(new TutorialPlayerScreen(opened.videoLink, opened.title, opened.description));
         });
         grid_->layout()->addWidget(card);

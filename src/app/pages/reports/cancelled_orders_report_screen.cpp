@@ -3,7 +3,6 @@
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
-#include "pages/reports/report_icons.h"
 #include "pages/reports/statement_filters.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
@@ -13,14 +12,12 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "ui/kit/report_components.h"
 
 #include <QDate>
-#include <QToolButton>
 
 namespace {
 
@@ -54,9 +53,6 @@ QWidget *dailyOrderLine(const DailyOrderCount &entry) {
     return dailyLine(QStringLiteral("Lama Yaqaan"), entry.count);
 }
 
-} // namespace
-
-namespace {
 ReportPage::Params dailyParams() {
     ReportPage::Params params;
     params.title = QStringLiteral("Warbixinta Maalinta");

@@ -27,7 +27,6 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,8 +43,7 @@ const Json &profitKey(const Json &object, const char *key) {
 // One line: the translated label on three fifths of the width, the amount right-aligned on two.
 QWidget *profitLine(QWidget *context, const QString &label, const QString &amount, bool bold = false) {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
+    auto *layout = kit::row(row, -1, {0, 8, 0, 8});
     auto *name = new QLabel(appText(context, label), row);
     name->setWordWrap(true);
     auto *value = new QLabel(amount, row);
@@ -120,8 +118,7 @@ FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *outer = new QWidget;
-    auto *outerLayout = new QHBoxLayout(outer);
-    outerLayout->setContentsMargins(16, 0, 16, 24);
+    auto *outerLayout = kit::row(outer, -1, {16, 0, 16, 24});
     figures_ = new QWidget(outer);
     figures_->setMaximumWidth(960);
     figuresLayout_ = kit::column(figures_, 16);

@@ -5,12 +5,10 @@
 #include "pages/reports/report_icons.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

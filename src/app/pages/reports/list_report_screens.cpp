@@ -16,7 +16,6 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -290,8 +289,7 @@ CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QLi
     for (ReportField *field : fields_)
         fieldsLayout->addWidget(field);
     auto *sectionBox = new QWidget;
-    auto *sectionLayout = new QVBoxLayout(sectionBox);
-    sectionLayout->setContentsMargins(16, 8, 16, 12);
+    auto *sectionLayout = kit::column(sectionBox, -1, {16, 8, 16, 12});
     auto *section = new FormSection(
         {appText(this, QStringLiteral("Kooban")), QString(), kitIcon(KitIcon::barChart), fieldsBox},
         sectionBox);

@@ -9,10 +9,10 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,14 +133,11 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     appBar_ = new PageAppBar({}, this);
     layout->addWidget(appBar_);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("reports-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    kit::styleScrollBars(scroll);
-    auto *content = new QWidget;
-    auto *column = kit::column(content, 8, {0, 8, 0, 16});
+    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 16}, 8);
+    body.scroll->setObjectName(QStringLiteral("reports-scroll"));
+    body.scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QWidget *content = body.body;
+    QVBoxLayout *column = body.column;
 
     auto *header = new QWidget;
     auto *headerColumn = kit::column(header, 0);
@@ -194,8 +191,7 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     empty_->setObjectName(QStringLiteral("reports-empty"));
     column->addWidget(empty_, 1);
     column->addWidget(new BelvantorFooter(content));
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(body.scroll, 1);
 
     kit::bindTheme(this, [this] { redraw(); });
     redraw();

@@ -1,6 +1,5 @@
 #include "pages/reports/report_page.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -35,17 +35,6 @@
 #include <utility>
 
 // ---- the frame
-
-namespace {
-QProgressBar *thinProgressBar(QWidget *parent) {
-    auto *progress = new QProgressBar(parent);
-    progress->setObjectName(QStringLiteral("reportProgress"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(3);
-    return progress;
-}
-} // namespace
 
 ReportPage::ReportPage(Params params, QWidget *parent)
     : QWidget(parent), params_(std::move(params)), dateRange_(params_.range),
@@ -79,9 +68,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         filterIcon->setPixmap(
             kit::tinted(reportIcon(ReportIcon::filter), 20, kit::colors(this).primary, devicePixelRatioF()));
         row->addWidget(filterIcon);
-        filterLabel_ = new QLabel(filter);
-        filterLabel_->setObjectName(QStringLiteral("reportFilterLine"));
-        filterLabel_->setWordWrap(true);
+        filterLabel_ = kit::wrappedLabel(filter, "reportFilterLine");
         row->addWidget(filterLabel_, 1);
         clearDate_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), filter);
         clearDate_->setObjectName(QStringLiteral("report-clear-date"));
@@ -100,7 +87,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         layout->addWidget(filters_);
     }
 
-    progress_ = thinProgressBar(this);
+    progress_ = kit::busyBar(this, "reportProgress", 3);
     layout->addWidget(progress_);
 
     auto *errorBox = new QWidget;
@@ -254,9 +241,6 @@ void ReportPage::retranslate() {
         kit::styleLabel(filterLabel_, c.onSurface, kit::font(TextStyle::bodyMedium, 600));
     }
     retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
-    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
-                                            "QProgressBar::chunk { background: %2; }")
-                                 .arg(kit::css(c.primaryContainer), kit::css(c.primary)));
     redraw();
 }
 

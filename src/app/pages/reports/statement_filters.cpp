@@ -21,8 +21,7 @@
 
 ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QWidget *parent)
     : QWidget(parent) {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 8, 16, 8);
+    auto *outer = kit::column(this, -1, {16, 8, 16, 8});
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column_ = column;
