@@ -1,6 +1,5 @@
 #include "pages/finance/create_expense_screen.h"
 
-#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
@@ -32,12 +31,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -219,8 +215,6 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         scope_.launch(fetchInitialData());
     });
 }
-
-CreateExpenseScreen::~CreateExpenseScreen() = default;
 
 bool CreateExpenseScreen::isSaving() const { return form_->isSubmitting(); }
 

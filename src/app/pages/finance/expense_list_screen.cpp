@@ -22,7 +22,6 @@
 #include "ui/navigation/page_keys.h"
 
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,8 +152,6 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     retranslate();
     refresh();
 }
-
-ExpenseListScreen::~ExpenseListScreen() = default;
 
 void ExpenseListScreen::readBranchChoices() {
     AuthProvider *auth = auth_;

@@ -9,6 +9,7 @@
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -16,7 +17,6 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/forms/multiline_field.h"
-#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
@@ -33,7 +33,6 @@
 #include "ui/navigation/pop_guard.h"
 
 #include <QAccessible>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -222,11 +221,6 @@ AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceFie
 AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
 AppMultilineField *MoneyMovementForm::noteField() const { return form_->multilineField(movementNote); }
 
-bool MoneyMovementForm::signedIn() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->isSignedIn();
-}
-
 bool MoneyMovementForm::isAllowed() const {
     if (!isOwnerOnly())
         return true;
@@ -236,7 +230,7 @@ bool MoneyMovementForm::isAllowed() const {
 
 QCoro::Task<> MoneyMovementForm::loadAccounts() {
     FinanceProvider *finance = finance_;
-    if (!finance || !signedIn())
+    if (!finance || !sessionOpenFor(this))
         co_return;
     co_await scope_(finance->fetchAccounts());
 }
@@ -317,7 +311,7 @@ void MoneyMovementForm::submit() {
     const bool fieldsPass = form_->validate();
     const bool choicesPass = checks_->validate();
     FinanceProvider *finance = finance_;
-    if (!fieldsPass || !choicesPass || !signedIn() || !isAllowed() || !finance)
+    if (!fieldsPass || !choicesPass || !sessionOpenFor(this) || !isAllowed() || !finance)
         return;
     // What is sent is read now: nothing typed or chosen later changes it.
     const Money amount = movementAmountOf(form_->text(movementAmount)).value_or(Money());

@@ -8,8 +8,6 @@
 #include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
@@ -99,7 +97,6 @@ public:
 private:
     void refresh();
     bool isAllowed() const;
-    bool signedIn() const;
 
     MoneyMovement movement_;
     QString errorText_;

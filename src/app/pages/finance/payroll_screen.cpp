@@ -1,15 +1,14 @@
 #include "pages/finance/payroll_screen.h"
 
 #include "core/localization.h"
-#include "core/registry.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
@@ -204,20 +203,13 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     kit::bindTheme(this, [this] { refreshPage(); });
     onFirstShow(this, [this] {
         loadData();
-        if (!signedIn())
+        if (!sessionOpenFor(this))
             return;
         if (BranchProvider *branches = branches_; branches && signedInUser(auth_).isOwner())
             scope_.launch(branches->fetchBranches());
         if (FinanceProvider *finance = finance_)
             scope_.launch(finance->fetchAccounts(std::nullopt));
     });
-}
-
-PayrollScreen::~PayrollScreen() = default;
-
-bool PayrollScreen::signedIn() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->isSignedIn();
 }
 
 void PayrollScreen::keyPressEvent(QKeyEvent *event) {
@@ -245,7 +237,7 @@ void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
 }
 
 void PayrollScreen::loadData() {
-    if (!signedIn())
+    if (!sessionOpenFor(this))
         return;
     scope_.launch(loadStatus(salaryMonthText(month_), branch_));
     scope_.launch(loadReport(month_, branch_));
@@ -511,7 +503,7 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
         co_return;
     const AccountPayment payment = **chosen;
     SalaryProvider *payer = salaries_;
-    if (!signedIn() || !payer)
+    if (!sessionOpenFor(this) || !payer)
         co_return;
     const QString day = payment.date.value_or(QDate()).toString(QStringLiteral("yyyy-MM-dd"));
     QCoro::Task<bool> paying = payer->paySalary(*row.id, monthText, payment.accountId, day);

@@ -38,7 +38,6 @@ class PayrollScreen : public QWidget {
     Q_OBJECT
 public:
     explicit PayrollScreen(QWidget *parent = nullptr);
-    ~PayrollScreen() override;
 
     QDate month() const { return month_; }
     std::optional<qint64> branchFilter() const { return branch_; }
@@ -78,7 +77,6 @@ private:
     void redrawReportTab();
     QWidget *salaryCard(const SalaryStatusRow &row, bool owner);
     QWidget *reportCard(const PaidSalariesReport::Row &row);
-    bool signedIn() const;
 
     Watched<SalaryProvider> salaries_;
     Watched<ReportProvider> reports_;

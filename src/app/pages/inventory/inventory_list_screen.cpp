@@ -22,12 +22,10 @@
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <chrono>

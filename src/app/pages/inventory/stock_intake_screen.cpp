@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -118,6 +117,8 @@ stockIntakeItemEntries(QPointer<AuthProvider> session, std::optional<qint64> bra
     co_return entries;
 }
 
+QCoro::Task<> stockIntakeNothing() { co_return; }
+
 // After an intake whose outcome is unknown: the suppliers' debts and the accounts' balances it may
 // have moved are read again.
 QCoro::Task<> stockIntakeReread(QPointer<SupplierProvider> suppliers, QPointer<FinanceProvider> finance) {
@@ -133,8 +134,7 @@ QCoro::Task<> stockIntakeReread(QPointer<SupplierProvider> suppliers, QPointer<F
 
 } // namespace
 
-StockIntakeScreen::StockIntakeScreen(QWidget *parent)
-    : QWidget(parent), draftClock_(OneShotClock::system()) {
+StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftClock_(OneShotClock::system()) {
     setObjectName(QStringLiteral("StockIntakeScreen"));
     auth_ = watch<AuthProvider>(this, [this] { refreshChoices(); });
     branches_ = watch<BranchProvider>(this, [this] { refreshChoices(); });
@@ -303,18 +303,11 @@ StockIntakeScreen::~StockIntakeScreen() {
     qDeleteAll(lines_);
 }
 
-std::optional<qint64> StockIntakeScreen::userBranch() const {
-    AuthProvider *auth = auth_.get();
-    if (!auth)
-        return std::nullopt;
-    return auth->currentUser().branchFor(auth->selectedBranchId());
-}
-
 QCoro::Task<> StockIntakeScreen::init() {
     AuthProvider *auth = auth_.get();
     storageKey_ = stock_intake::storageKey(signedInUser(auth));
     draft_.operationId = workflowId();
-    draft_.branchId = userBranch();
+    draft_.branchId = auth ? auth->currentUser().branchFor(auth->selectedBranchId()) : std::nullopt;
     draft_.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (const std::optional<QString> text = StockIntakeStore(storageKey_).text()) {
         std::optional<StockIntakeDraft> restored = StockIntakeDraft::restore(*text);
@@ -340,28 +333,17 @@ QCoro::Task<> StockIntakeScreen::init() {
     if (auth && auth->isSignedIn()) {
         // The three lists load together; each holder keeps its own failure, the notice covers one
         // that escapes it.
-        auto guarded = [](QCoro::Task<> task) -> QCoro::Task<bool> {
-            try {
-                co_await std::move(task);
-                co_return true;
-            } catch (...) {
-                co_return false;
-            }
-        };
         BranchProvider *branches = branches_.get();
         SupplierProvider *suppliers = suppliers_.get();
         FinanceProvider *finance = finance_.get();
-        QCoro::Task<bool> branchRead =
-            guarded(signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()
-                        ? branches->fetchBranches()
-                        : []() -> QCoro::Task<> { co_return; }());
-        QCoro::Task<bool> supplierRead =
-            guarded(suppliers ? suppliers->fetchSuppliers() : []() -> QCoro::Task<> { co_return; }());
-        QCoro::Task<bool> accountRead =
-            guarded(finance ? finance->fetchAccounts() : []() -> QCoro::Task<> { co_return; }());
-        const bool branchesRead = co_await scope_(std::move(branchRead));
-        const bool suppliersRead = co_await scope_(std::move(supplierRead));
-        const bool accountsRead = co_await scope_(std::move(accountRead));
+        QCoro::Task<> branchRead = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()
+                                       ? branches->fetchBranches()
+                                       : stockIntakeNothing();
+        QCoro::Task<> supplierRead = suppliers ? suppliers->fetchSuppliers() : stockIntakeNothing();
+        QCoro::Task<> accountRead = finance ? finance->fetchAccounts() : stockIntakeNothing();
+        const Attempted<void> branchesRead = co_await scope_.attempt(std::move(branchRead));
+        const Attempted<void> suppliersRead = co_await scope_.attempt(std::move(supplierRead));
+        const Attempted<void> accountsRead = co_await scope_.attempt(std::move(accountRead));
         if (!branchesRead || !suppliersRead || !accountsRead)
             notice_ = stockIntakeListsFailedText;
     }

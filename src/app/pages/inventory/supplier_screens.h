@@ -57,7 +57,6 @@ private:
     // The question, then the delete when it is confirmed, with its toast.
     QCoro::Task<> askAndDelete(qint64 id);
 
-    Watched<AuthProvider> auth_;
     Watched<SupplierProvider> suppliers_;
     Watched<BranchProvider> branches_;
     RecordListModel<Supplier> *model_;
@@ -121,7 +120,6 @@ private:
     void redraw();
 
     Supplier supplier_;
-    Watched<AuthProvider> auth_;
     Watched<SupplierProvider> suppliers_;
     DetailPageFrame *frame_;
     QToolButton *refresh_;
