@@ -168,14 +168,12 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                       .icon = kitIcon(KitIcon::store),
                       .required = QStringLiteral("Fadlan dooro alaab.")},
                      {}, std::nullopt);
-    QList<AppChoiceField::Choice> tasks;
-    for (qsizetype i = 0; i < taskTypes().size(); ++i)
-        tasks.append({i, QString()});
+    // Its entries, translated, come with the page's texts.
     form_->addChoice(rateTaskField,
                      {.label = QStringLiteral("Nooca Shaqada"),
                       .icon = rateWorkIcon(),
                       .required = QStringLiteral("Fadlan dooro nooca shaqada.")},
-                     tasks, std::nullopt);
+                     {}, std::nullopt);
     AppTextField *amount = form_->addText(
         rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
                           .icon = kitIcon(KitIcon::money),

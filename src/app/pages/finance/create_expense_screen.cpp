@@ -82,6 +82,7 @@ QString unexpectedSaveFailure(const QObject *context, std::exception_ptr failure
 }
 
 QCoro::Task<bool> notSent() { co_return false; }
+QCoro::Task<> notRead() { co_return; }
 
 } // namespace
 
@@ -228,16 +229,11 @@ void CreateExpenseScreen::refresh() {
 
 QCoro::Task<> CreateExpenseScreen::readAccountsAndBranches(FinanceProvider *finance,
                                                            BranchProvider *branches) {
-    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : QCoro::Task<>();
+    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : notRead();
     const bool needBranches = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty();
-    if (needBranches) {
-        QCoro::Task<> branchList = branches->fetchBranches();
-        if (finance)
-            co_await scope_(std::move(accounts));
-        co_await scope_(std::move(branchList));
-    } else if (finance) {
-        co_await scope_(std::move(accounts));
-    }
+    QCoro::Task<> branchList = needBranches ? branches->fetchBranches() : notRead();
+    co_await scope_(std::move(accounts));
+    co_await scope_(std::move(branchList));
 }
 
 QCoro::Task<> CreateExpenseScreen::fetchInitialData() {

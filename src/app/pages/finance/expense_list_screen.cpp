@@ -111,10 +111,7 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
         query_ = text.trimmed().toLower();
         applySearch();
     };
-    params.onSearch = [this](const QString &text) {
-        query_ = text.trimmed().toLower();
-        applySearch();
-    };
+    params.onSearch = params.onSearchEdited;
     // F5 stands for the pull: it clears the filters.
     params.onRefresh = [this] { return reload(true); };
     // F5 also resets a search that matched nothing.

@@ -93,17 +93,11 @@ QCoro::Task<bool> moveMoney(QPointer<FinanceProvider> finance, bool transfer, Mo
 } // namespace
 
 QString moneyMovementName(MoneyMovement movement) {
-    switch (movement) {
-    case MoneyMovement::transfer:
-        return QStringLiteral("MoneyMovement.transfer");
-    case MoneyMovement::withdrawal:
-        return QStringLiteral("MoneyMovement.withdrawal");
-    case MoneyMovement::deposit:
-        return QStringLiteral("MoneyMovement.deposit");
-    case MoneyMovement::supplier:
-        break;
-    }
-    return QStringLiteral("MoneyMovement.supplier");
+    // In the order the modes are declared.
+    static const QStringList names{
+        QStringLiteral("MoneyMovement.transfer"), QStringLiteral("MoneyMovement.withdrawal"),
+        QStringLiteral("MoneyMovement.deposit"), QStringLiteral("MoneyMovement.supplier")};
+    return names.at(static_cast<int>(movement));
 }
 
 QIcon moneyMovementIcon(MoneyMovement movement) {

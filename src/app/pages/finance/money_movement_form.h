@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/money.h"
 #include "data/finance/financial_account.h"
 #include "data/inventory/supplier.h"
 #include "ui/binding/watch.h"
@@ -15,7 +14,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 #include <optional>
 

@@ -51,8 +51,7 @@ const QString stockIntakeListsFailedText = QStringLiteral(
     "Xogta iibiyeyaasha/koontooyinka lama soo helin. Dib u fur foomka; qabyadaadu waa kaydsan tahay.");
 
 QLabel *stockIntakeErrorLabel(QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
+    QLabel *label = kit::wrappedLabel(parent, "");
     label->setStyleSheet(QStringLiteral("QLabel { color: #b3261e; }"));
     label->hide();
     return label;
@@ -147,10 +146,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     auto *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
-    centre_ = new QLabel(this);
-    centre_->setObjectName(QStringLiteral("stockIntakeCentre"));
-    centre_->setAlignment(Qt::AlignCenter);
-    centre_->setWordWrap(true);
+    centre_ = kit::wrappedLabel(this, "stockIntakeCentre", Qt::AlignCenter);
     layout->addWidget(centre_, 1);
 
     scroll_ = new QScrollArea(this);
@@ -168,13 +164,9 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     layout->addWidget(scroll_, 1);
     auto *column = kit::column(body, 12, {16, 16, 16, 16});
 
-    noticeLabel_ = new QLabel(body);
-    noticeLabel_->setObjectName(QStringLiteral("stockIntakeNotice"));
-    noticeLabel_->setWordWrap(true);
+    noticeLabel_ = kit::wrappedLabel(body, "stockIntakeNotice");
     column->addWidget(noticeLabel_);
-    pendingBox_ = new QLabel(body);
-    pendingBox_->setObjectName(QStringLiteral("stockIntakePending"));
-    pendingBox_->setWordWrap(true);
+    pendingBox_ = kit::wrappedLabel(body, "stockIntakePending");
     pendingBox_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #b3261e; padding: 10px; }"));
     column->addWidget(pendingBox_);
 
@@ -187,8 +179,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     auto *general = stockIntakeSection(editable_, "stockIntakeGeneral");
     auto *generalColumn = new QVBoxLayout(general);
     generalTitle_ = new QLabel(general);
-    generalSubtitle_ = new QLabel(general);
-    generalSubtitle_->setWordWrap(true);
+    generalSubtitle_ = kit::wrappedLabel(general, "");
     branchLabel_ = new QLabel(general);
     branchBox_ = new QComboBox(general);
     kit::keepWheelForScrolling(branchBox_);
@@ -196,8 +187,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     branchError_ = stockIntakeErrorLabel(general);
     receive_ = new QCheckBox(general);
     receive_->setObjectName(QStringLiteral("stock-receive"));
-    receiveHint_ = new QLabel(general);
-    receiveHint_->setWordWrap(true);
+    receiveHint_ = kit::wrappedLabel(general, "");
     supplierLabel_ = new QLabel(general);
     supplierBox_ = new QComboBox(general);
     kit::keepWheelForScrolling(supplierBox_);

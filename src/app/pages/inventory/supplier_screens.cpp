@@ -408,8 +408,7 @@ void SupplierDetailScreen::redraw() {
         card->setObjectName(QStringLiteral("supplier-statement-row"));
         card->setFrameShape(QFrame::StyledPanel);
         auto *cardLayout = new QVBoxLayout(card);
-        auto *title = new QLabel(card);
-        title->setTextFormat(Qt::PlainText);
+        QLabel *title = kit::plainLabel(card);
         const QString titleText = rowTitle(row);
         title->setText(titleText == QLatin1String("Dhaqdhaqaaq") ? appText(this, titleText) : titleText);
         kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 600));
