@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 const QString StockIntakeScreen::units[5] = {QStringLiteral("yard"), QStringLiteral("mitir"),
                                              QStringLiteral("set"), QStringLiteral("xabo"),
@@ -253,18 +254,14 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
         refresh();
         changed();
     });
-    connect(supplierBox_, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
-            return;
-        draft_.supplierId = supplierBox_->itemData(index).toLongLong();
-        changed();
-    });
-    connect(accountBox_, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
-            return;
-        draft_.accountId = accountBox_->itemData(index).toLongLong();
-        changed();
-    });
+    for (auto [box, chosen] : {std::pair{supplierBox_, &StockIntakeDraft::supplierId},
+                               std::pair{accountBox_, &StockIntakeDraft::accountId}})
+        connect(box, &QComboBox::activated, this, [this, box = box, chosen = chosen](int index) {
+            if (index < 0)
+                return;
+            draft_.*chosen = box->itemData(index).toLongLong();
+            changed();
+        });
     connect(date_, &QPushButton::clicked, this, [this] { scope_.launch(pickDay()); });
     connect(add_, &QPushButton::clicked, this, [this] { addLine(); });
     connect(paid_, &QLineEdit::textEdited, this, [this](const QString &text) {
