@@ -105,7 +105,6 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { scope_.launch(edit(std::nullopt)); };
     params.retryLabel = QStringLiteral("Isku day mar kale");
-    params.errorTitle = QStringLiteral("Xogta lama soo helin.");
     // The search runs on the page at every keystroke; nothing is sent.
     params.onSearchEdited = [this](const QString &text) {
         query_ = text.trimmed().toLower();

@@ -305,8 +305,6 @@ std::optional<QString> SupplierDetailScreen::rowDate(const SupplierStatementRow 
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-bool SupplierDetailScreen::isPayment(const SupplierStatementRow &row) { return row.isPayment; }
-
 QString SupplierDetailScreen::rowAmount(const SupplierStatementRow &row) {
     const QString sign = row.isPayment ? QStringLiteral("- $") : QStringLiteral("+ $");
     return sign + row.amount.value_or(Money()).text();
@@ -418,7 +416,7 @@ void SupplierDetailScreen::redraw() {
             kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(13, 400));
             cardLayout->addWidget(date);
         }
-        const bool payment = isPayment(row);
+        const bool payment = row.isPayment;
         // A payment lowers the debt (up arrow, success); a purchase raises it (down arrow, warning).
         const QString arrow = payment ? QStringLiteral("\u2191 ") : QStringLiteral("\u2193 ");
         const BusinessTone tone = payment ? BusinessTone::success : BusinessTone::warning;

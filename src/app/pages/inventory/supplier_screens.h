@@ -103,7 +103,6 @@ public:
     static QString rowTitle(const SupplierStatementRow &row);
     static std::optional<QString> rowDate(const SupplierStatementRow &row);
     static QString rowAmount(const SupplierStatementRow &row);
-    static bool isPayment(const SupplierStatementRow &row);
 
     Supplier shown() const;
     DetailPageFrame *frame() const { return frame_; }
