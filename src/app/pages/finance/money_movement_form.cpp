@@ -23,6 +23,7 @@
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
@@ -32,7 +33,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/pop_guard.h"
 
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -126,7 +126,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     kit::column(fieldsBox_, 16);
     column->addWidget(fieldsBox_);
     error_ = kit::wrappedLabel(formBox_, "money-error");
-    error_->setTextFormat(Qt::PlainText);
     column->addWidget(error_);
     submit_ = new AppButton({}, formBox_);
     submit_->setObjectName(QStringLiteral("money-submit"));
@@ -285,15 +284,7 @@ void MoneyMovementForm::refresh() {
                             .onAction = [this] { scope_.launch(loadAccounts()); }});
 
     const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
-    kit::styleLabel(error_, c.error, kit::fontOfSize(13));
-    const bool changed = error_->text() != error;
-    error_->setText(error);
-    error_->setAccessibleName(error);
-    error_->setVisible(!error.isEmpty());
-    if (changed && !error.isEmpty() && isVisible()) {
-        QAccessibleEvent announcement(error_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announcement);
-    }
+    kit::showFormError(error_, error, kit::fontOfSize(13), this);
 }
 
 void MoneyMovementForm::submit() {
