@@ -21,6 +21,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
@@ -88,16 +89,6 @@ const KeptIcon fabricCategoryIcon{R"(<path d="M12 3l5 8H7z"/><circle cx="17" cy=
                                   R"(<rect x="3" y="13" width="8" height="8"/>)"};
 const KeptIcon fabricDateIcon{R"(<rect x="3" y="5" width="18" height="16" rx="2"/>)"
                               R"(<path d="M3 10h18M8 3v4M16 3v4M7 14h4M13 17h4"/>)"};
-
-// A thin bar that runs while something loads.
-QProgressBar *fabricProgressBar(QWidget *parent, const char *objectName) {
-    auto *bar = new QProgressBar(parent);
-    bar->setObjectName(QString::fromLatin1(objectName));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(4);
-    return bar;
-}
 
 ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
     ReportRecord record;
@@ -239,7 +230,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     AppTextField *priceInput = form_->addText(fabricPrice, price);
     inRow_ = {yardsInput, priceInput};
     form_->addWidget(new AppFieldRow({.children = {yardsInput, priceInput}}, card_));
-    accountsProgress_ = fabricProgressBar(card_, "fabricAccountsLoading");
+    accountsProgress_ = kit::plainBusyBar(card_, "fabricAccountsLoading", 4);
     form_->addWidget(accountsProgress_);
     AppChoiceField *account = form_->addChoice(fabricAccount,
                                                {.label = QStringLiteral("Account-ka (EVC/Cash)"),
@@ -333,7 +324,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     filterLayout->addWidget(dateButton_);
     headerLayout->addWidget(new CollectionPanel(filters, header));
 
-    historyProgress_ = fabricProgressBar(header, "fabricHistoryLoading");
+    historyProgress_ = kit::plainBusyBar(header, "fabricHistoryLoading", 4);
     headerLayout->addWidget(historyProgress_);
 
     errorPanel_ = new QWidget(header);
