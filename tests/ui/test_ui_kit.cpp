@@ -1,13 +1,14 @@
 // The kit's basic controls: buttons and busy indicators, fields and field rows, section tabs, status
 // bodies, the yes/no dialog, the business collection controls, form sections, report fields and
 // sections and the placeholders.
-#include "test_main.h"
-#include "ui/kit/ui_kit.h"
-#include "ui/forms/multiline_field.h"
 #include "core/localization.h"
+#include "test_main.h"
+#include "ui/forms/multiline_field.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
 #include "ui/kit/star_rating.h"
+#include "ui/kit/ui_kit.h"
 #include "ui_kit_fixture.h"
 
 #include <QApplication>
@@ -218,8 +219,8 @@ private slots:
         QFETCH(bool, focused);
         QFETCH(bool, scrolls);
         KitFrame frame;
-        auto *note = frame.place(new AppMultilineField({.label = QStringLiteral("Faahfaahin"), .lines = 3,
-                                                        .minLines = 1}));
+        auto *note = frame.place(
+            new AppMultilineField({.label = QStringLiteral("Faahfaahin"), .lines = 3, .minLines = 1}));
         auto *other = frame.place(new AppTextField({}));
         QVERIFY(frame.showAndLoad());
         QStringList lines;
@@ -294,14 +295,12 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, columnWidth);
         KitFrame frame({width, 900});
-        QPointer<AppButton> action =
-            new AppButton({.label = QStringLiteral("Isku day"), .onPressed = [] {}});
-        auto *body =
-            frame.place(new AppStatusBody({.title = QStringLiteral("Sugitaan"),
-                                           .message = QStringLiteral("Fadlan sug inta la hubinayo."),
-                                           .icon = kitIcon(KitIcon::schedule),
-                                           .actions = {action}}),
-                        1);
+        QPointer<AppButton> action = new AppButton({.label = QStringLiteral("Isku day"), .onPressed = [] {}});
+        auto *body = frame.place(new AppStatusBody({.title = QStringLiteral("Sugitaan"),
+                                                    .message = QStringLiteral("Fadlan sug inta la hubinayo."),
+                                                    .icon = kitIcon(KitIcon::schedule),
+                                                    .actions = {action}}),
+                                 1);
         QVERIFY(frame.showAndLoad());
         settle();
         QWidget *column = body->column();
@@ -346,10 +345,9 @@ private slots:
         QVERIFY(frame.showAndLoad());
         frame.window->activateWindow();
         const bool kept = how.startsWith(u"kept");
-        auto answer = awaitTask(AppDialog::confirm(frame.home, QStringLiteral("Tirtir laanta?"),
-                                                   QStringLiteral("Laanta Hodan waa la tirtirayaa."),
-                                                   QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"),
-                                                   false, !kept));
+        auto answer = awaitTask(AppDialog::confirm(
+            frame.home, QStringLiteral("Tirtir laanta?"), QStringLiteral("Laanta Hodan waa la tirtirayaa."),
+            QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"), false, !kept));
         settle();
         QCOMPARE(frame.navigator->routeCount(), 2);
         QWidget *card = frame.navigator->topPage();
@@ -369,8 +367,7 @@ private slots:
         else if (how == u"cancel")
             QTest::mouseClick(cancel, Qt::LeftButton);
         else if (how == u"escape")
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : card,
-                            Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : card, Qt::Key_Escape);
         else if (how == u"barrier")
             QTest::mouseClick(card->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
         else if (how == u"kept barrier") {
@@ -542,6 +539,23 @@ private slots:
         QCOMPARE(child->geometry(), panel->boxRect().adjusted(17, 17, -17, -17));
         QVERIFY(sameColor(panel->grab().toImage().pixelColor(panel->width() / 2, 8 + 8),
                           AppTheme::light().colors.surface));
+    }
+
+    void formErrorShowsEachTextAndHidesWithoutOne() {
+        KitFrame frame;
+        auto *page = frame.place(new QWidget);
+        QLabel *line = kit::wrappedLabel(page, "formError");
+        QVERIFY(frame.showAndLoad());
+        const QFont font = kit::fontOfSize(13);
+        kit::showFormError(line, QStringLiteral("Qalad"), font, page);
+        QCOMPARE(line->text(), QStringLiteral("Qalad"));
+        QCOMPARE(line->accessibleName(), QStringLiteral("Qalad")); // what a screen reader announces
+        QVERIFY(line->isVisible());
+        QVERIFY(line->styleSheet().contains(kit::css(AppTheme::light().colors.error)));
+        QCOMPARE(line->font().pixelSize(), 13);
+        kit::showFormError(line, QString(), font, page);
+        QVERIFY(line->isHidden());
+        QCOMPARE(line->accessibleName(), QString());
     }
 
     void formSectionHead() {

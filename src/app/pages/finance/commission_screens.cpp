@@ -7,7 +7,6 @@
 #include "data/inventory/product.h"
 #include "data/inventory/product_provider.h"
 #include "ui/binding/session_open.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
@@ -15,19 +14,16 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/catalogue_record_card.h"
+#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
-#include "ui/kit/first_show.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -85,8 +81,8 @@ QWidget *CommissionListScreen::cardOf(const CommissionRate &rate) {
     QWidget *chips = wrapRow({task, amount}, 8, 8);
     // The reader's own "Dhammaan Laamaha" (a branch id without a branch) is shown translated too.
     const bool everyBranch = !rate.branchId || rate.branchName == CommissionRate::allBranchesText;
-    const QString subtitle = everyBranch ? appText(this, CommissionRate::allBranchesText)
-                                         : rate.branchName.value_or(QString());
+    const QString subtitle =
+        everyBranch ? appText(this, CommissionRate::allBranchesText) : rate.branchName.value_or(QString());
     auto *card = new CatalogueRecordCard(
         {.title = rate.productName ? *rate.productName : appText(this, rateUnknownProduct),
          .icon = rateToolsIcon(),
@@ -172,14 +168,12 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                       .icon = kitIcon(KitIcon::store),
                       .required = QStringLiteral("Fadlan dooro alaab.")},
                      {}, std::nullopt);
-    QList<AppChoiceField::Choice> tasks;
-    for (qsizetype i = 0; i < taskTypes().size(); ++i)
-        tasks.append({i, QString()});
+    // Its entries, translated, come with the page's texts.
     form_->addChoice(rateTaskField,
                      {.label = QStringLiteral("Nooca Shaqada"),
                       .icon = rateWorkIcon(),
                       .required = QStringLiteral("Fadlan dooro nooca shaqada.")},
-                     tasks, std::nullopt);
+                     {}, std::nullopt);
     AppTextField *amount = form_->addText(
         rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
                           .icon = kitIcon(KitIcon::money),

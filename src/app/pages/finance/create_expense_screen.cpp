@@ -1,6 +1,5 @@
 #include "pages/finance/create_expense_screen.h"
 
-#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
@@ -32,12 +31,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -86,6 +82,7 @@ QString unexpectedSaveFailure(const QObject *context, std::exception_ptr failure
 }
 
 QCoro::Task<bool> notSent() { co_return false; }
+QCoro::Task<> notRead() { co_return; }
 
 } // namespace
 
@@ -220,8 +217,6 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     });
 }
 
-CreateExpenseScreen::~CreateExpenseScreen() = default;
-
 bool CreateExpenseScreen::isSaving() const { return form_->isSubmitting(); }
 
 void CreateExpenseScreen::refresh() {
@@ -234,16 +229,11 @@ void CreateExpenseScreen::refresh() {
 
 QCoro::Task<> CreateExpenseScreen::readAccountsAndBranches(FinanceProvider *finance,
                                                            BranchProvider *branches) {
-    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : QCoro::Task<>();
+    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : notRead();
     const bool needBranches = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty();
-    if (needBranches) {
-        QCoro::Task<> branchList = branches->fetchBranches();
-        if (finance)
-            co_await scope_(std::move(accounts));
-        co_await scope_(std::move(branchList));
-    } else if (finance) {
-        co_await scope_(std::move(accounts));
-    }
+    QCoro::Task<> branchList = needBranches ? branches->fetchBranches() : notRead();
+    co_await scope_(std::move(accounts));
+    co_await scope_(std::move(branchList));
 }
 
 QCoro::Task<> CreateExpenseScreen::fetchInitialData() {

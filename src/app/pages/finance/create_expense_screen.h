@@ -33,7 +33,6 @@ public:
     static constexpr qint64 otherCategory = 1000; // the choice of an edited expense's own category
 
     explicit CreateExpenseScreen(std::optional<OperationalExpense> expense, QWidget *parent = nullptr);
-    ~CreateExpenseScreen() override;
 
     bool isEditing() const { return expense_.has_value(); }
     bool isSaving() const;

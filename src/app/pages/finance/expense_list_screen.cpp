@@ -22,7 +22,6 @@
 #include "ui/navigation/page_keys.h"
 
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,16 +105,12 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { scope_.launch(edit(std::nullopt)); };
     params.retryLabel = QStringLiteral("Isku day mar kale");
-    params.errorTitle = QStringLiteral("Xogta lama soo helin.");
     // The search runs on the page at every keystroke; nothing is sent.
     params.onSearchEdited = [this](const QString &text) {
         query_ = text.trimmed().toLower();
         applySearch();
     };
-    params.onSearch = [this](const QString &text) {
-        query_ = text.trimmed().toLower();
-        applySearch();
-    };
+    params.onSearch = params.onSearchEdited;
     // F5 stands for the pull: it clears the filters.
     params.onRefresh = [this] { return reload(true); };
     // F5 also resets a search that matched nothing.
@@ -153,8 +148,6 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     retranslate();
     refresh();
 }
-
-ExpenseListScreen::~ExpenseListScreen() = default;
 
 void ExpenseListScreen::readBranchChoices() {
     AuthProvider *auth = auth_;

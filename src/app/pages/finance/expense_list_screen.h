@@ -54,7 +54,6 @@ public:
     static constexpr qint64 everyBranch = 0;
 
     explicit ExpenseListScreen(QWidget *parent = nullptr);
-    ~ExpenseListScreen() override;
 
     ListPageShell *shell() const { return shell_; }
     RecordListModel<OperationalExpense> *model() const { return model_; }

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace expense_pages {

@@ -10,7 +10,6 @@
 #include "data/finance/finance_provider.h"
 #include "pages/finance/money_movement_form.h"
 #include "ui/binding/session_open.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"

@@ -9,6 +9,7 @@
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
@@ -16,13 +17,13 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_validation.h"
 #include "ui/forms/multiline_field.h"
-#include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
@@ -32,8 +33,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/pop_guard.h"
 
-#include <QAccessible>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -94,17 +93,11 @@ QCoro::Task<bool> moveMoney(QPointer<FinanceProvider> finance, bool transfer, Mo
 } // namespace
 
 QString moneyMovementName(MoneyMovement movement) {
-    switch (movement) {
-    case MoneyMovement::transfer:
-        return QStringLiteral("MoneyMovement.transfer");
-    case MoneyMovement::withdrawal:
-        return QStringLiteral("MoneyMovement.withdrawal");
-    case MoneyMovement::deposit:
-        return QStringLiteral("MoneyMovement.deposit");
-    case MoneyMovement::supplier:
-        break;
-    }
-    return QStringLiteral("MoneyMovement.supplier");
+    // In the order the modes are declared.
+    static const QStringList names{
+        QStringLiteral("MoneyMovement.transfer"), QStringLiteral("MoneyMovement.withdrawal"),
+        QStringLiteral("MoneyMovement.deposit"), QStringLiteral("MoneyMovement.supplier")};
+    return names.at(static_cast<int>(movement));
 }
 
 QIcon moneyMovementIcon(MoneyMovement movement) {
@@ -133,7 +126,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     kit::column(fieldsBox_, 16);
     column->addWidget(fieldsBox_);
     error_ = kit::wrappedLabel(formBox_, "money-error");
-    error_->setTextFormat(Qt::PlainText);
     column->addWidget(error_);
     submit_ = new AppButton({}, formBox_);
     submit_->setObjectName(QStringLiteral("money-submit"));
@@ -222,11 +214,6 @@ AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceFie
 AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
 AppMultilineField *MoneyMovementForm::noteField() const { return form_->multilineField(movementNote); }
 
-bool MoneyMovementForm::signedIn() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->isSignedIn();
-}
-
 bool MoneyMovementForm::isAllowed() const {
     if (!isOwnerOnly())
         return true;
@@ -236,7 +223,7 @@ bool MoneyMovementForm::isAllowed() const {
 
 QCoro::Task<> MoneyMovementForm::loadAccounts() {
     FinanceProvider *finance = finance_;
-    if (!finance || !signedIn())
+    if (!finance || !sessionOpenFor(this))
         co_return;
     co_await scope_(finance->fetchAccounts());
 }
@@ -297,15 +284,7 @@ void MoneyMovementForm::refresh() {
                             .onAction = [this] { scope_.launch(loadAccounts()); }});
 
     const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
-    kit::styleLabel(error_, c.error, kit::fontOfSize(13));
-    const bool changed = error_->text() != error;
-    error_->setText(error);
-    error_->setAccessibleName(error);
-    error_->setVisible(!error.isEmpty());
-    if (changed && !error.isEmpty() && isVisible()) {
-        QAccessibleEvent announcement(error_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announcement);
-    }
+    kit::showFormError(error_, error, kit::fontOfSize(13), this);
 }
 
 void MoneyMovementForm::submit() {
@@ -317,7 +296,7 @@ void MoneyMovementForm::submit() {
     const bool fieldsPass = form_->validate();
     const bool choicesPass = checks_->validate();
     FinanceProvider *finance = finance_;
-    if (!fieldsPass || !choicesPass || !signedIn() || !isAllowed() || !finance)
+    if (!fieldsPass || !choicesPass || !sessionOpenFor(this) || !isAllowed() || !finance)
         return;
     // What is sent is read now: nothing typed or chosen later changes it.
     const Money amount = movementAmountOf(form_->text(movementAmount)).value_or(Money());

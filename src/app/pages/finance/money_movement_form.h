@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/money.h"
 #include "data/finance/financial_account.h"
 #include "data/inventory/supplier.h"
 #include "ui/binding/watch.h"
@@ -8,8 +7,6 @@
 #include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
@@ -17,7 +14,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,7 +95,6 @@ public:
 private:
     void refresh();
     bool isAllowed() const;
-    bool signedIn() const;
 
     MoneyMovement movement_;
     QString errorText_;

@@ -1,20 +1,19 @@
 #include "pages/finance/payroll_screen.h"
 
 #include "core/localization.h"
-#include "core/registry.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/inputs/date_pickers.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
@@ -25,18 +24,15 @@
 #include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariant>
 
 #include <utility>
 
@@ -152,17 +148,12 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     connect(next_, &QToolButton::clicked, this, [this] { stepMonth(1); });
     stripRow->addWidget(next_);
     stripRow->addStretch(1);
-    branchBox_ = new QComboBox(strip);
-    kit::keepWheelForScrolling(branchBox_);
-    branchBox_->setObjectName(QStringLiteral("payroll-branch"));
-    branchBox_->setMinimumWidth(180);
-    connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0)
-            return;
-        const QVariant id = branchBox_->itemData(index);
-        setBranchFilter(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
-    });
-    stripRow->addWidget(branchBox_);
+    branchField_ = new AppChoiceField({}, strip);
+    branchField_->setObjectName(QStringLiteral("payroll-branch"));
+    branchField_->setMinimumWidth(180);
+    connect(branchField_, &AppChoiceField::chosen, this,
+            [this](qint64 entry) { setBranchFilter(filteredBranch(entry)); });
+    stripRow->addWidget(branchField_);
     layout->addWidget(strip);
 
     pages_ = new QStackedWidget(this);
@@ -204,20 +195,13 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     kit::bindTheme(this, [this] { refreshPage(); });
     onFirstShow(this, [this] {
         loadData();
-        if (!signedIn())
+        if (!sessionOpenFor(this))
             return;
         if (BranchProvider *branches = branches_; branches && signedInUser(auth_).isOwner())
             scope_.launch(branches->fetchBranches());
         if (FinanceProvider *finance = finance_)
             scope_.launch(finance->fetchAccounts(std::nullopt));
     });
-}
-
-PayrollScreen::~PayrollScreen() = default;
-
-bool PayrollScreen::signedIn() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->isSignedIn();
 }
 
 void PayrollScreen::keyPressEvent(QKeyEvent *event) {
@@ -245,7 +229,7 @@ void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
 }
 
 void PayrollScreen::loadData() {
-    if (!signedIn())
+    if (!sessionOpenFor(this))
         return;
     scope_.launch(loadStatus(salaryMonthText(month_), branch_));
     scope_.launch(loadReport(month_, branch_));
@@ -307,30 +291,10 @@ void PayrollScreen::refreshPage() {
                     materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
 
     // The owner's branch filter: "Dhamaan", then every branch by name.
-    branchBox_->setVisible(owner);
-    if (owner) {
-        // Filled again only when its entries change: refilling closes a list the user has open.
-        QList<std::pair<QString, QVariant>> entries{{appText(this, QStringLiteral("Dhamaan")), QVariant()}};
-        int current = 0;
-        if (const BranchProvider *branches = branches_)
-            for (const Branch &branch : branches->branches()) {
-                entries.append({branch.name, branch.id});
-                if (branch_ == branch.id)
-                    current = int(entries.size()) - 1;
-            }
-        bool same = branchBox_->count() == entries.size();
-        for (int i = 0; same && i < branchBox_->count(); ++i)
-            same = branchBox_->itemText(i) == entries.at(i).first &&
-                   branchBox_->itemData(i) == entries.at(i).second;
-        const QSignalBlocker quiet(branchBox_);
-        branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
-        if (!same) {
-            branchBox_->clear();
-            for (const auto &[text, id] : entries)
-                branchBox_->addItem(text, id);
-        }
-        branchBox_->setCurrentIndex(current);
-    }
+    branchField_->setVisible(owner);
+    if (owner)
+        showBranchFilter(branchField_, {.hint = appText(this, QStringLiteral("Dhamaan Laamaha"))},
+                         appText(this, QStringLiteral("Dhamaan")), branches_, branch_);
     redrawPayTab(owner);
     redrawReportTab();
 }
@@ -511,7 +475,7 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
         co_return;
     const AccountPayment payment = **chosen;
     SalaryProvider *payer = salaries_;
-    if (!signedIn() || !payer)
+    if (!sessionOpenFor(this) || !payer)
         co_return;
     const QString day = payment.date.value_or(QDate()).toString(QStringLiteral("yyyy-MM-dd"));
     QCoro::Task<bool> paying = payer->paySalary(*row.id, monthText, payment.accountId, day);

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class AppChoiceField;
 class AppLoading;
 class AppSectionTabs;
 class AuthProvider;
@@ -21,7 +22,6 @@ class BranchProvider;
 class BusinessEmptyState;
 class FinanceProvider;
 class PageAppBar;
-class QComboBox;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -38,7 +38,6 @@ class PayrollScreen : public QWidget {
     Q_OBJECT
 public:
     explicit PayrollScreen(QWidget *parent = nullptr);
-    ~PayrollScreen() override;
 
     QDate month() const { return month_; }
     std::optional<qint64> branchFilter() const { return branch_; }
@@ -52,7 +51,7 @@ public:
     QToolButton *previousButton() const { return previous_; }
     QToolButton *nextButton() const { return next_; }
     QLabel *monthLabel() const { return monthLabel_; }
-    QComboBox *branchBox() const { return branchBox_; }
+    AppChoiceField *branchField() const { return branchField_; }
     // The cards of the pay tab and of the report tab, in order.
     QList<QWidget *> salaryCards() const { return salaryCards_; }
     BusinessEmptyState *payState() const { return payState_; }
@@ -78,7 +77,6 @@ private:
     void redrawReportTab();
     QWidget *salaryCard(const SalaryStatusRow &row, bool owner);
     QWidget *reportCard(const PaidSalariesReport::Row &row);
-    bool signedIn() const;
 
     Watched<SalaryProvider> salaries_;
     Watched<ReportProvider> reports_;
@@ -101,7 +99,7 @@ private:
     QToolButton *previous_;
     QToolButton *next_;
     QLabel *monthLabel_;
-    QComboBox *branchBox_;
+    AppChoiceField *branchField_;
     QStackedWidget *pages_;
     AppLoading *payLoading_;
     BusinessEmptyState *payState_;

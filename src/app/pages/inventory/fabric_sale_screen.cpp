@@ -9,6 +9,7 @@
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/new_order_item.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
@@ -30,7 +32,7 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
-#include "ui/lists/record_card_delegate.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/localization/app_date_time_text.h"
@@ -47,7 +49,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -151,7 +152,7 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     onFirstShow(
         this,
         [this] {
-            if (!signedIn())
+            if (!sessionOpenFor(this))
                 return;
             if (FinanceProvider *finance = finance_)
                 scope_.launch(finance->fetchAccounts());
@@ -166,23 +167,15 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
         });
 }
 
-FabricSaleScreen::~FabricSaleScreen() = default;
-
 QWidget *FabricSaleScreen::buildSaleTab() {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("fabricSaleTab"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll);
-    auto *content = new QWidget;
-    auto *outer = kit::column(content, 16, {16, 16, 16, 16});
-    card_ = new QWidget(content);
+    const kit::ScrollColumn tab = kit::scrollColumn(nullptr, {16, 16, 16, 16}, 16);
+    tab.scroll->setObjectName(QStringLiteral("fabricSaleTab"));
+    card_ = new QWidget(tab.body);
     card_->setObjectName(QStringLiteral("fabricSaleCard"));
     cardLayout_ = kit::column(card_, 16);
-    outer->addWidget(card_);
-    outer->addWidget(new BelvantorFooter(content));
-    outer->addStretch(1);
-    scroll->setWidget(content);
+    tab.column->addWidget(card_);
+    tab.column->addWidget(new BelvantorFooter(tab.body));
+    tab.column->addStretch(1);
 
     materialTile_ = new QPushButton(card_);
     materialTile_->setObjectName(QStringLiteral("fabricMaterial"));
@@ -237,11 +230,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     AppTextField *priceInput = form_->addText(fabricPrice, price);
     inRow_ = {yardsInput, priceInput};
     form_->addWidget(new AppFieldRow({.children = {yardsInput, priceInput}}, card_));
-    accountsProgress_ = new QProgressBar(card_);
-    accountsProgress_->setObjectName(QStringLiteral("fabricAccountsLoading"));
-    accountsProgress_->setRange(0, 0);
-    accountsProgress_->setTextVisible(false);
-    accountsProgress_->setFixedHeight(4);
+    accountsProgress_ = kit::plainBusyBar(card_, "fabricAccountsLoading", 4);
     form_->addWidget(accountsProgress_);
     AppChoiceField *account = form_->addChoice(fabricAccount,
                                                {.label = QStringLiteral("Account-ka (EVC/Cash)"),
@@ -283,7 +272,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     for (AppTextField *input : {yardsInput, priceInput})
         connect(input->controller(), &TextController::textChanged, this, [this] { updateTotal(); });
     form_->setFieldShown(fabricBuyer, false);
-    return scroll;
+    return tab.scroll;
 }
 
 QWidget *FabricSaleScreen::buildHistoryTab() {
@@ -335,11 +324,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     filterLayout->addWidget(dateButton_);
     headerLayout->addWidget(new CollectionPanel(filters, header));
 
-    historyProgress_ = new QProgressBar(header);
-    historyProgress_->setObjectName(QStringLiteral("fabricHistoryLoading"));
-    historyProgress_->setRange(0, 0);
-    historyProgress_->setTextVisible(false);
-    historyProgress_->setFixedHeight(4);
+    historyProgress_ = kit::plainBusyBar(header, "fabricHistoryLoading", 4);
     headerLayout->addWidget(historyProgress_);
 
     errorPanel_ = new QWidget(header);
@@ -383,11 +368,6 @@ void FabricSaleScreen::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool FabricSaleScreen::signedIn() const {
-    const AuthProvider *auth = auth_;
-    return auth && auth->isSignedIn();
 }
 
 void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
@@ -627,9 +607,8 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         showGlobalSnackBar(appText(this, QStringLiteral("Fadlan dooro Laanta wax iibsanaysa.")), true);
         co_return;
     }
-    const bool inSession = signedIn();
     const QPointer<FabricSaleProvider> sales = sales_.get();
-    if (!inSession || !sales || !materialId_)
+    if (!sessionOpenFor(this) || !sales || !materialId_)
         co_return;
     std::optional<QString> customer;
     if (!transfer_) {
@@ -673,18 +652,16 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
 
 void FabricSaleScreen::startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
                                         std::optional<QString> end, std::optional<qint64> branch) {
-    const bool inSession = signedIn();
     FabricSaleProvider *sales = sales_;
-    if (!inSession || !sales)
+    if (!sessionOpenFor(this) || !sales)
         return;
     scope_.launch(
         sales->fetchSalesHistory(isRefresh, std::move(search), std::move(start), std::move(end), branch));
 }
 
 QCoro::Task<> FabricSaleScreen::refreshHistory() {
-    const bool inSession = signedIn();
     FabricSaleProvider *sales = sales_;
-    if (!inSession || !sales)
+    if (!sessionOpenFor(this) || !sales)
         co_return;
     searchTimer_.reset();
     co_await scope_(sales->fetchSalesHistory(true, search_->text(), startDate_, endDate_, filterBranchId_));

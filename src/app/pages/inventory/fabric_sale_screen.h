@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json_fwd.h"
 #include "core/money.h"
 #include "core/one_shot_clock.h"
 #include "core/optional_json.h"
@@ -10,7 +9,6 @@
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -58,7 +56,6 @@ public:
     static constexpr int historyTab = 1;
 
     explicit FabricSaleScreen(QWidget *parent = nullptr);
-    ~FabricSaleScreen() override;
 
     // FormHost: the sale card.
     QWidget *formWidget() override { return this; }
@@ -135,7 +132,6 @@ private:
     void retranslate();
     void updateTotal();
     void clearForm();
-    bool signedIn() const;
     // Starts one history load (none without a session).
     void startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
                           std::optional<QString> end, std::optional<qint64> branch);

@@ -22,12 +22,10 @@
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -103,10 +101,7 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     refreshButton_->setObjectName(QStringLiteral("inventory-refresh"));
     connect(refreshButton_, &QPushButton::clicked, this, [this] { scope_.launch(refreshData()); });
     filterLayout->addWidget(refreshButton_, 0, Qt::AlignRight);
-    branchHint_ = new QLabel(filters);
-    branchHint_->setObjectName(QStringLiteral("inventory-branch-hint"));
-    branchHint_->setWordWrap(true);
-    branchHint_->setAlignment(Qt::AlignCenter);
+    branchHint_ = kit::wrappedLabel(filters, "inventory-branch-hint", Qt::AlignCenter);
     filterLayout->addWidget(branchHint_);
 
     ListPageShell::Params params;
@@ -311,10 +306,8 @@ InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBr
     setObjectName(QStringLiteral("inventoryItemDialog"));
     units_ = unitsFor(row_);
     group_ = row_.group;
-    noBranch_ = new QLabel(this);
-    noBranch_->setObjectName(QStringLiteral("inventory-item-no-branch"));
-    defaultBranch_ = new QLabel(this);
-    defaultBranch_->setObjectName(QStringLiteral("inventory-item-default-branch"));
+    noBranch_ = kit::plainLabel(this, "inventory-item-no-branch");
+    defaultBranch_ = kit::plainLabel(this, "inventory-item-default-branch");
     defaultBranch_->setFrameShape(QFrame::Box);
 
     form_ = new FormController(static_cast<FormHost *>(this));

@@ -15,7 +15,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AuthProvider;

@@ -15,7 +15,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "ui/kit/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
-#include <QString>
 #include <QWidget>
 
 #include <QCoroTask>

@@ -18,7 +18,6 @@
 #include "ui/navigation/navigator.h"
 
 #include <QCheckBox>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>

@@ -32,12 +32,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 const QString StockIntakeScreen::units[5] = {QStringLiteral("yard"), QStringLiteral("mitir"),
                                              QStringLiteral("set"), QStringLiteral("xabo"),
@@ -52,8 +52,7 @@ const QString stockIntakeListsFailedText = QStringLiteral(
     "Xogta iibiyeyaasha/koontooyinka lama soo helin. Dib u fur foomka; qabyadaadu waa kaydsan tahay.");
 
 QLabel *stockIntakeErrorLabel(QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
+    QLabel *label = kit::wrappedLabel(parent, "");
     label->setStyleSheet(QStringLiteral("QLabel { color: #b3261e; }"));
     label->hide();
     return label;
@@ -118,6 +117,8 @@ stockIntakeItemEntries(QPointer<AuthProvider> session, std::optional<qint64> bra
     co_return entries;
 }
 
+QCoro::Task<> stockIntakeNothing() { co_return; }
+
 // After an intake whose outcome is unknown: the suppliers' debts and the accounts' balances it may
 // have moved are read again.
 QCoro::Task<> stockIntakeReread(QPointer<SupplierProvider> suppliers, QPointer<FinanceProvider> finance) {
@@ -133,8 +134,7 @@ QCoro::Task<> stockIntakeReread(QPointer<SupplierProvider> suppliers, QPointer<F
 
 } // namespace
 
-StockIntakeScreen::StockIntakeScreen(QWidget *parent)
-    : QWidget(parent), draftClock_(OneShotClock::system()) {
+StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftClock_(OneShotClock::system()) {
     setObjectName(QStringLiteral("StockIntakeScreen"));
     auth_ = watch<AuthProvider>(this, [this] { refreshChoices(); });
     branches_ = watch<BranchProvider>(this, [this] { refreshChoices(); });
@@ -147,10 +147,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     auto *layout = kit::column(this, 0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
-    centre_ = new QLabel(this);
-    centre_->setObjectName(QStringLiteral("stockIntakeCentre"));
-    centre_->setAlignment(Qt::AlignCenter);
-    centre_->setWordWrap(true);
+    centre_ = kit::wrappedLabel(this, "stockIntakeCentre", Qt::AlignCenter);
     layout->addWidget(centre_, 1);
 
     scroll_ = new QScrollArea(this);
@@ -168,13 +165,9 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     layout->addWidget(scroll_, 1);
     auto *column = kit::column(body, 12, {16, 16, 16, 16});
 
-    noticeLabel_ = new QLabel(body);
-    noticeLabel_->setObjectName(QStringLiteral("stockIntakeNotice"));
-    noticeLabel_->setWordWrap(true);
+    noticeLabel_ = kit::wrappedLabel(body, "stockIntakeNotice");
     column->addWidget(noticeLabel_);
-    pendingBox_ = new QLabel(body);
-    pendingBox_->setObjectName(QStringLiteral("stockIntakePending"));
-    pendingBox_->setWordWrap(true);
+    pendingBox_ = kit::wrappedLabel(body, "stockIntakePending");
     pendingBox_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #b3261e; padding: 10px; }"));
     column->addWidget(pendingBox_);
 
@@ -187,8 +180,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     auto *general = stockIntakeSection(editable_, "stockIntakeGeneral");
     auto *generalColumn = new QVBoxLayout(general);
     generalTitle_ = new QLabel(general);
-    generalSubtitle_ = new QLabel(general);
-    generalSubtitle_->setWordWrap(true);
+    generalSubtitle_ = kit::wrappedLabel(general, "");
     branchLabel_ = new QLabel(general);
     branchBox_ = new QComboBox(general);
     kit::keepWheelForScrolling(branchBox_);
@@ -196,8 +188,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
     branchError_ = stockIntakeErrorLabel(general);
     receive_ = new QCheckBox(general);
     receive_->setObjectName(QStringLiteral("stock-receive"));
-    receiveHint_ = new QLabel(general);
-    receiveHint_->setWordWrap(true);
+    receiveHint_ = kit::wrappedLabel(general, "");
     supplierLabel_ = new QLabel(general);
     supplierBox_ = new QComboBox(general);
     kit::keepWheelForScrolling(supplierBox_);
@@ -263,18 +254,14 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent)
         refresh();
         changed();
     });
-    connect(supplierBox_, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
-            return;
-        draft_.supplierId = supplierBox_->itemData(index).toLongLong();
-        changed();
-    });
-    connect(accountBox_, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
-            return;
-        draft_.accountId = accountBox_->itemData(index).toLongLong();
-        changed();
-    });
+    for (auto [box, chosen] : {std::pair{supplierBox_, &StockIntakeDraft::supplierId},
+                               std::pair{accountBox_, &StockIntakeDraft::accountId}})
+        connect(box, &QComboBox::activated, this, [this, box = box, chosen = chosen](int index) {
+            if (index < 0)
+                return;
+            draft_.*chosen = box->itemData(index).toLongLong();
+            changed();
+        });
     connect(date_, &QPushButton::clicked, this, [this] { scope_.launch(pickDay()); });
     connect(add_, &QPushButton::clicked, this, [this] { addLine(); });
     connect(paid_, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -303,18 +290,11 @@ StockIntakeScreen::~StockIntakeScreen() {
     qDeleteAll(lines_);
 }
 
-std::optional<qint64> StockIntakeScreen::userBranch() const {
-    AuthProvider *auth = auth_.get();
-    if (!auth)
-        return std::nullopt;
-    return auth->currentUser().branchFor(auth->selectedBranchId());
-}
-
 QCoro::Task<> StockIntakeScreen::init() {
     AuthProvider *auth = auth_.get();
     storageKey_ = stock_intake::storageKey(signedInUser(auth));
     draft_.operationId = workflowId();
-    draft_.branchId = userBranch();
+    draft_.branchId = auth ? auth->currentUser().branchFor(auth->selectedBranchId()) : std::nullopt;
     draft_.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (const std::optional<QString> text = StockIntakeStore(storageKey_).text()) {
         std::optional<StockIntakeDraft> restored = StockIntakeDraft::restore(*text);
@@ -340,28 +320,17 @@ QCoro::Task<> StockIntakeScreen::init() {
     if (auth && auth->isSignedIn()) {
         // The three lists load together; each holder keeps its own failure, the notice covers one
         // that escapes it.
-        auto guarded = [](QCoro::Task<> task) -> QCoro::Task<bool> {
-            try {
-                co_await std::move(task);
-                co_return true;
-            } catch (...) {
-                co_return false;
-            }
-        };
         BranchProvider *branches = branches_.get();
         SupplierProvider *suppliers = suppliers_.get();
         FinanceProvider *finance = finance_.get();
-        QCoro::Task<bool> branchRead =
-            guarded(signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()
-                        ? branches->fetchBranches()
-                        : []() -> QCoro::Task<> { co_return; }());
-        QCoro::Task<bool> supplierRead =
-            guarded(suppliers ? suppliers->fetchSuppliers() : []() -> QCoro::Task<> { co_return; }());
-        QCoro::Task<bool> accountRead =
-            guarded(finance ? finance->fetchAccounts() : []() -> QCoro::Task<> { co_return; }());
-        const bool branchesRead = co_await scope_(std::move(branchRead));
-        const bool suppliersRead = co_await scope_(std::move(supplierRead));
-        const bool accountsRead = co_await scope_(std::move(accountRead));
+        QCoro::Task<> branchRead = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()
+                                       ? branches->fetchBranches()
+                                       : stockIntakeNothing();
+        QCoro::Task<> supplierRead = suppliers ? suppliers->fetchSuppliers() : stockIntakeNothing();
+        QCoro::Task<> accountRead = finance ? finance->fetchAccounts() : stockIntakeNothing();
+        const Attempted<void> branchesRead = co_await scope_.attempt(std::move(branchRead));
+        const Attempted<void> suppliersRead = co_await scope_.attempt(std::move(supplierRead));
+        const Attempted<void> accountsRead = co_await scope_.attempt(std::move(accountRead));
         if (!branchesRead || !suppliersRead || !accountsRead)
             notice_ = stockIntakeListsFailedText;
     }

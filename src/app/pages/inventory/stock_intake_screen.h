@@ -148,7 +148,6 @@ private:
     void refresh();
     void refreshChoices();
     void refreshTotals();
-    std::optional<qint64> userBranch() const;
 
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;

@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "ui/binding/session_open.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
@@ -29,7 +30,6 @@
 #include "ui/theme/app_theme.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QTextBoundaryFinder>
@@ -42,11 +42,6 @@ const QString supplierNameField = QStringLiteral("name");
 const QString supplierPhoneField = QStringLiteral("phone");
 const QString supplierAddressField = QStringLiteral("address");
 const QString supplierBranchField = QStringLiteral("branch_id");
-
-bool supplierSignedIn(const Watched<AuthProvider> &auth) {
-    const AuthProvider *session = auth;
-    return session && session->isSignedIn();
-}
 
 } // namespace
 
@@ -130,7 +125,6 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     auto *layout = kit::column(this);
     layout->addWidget(shell_);
 
-    auth_ = watch<AuthProvider>(this, {});
     suppliers_ = watch<SupplierProvider>(this, [this] { redraw(); });
     branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
     kit::bindTheme(this, [this] {
@@ -156,9 +150,8 @@ void SupplierListScreen::redraw() {
 }
 
 QCoro::Task<> SupplierListScreen::fetchSuppliers() {
-    const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
-    if (signedIn && provider)
+    if (sessionOpenFor(this) && provider)
         co_await scope_(provider->fetchSuppliers());
 }
 
@@ -189,9 +182,8 @@ QCoro::Task<> SupplierListScreen::askAndDelete(qint64 id) {
     QString no = appText(this, QStringLiteral("Maya"));
     const bool confirmed = co_await scope_(
         AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
-    const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
-    if (!confirmed || !signedIn || !provider)
+    if (!confirmed || !sessionOpenFor(this) || !provider)
         co_return;
     const bool deleted = co_await scope_(provider->deleteSupplier(id));
     const SupplierProvider *after = suppliers_;
@@ -279,7 +271,7 @@ void AddEditSupplierScreen::refresh() {
 
 void AddEditSupplierScreen::saveSupplier() {
     SupplierProvider *provider = suppliers_;
-    if (!supplierSignedIn(auth_) || !provider)
+    if (!sessionOpenFor(this) || !provider)
         return;
     // As typed: not trimmed, an empty phone or address sent as an empty text.
     const QString name = form_->text(supplierNameField);
@@ -312,8 +304,6 @@ std::optional<QString> SupplierDetailScreen::rowDate(const SupplierStatementRow 
         return std::nullopt;
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
-
-bool SupplierDetailScreen::isPayment(const SupplierStatementRow &row) { return row.isPayment; }
 
 QString SupplierDetailScreen::rowAmount(const SupplierStatementRow &row) {
     const QString sign = row.isPayment ? QStringLiteral("- $") : QStringLiteral("+ $");
@@ -353,7 +343,6 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     barLayout->addWidget(pay);
     frame_->setBottomBar(bar);
 
-    auth_ = watch<AuthProvider>(this, {});
     suppliers_ = watch<SupplierProvider>(this, [this] { redraw(); });
     kit::bindTheme(this, [this, pay] {
         pay->setParams(
@@ -417,8 +406,7 @@ void SupplierDetailScreen::redraw() {
         card->setObjectName(QStringLiteral("supplier-statement-row"));
         card->setFrameShape(QFrame::StyledPanel);
         auto *cardLayout = new QVBoxLayout(card);
-        auto *title = new QLabel(card);
-        title->setTextFormat(Qt::PlainText);
+        QLabel *title = kit::plainLabel(card);
         const QString titleText = rowTitle(row);
         title->setText(titleText == QLatin1String("Dhaqdhaqaaq") ? appText(this, titleText) : titleText);
         kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 600));
@@ -428,7 +416,7 @@ void SupplierDetailScreen::redraw() {
             kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(13, 400));
             cardLayout->addWidget(date);
         }
-        const bool payment = isPayment(row);
+        const bool payment = row.isPayment;
         // A payment lowers the debt (up arrow, success); a purchase raises it (down arrow, warning).
         const QString arrow = payment ? QStringLiteral("\u2191 ") : QStringLiteral("\u2193 ");
         const BusinessTone tone = payment ? BusinessTone::success : BusinessTone::warning;
@@ -441,9 +429,8 @@ void SupplierDetailScreen::redraw() {
 }
 
 QCoro::Task<> SupplierDetailScreen::loadData() {
-    const bool signedIn = supplierSignedIn(auth_);
     SupplierProvider *provider = suppliers_;
-    if (!signedIn || !provider) {
+    if (!sessionOpenFor(this) || !provider) {
         loadingFlag_ = false;
         redraw();
         co_return;

@@ -57,7 +57,6 @@ private:
     // The question, then the delete when it is confirmed, with its toast.
     QCoro::Task<> askAndDelete(qint64 id);
 
-    Watched<AuthProvider> auth_;
     Watched<SupplierProvider> suppliers_;
     Watched<BranchProvider> branches_;
     RecordListModel<Supplier> *model_;
@@ -104,7 +103,6 @@ public:
     static QString rowTitle(const SupplierStatementRow &row);
     static std::optional<QString> rowDate(const SupplierStatementRow &row);
     static QString rowAmount(const SupplierStatementRow &row);
-    static bool isPayment(const SupplierStatementRow &row);
 
     Supplier shown() const;
     DetailPageFrame *frame() const { return frame_; }
@@ -121,7 +119,6 @@ private:
     void redraw();
 
     Supplier supplier_;
-    Watched<AuthProvider> auth_;
     Watched<SupplierProvider> suppliers_;
     DetailPageFrame *frame_;
     QToolButton *refresh_;

@@ -16,6 +16,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
@@ -243,11 +244,7 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
     auto *box = new QWidget(this);
     QVBoxLayout *layout = kit::column(box, 16);
 
-    productProgress_ = new QProgressBar(box);
-    productProgress_->setObjectName(QStringLiteral("productProgress"));
-    productProgress_->setRange(0, 0);
-    productProgress_->setTextVisible(false);
-    productProgress_->setFixedHeight(3);
+    productProgress_ = kit::plainBusyBar(box, "productProgress", 3);
     productProgress_->hide();
     productNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
     productNotice_->setObjectName(QStringLiteral("productNotice"));

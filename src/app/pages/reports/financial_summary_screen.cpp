@@ -13,6 +13,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
@@ -99,10 +100,7 @@ FinancialSummaryScreen::FinancialSummaryScreen(QWidget *parent)
     panelRow->addWidget(rangeLabel_, 1);
     layout->addWidget(new CollectionPanel(panel, this));
 
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(3);
+    progress_ = kit::plainBusyBar(this, "", 3);
     layout->addWidget(progress_);
 
     stack_ = new QStackedWidget(this);

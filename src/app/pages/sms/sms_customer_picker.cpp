@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -72,10 +73,7 @@ SmsCustomerPickerDialog::SmsCustomerPickerDialog(AuthProvider *auth, std::option
     column->addWidget(count_);
     collectingLine_ = kit::wrappedLabel(this, "sms-customers-collecting");
     column->addWidget(collectingLine_);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(4);
+    progress_ = kit::plainBusyBar(this, "", 4);
     column->addWidget(progress_);
     previous_ = kit::wrappedLabel(this, "sms-customers-previous");
     column->addWidget(previous_);

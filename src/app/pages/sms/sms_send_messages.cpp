@@ -1,7 +1,7 @@
 #include "pages/sms/sms_send_messages.h"
 
-#include "core/json.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -20,11 +20,11 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -592,16 +592,9 @@ void SmsSendMessages::refresh() {
     kit::styleLabel(numbersCount_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     numbersCount_->setVisible(!numbers_.isEmpty());
 
-    const QString error = error_ ? appText(this, *error_) : QString();
-    const bool errorChanged = errorLabel_->text() != error;
-    errorLabel_->setText(error);
-    errorLabel_->setAccessibleName(error);
-    kit::styleLabel(errorLabel_, colors.error, kit::font(TextStyle::bodyMedium));
-    errorLabel_->setVisible(error_.has_value());
-    if (errorChanged && error_ && isVisible()) {
-        QAccessibleEvent announcement(errorLabel_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announcement);
-    }
+    kit::showFormError(errorLabel_, error_ ? appText(this, *error_) : QString(),
+                       kit::font(TextStyle::bodyMedium), this);
+    errorLabel_->setVisible(error_.has_value()); // an empty message of the service keeps its line
 
     AppButton::Params sendParams;
     sendParams.label = appText(this, QStringLiteral("Dir Fariimaha"));

@@ -10,6 +10,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
@@ -29,15 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QProgressBar *statementProgress(QWidget *parent, const char *name) {
-    auto *progress = new QProgressBar(parent);
-    progress->setObjectName(QString::fromLatin1(name));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(3);
-    return progress;
-}
 
 // The label of a task type as the statement shows it (a source text); any other type as it came.
 QString taskTypeLabel(const QString &type) {
@@ -79,7 +71,7 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
     layout->addWidget(tabBar_);
 
     // The wallet tab: the progress, the failure, the balance section, then the movements.
-    walletProgress_ = statementProgress(this, "staff-wallet-progress");
+    walletProgress_ = kit::plainBusyBar(this, "staff-wallet-progress", 3);
     walletError_ = errorPanel("staff-wallet-error", &walletErrorNotice_, &walletRetry_);
     connect(walletRetry_, &QPushButton::clicked, this, [this] { loadWallet(); });
     balance_ = new ReportField(QStringLiteral("Haraaga Hadda (Balance)"), QString());
@@ -118,7 +110,7 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
                                         .icon = staff_icons::chart(),
                                         .children = {dateButton_, tasksSummary_}});
     periodSection_->setObjectName(QStringLiteral("staff-period-section"));
-    tasksProgress_ = statementProgress(this, "staff-tasks-progress");
+    tasksProgress_ = kit::plainBusyBar(this, "staff-tasks-progress", 3);
     tasksError_ = errorPanel("staff-tasks-error", &tasksErrorNotice_, &tasksRetry_);
     connect(tasksRetry_, &QPushButton::clicked, this, [this] { loadStats(); });
     tasksModel_ = new RecordListModel<WorkerTask>(

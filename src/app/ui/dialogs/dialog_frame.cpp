@@ -4,9 +4,9 @@
 #include "ui/forms/field_column.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/kit_style.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -42,10 +42,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(12);
     layout->addWidget(fieldsBox_);
-    error_ = kit::plainLabel(this);
-    error_->setObjectName(QStringLiteral("formError"));
-    error_->setWordWrap(true);
-    error_->setTextFormat(Qt::PlainText);
+    error_ = kit::wrappedLabel(this, "formError");
     layout->addWidget(error_);
 
     auto *buttons = new QHBoxLayout;
@@ -157,15 +154,7 @@ void DialogFrame::refresh() {
     setAccessibleName(title_->text());
 
     const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
-    kit::styleLabel(error_, c.error, kit::fontOfSize(13));
-    const bool changed = error_->text() != error;
-    error_->setText(error);
-    error_->setAccessibleName(error);
-    error_->setVisible(!error.isEmpty());
-    if (changed && !error.isEmpty() && isVisible()) {
-        QAccessibleEvent announcement(error_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announcement);
-    }
+    kit::showFormError(error_, error, kit::fontOfSize(13), this);
 
     cancel_->setText(appText(this, params_.cancelLabel));
     cancel_->setVisible(!busy_);

@@ -6,13 +6,13 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,9 +65,7 @@ FormPage::FormPage(Params params, QWidget *parent) : QWidget(parent) {
     errorGap_ = new QWidget(form_);
     errorGap_->setFixedHeight(16);
     formLayout->addWidget(errorGap_);
-    error_ = kit::plainLabel(form_);
-    error_->setObjectName(QStringLiteral("formError"));
-    error_->setWordWrap(true);
+    error_ = kit::wrappedLabel(form_, "formError");
     formLayout->addWidget(error_);
     formLayout->addSpacing(24);
     submit_ = new AppButton({}, form_);
@@ -108,16 +106,8 @@ void FormPage::refresh() {
     section_->setParams(section);
 
     const QString error = params_.errorText.isEmpty() ? QString() : appText(this, params_.errorText);
-    kit::styleLabel(error_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
-    error_->setText(error);
-    error_->setAccessibleName(error);
-    error_->setVisible(!error.isEmpty());
+    kit::showFormError(error_, error, kit::font(TextStyle::bodyMedium), this);
     errorGap_->setVisible(!error.isEmpty());
-    if (!error.isEmpty() && error != announcedError_ && isVisible()) {
-        QAccessibleEvent announcement(error_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announcement);
-    }
-    announcedError_ = error;
 
     submit_->setParams({params_.submitLabel, params_.onSubmit, params_.saving});
     installGuard();
@@ -160,7 +150,7 @@ void FormPage::keyPressEvent(QKeyEvent *event) {
 }
 
 std::optional<QString> serviceFieldError(const QObject *context, const OptionalJson &errors,
-                                          const QString &field) {
+                                         const QString &field) {
     if (!errors)
         return std::nullopt;
     const QStringList messages = fieldMessagesOf(*errors, field);

@@ -79,7 +79,6 @@ private:
     QWidget *errorGap_;
     QLabel *error_;
     AppButton *submit_;
-    QString announcedError_;
     QPointer<QWidget> guardedPage_;
 };
 
@@ -87,4 +86,4 @@ private:
 // an entry for the field; a list gives its first element (nothing when empty); any other value its
 // text. Pages pass the "errors" map of a rejected request (422).
 std::optional<QString> serviceFieldError(const QObject *context, const OptionalJson &errors,
-                                          const QString &field);
+                                         const QString &field);

@@ -2,6 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/localization.h"
+#include "ui/kit/busy_bar.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
@@ -22,8 +23,8 @@ const QString SearchPicker::emptyText = QStringLiteral("Wax lama helin");
 const QString SearchPicker::errorText = QStringLiteral("Raadintu way guuldarraysatay");
 
 SearchPicker::SearchPicker(QWidget *parent)
-    : QWidget(parent), clock_(OneShotClock::system()), searchHint_(QStringLiteral("Raadi")), emptyText_(emptyText),
-      button_(new QPushButton(this)) {
+    : QWidget(parent), clock_(OneShotClock::system()), searchHint_(QStringLiteral("Raadi")),
+      emptyText_(emptyText), button_(new QPushButton(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(button_);
@@ -95,11 +96,7 @@ void SearchPicker::open() {
     state_->setObjectName(QStringLiteral("searchPickerState"));
     state_->setWordWrap(true);
     state_->hide();
-    progress_ = new QProgressBar(menu);
-    progress_->setObjectName(QStringLiteral("searchPickerLoading"));
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(4);
+    progress_ = kit::plainBusyBar(menu, "searchPickerLoading", 4);
     progress_->hide();
     column->addWidget(searchField_);
     column->addWidget(progress_);

@@ -8,12 +8,17 @@
 
 namespace kit {
 
-QProgressBar *busyBar(QWidget *parent, const char *objectName, int height, bool lightTrack) {
+QProgressBar *plainBusyBar(QWidget *parent, const char *objectName, int height) {
     auto *bar = new QProgressBar(parent);
     bar->setObjectName(QString::fromLatin1(objectName));
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(height);
+    return bar;
+}
+
+QProgressBar *busyBar(QWidget *parent, const char *objectName, int height, bool lightTrack) {
+    QProgressBar *bar = plainBusyBar(parent, objectName, height);
     bindTheme(bar, [bar, lightTrack] {
         const ColorScheme &c = colors(bar);
         setStyleSheetOnce(

@@ -9,4 +9,6 @@ namespace kit {
 // over the primary container, or over a light wash of the primary when `lightTrack` is set (on a card
 // whose surface is already the container's).
 QProgressBar *busyBar(QWidget *parent, const char *objectName, int height, bool lightTrack = false);
+// The same bar without colours of its own: the style's plain bar.
+QProgressBar *plainBusyBar(QWidget *parent, const char *objectName, int height);
 } // namespace kit
