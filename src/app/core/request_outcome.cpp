@@ -2,7 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 
 RequestOutcome requestOutcomeOf(std::exception_ptr failure) {
     if (!failure)

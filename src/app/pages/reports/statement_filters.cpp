@@ -1,6 +1,5 @@
 #include "pages/reports/statement_filters.h"
 
-#include "core/json.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"

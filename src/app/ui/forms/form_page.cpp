@@ -1,8 +1,8 @@
 #include "ui/forms/form_page.h"
 
 #include "core/field_errors.h"
-#include "core/json.h"
 #include "core/localization.h"
+#include "core/optional_json.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
