@@ -241,7 +241,6 @@ void MoneyMovementForm::setErrorText(const QString &text) {
 }
 
 void MoneyMovementForm::refresh() {
-    const ColorScheme &c = kit::colors(this);
     const bool allowed = isAllowed();
     locked_->setVisible(!allowed);
     formBox_->setVisible(allowed);
