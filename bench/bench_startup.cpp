@@ -8,9 +8,9 @@
 // started cold; median of several, in ms. Then the program's phases: when each of its requests reached the
 // service after the click, so that the time between the answer of one and the next request (and between the
 // dashboard's answer and the figures shown) can be read. The offscreen platform unless the caller chose one.
-// The fake service answers on the program's own thread, so a request "reaches the service" only when
-// that thread is free again: a request Qt has already put on the wire (a GET goes out at once, on Qt's
-// HTTP thread, without waiting for the event loop) reads here as arriving once the work in hand is done.
+// The fake service runs on a thread of its own, as a real service answers from elsewhere: it reads a
+// request and sends its answer while the program's thread is busy, and a request's arrival is noted
+// when the service reads it, not once the program's thread is free again.
 //
 //     bench_startup [runs]
 #include "bench_demo_start.h"
@@ -27,18 +27,90 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
+
+qint64 monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The seeded fake service on a thread of its own. It notes each request it reads: its path and the
+// time in ms after `markStart` ("path@ms").
+class ServiceThread {
+public:
+    explicit ServiceThread(bool requireIdempotencyKeys) {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, requireIdempotencyKeys] {
+                service_ = std::make_unique<fake::FakeService>();
+                service_->setRequireIdempotencyKeys(requireIdempotencyKeys);
+                seeded_ = std::make_unique<fake::SeededService>(*service_);
+                QObject::connect(service_.get(), &fake::FakeService::requestArrived, service_.get(),
+                                 [this](int index) {
+                                     const qint64 start = start_.load();
+                                     if (start == 0)
+                                         return;
+                                     const double ms = double(monotonicNs() - start) / 1e6;
+                                     const QMutexLocker lock(&mutex_);
+                                     phases_ << service_->requests().at(index).path.toUtf8() + '@' +
+                                                    QByteArray::number(ms, 'f', 1);
+                                 });
+                if (service_->listen())
+                    origin_ = service_->origin();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    ~ServiceThread() {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                seeded_.reset();
+                service_.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+
+    // Empty when the service could not listen.
+    QString origin() const { return origin_; }
+    void markStart() { start_ = monotonicNs(); }
+    QByteArrayList phases() const {
+        const QMutexLocker lock(&mutex_);
+        return phases_;
+    }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<fake::FakeService> service_;
+    std::unique_ptr<fake::SeededService> seeded_;
+    QString origin_;
+    std::atomic<qint64> start_{0};
+    mutable QMutex mutex_;
+    QByteArrayList phases_;
+};
 
 // Notes when the cards of the demo owner's branch figures (in progress 7, ready 3) are first painted,
 // in ms on `timer`.
@@ -73,7 +145,7 @@ private:
 
 // One fresh start: the frame up on the sign-in page, then the click timed until the figures show. The
 // phases: when each request reached the service, in ms after the click ("path@ms" in `phases`).
-double signInToFigures(fake::FakeService &service, QByteArrayList &phases) {
+double signInToFigures(ServiceThread &service, QByteArrayList &phases) {
     MyApp app;
     app.resize(1280, 720);
     app.show();
@@ -81,18 +153,17 @@ double signInToFigures(fake::FakeService &service, QByteArrayList &phases) {
     if (!login)
         return -1;
     QElapsedTimer timer;
-    const QMetaObject::Connection arrivals =
-        QObject::connect(&service, &fake::FakeService::requestArrived, [&](int index) {
-            phases << service.requests().at(index).path.toUtf8() + '@' +
-                          QByteArray::number(double(timer.nsecsElapsed()) / 1e6, 'f', 1);
-        });
     FiguresPainted figures(timer);
+    service.markStart();
     timer.start();
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
     if (!bench::waitFor([&] { return figures.done(); }))
         return -1;
     const double ms = figures.ms();
-    QObject::disconnect(arrivals);
+    // Only the requests that came before the figures showed.
+    for (const QByteArray &phase : service.phases())
+        if (phase.mid(phase.lastIndexOf('@') + 1).toDouble() <= ms)
+            phases << phase;
     return ms;
 }
 
@@ -128,17 +199,17 @@ double bareCalls(const QString &origin) {
 // One start in this process: "--program" or "--bare". Prints the time in ms.
 int oneStart(const QString &what) {
     bench::prepareFreshStart();
-    fake::FakeService service;
-    service.listen();
+    const bool program = what == QStringLiteral("--program");
+    // The bare sign-in carries no idempotency key.
+    ServiceThread service(program);
+    if (service.origin().isEmpty())
+        return 1;
     double ms = -1;
     QByteArrayList phases;
-    if (what == QStringLiteral("--program")) {
+    if (program) {
         AppConfig::overrideServiceBaseForTesting(service.origin());
-        fake::SeededService demo(service);
         ms = signInToFigures(service, phases);
     } else {
-        service.setRequireIdempotencyKeys(false); // the bare sign-in carries none
-        fake::SeededService demo(service);
         ms = bareCalls(service.origin());
     }
     std::printf("%.3f %s\n", ms, phases.join(' ').constData());

@@ -98,7 +98,8 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     kit::styleScrollBars(scroll_);
-    auto *column = new QWidget;
+    // Made in its place in the scroll area, like the body below.
+    auto *column = new QWidget(scroll_->viewport());
     column->setObjectName(QStringLiteral("dashboardColumn"));
     auto *layout = kit::column(column, 0);
 
@@ -366,18 +367,19 @@ void DashboardPage::refreshBody() {
     bodyKey_ = key;
 
     QWidget *next = nullptr;
+    QWidget *host = bodyLayout_->parentWidget();
     switch (kind) {
     case BodyKind::error:
-        next = buildError(*figures_->errorMessage());
+        next = buildError(*figures_->errorMessage(), host);
         break;
     case BodyKind::loading:
-        next = buildLoading();
+        next = buildLoading(host);
         break;
     case BodyKind::worker:
-        next = buildWorker(data.figures.value_or(DashboardFigures::absent()));
+        next = buildWorker(data.figures.value_or(DashboardFigures::absent()), host);
         break;
     case BodyKind::business:
-        next = buildBusiness(data);
+        next = buildBusiness(data, host);
         break;
     }
     if (body_) {
@@ -389,27 +391,27 @@ void DashboardPage::refreshBody() {
     bodyLayout_->addWidget(next);
 }
 
-QWidget *DashboardPage::buildError(const QString &message) {
+QWidget *DashboardPage::buildError(const QString &message, QWidget *parent) {
     BusinessEmptyState::Params params;
     params.title = appText(this, message);
     params.icon = kitIcon(KitIcon::cloudOff);
     params.actionLabel = appText(this, QStringLiteral("Dib u tijaabi"));
     params.onAction = [this] { runLoad(); }; // the state goes with the page
-    auto *state = new BusinessEmptyState(std::move(params));
+    auto *state = new BusinessEmptyState(std::move(params), parent);
     state->setObjectName(QStringLiteral("dashboardError"));
     return state;
 }
 
-QWidget *DashboardPage::buildLoading() {
-    auto *box = new QWidget;
+QWidget *DashboardPage::buildLoading(QWidget *parent) {
+    auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("dashboardLoading"));
     auto *layout = kit::column(box, -1, {32, 32, 32, 32});
     layout->addWidget(new AppLoading(36, box), 0, Qt::AlignCenter);
     return box;
 }
 
-QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
-    auto *section = new QWidget;
+QWidget *DashboardPage::buildWorker(const DashboardFigures &stats, QWidget *parent) {
+    auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("workerFigures"));
     auto *layout = kit::column(section, 16, {16, 16, 16, 16});
     layout->addWidget(
@@ -442,9 +444,9 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats) {
     return section;
 }
 
-QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
+QWidget *DashboardPage::buildBusiness(const DashboardData &data, QWidget *parent) {
     const DashboardFigures stats = data.figures.value_or(DashboardFigures::absent());
-    auto *box = new QWidget;
+    auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("businessFigures"));
     auto *outer = kit::column(box, 0);
 
@@ -470,12 +472,12 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data) {
         grid->addWidget(new StatCard(figure, cards));
     layout->addWidget(cards);
     outer->addWidget(section);
-    outer->addWidget(buildUrgentOrders(data));
+    outer->addWidget(buildUrgentOrders(data, box));
     return box;
 }
 
-QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data) {
-    auto *section = new QWidget;
+QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data, QWidget *parent) {
+    auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("urgentOrders"));
     auto *layout = kit::column(section, 0, {16, 0, 16, 16});
 

@@ -72,11 +72,13 @@ private:
     void refreshHeader();
     void refreshBody();
     void placeToolbar();
-    QWidget *buildError(const QString &message);
-    QWidget *buildLoading();
-    QWidget *buildWorker(const DashboardFigures &stats);
-    QWidget *buildBusiness(const DashboardData &data);
-    QWidget *buildUrgentOrders(const DashboardData &data);
+    // Each body is made in its place (`parent`): a body built apart and moved in afterwards is
+    // styled again, widget by widget, under the scroll area's style.
+    QWidget *buildError(const QString &message, QWidget *parent);
+    QWidget *buildLoading(QWidget *parent);
+    QWidget *buildWorker(const DashboardFigures &stats, QWidget *parent);
+    QWidget *buildBusiness(const DashboardData &data, QWidget *parent);
+    QWidget *buildUrgentOrders(const DashboardData &data, QWidget *parent);
     QString displayName() const;
     bool isProductionWorker() const;
     // The figures shown: the holder's reply when it belongs to the session's token.
