@@ -417,31 +417,31 @@ private slots:
     // Signing in lands on the figures first: the drawer beside them, the invitation to the tutorials
     // and the device's registration for notifications come only once the figures have been painted;
     // the figures are read once.
+    // The figures' answer held until the home is built, or let through as soon as it is read (then it
+    // can come while the home is still being built, and the body's first paint can come before its
+    // cards are laid out).
+    void theFiguresArePaintedBeforeWhatTheLandingHolds_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("answer held") << true;
+        QTest::newRow("answer at once") << false;
+    }
     void theFiguresArePaintedBeforeWhatTheLandingHolds() {
+        QFETCH(bool, held);
         Program program;
         MyApp &app = *program.app;
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         fake::FakeService &service = program.fixture.service;
         const auto gate = std::make_shared<fake::AnswerGate>();
         const SeededService *demo = &program.demo;
-        service.setFallback([demo, gate](const fake::Request &request) {
+        service.setFallback([demo, gate, held](const fake::Request &request) {
             const fake::Response answer = demo->routes().answer(request, demo->state().callerOf(request));
-            return request.path == QStringLiteral("/dashboard") ? answer.heldBy(gate) : answer;
+            return held && request.path == QStringLiteral("/dashboard") ? answer.heldBy(gate) : answer;
         });
-        QVERIFY(pressSignIn(&app, SeededService::ownerPhone().mid(3)));
-        QTRY_COMPARE_WITH_TIMEOUT(gate->heldCount(), 1, 8000);
-        HomeScreen *home = shownPage<HomeScreen>(&app);
-        QVERIFY(home);
-        QVERIFY(home->isWide());
         Navigator *root = app.rootNavigator();
-        const NotificationPreferencesBinding *binding = app.findChild<NotificationPreferencesBinding *>();
-        QVERIFY(binding && binding->sync());
 
         // What the landing holds, as it stands when a card of the service's figures is first painted.
         struct Landing : QObject {
-            HomeScreen *home = nullptr;
             Navigator *root = nullptr;
-            const NotificationPreferencesBinding *binding = nullptr;
             bool painted = false;
             bool drawer = false;
             bool invitation = false;
@@ -451,33 +451,43 @@ private slots:
                     event->type() == QEvent::Paint ? qobject_cast<StatCard *>(watched) : nullptr;
                 if (!painted && card && card->value() == QStringLiteral("7")) {
                     painted = true;
-                    drawer = home->permanentDrawer() != nullptr;
+                    const HomeScreen *home = shownPage<HomeScreen>(root->window());
+                    drawer = home && home->permanentDrawer() != nullptr;
                     invitation = testing::showsTutorialInvitation(root);
-                    registering = binding->sync()->isSignedIn();
+                    const auto *binding = root->window()->findChild<NotificationPreferencesBinding *>();
+                    registering = binding && binding->sync() && binding->sync()->isSignedIn();
                 }
                 return false;
             }
         } landing;
-        landing.home = home;
         landing.root = root;
-        landing.binding = binding;
         qApp->installEventFilter(&landing);
 
-        // While the figures are on their way, nothing of it has begun.
-        for (int round = 0; round < 4; ++round)
-            QCoreApplication::processEvents();
-        QVERIFY(!home->permanentDrawer());
-        QVERIFY(!testing::showsTutorialInvitation(root));
-        QVERIFY(!binding->sync()->isSignedIn());
-        QCOMPARE(service.count(QStringLiteral("/notification-device")), 0);
-
-        gate->release();
-        QTRY_VERIFY(landing.painted);
+        QVERIFY(pressSignIn(&app, SeededService::ownerPhone().mid(3)));
+        if (held) {
+            QTRY_COMPARE_WITH_TIMEOUT(gate->heldCount(), 1, 8000);
+            HomeScreen *home = shownPage<HomeScreen>(&app);
+            QVERIFY(home);
+            QVERIFY(home->isWide());
+            const NotificationPreferencesBinding *binding = app.findChild<NotificationPreferencesBinding *>();
+            QVERIFY(binding && binding->sync());
+            // While the figures are on their way, nothing of it has begun.
+            for (int round = 0; round < 4; ++round)
+                QCoreApplication::processEvents();
+            QVERIFY(!home->permanentDrawer());
+            QVERIFY(!testing::showsTutorialInvitation(root));
+            QVERIFY(!binding->sync()->isSignedIn());
+            QCOMPARE(service.count(QStringLiteral("/notification-device")), 0);
+            gate->release();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(landing.painted, 8000);
         qApp->removeEventFilter(&landing);
         QVERIFY(!landing.drawer);
         QVERIFY(!landing.invitation);
         QVERIFY(!landing.registering);
         // Then each of them, once.
+        HomeScreen *home = shownPage<HomeScreen>(&app);
+        QVERIFY(home);
         QTRY_VERIFY(home->permanentDrawer());
         QVERIFY(home->permanentDrawer()->isVisible());
         QTRY_VERIFY(testing::showsTutorialInvitation(root));

@@ -389,6 +389,13 @@ void DashboardPage::refreshBody() {
     }
     body_ = next;
     bodyLayout_->addWidget(next);
+    if (kind == BodyKind::error)
+        figuresMark_ = next;
+    else if (kind == BodyKind::loading)
+        figuresMark_ = nullptr;
+    else
+        figuresMark_ = next->findChild<QWidget *>(kind == BodyKind::worker ? QStringLiteral("workerCard")
+                                                                           : QStringLiteral("statCard"));
 }
 
 QWidget *DashboardPage::buildError(const QString &message, QWidget *parent) {

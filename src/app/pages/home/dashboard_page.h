@@ -61,6 +61,11 @@ public:
 
     QScrollArea *scrollArea() const { return scroll_; }
 
+    // The widget whose paint puts the loaded figures (or their error) on screen: the first figure
+    // card, or the error; none while the figures load. A body's first paint can come before its cards
+    // are laid out, so what waits for the figures waits for this one.
+    QWidget *figuresMark() const { return figuresMark_; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -106,6 +111,7 @@ private:
     QWidget *progress_;
     QVBoxLayout *bodyLayout_;
     QPointer<QWidget> body_;
+    QPointer<QWidget> figuresMark_;
     QString bodyKey_;
     MarketPromoCarousel *carousel_;
     QShortcut *refreshShortcut_;

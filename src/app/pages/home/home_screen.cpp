@@ -52,13 +52,14 @@ private:
 
 QCoro::Task<> nothingToLoad() { co_return; }
 
-// Runs `work` from the event loop once a widget of `window` has been painted (the paint pass that
-// draws what changed since it was made), or after a second when none is (a window off screen); not
-// at all when `context` has gone.
+// Runs `work` from the event loop once `mark()` has been painted (or, while it gives none, a widget
+// of `window`), or after a second when none is (a window off screen); not at all when `context` has
+// gone.
 class AfterNextPaint : public QObject {
 public:
-    AfterNextPaint(QWidget *window, QObject *context, std::function<void()> work)
-        : window_(window), context_(context), work_(std::move(work)) {
+    AfterNextPaint(QWidget *window, QObject *context, std::function<QWidget *()> mark,
+                   std::function<void()> work)
+        : window_(window), context_(context), mark_(std::move(mark)), work_(std::move(work)) {
         qApp->installEventFilter(this);
         using namespace std::chrono_literals;
         QTimer::singleShot(1s, this, [this] { run(); });
@@ -66,8 +67,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window_)
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        const QWidget *mark = mark_();
+        if (mark ? watched == mark : static_cast<QWidget *>(watched)->window() == window_)
             run();
         return false;
     }
@@ -85,6 +88,7 @@ private:
 
     QPointer<QWidget> window_;
     QPointer<QObject> context_;
+    std::function<QWidget *()> mark_;
     std::function<void()> work_;
     bool done_ = false;
 };
@@ -172,7 +176,10 @@ void HomeScreen::releaseDrawerAfterLoad() {
             afterFirstFigures();
             return;
         }
-        new AfterNextPaint(window(), this, [this] { afterFirstFigures(); });
+        const QPointer<DashboardPage> dashboard = dashboard_;
+        new AfterNextPaint(
+            window(), this, [dashboard] { return dashboard ? dashboard->figuresMark() : nullptr; },
+            [this] { afterFirstFigures(); });
     });
 }
 
