@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QRegion>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,9 +53,9 @@ private:
 
 QCoro::Task<> nothingToLoad() { co_return; }
 
-// Runs `work` from the event loop once `mark()` has been painted (or, while it gives none, a widget
-// of `window`), or after a second when none is (a window off screen); not at all when `context` has
-// gone.
+// Runs `work` from the event loop once `mark()` has been painted (or, while it gives none or its
+// mark is out of view, a widget of `window`), or after a second when none is (a window off screen);
+// not at all when `context` has gone.
 class AfterNextPaint : public QObject {
 public:
     AfterNextPaint(QWidget *window, QObject *context, std::function<QWidget *()> mark,
@@ -70,7 +71,12 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         const QWidget *mark = mark_();
-        if (mark ? watched == mark : static_cast<QWidget *>(watched)->window() == window_)
+        if (watched == mark)
+            run();
+        // Without a mark, or with one shown but out of view (scrolled away, a short window), the
+        // window's next paint will do. A mark not shown yet is waited for.
+        else if (static_cast<QWidget *>(watched)->window() == window_ &&
+                 (!mark || (mark->isVisible() && mark->visibleRegion().isEmpty())))
             run();
         return false;
     }
