@@ -117,11 +117,10 @@ private slots:
     // "Dhamaan" asks both tabs for every branch; a branch asks both for that branch.
     void branchFilter() {
         PayrollFrame frame;
-        QComboBox *box = frame.page->branchField()->comboBox();
-        QVERIFY(box->isVisible());
-        QVERIFY(box->count() >= 3);
-        QCOMPARE(box->itemText(0), QString("Dhamaan"));
-        QTest::keyClick(box, Qt::Key_Down); // the first branch
+        QVERIFY(frame.page->branchBox()->isVisible());
+        QVERIFY(frame.page->branchBox()->count() >= 3);
+        QCOMPARE(frame.page->branchBox()->itemText(0), QString("Dhamaan"));
+        frame.page->branchBox()->setCurrentIndex(1);
         frame.rest();
         const QByteArray branch =
             QByteArray::number(frame.fx.registry->read<BranchProvider>()->branches().at(0).id);
@@ -132,7 +131,7 @@ private slots:
             frame.fx.service.requestsTo("/fixed-salary").last().query.queryItemValue("branch_id").toLatin1(),
             branch);
         const QStringList oneBranch = frame.names();
-        QTest::keyClick(box, Qt::Key_Up); // "Dhamaan"
+        frame.page->branchBox()->setCurrentIndex(0);
         frame.rest();
         QVERIFY(!frame.fx.service.requestsTo("/salary-status").last().query.hasQueryItem("branch_id"));
         QVERIFY(!frame.fx.service.requestsTo("/fixed-salary").last().query.hasQueryItem("branch_id"));

@@ -9,11 +9,11 @@
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/forms/branch_choices.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
@@ -24,15 +24,18 @@
 #include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <utility>
 
@@ -148,12 +151,17 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     connect(next_, &QToolButton::clicked, this, [this] { stepMonth(1); });
     stripRow->addWidget(next_);
     stripRow->addStretch(1);
-    branchField_ = new AppChoiceField({}, strip);
-    branchField_->setObjectName(QStringLiteral("payroll-branch"));
-    branchField_->setMinimumWidth(180);
-    connect(branchField_, &AppChoiceField::chosen, this,
-            [this](qint64 entry) { setBranchFilter(filteredBranch(entry)); });
-    stripRow->addWidget(branchField_);
+    branchBox_ = new QComboBox(strip);
+    kit::keepWheelForScrolling(branchBox_);
+    branchBox_->setObjectName(QStringLiteral("payroll-branch"));
+    branchBox_->setMinimumWidth(180);
+    connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        const QVariant id = branchBox_->itemData(index);
+        setBranchFilter(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+    });
+    stripRow->addWidget(branchBox_);
     layout->addWidget(strip);
 
     pages_ = new QStackedWidget(this);
@@ -291,10 +299,30 @@ void PayrollScreen::refreshPage() {
                     materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
 
     // The owner's branch filter: "Dhamaan", then every branch by name.
-    branchField_->setVisible(owner);
-    if (owner)
-        showBranchFilter(branchField_, {.hint = appText(this, QStringLiteral("Dhamaan Laamaha"))},
-                         appText(this, QStringLiteral("Dhamaan")), branches_, branch_);
+    branchBox_->setVisible(owner);
+    if (owner) {
+        // Filled again only when its entries change: refilling closes a list the user has open.
+        QList<std::pair<QString, QVariant>> entries{{appText(this, QStringLiteral("Dhamaan")), QVariant()}};
+        int current = 0;
+        if (const BranchProvider *branches = branches_)
+            for (const Branch &branch : branches->branches()) {
+                entries.append({branch.name, branch.id});
+                if (branch_ == branch.id)
+                    current = int(entries.size()) - 1;
+            }
+        bool same = branchBox_->count() == entries.size();
+        for (int i = 0; same && i < branchBox_->count(); ++i)
+            same = branchBox_->itemText(i) == entries.at(i).first &&
+                   branchBox_->itemData(i) == entries.at(i).second;
+        const QSignalBlocker quiet(branchBox_);
+        branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
+        if (!same) {
+            branchBox_->clear();
+            for (const auto &[text, id] : entries)
+                branchBox_->addItem(text, id);
+        }
+        branchBox_->setCurrentIndex(current);
+    }
     redrawPayTab(owner);
     redrawReportTab();
 }

@@ -14,7 +14,6 @@
 
 #include <optional>
 
-class AppChoiceField;
 class AppLoading;
 class AppSectionTabs;
 class AuthProvider;
@@ -22,6 +21,7 @@ class BranchProvider;
 class BusinessEmptyState;
 class FinanceProvider;
 class PageAppBar;
+class QComboBox;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -51,7 +51,7 @@ public:
     QToolButton *previousButton() const { return previous_; }
     QToolButton *nextButton() const { return next_; }
     QLabel *monthLabel() const { return monthLabel_; }
-    AppChoiceField *branchField() const { return branchField_; }
+    QComboBox *branchBox() const { return branchBox_; }
     // The cards of the pay tab and of the report tab, in order.
     QList<QWidget *> salaryCards() const { return salaryCards_; }
     BusinessEmptyState *payState() const { return payState_; }
@@ -99,7 +99,7 @@ private:
     QToolButton *previous_;
     QToolButton *next_;
     QLabel *monthLabel_;
-    AppChoiceField *branchField_;
+    QComboBox *branchBox_;
     QStackedWidget *pages_;
     AppLoading *payLoading_;
     BusinessEmptyState *payState_;
