@@ -11,6 +11,7 @@
 #include "ui/navigation/navigator.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QRegion>
@@ -71,13 +72,23 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         const QWidget *mark = mark_();
-        if (watched == mark)
+        if (watched == mark) {
             run();
-        // Without a mark, or with one shown but out of view (scrolled away, a short window), the
-        // window's next paint will do. A mark not shown yet is waited for.
-        else if (static_cast<QWidget *>(watched)->window() == window_ &&
-                 (!mark || (mark->isVisible() && mark->visibleRegion().isEmpty())))
-            run();
+        } else if (static_cast<QWidget *>(watched)->window() == window_) {
+            // Without a mark, the window's next paint will do. A mark shown with nothing of it in
+            // view may only be waiting for its layout (a new body's first paint can come before its
+            // cards are placed): once the layouts have been done, a mark still out of view (scrolled
+            // away, a short window) is not waited for.
+            if (!mark)
+                run();
+            else if (mark->isVisible() && mark->visibleRegion().isEmpty())
+                QTimer::singleShot(0, this, [this] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    const QWidget *placed = mark_();
+                    if (!placed || (placed->isVisible() && placed->visibleRegion().isEmpty()))
+                        run();
+                });
+        }
         return false;
     }
 
