@@ -1,5 +1,6 @@
 #include "data/marketplace/customer_history.h"
 
+#include "core/finished_task.h"
 #include "core/json.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <utility>
 
 namespace {
-
-QCoro::Task<> noHistoryLoad() { co_return; }
 
 qint64 nextSerial() {
     static std::atomic<qint64> serial{0};
@@ -171,7 +170,7 @@ QCoro::Task<> CustomerOrderHistory::reload() {
     if (requestToken().isEmpty()) {
         list_.cancel();
         notifyListeners();
-        return noHistoryLoad();
+        return finishedTask();
     }
     return list_.reload();
 }

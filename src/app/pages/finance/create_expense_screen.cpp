@@ -1,6 +1,7 @@
 #include "pages/finance/create_expense_screen.h"
 
 #include "core/error_text.h"
+#include "core/finished_task.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/money.h"
@@ -82,7 +83,6 @@ QString unexpectedSaveFailure(const QObject *context, std::exception_ptr failure
 }
 
 QCoro::Task<bool> notSent() { co_return false; }
-QCoro::Task<> notRead() { co_return; }
 
 } // namespace
 
@@ -229,9 +229,9 @@ void CreateExpenseScreen::refresh() {
 
 QCoro::Task<> CreateExpenseScreen::readAccountsAndBranches(FinanceProvider *finance,
                                                            BranchProvider *branches) {
-    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : notRead();
+    QCoro::Task<> accounts = finance ? finance->fetchAccounts() : finishedTask();
     const bool needBranches = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty();
-    QCoro::Task<> branchList = needBranches ? branches->fetchBranches() : notRead();
+    QCoro::Task<> branchList = needBranches ? branches->fetchBranches() : finishedTask();
     co_await scope_(std::move(accounts));
     co_await scope_(std::move(branchList));
 }

@@ -1,5 +1,6 @@
 #include "pages/home/dashboard_page.h"
 
+#include "core/finished_task.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -80,8 +81,6 @@ QLabel *heading(const QString &text, QWidget *parent, int weight = 400,
     return label;
 }
 
-QCoro::Task<> noLoad() { co_return; }
-
 } // namespace
 
 using namespace dashboard_frame;
@@ -90,7 +89,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     setObjectName(QStringLiteral("dashboardPage"));
     setAttribute(Qt::WA_StyledBackground, true);
     if (!load_)
-        load_ = [] { return noLoad(); };
+        load_ = [] { return finishedTask(); };
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("dashboardScroll"));

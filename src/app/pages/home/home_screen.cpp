@@ -1,5 +1,6 @@
 #include "pages/home/home_screen.h"
 
+#include "core/finished_task.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
@@ -51,8 +52,6 @@ private:
     }
     QPointer<QWidget> child_;
 };
-
-QCoro::Task<> nothingToLoad() { co_return; }
 
 // Runs `work` from the event loop once `mark()` has been painted (or, while it gives none or its
 // mark is out of view, a widget of `window`), or after a second when none is (a window off screen);
@@ -236,7 +235,7 @@ void HomeScreen::ensureNavigator() {
         [self]() -> QCoro::Task<> {
             if (self)
                 return self->fetchDashboardData();
-            return nothingToLoad();
+            return finishedTask();
         },
         navigator);
     dashboard_ = page;

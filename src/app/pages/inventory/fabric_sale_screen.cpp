@@ -1,5 +1,6 @@
 #include "pages/inventory/fabric_sale_screen.h"
 
+#include "core/finished_task.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
@@ -56,8 +57,6 @@
 #include <utility>
 
 namespace {
-
-QCoro::Task<> nothingMore() { co_return; }
 
 const QString fabricYards = QStringLiteral("yards");
 const QString fabricPrice = QStringLiteral("price_per_yard");
@@ -636,7 +635,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
                 startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
                 if (FinanceProvider *finance = finance_)
                     scope_.launch(finance->fetchAccounts());
-                return nothingMore();
+                return finishedTask();
             },
         .saved =
             [this] {

@@ -1,5 +1,6 @@
 #include "pages/inventory/stock_intake_screen.h"
 
+#include "core/finished_task.h"
 #include "core/localization.h"
 #include "core/money.h"
 #include "core/workflow_service.h"
@@ -116,8 +117,6 @@ stockIntakeItemEntries(QPointer<AuthProvider> session, std::optional<qint64> bra
         entries.append({items.at(i).label, i});
     co_return entries;
 }
-
-QCoro::Task<> stockIntakeNothing() { co_return; }
 
 // After an intake whose outcome is unknown: the suppliers' debts and the accounts' balances it may
 // have moved are read again.
@@ -325,9 +324,9 @@ QCoro::Task<> StockIntakeScreen::init() {
         FinanceProvider *finance = finance_.get();
         QCoro::Task<> branchRead = signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()
                                        ? branches->fetchBranches()
-                                       : stockIntakeNothing();
-        QCoro::Task<> supplierRead = suppliers ? suppliers->fetchSuppliers() : stockIntakeNothing();
-        QCoro::Task<> accountRead = finance ? finance->fetchAccounts() : stockIntakeNothing();
+                                       : finishedTask();
+        QCoro::Task<> supplierRead = suppliers ? suppliers->fetchSuppliers() : finishedTask();
+        QCoro::Task<> accountRead = finance ? finance->fetchAccounts() : finishedTask();
         const Attempted<void> branchesRead = co_await scope_.attempt(std::move(branchRead));
         const Attempted<void> suppliersRead = co_await scope_.attempt(std::move(supplierRead));
         const Attempted<void> accountsRead = co_await scope_.attempt(std::move(accountRead));
