@@ -4,9 +4,11 @@
 #include "pages/reports/report_catalogue_screen.h"
 #include "test_main.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/kit_style.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/placeholder_page.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -121,6 +123,30 @@ private slots:
         QVERIFY(frame.page->searchField()->text().isEmpty());
         QCOMPARE(frame.shownRoutes(), allRoutes);
         QVERIFY(!frame.page->emptyState()->isVisible());
+    }
+
+    // The chosen chip is the one filled (the others are outlined), and a group's few tiles stand right
+    // under the panel on a tall window instead of floating in the space left below it.
+    void chosenChipAndFewTiles() {
+        CatalogueFrame frame({1280, 1000});
+        const QRgb chosen = kit::colors(frame.page).secondaryContainer.rgb();
+        const auto fill = [&frame](QPushButton *chip) {
+            const QImage shot = frame.page->grab().toImage();
+            return shot.pixel(chip->mapTo(frame.page, QPoint(6, chip->height() / 2)));
+        };
+        QCOMPARE(fill(frame.chip(QString())), chosen);
+        QVERIFY(fill(frame.chip("Bakhaarka")) != chosen);
+        QTest::mouseClick(frame.chip("Bakhaarka"), Qt::LeftButton);
+        frame.fx.settle();
+        QCOMPARE(fill(frame.chip("Bakhaarka")), chosen);
+        QVERIFY(fill(frame.chip(QString())) != chosen);
+
+        const QList<QWidget *> tiles = frame.page->tiles();
+        QCOMPARE(tiles.size(), 4);
+        auto *grid = frame.page->findChild<QWidget *>(QStringLiteral("reports-grid"));
+        QVERIFY(grid);
+        QCOMPARE(grid->height(), grid->sizeHint().height());
+        QCOMPARE(tiles.first()->y(), 0);
     }
 
     void columns_data() {

@@ -216,7 +216,7 @@ private:
     QLabel *watchText_;
 };
 
-// A subject choice: an outlined pill, filled with the secondary container while chosen.
+// A subject choice (styled with the kit's choice chip).
 QPushButton *subjectChip(const QString &subject, QWidget *parent) {
     auto *chip = new QPushButton(parent);
     chip->setObjectName(QStringLiteral("tutorialSubjectChip"));
@@ -225,19 +225,6 @@ QPushButton *subjectChip(const QString &subject, QWidget *parent) {
     chip->setCursor(Qt::PointingHandCursor);
     chip->setFocusPolicy(Qt::StrongFocus);
     return chip;
-}
-
-void styleChip(QPushButton *chip) {
-    const ColorScheme &c = kit::colors(chip);
-    chip->setFont(kit::font(TextStyle::labelLarge));
-    chip->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                       " border-radius: 8px; min-height: 32px; max-height: 32px; padding: 0 14px; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:focus { border: 2px solid %4; }"
-                       "QPushButton:checked { background: %5; color: %6; border: 1px solid %5; }")
-            .arg(kit::css(c.onSurfaceVariant), kit::css(c.outline), kit::css(c.onSurface, 0.08),
-                 kit::css(c.primary), kit::css(c.secondaryContainer), kit::css(c.onSecondaryContainer)));
 }
 
 // The chips' row scrolls sideways: by the wheel, and to a chip that takes the focus.
@@ -425,7 +412,7 @@ void TutorialsScreen::refresh() {
     for (QAbstractButton *button : chips_->buttons()) {
         auto *chip = static_cast<QPushButton *>(button);
         chip->setText(appText(this, chip->property("subject").toString()));
-        styleChip(chip);
+        kit::styleChoiceChip(chip);
     }
     kit::styleLabel(count_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
     empty_->setParams({.title = appText(this, QStringLiteral("Lama helin wax cashar ah.")),

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSizePolicy>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -186,11 +187,13 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     gridLayout_->setContentsMargins(gridMargin, 0, gridMargin, 0);
     gridLayout_->setSpacing(tileSpacing);
     grid_->installEventFilter(this);
+    // The tiles stay under the panel however few pass; the footer keeps to the bottom.
+    grid_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(grid_);
     empty_ = new BusinessEmptyState({}, content);
     empty_->setObjectName(QStringLiteral("reports-empty"));
     column->addWidget(empty_, 1);
-    column->addWidget(new BelvantorFooter(content));
+    column->addWidget(new BelvantorFooter(content), 0, Qt::AlignBottom);
     layout->addWidget(body.scroll, 1);
 
     kit::bindTheme(this, [this] { redraw(); });
@@ -243,6 +246,7 @@ void ReportsMainScreen::redraw() {
         const QString group = chip->property("group").toString();
         chip->setText(appText(this, group.isEmpty() ? QStringLiteral("Dhammaan") : group));
         chip->setChecked(group.isEmpty() ? !group_ : group_ == group);
+        kit::styleChoiceChip(chip);
     }
 
     for (QWidget *old : std::as_const(tiles_))

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
@@ -311,6 +312,19 @@ void addSearchGlass(QLineEdit *edit) {
         glass->setIcon(QIcon(
             tinted(kitIcon(KitIcon::search), 20, colors(edit).onSurfaceVariant, edit->devicePixelRatioF())));
     });
+}
+
+void styleChoiceChip(QPushButton *chip) {
+    const ColorScheme &c = colors(chip);
+    chip->setFont(font(TextStyle::labelLarge));
+    setStyleSheetOnce(
+        chip, QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                             " border-radius: 8px; min-height: 32px; max-height: 32px; padding: 0 14px; }"
+                             "QPushButton:hover { background: %3; }"
+                             "QPushButton:focus { border: 2px solid %4; }"
+                             "QPushButton:checked { background: %5; color: %6; border: 1px solid %5; }")
+                  .arg(css(c.onSurfaceVariant), css(c.outline), css(c.onSurface, 0.08), css(c.primary),
+                       css(c.secondaryContainer), css(c.onSecondaryContainer)));
 }
 
 void showFieldError(QLabel *label, QLineEdit *edit, const QString &error, const ColorScheme &colors) {

@@ -19,6 +19,7 @@ class QAbstractScrollArea;
 class QEasingCurve;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 class ThemeProvider;
 
@@ -103,5 +104,9 @@ QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePix
 // The search glass at the start of a search box, drawn in the theme's muted ink and again on every
 // theme change.
 void addSearchGlass(QLineEdit *edit);
+
+// A choice chip: an outlined pill, filled with the secondary container while it is the one chosen
+// (checked), so that a row of chips shows which choice holds. Call again on a theme change.
+void styleChoiceChip(QPushButton *chip);
 
 } // namespace kit
