@@ -20,10 +20,12 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using fake::Json;
@@ -185,6 +187,10 @@ private slots:
         QVERIFY(page->listView()->footer()->isVisible());
         QVERIFY(page->summary()->isVisible());
         QCOMPARE(page->summary()->params().value, QString("$0.00"));
+        // Every scrolling part of the page has the kit's thin bars, none the platform's bar with arrows.
+        for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+            if (area->isVisible())
+                QVERIFY2(!area->verticalScrollBar()->styleSheet().isEmpty(), qPrintable(area->objectName()));
     }
 
     // A failed first load: the not-loaded state with the error and a retry, which loads again.

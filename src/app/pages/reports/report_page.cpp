@@ -164,6 +164,7 @@ void ReportPage::ready() {
     auto *scroll = new QScrollArea(stack_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll);
     if (model_) {
         list_ = new GenericListReportView(model_, {figures_});
         if (trailer_)
