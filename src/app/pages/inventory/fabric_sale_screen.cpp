@@ -119,10 +119,7 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auth_ = watch<AuthProvider>(this, [this] { rebuildBranches(); });
     branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
     finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
-    sales_ = watch<FabricSaleProvider>(this, [this] {
-        refreshHistoryView();
-        refresh();
-    });
+    sales_ = watch<FabricSaleProvider>(this, [this] { refreshHistoryView(); });
     tabs_ = new TabController(2, this);
 
     auto *layout = kit::column(this, 0);
@@ -155,7 +152,7 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
                 return;
             if (FinanceProvider *finance = finance_)
                 scope_.launch(finance->fetchAccounts());
-            startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+            scope_.launch(historyLoad(true, QString(), false));
             if (BranchProvider *branches = branches_)
                 scope_.launch(branches->fetchBranches());
         },
@@ -267,6 +264,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     send_->setObjectName(QStringLiteral("fabricSend"));
     send_->setFixedHeight(50);
     form_->addWidget(send_);
+    showSubmitOn(send_);
     form_->setSubmit(QStringLiteral("Iibi Hadda"), [this] { scope_.launch(submitSale()); });
     for (AppTextField *input : {yardsInput, priceInput})
         connect(input->controller(), &TextController::textChanged, this, [this] { updateTotal(); });
@@ -309,11 +307,10 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     filterLayout->addWidget(branchFilter_);
     search_ = new AppTextField({}, filters);
     search_->setObjectName(QStringLiteral("fabricSearch"));
-    connect(search_->controller(), &TextController::textChanged, this, [this](const QString &text) {
-        pendingSearch_ = text;
+    connect(search_->controller(), &TextController::textChanged, this, [this] {
         searchTimer_ = searchClock_->start(std::chrono::milliseconds(searchDelayMs), [this] {
             searchTimer_.reset();
-            startHistoryLoad(true, pendingSearch_, startDate_, endDate_, filterBranchId_);
+            scope_.launch(historyLoad(true, search_->text()));
         });
     });
     filterLayout->addWidget(search_);
@@ -381,17 +378,6 @@ void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
     }
 }
 
-void FabricSaleScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    (void)label;
-    onSubmit_ = std::move(onSubmit);
-    refresh();
-}
-
-void FabricSaleScreen::setSaving(bool saving) {
-    busy_ = saving;
-    refresh();
-}
-
 AppTextField *FabricSaleScreen::yardsField() const { return form_->textField(fabricYards); }
 AppTextField *FabricSaleScreen::priceField() const { return form_->textField(fabricPrice); }
 AppTextField *FabricSaleScreen::customerField() const { return form_->textField(fabricCustomer); }
@@ -434,15 +420,8 @@ void FabricSaleScreen::retranslate() {
 }
 
 void FabricSaleScreen::refresh() {
-    if (!send_ || !total_)
+    if (!total_)
         return;
-    const FabricSaleProvider *sales = sales_;
-    const bool submitting = busy_ || (sales && sales->isSubmitting());
-    send_->setParams({.label = appText(this, submitting ? QStringLiteral("Waa la keydinayaa...")
-                                                        : QStringLiteral("Iibi Hadda")),
-                      .onPressed = onSubmit_,
-                      .loading = submitting});
-    send_->setEnabled(!submitting);
     materialName_->setText(materialId_ ? materialNameText_
                                        : appText(this, QStringLiteral("Dooro Dharka (Stock)")));
     const ColorScheme &c = kit::colors(this);
@@ -632,7 +611,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         // The sale may be recorded: what the service holds now is read again, never sent again here.
         .reread =
             [this] {
-                startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+                scope_.launch(historyLoad(true, search_->text()));
                 if (FinanceProvider *finance = finance_)
                     scope_.launch(finance->fetchAccounts());
                 return finishedTask();
@@ -640,30 +619,26 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         .saved =
             [this] {
                 clearForm();
-                startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+                scope_.launch(historyLoad(true, QString(), false));
                 tabs_->setIndex(historyTab);
             },
         .failureToast = true};
     QCoro::Task<> saving = form_->submitAndWait(std::move(request), std::move(steps));
     co_await std::move(saving);
-    refresh();
 }
 
-void FabricSaleScreen::startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
-                                        std::optional<QString> end, std::optional<qint64> branch) {
+QCoro::Task<> FabricSaleScreen::historyLoad(bool isRefresh, QString search, bool filtered) {
     FabricSaleProvider *sales = sales_;
     if (!sessionOpenFor(this) || !sales)
-        return;
-    scope_.launch(
-        sales->fetchSalesHistory(isRefresh, std::move(search), std::move(start), std::move(end), branch));
+        return finishedTask();
+    if (!filtered)
+        return sales->fetchSalesHistory(isRefresh, std::move(search));
+    return sales->fetchSalesHistory(isRefresh, std::move(search), startDate_, endDate_, filterBranchId_);
 }
 
 QCoro::Task<> FabricSaleScreen::refreshHistory() {
-    FabricSaleProvider *sales = sales_;
-    if (!sessionOpenFor(this) || !sales)
-        co_return;
     searchTimer_.reset();
-    co_await scope_(sales->fetchSalesHistory(true, search_->text(), startDate_, endDate_, filterBranchId_));
+    co_await scope_(historyLoad(true, search_->text()));
 }
 
 void FabricSaleScreen::loadMoreIfNear() {
@@ -677,20 +652,20 @@ void FabricSaleScreen::loadMoreIfNear() {
     const int distance = bar->maximum() - bar->value() - footer;
     if (distance > loadMoreDistance)
         return;
-    startHistoryLoad(false, search_->text(), startDate_, endDate_, filterBranchId_);
+    scope_.launch(historyLoad(false, search_->text()));
 }
 
 void FabricSaleScreen::applyDateRange(QDate start, QDate end) {
     startDate_ = reportDay(start);
     endDate_ = reportDay(end);
     refreshHistoryView();
-    startHistoryLoad(true, QString(), startDate_, endDate_, filterBranchId_);
+    scope_.launch(historyLoad(true, QString()));
 }
 
 void FabricSaleScreen::chooseFilterBranch(std::optional<qint64> branchId) {
     filterBranchId_ = branchId;
     rebuildBranches();
-    startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+    scope_.launch(historyLoad(true, search_->text()));
 }
 
 QCoro::Task<> FabricSaleScreen::pickDates() {
