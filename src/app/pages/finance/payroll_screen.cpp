@@ -136,8 +136,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     // The month strip, with the owner's branch filter.
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("payroll-strip"));
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(12, 8, 12, 8);
+    auto *stripRow = kit::row(strip, -1, {12, 8, 12, 8});
     previous_ = kit::iconButton(payrollLeftIcon(), QString(), strip);
     previous_->setObjectName(QStringLiteral("payroll-previous"));
     connect(previous_, &QToolButton::clicked, this, [this] { stepMonth(-1); });
@@ -178,8 +177,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     QWidget *reportContent = reportColumn_->parentWidget();
     summary_ = new QWidget(reportContent);
     summary_->setObjectName(QStringLiteral("payroll-report-summary"));
-    auto *summaryRow = new QHBoxLayout(summary_);
-    summaryRow->setContentsMargins(16, 16, 16, 16);
+    auto *summaryRow = kit::row(summary_, -1, {16, 16, 16, 16});
     const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
         auto *column = new QVBoxLayout;
         *label = kit::plainLabel(summary_);

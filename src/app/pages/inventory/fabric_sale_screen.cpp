@@ -177,8 +177,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     materialTile_->setObjectName(QStringLiteral("fabricMaterial"));
     materialTile_->setMinimumHeight(64);
     materialTile_->setCursor(Qt::PointingHandCursor);
-    auto *tile = new QHBoxLayout(materialTile_);
-    tile->setContentsMargins(16, 8, 16, 8);
+    auto *tile = kit::row(materialTile_, -1, {16, 8, 16, 8});
     materialIcon_ = kit::plainLabel(materialTile_);
     auto *texts = new QVBoxLayout;
     materialName_ = kit::plainLabel(materialTile_);
@@ -251,8 +250,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     form_->addWidget(noBranch_);
     totalBox_ = new QWidget(card_);
     totalBox_->setObjectName(QStringLiteral("fabricTotalBox"));
-    auto *totalRow = new QHBoxLayout(totalBox_);
-    totalRow->setContentsMargins(16, 12, 16, 12);
+    auto *totalRow = kit::row(totalBox_, -1, {16, 12, 16, 12});
     totalCaption_ = kit::plainLabel(totalBox_);
     total_ = kit::plainLabel(totalBox_);
     total_->setObjectName(QStringLiteral("fabricTotal"));
@@ -290,8 +288,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
                                        .children = {revenue_, yardsSold_}},
                                       header);
     auto *summaryBox = new QWidget(header);
-    auto *summaryLayout = new QVBoxLayout(summaryBox);
-    summaryLayout->setContentsMargins(16, 0, 16, 0);
+    auto *summaryLayout = kit::column(summaryBox, -1, {16, 0, 16, 0});
     summaryLayout->addWidget(summary);
     headerLayout->addWidget(summaryBox);
 
@@ -325,8 +322,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
 
     errorPanel_ = new QWidget(header);
     errorPanel_->setObjectName(QStringLiteral("fabricHistoryError"));
-    auto *errorLayout = new QVBoxLayout(errorPanel_);
-    errorLayout->setContentsMargins(16, 8, 16, 8);
+    auto *errorLayout = kit::column(errorPanel_, -1, {16, 8, 16, 8});
     errorNotice_ = new FormNotice({.icon = kitIcon(KitIcon::info)}, errorPanel_);
     retry_ = kit::outlinedButton(QString(), kitIcon(KitIcon::refresh), errorPanel_);
     retry_->setObjectName(QStringLiteral("fabricHistoryRetry"));

@@ -338,8 +338,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     pay->setObjectName(QStringLiteral("supplier-pay"));
     kit::iconFollowsTheme(pay, kitIcon(KitIcon::money), 18, &ColorScheme::onPrimary);
     auto *bar = new QWidget;
-    auto *barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 16, 8);
+    auto *barLayout = kit::column(bar, -1, {16, 8, 16, 8});
     barLayout->addWidget(pay);
     frame_->setBottomBar(bar);
 
