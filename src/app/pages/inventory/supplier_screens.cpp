@@ -379,26 +379,22 @@ void SupplierDetailScreen::redraw() {
     rows_->setVisible(false);
     if (loading || !provider)
         return;
-    if (provider->statementError()) {
-        empty_->setParams({appText(this, QStringLiteral("Cilad ayaa dhacday")), *provider->statementError(),
-                           kitIcon(KitIcon::cloudOff), appText(this, QStringLiteral("Isku day mar kale")),
-                           [this] { scope_.launch(loadData()); }});
+    // In place of the rows: a failed read, another supplier's statement, or none.
+    const auto showEmpty = [this](BusinessEmptyState::Params params) {
+        empty_->setParams(std::move(params));
         empty_->setVisible(true);
-        return;
-    }
-    if (provider->statementSupplierId() != supplier.id) {
-        empty_->setParams({appText(this, QStringLiteral("Dhaqdhaqaaqa iibiyaha")), QString(),
-                           kitIcon(KitIcon::receipt), appText(this, QStringLiteral("Cusbooneysii")),
-                           [this] { scope_.launch(loadData()); }});
-        empty_->setVisible(true);
-        return;
-    }
-    if (!loaded_ || provider->statement().isEmpty()) {
-        empty_->setParams({appText(this, QStringLiteral("Weli wax dhaqdhaqaaq ah ma sameyn.")), QString(),
-                           kitIcon(KitIcon::receipt), QString(), nullptr});
-        empty_->setVisible(true);
-        return;
-    }
+    };
+    if (provider->statementError())
+        return showEmpty({appText(this, QStringLiteral("Cilad ayaa dhacday")), *provider->statementError(),
+                          kitIcon(KitIcon::cloudOff), appText(this, QStringLiteral("Isku day mar kale")),
+                          [this] { scope_.launch(loadData()); }});
+    if (provider->statementSupplierId() != supplier.id)
+        return showEmpty({appText(this, QStringLiteral("Dhaqdhaqaaqa iibiyaha")), QString(),
+                          kitIcon(KitIcon::receipt), appText(this, QStringLiteral("Cusbooneysii")),
+                          [this] { scope_.launch(loadData()); }});
+    if (!loaded_ || provider->statement().isEmpty())
+        return showEmpty({appText(this, QStringLiteral("Weli wax dhaqdhaqaaq ah ma sameyn.")), QString(),
+                          kitIcon(KitIcon::receipt), QString(), nullptr});
     const ColorScheme &c = kit::colors(this);
     for (const SupplierStatementRow &row : provider->statement()) {
         auto *card = new QFrame(rows_);
