@@ -175,9 +175,8 @@ QString FinancialAccountsScreen::branchText(const FinancialAccount &account) con
         for (const Branch &branch : branches->branches())
             if (branch.id == *account.branchId)
                 return branch.name;
-    TextParams id;
-    id.insert(QStringLiteral("id"), QString::number(*account.branchId));
-    return appText(this, QStringLiteral("Laanta #{id}"), id);
+    return appText(this, QStringLiteral("Laanta #{id}"),
+                   {{QStringLiteral("id"), QString::number(*account.branchId)}});
 }
 
 void FinancialAccountsScreen::redraw() {

@@ -112,7 +112,6 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.searchDelayMs = searchDelayMs;
     params.onSearch = [this](const QString &) { scope_.launch(search()); };
-    params.onRefresh = [this] { return refreshData(); };
     params.onRetry = [this] {
         const InventoryProvider *provider = items_;
         if (provider && !provider->items().isEmpty())

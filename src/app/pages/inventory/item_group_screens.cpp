@@ -46,8 +46,6 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
             scope_.launch(refresh());
         }
     };
-    params.onSearch = [this](const QString &) { scope_.launch(refresh()); };
-    params.onRefresh = [this] { return refresh(); };
     params.onRetry = [this] {
         const InventoryCategoryProvider *provider = groups_;
         if (provider && !provider->categories().isEmpty() && provider->list().firstPageLoaded())

@@ -99,8 +99,6 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { scope_.launch(open(PageCatalogue::make(pages::AddEditSupplier{}))); };
     params.onSearchEdited = [this](const QString &) { redraw(); }; // the search is local
-    params.onRefresh = [this] { return fetchSuppliers(); };
-    params.onRetry = [this] { scope_.launch(fetchSuppliers()); };
     params.onOpen = [this](int row) {
         scope_.launch(
             open(PageCatalogue::make(pages::SupplierDetail{model_->at(row)}, model_->at(row).name)));
