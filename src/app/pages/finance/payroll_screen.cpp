@@ -237,15 +237,9 @@ void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
 void PayrollScreen::loadData() {
     if (!sessionOpenFor(this))
         return;
-    scope_.launch(loadStatus(salaryMonthText(month_), branch_));
+    if (SalaryProvider *salaries = salaries_)
+        scope_.launch(salaries->fetchSalaryStatus(salaryMonthText(month_), branch_));
     scope_.launch(loadReport(month_, branch_));
-}
-
-QCoro::Task<> PayrollScreen::loadStatus(QString month, std::optional<qint64> branch) {
-    SalaryProvider *salaries = salaries_;
-    if (!salaries)
-        co_return;
-    co_await scope_(salaries->fetchSalaryStatus(std::move(month), branch));
 }
 
 QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branch) {

@@ -70,7 +70,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QCoro::Task<> loadStatus(QString month, std::optional<qint64> branch);
     QCoro::Task<> loadReport(QDate month, std::optional<qint64> branch);
     void refreshPage();
     void redrawPayTab(bool owner);
