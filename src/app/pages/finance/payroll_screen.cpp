@@ -26,11 +26,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -121,6 +121,10 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("payroll-refresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
+    // F5 as the refresh button, with the focus anywhere on the page.
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, [this] { loadData(); });
     appBar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(appBar_);
 
@@ -208,14 +212,6 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
         if (FinanceProvider *finance = finance_)
             scope_.launch(finance->fetchAccounts(std::nullopt));
     });
-}
-
-void PayrollScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F5) {
-        loadData();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PayrollScreen::setMonth(QDate month) {

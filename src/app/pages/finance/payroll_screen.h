@@ -66,9 +66,6 @@ public:
     // Opens the pay dialog for a held row; nothing while that salary is being paid.
     QCoro::Task<> payRow(SalaryStatusRow row);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     QCoro::Task<> loadReport(QDate month, std::optional<qint64> branch);
     void refreshPage();

@@ -43,12 +43,12 @@
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,6 +126,10 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("fabricHistoryRefresh"));
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
+    // F5 as the refresh button, with the focus anywhere on the page.
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, [this] { scope_.launch(refreshHistory()); });
     appBar_ = new PageAppBar(
         {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
     layout->addWidget(appBar_);
@@ -352,14 +356,6 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     footerLayout->addWidget(new BelvantorFooter(footer));
     view_->setListFooter(footer);
     return tab;
-}
-
-void FabricSaleScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F5) {
-        scope_.launch(refreshHistory());
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {

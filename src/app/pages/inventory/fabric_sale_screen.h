@@ -114,9 +114,6 @@ public:
     // The next page when the list is near its end (see loadMoreDistance).
     void loadMoreIfNear();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     QWidget *buildSaleTab();
     QWidget *buildHistoryTab();
