@@ -467,18 +467,16 @@ void FabricSaleScreen::refreshHistoryView() {
     const FabricSaleProvider *sales = sales_;
     if (!sales || !model_)
         return;
-    model_->setRows(sales->sales());
+    const std::optional<QString> error = sales->errorMessage();
+    // The view stays: its header holds the summary and the filters; with an error it has no rows.
+    model_->setRows(error ? QList<FabricSale>() : sales->sales());
     revenue_->setValue(reportMoney(sales->totalRevenue()));
     yardsSold_->setValue(QString::number(sales->totalYardsSold(), 'f', 1) + QStringLiteral(" Yd"));
     historyProgress_->setVisible(sales->isLoading());
-    const std::optional<QString> error = sales->errorMessage();
     errorPanel_->setVisible(error.has_value());
     if (error)
         errorNotice_->setParams({.message = *error, .icon = kitIcon(KitIcon::info)});
     const bool rows = !sales->sales().isEmpty() || sales->isLoading();
-    // The view stays: its header holds the summary and the filters; without rows it has none.
-    if (error)
-        model_->setRows({});
     empty_->setVisible(!error && !rows);
     moreSpinner_->setVisible(sales->isLoadingMore());
     dateButton_->setText(startDate_ && endDate_ ? *startDate_ + QStringLiteral(" – ") + *endDate_
