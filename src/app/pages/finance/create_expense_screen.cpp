@@ -167,17 +167,15 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     };
     amountSpec.inputHints = Qt::ImhFormattedNumbersOnly;
     form_->addText(amountField, amountSpec, amountText);
-    FormController::TextSpec dateSpec;
-    dateSpec.label = QStringLiteral("Taariikhda Kharashka");
-    dateSpec.icon = expense_pages::calendarIcon();
-    dateSpec.required = QStringLiteral("Fadlan dooro taariikhda.");
-    dateSpec.readOnly = true;
-    AppTextField *dateInput = form_->addText(dateField, dateSpec);
+    AppTextField *dateInput =
+        form_->addText(dateField, {.label = QStringLiteral("Taariikhda Kharashka"),
+                                   .icon = expense_pages::calendarIcon(),
+                                   .required = QStringLiteral("Fadlan dooro taariikhda."),
+                                   .readOnly = true});
     dateInput->lineEdit()->installEventFilter(
         new DateFieldOpener(dateInput, [this] { scope_.launch(selectDate()); }));
-    FormController::TextSpec descriptionSpec;
-    descriptionSpec.label = QStringLiteral("Faahfaahin (Ikhtiyaari)");
-    form_->addMultiline(descriptionField, descriptionSpec, descriptionText, 3, 1); // one to three lines
+    form_->addMultiline(descriptionField, {.label = QStringLiteral("Faahfaahin (Ikhtiyaari)")},
+                        descriptionText, 3, 1); // one to three lines
     form_->setSubmit(QStringLiteral("Keydi"), [this] { submit(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     form_->setFieldShown(expenseBranchField, false);
