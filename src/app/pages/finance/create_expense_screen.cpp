@@ -111,12 +111,10 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         date_ = QDate::currentDate();
     }
 
-    const QString title =
-        expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub");
-    FormPage::Params params;
-    params.title = title;
-    params.icon = kitIcon(KitIcon::receipt);
-    page_ = new FormPage(params, this);
+    page_ = new FormPage(
+        {.title = expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub"),
+         .icon = kitIcon(KitIcon::receipt)},
+        this);
     form_ = new FormController(page_);
     AppChoiceField *branch = form_->addChoice(
         expenseBranchField,
