@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using fake::Json;
@@ -189,7 +190,11 @@ private slots:
         QCOMPARE(list.page->shell()->searchText(), QString());
         QVERIFY(!list.ids().isEmpty());
         // The row's menu button is named "Waxqabadyo".
-        QCOMPARE(list.page->shell()->view()->model()->index(0, 0).data(RecordListModelBase::CardRole)
+        QCOMPARE(list.page->shell()
+                     ->view()
+                     ->model()
+                     ->index(0, 0)
+                     .data(RecordListModelBase::CardRole)
                      .value<RecordCard>()
                      .menuTip,
                  QString("Waxqabadyo"));
@@ -356,6 +361,34 @@ private slots:
         const fake::Request sent = fx.service.requestsTo("/operational-expenses").last();
         QVERIFY(sent.json()["description"] == Json(nullptr));
         QVERIFY(sent.json()["branch_id"] == Json(12));
+    }
+
+    // A refused save keeps the form and tells why in the error dialog over it; its OK closes only
+    // the dialog.
+    void refusedSaveShowsTheErrorDialog() {
+        testing::AppFixture fx({900, 860});
+        QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
+        fx.service.once("POST", "/operational-expenses",
+                        Response::json(400, Json{{"message", "Account-ka lacag kuma filna"}}));
+        CreateExpenseScreen *form = openForm(fx);
+        choose(form->form()->choiceField("branch_id"), 12);
+        choose(form->form()->choiceField("category"), 1);
+        choose(form->form()->choiceField("financial_account_id"), 3);
+        form->form()->textField("amount")->controller()->setText("7.5");
+        form->saveButton()->click();
+        QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() != form; }));
+        fx.settle();
+        QWidget *dialog = fx.navigator->topPage();
+        QCOMPARE(dialog->objectName(), QString("expenseErrorDialog"));
+        auto *message = dialog->findChild<QLabel *>("expenseErrorMessage");
+        QVERIFY(message);
+        QCOMPARE(message->text(), QString("Account-ka lacag kuma filna"));
+        auto *ok = dialog->findChild<QPushButton *>("expenseErrorOk");
+        QVERIFY(ok && ok->isVisible());
+        QCOMPARE(ok->text(), QString("Hagaag")); // "OK" in the language shown
+        ok->click();
+        QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == form; }));
+        QVERIFY(form->saveButton()->isEnabled());
     }
 
     // The service recorded the expense but its answer is no expense: a success, never a prompt to

@@ -76,6 +76,21 @@ Json payrollRow(qint64 id, const char *name) {
 class TestPayrollScreen : public QObject {
     Q_OBJECT
 private slots:
+    // F5 reads both tabs again with the focus anywhere on the page.
+    void f5ReadsBothTabsAgain() {
+        PayrollFrame frame;
+        const qsizetype statuses = frame.fx.service.requestsTo("/salary-status").size();
+        frame.page->activateWindow();
+        frame.page->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return frame.page->hasFocus(); }));
+        QTest::keyClick(frame.page, Qt::Key_F5);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return frame.fx.service.requestsTo("/salary-status").size() == statuses + 1; }));
+        QVERIFY(frame.page->isReportLoading());
+        frame.rest();
+        QVERIFY(QTest::qWaitFor([&] { return !frame.page->isReportLoading(); }));
+    }
+
     void monthStrip_data() {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<int>("step");

@@ -1,9 +1,9 @@
 // The fabric sale page over the seeded demo workshop: the field checks, the bodies sent, the total,
 // the guarded send and its outcomes, the history's loads and the error text of a failed sale.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/api_client.h"
 #include "core/format.h"
+#include "core/json.h"
 #include "core/money.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
@@ -311,10 +311,14 @@ private slots:
         QTest::addColumn<QString>("yards");
         QTest::addColumn<QString>("price");
         QTest::addColumn<qint64>("cents");
-        QTest::newRow("2.5 × 3.33") << "2.5" << "3.33" << qint64(833);
-        QTest::newRow("1.5 × 0.15") << "1.5" << "0.15" << qint64(23);
-        QTest::newRow("0.5 × 0.01") << "0.5" << "0.01" << qint64(1);
-        QTest::newRow("3 × 19.99") << "3" << "19.99" << qint64(5997);
+        QTest::newRow("2.5 × 3.33") << "2.5"
+                                    << "3.33" << qint64(833);
+        QTest::newRow("1.5 × 0.15") << "1.5"
+                                    << "0.15" << qint64(23);
+        QTest::newRow("0.5 × 0.01") << "0.5"
+                                    << "0.01" << qint64(1);
+        QTest::newRow("3 × 19.99") << "3"
+                                   << "19.99" << qint64(5997);
     }
     void theSaleRecordsWhatTheFormShows() {
         QFETCH(QString, yards);
@@ -382,6 +386,25 @@ private slots:
         QCOMPARE(frame.lastQuery(),
                  QString("page=1&per_page=20&search_query=Cudbi&start_date=2026-01-01&end_date=2026-12-31"));
         QVERIFY(!frame.page->hasPendingSearch());
+    }
+
+    // F5 in the search field reads the history afresh with the search typed, at once.
+    void f5ReadsTheHistoryAgain() {
+        testing::AppFixture fx({900, 900});
+        FabricFrame frame(fx);
+        frame.page->tabs()->setIndex(FabricSaleScreen::historyTab);
+        fx.settle();
+        QLineEdit *search = frame.page->searchField()->lineEdit();
+        frame.type(frame.page->searchField(), QStringLiteral("Cudbi"));
+        frame.page->activateWindow();
+        search->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return search->hasFocus(); }));
+        const qsizetype reads = frame.reads().size();
+        QTest::keyClick(search, Qt::Key_F5);
+        QVERIFY(QTest::qWaitFor([&] { return frame.reads().size() == reads + 1; }));
+        QCOMPARE(frame.lastQuery(), QString("page=1&per_page=20&search_query=Cudbi"));
+        QVERIFY(!frame.page->hasPendingSearch());
+        QVERIFY(frame.rested());
     }
 
     // The owner's branch filter reloads with the typed search; scrolling to the end loads the next page.

@@ -10,6 +10,7 @@
 #include "data/finance/expense_provider.h"
 #include "data/finance/finance_provider.h"
 #include "pages/finance/expense_support.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
@@ -110,12 +111,10 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         date_ = QDate::currentDate();
     }
 
-    const QString title =
-        expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub");
-    FormPage::Params params;
-    params.title = title;
-    params.icon = kitIcon(KitIcon::receipt);
-    page_ = new FormPage(params, this);
+    page_ = new FormPage(
+        {.title = expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub"),
+         .icon = kitIcon(KitIcon::receipt)},
+        this);
     form_ = new FormController(page_);
     AppChoiceField *branch = form_->addChoice(
         expenseBranchField,
@@ -166,17 +165,15 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     };
     amountSpec.inputHints = Qt::ImhFormattedNumbersOnly;
     form_->addText(amountField, amountSpec, amountText);
-    FormController::TextSpec dateSpec;
-    dateSpec.label = QStringLiteral("Taariikhda Kharashka");
-    dateSpec.icon = expense_pages::calendarIcon();
-    dateSpec.required = QStringLiteral("Fadlan dooro taariikhda.");
-    dateSpec.readOnly = true;
-    AppTextField *dateInput = form_->addText(dateField, dateSpec);
+    AppTextField *dateInput =
+        form_->addText(dateField, {.label = QStringLiteral("Taariikhda Kharashka"),
+                                   .icon = expense_pages::calendarIcon(),
+                                   .required = QStringLiteral("Fadlan dooro taariikhda."),
+                                   .readOnly = true});
     dateInput->lineEdit()->installEventFilter(
         new DateFieldOpener(dateInput, [this] { scope_.launch(selectDate()); }));
-    FormController::TextSpec descriptionSpec;
-    descriptionSpec.label = QStringLiteral("Faahfaahin (Ikhtiyaari)");
-    form_->addMultiline(descriptionField, descriptionSpec, descriptionText, 3, 1); // one to three lines
+    form_->addMultiline(descriptionField, {.label = QStringLiteral("Faahfaahin (Ikhtiyaari)")},
+                        descriptionText, 3, 1); // one to three lines
     form_->setSubmit(QStringLiteral("Keydi"), [this] { submit(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     form_->setFieldShown(expenseBranchField, false);
@@ -308,35 +305,22 @@ QCoro::Task<> CreateExpenseScreen::selectDate() {
 }
 
 void CreateExpenseScreen::showErrorDialog(const QString &text) {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
+    if (!Navigator::of(this))
         return;
-    const ColorScheme &c = kit::colors(this);
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("expenseErrorDialog"));
-    auto *layout = kit::column(card, 14, {24, 22, 24, 14});
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Cilad!")), card);
-    kit::styleLabel(title, c.error, kit::fontOfSize(20, 700));
-    layout->addWidget(title);
-    auto *message = kit::wrappedLabel(text, card, "expenseErrorMessage");
-    kit::styleLabel(message, c.onSurface, kit::fontOfSize(16));
-    layout->addWidget(message);
-    QPushButton *ok = kit::textButton(appText(this, QStringLiteral("OK")), {}, card);
-    ok->setObjectName(QStringLiteral("expenseErrorOk"));
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignRight);
-    const QPointer<Navigator> shownIn(navigator);
-    const QPointer<QWidget> dialog(card);
-    connect(ok, &QPushButton::clicked, card, [shownIn, dialog] {
-        if (shownIn && dialog && shownIn->topPage() == dialog.data())
-            shownIn->pop();
-    });
-    DialogSettings settings;
-    settings.name = QStringLiteral("expenseError");
-    settings.maxWidth = 440;
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Cilad!"),
+                                    .cancelLabel = QStringLiteral("OK"),
+                                    .routeName = QStringLiteral("expenseError"),
+                                    .width = 440,
+                                    .critical = true});
+    dialog->setObjectName(QStringLiteral("expenseErrorDialog"));
+    dialog->setDefaultShown(false);
+    dialog->cancelButton()->setObjectName(QStringLiteral("expenseErrorOk"));
+    auto *message = kit::wrappedLabel(text, dialog, "expenseErrorMessage");
+    kit::styleLabel(message, kit::colors(this).onSurface, kit::fontOfSize(16));
+    dialog->header()->addWidget(message);
     scope_.launch([](QCoro::Task<Navigator::Result> shown) -> QCoro::Task<> {
         co_await std::move(shown);
-    }(navigator->showDialog(card, settings)));
+    }(DialogFrame::show(this, dialog)));
 }
 
 void CreateExpenseScreen::submit() {

@@ -107,20 +107,18 @@ void ExpenseDetailScreen::rebuild() {
         general.append(expenseLine(this, kitIcon(KitIcon::wallet), QStringLiteral("Aqoonsiga koontada"),
                                    QStringLiteral("#%1").arg(*expense_.financialAccountId),
                                    QStringLiteral("expenseAccount")));
-    QWidget *generalSection =
-        expenseSection(this, QStringLiteral("Macluumaadka Guud"), kitIcon(KitIcon::receipt), general);
-    generalSection->setParent(column_);
-    column->addWidget(generalSection);
+    // The sections are made without a parent: the column takes them over.
+    column->addWidget(
+        expenseSection(this, QStringLiteral("Macluumaadka Guud"), kitIcon(KitIcon::receipt), general));
     if (expense_.description && !expense_.description->isEmpty()) {
         QWidget *notes =
             expenseSection(this, QStringLiteral("Faahfaahin Dheeraad ah"), expense_pages::notesIcon(),
                            {expenseLine(this, expense_pages::notesIcon(), QString(), *expense_.description,
                                         QStringLiteral("expenseDescription"))});
         notes->setObjectName(QStringLiteral("expenseNotes"));
-        notes->setParent(column_);
         column->addWidget(notes);
     }
-    QWidget *admin = expenseSection(
+    column->addWidget(expenseSection(
         this, QStringLiteral("Macluumaadka Maamulka"), kitIcon(KitIcon::store),
         {expenseLine(this, kitIcon(KitIcon::store), QStringLiteral("Laanta"),
                      expense_.branch ? expense_.branch->name
@@ -128,8 +126,6 @@ void ExpenseDetailScreen::rebuild() {
                      QStringLiteral("expenseBranch")),
          expenseLine(this, kitIcon(KitIcon::person), QStringLiteral("Waxaa Diiwaangeliyay"),
                      expense_.user ? expense_.user->fullName : appText(this, QStringLiteral("Qof La Waayay")),
-                     QStringLiteral("expenseRecorder"))});
-    admin->setParent(column_);
-    column->addWidget(admin);
+                     QStringLiteral("expenseRecorder"))}));
     column->addWidget(new BelvantorFooter(column_));
 }

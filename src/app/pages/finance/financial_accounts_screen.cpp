@@ -65,6 +65,13 @@ QIcon accountsTypeIcon(const QString &type) {
     return accountsBankIcon();
 }
 
+// Opens the catalogue's page of `key` over the accounts.
+template <typename Key>
+void accountsOpen(QWidget *from, Key key) {
+    if (Navigator *navigator = Navigator::of(from))
+        navigator->push(PageCatalogue::make(key));
+}
+
 } // namespace
 
 FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(parent) {
@@ -81,17 +88,11 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     buttons->setSpacing(8);
     transfer_ = kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::transfer), header);
     transfer_->setObjectName(QStringLiteral("accounts-transfer"));
-    connect(transfer_, &QPushButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->push(PageCatalogue::make(pages::TransferMoney{}));
-    });
+    connect(transfer_, &QPushButton::clicked, this, [this] { accountsOpen(this, pages::TransferMoney{}); });
     buttons->addWidget(transfer_);
     withdraw_ = kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::withdrawal), header);
     withdraw_->setObjectName(QStringLiteral("accounts-withdraw"));
-    connect(withdraw_, &QPushButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->push(PageCatalogue::make(pages::OwnerWithdrawal{}));
-    });
+    connect(withdraw_, &QPushButton::clicked, this, [this] { accountsOpen(this, pages::OwnerWithdrawal{}); });
     buttons->addWidget(withdraw_);
     buttons->addStretch(1);
     headerColumn->addLayout(buttons);
@@ -111,10 +112,7 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
 
     add_ = new FloatingActionButton(this);
     add_->setObjectName(QStringLiteral("accounts-add"));
-    connect(add_, &QPushButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->push(PageCatalogue::make(pages::CreateAccount{}));
-    });
+    connect(add_, &QPushButton::clicked, this, [this] { accountsOpen(this, pages::CreateAccount{}); });
 
     finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
     branches_ = watch<BranchProvider>(this, [this] { redraw(); });
@@ -177,9 +175,8 @@ QString FinancialAccountsScreen::branchText(const FinancialAccount &account) con
         for (const Branch &branch : branches->branches())
             if (branch.id == *account.branchId)
                 return branch.name;
-    TextParams id;
-    id.insert(QStringLiteral("id"), QString::number(*account.branchId));
-    return appText(this, QStringLiteral("Laanta #{id}"), id);
+    return appText(this, QStringLiteral("Laanta #{id}"),
+                   {{QStringLiteral("id"), QString::number(*account.branchId)}});
 }
 
 void FinancialAccountsScreen::redraw() {

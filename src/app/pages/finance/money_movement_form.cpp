@@ -214,12 +214,7 @@ AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceFie
 AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
 AppMultilineField *MoneyMovementForm::noteField() const { return form_->multilineField(movementNote); }
 
-bool MoneyMovementForm::isAllowed() const {
-    if (!isOwnerOnly())
-        return true;
-    const AuthProvider *auth = auth_;
-    return auth && auth->currentUser().isOwner();
-}
+bool MoneyMovementForm::isAllowed() const { return !isOwnerOnly() || signedInUser(auth_).isOwner(); }
 
 QCoro::Task<> MoneyMovementForm::loadAccounts() {
     FinanceProvider *finance = finance_;
@@ -427,8 +422,6 @@ AccountPaymentDialog::Params dialogParams(MoneyMovement movement) {
     return params;
 }
 
-bool ownerSignedIn(const AuthProvider *auth) { return auth && auth->currentUser().isOwner(); }
-
 // The sender of a dialog: the holders and the session are those of the dialog's frame when it sends.
 AccountPaymentDialog::Sender dialogSender(std::shared_ptr<QPointer<AccountPaymentDialog>> dialog,
                                           DialogMode mode) {
@@ -438,7 +431,8 @@ AccountPaymentDialog::Sender dialogSender(std::shared_ptr<QPointer<AccountPaymen
     return [dialog, mode, openedAt, key](AccountPayment payment) {
         Registry *registry = *dialog ? Registry::of(dialog->data()) : nullptr;
         const AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-        if (!auth || !auth->isSignedIn() || (mode.movement == MoneyMovement::deposit && !ownerSignedIn(auth)))
+        if (!auth || !auth->isSignedIn() ||
+            (mode.movement == MoneyMovement::deposit && !signedInUser(auth).isOwner()))
             return AccountPaymentDialog::ended();
         DialogSend sent;
         sent.movement = mode.movement;
@@ -491,7 +485,7 @@ void decorateDialog(AccountPaymentDialog *dialog, const DialogMode &mode) {
         AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
         if (!auth || !auth->isSignedIn())
             return;
-        if (mode.movement == MoneyMovement::deposit && !ownerSignedIn(auth)) {
+        if (mode.movement == MoneyMovement::deposit && !signedInUser(auth).isOwner()) {
             auto *locked = new BusinessEmptyState({}, shown);
             locked->setObjectName(QStringLiteral("money-owner-only"));
             shown->header()->addWidget(locked);

@@ -26,11 +26,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -121,6 +121,10 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
     refresh_->setObjectName(QStringLiteral("payroll-refresh"));
     connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
+    // F5 as the refresh button, with the focus anywhere on the page.
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, [this] { loadData(); });
     appBar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(appBar_);
 
@@ -136,8 +140,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     // The month strip, with the owner's branch filter.
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("payroll-strip"));
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(12, 8, 12, 8);
+    auto *stripRow = kit::row(strip, -1, {12, 8, 12, 8});
     previous_ = kit::iconButton(payrollLeftIcon(), QString(), strip);
     previous_->setObjectName(QStringLiteral("payroll-previous"));
     connect(previous_, &QToolButton::clicked, this, [this] { stepMonth(-1); });
@@ -178,8 +181,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     QWidget *reportContent = reportColumn_->parentWidget();
     summary_ = new QWidget(reportContent);
     summary_->setObjectName(QStringLiteral("payroll-report-summary"));
-    auto *summaryRow = new QHBoxLayout(summary_);
-    summaryRow->setContentsMargins(16, 16, 16, 16);
+    auto *summaryRow = kit::row(summary_, -1, {16, 16, 16, 16});
     const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
         auto *column = new QVBoxLayout;
         *label = kit::plainLabel(summary_);
@@ -212,14 +214,6 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     });
 }
 
-void PayrollScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F5) {
-        loadData();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void PayrollScreen::setMonth(QDate month) {
     month_ = salaryMonthStart(month);
     refreshPage();
@@ -239,15 +233,9 @@ void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
 void PayrollScreen::loadData() {
     if (!sessionOpenFor(this))
         return;
-    scope_.launch(loadStatus(salaryMonthText(month_), branch_));
+    if (SalaryProvider *salaries = salaries_)
+        scope_.launch(salaries->fetchSalaryStatus(salaryMonthText(month_), branch_));
     scope_.launch(loadReport(month_, branch_));
-}
-
-QCoro::Task<> PayrollScreen::loadStatus(QString month, std::optional<qint64> branch) {
-    SalaryProvider *salaries = salaries_;
-    if (!salaries)
-        co_return;
-    co_await scope_(salaries->fetchSalaryStatus(std::move(month), branch));
 }
 
 QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branch) {

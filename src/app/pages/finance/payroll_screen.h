@@ -66,11 +66,7 @@ public:
     // Opens the pay dialog for a held row; nothing while that salary is being paid.
     QCoro::Task<> payRow(SalaryStatusRow row);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    QCoro::Task<> loadStatus(QString month, std::optional<qint64> branch);
     QCoro::Task<> loadReport(QDate month, std::optional<qint64> branch);
     void refreshPage();
     void redrawPayTab(bool owner);

@@ -43,12 +43,12 @@
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,16 +119,17 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auth_ = watch<AuthProvider>(this, [this] { rebuildBranches(); });
     branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
     finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
-    sales_ = watch<FabricSaleProvider>(this, [this] {
-        refreshHistoryView();
-        refresh();
-    });
+    sales_ = watch<FabricSaleProvider>(this, [this] { refreshHistoryView(); });
     tabs_ = new TabController(2, this);
 
     auto *layout = kit::column(this, 0);
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("fabricHistoryRefresh"));
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
+    // F5 as the refresh button, with the focus anywhere on the page.
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, [this] { scope_.launch(refreshHistory()); });
     appBar_ = new PageAppBar(
         {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
     layout->addWidget(appBar_);
@@ -155,7 +156,7 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
                 return;
             if (FinanceProvider *finance = finance_)
                 scope_.launch(finance->fetchAccounts());
-            startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+            scope_.launch(historyLoad(true, QString(), false));
             if (BranchProvider *branches = branches_)
                 scope_.launch(branches->fetchBranches());
         },
@@ -180,8 +181,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     materialTile_->setObjectName(QStringLiteral("fabricMaterial"));
     materialTile_->setMinimumHeight(64);
     materialTile_->setCursor(Qt::PointingHandCursor);
-    auto *tile = new QHBoxLayout(materialTile_);
-    tile->setContentsMargins(16, 8, 16, 8);
+    auto *tile = kit::row(materialTile_, -1, {16, 8, 16, 8});
     materialIcon_ = kit::plainLabel(materialTile_);
     auto *texts = new QVBoxLayout;
     materialName_ = kit::plainLabel(materialTile_);
@@ -254,8 +254,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     form_->addWidget(noBranch_);
     totalBox_ = new QWidget(card_);
     totalBox_->setObjectName(QStringLiteral("fabricTotalBox"));
-    auto *totalRow = new QHBoxLayout(totalBox_);
-    totalRow->setContentsMargins(16, 12, 16, 12);
+    auto *totalRow = kit::row(totalBox_, -1, {16, 12, 16, 12});
     totalCaption_ = kit::plainLabel(totalBox_);
     total_ = kit::plainLabel(totalBox_);
     total_->setObjectName(QStringLiteral("fabricTotal"));
@@ -267,6 +266,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     send_->setObjectName(QStringLiteral("fabricSend"));
     send_->setFixedHeight(50);
     form_->addWidget(send_);
+    showSubmitOn(send_);
     form_->setSubmit(QStringLiteral("Iibi Hadda"), [this] { scope_.launch(submitSale()); });
     for (AppTextField *input : {yardsInput, priceInput})
         connect(input->controller(), &TextController::textChanged, this, [this] { updateTotal(); });
@@ -292,8 +292,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
                                        .children = {revenue_, yardsSold_}},
                                       header);
     auto *summaryBox = new QWidget(header);
-    auto *summaryLayout = new QVBoxLayout(summaryBox);
-    summaryLayout->setContentsMargins(16, 0, 16, 0);
+    auto *summaryLayout = kit::column(summaryBox, -1, {16, 0, 16, 0});
     summaryLayout->addWidget(summary);
     headerLayout->addWidget(summaryBox);
 
@@ -309,11 +308,10 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     filterLayout->addWidget(branchFilter_);
     search_ = new AppTextField({}, filters);
     search_->setObjectName(QStringLiteral("fabricSearch"));
-    connect(search_->controller(), &TextController::textChanged, this, [this](const QString &text) {
-        pendingSearch_ = text;
+    connect(search_->controller(), &TextController::textChanged, this, [this] {
         searchTimer_ = searchClock_->start(std::chrono::milliseconds(searchDelayMs), [this] {
             searchTimer_.reset();
-            startHistoryLoad(true, pendingSearch_, startDate_, endDate_, filterBranchId_);
+            scope_.launch(historyLoad(true, search_->text()));
         });
     });
     filterLayout->addWidget(search_);
@@ -328,8 +326,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
 
     errorPanel_ = new QWidget(header);
     errorPanel_->setObjectName(QStringLiteral("fabricHistoryError"));
-    auto *errorLayout = new QVBoxLayout(errorPanel_);
-    errorLayout->setContentsMargins(16, 8, 16, 8);
+    auto *errorLayout = kit::column(errorPanel_, -1, {16, 8, 16, 8});
     errorNotice_ = new FormNotice({.icon = kitIcon(KitIcon::info)}, errorPanel_);
     retry_ = kit::outlinedButton(QString(), kitIcon(KitIcon::refresh), errorPanel_);
     retry_->setObjectName(QStringLiteral("fabricHistoryRetry"));
@@ -361,14 +358,6 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     return tab;
 }
 
-void FabricSaleScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F5) {
-        scope_.launch(refreshHistory());
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
     while (QLayoutItem *item = cardLayout_->takeAt(0))
         delete item;
@@ -379,17 +368,6 @@ void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
             field->setParent(card_);
         cardLayout_->addWidget(field);
     }
-}
-
-void FabricSaleScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {
-    (void)label;
-    onSubmit_ = std::move(onSubmit);
-    refresh();
-}
-
-void FabricSaleScreen::setSaving(bool saving) {
-    busy_ = saving;
-    refresh();
 }
 
 AppTextField *FabricSaleScreen::yardsField() const { return form_->textField(fabricYards); }
@@ -434,15 +412,8 @@ void FabricSaleScreen::retranslate() {
 }
 
 void FabricSaleScreen::refresh() {
-    if (!send_ || !total_)
+    if (!total_)
         return;
-    const FabricSaleProvider *sales = sales_;
-    const bool submitting = busy_ || (sales && sales->isSubmitting());
-    send_->setParams({.label = appText(this, submitting ? QStringLiteral("Waa la keydinayaa...")
-                                                        : QStringLiteral("Iibi Hadda")),
-                      .onPressed = onSubmit_,
-                      .loading = submitting});
-    send_->setEnabled(!submitting);
     materialName_->setText(materialId_ ? materialNameText_
                                        : appText(this, QStringLiteral("Dooro Dharka (Stock)")));
     const ColorScheme &c = kit::colors(this);
@@ -496,18 +467,16 @@ void FabricSaleScreen::refreshHistoryView() {
     const FabricSaleProvider *sales = sales_;
     if (!sales || !model_)
         return;
-    model_->setRows(sales->sales());
+    const std::optional<QString> error = sales->errorMessage();
+    // The view stays: its header holds the summary and the filters; with an error it has no rows.
+    model_->setRows(error ? QList<FabricSale>() : sales->sales());
     revenue_->setValue(reportMoney(sales->totalRevenue()));
     yardsSold_->setValue(QString::number(sales->totalYardsSold(), 'f', 1) + QStringLiteral(" Yd"));
     historyProgress_->setVisible(sales->isLoading());
-    const std::optional<QString> error = sales->errorMessage();
     errorPanel_->setVisible(error.has_value());
     if (error)
         errorNotice_->setParams({.message = *error, .icon = kitIcon(KitIcon::info)});
     const bool rows = !sales->sales().isEmpty() || sales->isLoading();
-    // The view stays: its header holds the summary and the filters; without rows it has none.
-    if (error)
-        model_->setRows({});
     empty_->setVisible(!error && !rows);
     moreSpinner_->setVisible(sales->isLoadingMore());
     dateButton_->setText(startDate_ && endDate_ ? *startDate_ + QStringLiteral(" – ") + *endDate_
@@ -632,7 +601,7 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         // The sale may be recorded: what the service holds now is read again, never sent again here.
         .reread =
             [this] {
-                startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+                scope_.launch(historyLoad(true, search_->text()));
                 if (FinanceProvider *finance = finance_)
                     scope_.launch(finance->fetchAccounts());
                 return finishedTask();
@@ -640,30 +609,26 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
         .saved =
             [this] {
                 clearForm();
-                startHistoryLoad(true, QString(), std::nullopt, std::nullopt, std::nullopt);
+                scope_.launch(historyLoad(true, QString(), false));
                 tabs_->setIndex(historyTab);
             },
         .failureToast = true};
     QCoro::Task<> saving = form_->submitAndWait(std::move(request), std::move(steps));
     co_await std::move(saving);
-    refresh();
 }
 
-void FabricSaleScreen::startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
-                                        std::optional<QString> end, std::optional<qint64> branch) {
+QCoro::Task<> FabricSaleScreen::historyLoad(bool isRefresh, QString search, bool filtered) {
     FabricSaleProvider *sales = sales_;
     if (!sessionOpenFor(this) || !sales)
-        return;
-    scope_.launch(
-        sales->fetchSalesHistory(isRefresh, std::move(search), std::move(start), std::move(end), branch));
+        return finishedTask();
+    if (!filtered)
+        return sales->fetchSalesHistory(isRefresh, std::move(search));
+    return sales->fetchSalesHistory(isRefresh, std::move(search), startDate_, endDate_, filterBranchId_);
 }
 
 QCoro::Task<> FabricSaleScreen::refreshHistory() {
-    FabricSaleProvider *sales = sales_;
-    if (!sessionOpenFor(this) || !sales)
-        co_return;
     searchTimer_.reset();
-    co_await scope_(sales->fetchSalesHistory(true, search_->text(), startDate_, endDate_, filterBranchId_));
+    co_await scope_(historyLoad(true, search_->text()));
 }
 
 void FabricSaleScreen::loadMoreIfNear() {
@@ -677,20 +642,20 @@ void FabricSaleScreen::loadMoreIfNear() {
     const int distance = bar->maximum() - bar->value() - footer;
     if (distance > loadMoreDistance)
         return;
-    startHistoryLoad(false, search_->text(), startDate_, endDate_, filterBranchId_);
+    scope_.launch(historyLoad(false, search_->text()));
 }
 
 void FabricSaleScreen::applyDateRange(QDate start, QDate end) {
     startDate_ = reportDay(start);
     endDate_ = reportDay(end);
     refreshHistoryView();
-    startHistoryLoad(true, QString(), startDate_, endDate_, filterBranchId_);
+    scope_.launch(historyLoad(true, QString()));
 }
 
 void FabricSaleScreen::chooseFilterBranch(std::optional<qint64> branchId) {
     filterBranchId_ = branchId;
     rebuildBranches();
-    startHistoryLoad(true, search_->text(), startDate_, endDate_, filterBranchId_);
+    scope_.launch(historyLoad(true, search_->text()));
 }
 
 QCoro::Task<> FabricSaleScreen::pickDates() {

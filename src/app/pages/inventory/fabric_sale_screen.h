@@ -5,7 +5,7 @@
 #include "core/optional_json.h"
 #include "data/inventory/fabric_sale.h"
 #include "ui/binding/watch.h"
-#include "ui/forms/form_host.h"
+#include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
 
 #include <QDate>
@@ -14,7 +14,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,7 +47,7 @@ class RecordListModel;
 // A sale is sent once: the button is busy while it runs, and the same sale repeated after a lost
 // answer carries the same Idempotency-Key. A sale whose outcome is unknown reads the history and the
 // accounts again and says it may have gone through, never inviting a plain retry.
-class FabricSaleScreen : public QWidget, public FormHost {
+class FabricSaleScreen : public QWidget, public ButtonFormHost {
     Q_OBJECT
 public:
     static constexpr int searchDelayMs = 500;
@@ -57,13 +56,9 @@ public:
 
     explicit FabricSaleScreen(QWidget *parent = nullptr);
 
-    // FormHost: the sale card.
+    // FormHost: the sale card, its submit on the send button.
     QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
-    void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return busy_; }
     void setErrorText(const QString &) override {}
 
     // The error text of a failed sale: none, "Cilad aan la garanayn."; "general", its text; else the
@@ -119,9 +114,6 @@ public:
     // The next page when the list is near its end (see loadMoreDistance).
     void loadMoreIfNear();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     QWidget *buildSaleTab();
     QWidget *buildHistoryTab();
@@ -132,9 +124,9 @@ private:
     void retranslate();
     void updateTotal();
     void clearForm();
-    // Starts one history load (none without a session).
-    void startHistoryLoad(bool isRefresh, QString search, std::optional<QString> start,
-                          std::optional<QString> end, std::optional<qint64> branch);
+    // One history load (nothing without a session): with the dates and the branch shown, or
+    // (`filtered` false) with neither.
+    QCoro::Task<> historyLoad(bool isRefresh, QString search, bool filtered = true);
 
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;
@@ -161,8 +153,6 @@ private:
     QLabel *totalCaption_ = nullptr;
     QLabel *total_ = nullptr;
     AppButton *send_ = nullptr;
-    std::function<void()> onSubmit_;
-    bool busy_ = false; // the form's state, shown as its host
 
     // The history tab.
     ReportField *revenue_ = nullptr;
@@ -180,7 +170,6 @@ private:
     AppLoading *moreSpinner_ = nullptr;
     std::shared_ptr<OneShotClock> searchClock_ = OneShotClock::system();
     std::unique_ptr<OneShotClock::Timer> searchTimer_;
-    QString pendingSearch_;
 
     std::optional<qint64> materialId_;
     QString materialNameText_;

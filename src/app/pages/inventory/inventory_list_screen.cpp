@@ -112,7 +112,6 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.searchDelayMs = searchDelayMs;
     params.onSearch = [this](const QString &) { scope_.launch(search()); };
-    params.onRefresh = [this] { return refreshData(); };
     params.onRetry = [this] {
         const InventoryProvider *provider = items_;
         if (provider && !provider->items().isEmpty())
@@ -176,18 +175,11 @@ void InventoryListScreen::redraw() {
 
 QCoro::Task<> InventoryListScreen::loadInitialData() {
     const AuthProvider *auth = auth_;
-    InventoryProvider *provider = items_;
-    if (!auth || !provider)
-        co_return;
-    if (!auth->isSignedIn()) {
+    if (auth && items_ && !auth->isSignedIn()) {
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad sugidda ah.")), true);
         co_return;
     }
-    const Attempted<void> read = co_await scope_.attempt(provider->fetchItems(auth->selectedBranchId()));
-    if (!read)
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad ayaa dhacday: {v0}"),
-                                   {{QStringLiteral("v0"), errorTextOf(read.failure)}}),
-                           true);
+    co_await readItems(QStringLiteral("Cilad ayaa dhacday: {v0}"));
 }
 
 QCoro::Task<> InventoryListScreen::search() {
@@ -202,16 +194,21 @@ QCoro::Task<> InventoryListScreen::search() {
 
 QCoro::Task<> InventoryListScreen::refreshData() {
     const AuthProvider *auth = auth_;
+    if (auth && items_ && auth->isSignedIn()) {
+        shell_->searchField()->lineEdit()->clear();
+        shell_->cancelPendingSearch();
+    }
+    co_await readItems(QStringLiteral("Lama cusboonaysiin karin agabka: {v0}"));
+}
+
+QCoro::Task<> InventoryListScreen::readItems(QString failureFrame) {
+    const AuthProvider *auth = auth_;
     InventoryProvider *provider = items_;
     if (!auth || !provider || !auth->isSignedIn())
         co_return;
-    shell_->cancelPendingSearch();
-    shell_->searchField()->lineEdit()->clear();
-    shell_->cancelPendingSearch();
     const Attempted<void> read = co_await scope_.attempt(provider->fetchItems(auth->selectedBranchId()));
     if (!read)
-        showGlobalSnackBar(appText(this, QStringLiteral("Lama cusboonaysiin karin agabka: {v0}"),
-                                   {{QStringLiteral("v0"), errorTextOf(read.failure)}}),
+        showGlobalSnackBar(appText(this, failureFrame, {{QStringLiteral("v0"), errorTextOf(read.failure)}}),
                            true);
 }
 

@@ -54,6 +54,8 @@ public:
 private:
     void redraw();
     QCoro::Task<> loadInitialData();
+    // Page 1 of the selected branch's items afresh; a failure is told with `failureFrame` ("…{v0}").
+    QCoro::Task<> readItems(QString failureFrame);
     QCoro::Task<> search();
     QCoro::Task<> loadMore();
     QCoro::Task<> editItem(StockItemRow row);

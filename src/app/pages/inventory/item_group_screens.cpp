@@ -12,6 +12,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/lists/list_binding.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 
@@ -46,8 +47,6 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
             scope_.launch(refresh());
         }
     };
-    params.onSearch = [this](const QString &) { scope_.launch(refresh()); };
-    params.onRefresh = [this] { return refresh(); };
     params.onRetry = [this] {
         const InventoryCategoryProvider *provider = groups_;
         if (provider && !provider->categories().isEmpty() && provider->list().firstPageLoaded())
@@ -55,7 +54,6 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
         else
             scope_.launch(refresh());
     };
-    params.onLoadMore = [this] { scope_.launch(more()); };
     params.onOpen = [this](int row) { scope_.launch(edit(model_->at(row))); };
     params.rowActions = [this](int row) {
         const InventoryCategory group = model_->at(row);
@@ -69,23 +67,17 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
     shell_ = new ListPageShell(params, model_, this);
-    shell_->bind({.reload = [this](QString) { return refresh(); }});
     auto *layout = kit::column(this);
     layout->addWidget(shell_);
-    groups_ = watch<InventoryCategoryProvider>(this, [this] { redraw(); });
-    redraw();
+    // A save of the holder shows as loading too.
+    groups_ = bindList<InventoryCategoryProvider>(
+        this, shell_, model_,
+        {.list = [](const InventoryCategoryProvider &groups) -> auto & { return groups.list();
 }
-
-void InventoryCategoryListScreen::redraw() {
-    const InventoryCategoryProvider *provider = groups_;
-    if (!provider)
-        return;
-    model_->setRows(provider->categories());
-    shell_->setState({.loading = provider->isLoading(),
-                      .loadingMore = provider->isLoadingMore(),
-                      .confirmed = !provider->isLoading(),
-                      .hasMore = provider->hasMore() && provider->list().firstPageLoaded(),
-                      .error = provider->errorMessage().value_or(QString())});
+, .reload = [this](InventoryCategoryProvider &, QString) { return refresh(); },
+  .loadMore = [this](InventoryCategoryProvider &) { return more(); },
+  .busy = [](const InventoryCategoryProvider &groups) { return groups.isLoading(); }
+});
 }
 
 QCoro::Task<> InventoryCategoryListScreen::refresh() {

@@ -30,7 +30,6 @@ public:
     ListPageShell *shell() const { return shell_; }
 
 private:
-    void redraw();
     QCoro::Task<> refresh();
     QCoro::Task<> more();
     QCoro::Task<> edit(std::optional<InventoryCategory> group);

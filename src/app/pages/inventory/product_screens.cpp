@@ -35,13 +35,12 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("productListScreen"));
     model_ = new RecordListModel<Product>(
         [this](const Product &product) {
-            TextParams cost;
-            cost.insert(QStringLiteral("v0"), QString::number(product.consumablesCost, 'f', 2));
+            const QString cost = QString::number(product.consumablesCost, 'f', 2);
             return RecordCard{
                 .title = product.name,
                 .avatarText = product.name.isEmpty() ? QStringLiteral("?") : product.name.left(1).toUpper(),
-                .lines = {{kitIcon(KitIcon::money),
-                           appText(this, QStringLiteral("Dunta/Galuuska: ${v0}"), cost)}},
+                .lines = {{kitIcon(KitIcon::money), appText(this, QStringLiteral("Dunta/Galuuska: ${v0}"),
+                                                            {{QStringLiteral("v0"), cost}})}},
                 .trailingText = appText(this, product.isActive ? QStringLiteral("Wuu Shaqeynayaa")
                                                                : QStringLiteral("Waa Qarsoon Yahay")),
                 .hasMenu = true};
@@ -54,8 +53,6 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
     params.addLabel = QStringLiteral("Abuur Alaab Cusub");
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { scope_.launch(edit(std::nullopt)); };
-    params.onRefresh = [this] { return load(); };
-    params.onRetry = [this] { scope_.launch(load()); };
     params.onOpen = [this](int row) { scope_.launch(edit(model_->at(row))); };
     params.rowActions = [this](int row) {
         const Product product = model_->at(row);
@@ -85,11 +82,9 @@ void ProductListScreen::redraw() {
         return;
     model_->setRows(provider->products());
     QString error;
-    if (provider->errorMessage() && provider->products().isEmpty()) {
-        TextParams v0;
-        v0.insert(QStringLiteral("v0"), *provider->errorMessage());
-        error = appText(this, QStringLiteral("Cilad: {v0}"), v0);
-    }
+    if (provider->errorMessage() && provider->products().isEmpty())
+        error =
+            appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), *provider->errorMessage()}});
     shell_->setState({.loading = firstLoad_, .hasMore = false, .error = error});
     // The failed read is shown as its own text ("Cilad: ..."), without a retry.
     if (!error.isEmpty() && !firstLoad_)

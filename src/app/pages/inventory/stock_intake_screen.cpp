@@ -628,10 +628,8 @@ void StockIntakeScreen::refresh() {
     branchLabel_->setVisible(owner);
     branchBox_->setVisible(owner);
     const bool receiving = draft_.receiveStock;
-    supplierLabel_->setVisible(receiving);
-    supplierBox_->setVisible(receiving);
-    dateLabel_->setVisible(receiving);
-    date_->setVisible(receiving);
+    for (QWidget *widget : std::initializer_list<QWidget *>{supplierLabel_, supplierBox_, dateLabel_, date_})
+        widget->setVisible(receiving);
     date_->setText(QStringLiteral("📅 ") + draft_.date);
     if (!receiving)
         supplierError_->hide();

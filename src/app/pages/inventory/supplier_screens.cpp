@@ -99,8 +99,6 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     params.addIcon = kitIcon(KitIcon::add);
     params.onAdd = [this] { scope_.launch(open(PageCatalogue::make(pages::AddEditSupplier{}))); };
     params.onSearchEdited = [this](const QString &) { redraw(); }; // the search is local
-    params.onRefresh = [this] { return fetchSuppliers(); };
-    params.onRetry = [this] { scope_.launch(fetchSuppliers()); };
     params.onOpen = [this](int row) {
         scope_.launch(
             open(PageCatalogue::make(pages::SupplierDetail{model_->at(row)}, model_->at(row).name)));
@@ -338,8 +336,7 @@ SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     pay->setObjectName(QStringLiteral("supplier-pay"));
     kit::iconFollowsTheme(pay, kitIcon(KitIcon::money), 18, &ColorScheme::onPrimary);
     auto *bar = new QWidget;
-    auto *barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 16, 8);
+    auto *barLayout = kit::column(bar, -1, {16, 8, 16, 8});
     barLayout->addWidget(pay);
     frame_->setBottomBar(bar);
 
@@ -380,26 +377,22 @@ void SupplierDetailScreen::redraw() {
     rows_->setVisible(false);
     if (loading || !provider)
         return;
-    if (provider->statementError()) {
-        empty_->setParams({appText(this, QStringLiteral("Cilad ayaa dhacday")), *provider->statementError(),
-                           kitIcon(KitIcon::cloudOff), appText(this, QStringLiteral("Isku day mar kale")),
-                           [this] { scope_.launch(loadData()); }});
+    // In place of the rows: a failed read, another supplier's statement, or none.
+    const auto showEmpty = [this](BusinessEmptyState::Params params) {
+        empty_->setParams(std::move(params));
         empty_->setVisible(true);
-        return;
-    }
-    if (provider->statementSupplierId() != supplier.id) {
-        empty_->setParams({appText(this, QStringLiteral("Dhaqdhaqaaqa iibiyaha")), QString(),
-                           kitIcon(KitIcon::receipt), appText(this, QStringLiteral("Cusbooneysii")),
-                           [this] { scope_.launch(loadData()); }});
-        empty_->setVisible(true);
-        return;
-    }
-    if (!loaded_ || provider->statement().isEmpty()) {
-        empty_->setParams({appText(this, QStringLiteral("Weli wax dhaqdhaqaaq ah ma sameyn.")), QString(),
-                           kitIcon(KitIcon::receipt), QString(), nullptr});
-        empty_->setVisible(true);
-        return;
-    }
+    };
+    if (provider->statementError())
+        return showEmpty({appText(this, QStringLiteral("Cilad ayaa dhacday")), *provider->statementError(),
+                          kitIcon(KitIcon::cloudOff), appText(this, QStringLiteral("Isku day mar kale")),
+                          [this] { scope_.launch(loadData()); }});
+    if (provider->statementSupplierId() != supplier.id)
+        return showEmpty({appText(this, QStringLiteral("Dhaqdhaqaaqa iibiyaha")), QString(),
+                          kitIcon(KitIcon::receipt), appText(this, QStringLiteral("Cusbooneysii")),
+                          [this] { scope_.launch(loadData()); }});
+    if (!loaded_ || provider->statement().isEmpty())
+        return showEmpty({appText(this, QStringLiteral("Weli wax dhaqdhaqaaq ah ma sameyn.")), QString(),
+                          kitIcon(KitIcon::receipt), QString(), nullptr});
     const ColorScheme &c = kit::colors(this);
     for (const SupplierStatementRow &row : provider->statement()) {
         auto *card = new QFrame(rows_);
