@@ -1,11 +1,16 @@
 // The lenient readers that every record parses service JSON with.
-#include "test_main.h"
 #include "core/json.h"
+#include "core/json_reply.h"
+#include "test_main.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
+
+#include <QCoroTask>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +22,14 @@ QByteArray wideObject(int keys) {
     for (int i = 0; i < keys; ++i)
         text += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
     return text + "}";
+}
+
+// A list of `count` rows, each with its place and `name`: past the size parsed inline.
+QByteArray rowList(int count, const char *name) {
+    QByteArray text = "[";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + QByteArray::number(i) + ",\"name\":\"" + name + "\"}";
+    return text + "]";
 }
 
 } // namespace
@@ -43,8 +56,8 @@ private slots:
         // Decimal texts: the plain forms and their near misses.
         QTest::newRow("text negative, trailing 0") << QByteArray("\"-7.50\"") << true << -7.5 << qint64(-7);
         QTest::newRow("text leading zeros") << QByteArray("\"0012\"") << true << 12.0 << qint64(12);
-        QTest::newRow("text many digits") << QByteArray("\"12345678901234567890.5\"") << true
-                                          << 12345678901234567890.5 << qint64(0);
+        QTest::newRow("text many digits")
+            << QByteArray("\"12345678901234567890.5\"") << true << 12345678901234567890.5 << qint64(0);
         QTest::newRow("text tenth") << QByteArray("\"0.1\"") << true << 0.1 << qint64(0);
         QTest::newRow("text sign only") << QByteArray("\"-\"") << false << 0.0 << qint64(0);
         QTest::newRow("text point, no fraction") << QByteArray("\"12.\"") << true << 12.0 << qint64(12);
@@ -118,6 +131,35 @@ private slots:
         QCOMPARE(parsed.has_value(), accepted);
         if (accepted)
             QCOMPARE(parsed->at(0).get<std::string>(), std::string("a\0b", 3));
+    }
+
+    // Large texts are read off the interface thread, one after the other: several asked for at once
+    // each come back whole and to their own caller (a broken one as nothing), and a large value
+    // dropped before them is freed without holding them up.
+    void largeTextsReadAtOnceComeBackWhole() {
+        const QByteArray first = rowList(4000, "kow");
+        const QByteArray second = rowList(6000, "laba");
+        QVERIFY(first.size() > json::inlineParseBytes && second.size() > json::inlineParseBytes);
+        json::releaseInBackground(*json::parse(second));
+        QThread *const interface = QThread::currentThread();
+        const auto read = [interface](QByteArray text) -> QCoro::Task<std::pair<std::optional<Json>, bool>> {
+            std::optional<Json> value = co_await json::parseInBackground(std::move(text));
+            co_return std::pair{std::move(value), QThread::currentThread() == interface};
+        };
+        QCoro::Task<std::pair<std::optional<Json>, bool>> one = read(first);
+        QCoro::Task<std::pair<std::optional<Json>, bool>> broken = read(first.chopped(1));
+        QCoro::Task<std::pair<std::optional<Json>, bool>> two = read(second);
+        const auto [oneValue, oneHome] = QCoro::waitFor(std::move(one));
+        const auto [brokenValue, brokenHome] = QCoro::waitFor(std::move(broken));
+        const auto [twoValue, twoHome] = QCoro::waitFor(std::move(two));
+        QVERIFY(oneHome && brokenHome && twoHome); // each caller goes on on its own thread
+        QVERIFY(!brokenValue);
+        QVERIFY(oneValue && twoValue);
+        QCOMPARE(oneValue->size(), std::size_t(4000));
+        QCOMPARE(twoValue->size(), std::size_t(6000));
+        QCOMPARE(json::integer(oneValue->back(), "id", -1), qint64(3999));
+        QCOMPARE(json::text(json::field(oneValue->back(), "name")), QStringLiteral("kow"));
+        QCOMPARE(json::text(json::field(twoValue->back(), "name")), QStringLiteral("laba"));
     }
 
     // Every value counts, at any depth (keys do not), and the limit is exact: a text past it is
