@@ -20,7 +20,6 @@
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -281,9 +280,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
                                     return std::nullopt;
                                 }});
     password_->setObjectName(QStringLiteral("registrationPassword"));
-    passwordEye_ = new QAction(this);
-    passwordEye_->setObjectName(QStringLiteral("passwordToggle"));
-    password_->lineEdit()->addAction(passwordEye_, QLineEdit::TrailingPosition);
+    passwordEye_ = account::addPasswordEye(password_, "passwordToggle");
     form->addSpacing(12);
     confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
                                    {.icon = account::lockIcon(),
@@ -295,9 +292,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
                                         return std::nullopt;
                                     }});
     confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
-    confirmationEye_ = new QAction(this);
-    confirmationEye_->setObjectName(QStringLiteral("confirmationToggle"));
-    confirmation_->lineEdit()->addAction(confirmationEye_, QLineEdit::TrailingPosition);
+    confirmationEye_ = account::addPasswordEye(confirmation_, "confirmationToggle");
     form->addSpacing(12);
     lockout_ = new LockoutBlock(form, card_, QStringLiteral("registrationProgress"), [this] { refresh(); });
     submit_ = new AppButton({}, card_);
@@ -326,14 +321,6 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
 
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
         connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
-    connect(passwordEye_, &QAction::triggered, this, [this] {
-        passwordShown_ = !passwordShown_;
-        refresh();
-    });
-    connect(confirmationEye_, &QAction::triggered, this, [this] {
-        confirmationShown_ = !confirmationShown_;
-        refresh();
-    });
 
     kit::bindTheme(this, [this] { onLanguageOrTheme(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
@@ -489,14 +476,6 @@ void RegistrationScreen::refresh() {
         {QStringLiteral("phone"),
          errors.message(QStringLiteral("phone")).value_or(errors.text(QStringLiteral("owner_phone")))},
         {QStringLiteral("password"), errors.text(QStringLiteral("password"))}});
-    password_->lineEdit()->setEchoMode(passwordShown_ ? QLineEdit::Normal : QLineEdit::Password);
-    passwordEye_->setIcon(
-        QIcon(kit::tinted(account::eyeIcon(passwordShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
-
-    confirmation_->lineEdit()->setEchoMode(confirmationShown_ ? QLineEdit::Normal : QLineEdit::Password);
-    confirmationEye_->setIcon(QIcon(
-        kit::tinted(account::eyeIcon(confirmationShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
-
     const std::optional<QDateTime> until = locked ? session->registerLockoutUntil() : std::nullopt;
     lockout_->show(loading, locked, until, until ? lockoutText(this, *until) : QString(), attemptsLeft);
     submit_->setVisible(!loading);
