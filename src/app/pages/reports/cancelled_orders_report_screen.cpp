@@ -20,12 +20,10 @@ namespace {
 const KeptIcon cancelledBlockIcon{R"(<circle cx="12" cy="12" r="9"/><path d="M5.6 5.6l12.8 12.8"/>)"};
 
 ReportPage::Params cancelledParams() {
-    ReportPage::Params params;
-    params.title = QStringLiteral("Dalabyada La Joojiyay");
-    params.filters = ReportPage::FilterStyle::section;
-    params.refreshKey.clear();
-    params.canClearDates = true;
-    return params;
+    return {.title = QStringLiteral("Dalabyada La Joojiyay"),
+            .filters = ReportPage::FilterStyle::section,
+            .refreshKey = QString(),
+            .canClearDates = true};
 }
 
 } // namespace

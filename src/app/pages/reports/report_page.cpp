@@ -144,10 +144,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 ReportPage::~ReportPage() = default;
 
 ReportPage::Params ReportPage::listReportParams(QString title) {
-    Params params;
-    params.title = std::move(title);
-    params.followsReports = true;
-    return params;
+    return {.title = std::move(title), .followsReports = true};
 }
 
 std::optional<ReportRange> ReportPage::rangeToSend() const {
@@ -322,16 +319,12 @@ void ReportPage::showFilters() {
         clearDate_->setVisible(dateRange_.has_value());
         return;
     }
-    ReportFilters::Params params;
-    if (dateRange_) {
-        params.startDate = dateRange_->start;
-        params.endDate = dateRange_->end;
-    }
-    params.branches = branches_ ? branches_->branches() : QList<Branch>();
-    params.isOwner = signedInUser(auth_).isOwner();
-    params.selectedBranchId = branch_;
-    params.canClearDates = params_.canClearDates;
-    filters_->setParams(params);
+    filters_->setParams({.startDate = dateRange_ ? std::optional(dateRange_->start) : std::nullopt,
+                         .endDate = dateRange_ ? std::optional(dateRange_->end) : std::nullopt,
+                         .branches = branches_ ? branches_->branches() : QList<Branch>(),
+                         .isOwner = signedInUser(auth_).isOwner(),
+                         .selectedBranchId = branch_,
+                         .canClearDates = params_.canClearDates});
 }
 
 void ReportPage::showStates() {
