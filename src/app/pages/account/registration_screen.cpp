@@ -11,6 +11,7 @@
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/icon_badge.h"
@@ -26,11 +27,11 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -382,20 +383,12 @@ QCoro::Task<bool> RegistrationScreen::confirmNumber() {
     Navigator *found = Navigator::of(this);
     if (!found)
         co_return false;
-    const QPointer<Navigator> navigator(found);
-    auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = confirmationCard(this, userName(), [navigator, shownCard](bool yes) {
-        if (navigator && *shownCard && navigator->topPage() == shownCard->data())
-            navigator->pop(QVariant(yes));
-    });
-    *shownCard = card;
-    DialogSettings settings;
-    settings.name = QStringLiteral("numberConfirmation");
-    settings.maxWidth = 440;
-    settings.barrierLabel = card->accessibleName();
-    auto shown = navigator->showDialog(card, settings);
-    const Navigator::Result result = co_await shown;
-    co_return result && result->typeId() == QMetaType::Bool && result->toBool();
+    // Named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
+    AppDialog::CardMaker card = std::bind_front(&confirmationCard, this, userName());
+    DialogSettings settings{.name = QStringLiteral("numberConfirmation"),
+                            .maxWidth = 440,
+                            .barrierLabel = appText(this, confirmTitle)};
+    co_return co_await AppDialog::ask(found, std::move(card), std::move(settings));
 }
 
 QCoro::Task<> RegistrationScreen::executeRegistration() {
