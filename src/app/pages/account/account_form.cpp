@@ -1,6 +1,8 @@
 #include "pages/account/account_form.h"
 
 #include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -166,6 +168,17 @@ QIcon hourglassIcon() {
 
 QIcon signOutIcon() {
     return outlineIcon(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)");
+}
+
+QToolButton *signOutButton(QWidget *page) {
+    QToolButton *button = kit::iconButton(signOutIcon(), QString());
+    button->setObjectName(QStringLiteral("signOutButton"));
+    // The session ends here and on the service, so that its token is of no further use.
+    QObject::connect(button, &QToolButton::clicked, page, [page] {
+        if (Registry *registry = Registry::of(page))
+            registry->read<AuthProvider>()->logout();
+    });
+    return button;
 }
 
 QColor warningColor(const QColor &error) {

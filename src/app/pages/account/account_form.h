@@ -65,6 +65,8 @@ QIcon clockLockIcon();
 QIcon forwardIcon();
 QIcon supportAgentIcon();
 QIcon signOutIcon();
+// The sign-out button of a page (named "signOutButton"): ends the session of `page`'s registry.
+QToolButton *signOutButton(QWidget *page);
 QIcon hourglassIcon();
 
 // The eye at the end of a password field, named `name`: each press shows or hides the text of `field`

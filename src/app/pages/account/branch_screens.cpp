@@ -276,11 +276,11 @@ void AddEditBranchScreen::refresh() {
     form_->setReadOnly(branchPhoneField, busy);
     const bool hasPosition = latitude_ && longitude_;
     if (hasPosition) {
-        TextParams values;
-        values.insert(QStringLiteral("lat"), QString::number(*latitude_, 'f', 4));
-        values.insert(QStringLiteral("lng"), QString::number(*longitude_, 'f', 4));
         notice_->setParams(
-            {.message = appText(this, QStringLiteral("GPS: {lat}, {lng}"), values), .icon = branchPinIcon()});
+            {.message = appText(this, QStringLiteral("GPS: {lat}, {lng}"),
+                                {{QStringLiteral("lat"), QString::number(*latitude_, 'f', 4)},
+                                 {QStringLiteral("lng"), QString::number(*longitude_, 'f', 4)}}),
+             .icon = branchPinIcon()});
     } else {
         notice_->setParams({.message = appText(this, QStringLiteral("Ma jirto goob (GPS) la keydiyay")),
                             .icon = branchNoPinIcon()});

@@ -281,13 +281,12 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
         if (navigator && shownCard && navigator->topPage() == shownCard.data())
             navigator->pop(QVariant(true));
     });
-    DialogSettings settings;
-    settings.name = QStringLiteral("resetSuccess");
-    settings.barrierDismissible = false;
-    settings.barrierLabel = title->text();
-    settings.mayPop = [] { return false; }; // neither back nor a click outside closes it
-    auto shown = navigator->showDialog(card, settings);
-    const Navigator::Result result = co_await shown;
+    // Neither back nor a click outside closes it.
+    DialogSettings settings{.name = QStringLiteral("resetSuccess"),
+                            .barrierDismissible = false,
+                            .barrierLabel = title->text(),
+                            .mayPop = [] { return false; }};
+    const Navigator::Result result = co_await navigator->showDialog(card, std::move(settings));
     if (navigator && result)
         navigator->popUntil(&Navigator::isFirstRoute);
 }

@@ -125,10 +125,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, [this] { scope_.launch(loadAllData()); });
-    DetailPageFrame::Params frame;
-    frame.title = customer_.name;
-    frame.actions = {refresh_};
-    frame_ = new DetailPageFrame(frame, this);
+    frame_ = new DetailPageFrame({.title = customer_.name, .actions = {refresh_}}, this);
     layout->addWidget(frame_);
     frame_->spinner()->setObjectName(QStringLiteral("customer-loading"));
     scroll_ = frame_->scrollArea();
@@ -461,11 +458,10 @@ void CustomerDetailScreen::refresh() {
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
     kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14),
                     appText(this, QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
-    BusinessEmptyState::Params failed;
-    failed.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
-    failed.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
-    failed.onAction = [this] { scope_.launch(loadAllData()); };
-    ordersError_->setParams(failed);
+    ordersError_->setParams(
+        {.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi.")),
+         .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+         .onAction = [this] { scope_.launch(loadAllData()); }});
 }
 
 void CustomerDetailScreen::rebuildOrders() {
@@ -567,9 +563,7 @@ void CustomerDetailScreen::showPaymentHistory() {
         rows->addStretch(1);
         layout->addWidget(area.scroll, 1);
     }
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("openingDebtHistory");
-    navigator->showBottomSheet(sheet, settings);
+    navigator->showBottomSheet(sheet, {.name = QStringLiteral("openingDebtHistory")});
 }
 
 void CustomerDetailScreen::showStatementSummary() {
