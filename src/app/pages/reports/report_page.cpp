@@ -363,17 +363,14 @@ void ReportPage::showStates() {
 void showReportNotLoaded(QWidget *context, BusinessEmptyState *state, bool loading,
                          const std::optional<QString> &error, const QString &emptyTitle,
                          std::function<void()> retry) {
-    BusinessEmptyState::Params params;
-    params.title = appText(context, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                    : !error ? emptyTitle
-                                             : QStringLiteral("Xogta lama soo helin."));
-    params.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
-    params.message = error.value_or(QString());
-    if (!loading) {
-        params.actionLabel = appText(context, QStringLiteral("Isku day mar kale"));
-        params.onAction = std::move(retry);
-    }
-    state->setParams(std::move(params));
+    state->setParams(
+        {.title = appText(context, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
+                                   : !error ? emptyTitle
+                                            : QStringLiteral("Xogta lama soo helin.")),
+         .message = error.value_or(QString()),
+         .icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart),
+         .actionLabel = loading ? QString() : appText(context, QStringLiteral("Isku day mar kale")),
+         .onAction = loading ? std::function<void()>() : std::move(retry)});
 }
 
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,
