@@ -392,6 +392,33 @@ private slots:
         QCOMPARE(answer->value, std::optional<bool>(false));
     }
 
+    // A card's answer counts only while the card is the top route: given under a page pushed over it,
+    // the answer closes nothing; given again once the card is on top, it ends the question.
+    void askAnswersOnlyFromTheTop() {
+        KitFrame frame({600, 700});
+        QVERIFY(frame.showAndLoad());
+        std::function<void(bool)> answer;
+        auto asked = awaitTask(AppDialog::ask(frame.navigator,
+                                              [&answer](std::function<void(bool)> given) {
+                                                  answer = std::move(given);
+                                                  return new QLabel(QStringLiteral("Ma hubtaa?"));
+                                              },
+                                              {.name = QStringLiteral("askedCard")}));
+        QTRY_COMPARE(frame.navigator->topRoute().name, QStringLiteral("askedCard"));
+        frame.navigator->push(new QWidget);
+        QTRY_COMPARE(frame.navigator->routeCount(), 3);
+        answer(true);
+        settle();
+        QCOMPARE(frame.navigator->routeCount(), 3);
+        QVERIFY(!asked->done);
+        frame.navigator->pop();
+        QTRY_COMPARE(frame.navigator->topRoute().name, QStringLiteral("askedCard"));
+        answer(true);
+        QTRY_VERIFY(asked->done);
+        QCOMPARE(asked->value, std::optional<bool>(true));
+        QTRY_COMPARE(frame.navigator->routeCount(), 1);
+    }
+
     void badgeLayout_data() {
         QTest::addColumn<bool>("withIcon");
         QTest::addColumn<int>("labelLeft");

@@ -1,10 +1,13 @@
 #include "pages/account/account_form.h"
 
 #include "core/localization.h"
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -13,6 +16,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -107,12 +111,38 @@ QIcon lockIcon() {
         R"(<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>)");
 }
 
+namespace {
+
 QIcon eyeIcon(bool crossed) {
     QByteArray shapes =
         R"(<path d="M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/>)";
     if (crossed)
         shapes += R"(<path d="M3 3l18 18"/>)";
     return outlineIcon(shapes);
+}
+
+} // namespace
+
+QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers) {
+    auto *eye = new QAction(field);
+    eye->setObjectName(QString::fromLatin1(name));
+    field->lineEdit()->addAction(eye, QLineEdit::TrailingPosition);
+    const QList<AppTextField *> fields = QList<AppTextField *>{field} + followers;
+    for (AppTextField *each : fields)
+        each->lineEdit()->setEchoMode(QLineEdit::Password);
+    const auto look = [field, eye] {
+        const bool shown = field->lineEdit()->echoMode() == QLineEdit::Normal;
+        eye->setIcon(QIcon(kit::tinted(eyeIcon(shown), 20, kit::colors(field).onSurfaceVariant,
+                                       field->devicePixelRatioF())));
+    };
+    QObject::connect(eye, &QAction::triggered, field, [field, fields, look] {
+        const bool shown = field->lineEdit()->echoMode() == QLineEdit::Normal;
+        for (AppTextField *each : fields)
+            each->lineEdit()->setEchoMode(shown ? QLineEdit::Password : QLineEdit::Normal);
+        look();
+    });
+    kit::bindTheme(field, look);
+    return eye;
 }
 
 // A clock with a small padlock over its lower right.
@@ -138,6 +168,17 @@ QIcon hourglassIcon() {
 
 QIcon signOutIcon() {
     return outlineIcon(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)");
+}
+
+QToolButton *signOutButton(QWidget *page) {
+    QToolButton *button = kit::iconButton(signOutIcon(), QString());
+    button->setObjectName(QStringLiteral("signOutButton"));
+    // The session ends here and on the service, so that its token is of no further use.
+    QObject::connect(button, &QToolButton::clicked, page, [page] {
+        if (Registry *registry = Registry::of(page))
+            registry->read<AuthProvider>()->logout();
+    });
+    return button;
 }
 
 QColor warningColor(const QColor &error) {
@@ -198,9 +239,9 @@ QString LockoutBanner::text() const { return text_->text(); }
 
 void LockoutBanner::restyle() {
     const ColorScheme &c = kit::colors(this);
-    setStyleSheet(QStringLiteral("QFrame#lockoutBanner { background: %1; border: 1px solid %2;"
-                                 " border-radius: 12px; }")
-                      .arg(kit::css(c.errorContainer), kit::css(c.error, 0.4)));
+    QColor outline = c.error;
+    outline.setAlphaF(0.4);
+    kit::styleFramedBlock(this, c.errorContainer, outline);
     kit::styleLabel(text_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
     icon_->setStyleSheet(QStringLiteral("background: transparent;"));
     icon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, devicePixelRatioF()));

@@ -20,6 +20,8 @@
 #include <utility>
 
 class AppLoading;
+class AppTextField;
+class QAction;
 class LottieView;
 class QLineEdit;
 class QLabel;
@@ -59,12 +61,17 @@ QWidget *animationBlock(const QString &path, int height, const QString &name, Lo
 
 // Icons of the account pages, as outlines.
 QIcon lockIcon();
-QIcon eyeIcon(bool crossed);
 QIcon clockLockIcon();
 QIcon forwardIcon();
 QIcon supportAgentIcon();
 QIcon signOutIcon();
+// The sign-out button of a page (named "signOutButton"): ends the session of `page`'s registry.
+QToolButton *signOutButton(QWidget *page);
 QIcon hourglassIcon();
+
+// The eye at the end of a password field, named `name`: each press shows or hides the text of `field`
+// and of the fields that follow it (hidden at first); its icon is crossed while the text shows.
+QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers = {});
 
 // The toast when no application opens the support WhatsApp link.
 inline const QString whatsAppErrorText =

@@ -72,17 +72,16 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
 
     // A failed read is never shown as an empty list: with no branches held the failure takes the
     // list's place; over the branches still held it stands above them. An empty list shows nothing.
-    ListPageShell::Params params;
-    params.title = QStringLiteral("Maaree Laamaha");
-    params.rows = ListPageShell::Rows::widgets;
-    params.searchable = false;
-    params.emptyState = false;
-    params.brandFooter = false;
-    params.retryLabel = QStringLiteral("Isku day mar kale");
-    params.refreshWhenEmpty = true;
-    params.onRefresh = [this] { return reload(); };
-    params.onRetry = [this] { scope_.launch(reload()); };
-    shell_ = new ListPageShell(std::move(params), nullptr, this);
+    shell_ = new ListPageShell({.title = QStringLiteral("Maaree Laamaha"),
+                                .onRefresh = [this] { return reload(); },
+                                .onRetry = [this] { scope_.launch(reload()); },
+                                .retryLabel = QStringLiteral("Isku day mar kale"),
+                                .rows = ListPageShell::Rows::widgets,
+                                .refreshWhenEmpty = true,
+                                .searchable = false,
+                                .emptyState = false,
+                                .brandFooter = false},
+                               nullptr, this);
     shell_->setObjectName(QStringLiteral("branches"));
     auto *layout = kit::column(this, 0);
     layout->addWidget(shell_);
@@ -277,11 +276,11 @@ void AddEditBranchScreen::refresh() {
     form_->setReadOnly(branchPhoneField, busy);
     const bool hasPosition = latitude_ && longitude_;
     if (hasPosition) {
-        TextParams values;
-        values.insert(QStringLiteral("lat"), QString::number(*latitude_, 'f', 4));
-        values.insert(QStringLiteral("lng"), QString::number(*longitude_, 'f', 4));
         notice_->setParams(
-            {.message = appText(this, QStringLiteral("GPS: {lat}, {lng}"), values), .icon = branchPinIcon()});
+            {.message = appText(this, QStringLiteral("GPS: {lat}, {lng}"),
+                                {{QStringLiteral("lat"), QString::number(*latitude_, 'f', 4)},
+                                 {QStringLiteral("lng"), QString::number(*longitude_, 'f', 4)}}),
+             .icon = branchPinIcon()});
     } else {
         notice_->setParams({.message = appText(this, QStringLiteral("Ma jirto goob (GPS) la keydiyay")),
                             .icon = branchNoPinIcon()});

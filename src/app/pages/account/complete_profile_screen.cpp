@@ -92,11 +92,10 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
 }
 
 DialogSettings profileDialogSettings(const QString &name, const QString &label, bool mayClose) {
-    DialogSettings settings;
-    settings.name = name;
-    settings.barrierDismissible = false;
-    settings.barrierColor = QColor(0, 0, 0, 222); // 87 %
-    settings.barrierLabel = label;
+    DialogSettings settings{.name = name,
+                            .barrierDismissible = false,
+                            .barrierColor = QColor(0, 0, 0, 222), // 87 %
+                            .barrierLabel = label};
     if (!mayClose)
         settings.mayPop = [] { return false; };
     return settings;

@@ -28,7 +28,6 @@
 #include <platform/secure_store.h>
 #include <platform/url_launcher.h>
 
-#include <QAction>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,10 +103,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
                                 .icon = account::lockIcon(),
                                 .required = QStringLiteral("Fadlan geli furaha sirta ah.")});
     password_->setObjectName(QStringLiteral("loginPassword"));
-    password_->lineEdit()->setEchoMode(QLineEdit::Password);
-    eye_ = new QAction(this);
-    eye_->setObjectName(QStringLiteral("passwordToggle"));
-    password_->lineEdit()->addAction(eye_, QLineEdit::TrailingPosition);
+    eye_ = account::addPasswordEye(password_, "passwordToggle");
 
     auto *forgotRow = new QHBoxLayout;
     forgotRow->setContentsMargins(0, 0, 0, 0);
@@ -151,10 +147,6 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     surface_ = new AccountSurface({.child = scroll}, this);
     layout->addWidget(surface_);
 
-    connect(eye_, &QAction::triggered, this, [this] {
-        passwordHidden_ = !passwordHidden_;
-        refresh();
-    });
     connect(forgot_, &QPushButton::clicked, this, [this] { openForgotPassword(); });
     connect(signUp_, &QPushButton::clicked, this, [this] { openRegistration(); });
     connect(support_, &QPushButton::clicked, this, [this] { launchWhatsApp(); });
@@ -362,7 +354,6 @@ void LoginScreen::restyle() {
 }
 
 void LoginScreen::refresh() {
-    const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
     const bool loading = session && session->isLoading();
     const bool locked = session && session->isLoginLocked();
@@ -372,9 +363,6 @@ void LoginScreen::refresh() {
     subtitle_->setText(appText(this, QStringLiteral("Fadlan geli xogtaada si aad u gasho akoonkaaga")));
 
     form_->setFieldErrors(session ? session->errors() : std::optional<Json>());
-    password_->lineEdit()->setEchoMode(passwordHidden_ ? QLineEdit::Password : QLineEdit::Normal);
-    eye_->setIcon(
-        QIcon(kit::tinted(account::eyeIcon(!passwordHidden_), 20, c.onSurfaceVariant, devicePixelRatioF())));
 
     forgot_->setText(appText(this, forgotText));
 

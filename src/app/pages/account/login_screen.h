@@ -99,7 +99,6 @@ private:
     FormController *form_;
     bool biometricsAvailable_ = false;
     bool biometricEnabled_ = false;
-    bool passwordHidden_ = true;
 
     AccountSurface *surface_;
     AccountScrollArea *scroll_;

@@ -187,9 +187,6 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
                                     return std::nullopt;
                                 }});
     password_->setObjectName(QStringLiteral("resetPassword"));
-    eye_ = new QAction(this);
-    eye_->setObjectName(QStringLiteral("passwordToggle"));
-    password_->lineEdit()->addAction(eye_, QLineEdit::TrailingPosition);
     scroll_->addSpacing(12);
     confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
                                    {.label = QStringLiteral("Xaqiiji Furaha"),
@@ -200,6 +197,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
                                         return std::nullopt;
                                     }});
     confirmation_->setObjectName(QStringLiteral("resetConfirmation"));
+    eye_ = account::addPasswordEye(password_, "passwordToggle", {confirmation_});
     scroll_->addSpacing(16);
     general_ = kit::wrappedLabel(nullptr, "resetGeneralError", Qt::AlignCenter);
     scroll_->addBlock(general_);
@@ -211,10 +209,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     auto *layout = kit::column(this);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
-    connect(eye_, &QAction::triggered, this, [this] {
-        obscured_ = !obscured_;
-        refresh();
-    });
+    connect(eye_, &QAction::triggered, this, [this] { refresh(); });
     // Enter moves on to the next field; in the last one it sends the form.
     connect(code_->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { password_->lineEdit()->setFocus(Qt::TabFocusReason); });
@@ -286,13 +281,12 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
         if (navigator && shownCard && navigator->topPage() == shownCard.data())
             navigator->pop(QVariant(true));
     });
-    DialogSettings settings;
-    settings.name = QStringLiteral("resetSuccess");
-    settings.barrierDismissible = false;
-    settings.barrierLabel = title->text();
-    settings.mayPop = [] { return false; }; // neither back nor a click outside closes it
-    auto shown = navigator->showDialog(card, settings);
-    const Navigator::Result result = co_await shown;
+    // Neither back nor a click outside closes it.
+    DialogSettings settings{.name = QStringLiteral("resetSuccess"),
+                            .barrierDismissible = false,
+                            .barrierLabel = title->text(),
+                            .mayPop = [] { return false; }};
+    const Navigator::Result result = co_await navigator->showDialog(card, std::move(settings));
     if (navigator && result)
         navigator->popUntil(&Navigator::isFirstRoute);
 }
@@ -312,7 +306,6 @@ void ResetPasswordScreen::restyle() {
 }
 
 void ResetPasswordScreen::refresh() {
-    const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
     const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
@@ -327,13 +320,8 @@ void ResetPasswordScreen::refresh() {
         fieldErrors.insert(QString::fromLatin1(field), errors.text(QString::fromLatin1(field)));
     form_->setFieldErrors(fieldErrors);
 
-    const QLineEdit::EchoMode echo = obscured_ ? QLineEdit::Password : QLineEdit::Normal;
-    password_->lineEdit()->setEchoMode(echo);
-    confirmation_->lineEdit()->setEchoMode(echo);
-    eye_->setIcon(
-        QIcon(kit::tinted(account::eyeIcon(!obscured_), 20, c.onSurfaceVariant, devicePixelRatioF())));
-    eye_->setToolTip(
-        appText(this, obscured_ ? QStringLiteral("Muuji furaha") : QStringLiteral("Qari furaha")));
+    const bool hidden = password_->lineEdit()->echoMode() == QLineEdit::Password;
+    eye_->setToolTip(appText(this, hidden ? QStringLiteral("Muuji furaha") : QStringLiteral("Qari furaha")));
 
     const QString general = errors.text(QStringLiteral("general"));
     general_->setText(general);

@@ -84,7 +84,6 @@ private:
 
     QString phone_;
     Watched<AuthProvider> auth_;
-    bool obscured_ = true;
     FormController *form_;
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;

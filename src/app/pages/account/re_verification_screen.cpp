@@ -30,13 +30,7 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reVerificationScreen"));
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
-    signOut_ = kit::iconButton(account::signOutIcon(), QString());
-    signOut_->setObjectName(QStringLiteral("signOutButton"));
-    // The session ends here and on the service, so that its token is of no further use.
-    connect(signOut_, &QToolButton::clicked, this, [this] {
-        if (AuthProvider *auth = auth_)
-            auth->logout();
-    });
+    signOut_ = account::signOutButton(this);
     bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false, .centerTitle = true}, this);
     layout->addWidget(bar_);
 

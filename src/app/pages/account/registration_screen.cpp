@@ -11,6 +11,7 @@
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/icon_badge.h"
@@ -20,18 +21,17 @@
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -281,9 +281,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
                                     return std::nullopt;
                                 }});
     password_->setObjectName(QStringLiteral("registrationPassword"));
-    passwordEye_ = new QAction(this);
-    passwordEye_->setObjectName(QStringLiteral("passwordToggle"));
-    password_->lineEdit()->addAction(passwordEye_, QLineEdit::TrailingPosition);
+    passwordEye_ = account::addPasswordEye(password_, "passwordToggle");
     form->addSpacing(12);
     confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
                                    {.icon = account::lockIcon(),
@@ -295,9 +293,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
                                         return std::nullopt;
                                     }});
     confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
-    confirmationEye_ = new QAction(this);
-    confirmationEye_->setObjectName(QStringLiteral("confirmationToggle"));
-    confirmation_->lineEdit()->addAction(confirmationEye_, QLineEdit::TrailingPosition);
+    confirmationEye_ = account::addPasswordEye(confirmation_, "confirmationToggle");
     form->addSpacing(12);
     lockout_ = new LockoutBlock(form, card_, QStringLiteral("registrationProgress"), [this] { refresh(); });
     submit_ = new AppButton({}, card_);
@@ -326,14 +322,6 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
 
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
         connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
-    connect(passwordEye_, &QAction::triggered, this, [this] {
-        passwordShown_ = !passwordShown_;
-        refresh();
-    });
-    connect(confirmationEye_, &QAction::triggered, this, [this] {
-        confirmationShown_ = !confirmationShown_;
-        refresh();
-    });
 
     kit::bindTheme(this, [this] { onLanguageOrTheme(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
@@ -395,20 +383,12 @@ QCoro::Task<bool> RegistrationScreen::confirmNumber() {
     Navigator *found = Navigator::of(this);
     if (!found)
         co_return false;
-    const QPointer<Navigator> navigator(found);
-    auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = confirmationCard(this, userName(), [navigator, shownCard](bool yes) {
-        if (navigator && *shownCard && navigator->topPage() == shownCard->data())
-            navigator->pop(QVariant(yes));
-    });
-    *shownCard = card;
-    DialogSettings settings;
-    settings.name = QStringLiteral("numberConfirmation");
-    settings.maxWidth = 440;
-    settings.barrierLabel = card->accessibleName();
-    auto shown = navigator->showDialog(card, settings);
-    const Navigator::Result result = co_await shown;
-    co_return result && result->typeId() == QMetaType::Bool && result->toBool();
+    // Named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
+    AppDialog::CardMaker card = std::bind_front(&confirmationCard, this, userName());
+    DialogSettings settings{.name = QStringLiteral("numberConfirmation"),
+                            .maxWidth = 440,
+                            .barrierLabel = appText(this, confirmTitle)};
+    co_return co_await AppDialog::ask(found, std::move(card), std::move(settings));
 }
 
 QCoro::Task<> RegistrationScreen::executeRegistration() {
@@ -489,14 +469,6 @@ void RegistrationScreen::refresh() {
         {QStringLiteral("phone"),
          errors.message(QStringLiteral("phone")).value_or(errors.text(QStringLiteral("owner_phone")))},
         {QStringLiteral("password"), errors.text(QStringLiteral("password"))}});
-    password_->lineEdit()->setEchoMode(passwordShown_ ? QLineEdit::Normal : QLineEdit::Password);
-    passwordEye_->setIcon(
-        QIcon(kit::tinted(account::eyeIcon(passwordShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
-
-    confirmation_->lineEdit()->setEchoMode(confirmationShown_ ? QLineEdit::Normal : QLineEdit::Password);
-    confirmationEye_->setIcon(QIcon(
-        kit::tinted(account::eyeIcon(confirmationShown_), 20, c.onSurfaceVariant, devicePixelRatioF())));
-
     const std::optional<QDateTime> until = locked ? session->registerLockoutUntil() : std::nullopt;
     lockout_->show(loading, locked, until, until ? lockoutText(this, *until) : QString(), attemptsLeft);
     submit_->setVisible(!loading);

@@ -73,8 +73,6 @@ private:
 
     Watched<AuthProvider> auth_;
     Role role_ = Role::Customer;
-    bool passwordShown_ = false;
-    bool confirmationShown_ = false;
     FormController *form_;
 
     AccountTitleBar *bar_;

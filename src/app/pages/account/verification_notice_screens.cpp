@@ -2,7 +2,6 @@
 
 #include "core/error_text.h"
 #include "core/localization.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
@@ -32,17 +31,6 @@ const QString noticeTitle = QStringLiteral("Xaqiijinta Xarunta");
 
 QIcon cancelIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d="M9 9l6 6M15 9l-6 6"/>)"); }
 
-QToolButton *makeSignOutButton(QWidget *page, const QString &tooltip) {
-    QToolButton *button = kit::iconButton(account::signOutIcon(), tooltip);
-    button->setObjectName(QStringLiteral("signOutButton"));
-    // The session ends here and on the service.
-    QObject::connect(button, &QToolButton::clicked, page, [page] {
-        if (Registry *registry = Registry::of(page))
-            registry->read<AuthProvider>()->logout();
-    });
-    return button;
-}
-
 } // namespace
 
 // ---- VerificationRejectedScreen ----
@@ -52,7 +40,7 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     setObjectName(QStringLiteral("verificationRejectedScreen"));
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
-    signOut_ = makeSignOutButton(this, QString());
+    signOut_ = account::signOutButton(this);
     bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
 
@@ -224,7 +212,7 @@ VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("verificationPendingScreen"));
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
-    signOut_ = makeSignOutButton(this, QString());
+    signOut_ = account::signOutButton(this);
     bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
     check_ = new AppButton({});

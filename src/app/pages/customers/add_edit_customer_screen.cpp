@@ -59,16 +59,10 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     : QWidget(parent), editing_(customer.has_value()) {
     setObjectName(QStringLiteral("addEditCustomerScreen"));
     const Customer record = customer.value_or(Customer{});
-    FormPage::Params params;
-    params.title =
-        editing_ ? QStringLiteral("Wax ka beddel Macmiilka") : QStringLiteral("Abuur Macmiil Cusub");
-    params.icon = kitIcon(KitIcon::person);
-    params.formKey = new FormKey;
-    params.sectionTitle = editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub");
-    params.sectionSubtitle = QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul.");
-    page_ = new FormPage(params, this);
+    auto *formKey = new FormKey;
+    page_ = new FormPage({.icon = kitIcon(KitIcon::person), .formKey = formKey}, this);
     kit::bindTheme(this, [this] {
-        // The form page shows its titles as given: they follow the language here.
+        // The form page shows its titles as given: set here at once, and again on a change of language.
         FormPage::Params shown = page_->params();
         shown.title = appText(this, editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
                                              : QStringLiteral("Abuur Macmiil Cusub"));
@@ -78,7 +72,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
             appText(this, QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul."));
         page_->setParams(shown);
     });
-    params.formKey->setParent(page_);
+    formKey->setParent(page_);
     auto *layout = kit::column(this);
     layout->addWidget(page_);
 

@@ -17,6 +17,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/detail_page_frame.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -56,17 +57,6 @@ QString customerStatementText(const std::optional<CustomerStatement> &statement,
     const std::optional<QString> text =
         statement && statement->summary ? ((*statement->summary).*figure).text : std::nullopt;
     return QStringLiteral("$") + text.value_or(QStringLiteral("0"));
-}
-
-// A thin rule in the outline colour, following the theme.
-QFrame *customerDivider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    kit::bindTheme(line, [line] {
-        line->setStyleSheet(
-            QStringLiteral("background: %1;").arg(kit::css(kit::colors(line).outlineVariant)));
-    });
-    return line;
 }
 
 // The previous orders inside the page's scrolling body: a record list as tall as its cards, which
@@ -135,10 +125,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, [this] { scope_.launch(loadAllData()); });
-    DetailPageFrame::Params frame;
-    frame.title = customer_.name;
-    frame.actions = {refresh_};
-    frame_ = new DetailPageFrame(frame, this);
+    frame_ = new DetailPageFrame({.title = customer_.name, .actions = {refresh_}}, this);
     layout->addWidget(frame_);
     frame_->spinner()->setObjectName(QStringLiteral("customer-loading"));
     scroll_ = frame_->scrollArea();
@@ -211,14 +198,14 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     phoneIcon_ = kit::plainLabel(contact_);
     person->addWidget(phoneIcon_);
     contact->addLayout(person);
-    contact->addWidget(customerDivider(contact_));
+    contact->addWidget(kit::divider(contact_));
     auto *place = new QHBoxLayout;
     locationIcon_ = kit::plainLabel(contact_);
     place->addWidget(locationIcon_);
     address_ = kit::wrappedLabel(contact_, "customer-address");
     place->addWidget(address_, 1);
     contact->addLayout(place);
-    contact->addWidget(customerDivider(contact_));
+    contact->addWidget(kit::divider(contact_));
     auto *buttons = new QHBoxLayout;
     measurements_ = static_cast<QToolButton *>(
         contactButton(kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"), "customer-measurements"));
@@ -471,11 +458,10 @@ void CustomerDetailScreen::refresh() {
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
     kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14),
                     appText(this, QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
-    BusinessEmptyState::Params failed;
-    failed.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi."));
-    failed.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
-    failed.onAction = [this] { scope_.launch(loadAllData()); };
-    ordersError_->setParams(failed);
+    ordersError_->setParams(
+        {.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi.")),
+         .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+         .onAction = [this] { scope_.launch(loadAllData()); }});
 }
 
 void CustomerDetailScreen::rebuildOrders() {
@@ -550,7 +536,7 @@ void CustomerDetailScreen::showPaymentHistory() {
         bool first = true;
         for (const StatementPayment &payment : payments) {
             if (!first)
-                rows->addWidget(customerDivider(list));
+                rows->addWidget(kit::divider(list));
             first = false;
             auto *line = new QWidget(list);
             line->setObjectName(QStringLiteral("opening-debt-payment-line"));
@@ -577,9 +563,7 @@ void CustomerDetailScreen::showPaymentHistory() {
         rows->addStretch(1);
         layout->addWidget(area.scroll, 1);
     }
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("openingDebtHistory");
-    navigator->showBottomSheet(sheet, settings);
+    navigator->showBottomSheet(sheet, {.name = QStringLiteral("openingDebtHistory")});
 }
 
 void CustomerDetailScreen::showStatementSummary() {
@@ -607,7 +591,7 @@ void CustomerDetailScreen::showStatementSummary() {
     bool first = true;
     for (const Line &line : lines) {
         if (!first)
-            dialog->header()->addWidget(customerDivider(dialog));
+            dialog->header()->addWidget(kit::divider(dialog));
         first = false;
         auto *row = new QHBoxLayout;
         auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), dialog);
@@ -630,16 +614,16 @@ void CustomerDetailScreen::showPaymentDialog() {
         if (FinanceProvider *finance = registry ? registry->read<FinanceProvider>() : nullptr)
             finance->fetchAccounts();
     }
-    AccountPaymentDialog::Params params;
-    params.title = QStringLiteral("Diiwaangeli Lacag Bixin");
-    params.amountLabel = QStringLiteral("Lacagta (Amount)");
-    params.noAccountsText = QStringLiteral("Macmiilkan laantiisa ma lahan Account, fadlan ku dar.");
-    params.confirmText = QStringLiteral("Keydi");
-    params.noteLabel = QStringLiteral("Faahfaahin (Note)");
-    params.branchId = customer_.branchId;
-    params.checks = AccountPaymentDialog::Checks::told;
-    params.dismissible = false;
-    params.routeName = QStringLiteral("openingDebtPayment");
+    const AccountPaymentDialog::Params params{
+        .title = QStringLiteral("Diiwaangeli Lacag Bixin"),
+        .amountLabel = QStringLiteral("Lacagta (Amount)"),
+        .noAccountsText = QStringLiteral("Macmiilkan laantiisa ma lahan Account, fadlan ku dar."),
+        .confirmText = QStringLiteral("Keydi"),
+        .noteLabel = QStringLiteral("Faahfaahin (Note)"),
+        .branchId = customer_.branchId,
+        .checks = AccountPaymentDialog::Checks::told,
+        .dismissible = false,
+        .routeName = QStringLiteral("openingDebtPayment")};
     const QPointer<CustomerDetailScreen> page(this);
     AccountPaymentDialog::open(this, params, [page](AccountPayment payment) {
         return page ? page->payOpeningDebt(std::move(payment)) : AccountPaymentDialog::ended();

@@ -42,18 +42,17 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
     model_->setLineCount(
         [](const Customer &customer) { return customer.address && !customer.address->isEmpty() ? 2 : 1; });
 
-    ListPageShell::Params params;
-    params.title = QStringLiteral("Macaamiisha");
-    params.searchHint = QStringLiteral("Raadi Macaamiil (Magac ama Tel)...");
-    params.emptyText = QStringLiteral("Ma jiraan wax macmiil ah.");
-    params.emptyIcon = kitIcon(KitIcon::people);
-    params.addLabel = QStringLiteral("Ku dar");
-    params.addIcon = kitIcon(KitIcon::add);
-    params.onAdd = [this] { openForm(std::nullopt); };
-    params.onOpen = [this](int row) { openCustomer(row); };
-    params.rowActions = [this](int row) { return actionsFor(row); };
-    params.searchDelayMs = 350;
-    shell_ = new ListPageShell(std::move(params), model_, this);
+    shell_ = new ListPageShell({.title = QStringLiteral("Macaamiisha"),
+                                .searchHint = QStringLiteral("Raadi Macaamiil (Magac ama Tel)..."),
+                                .emptyText = QStringLiteral("Ma jiraan wax macmiil ah."),
+                                .emptyIcon = kitIcon(KitIcon::people),
+                                .addLabel = QStringLiteral("Ku dar"),
+                                .addIcon = kitIcon(KitIcon::add),
+                                .onAdd = [this] { openForm(std::nullopt); },
+                                .onOpen = [this](int row) { openCustomer(row); },
+                                .rowActions = [this](int row) { return actionsFor(row); },
+                                .searchDelayMs = 350},
+                               model_, this);
     auto *layout = kit::column(this);
     layout->addWidget(shell_);
 

@@ -21,14 +21,14 @@ const QString setNameField = QStringLiteral("name");
 } // namespace
 
 MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent)
-    : CatalogueListPage({.pageName = QStringLiteral("measurementSetListScreen"),
-                        .refreshName = QStringLiteral("measurement-sets-refresh"),
-                        .bodyName = QStringLiteral("measurement-sets"),
-                        .addName = QStringLiteral("measurement-set-add"),
-                        .failureText = [](std::exception_ptr failure) {
-                            return failureText(failure, ExceptionPrefix::first);
-                        }},
-                       parent) {
+    : CatalogueListPage(
+          {.pageName = QStringLiteral("measurementSetListScreen"),
+           .refreshName = QStringLiteral("measurement-sets-refresh"),
+           .bodyName = QStringLiteral("measurement-sets"),
+           .addName = QStringLiteral("measurement-set-add"),
+           .failureText =
+               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
+          parent) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Qaybaha cabbirrada"), QStringLiteral("Qayb cabbir cusub"));
 }
@@ -56,10 +56,10 @@ void MeasurementSetListScreen::redraw() {
 
 QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
     auto *card = new CatalogueRecordCard({.title = set.name,
-                                         .icon = customer_icons::garment(),
-                                         .onTap = [this, set] { openTypes(set); },
-                                         .onEdit = [this, set] { openForm(set); },
-                                         .onDelete = [this, set] { deleteSet(set); }});
+                                          .icon = customer_icons::garment(),
+                                          .onTap = [this, set] { openTypes(set); },
+                                          .onEdit = [this, set] { openForm(set); },
+                                          .onDelete = [this, set] { deleteSet(set); }});
     card->setObjectName(QStringLiteral("measurement-set-%1").arg(set.id));
     return card;
 }
@@ -71,12 +71,10 @@ QCoro::Task<> MeasurementSetListScreen::fetch() {
 }
 
 QCoro::Task<> MeasurementSetListScreen::deleteSet(const MeasurementSet &set) {
-    TextParams name;
-    name.insert(QStringLiteral("name"), set.name);
     QString message = appText(this,
                               QStringLiteral("Ma tirtirtaa qaybta {name}? Dhammaan noocyada cabbirka ee hoos "
                                              "yimaada waa la tirtiri doonaa."),
-                              name);
+                              {{QStringLiteral("name"), set.name}});
     const QPointer<MeasurementSetListScreen> self(this);
     const qint64 id = set.id;
     // Run once the user has confirmed, the page still shown.

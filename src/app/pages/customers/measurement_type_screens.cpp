@@ -79,9 +79,8 @@ QCoro::Task<> MeasurementTypeListScreen::fetch() {
 }
 
 QCoro::Task<> MeasurementTypeListScreen::deleteType(const MeasurementType &type) {
-    TextParams name;
-    name.insert(QStringLiteral("name"), type.displayName);
-    QString message = appText(this, QStringLiteral("Ma tirtirtaa cabbirka {name}?"), name);
+    QString message = appText(this, QStringLiteral("Ma tirtirtaa cabbirka {name}?"),
+                              {{QStringLiteral("name"), type.displayName}});
     const QPointer<MeasurementTypeListScreen> self(this);
     const qint64 id = type.id;
     // Run once the user has confirmed, the page still shown.

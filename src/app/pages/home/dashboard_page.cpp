@@ -14,6 +14,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -398,12 +399,11 @@ void DashboardPage::refreshBody() {
 }
 
 QWidget *DashboardPage::buildError(const QString &message, QWidget *parent) {
-    BusinessEmptyState::Params params;
-    params.title = appText(this, message);
-    params.icon = kitIcon(KitIcon::cloudOff);
-    params.actionLabel = appText(this, QStringLiteral("Dib u tijaabi"));
-    params.onAction = [this] { runLoad(); }; // the state goes with the page
-    auto *state = new BusinessEmptyState(std::move(params), parent);
+    auto *state = new BusinessEmptyState({.title = appText(this, message),
+                                          .icon = kitIcon(KitIcon::cloudOff),
+                                          .actionLabel = appText(this, QStringLiteral("Dib u tijaabi")),
+                                          .onAction = [this] { runLoad(); }}, // the state goes with the page
+                                         parent);
     state->setObjectName(QStringLiteral("dashboardError"));
     return state;
 }
@@ -434,19 +434,14 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats, QWidget *pare
         {"Lacagta aad sameysay", stats.totalEarned, kitIcon(KitIcon::money), HomeHue::darkGreen},
     };
     QPointer<DashboardPage> self(this);
-    for (const Row &row : rows) {
-        WorkerCard::Params params;
-        params.label = appText(this, QString::fromUtf8(row.label));
-        params.value = row.value;
-        params.icon = row.icon;
-        params.hue = row.hue;
-        // The order list of the production worker; nothing is reloaded when it closes.
-        params.onTap = [self] {
-            if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-                navigator->push(PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
-        };
-        layout->addWidget(new WorkerCard(std::move(params), section));
-    }
+    // The order list of the production worker; nothing is reloaded when it closes.
+    const auto openWork = [self] {
+        if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
+            navigator->push(PageCatalogue::make(pages::OrderList{}, QStringLiteral("Shaqooyinkeyga")));
+    };
+    for (const Row &row : rows)
+        layout->addWidget(new WorkerCard(
+            {appText(this, QString::fromUtf8(row.label)), row.value, row.icon, row.hue, openWork}, section));
     return section;
 }
 
@@ -500,13 +495,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data, QWidget *pa
     });
 
     layout->addSpacing(6);
-    auto *divider = new QFrame(section);
-    divider->setFixedHeight(1);
-    kit::bindTheme(divider, [divider] {
-        divider->setStyleSheet(
-            QStringLiteral("background: %1;").arg(kit::css(kit::colors(divider).outlineVariant)));
-    });
-    layout->addWidget(divider);
+    layout->addWidget(kit::divider(section));
 
     if (data.urgentOrders.isEmpty()) {
         auto *empty = kit::plainLabel(

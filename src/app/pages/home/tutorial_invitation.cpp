@@ -5,6 +5,7 @@
 #include "pages/home/home_icons.h"
 #include "pages/home/tutorials_screen.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
@@ -15,8 +16,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -101,21 +100,13 @@ QCoro::Task<> showTutorialInvitation(QWidget *home) {
     const QPointer<Navigator> navigator = Navigator::of(home);
     if (!navigator)
         co_return;
-    // A button answers only while its dialog is the top route.
-    auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = tutorialInvitationCard([navigator, shownCard](bool watch) {
-        if (navigator && *shownCard && navigator->topPage() == shownCard->data())
-            navigator->pop(QVariant(watch));
-    });
-    *shownCard = card;
-    DialogSettings settings;
-    settings.name = QStringLiteral("tutorialInvitation");
-    settings.barrierDismissible = false;
-    settings.maxWidth = 480;
-    settings.barrierLabel = appText(home, QStringLiteral("Booqo Cashirada"));
-    auto shown = navigator->showDialog(card, settings);
-    const Navigator::Result result = co_await shown;
-    if (!navigator || !result || result->typeId() != QMetaType::Bool || !result->toBool())
+    // A named local: a braced temporary inside a co_await expression is not safe with GCC 12.
+    DialogSettings settings{.name = QStringLiteral("tutorialInvitation"),
+                            .barrierDismissible = false,
+                            .maxWidth = 480,
+                            .barrierLabel = appText(home, QStringLiteral("Booqo Cashirada"))};
+    const bool watch = co_await AppDialog::ask(navigator, &tutorialInvitationCard, std::move(settings));
+    if (!navigator || !watch)
         co_return;
     navigator->push(new TutorialsScreen);
 }

@@ -8,42 +8,22 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_layouts.h"
-#include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
 const KeptIcon cancelledBlockIcon{R"(<circle cx="12" cy="12" r="9"/><path d="M5.6 5.6l12.8 12.8"/>)"};
 
 ReportPage::Params cancelledParams() {
-    ReportPage::Params params;
-    params.title = QStringLiteral("Dalabyada La Joojiyay");
-    params.filters = ReportPage::FilterStyle::section;
-    params.refreshKey.clear();
-    params.canClearDates = true;
-    return params;
-}
-
-QWidget *cancelledSearch(QLineEdit **field, QToolButton **clear) {
-    auto *box = new QWidget;
-    auto *row = kit::row(box, 4);
-    *field = new QLineEdit(box);
-    (*field)->setObjectName(QStringLiteral("cancelled-report-search"));
-    kit::addSearchGlass(*field);
-    (*field)->setMinimumHeight(44);
-    row->addWidget(*field, 1);
-    *clear = kit::iconButton(kitIcon(KitIcon::close), QString(), box);
-    (*clear)->setObjectName(QStringLiteral("cancelled-search-clear"));
-    row->addWidget(*clear);
-    return box;
+    return {.title = QStringLiteral("Dalabyada La Joojiyay"),
+            .filters = ReportPage::FilterStyle::section,
+            .refreshKey = QString(),
+            .canClearDates = true};
 }
 
 } // namespace
@@ -51,12 +31,11 @@ QWidget *cancelledSearch(QLineEdit **field, QToolButton **clear) {
 CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
     : ReportPage(cancelledParams(), parent), pager_(new CancelledOrdersPager(this)) {
     setObjectName(QStringLiteral("CancelledOrdersReportScreen"));
-    setSearchField(cancelledSearch(&search_, &searchClear_));
-    connect(search_, &QLineEdit::returnPressed, this, &ReportPage::fetchData);
-    connect(searchClear_, &QToolButton::clicked, this, [this] {
-        search_->clear();
-        fetchData();
-    });
+    search_ = new ReportSearchRow({.fieldName = "cancelled-report-search",
+                                   .clearName = "cancelled-search-clear",
+                                   .hint = QStringLiteral("Order #, Magac, ama Tel..."),
+                                   .onSearch = [this] { fetchData(); }});
+    setSearchField(search_);
 
     count_ = new ReportField(QStringLiteral("Tirada La Joojiyay"), QString());
     count_->valueLabel()->setObjectName(QStringLiteral("cancelled-count"));
@@ -126,7 +105,7 @@ QCoro::Task<std::optional<QString>> CancelledOrdersReportScreen::pass() {
             query.startDate = range->startDate;
             query.endDate = range->endDate;
         }
-        query.search = search_->text();
+        query.search = search_->field()->text();
         co_await scope_(pager_->refresh(std::move(query)));
     }
     co_return pager_->error();
@@ -137,9 +116,6 @@ std::optional<QString> CancelledOrdersReportScreen::emptyText() const {
 }
 
 void CancelledOrdersReportScreen::redrawData() {
-    search_->setPlaceholderText(appText(this, QStringLiteral("Order #, Magac, ama Tel...")));
-    search_->setAccessibleName(search_->placeholderText());
-    kit::setTip(searchClear_, appText(this, QStringLiteral("Nadiifi")));
     more_->setText(appText(this, QStringLiteral("Soo rar dheeraad")));
     const bool loading = isPageLoading() || pager_->isLoading();
     const bool shown = !loading && !load().error();

@@ -2,15 +2,14 @@
 
 #include "data/reports/cancelled_orders.h"
 #include "pages/reports/report_page.h"
+#include "pages/reports/statement_filters.h"
 #include "ui/lists/record_list_model.h"
 
 #include <optional>
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 class ReportField;
 
 // The cancelled orders with the revenue each lost, page by page, over all time until a range is
@@ -26,8 +25,8 @@ public:
 
     const CancelledOrdersPager &pager() const { return *pager_; }
     QComboBox *branchBox() const;
-    QLineEdit *searchField() const { return search_; }
-    QToolButton *searchClearButton() const { return searchClear_; }
+    QLineEdit *searchField() const { return search_->field(); }
+    QToolButton *searchClearButton() const { return search_->clearButton(); }
     QWidget *summaryBox() const { return summary_; }
     QLabel *countLabel() const;
     QPushButton *loadMoreButton() const { return more_; }
@@ -43,8 +42,7 @@ protected:
 private:
     CancelledOrdersPager *pager_;
     bool moreNext_ = false;
-    QLineEdit *search_;
-    QToolButton *searchClear_;
+    ReportSearchRow *search_;
     QWidget *summary_;
     ReportField *count_;
     ReportField *lost_;

@@ -54,14 +54,12 @@ QWidget *dailyOrderLine(const DailyOrderCount &entry) {
 }
 
 ReportPage::Params dailyParams() {
-    ReportPage::Params params;
-    params.title = QStringLiteral("Warbixinta Maalinta");
-    params.filters = ReportPage::FilterStyle::section;
-    params.refreshKey = QStringLiteral("daily-refresh");
     const QDate today = QDate::currentDate(); // read once
-    params.range = DateRange{today, today};
-    params.followsReports = true;
-    return params;
+    return {.title = QStringLiteral("Warbixinta Maalinta"),
+            .filters = ReportPage::FilterStyle::section,
+            .refreshKey = QStringLiteral("daily-refresh"),
+            .range = DateRange{today, today},
+            .followsReports = true};
 }
 } // namespace
 

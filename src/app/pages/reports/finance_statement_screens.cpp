@@ -31,13 +31,11 @@ namespace {
 constexpr qint64 financeStatementSpanSeconds = 30 * 24 * 3600;
 
 ReportPage::Params financeParams(QString title) {
-    ReportPage::Params params;
-    params.title = std::move(title);
-    params.filters = ReportPage::FilterStyle::section;
-    params.refreshKey = QStringLiteral("statement-refresh");
     const QDateTime now = QDateTime::currentDateTime();
-    params.range = DateRange{now.addSecs(-financeStatementSpanSeconds).date(), now.date()};
-    return params;
+    return {.title = std::move(title),
+            .filters = ReportPage::FilterStyle::section,
+            .refreshKey = QStringLiteral("statement-refresh"),
+            .range = DateRange{now.addSecs(-financeStatementSpanSeconds).date(), now.date()}};
 }
 
 const KeptIcon outgoingIcon{R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"};

@@ -3,16 +3,13 @@
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "pages/reports/report_icons.h"
-#include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 YardTotals yardTotals(const QList<InventoryUsageRow> &rows) {
@@ -37,25 +34,17 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
     auto *headerLayout = kit::column(header, 4);
     auto *searchLabel = new QLabel(header);
     headerLayout->addWidget(searchLabel);
-    auto *searchRow = new QHBoxLayout;
-    search_ = new QLineEdit(header);
-    search_->setObjectName(QStringLiteral("inventory-report-search"));
-    kit::addSearchGlass(search_);
-    searchRow->addWidget(search_, 1);
-    clear_ = kit::iconButton(reportIcon(ReportIcon::clear), QString(), header);
-    clear_->setObjectName(QStringLiteral("inventory-report-search-clear"));
-    searchRow->addWidget(clear_);
-    headerLayout->addLayout(searchRow);
+    search_ = new ReportSearchRow({.fieldName = "inventory-report-search",
+                                   .clearName = "inventory-report-search-clear",
+                                   .onSearch = [this] { fetchData(); },
+                                   .fieldHeight = 0},
+                                  header);
+    headerLayout->addWidget(search_);
     headerLayout->addSpacing(16);
     left_ = new ReportField(QStringLiteral("Yard Yaala"), QString(), true, header);
     used_ = new ReportField(QStringLiteral("Yard Baxay"), QString(), true, header);
     headerLayout->addWidget(left_);
     headerLayout->addWidget(used_);
-    connect(search_, &QLineEdit::returnPressed, this, &ReportPage::fetchData);
-    connect(clear_, &QToolButton::clicked, this, [this] {
-        search_->clear();
-        fetchData();
-    });
 
     model_ = new RecordListModel<InventoryUsageRow>(
         [this](const InventoryUsageRow &row) {
@@ -79,8 +68,7 @@ InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
     kit::bindTheme(this, [this, searchLabel] {
         kit::styleLabel(searchLabel, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium),
                         appText(this, QStringLiteral("Raadi Agab (Tusaale: Suuf)")));
-        search_->setAccessibleName(searchLabel->text());
-        clear_->setToolTip(appText(this, QStringLiteral("Nadiifi")));
+        searchField()->setAccessibleName(searchLabel->text());
         model_->refreshCards();
     });
     setRecords(model_);
@@ -91,7 +79,7 @@ QCoro::Task<std::optional<QString>> InventoryUsageReportScreen::pass() {
     ReportProvider *holder = reports();
     if (!holder)
         return nothingToLoad();
-    return holder->fetchInventoryUsage(rangeToSend(), search_->text());
+    return holder->fetchInventoryUsage(rangeToSend(), searchField()->text());
 }
 bool InventoryUsageReportScreen::hasData() const {
     return reports() && reports()->inventoryUsage().has_value();

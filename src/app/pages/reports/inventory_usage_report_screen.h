@@ -2,12 +2,11 @@
 
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_page.h"
+#include "pages/reports/statement_filters.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
 
-class QLineEdit;
-class QToolButton;
 class ReportField;
 
 // The yards (and metres) of the materials in stock and used: rows whose unit names yards or metres.
@@ -27,8 +26,8 @@ class InventoryUsageReportScreen : public ReportPage {
 public:
     explicit InventoryUsageReportScreen(QWidget *parent = nullptr);
 
-    QLineEdit *searchField() const { return search_; }
-    QToolButton *searchClearButton() const { return clear_; }
+    QLineEdit *searchField() const { return search_->field(); }
+    QToolButton *searchClearButton() const { return search_->clearButton(); }
     RecordListModel<InventoryUsageRow> *model() const { return model_; }
     QString yardsLeftText() const;
 
@@ -39,8 +38,7 @@ protected:
     void redrawData() override;
 
 private:
-    QLineEdit *search_;
-    QToolButton *clear_;
+    ReportSearchRow *search_;
     ReportField *left_;
     ReportField *used_;
     RecordListModel<InventoryUsageRow> *model_;

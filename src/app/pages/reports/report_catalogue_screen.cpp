@@ -2,7 +2,6 @@
 
 #include "core/localization.h"
 #include "pages/reports/report_icons.h"
-#include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
@@ -148,19 +147,12 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     line_ = kit::wrappedLabel(header, "reports-line");
     headerColumn->addWidget(line_);
     headerColumn->addSpacing(16);
-    search_ = new QLineEdit(header);
-    search_->setObjectName(QStringLiteral("reports-search"));
-    kit::addSearchGlass(search_);
-    search_->setMinimumHeight(44);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(4);
-    searchRow->addWidget(search_, 1);
-    clear_ = kit::iconButton(kitIcon(KitIcon::close), QString(), header);
-    clear_->setObjectName(QStringLiteral("reports-search-clear"));
-    connect(clear_, &QToolButton::clicked, this, [this] { search_->clear(); });
-    searchRow->addWidget(clear_);
-    headerColumn->addLayout(searchRow);
-    connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
+    search_ = new ReportSearchRow({.fieldName = "reports-search",
+                                   .clearName = "reports-search-clear",
+                                   .hint = QStringLiteral("Raadi warbixin...")},
+                                  header);
+    headerColumn->addWidget(search_);
+    connect(search_->field(), &QLineEdit::textChanged, this, [this] { redraw(); });
     headerColumn->addSpacing(12);
     auto *chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
@@ -239,9 +231,7 @@ void ReportsMainScreen::redraw() {
     kit::styleLabel(
         line_, c.onSurfaceVariant, kit::fontOfSize(14),
         appText(this, QStringLiteral("Dooro warbixin, kadibna shaandhee taariikhda iyo xogta aad rabto.")));
-    search_->setPlaceholderText(appText(this, QStringLiteral("Raadi warbixin...")));
-    kit::setTip(clear_, appText(this, QStringLiteral("Nadiifi")));
-    clear_->setVisible(!search_->text().isEmpty());
+    search_->clearButton()->setVisible(!search_->field()->text().isEmpty());
     for (QPushButton *chip : std::as_const(chips_)) {
         const QString group = chip->property("group").toString();
         chip->setText(appText(this, group.isEmpty() ? QStringLiteral("Dhammaan") : group));
@@ -253,7 +243,7 @@ void ReportsMainScreen::redraw() {
         old->deleteLater();
     tiles_.clear();
     for (const Entry &entry : entries())
-        if (passes(entry, search_->text(), group_))
+        if (passes(entry, search_->field()->text(), group_))
             tiles_.append(tile(entry));
     grid_->setVisible(!tiles_.isEmpty());
     empty_->setVisible(tiles_.isEmpty());

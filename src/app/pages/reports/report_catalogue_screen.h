@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/reports/statement_filters.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -11,9 +13,7 @@ class BusinessEmptyState;
 class PageAppBar;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // The owner's entry to the reports: every report page of the program as a tile, found by a search
 // over the titles and groups (in Somali and in the interface language) and filtered by group. The grid
@@ -44,8 +44,8 @@ public:
 
     void setGroup(std::optional<QString> group);
     const std::optional<QString> &group() const { return group_; }
-    QLineEdit *searchField() const { return search_; }
-    QToolButton *clearButton() const { return clear_; }
+    QLineEdit *searchField() const { return search_->field(); }
+    QToolButton *clearButton() const { return search_->clearButton(); }
     QList<QPushButton *> chips() const { return chips_; }
     // The tiles shown, in order.
     QList<QWidget *> tiles() const { return tiles_; }
@@ -69,8 +69,7 @@ private:
     PageAppBar *appBar_;
     QLabel *heading_;
     QLabel *line_;
-    QLineEdit *search_;
-    QToolButton *clear_;
+    ReportSearchRow *search_;
     QList<QPushButton *> chips_;
     QWidget *grid_;
     QGridLayout *gridLayout_;

@@ -144,10 +144,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 ReportPage::~ReportPage() = default;
 
 ReportPage::Params ReportPage::listReportParams(QString title) {
-    Params params;
-    params.title = std::move(title);
-    params.followsReports = true;
-    return params;
+    return {.title = std::move(title), .followsReports = true};
 }
 
 std::optional<ReportRange> ReportPage::rangeToSend() const {
@@ -323,16 +320,12 @@ void ReportPage::showFilters() {
         clearDate_->setVisible(dateRange_.has_value());
         return;
     }
-    ReportFilters::Params params;
-    if (dateRange_) {
-        params.startDate = dateRange_->start;
-        params.endDate = dateRange_->end;
-    }
-    params.branches = branches_ ? branches_->branches() : QList<Branch>();
-    params.isOwner = signedInUser(auth_).isOwner();
-    params.selectedBranchId = branch_;
-    params.canClearDates = params_.canClearDates;
-    filters_->setParams(params);
+    filters_->setParams({.startDate = dateRange_ ? std::optional(dateRange_->start) : std::nullopt,
+                         .endDate = dateRange_ ? std::optional(dateRange_->end) : std::nullopt,
+                         .branches = branches_ ? branches_->branches() : QList<Branch>(),
+                         .isOwner = signedInUser(auth_).isOwner(),
+                         .selectedBranchId = branch_,
+                         .canClearDates = params_.canClearDates});
 }
 
 void ReportPage::showStates() {
@@ -371,17 +364,14 @@ void ReportPage::showStates() {
 void showReportNotLoaded(QWidget *context, BusinessEmptyState *state, bool loading,
                          const std::optional<QString> &error, const QString &emptyTitle,
                          std::function<void()> retry) {
-    BusinessEmptyState::Params params;
-    params.title = appText(context, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                    : !error ? emptyTitle
-                                             : QStringLiteral("Xogta lama soo helin."));
-    params.icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart);
-    params.message = error.value_or(QString());
-    if (!loading) {
-        params.actionLabel = appText(context, QStringLiteral("Isku day mar kale"));
-        params.onAction = std::move(retry);
-    }
-    state->setParams(std::move(params));
+    state->setParams(
+        {.title = appText(context, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
+                                   : !error ? emptyTitle
+                                            : QStringLiteral("Xogta lama soo helin.")),
+         .message = error.value_or(QString()),
+         .icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart),
+         .actionLabel = loading ? QString() : appText(context, QStringLiteral("Isku day mar kale")),
+         .onAction = loading ? std::function<void()>() : std::move(retry)});
 }
 
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,

@@ -16,15 +16,13 @@
 
 namespace {
 ReportPage::Params payoutsParams() {
-    ReportPage::Params params;
-    params.title = QStringLiteral("Warbixinta Mushaarka");
-    params.filters = ReportPage::FilterStyle::section;
-    params.refreshKey.clear();
     const QDate today = QDate::currentDate();
-    params.range = DateRange{QDate(today.year(), today.month(), 1), today};
-    params.lastPickable = QDate(2030, 1, 1);
-    params.followsReports = true;
-    return params;
+    return {.title = QStringLiteral("Warbixinta Mushaarka"),
+            .filters = ReportPage::FilterStyle::section,
+            .refreshKey = QString(),
+            .range = DateRange{QDate(today.year(), today.month(), 1), today},
+            .lastPickable = QDate(2030, 1, 1),
+            .followsReports = true};
 }
 } // namespace
 

@@ -12,10 +12,13 @@
 #include "ui/kit/kit_style.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QWidget *parent)
@@ -107,6 +110,32 @@ void ReportFilters::refresh() {
     date_->setText(dateLabel());
     clear_->setText(appText(this, QStringLiteral("Nadiifi taariikhda")));
     clear_->setVisible(params_.canClearDates && params_.startDate.has_value());
+}
+
+ReportSearchRow::ReportSearchRow(Params params, QWidget *parent) : QWidget(parent) {
+    auto *row = kit::row(this, 4);
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QString::fromLatin1(params.fieldName));
+    kit::addSearchGlass(field_);
+    field_->setMinimumHeight(params.fieldHeight);
+    row->addWidget(field_, 1);
+    clear_ = kit::iconButton(kitIcon(KitIcon::close), QString(), this);
+    clear_->setObjectName(QString::fromLatin1(params.clearName));
+    row->addWidget(clear_);
+    connect(clear_, &QToolButton::clicked, this, [this, onSearch = params.onSearch] {
+        field_->clear();
+        if (onSearch)
+            onSearch();
+    });
+    if (params.onSearch)
+        connect(field_, &QLineEdit::returnPressed, this, params.onSearch);
+    kit::bindTheme(this, [this, hint = params.hint] {
+        kit::setTip(clear_, appText(this, QStringLiteral("Nadiifi")));
+        if (hint.isEmpty())
+            return;
+        field_->setPlaceholderText(appText(this, hint));
+        field_->setAccessibleName(field_->placeholderText());
+    });
 }
 
 namespace statement {

@@ -7,13 +7,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AuthProvider;
 class FormSection;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // The filter section of the statement pages ("Shaandhooyinka"): the page's search field when it has
@@ -66,6 +69,30 @@ private:
     QWidget *branchBox_;
     QPushButton *date_;
     QPushButton *clear_;
+};
+
+// The search row of the report pages: the field with its glass and the clear button ("Nadiifi")
+// beside it. Enter runs `onSearch`, and so does the clear button once it has emptied the field; a
+// page without `onSearch` follows the field's edits itself.
+class ReportSearchRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        const char *fieldName = "";
+        const char *clearName = "";
+        QString hint{}; // source text: the field's placeholder and accessible name; empty: none
+        std::function<void()> onSearch{};
+        int fieldHeight = 44; // the field's least height; 0: the style's
+    };
+
+    explicit ReportSearchRow(Params params, QWidget *parent = nullptr);
+
+    QLineEdit *field() const { return field_; }
+    QToolButton *clearButton() const { return clear_; }
+
+private:
+    QLineEdit *field_;
+    QToolButton *clear_;
 };
 
 // The shared steps of the statement pages.

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 QWidget *AppDialog::confirmCard(const QString &title, const QString &message, const QString &confirmLabel,
                                 const QString &cancelLabel, std::function<void(bool)> answer,
                                 bool destructive) {
@@ -70,23 +72,25 @@ QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString me
         found = navigatorKey()->navigator();
     if (!found)
         co_return false;
-    const QPointer<Navigator> navigator(found);
-    // A button answers only while its dialog is the top route.
+    // Named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
+    CardMaker card = [=](std::function<void(bool)> answer) {
+        return confirmCard(title, message, confirmLabel, cancelLabel, std::move(answer), destructive);
+    };
+    DialogSettings settings{.name = QStringLiteral("appConfirmDialog"),
+                            .barrierDismissible = outsideClickCloses,
+                            .barrierLabel = title};
+    co_return co_await ask(found, std::move(card), std::move(settings));
+}
+
+QCoro::Task<bool> AppDialog::ask(Navigator *navigator, CardMaker makeCard, DialogSettings settings) {
+    const QPointer<Navigator> shownIn(navigator);
     auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = confirmCard(
-        title, message, confirmLabel, cancelLabel,
-        [navigator, shownCard](bool yes) {
-            if (navigator && *shownCard && navigator->topPage() == shownCard->data())
-                navigator->pop(QVariant(yes));
-        },
-        destructive);
+    QWidget *card = makeCard([shownIn, shownCard](bool yes) {
+        if (shownIn && *shownCard && shownIn->topPage() == shownCard->data())
+            shownIn->pop(QVariant(yes));
+    });
     *shownCard = card;
-    DialogSettings settings;
-    settings.name = QStringLiteral("appConfirmDialog");
-    settings.barrierLabel = title;
-    settings.barrierDismissible = outsideClickCloses;
-    auto shown = navigator->showDialog(card, settings);
-    const Navigator::Result result = co_await shown;
+    const Navigator::Result result = co_await navigator->showDialog(card, std::move(settings));
     co_return result && result->typeId() == QMetaType::Bool && result->toBool();
 }
 

@@ -2,11 +2,11 @@
 
 #include <QString>
 
+#include "ui/navigation/navigator.h"
+
 #include <QCoroTask>
 
 #include <functional>
-
-class QWidget;
 
 // The yes/no question of every page, shown as an in-window dialog of the navigator that holds
 // `context` (the root navigator when there is none). The four texts are shown unchanged.
@@ -31,6 +31,11 @@ public:
                                            QString confirmLabel, QString cancelLabel,
                                            std::function<QCoro::Task<>()> run, bool destructive = false,
                                            bool outsideClickCloses = true);
+
+    // Shows the card `makeCard` builds around its `answer` as an in-window dialog of `navigator`; true
+    // only when the card answered yes. An answer counts while the card is the top route.
+    using CardMaker = std::function<QWidget *(std::function<void(bool)> answer)>;
+    static QCoro::Task<bool> ask(Navigator *navigator, CardMaker makeCard, DialogSettings settings);
 
     // The card confirm() shows (its buttons are named "confirmButton" and "cancelButton"); the
     // buttons call `answer` with their result.

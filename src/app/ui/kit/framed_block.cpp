@@ -20,4 +20,13 @@ void styleFramedBlock(QFrame *frame, const QColor &fill, const QColor &outline) 
             .arg(frame->objectName(), css(fill), css(outline)));
 }
 
+QFrame *divider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    bindTheme(line, [line] {
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(css(colors(line).outlineVariant)));
+    });
+    return line;
+}
+
 } // namespace kit

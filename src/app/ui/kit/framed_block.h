@@ -12,4 +12,6 @@ QFrame *framedBlock(QWidget *parent, const char *objectName);
 // Fills the block with `fill` inside a thin `outline`, its corners rounded; called again on a change
 // of theme.
 void styleFramedBlock(QFrame *frame, const QColor &fill, const QColor &outline);
+// A thin rule across its column, one pixel in the outline-variant colour of the theme.
+QFrame *divider(QWidget *parent);
 } // namespace kit

@@ -19,7 +19,7 @@ class Navigator;
 namespace navigator_detail {
 class BackDispatcher;
 class ModalShield;
-}
+} // namespace navigator_detail
 
 enum class RouteKind { Page, Dialog, BottomSheet };
 
@@ -74,24 +74,24 @@ struct RouteSettings {
 inline const QColor defaultBarrierColor{0, 0, 0, 138};
 
 struct DialogSettings {
-    QString name;
+    QString name{};
     bool barrierDismissible = true;
     int maxWidth = 560;
     QColor barrierColor = defaultBarrierColor;
-    QString barrierLabel; // read by screen readers on the scrim
-    PopGuard mayPop;
+    QString barrierLabel{}; // read by screen readers on the scrim
+    PopGuard mayPop{};
 };
 
 struct BottomSheetSettings {
-    QString name;
+    QString name{};
     bool barrierDismissible = true;
     int maxWidth = 640;
     bool fullHeight = false; // may take the whole height; otherwise at most 9/16 of it
     // Above 0: the sheet is exactly this share of the height tall, whatever its content asks.
     double heightFactor = 0;
     QColor barrierColor = defaultBarrierColor;
-    QString barrierLabel;
-    PopGuard mayPop;
+    QString barrierLabel{};
+    PopGuard mayPop{};
 };
 
 // Told of every change of a navigator's stack, after the change is complete. `previous` is the
