@@ -1,9 +1,9 @@
 // The paged list every long list holds: pages, generations, cancellation of the read in flight,
 // merging by id, the last-page rule and failures, over real HTTP against the scripted fake.
-#include "test_main.h"
 #include "core/latest_request.h"
 #include "core/paged_list.h"
 #include "core/service_reads_json.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -33,7 +33,7 @@ public:
         : PagedList<PagedRow>([](int page, std::shared_ptr<ApiCancellation> cancellation) {
               FormFields none;
               return service::getPage<PagedRow>(QStringLiteral("/rows"), QStringLiteral("t"), page, none,
-                                           std::move(cancellation));
+                                                std::move(cancellation));
           }) {}
     QList<qint64> ids() const {
         QList<qint64> result;
@@ -214,6 +214,40 @@ private slots:
         QCOMPARE(changed.count(), afterNewer);
         QCOMPARE(list.ids(), QList<qint64>{3});
         QVERIFY(!list.isLoading());
+    }
+
+    // A list shown a page at a time: any page replaces the rows, its reply says which page it is and
+    // how many rows there are; a failed page keeps the rows of the page before, or none when they
+    // were cleared as it began.
+    void aPageAtATimeReplacesTheRows() {
+        service().once("GET", "/rows", page({1, 2}, 1, 3));
+        service().once(
+            "GET", "/rows",
+            Response::json(
+                200, Json{{"data", rows({5, 6})}, {"current_page", 3}, {"last_page", 3}, {"total", 6}}));
+        service().once("GET", "/rows", Response::json(500, Json{{"message", "down"}}));
+        service().once("GET", "/rows", page({3, 4}, 2, 3).withDelay(300));
+        RowList list;
+        QVERIFY(testing::run(list.loadPage(1)).value);
+        QCOMPARE(list.currentPage(), 1);
+        QVERIFY(!list.total());
+        QVERIFY(testing::run(list.loadPage(3)).value);
+        QCOMPARE(list.ids(), (QList<qint64>{5, 6}));
+        QCOMPARE(list.currentPage(), 3);
+        QCOMPARE(list.total(), std::optional<int>(6));
+        QVERIFY(!list.hasMore());
+        QVERIFY(testing::run(list.loadPage(2)).value);
+        QVERIFY(list.error());
+        QCOMPARE(list.ids(), (QList<qint64>{5, 6}));
+        QCOMPARE(list.currentPage(), 3);
+        QCoro::Task<> cleared = list.loadPage(2, PagedListBase::Reload::ClearRows);
+        QVERIFY(list.ids().isEmpty());
+        QVERIFY(list.isLoading());
+        QVERIFY(!list.error());
+        QVERIFY(testing::run(std::move(cleared)).value);
+        QCOMPARE(list.ids(), (QList<qint64>{3, 4}));
+        QCOMPARE(list.currentPage(), 2);
+        QCOMPARE(askedPages(service()), (QList<int>{1, 3, 2, 2}));
     }
 
     // A typed search: the read in flight is abandoned, the rows stay but are unconfirmed, and no

@@ -108,6 +108,8 @@ bool PagedListBase::clear() {
     hasMore_ = true;
     nextPage_ = 1;
     lastPage_ = 1;
+    currentPage_ = 1;
+    total_.reset();
     error_.reset();
     return held;
 }

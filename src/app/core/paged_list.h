@@ -3,8 +3,8 @@
 #include "core/api_errors.h"
 #include "core/service_reads.h"
 
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,7 +39,8 @@
 // - A fresh load asks for page 1 and replaces the rows when it arrives (Reload::ClearRows empties
 //   them at once, for a change of branch or account; Reload::KeepRows leaves the old rows on screen
 //   meanwhile). loadMore asks for `nextPage()`; it does nothing while a load runs or when no page is
-//   left, and reloads page 1 when the first page never arrived (a failed first load).
+//   left, and reloads page 1 when the first page never arrived (a failed first load). A list shown
+//   a page at a time loads any page afresh with loadPage, which replaces the rows as page 1 does.
 // - Rows are merged by id: a row whose id is already held (from this page or an earlier one) is
 //   skipped, so a row that moved between pages while the user scrolled is shown once. With
 //   Repeats::TakeNewer such a row instead takes the newer values in the place it first held (for
@@ -83,6 +84,9 @@ public:
     bool hasMore() const { return hasMore_; }
     int nextPage() const { return nextPage_; }
     int lastPage() const { return lastPage_; }
+    // The page the last page applied says it is, and the rows it says there are in all (if it says).
+    int currentPage() const { return currentPage_; }
+    const std::optional<int> &total() const { return total_; }
     quint64 generation() const { return generation_; }
     const std::optional<QString> &error() const { return error_; }
     bool isDisposed() const { return disposed_; }
@@ -143,6 +147,8 @@ protected:
     bool hasMore_ = true;
     int nextPage_ = 1;
     int lastPage_ = 1;
+    int currentPage_ = 1;
+    std::optional<int> total_;
     quint64 generation_ = 0;
     std::optional<QString> error_;
     bool disposed_ = false;
@@ -217,6 +223,17 @@ public:
             clearRows();
         const std::shared_ptr<ApiCancellation> token = beginLoad(true);
         co_await run(token, generation_, 1, true);
+    }
+
+    // Loads page `page` afresh in place of the rows, for a list shown a page at a time (a pager);
+    // completes when the load has ended, however it ended. Never throws.
+    QCoro::Task<> loadPage(int page, Reload mode = Reload::KeepRows) {
+        if (disposed_)
+            co_return;
+        if (mode == Reload::ClearRows)
+            clearRows();
+        const std::shared_ptr<ApiCancellation> token = beginLoad(true);
+        co_await run(token, generation_, page, true);
     }
 
     // Loads the next page (page 1 again when the first page never arrived); see the rules above.
@@ -356,6 +373,8 @@ private:
             items_.append(row);
         }
         firstPageLoaded_ = true;
+        currentPage_ = answer.currentPage;
+        total_ = answer.total;
         lastPage_ = lastPageOf(answer, paging_);
         hasMore_ = page < lastPage_;
         nextPage_ = page + 1;

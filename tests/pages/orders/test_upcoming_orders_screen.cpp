@@ -1,12 +1,15 @@
 // The upcoming orders page: paging through the demo's orders coming due, the scope of token and
 // branch (a change cancels the running request on the wire), the reply shapes and the retry of the
-// page that failed, and its texts in both languages.
+// page that failed, the list shell's states on it, and its texts in both languages.
 #include "app_fixture.h"
 #include "data/account/auth_provider.h"
 #include "fake_service.h"
 #include "pages/orders/upcoming_orders_screen.h"
 #include "test_main.h"
+#include "ui/kit/app_loading.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
@@ -39,7 +42,9 @@ struct UpcomingFrame {
         return rested;
     }
     QList<fake::Request> reads() const { return fx.service.requestsTo(QStringLiteral("/dashboard")); }
-    QPushButton *button(const char *name) const { return page->findChild<QPushButton *>(QString::fromLatin1(name)); }
+    QPushButton *button(const char *name) const {
+        return page->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
     QString pageLine() const { return page->findChild<QLabel *>(QStringLiteral("upcomingPageLine"))->text(); }
 };
 
@@ -53,8 +58,10 @@ private slots:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("title");
         QTest::newRow("number and name")
-            << QByteArray(R"({"id": 5, "order_number": 1041, "customer": {"name": "Cali"}})") << "#1041 · Cali";
-        QTest::newRow("no number: the id") << QByteArray(R"({"id": 5, "customer": {"name": "Cali"}})") << "#5 · Cali";
+            << QByteArray(R"({"id": 5, "order_number": 1041, "customer": {"name": "Cali"}})")
+            << "#1041 · Cali";
+        QTest::newRow("no number: the id")
+            << QByteArray(R"({"id": 5, "customer": {"name": "Cali"}})") << "#5 · Cali";
         QTest::newRow("no customer") << QByteArray(R"({"id": 5, "order_number": 7})") << "#7 · ";
     }
     void titlesOfRows() {
@@ -75,7 +82,8 @@ private slots:
         QCOMPARE(frame.page->currentPage(), 1);
         QVERIFY(!frame.button("upcomingPrevious")->isEnabled());
         QVERIFY(frame.button("upcomingNext")->isEnabled());
-        QCOMPARE(frame.pageLine(), QString("Bogga 1 / %1 · %2 dalab").arg(frame.page->lastPage()).arg(frame.page->total()));
+        QCOMPARE(frame.pageLine(),
+                 QString("Bogga 1 / %1 · %2 dalab").arg(frame.page->lastPage()).arg(frame.page->total()));
         fx.grab("upcoming_orders_so");
         frame.button("upcomingNext")->click();
         QVERIFY(frame.settled());
@@ -84,7 +92,8 @@ private slots:
         QVERIFY(frame.button("upcomingPrevious")->isEnabled());
         fx.theme->setLanguage("en");
         fx.settle();
-        QCOMPARE(frame.pageLine(), QString("Page 2 of %1 · %2 orders").arg(frame.page->lastPage()).arg(frame.page->total()));
+        QCOMPARE(frame.pageLine(),
+                 QString("Page 2 of %1 · %2 orders").arg(frame.page->lastPage()).arg(frame.page->total()));
         QCOMPARE(frame.page->findChild<PageAppBar *>()->titleLabel()->text(), QString("Upcoming orders"));
         QCOMPARE(frame.reads().size(), 2); // the language changes no request
         fx.grab("upcoming_orders_en");
@@ -95,9 +104,10 @@ private slots:
     void aBranchChangeCancelsTheRunningRequest() {
         testing::AppFixture fx({700, 800});
         UpcomingFrame frame(fx);
-        fx.service.once("GET", "/dashboard",
-                        Response::json(200, Json{{"upcoming_due_date_orders", Json::array({Json{{"id", 99}}})}})
-                            .withDelay(800));
+        fx.service.once(
+            "GET", "/dashboard",
+            Response::json(200, Json{{"upcoming_due_date_orders", Json::array({Json{{"id", 99}}})}})
+                .withDelay(800));
         frame.open();
         QTRY_COMPARE(frame.reads().size(), 1);
         const int first = frame.reads().first().index;
@@ -120,7 +130,8 @@ private slots:
         testing::AppFixture fx({700, 800});
         UpcomingFrame frame(fx);
         fx.service.once("GET", "/dashboard",
-                        Response::json(200, Json{{"upcoming_due_date_orders", Json::array({Json{{"id", 1}}, Json{{"id", 2}}})}}));
+                        Response::json(200, Json{{"upcoming_due_date_orders",
+                                                  Json::array({Json{{"id", 1}}, Json{{"id", 2}}})}}));
         frame.open();
         QVERIFY(frame.settled());
         QCOMPARE(frame.page->lastPage(), 1);
@@ -131,7 +142,7 @@ private slots:
         frame.page->findChild<QToolButton *>(QStringLiteral("upcomingRefresh"))->click();
         QVERIFY(frame.settled());
         QVERIFY(frame.page->rows().empty());
-        QVERIFY(frame.page->findChild<QLabel *>(QStringLiteral("upcomingEmpty")));
+        QVERIFY(frame.page->shell()->emptyState()->isVisible());
 
         fx.service.once("GET", "/dashboard",
                         Response::json(200, Json{{"upcoming_due_date_orders", Json::array()},
@@ -142,9 +153,10 @@ private slots:
         QVERIFY(frame.button("upcomingRetry")->isVisible());
 
         // A failure on page 3: the retry asks for page 3.
-        fx.service.once("GET", "/dashboard", Response::json(200, Json{{"upcoming_due_date_orders", Json::array()},
-                                                                      {"upcoming_orders_pagination",
-                                                                       {{"current_page", 2}, {"last_page", 4}}}}));
+        fx.service.once("GET", "/dashboard",
+                        Response::json(200, Json{{"upcoming_due_date_orders", Json::array()},
+                                                 {"upcoming_orders_pagination",
+                                                  {{"current_page", 2}, {"last_page", 4}}}}));
         frame.button("upcomingRetry")->click();
         QVERIFY(frame.settled());
         fx.service.once("GET", "/dashboard", Response::json(500, Json{{"message", "down"}}));
@@ -172,6 +184,61 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame.reads().size() == reads + 1; }));
         QVERIFY(frame.settled());
         QCOMPARE(frame.reads().last().query.queryItemValue("upcoming_page"), QString("1"));
+    }
+
+    // The list shell's states on this page: while a page loads only the spinner; a failure takes the
+    // list's place with its retry, never the empty state, and hides the pager; an empty page shows
+    // the empty state with the pager under it. An order closed reads the page shown again; refresh
+    // goes back to page 1, from an empty page too.
+    void statesOfTheShellAndThePageShown() {
+        testing::AppFixture fx({700, 800});
+        UpcomingFrame frame(fx);
+        fx.service.once("GET", "/dashboard", Response::json(500, Json{{"message", "down"}}).withDelay(400));
+        frame.open();
+        ListPageShell *shell = frame.page->shell();
+        QVERIFY(frame.page->isLoading());
+        QVERIFY(shell->loadingIndicator()->isVisible());
+        QVERIFY(!shell->pager()->isVisible());
+        QVERIFY(frame.settled());
+        QVERIFY(frame.page->hasFailed());
+        QVERIFY(shell->errorState()->isVisible());
+        QVERIFY(!shell->emptyState()->isVisible());
+        QVERIFY(!shell->pager()->isVisible());
+        QVERIFY(frame.button("upcomingRetry")->isVisible());
+        QCOMPARE(frame.button("upcomingRetry")->text(), QString("Dalabyada lama soo rarin. Ku celi"));
+        fx.grab("upcoming_orders_failed");
+
+        frame.button("upcomingRetry")->click();
+        QVERIFY(frame.settled());
+        QVERIFY(!frame.page->hasFailed());
+        QVERIFY(shell->view()->isVisible());
+        QVERIFY(shell->pager()->isVisible());
+        frame.button("upcomingNext")->click();
+        QVERIFY(frame.settled());
+        QCOMPARE(frame.page->currentPage(), 2);
+        emit frame.page->view()->openRequested(0);
+        QTRY_VERIFY(fx.navigator->topPage() != frame.page);
+        const qsizetype reads = frame.reads().size();
+        fx.navigator->pop();
+        QVERIFY(QTest::qWaitFor([&] { return frame.reads().size() == reads + 1; }));
+        QVERIFY(frame.settled());
+        QCOMPARE(frame.reads().last().query.queryItemValue("upcoming_page"), QString("2"));
+        QCOMPARE(frame.page->currentPage(), 2);
+
+        fx.service.once("GET", "/dashboard", Response::json(200, Json::object()));
+        shell->refresh(); // what F5 runs
+        QVERIFY(frame.settled());
+        QCOMPARE(frame.reads().last().query.queryItemValue("upcoming_page"), QString("1"));
+        QVERIFY(shell->emptyState()->isVisible());
+        QVERIFY(!shell->errorState()->isVisible());
+        QVERIFY(shell->pager()->isVisible());
+        QCOMPARE(frame.pageLine(), QString("Bogga 1 / 1 · 0 dalab"));
+        QVERIFY(!frame.button("upcomingPrevious")->isEnabled());
+        QVERIFY(!frame.button("upcomingNext")->isEnabled());
+        frame.page->findChild<QToolButton *>(QStringLiteral("upcomingRefresh"))->click();
+        QVERIFY(frame.settled());
+        QVERIFY(!frame.page->rows().empty());
+        QVERIFY(shell->view()->isVisible());
     }
 
     // A sign-out empties the list without a request.

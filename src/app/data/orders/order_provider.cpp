@@ -180,9 +180,8 @@ QCoro::Task<bool> OrderProvider::cancelOrder(qint64 orderId) {
     const quint64 epoch = accountEpoch();
     OrderService *service = &service_;
     const QString action = QStringLiteral("cancel|%1").arg(orderId);
-    QCoro::Task<bool> sent = sendAction<bool>(keys_, action, [=](QString key) {
-        return service->cancelOrder(token, orderId, std::move(key));
-    });
+    QCoro::Task<bool> sent = sendAction<bool>(
+        keys_, action, [=](QString key) { return service->cancelOrder(token, orderId, std::move(key)); });
     co_await std::move(sent);
     if (!self || self->disposed_ || self->accountEpoch() != epoch)
         co_return true;
@@ -246,13 +245,20 @@ QCoro::Task<DebtorsPage> OrderProvider::fetchDebtors(int page, QString phone, st
                                                std::move(cancellation));
 }
 
-QCoro::Task<UpcomingOrders>
+QCoro::Task<Page<UpcomingOrder>>
 OrderProvider::fetchUpcomingOrders(int page, std::optional<qint64> branchId,
                                    std::shared_ptr<ApiCancellation> cancellation) {
+    Page<UpcomingOrder> shown;
     const std::optional<QString> session = sessionToken();
     if (!session)
-        co_return UpcomingOrders();
-    co_return co_await service_.getUpcomingOrders(*session, page, branchId, std::move(cancellation));
+        co_return shown;
+    const UpcomingOrders read =
+        co_await service_.getUpcomingOrders(*session, page, branchId, std::move(cancellation));
+    shown.items = read.rows;
+    shown.currentPage = read.currentPage;
+    shown.lastPage = read.lastPage;
+    shown.total = read.total;
+    co_return shown;
 }
 
 QCoro::Task<OperationResult> OrderProvider::deliverOperation(PendingOperation operation) {

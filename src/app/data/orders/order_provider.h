@@ -3,9 +3,10 @@
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
 #include "core/paged_list.h"
-#include "data/pending_operations.h"
 #include "data/orders/order.h"
 #include "data/orders/order_service.h"
+#include "data/orders/upcoming_order.h"
+#include "data/pending_operations.h"
 
 #include "data/account/account_scoped.h"
 
@@ -76,9 +77,11 @@ public:
     QCoro::Task<DebtorsPage> fetchDebtors(int page, QString phone, std::optional<QDate> startDate,
                                           std::optional<QDate> endDate, std::optional<qint64> branchId,
                                           std::shared_ptr<ApiCancellation> cancellation = nullptr);
-    // A page of the orders coming due (OrderService::getUpcomingOrders); keeps nothing and tells nobody.
-    QCoro::Task<UpcomingOrders> fetchUpcomingOrders(int page, std::optional<qint64> branchId,
-                                                    std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // A page of the orders coming due (OrderService::getUpcomingOrders), with its pagination; keeps
+    // nothing and tells nobody. Signed out: no rows, page 1 of 1.
+    QCoro::Task<Page<UpcomingOrder>>
+    fetchUpcomingOrders(int page, std::optional<qint64> branchId,
+                        std::shared_ptr<ApiCancellation> cancellation = nullptr);
     // The orders of one customer (the service's first page). None when the read failed, so that a
     // failure is never shown as a customer without orders.
     QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(qint64 customerId);

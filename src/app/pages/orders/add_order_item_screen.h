@@ -18,7 +18,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppButton;

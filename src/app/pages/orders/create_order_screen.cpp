@@ -36,7 +36,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     : QWidget(parent), args_(std::move(args)), notes_(new TextController(this)) {

@@ -120,10 +120,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
         if (!list_.error() && !summaryError_ && currentPage() > 0 && list_.hasMore())
             scope_.launch(fetchDebtors(true));
     };
-    params.onOpen = [this](int row) {
-        if (row >= 0 && row < model_->rowCount())
-            scope_.launch(openOrder(model_->at(row).id));
-    };
+    params.onOpen = [this](int row) { scope_.launch(openOrder(model_->at(row).id)); };
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("debtors-search"));

@@ -119,8 +119,6 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.onSearch = [this](const QString &text) { search(text); };
     params.onRetry = [this] { loadOrders(true); };
     params.onOpen = [this](int row) {
-        if (row < 0 || row >= model_->rowCount())
-            return;
         const OrderGroup order = model_->at(row);
         scope_.launch(openPage(PageCatalogue::make(pages::OrderDetail{order}, order.displayId())));
     };

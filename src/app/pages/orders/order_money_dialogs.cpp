@@ -8,8 +8,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <functional>
-#include <optional>
 
 // ---- the delivery on credit ---------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -72,7 +73,6 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
         // The answer still under way is dropped; the list empties while the search waits.
         customers_->clear();
         customers_->prepare();
-        refresh();
     };
     // A failure is said in the footer under the customers with its retry, or in place of the list
     // when none is held; the footer also offers the next page.
@@ -82,8 +82,6 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     params.onOpen = [this](int row) { choose(row); };
     params.searchDelayMs = 350;
     shell_ = new ListPageShell(std::move(params), model_, this);
-    shell_->bind(
-        {.reload = [this](QString) { return fetch(true); }, .loadMore = [this] { return fetch(false); }});
 
     QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
     add->setObjectName(QStringLiteral("newCustomerButton"));
@@ -107,8 +105,11 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
         row->addWidget(confirm_);
         layout->addWidget(bottom);
     }
-    connect(customers_, &PagedListBase::changed, this, [this] { refresh(); });
-    kit::bindTheme(this, [this] { refresh(); });
+    bindOwnList(
+        shell_, model_, customers_,
+        {.reload = [this](QString) { return fetch(true); }, .loadMore = [this] { return fetch(false); }},
+        [this] { refreshConfirm(); });
+    kit::bindTheme(this, [this] { refreshConfirm(); });
 }
 
 SelectCustomerScreen::~SelectCustomerScreen() {
@@ -140,8 +141,6 @@ QCoro::Task<> SelectCustomerScreen::fetch(bool refresh) {
 }
 
 void SelectCustomerScreen::choose(int row) {
-    if (row < 0 || row >= model_->rowCount())
-        return;
     const Customer customer = model_->at(row);
     if (!multiSelect_) {
         if (Navigator *navigator = Navigator::of(this))
@@ -153,7 +152,7 @@ void SelectCustomerScreen::choose(int row) {
     if (chosen_.size() == before)
         chosen_.append(customer);
     model_->refreshCards();
-    refresh();
+    refreshConfirm();
 }
 
 void SelectCustomerScreen::confirm() {
@@ -174,15 +173,7 @@ QCoro::Task<> SelectCustomerScreen::addCustomer() {
     fetch(true);
 }
 
-void SelectCustomerScreen::refresh() {
-    model_->setRows(customers_->items());
-    ListPageShell::State state;
-    state.loading = customers_->isLoading();
-    state.loadingMore = customers_->isLoadingMore();
-    state.confirmed = true;
-    state.hasMore = customers_->hasMore();
-    state.error = customers_->error().value_or(QString());
-    shell_->setState(state);
+void SelectCustomerScreen::refreshConfirm() {
     if (confirm_) {
         confirm_->setText(appText(this, QStringLiteral("Dooro {count} macmiil"),
                                   {{"count", QString::number(chosen_.size())}}));

@@ -43,7 +43,7 @@ private:
     void choose(int row);
     void confirm();
     QCoro::Task<> addCustomer();
-    void refresh();
+    void refreshConfirm(); // the confirm button of a multiple choice
     bool isChosen(qint64 id) const;
 
     bool multiSelect_;

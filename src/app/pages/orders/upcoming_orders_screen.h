@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/latest_request.h"
+#include "core/paged_list.h"
 #include "data/orders/upcoming_order.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -14,63 +15,45 @@
 #include <optional>
 
 class AuthProvider;
+class ListPageShell;
 class OrderProvider;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 class RecordListView;
-class PageAppBar;
 
-// The orders of the current branch coming due, a page at a time, from the upcoming part of
-// GET "/dashboard". Follows the session: a change of token or current branch empties the list and
-// loads page 1 of the new scope; only one request is live (a new load abandons the previous one, whose
-// answer never lands). Its texts are chosen by the interface language.
+// The orders of the current branch coming due, a page at a time (the list shell's pager), from the
+// upcoming part of GET "/dashboard". Follows the session: a change of token or current branch
+// empties the list and loads page 1 of the new scope; only one request is live (a new load abandons
+// the previous one, whose answer never lands).
 class UpcomingOrdersScreen : public QWidget {
     Q_OBJECT
 public:
     explicit UpcomingOrdersScreen(QWidget *parent = nullptr);
     ~UpcomingOrdersScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool hasFailed() const { return failed_; }
-    int currentPage() const { return currentPage_; }
-    int lastPage() const { return lastPage_; }
-    int total() const { return total_; }
-    const QList<UpcomingOrder> &rows() const { return rows_; }
+    // Loading until the first load has ended.
+    bool isLoading() const { return list_.isLoading() || list_.generation() == 0; }
+    bool hasFailed() const { return list_.error().has_value(); }
+    int currentPage() const { return list_.currentPage(); }
+    int lastPage() const { return list_.lastPage(); }
+    int total() const { return list_.total().value_or(0); }
+    const QList<UpcomingOrder> &rows() const { return list_.items(); }
     RecordListModel<UpcomingOrder> *model() const { return model_; }
-    RecordListView *view() const { return view_; }
+    RecordListView *view() const;
+    ListPageShell *shell() const { return shell_; }
 
 private:
     void scopeChanged();
     QCoro::Task<> load(int page);
     QCoro::Task<> openOrder(UpcomingOrder row);
-    void refresh();
-    QString text(const char *english, const char *somali) const;
 
     Watched<AuthProvider> auth_;
     Watched<OrderProvider> orders_;
-    PageAppBar *appBar_;
-    QStackedWidget *stack_;
-    QWidget *loadingBody_;
-    QPushButton *retry_;
-    QWidget *listBody_;
+    PagedList<UpcomingOrder> list_;
     RecordListModel<UpcomingOrder> *model_;
-    RecordListView *view_;
-    QLabel *empty_;
-    QLabel *pageLine_;
-    QPushButton *previous_;
-    QPushButton *next_;
+    ListPageShell *shell_;
 
     std::optional<QString> scopeSession_; // the session identity, none when signed out
     std::optional<qint64> scopeBranch_;
     bool scopeReady_ = false;
-    int currentPage_ = 1;
-    int lastPage_ = 1;
-    int total_ = 0;
-    bool loading_ = true;
-    bool failed_ = false;
-    int requestedPage_ = 1;
-    QList<UpcomingOrder> rows_;
-    LatestRequest<UpcomingOrders> upcoming_;
+    int requestedPage_ = 1; // what a retry asks for again
     PageScope scope_;
 };

@@ -45,6 +45,8 @@ void showPagedList(ListPageShell *shell, RecordListModel<T> *model, const PagedL
     state.confirmed = list.firstPageLoaded();
     state.hasMore = list.hasMore();
     state.error = list.error().value_or(QString());
+    state.page = list.currentPage();
+    state.lastPage = list.lastPage();
     shell->setState(state);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
@@ -28,9 +29,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTimer>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -215,6 +216,8 @@ ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget 
     });
     layout->addWidget(moreRow_);
     moreRow_->setVisible(false);
+    if (!params_.nextLabel.isEmpty())
+        buildPager(layout);
 
     if (!params_.addLabel.isEmpty()) {
         if (view_)
@@ -291,8 +294,7 @@ void ListPageShell::buildSearch(QVBoxLayout *layout) {
     if (widgets) {
         searchPanel_ = new CollectionPanel(searchRow, this);
         searchPanel_->setObjectName(QStringLiteral("listSearchPanel"));
-    }
-    else
+    } else
         layout->addWidget(searchRow);
 
     if (!params_.searchWhileTyping || !params_.clearLabel.isEmpty()) {
@@ -364,6 +366,48 @@ ListPageShell::~ListPageShell() {
     }
 }
 
+void ListPageShell::buildPager(QVBoxLayout *layout) {
+    pager_ = new QWidget(this);
+    pager_->setObjectName(QStringLiteral("listPager"));
+    QVBoxLayout *pagerLayout = kit::column(pager_, 0, {0, 12, 0, 16});
+    pageLine_ = kit::plainLabel(pager_, "listPageLine");
+    pageLine_->setAlignment(Qt::AlignCenter);
+    pagerLayout->addWidget(pageLine_);
+    auto *buttons = new QWidget(pager_);
+    QHBoxLayout *buttonLayout = kit::row(buttons, 12);
+    buttonLayout->addStretch(1);
+    previous_ = kit::textButton(QString(), outlineIcon(R"(<path d="M15 6l-6 6 6 6"/>)"), buttons);
+    previous_->setObjectName(QStringLiteral("listPrevious"));
+    next_ = kit::textButton(QString(), kitIcon(KitIcon::chevronRight), buttons);
+    next_->setObjectName(QStringLiteral("listNext"));
+    next_->setLayoutDirection(Qt::RightToLeft); // the chevron after the text
+    for (QPushButton *button : {previous_, next_}) {
+        const int step = button == previous_ ? -1 : 1;
+        connect(button, &QPushButton::clicked, this, [this, step] {
+            if (params_.onPage) {
+                const auto page = params_.onPage;
+                page(state_.page + step);
+            }
+        });
+        buttonLayout->addWidget(button);
+    }
+    buttonLayout->addStretch(1);
+    pagerLayout->addWidget(buttons);
+    layout->addWidget(pager_);
+}
+
+void ListPageShell::applyPager(bool shown) {
+    if (!pager_)
+        return;
+    pager_->setVisible(shown);
+    kit::styleLabel(pageLine_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                    params_.pageLine ? params_.pageLine() : QString());
+    previous_->setText(appText(this, params_.previousLabel));
+    previous_->setEnabled(state_.page >= 2);
+    next_->setText(appText(this, params_.nextLabel));
+    next_->setEnabled(state_.page < state_.lastPage);
+}
+
 void ListPageShell::bind(Loads loads) {
     loads_ = std::move(loads);
     if (!params_.onSearchEdited && loads_.prepare)
@@ -390,6 +434,11 @@ void ListPageShell::bind(Loads loads) {
                 const auto more = loads_.loadMore;
                 launches_.launch(more());
             }
+        };
+    if (!params_.onPage && loads_.loadPage)
+        params_.onPage = [this](int page) {
+            const auto load = loads_.loadPage;
+            launches_.launch(load(page));
         };
     if (!params_.onLoadMore && loads_.loadMore)
         params_.onLoadMore = [this] {
@@ -501,12 +550,13 @@ void ListPageShell::retranslate() {
     field.decoration.prefixIcon = kitIcon(KitIcon::search);
     search_->setParams(field);
     search_->lineEdit()->setAccessibleName(field.decoration.label.isEmpty() ? field.decoration.hint
-                                                                             : field.decoration.label);
+                                                                            : field.decoration.label);
     notice_->setParams({appText(this, params_.previousResultsNotice), kitIcon(KitIcon::info)});
     if (topNotice_) {
         topNotice_->setParams({widgetRows_.notice, kitIcon(KitIcon::info)});
         topNotice_->setVisible(!widgetRows_.notice.isEmpty());
-        topNotice_->parentWidget()->findChild<QWidget *>(QStringLiteral("listTopNoticeGap"))
+        topNotice_->parentWidget()
+            ->findChild<QWidget *>(QStringLiteral("listTopNoticeGap"))
             ->setVisible(!widgetRows_.notice.isEmpty());
     }
     retry_->setText(appText(this, params_.retryLabel));
@@ -549,9 +599,10 @@ void ListPageShell::setState(State state) {
 void ListPageShell::applyState() {
     const int rows = rowCount();
     progress_->setVisible(view_ != nullptr && state_.loading && rows > 0);
-    notice_->parentWidget()->setVisible(view_ != nullptr && rows > 0 && (!state_.confirmed || state_.loading));
-    const QString error = state_.error.isEmpty() || params_.errorAsGiven ? state_.error
-                                                                         : appErrorText(this, state_.error);
+    notice_->parentWidget()->setVisible(view_ != nullptr && rows > 0 &&
+                                        (!state_.confirmed || state_.loading));
+    const QString error =
+        state_.error.isEmpty() || params_.errorAsGiven ? state_.error : appErrorText(this, state_.error);
     const bool footerMode = !params_.loadMoreLabel.isEmpty();
     // A failed load is never drawn as "nothing here": with no cards the error state takes the
     // empty state's place.
@@ -570,9 +621,8 @@ void ListPageShell::applyState() {
             message << error;
         if (!state_.errorDetail.isEmpty())
             message << state_.errorDetail;
-        errorState_->setParams(
-            {title, message.join(u'\n'), kitIcon(KitIcon::cloudOff), retryText,
-             params_.onRetry ? std::function<void()>([this] { retry(); }) : nullptr});
+        errorState_->setParams({title, message.join(u'\n'), kitIcon(KitIcon::cloudOff), retryText,
+                                params_.onRetry ? std::function<void()>([this] { retry(); }) : nullptr});
         errorState_->setAccessibleName(error);
     }
     if (rowList_) {
@@ -580,7 +630,7 @@ void ListPageShell::applyState() {
         layOutWidgetRows(errorInPlace, error);
         return;
     }
-    QWidget *shown = rows > 0          ? static_cast<QWidget *>(view_)
+    QWidget *shown = rows > 0         ? static_cast<QWidget *>(view_)
                      : state_.loading ? loading_->parentWidget()
                      : errorInPlace   ? errorState_->parentWidget()
                                       : empty_->parentWidget();
@@ -592,15 +642,16 @@ void ListPageShell::applyState() {
     }
     const bool loadingMore = state_.loadingMore && rows > 0;
     const bool offersMore = !state_.loading && !state_.loadingMore && state_.confirmed && state_.hasMore;
-    const bool footerButton = footerMode && rows > 0 && !state_.loading && !loadingMore &&
-                              (!error.isEmpty() || offersMore);
+    const bool footerButton =
+        footerMode && rows > 0 && !state_.loading && !loadingMore && (!error.isEmpty() || offersMore);
     moreSpinner_->setVisible(loadingMore);
     footerError_->setVisible(footerButton && !error.isEmpty());
     footerError_->setText(error);
     footerButton_->setVisible(footerButton);
     footerButton_->setText(appText(this, error.isEmpty() ? params_.loadMoreLabel : params_.retryLabel));
     moreRow_->setVisible(loadingMore || footerButton);
-    refreshButton_->setEnabled(rows > 0 && !refreshing_ && !refreshWaits());
+    applyPager(!state_.loading && error.isEmpty());
+    refreshButton_->setEnabled((rows > 0 || pager_) && !refreshing_ && !refreshWaits());
     scheduleFillCheck();
 }
 
@@ -628,9 +679,10 @@ void ListPageShell::layOutWidgetRows(bool errorInPlace, const QString &error) {
     if (params_.brandFooter)
         trailing.append({brandRow_, false});
     const auto builder = widgetRows_.builder;
-    rowList_->setContent(std::move(leading), items,
-                         [builder](int index) -> QWidget * { return builder ? builder(index) : nullptr; },
-                         std::move(trailing));
+    rowList_->setContent(
+        std::move(leading), items,
+        [builder](int index) -> QWidget * { return builder ? builder(index) : nullptr; },
+        std::move(trailing));
 }
 
 void ListPageShell::scheduleFillCheck() {
@@ -657,8 +709,8 @@ void ListPageShell::checkNearEnd(bool fromScroll) {
         return;
     // A scroll asks the page whatever else the state is (it ignores what it cannot do); the check
     // after a change only pulls more rows into a view they do not fill.
-    if (!fromScroll && (!state_.hasMore || !state_.confirmed || state_.loading || state_.loadingMore ||
-                        !view_->isVisible()))
+    if (!fromScroll &&
+        (!state_.hasMore || !state_.confirmed || state_.loading || state_.loadingMore || !view_->isVisible()))
         return;
     const auto loadMore = params_.onLoadMore;
     loadMore();
@@ -697,7 +749,7 @@ void ListPageShell::showMenu(int row, const QPoint &globalPos) {
 }
 
 void ListPageShell::refresh() {
-    if (refreshing_ || !params_.onRefresh || (rowCount() == 0 && !params_.refreshWhenEmpty) ||
+    if (refreshing_ || !params_.onRefresh || (rowCount() == 0 && !params_.refreshWhenEmpty && !pager_) ||
         refreshWaits())
         return;
     runRefresh();

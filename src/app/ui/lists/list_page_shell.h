@@ -85,6 +85,11 @@ class PageAppBar;
 //   spinner; else, after a failed load, the error and a button `retryLabel` (onRetry); else, while a
 //   further page exists, a button `loadMoreLabel` (onLoadMore). The error row above the list is then
 //   not shown: the footer says it.
+// - Pager (a page that gives `nextLabel`, for a list read a page at a time): under the list, with
+//   the cards or the empty state but not while loading nor after a failure, the line `pageLine`
+//   makes, then the buttons `previousLabel` and `nextLabel`, which call onPage with the page before
+//   and after the state's `page`; the first only from page 2 on, the second only below `lastPage`.
+//   Refresh then runs from any page, an empty one included.
 // - Rows: a click or Enter on a card calls onOpen; its menu button, a right click, the Menu key or
 //   Shift+F10 open a menu of rowActions. Both are ignored while the list is not interactive (the
 //   first page unconfirmed or a load running), so that rows of an unconfirmed search cannot be
@@ -174,13 +179,19 @@ public:
         bool errorAsGiven = false;
         // False: the app bar has no refresh button (a list the page reads again only on its own).
         bool refreshButton = true;
+        // Non-empty: the pager under the list (see above), with these source texts on its buttons.
+        QString previousLabel{};
+        QString nextLabel{};
+        // The pager's line, made again on every change of the state or the language.
+        std::function<QString()> pageLine{};
+        std::function<void(int page)> onPage{};
     };
     // The rows of a widget list (Rows::widgets).
     struct WidgetRows {
         int count = 0;
         std::function<QWidget *(int index)> builder{};
-        QString emptyText{}; // shown as given; empty: the shell's own
-        QString notice{};    // shown as given above the search field; empty: none
+        QString emptyText{};       // shown as given; empty: the shell's own
+        QString notice{};          // shown as given above the search field; empty: none
         QWidget *footer = nullptr; // under the rows; the shell takes it over
     };
     // A settings catalogue: widget rows, the search labelled, the errors said with "Cilad ayaa
@@ -195,6 +206,8 @@ public:
         // A line under the error where the error takes the list's place (the failed request's
         // status), shown as given; empty: none.
         QString errorDetail{};
+        int page = 1;     // the pager's page shown
+        int lastPage = 1; // and the last page there is
     };
 
     // What a bound list loads (bind(); see bindList in list_binding.h for a holder's PagedList).
@@ -208,6 +221,8 @@ public:
         std::function<void(const QString &search)> prepare{};
         // The page closes: what runs is dropped.
         std::function<void()> cancel{};
+        // A page of a list read a page at a time (the pager's buttons).
+        std::function<QCoro::Task<>(int page)> loadPage{};
         // The first load when it is more than `reload` (the page also reads what its filters offer).
         std::function<void()> firstLoad{};
         // Whether a search (after its delay, or Enter) reloads; false on a list the page filters
@@ -255,7 +270,7 @@ public:
 
     PageAppBar *appBar() const { return appBar_; }
     AppTextField *searchField() const { return search_; }
-    RecordListView *view() const { return view_; } // null on a widget list
+    RecordListView *view() const { return view_; }       // null on a widget list
     LazyWidgetList *rowList() const { return rowList_; } // null on a record list
     QScrollBar *verticalScrollBar() const;
     QAction *clearSearchAction() const { return clearAction_; }
@@ -275,6 +290,11 @@ public:
     QWidget *footer() const { return moreRow_; }
     QLabel *footerError() const { return footerError_; }
     QPushButton *footerButton() const { return footerButton_; }
+    // The pager (pages with a next label), its line and its buttons; null without one.
+    QWidget *pager() const { return pager_; }
+    QLabel *pageLine() const { return pageLine_; }
+    QPushButton *previousButton() const { return previous_; }
+    QPushButton *nextButton() const { return next_; }
     int loadMoreDistance() const { return params_.loadMoreDistance; }
     FloatingActionButton *addButton() const { return add_; }
     QToolButton *refreshButton() const { return refreshButton_; }
@@ -287,6 +307,8 @@ protected:
 private:
     void buildSearch(QVBoxLayout *layout);
     void buildWidgetBody();
+    void buildPager(QVBoxLayout *layout);
+    void applyPager(bool shown);
     void layOutWidgetRows(bool errorInPlace, const QString &error);
     void retry();
     bool refreshWaits() const;
@@ -328,6 +350,10 @@ private:
     QWidget *moreSpinner_;
     QLabel *footerError_;
     QPushButton *footerButton_;
+    QWidget *pager_ = nullptr;
+    QLabel *pageLine_ = nullptr;
+    QPushButton *previous_ = nullptr;
+    QPushButton *next_ = nullptr;
     QAction *clearAction_ = nullptr;
     FloatingActionButton *add_ = nullptr;
     QWidget *refreshDisc_;
