@@ -126,9 +126,12 @@ private slots:
     }
 
     // The chosen chip is the one filled (the others are outlined), and a group's few tiles stand right
-    // under the panel on a tall window instead of floating in the space left below it.
+    // under the panel instead of floating in the space left below them.
     void chosenChipAndFewTiles() {
-        CatalogueFrame frame({1280, 1000});
+        CatalogueFrame frame;
+        auto *panel = frame.page->findChild<CollectionPanel *>();
+        QVERIFY(panel);
+        const int panelHeight = panel->height(); // every tile shown: nothing left over
         const QRgb chosen = kit::colors(frame.page).secondaryContainer.rgb();
         const auto fill = [&frame](QPushButton *chip) {
             const QImage shot = frame.page->grab().toImage();
@@ -141,6 +144,7 @@ private slots:
         QCOMPARE(fill(frame.chip("Bakhaarka")), chosen);
         QVERIFY(fill(frame.chip(QString())) != chosen);
 
+        QCOMPARE(panel->height(), panelHeight); // nor does the panel take the space left over
         const QList<QWidget *> tiles = frame.page->tiles();
         QCOMPARE(tiles.size(), 4);
         auto *grid = frame.page->findChild<QWidget *>(QStringLiteral("reports-grid"));

@@ -179,13 +179,15 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     gridLayout_->setContentsMargins(gridMargin, 0, gridMargin, 0);
     gridLayout_->setSpacing(tileSpacing);
     grid_->installEventFilter(this);
-    // The tiles stay under the panel however few pass; the footer keeps to the bottom.
+    // However few tiles pass, they stay under the panel: the space left below them goes to the
+    // stretch after the empty state (the empty state's own stretch takes it while it shows).
     grid_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(grid_);
     empty_ = new BusinessEmptyState({}, content);
     empty_->setObjectName(QStringLiteral("reports-empty"));
     column->addWidget(empty_, 1);
-    column->addWidget(new BelvantorFooter(content), 0, Qt::AlignBottom);
+    column->addStretch(0);
+    column->addWidget(new BelvantorFooter(content));
     layout->addWidget(body.scroll, 1);
 
     kit::bindTheme(this, [this] { redraw(); });
