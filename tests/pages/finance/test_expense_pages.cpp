@@ -386,7 +386,7 @@ private slots:
         auto *ok = dialog->findChild<QPushButton *>("expenseErrorOk");
         QVERIFY(ok && ok->isVisible());
         QCOMPARE(ok->text(), QString("Hagaag")); // "OK" in the language shown
-        ok->click();
+        QTest::keyClick(dialog, Qt::Key_Return); // Enter presses the only button, as a click does
         QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == form; }));
         QVERIFY(form->saveButton()->isEnabled());
     }

@@ -315,6 +315,7 @@ void CreateExpenseScreen::showErrorDialog(const QString &text) {
     dialog->setObjectName(QStringLiteral("expenseErrorDialog"));
     dialog->setDefaultShown(false);
     dialog->cancelButton()->setObjectName(QStringLiteral("expenseErrorOk"));
+    dialog->cancelButton()->setDefault(true); // Enter closes the error, as its "OK" does
     auto *message = kit::wrappedLabel(text, dialog, "expenseErrorMessage");
     kit::styleLabel(message, kit::colors(this).onSurface, kit::fontOfSize(16));
     dialog->header()->addWidget(message);

@@ -119,6 +119,7 @@ void CreateOrderScreen::showErrorDialog(const QString &message) {
                                     .titleIcon = order_icons::error()});
     dialog->setObjectName(QStringLiteral("orderErrorDialog"));
     dialog->setDefaultShown(false);
+    dialog->cancelButton()->setDefault(true); // Enter closes the error, as its "OK" does
     // A long message scrolls within the dialog.
     auto *scroll = new QScrollArea(dialog);
     scroll->setFrameShape(QFrame::NoFrame);
