@@ -1,11 +1,12 @@
 // Texts in Somali and English, error texts, and the small text helpers.
-#include "test_main.h"
+#include "core/error_translator.h"
 #include "core/localization.h"
 #include "core/localization_tables.h"
-#include <platform/preferences.h>
-#include <platform/platform_registry.h>
+#include "core/texts/text_parts.h"
 #include "data/settings/theme_provider.h"
-#include "core/error_translator.h"
+#include "test_main.h"
+#include <platform/platform_registry.h>
+#include <platform/preferences.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 
 namespace {
 QStringList placeholders(const QString &text) {
@@ -124,8 +126,8 @@ QList<Token> tokensOf(const QString &source) {
             const qsizetype end = source.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
         } else if (c.isDigit()) {
-            while (i < n && (isWord(source[i]) || source[i] == u'.' ||
-                             (source[i] == u'\'' && isHex(at(i + 1)))))
+            while (i < n &&
+                   (isWord(source[i]) || source[i] == u'.' || (source[i] == u'\'' && isHex(at(i + 1)))))
                 ++i;
         } else if (isWord(c)) {
             qsizetype end = i;
@@ -251,9 +253,41 @@ private slots:
         QStringList found;
         for (const ShownText &text : shownTexts(dir.path()))
             found << text.text;
-        QCOMPARE(found, (QStringList{QStringLiteral("Keydi"),
-                                     QStringLiteral("Dalab \"{v0}\"\nsocda \U0001F680"),
-                                     QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa")}));
+        QCOMPARE(found,
+                 (QStringList{QStringLiteral("Keydi"), QStringLiteral("Dalab \"{v0}\"\nsocda \U0001F680"),
+                              QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa")}));
+    }
+
+    // A table is packed at compile time into one run of characters: every key and value reads back
+    // whole, the empty ones and those with characters outside the basic plane included, and the
+    // lookup tables hold every entry of every part.
+    void packedTablesReadBackAsWritten() {
+        using namespace localization_data;
+        static constexpr TextEntry entries[] = {
+            {u"", u"empty key"},
+            {u"Dalab \"{v0}\"\nsocda \U0001F680", u""},
+            {u"\u26A0\uFE0F Akoon", u"\u26A0\uFE0F Account"},
+            {u"x", u"y"},
+        };
+        static constexpr auto packed = packTexts<packedLength(entries)>(entries);
+        const TextPart part = partOf(packed);
+        QCOMPARE(part.count, std::size(entries));
+        for (std::size_t i = 0; i < std::size(entries); ++i) {
+            QCOMPARE(part.key(i), QString::fromUtf16(entries[i].key));
+            QCOMPARE(part.value(i), QString::fromUtf16(entries[i].value));
+        }
+
+        for (const TextPart *table :
+             {&accountTexts,  &homeTexts,      &customersTexts,   &ordersTexts,      &productionTexts,
+              &receiptsTexts, &inventoryTexts, &catalogueTexts,   &financeTexts,     &expensesTexts,
+              &shellTexts,    &kitTexts,       &coreTexts,        &sharedTexts,      &unplacedTexts,
+              &reportsTexts,  &warehouseTexts, &stockIntakeTexts, &fabricSalesTexts, &statementTexts,
+              &payrollTexts,  &smsTexts,       &staffTexts}) {
+            for (std::size_t i = 0; i < table->count; ++i)
+                QCOMPARE(englishTable().value(table->key(i)), table->value(i));
+        }
+        for (std::size_t i = 0; i < somaliTexts.count; ++i)
+            QCOMPARE(somaliTable().value(somaliTexts.key(i)), somaliTexts.value(i));
     }
 
     void everyEntryKeepsItsPlaceholders() {
@@ -270,43 +304,80 @@ private slots:
         QTest::addColumn<QString>("somali");
         QTest::addColumn<QString>("english");
         const QString same = QStringLiteral("<key>");
-        QTest::newRow("cutter") << "cutter" << "Jarjare" << "Cutter";
-        QTest::newRow("branch_manager") << "branch_manager" << "Maamulaha laanta" << "Branch manager";
-        QTest::newRow("active (Somali only)") << "active" << "Firfircoon" << same;
-        QTest::newRow("Global Stock") << "Global Stock (Quorva Markets)" << "Dharka QuorvaMarkets"
+        QTest::newRow("cutter") << "cutter"
+                                << "Jarjare"
+                                << "Cutter";
+        QTest::newRow("branch_manager") << "branch_manager"
+                                        << "Maamulaha laanta"
+                                        << "Branch manager";
+        QTest::newRow("active (Somali only)") << "active"
+                                              << "Firfircoon" << same;
+        QTest::newRow("Global Stock") << "Global Stock (Quorva Markets)"
+                                      << "Dharka QuorvaMarkets"
                                       << "QuorvaMarkets stock";
-        QTest::newRow("N/A") << "N/A" << "Lama hayo" << "Not available";
-        QTest::newRow("Template") << "Template" << "Nashqad" << "Design template";
-        QTest::newRow("Top Tailors") << "Top Tailors (VIP)" << "Xarqaannada ugu wanaagsan (VIP)"
+        QTest::newRow("N/A") << "N/A"
+                             << "Lama hayo"
+                             << "Not available";
+        QTest::newRow("Template") << "Template"
+                                  << "Nashqad"
+                                  << "Design template";
+        QTest::newRow("Top Tailors") << "Top Tailors (VIP)"
+                                     << "Xarqaannada ugu wanaagsan (VIP)"
                                      << "Top tailors (VIP)";
-        QTest::newRow("Profile") << "Profile" << "Profile-ka" << "Profile";
-        QTest::newRow("Home") << "Home" << "Bogga hore" << "Home";
-        QTest::newRow("Cabbirrada (menu)") << "Cabbirrada (menu)" << "Cabbir" << "My sizes";
+        QTest::newRow("Profile") << "Profile"
+                                 << "Profile-ka"
+                                 << "Profile";
+        QTest::newRow("Home") << "Home"
+                              << "Bogga hore"
+                              << "Home";
+        QTest::newRow("Cabbirrada (menu)") << "Cabbirrada (menu)"
+                                           << "Cabbir"
+                                           << "My sizes";
         QTest::newRow("order message") << "Fadlan waxaan rabaa inaan dalbado dharkan:\n\n"
                                        << "Fadlan waxaan rabaa inaan dalbado dharkan:\n\n"
                                        << "I would like to order these clothes:\n\n";
-        QTest::newRow("Quick work") << "Quick work · Shaqooyinka" << "Hawl maalmeedka · Shaqooyinka"
+        QTest::newRow("Quick work") << "Quick work · Shaqooyinka"
+                                    << "Hawl maalmeedka · Shaqooyinka"
                                     << "Quick work · Tasks";
-        QTest::newRow("No Category") << "No Category" << "Qayb lama dooran" << "No group";
-        QTest::newRow("Delete Account") << "Delete Account" << "Tirtir akoonka" << same;
-        QTest::newRow("Due") << "Due: ${v0}" << "Haraa: ${v0}" << "Due: ${v0}";
-        QTest::newRow("Khalad") << "Khalad" << "Khalad" << "Error";
-        QTest::newRow("Cilad!") << "Cilad!" << "Cilad!" << "Error";
-        QTest::newRow("Cilad") << "Cilad" << "Cilad" << "Error";
-        QTest::newRow("max") << "Tirada (ugu badnaan {max})" << "Tirada (ugu badnaan {max})"
+        QTest::newRow("No Category") << "No Category"
+                                     << "Qayb lama dooran"
+                                     << "No group";
+        QTest::newRow("Delete Account") << "Delete Account"
+                                        << "Tirtir akoonka" << same;
+        QTest::newRow("Due") << "Due: ${v0}"
+                             << "Haraa: ${v0}"
+                             << "Due: ${v0}";
+        QTest::newRow("Khalad") << "Khalad"
+                                << "Khalad"
+                                << "Error";
+        QTest::newRow("Cilad!") << "Cilad!"
+                                << "Cilad!"
+                                << "Error";
+        QTest::newRow("Cilad") << "Cilad"
+                               << "Cilad"
+                               << "Error";
+        QTest::newRow("max") << "Tirada (ugu badnaan {max})"
+                             << "Tirada (ugu badnaan {max})"
                              << "Quantity (maximum {max})";
         QTest::newRow("order line") << "{v0} · Dalab #{v1} · Laan {v5}\n{v2} x · ${v3} {v4}"
                                     << "{v0} · Dalab #{v1} · Laan {v5}\n{v2} x · ${v3} {v4}"
                                     << "{v0} · Order #{v1} · Branch {v5}\n{v2} x · ${v3} {v4}";
-        QTest::newRow("retry") << "Isku day mar kale" << "Isku day mar kale" << "Try again";
-        QTest::newRow("hambalyo") << mis_encoded::hambalyo() << "Hambalyo!" << "Congratulations!";
-        QTest::newRow("bilow") << mis_encoded::bilowIsticmaalka() << "Bilow isticmaalka" << "Get started";
+        QTest::newRow("retry") << "Isku day mar kale"
+                               << "Isku day mar kale"
+                               << "Try again";
+        QTest::newRow("hambalyo") << mis_encoded::hambalyo() << "Hambalyo!"
+                                  << "Congratulations!";
+        QTest::newRow("bilow") << mis_encoded::bilowIsticmaalka() << "Bilow isticmaalka"
+                               << "Get started";
         QTest::newRow("magacu") << mis_encoded::magacuIsmaWaafaqsana() << "Magacu isma waafaqsana!"
                                 << "Business names do not match";
-        QTest::newRow("sax") << mis_encoded::saxDibAyaan() << "Sax, dib ayaan u qaadayaa" << "Retake photo";
-        QTest::newRow("haraga") << mis_encoded::haragaStock() << "Haraaga: {v0} {v1}" << "Stock: {v0} {v1}";
+        QTest::newRow("sax") << mis_encoded::saxDibAyaan() << "Sax, dib ayaan u qaadayaa"
+                             << "Retake photo";
+        QTest::newRow("haraga") << mis_encoded::haragaStock() << "Haraaga: {v0} {v1}"
+                                << "Stock: {v0} {v1}";
         QTest::newRow("yards") << mis_encoded::yardsLine() << mis_encoded::yardsLine() << "{v0} yards · {v1}";
-        QTest::newRow("powered by") << poweredByKey() << "Powered by Belvantor" << "Powered by Belvantor";
+        QTest::newRow("powered by") << poweredByKey() << "Powered by Belvantor"
+                                    << "Powered by Belvantor";
     }
 
     void givenTextsAreUsed() {
@@ -319,22 +390,29 @@ private slots:
 
     void misEncodedKeysAreStoredAsThePagesPassThem() {
         QCOMPARE(mis_encoded::hambalyo(), QString::fromUtf16(u"Hambalyo! \u00F0\u0178\u017D\u2030"));
-        QCOMPARE(mis_encoded::bilowIsticmaalka(), QString::fromUtf16(u"Bilow Isticmaalka \u00E2\u017E\u0153"));
+        QCOMPARE(mis_encoded::bilowIsticmaalka(),
+                 QString::fromUtf16(u"Bilow Isticmaalka \u00E2\u017E\u0153"));
         QCOMPARE(mis_encoded::magacuIsmaWaafaqsana(),
                  QString::fromUtf16(u"Magacu Isma Waafaqsana! \u00F0\u0178") + QChar(0x8F) +
                      QString::fromUtf16(u"\u00B7\u00EF\u00B8") + QChar(0x8F));
-        QCOMPARE(mis_encoded::saxDibAyaan(), QString::fromUtf16(u"Sax, dib ayaan u qaadayaa \u00E2\u0153\u201C"));
+        QCOMPARE(mis_encoded::saxDibAyaan(),
+                 QString::fromUtf16(u"Sax, dib ayaan u qaadayaa \u00E2\u0153\u201C"));
         QCOMPARE(mis_encoded::haragaStock(), QString::fromUtf16(u"\u00E2\u20AC\u00A2 Haraga: {v0} {v1}"));
     }
 
     void languageSelection_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en") << "en" << "Branch: Waaberi";
-        QTest::newRow("so") << "so" << "Laanta: Waaberi";
-        QTest::newRow("EN is not en") << "EN" << "Laanta: Waaberi";
-        QTest::newRow("empty") << "" << "Laanta: Waaberi";
-        QTest::newRow("en-US") << "en-US" << "Laanta: Waaberi";
+        QTest::newRow("en") << "en"
+                            << "Branch: Waaberi";
+        QTest::newRow("so") << "so"
+                            << "Laanta: Waaberi";
+        QTest::newRow("EN is not en") << "EN"
+                                      << "Laanta: Waaberi";
+        QTest::newRow("empty") << ""
+                               << "Laanta: Waaberi";
+        QTest::newRow("en-US") << "en-US"
+                               << "Laanta: Waaberi";
     }
 
     void languageSelection() {
@@ -349,14 +427,20 @@ private slots:
         QTest::addColumn<TextParams>("params");
         QTest::addColumn<QString>("expected");
         QTest::newRow("unknown text keeps placeholders filled")
-            << "en" << "Qoraal {n} aan la aqoon" << TextParams{{"n", "5"}} << "Qoraal 5 aan la aqoon";
-        QTest::newRow("missing value stays") << "so" << "A {v0} {v9}" << TextParams{{"v0", "x"}} << "A x {v9}";
-        QTest::newRow("unused param ignored") << "so" << "Plain" << TextParams{{"v0", "x"}} << "Plain";
-        QTest::newRow("dollar stays") << "en" << "Due: ${v0}" << TextParams{{"v0", "12.50"}} << "Due: $12.50";
+            << "en"
+            << "Qoraal {n} aan la aqoon" << TextParams{{"n", "5"}} << "Qoraal 5 aan la aqoon";
+        QTest::newRow("missing value stays") << "so"
+                                             << "A {v0} {v9}" << TextParams{{"v0", "x"}} << "A x {v9}";
+        QTest::newRow("unused param ignored") << "so"
+                                              << "Plain" << TextParams{{"v0", "x"}} << "Plain";
+        QTest::newRow("dollar stays") << "en"
+                                      << "Due: ${v0}" << TextParams{{"v0", "12.50"}} << "Due: $12.50";
         QTest::newRow("replacement not searched again")
-            << "so" << "{a}-{b}" << TextParams{{"a", "{b}"}, {"b", "B"}} << "{b}-B";
+            << "so"
+            << "{a}-{b}" << TextParams{{"a", "{b}"}, {"b", "B"}} << "{b}-B";
         QTest::newRow("somali text shown unchanged in so")
-            << "so" << "Isku day mar kale" << TextParams{} << "Isku day mar kale";
+            << "so"
+            << "Isku day mar kale" << TextParams{} << "Isku day mar kale";
     }
 
     void fillingPlaceholders() {
@@ -371,21 +455,36 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("timeout so") << "so" << "Exception: TimeoutException after 0:00:20"
+        QTest::newRow("timeout so") << "so"
+                                    << "Exception: TimeoutException after 0:00:20"
                                     << "Codsigu wuu daahay. Fadlan dib u tijaabi.";
-        QTest::newRow("timeout en") << "en" << "Exception: request TIMEOUT" << "The request timed out. Please retry.";
-        QTest::newRow("socket") << "en" << "SocketException: refused"
+        QTest::newRow("timeout en") << "en"
+                                    << "Exception: request TIMEOUT"
+                                    << "The request timed out. Please retry.";
+        QTest::newRow("socket") << "en"
+                                << "SocketException: refused"
                                 << "Connection failed. Check your internet and retry.";
-        QTest::newRow("client") << "so" << "ClientException with x"
+        QTest::newRow("client") << "so"
+                                << "ClientException with x"
                                 << "Isku xirka ayaa go'ay. Hubi internet-ka oo dib u tijaabi.";
-        QTest::newRow("known so") << "so" << "Exception: Cilad" << "Cilad";
-        QTest::newRow("known en") << "en" << "Exception: Cilad" << "Error";
-        QTest::newRow("prefix removed once") << "en" << "Exception: Bad state: x"
+        QTest::newRow("known so") << "so"
+                                  << "Exception: Cilad"
+                                  << "Cilad";
+        QTest::newRow("known en") << "en"
+                                  << "Exception: Cilad"
+                                  << "Error";
+        QTest::newRow("prefix removed once") << "en"
+                                             << "Exception: Bad state: x"
                                              << "Could not load the data. Please retry.";
-        QTest::newRow("bad state") << "en" << "Bad state: Khalad" << "Error";
-        QTest::newRow("unknown somali") << "so" << "Wax khaldan ayaa dhacay server-ka"
+        QTest::newRow("bad state") << "en"
+                                   << "Bad state: Khalad"
+                                   << "Error";
+        QTest::newRow("unknown somali") << "so"
+                                        << "Wax khaldan ayaa dhacay server-ka"
                                         << "Xogta lama soo rari karin. Fadlan dib u tijaabi.";
-        QTest::newRow("somali table key in so") << "so" << "pending" << "Sugaya";
+        QTest::newRow("somali table key in so") << "so"
+                                                << "pending"
+                                                << "Sugaya";
     }
 
     void errorTexts() {
@@ -402,17 +501,22 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("order matters") << "Paid: stock low, greater than total"
                                        << "Lacagta la bixiyay kama badnaan karto wadarta guud.";
-        QTest::newRow("free order") << "The paid must be 0." << "Dalabkan waa bilaash, fadlan lacagta ka dhig 0.";
+        QTest::newRow("free order") << "The paid must be 0."
+                                    << "Dalabkan waa bilaash, fadlan lacagta ka dhig 0.";
         QTest::newRow("account") << "The financial_account_id field is required."
                                  << "Fadlan dooro Account-ka lacagta lagu shubay (EVC/Cash).";
         QTest::newRow("Stock any case") << "Not enough STOCK"
                                         << "Agabka dukaanka yaala (Stock) kuma filna dalabkan.";
         QTest::newRow("on hand") << "quantity_on_hand too low"
                                  << "Agabka dukaanka yaala (Stock) kuma filna dalabkan.";
-        QTest::newRow("item") << "Inventory item not found" << "Agabka la doortay kama jiro laantan.";
-        QTest::newRow("branch") << "branch_id is required" << "Fadlan dooro Laanta.";
-        QTest::newRow("timeout") << "Timeout!" << "Server is busy try again. (Timeout).";
-        QTest::newRow("unchanged") << "Something Else" << "Something Else";
+        QTest::newRow("item") << "Inventory item not found"
+                              << "Agabka la doortay kama jiro laantan.";
+        QTest::newRow("branch") << "branch_id is required"
+                                << "Fadlan dooro Laanta.";
+        QTest::newRow("timeout") << "Timeout!"
+                                 << "Server is busy try again. (Timeout).";
+        QTest::newRow("unchanged") << "Something Else"
+                                   << "Something Else";
     }
 
     void errorTranslator() {
@@ -424,14 +528,22 @@ private slots:
     void obfuscate_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short local") << "ab@x.so" << "a***@x.so";
-        QTest::newRow("three characters") << "abc@x.so" << "ab***c@x.so";
-        QTest::newRow("second @ ends domain") << "cali@x.so@y" << "ca***i@x.so";
-        QTest::newRow("7 digits") << "6123456" << "6123456";
-        QTest::newRow("8 digits") << "61234567" << "612*4567";
-        QTest::newRow("13 with plus") << "+252 61-234-5678" << "+252*****5678";
-        QTest::newRow("6 digits") << "123456" << "123456";
-        QTest::newRow("no digits") << "hello" << "";
+        QTest::newRow("short local") << "ab@x.so"
+                                     << "a***@x.so";
+        QTest::newRow("three characters") << "abc@x.so"
+                                          << "ab***c@x.so";
+        QTest::newRow("second @ ends domain") << "cali@x.so@y"
+                                              << "ca***i@x.so";
+        QTest::newRow("7 digits") << "6123456"
+                                  << "6123456";
+        QTest::newRow("8 digits") << "61234567"
+                                  << "612*4567";
+        QTest::newRow("13 with plus") << "+252 61-234-5678"
+                                      << "+252*****5678";
+        QTest::newRow("6 digits") << "123456"
+                                  << "123456";
+        QTest::newRow("no digits") << "hello"
+                                   << "";
     }
 
     void obfuscate() {

@@ -61,8 +61,8 @@ QHash<QString, QString> build(std::initializer_list<const localization_data::Tex
     QHash<QString, QString> table;
     table.reserve(static_cast<qsizetype>(count) + 8);
     for (const auto *part : parts) {
-        for (const auto *entry = part->entries; entry != part->entries + part->count; ++entry)
-            table.insert(QString::fromUtf16(entry->key), QString::fromUtf16(entry->value));
+        for (std::size_t entry = 0; entry < part->count; ++entry)
+            table.insert(part->key(entry), part->value(entry));
     }
     return table;
 }
@@ -71,11 +71,12 @@ QHash<QString, QString> build(std::initializer_list<const localization_data::Tex
 const QHash<QString, QString> &englishTable() {
     static const QHash<QString, QString> table = [] {
         using namespace localization_data;
-        auto t = build({&accountTexts, &homeTexts, &customersTexts, &ordersTexts, &productionTexts,
-                        &receiptsTexts, &inventoryTexts, &catalogueTexts, &financeTexts, &expensesTexts,
-                        &shellTexts, &kitTexts, &coreTexts, &sharedTexts, &unplacedTexts, &reportsTexts,
-                        &warehouseTexts, &stockIntakeTexts, &fabricSalesTexts, &statementTexts,
-                        &payrollTexts, &smsTexts, &staffTexts});
+        auto t =
+            build({&accountTexts,  &homeTexts,      &customersTexts,   &ordersTexts,      &productionTexts,
+                   &receiptsTexts, &inventoryTexts, &catalogueTexts,   &financeTexts,     &expensesTexts,
+                   &shellTexts,    &kitTexts,       &coreTexts,        &sharedTexts,      &unplacedTexts,
+                   &reportsTexts,  &warehouseTexts, &stockIntakeTexts, &fabricSalesTexts, &statementTexts,
+                   &payrollTexts,  &smsTexts,       &staffTexts});
         t.insert(mis_encoded::hambalyo(), QStringLiteral("Congratulations!"));
         t.insert(mis_encoded::bilowIsticmaalka(), QStringLiteral("Get started"));
         t.insert(mis_encoded::magacuIsmaWaafaqsana(), QStringLiteral("Business names do not match"));

@@ -2,12 +2,10 @@
 // their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry accountEntries[] = {
+constexpr TextEntry accountEntries[] = {
     {u"Aan Beddelo", u"Edit number"},
     {u"Abuur Laan Cusub", u"Create new branch"},
     {u"Akoon Xanniban", u"Account blocked"},
@@ -171,8 +169,9 @@ const TextEntry accountEntries[] = {
     {u"waxyar", u"a moment"},
     {u"{count} daqiiqo", u"{count} minutes"},
 };
+constexpr auto accountPacked = packTexts<packedLength(accountEntries)>(accountEntries);
 } // namespace
 
-const TextPart accountTexts{accountEntries, std::size(accountEntries)};
+const TextPart accountTexts = partOf(accountPacked);
 
 } // namespace localization_data

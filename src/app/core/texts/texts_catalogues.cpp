@@ -2,17 +2,16 @@
 // table holds, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry catalogueEntries[] = {
+constexpr TextEntry catalogueEntries[] = {
     {u"Qaybaha Agabka", u"Item groups"},
     {u"Qiimaha Shaqada", u"Labor rates"},
 };
+constexpr auto cataloguePacked = packTexts<packedLength(catalogueEntries)>(catalogueEntries);
 } // namespace
 
-const TextPart catalogueTexts{catalogueEntries, std::size(catalogueEntries)};
+const TextPart catalogueTexts = partOf(cataloguePacked);
 
 } // namespace localization_data

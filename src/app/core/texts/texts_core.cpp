@@ -1,12 +1,10 @@
 // Somali source texts of the core helpers (errors, formats), with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry coreEntries[] = {
+constexpr TextEntry coreEntries[] = {
     {u"Codsigu wuu daahay. Fadlan dib u tijaabi.", u"The request timed out. Please retry."},
     {u"Fadlan sax xogta:", u"Please correct the data:"},
     {u"Isku xirka ayaa go'ay. Hubi internet-ka oo dib u tijaabi.",
@@ -15,8 +13,9 @@ const TextEntry coreEntries[] = {
      u"No answer came: the request may have gone through. Check before repeating it."},
     {u"Xogta lama soo rari karin. Fadlan dib u tijaabi.", u"Could not load the data. Please retry."},
 };
+constexpr auto corePacked = packTexts<packedLength(coreEntries)>(coreEntries);
 } // namespace
 
-const TextPart coreTexts{coreEntries, std::size(coreEntries)};
+const TextPart coreTexts = partOf(corePacked);
 
 } // namespace localization_data

@@ -1,12 +1,10 @@
 // Somali source texts of the customer pages and measurements, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry customersEntries[] = {
+constexpr TextEntry customersEntries[] = {
     {u"BIXI DAYNTA HORE", u"Pay opening debt"},
     {u"Beddel nooca cabbirka", u"Edit measurement type"},
     {u"Beddel qaybta cabbirka", u"Edit measurement set"},
@@ -97,8 +95,9 @@ const TextEntry customersEntries[] = {
     {u"Xogta macmiilka", u"Customer details"},
     {u"Xogta macmiilka waa la cusbooneysiiyay.", u"Customer details updated."},
 };
+constexpr auto customersPacked = packTexts<packedLength(customersEntries)>(customersEntries);
 } // namespace
 
-const TextPart customersTexts{customersEntries, std::size(customersEntries)};
+const TextPart customersTexts = partOf(customersPacked);
 
 } // namespace localization_data

@@ -1,12 +1,10 @@
 // Somali source texts of the home pages and their widgets, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry homeEntries[] = {
+constexpr TextEntry homeEntries[] = {
     {u"Abuur akoon cusub", u"Create a business account"},
     {u"Abuur dalab cusub, La soco dalabyada", u"Create and track orders"},
     {u"Akhri siyaasadda sirta", u"Read the privacy policy"},
@@ -132,8 +130,9 @@ const TextEntry homeEntries[] = {
     {u"Xirmooyinka SMS", u"SMS packages"},
     {u"diyar Qaadasho", u"Ready for collection"},
 };
+constexpr auto homePacked = packTexts<packedLength(homeEntries)>(homeEntries);
 } // namespace
 
-const TextPart homeTexts{homeEntries, std::size(homeEntries)};
+const TextPart homeTexts = partOf(homePacked);
 
 } // namespace localization_data

@@ -1,16 +1,15 @@
 // Somali source texts of the inventory pages, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry inventoryEntries[] = {
+constexpr TextEntry inventoryEntries[] = {
     {u"Magac La'aan", u"No name"},
 };
+constexpr auto inventoryPacked = packTexts<packedLength(inventoryEntries)>(inventoryEntries);
 } // namespace
 
-const TextPart inventoryTexts{inventoryEntries, std::size(inventoryEntries)};
+const TextPart inventoryTexts = partOf(inventoryPacked);
 
 } // namespace localization_data

@@ -1,12 +1,10 @@
 // Somali source texts of the shared widgets, lists and forms, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry kitEntries[] = {
+constexpr TextEntry kitEntries[] = {
     {u"Beddel", u"Edit"},
     {u"Cabbir", u"Measurement"},
     {u"Cad", u"Light"},
@@ -26,8 +24,9 @@ const TextEntry kitEntries[] = {
     {u"Si guul leh ayaa loo tirtiray.", u"Deleted successfully."},
     {u"Tirtir diiwaanka", u"Delete record"},
 };
+constexpr auto kitPacked = packTexts<packedLength(kitEntries)>(kitEntries);
 } // namespace
 
-const TextPart kitTexts{kitEntries, std::size(kitEntries)};
+const TextPart kitTexts = partOf(kitPacked);
 
 } // namespace localization_data

@@ -1,12 +1,10 @@
 // Somali source texts of the order pages and dialogs, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry ordersEntries[] = {
+constexpr TextEntry ordersEntries[] = {
     {u"Abuur Dalab Cusub", u"Create new order"},
     {u"Account-ka Lacagta Lagu Shubayo", u"Account to deposit into"},
     {u"Alaabta (Items)", u"Items"},
@@ -215,8 +213,9 @@ const TextEntry ordersEntries[] = {
      u"{v0} orders will be sent. Each one's stock and payment are confirmed separately."},
     {u"{v0} shay · Laan {v1} · ", u"{v0} items · Branch {v1} · "},
 };
+constexpr auto ordersPacked = packTexts<packedLength(ordersEntries)>(ordersEntries);
 } // namespace
 
-const TextPart ordersTexts{ordersEntries, std::size(ordersEntries)};
+const TextPart ordersTexts = partOf(ordersPacked);
 
 } // namespace localization_data

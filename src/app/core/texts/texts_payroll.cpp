@@ -1,15 +1,14 @@
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry payrollEntries[] = {
+constexpr TextEntry payrollEntries[] = {
     {u"Mushaarka Billaha ah", u"Monthly salaries"},
 };
+constexpr auto payrollPacked = packTexts<packedLength(payrollEntries)>(payrollEntries);
 } // namespace
 
-const TextPart payrollTexts{payrollEntries, std::size(payrollEntries)};
+const TextPart payrollTexts = partOf(payrollPacked);
 
 } // namespace localization_data

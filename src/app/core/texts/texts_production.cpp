@@ -1,12 +1,10 @@
 // Somali source texts of the production pages and quick work, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry productionEntries[] = {
+constexpr TextEntry productionEntries[] = {
     {u"1. Qor (Assign)", u"1. Assign"},
     {u"2. Dhameystir (Complete)", u"2. Complete"},
     {u"Agabka Laga Jaray Baqaarka:", u"Materials used from stock:"},
@@ -78,8 +76,9 @@ const TextEntry productionEntries[] = {
     {u"❌ Cilad ayaa dhacday", u"❌ An error occurred"},
     {u"❌ Lama sameyn karin Undo.", u"❌ Could not undo."},
 };
+constexpr auto productionPacked = packTexts<packedLength(productionEntries)>(productionEntries);
 } // namespace
 
-const TextPart productionTexts{productionEntries, std::size(productionEntries)};
+const TextPart productionTexts = partOf(productionPacked);
 
 } // namespace localization_data

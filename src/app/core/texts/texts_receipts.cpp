@@ -1,12 +1,10 @@
 // Somali source texts of the receipt pages, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry receiptsEntries[] = {
+constexpr TextEntry receiptsEntries[] = {
     {u"Alaabta dalabka", u"Order items"},
     {u"Canshuur", u"Tax"},
     {u"Diyaar", u"Ready by"},
@@ -33,8 +31,9 @@ const TextEntry receiptsEntries[] = {
     {u"Xilliga lacag-bixinta", u"Payment due date"},
     {u"{v0}\nKoox: {v1}", u"{v0}\nBatch: {v1}"},
 };
+constexpr auto receiptsPacked = packTexts<packedLength(receiptsEntries)>(receiptsEntries);
 } // namespace
 
-const TextPart receiptsTexts{receiptsEntries, std::size(receiptsEntries)};
+const TextPart receiptsTexts = partOf(receiptsPacked);
 
 } // namespace localization_data

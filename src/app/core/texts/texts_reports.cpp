@@ -1,17 +1,16 @@
 // Somali source texts of the report pages, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry reportsEntries[] = {
+constexpr TextEntry reportsEntries[] = {
     {u"Token lama helin.", u"Token not found."},
     {u"Yard", u"Yards"},
 };
+constexpr auto reportsPacked = packTexts<packedLength(reportsEntries)>(reportsEntries);
 } // namespace
 
-const TextPart reportsTexts{reportsEntries, std::size(reportsEntries)};
+const TextPart reportsTexts = partOf(reportsPacked);
 
 } // namespace localization_data

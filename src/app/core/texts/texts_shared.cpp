@@ -2,12 +2,10 @@
 // of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry sharedEntries[] = {
+constexpr TextEntry sharedEntries[] = {
     {u"Abuur Macmiil Cusub", u"Create new customer"},
     {u"Account-ka (EVC/Cash)", u"Payment account"},
     {u"Akoonada (Accounts)", u"Financial accounts"},
@@ -81,8 +79,9 @@ const TextEntry sharedEntries[] = {
     {u"paid", u"Paid"},
     {u"tailor", u"Tailor"},
 };
+constexpr auto sharedPacked = packTexts<packedLength(sharedEntries)>(sharedEntries);
 } // namespace
 
-const TextPart sharedTexts{sharedEntries, std::size(sharedEntries)};
+const TextPart sharedTexts = partOf(sharedPacked);
 
 } // namespace localization_data

@@ -1,12 +1,10 @@
 // Somali source texts of the frame, gates and menus, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry shellEntries[] = {
+constexpr TextEntry shellEntries[] = {
     {u"Adigoo gurigaaga jooga, isticmaal GPS-ka si aad u hesho dawaarleyaasha ama xarqaamaha kuugu dhaw ee "
      u"aad dhar uga tolan karto.",
      u"Find nearby tailors from home using your location."},
@@ -55,8 +53,9 @@ const TextEntry shellEntries[] = {
      u"so work can begin."},
     {u"Xiga (Next)", u"Next"},
 };
+constexpr auto shellPacked = packTexts<packedLength(shellEntries)>(shellEntries);
 } // namespace
 
-const TextPart shellTexts{shellEntries, std::size(shellEntries)};
+const TextPart shellTexts = partOf(shellPacked);
 
 } // namespace localization_data

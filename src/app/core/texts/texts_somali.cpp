@@ -3,12 +3,10 @@
 // value are added by the lookup code.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry somaliEntries[] = {
+constexpr TextEntry somaliEntries[] = {
     {u"{v0} ({v1} Reviews)", u"{v0} ({v1} faallo)"},
     {u"cutter", u"Jarjare"},
     {u"tailor", u"Dawaarle"},
@@ -79,8 +77,9 @@ const TextEntry somaliEntries[] = {
     {u"Due:", u"Haraa:"},
     {u"WhatsApp", u"WhatsApp"},
 };
+constexpr auto somaliPacked = packTexts<packedLength(somaliEntries)>(somaliEntries);
 } // namespace
 
-const TextPart somaliTexts{somaliEntries, std::size(somaliEntries)};
+const TextPart somaliTexts = partOf(somaliPacked);
 
 } // namespace localization_data

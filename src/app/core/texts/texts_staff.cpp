@@ -1,11 +1,9 @@
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry staffEntries[] = {
+constexpr TextEntry staffEntries[] = {
     {u"Cilad xogta shaqaalaha: ", u"Staff record error: "},
     {u"Dooro Laanta", u"Choose branch"},
     {u"English", u"English"},
@@ -27,8 +25,9 @@ const TextEntry staffEntries[] = {
     {u"Waqtiga", u"Time"},
     {u"Wax ka beddel Shaqaalaha", u"Edit staff member"},
 };
+constexpr auto staffPacked = packTexts<packedLength(staffEntries)>(staffEntries);
 } // namespace
 
-const TextPart staffTexts{staffEntries, std::size(staffEntries)};
+const TextPart staffTexts = partOf(staffPacked);
 
 } // namespace localization_data

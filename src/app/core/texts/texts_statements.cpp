@@ -2,12 +2,10 @@
 // withdrawals), with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry statementEntries[] = {
+constexpr TextEntry statementEntries[] = {
     {u"Faahfaahinta", u"Details"},
     {u"Sadaqo", u"Charity"},
     // The categories of an account statement's movements, as the service sends them.
@@ -23,8 +21,9 @@ const TextEntry statementEntries[] = {
     {u"transfer_out", u"Transfer out"},
     {u"withdrawal", u"Withdrawal"},
 };
+constexpr auto statementPacked = packTexts<packedLength(statementEntries)>(statementEntries);
 } // namespace
 
-const TextPart statementTexts{statementEntries, std::size(statementEntries)};
+const TextPart statementTexts = partOf(statementPacked);
 
 } // namespace localization_data

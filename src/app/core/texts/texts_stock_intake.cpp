@@ -2,12 +2,10 @@
 // order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry stockIntakeEntries[] = {
+constexpr TextEntry stockIntakeEntries[] = {
     {u"Alaab + stock hal mar", u"Register items & stock"},
     {u"Alaab cusub", u"New item"},
     {u"Alaab jirta", u"Existing item"},
@@ -47,8 +45,9 @@ const TextEntry stockIntakeEntries[] = {
     {u"Wax lama helin", u"Nothing found"},
     {u"Xogta guud", u"Purchase details"},
 };
+constexpr auto stockIntakePacked = packTexts<packedLength(stockIntakeEntries)>(stockIntakeEntries);
 } // namespace
 
-const TextPart stockIntakeTexts{stockIntakeEntries, std::size(stockIntakeEntries)};
+const TextPart stockIntakeTexts = partOf(stockIntakePacked);
 
 } // namespace localization_data

@@ -3,12 +3,10 @@
 // one, move its entry to that subsystem's file.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry unplacedEntries[] = {
+constexpr TextEntry unplacedEntries[] = {
     {u"0 haddii ay deyn tahay", u"0 if on credit"},
     {u"252 61XXXXXXX", u"252 61XXXXXXX"},
     {u"A new version of the app is available. Please update to continue using Quorvane app.",
@@ -857,8 +855,9 @@ const TextEntry unplacedEntries[] = {
     {u"{v0}x {v1}", u"{v0}x {v1}"},
     {u"⚠️ Akoonkaaga waxaa la tirtirayaa dhawaan.", u"⚠️ Your account will be deleted soon."},
 };
+constexpr auto unplacedPacked = packTexts<packedLength(unplacedEntries)>(unplacedEntries);
 } // namespace
 
-const TextPart unplacedTexts{unplacedEntries, std::size(unplacedEntries)};
+const TextPart unplacedTexts = partOf(unplacedPacked);
 
 } // namespace localization_data

@@ -2,17 +2,16 @@
 // other table holds, with their English; in the order of their keys.
 #include "core/texts/text_parts.h"
 
-#include <iterator>
-
 namespace localization_data {
 
 namespace {
-const TextEntry warehouseEntries[] = {
+constexpr TextEntry warehouseEntries[] = {
     {u"Alaab iyo stock hal mar geli", u"Add items & receive stock"},
     {u"Unknown Supplier", u"Unknown supplier"},
 };
+constexpr auto warehousePacked = packTexts<packedLength(warehouseEntries)>(warehouseEntries);
 } // namespace
 
-const TextPart warehouseTexts{warehouseEntries, std::size(warehouseEntries)};
+const TextPart warehouseTexts = partOf(warehousePacked);
 
 } // namespace localization_data
