@@ -2,6 +2,7 @@
 // injected): sign in through the sign-in page, sign out from the drawer, and sign in again.
 #include "core/api_client.h"
 #include "core/app_lifecycle.h"
+#include "core/first_frame.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
@@ -51,6 +52,8 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/placeholder_page.h"
+#include "ui/navigation/window_lifecycle.h"
+#include "ui/theme/app_theme.h"
 #include <platform/image_picker.h>
 #include <platform/platform_registry.h>
 
@@ -60,6 +63,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -258,6 +262,35 @@ private slots:
         QCOMPARE(app.rootNavigator()->routeCount(), 1);
         QVERIFY(signInOn(&app, SeededService::ownerPhone().mid(3)));
         OtpVerificationScreen::setTimingForTesting(1000ms, OtpVerificationScreen::pollInterval);
+    }
+
+    // In a window whose first frame is coming, the frame is built in the theme's palette and language;
+    // its style sheet comes once the first frame has been painted, for the splash and every page after.
+    void theStyleSheetComesOnceTheFirstFrameIsPainted() {
+        testing::SessionFixture fixture;
+        SeededService demo(fixture.service);
+        PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
+        const QPalette palette = QApplication::palette();
+        qApp->setStyleSheet(QString());
+        first_frame::resetForTesting();
+        {
+            QMainWindow window;
+            window.resize(1280, 720);
+            watchFirstFrame(&window);
+            auto *app = new MyApp(&window);
+            window.setCentralWidget(app);
+            const AppTheme &theme = AppTheme::forMode(false);
+            QCOMPARE(QApplication::palette().color(QPalette::Window), theme.palette.color(QPalette::Window));
+            QCoreApplication::processEvents();
+            QVERIFY(qApp->styleSheet().isEmpty());
+
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_COMPARE(qApp->styleSheet(), theme.styleSheet);
+        }
+        first_frame::resetForTesting();
+        QApplication::setPalette(palette);
+        qApp->setStyleSheet(QString());
     }
 
     void signOutFromTheDrawerLandsOnTheSignInPage() {

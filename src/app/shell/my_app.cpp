@@ -44,8 +44,15 @@ MyApp::MyApp(QWidget *parent)
     registry_->attachTo(this);
     theme_ = registry_->read<ThemeProvider>();
     theme_->attachTo(this);
-    // Styled before the widgets exist, so that none is polished twice.
-    applyTheme();
+    // The first frame is the splash's empty page, which the palette alone paints in the same colour:
+    // the style sheet, and the matching of its rules to every widget, come on the turn after that
+    // frame. The few widgets of the splash are then polished again; every later one once.
+    applyPaletteAndLanguage();
+    styleSheetHeld_ = true;
+    first_frame::runWhenShown(this, [this] {
+        styleSheetHeld_ = false;
+        applyStyleSheet();
+    });
 
     // The observer refuses back on every root route while the account is blocked; the system back
     // request is the application's own then.
@@ -82,14 +89,25 @@ MyApp::~MyApp() {
 }
 
 void MyApp::applyTheme() {
+    applyPaletteAndLanguage();
+    // A theme read before the first frame (the stored one) waits with the style sheet.
+    if (!styleSheetHeld_)
+        applyStyleSheet();
+}
+
+void MyApp::applyPaletteAndLanguage() {
     const AppTheme &theme = AppTheme::forMode(theme_->isDarkMode());
     // Qt hands a parent's palette to none of the children of a widget with a style sheet: the palette
     // goes to the whole application.
-    // A change of language alone restyles nothing.
     if (QApplication::palette() != theme.palette)
         QApplication::setPalette(theme.palette);
-    if (qApp->styleSheet() != theme.styleSheet)
-        qApp->setStyleSheet(theme.styleSheet);
     QLocale::setDefault(QLocale(theme_->language() == u"en" ? QLocale::English : QLocale::Somali));
     applyQtLanguage(theme_->language());
+}
+
+void MyApp::applyStyleSheet() {
+    // A change of language alone restyles nothing.
+    const AppTheme &theme = AppTheme::forMode(theme_->isDarkMode());
+    if (qApp->styleSheet() != theme.styleSheet)
+        qApp->setStyleSheet(theme.styleSheet);
 }

@@ -25,6 +25,8 @@ public:
 
 private:
     void applyTheme();
+    void applyPaletteAndLanguage();
+    void applyStyleSheet();
 
     UpdateService *updateService_;
     Registry *registry_;
@@ -32,4 +34,5 @@ private:
     Navigator *root_;
     AppAccessGate *gates_;
     ThemeProvider *theme_;
+    bool styleSheetHeld_ = false; // until the first frame has been painted
 };
