@@ -68,7 +68,6 @@ public:
                                         std::optional<FinancialAccount> account = std::nullopt,
                                         std::optional<Supplier> supplier = std::nullopt);
 
-    MoneyMovement movement() const { return movement_; }
     bool isOwnerOnly() const;
     QString title() const; // the source text of the mode's title
     bool isSubmitting() const { return isSaving(); }

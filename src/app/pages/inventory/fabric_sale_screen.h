@@ -28,12 +28,9 @@ class FabricSaleProvider;
 class FinanceProvider;
 class FormController;
 class FormNotice;
-class PageAppBar;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class RecordListView;
 class ReportField;
 class TabController;
@@ -134,12 +131,9 @@ private:
     Watched<FabricSaleProvider> sales_;
 
     TabController *tabs_ = nullptr;
-    PageAppBar *appBar_ = nullptr;
-    QStackedWidget *body_ = nullptr;
 
     // The sale card.
     QWidget *card_ = nullptr;
-    QVBoxLayout *cardLayout_ = nullptr;
     FormController *form_ = nullptr;
     QList<QWidget *> inRow_;
     QPushButton *materialTile_ = nullptr;
