@@ -54,11 +54,6 @@ public:
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
 
-    // The amount typed, trimmed: none unless a finite number of 0 or more in whole cents.
-    static std::optional<Money> amountOf(const QString &text);
-    // The three task types, as the service names them.
-    static const QStringList &taskTypes();
-
 private:
     void refresh();
     QCoro::Task<> loadProducts();

@@ -16,8 +16,6 @@ public:
 
     explicit ExpenseDetailScreen(OperationalExpense expense, QWidget *parent = nullptr);
 
-    DetailPageFrame *frame() const { return frame_; }
-
 private:
     void rebuild();
 
