@@ -75,10 +75,6 @@ public:
     AppChoiceField *branchFilter() const { return branchFilter_; }
     AppTextField *searchField() const { return search_; }
     QPushButton *dateButton() const { return dateButton_; }
-    FormNotice *errorNotice() const { return errorNotice_; }
-    QWidget *errorPanel() const { return errorPanel_; }
-    QPushButton *retryButton() const { return retry_; }
-    BusinessEmptyState *emptyState() const { return empty_; }
     RecordListView *historyView() const { return view_; }
     RecordListModel<FabricSale> *historyModel() const { return model_; }
     bool hasPendingSearch() const { return searchTimer_ && searchTimer_->isPending(); }
@@ -86,13 +82,10 @@ public:
     void setSearchClock(std::shared_ptr<OneShotClock> clock) { searchClock_ = std::move(clock); }
 
     std::optional<qint64> materialId() const { return materialId_; }
-    double onHand() const { return onHand_; }
     bool isBranchTransfer() const { return transfer_; }
     std::optional<qint64> buyerBranchId() const { return buyerBranchId_; }
     std::optional<qint64> accountId() const { return accountId_; }
     Money total() const { return total_cents_; }
-    std::optional<QString> startDate() const { return startDate_; }
-    std::optional<QString> endDate() const { return endDate_; }
 
     // The material chosen from the picker's first entry (its quantity, when above 0, into the yards).
     void chooseMaterial(qint64 id, const QString &name, double onHandQuantity, double quantity);

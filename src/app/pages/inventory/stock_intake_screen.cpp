@@ -42,8 +42,8 @@
 
 namespace {
 
-const QString units[] = {QStringLiteral("yard"), QStringLiteral("mitir"), QStringLiteral("set"),
-                         QStringLiteral("xabo"), QStringLiteral("roll")};
+const QString stockIntakeUnits[] = {QStringLiteral("yard"), QStringLiteral("mitir"), QStringLiteral("set"),
+                                    QStringLiteral("xabo"), QStringLiteral("roll")};
 
 const QString stockIntakeDraftFailedText = QStringLiteral("Qabyada lama keydin karin.");
 const QString stockIntakeCorruptText =
@@ -410,7 +410,7 @@ void StockIntakeScreen::addLineView(int index) {
     view->unit = new QComboBox(section);
     kit::keepWheelForScrolling(view->unit);
     view->unit->setObjectName(QStringLiteral("stockIntakeUnit"));
-    for (const QString &unit : units)
+    for (const QString &unit : stockIntakeUnits)
         view->unit->addItem(unit, unit);
     if (line.unit && view->unit->findData(*line.unit) < 0)
         view->unit->addItem(*line.unit, *line.unit);

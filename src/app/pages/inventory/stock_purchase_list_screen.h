@@ -43,7 +43,6 @@ public:
 
     ListPageShell *shell() const { return shell_; }
     AppChoiceField *branchField() const { return branchField_; }
-    QToolButton *dateButton() const { return dateButton_; }
     QToolButton *clearDatesButton() const { return clearDates_; }
     void setDateRange(std::optional<DateRange> range);
     void chooseBranch(std::optional<qint64> branchId);
