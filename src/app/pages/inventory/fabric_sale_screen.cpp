@@ -183,7 +183,8 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     materialTile_->setMinimumHeight(64);
     materialTile_->setCursor(Qt::PointingHandCursor);
     auto *tile = kit::row(materialTile_, -1, {16, 8, 16, 8});
-    materialIcon_ = kit::plainLabel(materialTile_);
+    auto *materialIcon = kit::plainLabel(materialTile_);
+    kit::pixmapFollowsTheme(materialIcon, fabricGarmentIcon(), 24, &ColorScheme::primary);
     auto *texts = new QVBoxLayout;
     materialName_ = kit::plainLabel(materialTile_);
     materialName_->setObjectName(QStringLiteral("fabricMaterialName"));
@@ -191,11 +192,13 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     materialStock_->setObjectName(QStringLiteral("fabricMaterialStock"));
     texts->addWidget(materialName_);
     texts->addWidget(materialStock_);
-    materialArrow_ = kit::plainLabel(materialTile_);
-    tile->addWidget(materialIcon_);
+    auto *materialArrow = kit::plainLabel(materialTile_);
+    kit::pixmapFollowsTheme(materialArrow, kitIcon(KitIcon::chevronRight), 20,
+                            &ColorScheme::onSurfaceVariant);
+    tile->addWidget(materialIcon);
     tile->addLayout(texts, 1);
-    tile->addWidget(materialArrow_);
-    for (QLabel *label : {materialIcon_, materialName_, materialStock_, materialArrow_})
+    tile->addWidget(materialArrow);
+    for (QLabel *label : {materialIcon, materialName_, materialStock_, materialArrow})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(materialTile_, &QPushButton::clicked, this, [this] { scope_.launch(pickMaterial()); });
 
@@ -374,9 +377,6 @@ AppChoiceField *FabricSaleScreen::buyerBranchField() const { return form_->choic
 void FabricSaleScreen::retranslate() {
     const ColorScheme &c = kit::colors(this);
     const QColor green = businessToneColors(BusinessTone::success, c).foreground;
-    materialIcon_->setPixmap(kit::tinted(fabricGarmentIcon(), 24, c.primary, devicePixelRatioF()));
-    materialArrow_->setPixmap(
-        kit::tinted(kitIcon(KitIcon::chevronRight), 20, c.onSurfaceVariant, devicePixelRatioF()));
     kit::styleLabel(materialStock_, green, kit::fontOfSize(13, 600));
     kit::styleLabel(noBranch_, c.error, kit::fontOfSize(14));
     noBranch_->setText(appText(this, QStringLiteral("Ma jiraan laamo kale oo wax laga iibiyo.")));

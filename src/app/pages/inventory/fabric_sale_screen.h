@@ -130,10 +130,8 @@ private:
     FormController *form_ = nullptr;
     QList<QWidget *> inRow_;
     QPushButton *materialTile_ = nullptr;
-    QLabel *materialIcon_ = nullptr;
     QLabel *materialName_ = nullptr;
     QLabel *materialStock_ = nullptr;
-    QLabel *materialArrow_ = nullptr;
     QProgressBar *accountsProgress_ = nullptr;
     QLabel *noBranch_ = nullptr;
     QWidget *totalBox_ = nullptr;
