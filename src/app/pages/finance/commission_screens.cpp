@@ -159,11 +159,11 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     productsBox_ = new QWidget;
     auto *box = kit::column(productsBox_);
     productsNotice_ = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
-    productsRetry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh));
-    productsRetry_->setObjectName(QStringLiteral("commission-products-retry"));
-    connect(productsRetry_, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
+    auto *productsRetry = kit::textButton(QString(), kitIcon(KitIcon::refresh));
+    productsRetry->setObjectName(QStringLiteral("commission-products-retry"));
+    connect(productsRetry, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
     box->addWidget(productsNotice_);
-    box->addWidget(productsRetry_, 0, Qt::AlignLeft);
+    box->addWidget(productsRetry, 0, Qt::AlignLeft);
     form_->addWidget(productsBox_);
     form_->addChoice(rateProductField,
                      {.label = QStringLiteral("Dooro alaabta"),
@@ -192,14 +192,14 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                           .inputHints = Qt::ImhFormattedNumbersOnly});
     amount->setObjectName(QStringLiteral("commission-amount"));
     form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
-    kit::bindTheme(this, [this, notice] {
+    kit::bindTheme(this, [this, notice, productsRetry] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, QStringLiteral("Qiime shaqo cusub"));
         page_->setParams(shown);
         notice->setParams(
             {.message = appText(this, QStringLiteral("Qiimahani wuxuu khuseeyaa dhammaan laamaha.")),
              .icon = kitIcon(KitIcon::info)});
-        productsRetry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+        productsRetry->setText(appText(this, QStringLiteral("Isku day mar kale")));
         QList<AppChoiceField::Choice> shownTasks;
         for (qsizetype i = 0; i < rateTaskTypes().size(); ++i)
             shownTasks.append({i, appText(this, rateTaskTypes().at(i))});

@@ -17,7 +17,6 @@ class FormController;
 class FormNotice;
 class FormPage;
 class ProductProvider;
-class QPushButton;
 class QWidget;
 
 // The labour rates: the fixed pay of each production task per product, for every branch. Searched on
@@ -62,7 +61,6 @@ private:
     FormPage *page_;
     FormController *form_;
     FormNotice *productsNotice_;
-    QPushButton *productsRetry_;
     QWidget *productsBox_;
     QWidget *productsSpinner_;
     Watched<CommissionProvider> rates_;
