@@ -35,6 +35,21 @@ const QString rateUnknownProduct = QStringLiteral("Alaab aan la aqoon");
 QIcon rateToolsIcon() { return kitIcon(KitIcon::ruler); }
 QIcon rateWorkIcon() { return kitIcon(KitIcon::schedule); }
 
+// The three task types, as the service names them.
+const QStringList &rateTaskTypes() {
+    static const QStringList types{QStringLiteral("Jarjarid"), QStringLiteral("Tolmo"),
+                                   QStringLiteral("Feynuus")};
+    return types;
+}
+
+// The amount typed, trimmed: none unless a finite number of 0 or more in whole cents.
+std::optional<Money> rateAmountOf(const QString &text) {
+    const std::optional<Money> amount = Money::parseExact(text.trimmed());
+    if (!amount || *amount < Money())
+        return std::nullopt;
+    return amount;
+}
+
 } // namespace
 
 CommissionListScreen::CommissionListScreen(QWidget *parent)
@@ -132,19 +147,6 @@ QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
         QStringLiteral("Tirtir qiimaha shaqada"));
 }
 
-const QStringList &AddCommissionScreen::taskTypes() {
-    static const QStringList types{QStringLiteral("Jarjarid"), QStringLiteral("Tolmo"),
-                                   QStringLiteral("Feynuus")};
-    return types;
-}
-
-std::optional<Money> AddCommissionScreen::amountOf(const QString &text) {
-    const std::optional<Money> amount = Money::parseExact(text.trimmed());
-    if (!amount || *amount < Money())
-        return std::nullopt;
-    return amount;
-}
-
 AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("addCommissionScreen"));
     page_ = FormPage::fillScreen(this, rateToolsIcon());
@@ -157,11 +159,11 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     productsBox_ = new QWidget;
     auto *box = kit::column(productsBox_);
     productsNotice_ = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
-    productsRetry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh));
-    productsRetry_->setObjectName(QStringLiteral("commission-products-retry"));
-    connect(productsRetry_, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
+    auto *productsRetry = kit::textButton(QString(), kitIcon(KitIcon::refresh));
+    productsRetry->setObjectName(QStringLiteral("commission-products-retry"));
+    connect(productsRetry, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
     box->addWidget(productsNotice_);
-    box->addWidget(productsRetry_, 0, Qt::AlignLeft);
+    box->addWidget(productsRetry, 0, Qt::AlignLeft);
     form_->addWidget(productsBox_);
     form_->addChoice(rateProductField,
                      {.label = QStringLiteral("Dooro alaabta"),
@@ -183,24 +185,24 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                               if (!read || *read < Money())
                                   return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
                               // An amount is whole cents: 0.001 is no amount to pay.
-                              if (!amountOf(text))
+                              if (!rateAmountOf(text))
                                   return QStringLiteral("Jajabka yaree");
                               return std::nullopt;
                           },
                           .inputHints = Qt::ImhFormattedNumbersOnly});
     amount->setObjectName(QStringLiteral("commission-amount"));
     form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
-    kit::bindTheme(this, [this, notice] {
+    kit::bindTheme(this, [this, notice, productsRetry] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, QStringLiteral("Qiime shaqo cusub"));
         page_->setParams(shown);
         notice->setParams(
             {.message = appText(this, QStringLiteral("Qiimahani wuxuu khuseeyaa dhammaan laamaha.")),
              .icon = kitIcon(KitIcon::info)});
-        productsRetry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+        productsRetry->setText(appText(this, QStringLiteral("Isku day mar kale")));
         QList<AppChoiceField::Choice> shownTasks;
-        for (qsizetype i = 0; i < taskTypes().size(); ++i)
-            shownTasks.append({i, appText(this, taskTypes().at(i))});
+        for (qsizetype i = 0; i < rateTaskTypes().size(); ++i)
+            shownTasks.append({i, appText(this, rateTaskTypes().at(i))});
         form_->setChoices(rateTaskField, shownTasks);
         refresh();
     });
@@ -249,13 +251,13 @@ void AddCommissionScreen::save() {
     CommissionProvider *provider = rates_;
     const std::optional<qint64> product = form_->choice(rateProductField);
     const std::optional<qint64> task = form_->choice(rateTaskField);
-    const std::optional<Money> amount = amountOf(form_->text(rateAmountField));
+    const std::optional<Money> amount = rateAmountOf(form_->text(rateAmountField));
     if (!sessionOpenFor(this) || !provider)
         return;
     // The checks run first: a product, a task and an amount are given when the request is made.
     form_->submit(
         [provider, product, task, amount] {
-            return provider->addRate(product.value_or(0), taskTypes().value(task.value_or(0)),
+            return provider->addRate(product.value_or(0), rateTaskTypes().value(task.value_or(0)),
                                      amount.value_or(Money()).toDouble());
         },
         {.successText = QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!"),

@@ -17,7 +17,6 @@ class FormController;
 class FormNotice;
 class FormPage;
 class ProductProvider;
-class QPushButton;
 class QWidget;
 
 // The labour rates: the fixed pay of each production task per product, for every branch. Searched on
@@ -54,11 +53,6 @@ public:
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
 
-    // The amount typed, trimmed: none unless a finite number of 0 or more in whole cents.
-    static std::optional<Money> amountOf(const QString &text);
-    // The three task types, as the service names them.
-    static const QStringList &taskTypes();
-
 private:
     void refresh();
     QCoro::Task<> loadProducts();
@@ -67,7 +61,6 @@ private:
     FormPage *page_;
     FormController *form_;
     FormNotice *productsNotice_;
-    QPushButton *productsRetry_;
     QWidget *productsBox_;
     QWidget *productsSpinner_;
     Watched<CommissionProvider> rates_;

@@ -126,13 +126,12 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     QList<AppChoiceField::Choice> categories;
     qint64 chosenCategory = -1;
     for (qsizetype i = 0; i < expense_pages::expenseCategories().size(); ++i) {
-        categories.append(
-            {i, expense_pages::displayedCategory(this, expense_pages::expenseCategories().at(i))});
+        categories.append({i, appText(this, expense_pages::expenseCategories().at(i))});
         if (category_ == expense_pages::expenseCategories().at(i))
             chosenCategory = i;
     }
     if (category_ && chosenCategory < 0) {
-        categories.append({otherCategory, expense_pages::displayedCategory(this, *category_)});
+        categories.append({otherCategory, appText(this, *category_)});
         chosenCategory = otherCategory;
     }
     AppChoiceField *category = form_->addChoice(

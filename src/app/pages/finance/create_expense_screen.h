@@ -43,7 +43,6 @@ public:
     QLabel *noAccountLabel() const { return noAccount_; }
     std::optional<qint64> branchId() const { return branchId_; }
     std::optional<qint64> accountId() const { return accountId_; }
-    const std::optional<QDate> &date() const { return date_; }
     void setDate(std::optional<QDate> date);
 
     void submit();

@@ -85,7 +85,7 @@ void ExpenseDetailScreen::rebuild() {
     delete column_->layout();
     qDeleteAll(column_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     auto *column = kit::column(column_, 16);
-    const QString category = expense_pages::displayedCategory(this, expense_.category);
+    const QString category = appText(this, expense_.category);
     auto *summary = new BusinessSummary({appText(this, QStringLiteral("Wadarta Kharashka")),
                                          format::money(expense_.amount),
                                          QStringLiteral("#%1 · %2").arg(expense_.id).arg(category)},
@@ -101,8 +101,7 @@ void ExpenseDetailScreen::rebuild() {
         expenseLine(this, expense_pages::calendarIcon(), QStringLiteral("Taariikhda Diiwaangelinta"),
                     expense_pages::shownDayAndTime(expense_.createdAt), QStringLiteral("expenseCreatedAt")),
         expenseLine(this, kitIcon(KitIcon::wallet), QStringLiteral("Habka lacag-bixinta"),
-                    expense_pages::displayedMethod(this, expense_.paymentMethod),
-                    QStringLiteral("expenseMethod"))};
+                    appText(this, expense_.paymentMethod), QStringLiteral("expenseMethod"))};
     if (expense_.financialAccountId)
         general.append(expenseLine(this, kitIcon(KitIcon::wallet), QStringLiteral("Aqoonsiga koontada"),
                                    QStringLiteral("#%1").arg(*expense_.financialAccountId),

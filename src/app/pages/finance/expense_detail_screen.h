@@ -16,9 +16,6 @@ public:
 
     explicit ExpenseDetailScreen(OperationalExpense expense, QWidget *parent = nullptr);
 
-    DetailPageFrame *frame() const { return frame_; }
-    const OperationalExpense &expense() const { return expense_; }
-
 private:
     void rebuild();
 

@@ -37,11 +37,11 @@ QString expenseFailureMessage(const QObject *context, std::exception_ptr failure
                    {{QStringLiteral("v0"), failureText(failure, ExceptionPrefix::kept)}});
 }
 
-} // namespace
-
-RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpense &expense) {
+// One expense as the register's painted card shows it: the receipt icon, the category as displayed,
+// the branch (or "N/A"), the amount, the date badge (dd/MM/yyyy, or the stored text) and the menu.
+RecordCard expenseCard(const QObject *context, const OperationalExpense &expense) {
     RecordCard card;
-    card.title = expense_pages::displayedCategory(context, expense.category);
+    card.title = appText(context, expense.category);
     card.avatarIcon = kitIcon(KitIcon::receipt);
     card.lines.append({QIcon(), expense.branch ? expense.branch->name : QStringLiteral("N/A")});
     card.trailingText = format::money(expense.amount);
@@ -50,10 +50,12 @@ RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpens
     return card;
 }
 
-RecordCardBadge ExpenseListItem::badge(const OperationalExpense &expense) {
+RecordCardBadge expenseBadge(const OperationalExpense &expense) {
     return {expense_pages::shownDay(expense.expenseDate), expense_pages::calendarIcon(),
             BusinessTone::neutral};
 }
+
+} // namespace
 
 void ExpenseSearch::setRows(const QObject *context, const QList<OperationalExpense> &rows) {
     if (rows.constData() == rows_.constData() && rows.size() == rows_.size())
@@ -84,9 +86,9 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("expenseListScreen"));
     kit::markAsPage(this);
     model_ = new RecordListModel<OperationalExpense>(
-        [this](const OperationalExpense &expense) { return ExpenseListItem::card(this, expense); }, this);
+        [this](const OperationalExpense &expense) { return expenseCard(this, expense); }, this);
     model_->setLineCount([](const OperationalExpense &) { return 1; });
-    model_->setBadge([](const OperationalExpense &expense) { return ExpenseListItem::badge(expense); });
+    model_->setBadge(expenseBadge);
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::column(filters);
@@ -260,8 +262,7 @@ QCoro::Task<> ExpenseListScreen::remove(OperationalExpense expense) {
     if (deleting_)
         co_return;
     const QString title = appText(this, QStringLiteral("Xaqiijin Tirtirid"));
-    const QString question =
-        expenseDeleteQuestion(this, expense_pages::displayedCategory(this, expense.category));
+    const QString question = expenseDeleteQuestion(this, appText(this, expense.category));
     const QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
     const QString no = appText(this, QStringLiteral("Maya"));
     QCoro::Task<bool> asking = AppDialog::confirm(this, title, question, yes, no, true);

@@ -19,13 +19,6 @@ class AuthProvider;
 class BranchProvider;
 class ExpenseProvider;
 
-// One expense as the register's painted card shows it: the receipt icon, the category as displayed,
-// the branch (or "N/A"), the amount, the date badge (dd/MM/yyyy, or the stored text) and the menu.
-struct ExpenseListItem {
-    static RecordCard card(const QObject *context, const OperationalExpense &expense);
-    static RecordCardBadge badge(const OperationalExpense &expense);
-};
-
 // The register's search: the rows with each one's search text (expense_pages::searchText), made once
 // per row and language, and the rows a query keeps (the query trimmed and in lower case; a blank
 // one keeps every row), in their order.
@@ -35,7 +28,6 @@ public:
     void setRows(const QObject *context, const QList<OperationalExpense> &rows);
     // The language changed: every text anew.
     void retranslate(const QObject *context);
-    const QList<OperationalExpense> &rows() const { return rows_; }
     QList<OperationalExpense> matching(const QString &query) const;
 
 private:

@@ -24,12 +24,6 @@ const QStringList &expenseCategories() {
     return categories;
 }
 
-QString displayedCategory(const QObject *context, const QString &category) {
-    return appText(context, category);
-}
-
-QString displayedMethod(const QObject *context, const QString &method) { return appText(context, method); }
-
 namespace {
 
 // ISO-8601: a date, or a date and time (with "T" or a blank), with or without an offset.
@@ -71,7 +65,7 @@ QString shownDayAndTime(const QString &text) {
 }
 
 QString searchText(const QObject *context, const OperationalExpense &expense) {
-    const QStringList parts{expense.category, displayedCategory(context, expense.category),
+    const QStringList parts{expense.category, appText(context, expense.category),
                             expense.branch ? expense.branch->name : QString(),
                             expense.user ? expense.user->fullName : QString(),
                             format::decimalNumber(expense.amount.toDouble())};

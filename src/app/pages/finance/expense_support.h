@@ -15,10 +15,6 @@ namespace expense_pages {
 // The categories offered, in order; stored and sent as listed, translated only for display.
 const QStringList &expenseCategories();
 
-// The category / payment method as displayed in the language of `context`.
-QString displayedCategory(const QObject *context, const QString &category);
-QString displayedMethod(const QObject *context, const QString &method);
-
 // A stored date text read as a day ("2026-11-03", or a date and time); invalid when it reads as none.
 QDate storedDay(const QString &text);
 // dd/MM/yyyy when the text reads as a date, else the text unchanged.

@@ -39,10 +39,10 @@
 
 #include <utility>
 
-const QStringList CreateAccountScreen::accountTypes = {QStringLiteral("Mobile Money"), QStringLiteral("Cash"),
-                                                       QStringLiteral("Bank"), QStringLiteral("Other")};
-
 namespace {
+
+const QStringList newAccountTypes = {QStringLiteral("Mobile Money"), QStringLiteral("Cash"),
+                                     QStringLiteral("Bank"), QStringLiteral("Other")};
 
 const QString newAccountName = QStringLiteral("account_name");
 const QString newAccountType = QStringLiteral("account_type");
@@ -130,10 +130,8 @@ void FinancialAccountsScreen::showEvent(QShowEvent *event) {
     add_->raise();
 }
 
-PageAppBar *FinancialAccountsScreen::appBar() const { return shell_->appBar(); }
 QToolButton *FinancialAccountsScreen::refreshButton() const { return shell_->refreshButton(); }
 QLineEdit *FinancialAccountsScreen::searchField() const { return shell_->searchField()->lineEdit(); }
-AppLoading *FinancialAccountsScreen::loadingIndicator() const { return shell_->loadingIndicator(); }
 BusinessEmptyState *FinancialAccountsScreen::errorState() const { return shell_->errorState(); }
 BusinessEmptyState *FinancialAccountsScreen::emptyState() const { return shell_->emptyState(); }
 
@@ -316,8 +314,8 @@ void CreateAccountScreen::refresh() {
     titled.title = appText(this, QStringLiteral("Abuur Account Cusub"));
     page_->setParams(titled);
     QList<AppChoiceField::Choice> types;
-    for (qsizetype i = 0; i < accountTypes.size(); ++i)
-        types.append({static_cast<qint64>(i), appText(this, accountTypes.at(i))});
+    for (qsizetype i = 0; i < newAccountTypes.size(); ++i)
+        types.append({static_cast<qint64>(i), appText(this, newAccountTypes.at(i))});
     form_->setChoices(newAccountType, types);
     const AppChoiceField::Choice global{globalChoice, appText(this, QStringLiteral("Account Guud (Global)"))};
     Registry *registry = Registry::of(this);
@@ -353,7 +351,7 @@ void CreateAccountScreen::submit() {
         return;
     NewAccount account;
     account.name = form_->text(newAccountName);
-    account.type = accountTypes.value(form_->choice(newAccountType).value_or(0), accountTypes.first());
+    account.type = newAccountTypes.value(form_->choice(newAccountType).value_or(0), newAccountTypes.first());
     const QString numberText = form_->text(newAccountNumber);
     if (!numberText.isEmpty())
         account.number = numberText;

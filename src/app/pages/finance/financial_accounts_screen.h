@@ -10,7 +10,6 @@
 
 #include <QCoroTask>
 
-class AppLoading;
 class AuthProvider;
 class BranchProvider;
 class BusinessEmptyState;
@@ -20,7 +19,6 @@ class FloatingActionButton;
 class FormController;
 class FormPage;
 class ListPageShell;
-class PageAppBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,13 +38,10 @@ public:
     // type as shown in the page's language contains it.
     bool matches(const FinancialAccount &account, const QString &query) const;
 
-    PageAppBar *appBar() const;
-    ListPageShell *shell() const { return shell_; }
     QPushButton *transferButton() const { return transfer_; }
     QPushButton *withdrawButton() const { return withdraw_; }
     QToolButton *refreshButton() const;
     QLineEdit *searchField() const;
-    AppLoading *loadingIndicator() const;
     BusinessEmptyState *errorState() const;
     BusinessEmptyState *emptyState() const;
     FloatingActionButton *addButton() const { return add_; }
@@ -83,7 +78,6 @@ private:
 class CreateAccountScreen : public QWidget {
     Q_OBJECT
 public:
-    static const QStringList accountTypes; // "Mobile Money", "Cash", "Bank", "Other"
     static constexpr qint64 globalChoice = -1;
 
     explicit CreateAccountScreen(QWidget *parent = nullptr);

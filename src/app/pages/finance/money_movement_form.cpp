@@ -90,8 +90,7 @@ QCoro::Task<bool> moveMoney(QPointer<FinanceProvider> finance, bool transfer, Mo
     co_return true;
 }
 
-} // namespace
-
+// "MoneyMovement." and the value's name.
 QString moneyMovementName(MoneyMovement movement) {
     // In the order the modes are declared.
     static const QStringList names{
@@ -99,6 +98,8 @@ QString moneyMovementName(MoneyMovement movement) {
         QStringLiteral("MoneyMovement.deposit"), QStringLiteral("MoneyMovement.supplier")};
     return names.at(static_cast<int>(movement));
 }
+
+} // namespace
 
 QIcon moneyMovementIcon(MoneyMovement movement) {
     return outlineIcon(movement == MoneyMovement::transfer
@@ -549,8 +550,8 @@ MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent
                                                       : QStringLiteral("ownerWithdrawalScreen"));
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
-    appBar_ = new PageAppBar({}, this);
-    layout->addWidget(appBar_);
+    auto *appBar = new PageAppBar({}, this);
+    layout->addWidget(appBar);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -566,9 +567,9 @@ MoneyMovementScreen::MoneyMovementScreen(MoneyMovement movement, QWidget *parent
     column->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    kit::bindTheme(this, [this, section, movement] {
+    kit::bindTheme(this, [this, appBar, section, movement] {
         const QString title = appText(this, form_->title());
-        appBar_->setParams({.title = title});
+        appBar->setParams({.title = title});
         FormSection::Params params = section->params();
         params.title = title;
         params.icon = moneyMovementIcon(movement);

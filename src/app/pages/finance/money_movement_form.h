@@ -28,13 +28,10 @@ class FinanceProvider;
 class FormController;
 class FormNotice;
 class FormValidation;
-class PageAppBar;
 class QLabel;
 
 // The ways money moves through the one form.
 enum class MoneyMovement { transfer, withdrawal, deposit, supplier };
-// "MoneyMovement." and the value's name.
-QString moneyMovementName(MoneyMovement movement);
 // The icon of a page mode: two arrows for a transfer, one out for a withdrawal.
 QIcon moneyMovementIcon(MoneyMovement movement);
 
@@ -68,7 +65,6 @@ public:
                                         std::optional<FinancialAccount> account = std::nullopt,
                                         std::optional<Supplier> supplier = std::nullopt);
 
-    MoneyMovement movement() const { return movement_; }
     bool isOwnerOnly() const;
     QString title() const; // the source text of the mode's title
     bool isSubmitting() const { return isSaving(); }
@@ -137,11 +133,9 @@ public:
     explicit MoneyMovementScreen(MoneyMovement movement, QWidget *parent = nullptr);
 
     MoneyMovementForm *form() const { return form_; }
-    PageAppBar *appBar() const { return appBar_; }
 
 private:
     MoneyMovementForm *form_;
-    PageAppBar *appBar_;
 };
 
 class TransferMoneyScreen : public MoneyMovementScreen {

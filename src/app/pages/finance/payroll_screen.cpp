@@ -128,9 +128,9 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     appBar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(appBar_);
 
-    tabs_ = new TabController(2, this);
+    auto *tabs = new TabController(2, this);
     AppSectionTabs::Params tabParams;
-    tabParams.controller = tabs_;
+    tabParams.controller = tabs;
     tabParams.labels = {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")};
     tabParams.icons = {kitIcon(KitIcon::money), payrollChartIcon()};
     tabBar_ = new AppSectionTabs(tabParams, this);
@@ -167,14 +167,13 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     stripRow->addWidget(branchBox_);
     layout->addWidget(strip);
 
-    pages_ = new QStackedWidget(this);
-    pages_->setObjectName(QStringLiteral("payroll-pages"));
-    pages_->addWidget(
-        payrollTab(pages_, QStringLiteral("payroll-pay"), &payColumn_, &payLoading_, &payState_));
-    pages_->addWidget(
-        payrollTab(pages_, QStringLiteral("payroll-report"), &reportColumn_, &reportLoading_, &reportState_));
-    layout->addWidget(pages_, 1);
-    connect(tabs_, &TabController::indexChanged, pages_, &QStackedWidget::setCurrentIndex);
+    auto *pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("payroll-pages"));
+    pages->addWidget(payrollTab(pages, QStringLiteral("payroll-pay"), &payColumn_, &payLoading_, &payState_));
+    pages->addWidget(
+        payrollTab(pages, QStringLiteral("payroll-report"), &reportColumn_, &reportLoading_, &reportState_));
+    layout->addWidget(pages, 1);
+    connect(tabs, &TabController::indexChanged, pages, &QStackedWidget::setCurrentIndex);
 
     payColumn_->addStretch(1);
 

@@ -23,11 +23,9 @@ class FinanceProvider;
 class PageAppBar;
 class QComboBox;
 class QLabel;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ReportProvider;
-class TabController;
 
 // The monthly salaries: the month's staff with a fixed salary, each paid from an account on a
 // chosen day ("Bixi"), and the salaries paid in the month. The month steps by arrows without bounds;
@@ -45,9 +43,6 @@ public:
     void setBranchFilter(std::optional<qint64> branchId);
     void stepMonth(int months);
 
-    PageAppBar *appBar() const { return appBar_; }
-    TabController *tabs() const { return tabs_; }
-    QToolButton *refreshButton() const { return refresh_; }
     QToolButton *previousButton() const { return previous_; }
     QToolButton *nextButton() const { return next_; }
     QLabel *monthLabel() const { return monthLabel_; }
@@ -90,13 +85,11 @@ private:
 
     PageAppBar *appBar_;
     QToolButton *refresh_;
-    TabController *tabs_;
     AppSectionTabs *tabBar_;
     QToolButton *previous_;
     QToolButton *next_;
     QLabel *monthLabel_;
     QComboBox *branchBox_;
-    QStackedWidget *pages_;
     AppLoading *payLoading_;
     BusinessEmptyState *payState_;
     QVBoxLayout *payColumn_;

@@ -14,6 +14,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
+#include "ui/forms/field_column.h"
 #include "ui/forms/form_controller.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
@@ -130,9 +131,9 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refreshKey, &QShortcut::activated, this, [this] { scope_.launch(refreshHistory()); });
-    appBar_ = new PageAppBar(
+    auto *appBar = new PageAppBar(
         {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
-    layout->addWidget(appBar_);
+    layout->addWidget(appBar);
     AppSectionTabs::Params tabBar;
     tabBar.controller = tabs_;
     tabBar.labels = {QStringLiteral("Iib Cusub"), QStringLiteral("Warbixin")};
@@ -140,11 +141,11 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auto *tabWidget = new AppSectionTabs(tabBar, this);
     tabWidget->setObjectName(QStringLiteral("fabricSaleTabs"));
     layout->addWidget(tabWidget);
-    body_ = new QStackedWidget(this);
-    body_->addWidget(buildSaleTab());
-    body_->addWidget(buildHistoryTab());
-    layout->addWidget(body_, 1);
-    connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
+    auto *body = new QStackedWidget(this);
+    body->addWidget(buildSaleTab());
+    body->addWidget(buildHistoryTab());
+    layout->addWidget(body, 1);
+    connect(tabs_, &TabController::indexChanged, body, &QStackedWidget::setCurrentIndex);
 
     kit::bindTheme(this, [this] { retranslate(); });
     refresh();
@@ -172,7 +173,7 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     tab.scroll->setObjectName(QStringLiteral("fabricSaleTab"));
     card_ = new QWidget(tab.body);
     card_->setObjectName(QStringLiteral("fabricSaleCard"));
-    cardLayout_ = kit::column(card_, 16);
+    kit::column(card_, 16);
     tab.column->addWidget(card_);
     tab.column->addWidget(new BelvantorFooter(tab.body));
     tab.column->addStretch(1);
@@ -182,7 +183,8 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     materialTile_->setMinimumHeight(64);
     materialTile_->setCursor(Qt::PointingHandCursor);
     auto *tile = kit::row(materialTile_, -1, {16, 8, 16, 8});
-    materialIcon_ = kit::plainLabel(materialTile_);
+    auto *materialIcon = kit::plainLabel(materialTile_);
+    kit::pixmapFollowsTheme(materialIcon, fabricGarmentIcon(), 24, &ColorScheme::primary);
     auto *texts = new QVBoxLayout;
     materialName_ = kit::plainLabel(materialTile_);
     materialName_->setObjectName(QStringLiteral("fabricMaterialName"));
@@ -190,11 +192,13 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     materialStock_->setObjectName(QStringLiteral("fabricMaterialStock"));
     texts->addWidget(materialName_);
     texts->addWidget(materialStock_);
-    materialArrow_ = kit::plainLabel(materialTile_);
-    tile->addWidget(materialIcon_);
+    auto *materialArrow = kit::plainLabel(materialTile_);
+    kit::pixmapFollowsTheme(materialArrow, kitIcon(KitIcon::chevronRight), 20,
+                            &ColorScheme::onSurfaceVariant);
+    tile->addWidget(materialIcon);
     tile->addLayout(texts, 1);
-    tile->addWidget(materialArrow_);
-    for (QLabel *label : {materialIcon_, materialName_, materialStock_, materialArrow_})
+    tile->addWidget(materialArrow);
+    for (QLabel *label : {materialIcon, materialName_, materialStock_, materialArrow})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(materialTile_, &QPushButton::clicked, this, [this] { scope_.launch(pickMaterial()); });
 
@@ -359,15 +363,9 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
 }
 
 void FabricSaleScreen::setFields(const QList<QWidget *> &fields) {
-    while (QLayoutItem *item = cardLayout_->takeAt(0))
-        delete item;
-    for (QWidget *field : fields) {
-        if (inRow_.contains(field))
-            continue; // they live in their row
-        if (field->parentWidget() != card_)
-            field->setParent(card_);
-        cardLayout_->addWidget(field);
-    }
+    QList<QWidget *> column = fields;
+    column.removeIf([this](QWidget *field) { return inRow_.contains(field); }); // they live in their row
+    placeFieldsInColumn(card_, column);
 }
 
 AppTextField *FabricSaleScreen::yardsField() const { return form_->textField(fabricYards); }
@@ -379,9 +377,6 @@ AppChoiceField *FabricSaleScreen::buyerBranchField() const { return form_->choic
 void FabricSaleScreen::retranslate() {
     const ColorScheme &c = kit::colors(this);
     const QColor green = businessToneColors(BusinessTone::success, c).foreground;
-    materialIcon_->setPixmap(kit::tinted(fabricGarmentIcon(), 24, c.primary, devicePixelRatioF()));
-    materialArrow_->setPixmap(
-        kit::tinted(kitIcon(KitIcon::chevronRight), 20, c.onSurfaceVariant, devicePixelRatioF()));
     kit::styleLabel(materialStock_, green, kit::fontOfSize(13, 600));
     kit::styleLabel(noBranch_, c.error, kit::fontOfSize(14));
     noBranch_->setText(appText(this, QStringLiteral("Ma jiraan laamo kale oo wax laga iibiyo.")));

@@ -28,12 +28,9 @@ class FabricSaleProvider;
 class FinanceProvider;
 class FormController;
 class FormNotice;
-class PageAppBar;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class RecordListView;
 class ReportField;
 class TabController;
@@ -78,10 +75,6 @@ public:
     AppChoiceField *branchFilter() const { return branchFilter_; }
     AppTextField *searchField() const { return search_; }
     QPushButton *dateButton() const { return dateButton_; }
-    FormNotice *errorNotice() const { return errorNotice_; }
-    QWidget *errorPanel() const { return errorPanel_; }
-    QPushButton *retryButton() const { return retry_; }
-    BusinessEmptyState *emptyState() const { return empty_; }
     RecordListView *historyView() const { return view_; }
     RecordListModel<FabricSale> *historyModel() const { return model_; }
     bool hasPendingSearch() const { return searchTimer_ && searchTimer_->isPending(); }
@@ -89,13 +82,10 @@ public:
     void setSearchClock(std::shared_ptr<OneShotClock> clock) { searchClock_ = std::move(clock); }
 
     std::optional<qint64> materialId() const { return materialId_; }
-    double onHand() const { return onHand_; }
     bool isBranchTransfer() const { return transfer_; }
     std::optional<qint64> buyerBranchId() const { return buyerBranchId_; }
     std::optional<qint64> accountId() const { return accountId_; }
     Money total() const { return total_cents_; }
-    std::optional<QString> startDate() const { return startDate_; }
-    std::optional<QString> endDate() const { return endDate_; }
 
     // The material chosen from the picker's first entry (its quantity, when above 0, into the yards).
     void chooseMaterial(qint64 id, const QString &name, double onHandQuantity, double quantity);
@@ -134,19 +124,14 @@ private:
     Watched<FabricSaleProvider> sales_;
 
     TabController *tabs_ = nullptr;
-    PageAppBar *appBar_ = nullptr;
-    QStackedWidget *body_ = nullptr;
 
     // The sale card.
     QWidget *card_ = nullptr;
-    QVBoxLayout *cardLayout_ = nullptr;
     FormController *form_ = nullptr;
     QList<QWidget *> inRow_;
     QPushButton *materialTile_ = nullptr;
-    QLabel *materialIcon_ = nullptr;
     QLabel *materialName_ = nullptr;
     QLabel *materialStock_ = nullptr;
-    QLabel *materialArrow_ = nullptr;
     QProgressBar *accountsProgress_ = nullptr;
     QLabel *noBranch_ = nullptr;
     QWidget *totalBox_ = nullptr;

@@ -56,10 +56,8 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     retranslate();
 }
 
-bool InventoryHubScreen::isEnglish() const { return currentLanguage(this) == QLatin1String("en"); }
-
 QString InventoryHubScreen::pair(const char *english, const char *somali) const {
-    return QString::fromUtf8(isEnglish() ? english : somali);
+    return QString::fromUtf8(currentLanguage(this) == QLatin1String("en") ? english : somali);
 }
 
 void InventoryHubScreen::retranslate() {

@@ -32,10 +32,7 @@ public:
     int revision() const { return revision_; }
     InventoryListScreen *itemsTab() const { return items_; }
     StockPurchaseListScreen *purchasesTab() const { return purchases_; }
-    QTabWidget *tabs() const { return tabs_; }
-    QToolButton *menuButton() const { return menuButton_; }
     QMenu *menu() const { return menu_; }
-    PageAppBar *appBar() const { return appBar_; }
 
     // Opens the stock intake; true when it saved.
     QCoro::Task<> receive();
@@ -43,7 +40,6 @@ public:
     QCoro::Task<> manage(QString entry);
 
 private:
-    bool isEnglish() const;
     QString pair(const char *english, const char *somali) const;
     void retranslate();
     void rebuildTabs();

@@ -245,6 +245,11 @@ QCoro::Task<> deleteKeepingFailure(QPointer<InventoryProvider> provider, qint64 
     }
 }
 
+// A unit as the list shows it: its first letter in upper case.
+QString inventoryUnitText(const QString &unit) {
+    return unit.isEmpty() ? unit : unit.left(1).toUpper() + unit.mid(1);
+}
+
 } // namespace
 
 QCoro::Task<> InventoryListScreen::deleteItem(StockItemRow row) {
@@ -287,10 +292,6 @@ QStringList InventoryItemDialog::unitsFor(const StockItemRow &row) {
     if (!own.isEmpty() && !units.contains(own))
         units.append(own);
     return units;
-}
-
-QString InventoryItemDialog::unitText(const QString &unit) {
-    return unit.isEmpty() ? unit : unit.left(1).toUpper() + unit.mid(1);
 }
 
 InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBranches, QWidget *parent)
@@ -346,7 +347,7 @@ InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBr
     form_->setFieldShown(itemBranchField, !ownerBranches_.isEmpty());
     QList<AppChoiceField::Choice> units;
     for (qsizetype i = 0; i < units_.size(); ++i)
-        units.append({static_cast<qint64>(i + 1), unitText(units_.at(i))});
+        units.append({static_cast<qint64>(i + 1), inventoryUnitText(units_.at(i))});
     const qsizetype own = units_.indexOf(row_.unit);
     form_->addChoice(itemUnitField,
                      {.label = QStringLiteral("Halbeegga *"),

@@ -83,8 +83,6 @@ public:
 
     // The units offered for a row: yard, mitir, set, and the row's own unit when it is another.
     static QStringList unitsFor(const StockItemRow &row);
-    // A unit as the list shows it: its first letter in upper case.
-    static QString unitText(const QString &unit);
 
     static constexpr int groupSearchDelayMs = 1000;
     static constexpr int groupMenuHeight = 350;

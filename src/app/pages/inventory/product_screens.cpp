@@ -29,6 +29,18 @@ const QString productCostField = QStringLiteral("consumables_cost");
 
 QIcon productPageIcon() { return kitIcon(KitIcon::store); }
 
+// The cost typed, as sent: 0 for an empty field; none when it is no finite number.
+std::optional<double> productCostOf(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
@@ -133,17 +145,6 @@ QCoro::Task<> ProductListScreen::hide(Product product) {
     showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), failure), true);
 }
 
-std::optional<double> AddEditProductScreen::costOf(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidget *parent)
     : QWidget(parent), product_(std::move(product)) {
     setObjectName(QStringLiteral("addEditProductScreen"));
@@ -165,7 +166,7 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
                         .icon = kitIcon(KitIcon::money),
                         .hint = QStringLiteral("$ "),
                         .rule = [](const QString &text) -> std::optional<QString> {
-                            const std::optional<double> value = costOf(text);
+                            const std::optional<double> value = productCostOf(text);
                             if (!value)
                                 return QStringLiteral("Fadlan geli nambar sax ah.");
                             if (*value < 0)
@@ -213,7 +214,7 @@ void AddEditProductScreen::save() {
     if (!sessionOpenFor(this) || !provider)
         return;
     const QString name = form_->text(productNameField); // as typed
-    const double cost = costOf(form_->text(productCostField)).value_or(0);
+    const double cost = productCostOf(form_->text(productCostField)).value_or(0);
     const std::optional<qint64> id = product_ ? std::optional<qint64>(product_->id) : std::nullopt;
     const bool active = active_ && active_->isChecked();
     form_->submit(

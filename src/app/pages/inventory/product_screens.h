@@ -53,9 +53,6 @@ public:
     FormController *form() const { return form_; }
     QCheckBox *activeSwitch() const { return active_; }
 
-    // The cost typed, as sent: 0 for an empty field; none when it is no finite number.
-    static std::optional<double> costOf(const QString &text);
-
 private:
     void refresh();
     void save();

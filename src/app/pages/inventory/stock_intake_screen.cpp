@@ -40,11 +40,10 @@
 #include <memory>
 #include <utility>
 
-const QString StockIntakeScreen::units[5] = {QStringLiteral("yard"), QStringLiteral("mitir"),
-                                             QStringLiteral("set"), QStringLiteral("xabo"),
-                                             QStringLiteral("roll")};
-
 namespace {
+
+const QString stockIntakeUnits[] = {QStringLiteral("yard"), QStringLiteral("mitir"), QStringLiteral("set"),
+                                    QStringLiteral("xabo"), QStringLiteral("roll")};
 
 const QString stockIntakeDraftFailedText = QStringLiteral("Qabyada lama keydin karin.");
 const QString stockIntakeCorruptText =
@@ -178,28 +177,29 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
 
     auto *general = stockIntakeSection(editable_, "stockIntakeGeneral");
     auto *generalColumn = new QVBoxLayout(general);
-    generalTitle_ = new QLabel(general);
-    generalSubtitle_ = kit::wrappedLabel(general, "");
-    branchLabel_ = new QLabel(general);
+    generalColumn->addWidget(caption(new QLabel(general), QStringLiteral("Xogta guud")));
+    generalColumn->addWidget(
+        caption(kit::wrappedLabel(general, ""),
+                QStringLiteral("Hal foom ku diiwaangeli dharka cusub iyo inta aad soo iibisay.")));
     branchBox_ = new QComboBox(general);
     kit::keepWheelForScrolling(branchBox_);
     branchBox_->setObjectName(QStringLiteral("stock-branch"));
-    branchError_ = stockIntakeErrorLabel(general);
+    branchError_ = addField(generalColumn, QStringLiteral("Laanta"), branchBox_, &ownerOnly_);
     receive_ = new QCheckBox(general);
     receive_->setObjectName(QStringLiteral("stock-receive"));
-    receiveHint_ = kit::wrappedLabel(general, "");
-    supplierLabel_ = new QLabel(general);
+    generalColumn->addWidget(receive_);
+    generalColumn->addWidget(caption(kit::wrappedLabel(general, ""),
+                                     QStringLiteral("Dami haddii aad rabto magacyada alaabta keliya.")));
     supplierBox_ = new QComboBox(general);
     kit::keepWheelForScrolling(supplierBox_);
     supplierBox_->setObjectName(QStringLiteral("stock-supplier"));
-    supplierError_ = stockIntakeErrorLabel(general);
-    dateLabel_ = new QLabel(general);
+    supplierError_ = addField(generalColumn, QStringLiteral("Iibiyaha"), supplierBox_, &receivingOnly_);
+    QLabel *dateLabel = caption(new QLabel(general), QStringLiteral("Taariikhda"));
     date_ = new QPushButton(general);
     date_->setObjectName(QStringLiteral("stock-date"));
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             generalTitle_, generalSubtitle_, branchLabel_, branchBox_, branchError_, receive_, receiveHint_,
-             supplierLabel_, supplierBox_, supplierError_, dateLabel_, date_})
-        generalColumn->addWidget(widget);
+    generalColumn->addWidget(dateLabel);
+    generalColumn->addWidget(date_);
+    receivingOnly_ << dateLabel << date_;
     form->addWidget(general);
 
     // The lines live in a box of their own, so that their fields come in the form's depth-first order.
@@ -213,28 +213,26 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
 
     summary_ = stockIntakeSection(editable_, "stockIntakeSummary");
     auto *summaryColumn = new QVBoxLayout(summary_);
-    summaryTitle_ = new QLabel(summary_);
+    summaryColumn->addWidget(caption(new QLabel(summary_), QStringLiteral("Wadarta iyo lacagta")));
     total_ = new QLabel(summary_);
     total_->setObjectName(QStringLiteral("stockIntakeTotal"));
     totalError_ = stockIntakeErrorLabel(summary_);
     totalError_->setObjectName(QStringLiteral("stockIntakeTotalError"));
-    paidLabel_ = new QLabel(summary_);
+    summaryColumn->addWidget(total_);
+    summaryColumn->addWidget(totalError_);
     paid_ = new QLineEdit(summary_);
     paid_->setObjectName(QStringLiteral("stock-paid"));
     paid_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     kit::setPrefixText(paid_, QStringLiteral("$ "));
-    paidError_ = stockIntakeErrorLabel(summary_);
-    accountLabel_ = new QLabel(summary_);
+    paidError_ = addField(summaryColumn, QStringLiteral("Lacagta la bixiyay"), paid_);
     accountBox_ = new QComboBox(summary_);
     kit::keepWheelForScrolling(accountBox_);
     accountBox_->setObjectName(QStringLiteral("stock-account"));
-    accountError_ = stockIntakeErrorLabel(summary_);
+    accountError_ =
+        addField(summaryColumn, QStringLiteral("Koontada laga bixiyay"), accountBox_, &payingOnly_);
     due_ = new QLabel(summary_);
     due_->setObjectName(QStringLiteral("stockIntakeDue"));
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{summaryTitle_, total_, totalError_, paidLabel_, paid_, paidError_,
-                                          accountLabel_, accountBox_, accountError_, due_})
-        summaryColumn->addWidget(widget);
+    summaryColumn->addWidget(due_);
     form->addWidget(summary_);
 
     save_ = new QPushButton(this);
@@ -405,48 +403,38 @@ void StockIntakeScreen::addLineView(int index) {
     kinds->addStretch();
     column->addLayout(kinds);
 
-    view->nameLabel = new QLabel(section);
     view->name = new QLineEdit(line.name, section);
     view->name->setObjectName(QStringLiteral("stockIntakeName"));
     view->name->setMaxLength(stock_intake::maxNameLength);
-    view->nameError = stockIntakeErrorLabel(section);
-    view->unitLabel = new QLabel(section);
+    view->nameError = addField(column, QStringLiteral("Magaca / midabka dharka"), view->name, &view->newOnly);
     view->unit = new QComboBox(section);
     kit::keepWheelForScrolling(view->unit);
     view->unit->setObjectName(QStringLiteral("stockIntakeUnit"));
-    for (const QString &unit : units)
+    for (const QString &unit : stockIntakeUnits)
         view->unit->addItem(unit, unit);
     if (line.unit && view->unit->findData(*line.unit) < 0)
         view->unit->addItem(*line.unit, *line.unit);
     view->unit->setCurrentIndex(line.unit ? view->unit->findData(*line.unit) : -1);
-    view->unitError = stockIntakeErrorLabel(section);
-    view->groupLabel = new QLabel(section);
+    view->unitError = addField(column, QStringLiteral("Halbeegga *"), view->unit, &view->newOnly);
     view->group = new SearchPicker(section);
     view->group->setObjectName(QStringLiteral("stockIntakeGroup"));
     view->group->setCurrentText(line.category ? line.category->name : QString());
-    view->groupError = stockIntakeErrorLabel(section);
-    view->itemLabel = new QLabel(section);
+    view->groupError = addField(column, QStringLiteral("Qaybta / group-ka *"), view->group, &view->newOnly);
     view->item = new SearchPicker(section);
     view->item->setObjectName(QStringLiteral("stockIntakeItem"));
     view->item->setCurrentText(line.existing ? stock_intake::existingLabel(*line.existing) : QString());
-    view->itemError = stockIntakeErrorLabel(section);
-    view->quantityLabel = new QLabel(section);
+    view->itemError =
+        addField(column, QStringLiteral("Raadi alaabta laantan"), view->item, &view->existingOnly);
     view->quantity = new QLineEdit(line.quantity, section);
     view->quantity->setObjectName(QStringLiteral("stockIntakeQuantity"));
     view->quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    view->quantityError = stockIntakeErrorLabel(section);
-    view->costLabel = new QLabel(section);
+    view->quantityError =
+        addField(column, QStringLiteral("Tirada soo gashay"), view->quantity, &view->receivingOnly);
     view->cost = new QLineEdit(line.cost, section);
     view->cost->setObjectName(QStringLiteral("stockIntakeCost"));
     view->cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     kit::setPrefixText(view->cost, QStringLiteral("$ "));
-    view->costError = stockIntakeErrorLabel(section);
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             view->nameLabel, view->name, view->nameError, view->unitLabel, view->unit, view->unitError,
-             view->groupLabel, view->group, view->groupError, view->itemLabel, view->item, view->itemError,
-             view->quantityLabel, view->quantity, view->quantityError, view->costLabel, view->cost,
-             view->costError})
-        column->addWidget(widget);
+    view->costError = addField(column, QStringLiteral("Qiimaha halbeegga"), view->cost, &view->receivingOnly);
     linesColumn_->addWidget(section);
     lines_.insert(index, view);
 
@@ -548,34 +536,40 @@ QCoro::Task<> StockIntakeScreen::pickDay() {
         setDate(*picked);
 }
 
+QLabel *StockIntakeScreen::caption(QLabel *label, const QString &text) {
+    captions_.append({label, text});
+    return label;
+}
+
+QLabel *StockIntakeScreen::addField(QVBoxLayout *column, const QString &text, QWidget *field,
+                                    QList<QWidget *> *shownWith) {
+    QWidget *parent = column->parentWidget();
+    QLabel *label = caption(new QLabel(parent), text);
+    QLabel *error = stockIntakeErrorLabel(parent);
+    column->addWidget(label);
+    column->addWidget(field);
+    column->addWidget(error);
+    if (shownWith)
+        *shownWith << label << field;
+    return error;
+}
+
 void StockIntakeScreen::relabel() {
     bar_->setParams({.title = appText(this, QStringLiteral("Alaab + stock hal mar"))});
-    generalTitle_->setText(appText(this, QStringLiteral("Xogta guud")));
-    generalSubtitle_->setText(
-        appText(this, QStringLiteral("Hal foom ku diiwaangeli dharka cusub iyo inta aad soo iibisay.")));
-    branchLabel_->setText(appText(this, QStringLiteral("Laanta")));
+    // The captions of removed lines are gone.
+    captions_.removeIf([](const auto &entry) { return entry.first.isNull(); });
+    for (const auto &[label, text] : std::as_const(captions_))
+        label->setText(appText(this, text));
     receive_->setText(appText(this, QStringLiteral("Tirada iyo iibka diiwaangeli")));
-    receiveHint_->setText(appText(this, QStringLiteral("Dami haddii aad rabto magacyada alaabta keliya.")));
-    supplierLabel_->setText(appText(this, QStringLiteral("Iibiyaha")));
-    dateLabel_->setText(appText(this, QStringLiteral("Taariikhda")));
     add_->setText(QStringLiteral("+ ") + appText(this, QStringLiteral("Ku dar item kale")));
-    summaryTitle_->setText(appText(this, QStringLiteral("Wadarta iyo lacagta")));
-    paidLabel_->setText(appText(this, QStringLiteral("Lacagta la bixiyay")));
-    accountLabel_->setText(appText(this, QStringLiteral("Koontada laga bixiyay")));
     pendingBox_->setText(
         appText(this, QStringLiteral("Codsi jawaab sugaya: xogta waa la ilaaliyay. Taabo dib u tijaabi.")));
     for (LineView *view : lines_) {
         view->remove->setToolTip(appText(this, QStringLiteral("Ka saar")));
         view->isNew->setText(appText(this, QStringLiteral("Alaab cusub")));
         view->isExisting->setText(appText(this, QStringLiteral("Alaab jirta")));
-        view->nameLabel->setText(appText(this, QStringLiteral("Magaca / midabka dharka")));
-        view->unitLabel->setText(appText(this, QStringLiteral("Halbeegga *")));
-        view->groupLabel->setText(appText(this, QStringLiteral("Qaybta / group-ka *")));
         view->group->setPlaceholder(QStringLiteral("Qaybta / group-ka *"));
-        view->itemLabel->setText(appText(this, QStringLiteral("Raadi alaabta laantan")));
         view->item->setPlaceholder(QStringLiteral("Raadi alaabta laantan"));
-        view->quantityLabel->setText(appText(this, QStringLiteral("Tirada soo gashay")));
-        view->costLabel->setText(appText(this, QStringLiteral("Qiimaha halbeegga")));
     }
     refresh();
 }
@@ -625,10 +619,10 @@ void StockIntakeScreen::refresh() {
     editable_->setEnabled(!isReadOnly());
 
     const bool owner = signedInUser(auth_).isOwner();
-    branchLabel_->setVisible(owner);
-    branchBox_->setVisible(owner);
+    for (QWidget *widget : std::as_const(ownerOnly_))
+        widget->setVisible(owner);
     const bool receiving = draft_.receiveStock;
-    for (QWidget *widget : std::initializer_list<QWidget *>{supplierLabel_, supplierBox_, dateLabel_, date_})
+    for (QWidget *widget : std::as_const(receivingOnly_))
         widget->setVisible(receiving);
     date_->setText(QStringLiteral("📅 ") + draft_.date);
     if (!receiving)
@@ -639,13 +633,11 @@ void StockIntakeScreen::refresh() {
         view->title->setText(appText(this, QStringLiteral("Alaab")) + u' ' + QString::number(i + 1));
         view->remove->setEnabled(lines_.size() > 1);
         view->isExisting->setEnabled(receiving);
-        for (QWidget *widget : std::initializer_list<QWidget *>{view->nameLabel, view->name, view->unitLabel,
-                                                                view->unit, view->groupLabel, view->group})
+        for (QWidget *widget : std::as_const(view->newOnly))
             widget->setVisible(line.isNew);
-        view->itemLabel->setVisible(!line.isNew);
-        view->item->setVisible(!line.isNew);
-        for (QWidget *widget : std::initializer_list<QWidget *>{view->quantityLabel, view->quantity,
-                                                                view->costLabel, view->cost})
+        for (QWidget *widget : std::as_const(view->existingOnly))
+            widget->setVisible(!line.isNew);
+        for (QWidget *widget : std::as_const(view->receivingOnly))
             widget->setVisible(receiving);
         // A message shows only under a field that shows.
         if (!line.isNew) {
@@ -663,8 +655,8 @@ void StockIntakeScreen::refresh() {
     add_->setEnabled(lines_.size() < stock_intake::maxLines);
     summary_->setVisible(receiving);
     const bool paying = stockIntakePaysSomething(draft_.paid);
-    accountLabel_->setVisible(paying);
-    accountBox_->setVisible(paying);
+    for (QWidget *widget : std::as_const(payingOnly_))
+        widget->setVisible(paying);
     if (!paying)
         accountError_->hide();
     refreshTotals();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AuthProvider;
 class BranchProvider;
@@ -51,7 +52,6 @@ class StockIntakeScreen : public QWidget, public FormHost {
 public:
     static constexpr int draftDelayMs = 350;
     static constexpr int maxBodyWidth = 900;
-    static const QString units[5];
 
     explicit StockIntakeScreen(QWidget *parent = nullptr);
     ~StockIntakeScreen() override;
@@ -69,7 +69,6 @@ public:
     // Input is ignored while a save runs or a request awaits confirmation.
     bool isReadOnly() const { return isSaving() || draft_.pending.has_value(); }
 
-    PageAppBar *appBar() const { return bar_; }
     QLabel *centreLabel() const { return centre_; }
     QScrollArea *form() const { return scroll_; }
     QWidget *editable() const { return editable_; }
@@ -77,7 +76,6 @@ public:
     QComboBox *branchBox() const { return branchBox_; }
     QCheckBox *receiveSwitch() const { return receive_; }
     QComboBox *supplierBox() const { return supplierBox_; }
-    QPushButton *dateButton() const { return date_; }
     QPushButton *addButton() const { return add_; }
     QLabel *totalLabel() const { return total_; }
     QLineEdit *paidField() const { return paid_; }
@@ -92,24 +90,22 @@ public:
         QToolButton *remove = nullptr;
         QRadioButton *isNew = nullptr;
         QRadioButton *isExisting = nullptr;
-        QLabel *nameLabel = nullptr;
         QLineEdit *name = nullptr;
         QLabel *nameError = nullptr;
-        QLabel *unitLabel = nullptr;
         QComboBox *unit = nullptr;
         QLabel *unitError = nullptr;
-        QLabel *groupLabel = nullptr;
         SearchPicker *group = nullptr;
         QLabel *groupError = nullptr;
-        QLabel *itemLabel = nullptr;
         SearchPicker *item = nullptr;
         QLabel *itemError = nullptr;
-        QLabel *quantityLabel = nullptr;
         QLineEdit *quantity = nullptr;
         QLabel *quantityError = nullptr;
-        QLabel *costLabel = nullptr;
         QLineEdit *cost = nullptr;
         QLabel *costError = nullptr;
+        // The captioned fields shown for a new material, for an existing one, and when receiving.
+        QList<QWidget *> newOnly;
+        QList<QWidget *> existingOnly;
+        QList<QWidget *> receivingOnly;
     };
     int lineCount() const { return static_cast<int>(lines_.size()); }
     const LineView &line(int index) const { return *lines_.at(index); }
@@ -144,6 +140,11 @@ private:
     bool persist();
     void changed();
     void addLineView(int index);
+    // A label whose source text is shown again on a change of language.
+    QLabel *caption(QLabel *label, const QString &text);
+    // Lays out a captioned field with its message below; the caption and the field join `shownWith`.
+    QLabel *addField(QVBoxLayout *column, const QString &text, QWidget *field,
+                     QList<QWidget *> *shownWith = nullptr);
     void relabel();
     void refresh();
     void refreshChoices();
@@ -168,30 +169,25 @@ private:
     QScrollArea *scroll_ = nullptr;
     QWidget *editable_ = nullptr;
     QLabel *noticeLabel_ = nullptr;
+    QList<std::pair<QPointer<QLabel>, QString>> captions_;
+    QList<QWidget *> ownerOnly_;
+    QList<QWidget *> receivingOnly_;
+    QList<QWidget *> payingOnly_;
     QLabel *pendingBox_ = nullptr;
-    QLabel *generalTitle_ = nullptr;
-    QLabel *generalSubtitle_ = nullptr;
-    QLabel *branchLabel_ = nullptr;
     QComboBox *branchBox_ = nullptr;
     QLabel *branchError_ = nullptr;
     QCheckBox *receive_ = nullptr;
-    QLabel *receiveHint_ = nullptr;
-    QLabel *supplierLabel_ = nullptr;
     QComboBox *supplierBox_ = nullptr;
     QLabel *supplierError_ = nullptr;
-    QLabel *dateLabel_ = nullptr;
     QPushButton *date_ = nullptr;
     QVBoxLayout *linesColumn_ = nullptr;
     QList<LineView *> lines_;
     QPushButton *add_ = nullptr;
     QWidget *summary_ = nullptr;
-    QLabel *summaryTitle_ = nullptr;
     QLabel *total_ = nullptr;
-    QLabel *paidLabel_ = nullptr;
     QLineEdit *paid_ = nullptr;
     QLabel *totalError_ = nullptr;
     QLabel *paidError_ = nullptr;
-    QLabel *accountLabel_ = nullptr;
     QComboBox *accountBox_ = nullptr;
     QLabel *accountError_ = nullptr;
     QLabel *due_ = nullptr;

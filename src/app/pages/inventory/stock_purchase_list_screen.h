@@ -43,9 +43,7 @@ public:
 
     ListPageShell *shell() const { return shell_; }
     AppChoiceField *branchField() const { return branchField_; }
-    QToolButton *dateButton() const { return dateButton_; }
     QToolButton *clearDatesButton() const { return clearDates_; }
-    const std::optional<DateRange> &range() const { return range_; }
     void setDateRange(std::optional<DateRange> range);
     void chooseBranch(std::optional<qint64> branchId);
 

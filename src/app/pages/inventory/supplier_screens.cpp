@@ -43,6 +43,27 @@ const QString supplierPhoneField = QStringLiteral("phone");
 const QString supplierAddressField = QStringLiteral("address");
 const QString supplierBranchField = QStringLiteral("branch_id");
 
+// A statement row's title, date line (yyyy-MM-dd as the text carries it, none when unreadable)
+// and amount ("-" for a payment's credit, "+" for any other row's debit; 0.00 when not a number).
+QString statementRowTitle(const SupplierStatementRow &row) {
+    return row.ref.value_or(QStringLiteral("Dhaqdhaqaaq"));
+}
+
+std::optional<QString> statementRowDate(const SupplierStatementRow &row) {
+    const QString &text = row.date;
+    // The day the text carries, without a change of time zone.
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() ||
+        (text.size() > 10 && text.at(10) != QLatin1Char('T') && text.at(10) != QLatin1Char(' ')))
+        return std::nullopt;
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString statementRowAmount(const SupplierStatementRow &row) {
+    const QString sign = row.isPayment ? QStringLiteral("- $") : QStringLiteral("+ $");
+    return sign + row.amount.value_or(Money()).text();
+}
+
 } // namespace
 
 // ---- the list
@@ -289,25 +310,6 @@ void AddEditSupplierScreen::saveSupplier() {
 
 // ---- the detail page
 
-QString SupplierDetailScreen::rowTitle(const SupplierStatementRow &row) {
-    return row.ref.value_or(QStringLiteral("Dhaqdhaqaaq"));
-}
-
-std::optional<QString> SupplierDetailScreen::rowDate(const SupplierStatementRow &row) {
-    const QString &text = row.date;
-    // The day the text carries, without a change of time zone.
-    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid() ||
-        (text.size() > 10 && text.at(10) != QLatin1Char('T') && text.at(10) != QLatin1Char(' ')))
-        return std::nullopt;
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString SupplierDetailScreen::rowAmount(const SupplierStatementRow &row) {
-    const QString sign = row.isPayment ? QStringLiteral("- $") : QStringLiteral("+ $");
-    return sign + row.amount.value_or(Money()).text();
-}
-
 SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     : QWidget(parent), supplier_(std::move(supplier)) {
     setObjectName(QStringLiteral("supplierDetailScreen"));
@@ -400,11 +402,11 @@ void SupplierDetailScreen::redraw() {
         card->setFrameShape(QFrame::StyledPanel);
         auto *cardLayout = new QVBoxLayout(card);
         QLabel *title = kit::plainLabel(card);
-        const QString titleText = rowTitle(row);
+        const QString titleText = statementRowTitle(row);
         title->setText(titleText == QLatin1String("Dhaqdhaqaaq") ? appText(this, titleText) : titleText);
         kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 600));
         cardLayout->addWidget(title);
-        if (const std::optional<QString> day = rowDate(row)) {
+        if (const std::optional<QString> day = statementRowDate(row)) {
             auto *date = new QLabel(*day, card);
             kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(13, 400));
             cardLayout->addWidget(date);
@@ -413,7 +415,7 @@ void SupplierDetailScreen::redraw() {
         // A payment lowers the debt (up arrow, success); a purchase raises it (down arrow, warning).
         const QString arrow = payment ? QStringLiteral("\u2191 ") : QStringLiteral("\u2193 ");
         const BusinessTone tone = payment ? BusinessTone::success : BusinessTone::warning;
-        auto *badge = new BusinessBadge({arrow + rowAmount(row), QIcon(), tone}, card);
+        auto *badge = new BusinessBadge({arrow + statementRowAmount(row), QIcon(), tone}, card);
         badge->setObjectName(QStringLiteral("supplier-statement-amount"));
         cardLayout->addWidget(badge, 0, Qt::AlignLeft);
         rowsLayout_->addWidget(card);

@@ -75,7 +75,6 @@ public:
     explicit AddEditSupplierScreen(std::optional<Supplier> supplier = std::nullopt,
                                    QWidget *parent = nullptr);
 
-    FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
     void saveSupplier();
 
@@ -98,17 +97,10 @@ class SupplierDetailScreen : public QWidget {
 public:
     explicit SupplierDetailScreen(Supplier supplier, QWidget *parent = nullptr);
 
-    // A statement row's title, date line (yyyy-MM-dd as the text carries it, none when unreadable)
-    // and amount ("-" for a payment's credit, "+" for any other row's debit; 0.00 when not a number).
-    static QString rowTitle(const SupplierStatementRow &row);
-    static std::optional<QString> rowDate(const SupplierStatementRow &row);
-    static QString rowAmount(const SupplierStatementRow &row);
-
     Supplier shown() const;
     DetailPageFrame *frame() const { return frame_; }
     BusinessSummary *summary() const { return summary_; }
     BusinessEmptyState *emptyState() const { return empty_; }
-    AppLoading *loadingIndicator() const { return loading_; }
     QWidget *statementBox() const { return rows_; }
     QToolButton *refreshButton() const { return refresh_; }
 
