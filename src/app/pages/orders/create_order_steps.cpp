@@ -39,7 +39,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 // The order types of the type drop-down, in its order.
@@ -83,6 +82,15 @@ FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *chi
     auto *section = new FormSection({.icon = icon, .child = child}, column->parentWidget());
     column->addWidget(section);
     return section;
+}
+
+// A step page of one section holding `content`, under `icon`; the section is kept in `section`.
+QWidget *oneSectionStep(const QIcon &icon, QWidget *content, FormSection *&section) {
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    section = addStepSection(column, icon, content);
+    column->addStretch(1);
+    return page;
 }
 
 // Shows a section's title and subtitle (none when empty), keeping its icon and its body.
@@ -129,8 +137,6 @@ void CreateOrderScreen::buildSteps() {
 }
 
 QWidget *CreateOrderScreen::buildCustomerStep() {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 16);
 
@@ -168,8 +174,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     chooseCustomer_->setObjectName(QStringLiteral("choose-order-customer"));
     layout->addWidget(chooseCustomer_);
 
-    customerSection_ = addStepSection(column, kitIcon(KitIcon::person), content);
-    column->addStretch(1);
+    QWidget *page = oneSectionStep(kitIcon(KitIcon::person), content, customerSection_);
     kit::bindTheme(page, [this, peopleIcon, shield] {
         const ColorScheme &c = kit::colors(this);
         peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
@@ -186,8 +191,6 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
 }
 
 QWidget *CreateOrderScreen::buildOrderStep() {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 16);
 
@@ -234,8 +237,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
-    orderSection_ = addStepSection(column, order_icons::tune(), content);
-    column->addStretch(1);
+    QWidget *page = oneSectionStep(order_icons::tune(), content, orderSection_);
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(freeBenefitText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
@@ -244,8 +246,6 @@ QWidget *CreateOrderScreen::buildOrderStep() {
 }
 
 QWidget *CreateOrderScreen::buildItemsStep() {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 12);
     itemCount_ = kit::plainLabel(content, "orderItemCount");
@@ -262,8 +262,7 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     addItem_->setMinimumHeight(44);
     connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
-    itemsSection_ = addStepSection(column, order_icons::clothes(), content);
-    column->addStretch(1);
+    QWidget *page = oneSectionStep(order_icons::clothes(), content, itemsSection_);
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(itemCount_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));

@@ -68,6 +68,19 @@ const QColor orderDetailGrey(0x75, 0x75, 0x75);
 constexpr int chipTextWidth = 240;    // the widest text of a header chip
 constexpr int wrappedTextChars = 300; // of a service text shown wrapped
 
+// The notice over the production cards.
+const QString productionNoticeText =
+    QStringLiteral("Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah.");
+
+// A new, empty tab named `name` for `scroll`, whose tab before it goes; the caller puts it in once built.
+QVBoxLayout *freshTab(QScrollArea *scroll, const char *name) {
+    if (QWidget *old = scroll->takeWidget())
+        old->deleteLater();
+    auto *tab = new QWidget;
+    tab->setObjectName(QString::fromLatin1(name));
+    return kit::column(tab, 16, {16, 16, 16, 24});
+}
+
 const KeptIcon orderShareIcon{
     R"(<circle cx="18" cy="5" r="3"/><circle cx="6" cy="12" r="3"/>)"
     R"(<circle cx="18" cy="19" r="3"/><path d="M8.6 13.5l6.8 4M15.4 6.5l-6.8 4"/>)"};
@@ -262,9 +275,7 @@ void OrderDetailScreen::refresh() {
     static_cast<AppSectionTabs *>(tabBar_)->setParams(tabBar);
     if (productionNotice_) {
         FormNotice::Params notice = productionNotice_->params();
-        notice.message = appText(
-            this, QStringLiteral(
-                      "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
+        notice.message = appText(this, productionNoticeText);
         productionNotice_->setParams(notice);
     }
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
@@ -280,13 +291,9 @@ void OrderDetailScreen::rebuildTabs() {
 void OrderDetailScreen::rebuildDetails() {
     if (loading_)
         return; // built anew when the operation ends
-    QWidget *old = detailsScroll_->takeWidget();
-    if (old)
-        old->deleteLater();
     const ColorScheme &c = kit::colors(this);
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("order-details"));
-    QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
+    QVBoxLayout *column = freshTab(detailsScroll_, "order-details");
+    QWidget *tab = column->parentWidget();
     column->addWidget(buildHeader(tab));
     if (isManager() && currentOrder_.hasDue())
         column->addWidget(buildDebtCard(tab));
@@ -321,18 +328,10 @@ void OrderDetailScreen::rebuildDetails() {
 void OrderDetailScreen::rebuildProduction() {
     if (loading_)
         return;
-    QWidget *old = productionScroll_->takeWidget();
-    if (old)
-        old->deleteLater();
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("order-production"));
-    QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
-    auto *banner = new FormNotice(
-        {.message = appText(
-             this, QStringLiteral(
-                       "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah.")),
-         .icon = kitIcon(KitIcon::info)},
-        tab);
+    QVBoxLayout *column = freshTab(productionScroll_, "order-production");
+    auto *banner =
+        new FormNotice({.message = appText(this, productionNoticeText), .icon = kitIcon(KitIcon::info)},
+                       column->parentWidget());
     banner->setObjectName(QStringLiteral("order-production-notice"));
     productionNotice_ = banner;
     column->addWidget(banner);
@@ -340,7 +339,7 @@ void OrderDetailScreen::rebuildProduction() {
         column->addWidget(
             PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, false}));
     column->addStretch(1);
-    productionScroll_->setWidget(tab);
+    productionScroll_->setWidget(column->parentWidget());
 }
 
 QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {

@@ -139,58 +139,63 @@ bool ProductionItemCard::signedIn() const {
 }
 
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
-    garment_ = new QWidget(this);
-    garment_->setObjectName(QStringLiteral("garmentSection"));
-    QVBoxLayout *column = kit::column(garment_, 10);
+    auto *garment = new QWidget(this);
+    garment->setObjectName(QStringLiteral("garmentSection"));
+    QVBoxLayout *column = kit::column(garment, 10);
 
     // The head row.
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment_);
+    auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment);
     quantity->setObjectName(QStringLiteral("garmentQuantity"));
     quantity->setFixedSize(45, 45);
     quantity->setAlignment(Qt::AlignCenter);
     head->addWidget(quantity, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(kit::wrappedLabel(productTitle(item_), garment_, "garmentProduct"));
+    QLabel *product = kit::wrappedLabel(productTitle(item_), garment, "garmentProduct");
+    names->addWidget(product);
+    QLabel *wearer = nullptr;
     if (item_.wearerName)
         names->addWidget(
-            kit::wrappedLabel(QStringLiteral("👤 ") + *item_.wearerName, garment_, "garmentWearer"));
+            wearer = kit::wrappedLabel(QStringLiteral("👤 ") + *item_.wearerName, garment, "garmentWearer"));
     head->addLayout(names, 1);
-    auto *price = kit::plainLabel(format::money(item_.price), garment_);
-    price->setObjectName(QStringLiteral("garmentPrice"));
+    QLabel *price = kit::plainLabel(garment, "garmentPrice");
     head->addWidget(price, 0, Qt::AlignTop);
     column->addLayout(head);
 
     // The materials.
-    auto *materials = new QFrame(garment_);
+    auto *materials = new QFrame(garment);
     materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
     QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
     auto *materialsHead = new QHBoxLayout;
     materialsHead->setSpacing(6);
-    auto *materialsTitle = kit::wrappedLabel(materials, "materialsTitle");
+    QLabel *icon = nullptr;
     if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty()) {
-        QLabel *icon = kit::plainLabel(materials, "materialsIcon");
+        icon = kit::plainLabel(materials, "materialsIcon");
         icon->setFixedSize(16, 16);
         materialsHead->addWidget(icon);
     }
-    materialsHead->addWidget(materialsTitle, 1);
+    QLabel *title = kit::wrappedLabel(materials, "materialsTitle");
+    materialsHead->addWidget(title, 1);
     materialsLayout->addLayout(materialsHead);
+    QLabel *notes = nullptr;
+    QList<QLabel *> lines;
     if (item_.isCustomerFabric && item_.fabricNotes && !item_.fabricNotes->isEmpty()) {
-        materialsLayout->addWidget(kit::wrappedLabel(*item_.fabricNotes, materials, "fabricNotes"));
+        materialsLayout->addWidget(notes = kit::wrappedLabel(*item_.fabricNotes, materials, "fabricNotes"));
     } else if (!item_.isCustomerFabric) {
         for (int i = 0; i < item_.inventoryUsages.size(); ++i)
-            materialsLayout->addWidget(kit::wrappedLabel(materials, "materialLine"));
+            materialsLayout->addWidget(lines.emplace_back(kit::wrappedLabel(materials, "materialLine")));
     }
     column->addWidget(materials);
 
+    QLabel *details = nullptr;
     if (item_.details && !item_.details->isEmpty())
         column->addWidget(
-            kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment_, "garmentDetails"));
+            details = kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment, "garmentDetails"));
 
     if (!item_.photos.isEmpty()) {
-        auto *strip = new QScrollArea(garment_);
+        auto *strip = new QScrollArea(garment);
         strip->setObjectName(QStringLiteral("garmentPhotos"));
         strip->setFrameShape(QFrame::NoFrame);
         strip->setFixedHeight(garmentPhotoSize);
@@ -205,6 +210,9 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
             auto *tile = new QFrame(row);
             tile->setObjectName(QStringLiteral("garmentPhotoTile"));
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
+            tile->setStyleSheet(
+                QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
+                    .arg(kit::css(QColor(0xE0, 0xE0, 0xE0))));
             QVBoxLayout *tileLayout = kit::column(tile, -1, {1, 1, 1, 1});
             auto *image = new NetworkImage(
                 {.url = QUrl(photoAddress(photo.photoPath)), .radius = 8, .placeholder = false}, tile);
@@ -217,7 +225,50 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
         kit::styleScrollBars(strip);
         column->addWidget(strip);
     }
-    layout->addWidget(garment_);
+    layout->addWidget(garment);
+
+    kit::bindTheme(garment, [=, this] {
+        const ColorScheme &c = kit::colors(this);
+        quantity->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
+                                    .arg(kit::css(c.primary, 0.12), kit::css(c.primary)));
+        quantity->setFont(kit::fontOfSize(15, 700));
+        kit::styleLabel(product, c.onSurface, kit::fontOfSize(16, 700));
+        if (wearer)
+            kit::styleLabel(wearer, c.onSurfaceVariant, kit::fontOfSize(13));
+        kit::styleLabel(price, c.onSurface, kit::fontOfSize(16, 700), format::money(item_.price));
+        materials->setStyleSheet(QStringLiteral("#inventory-usage-%1 { background: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; }")
+                                     .arg(item_.id)
+                                     .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant)));
+        const QColor deepOrange(0xE6, 0x4A, 0x19);
+        if (item_.isCustomerFabric) {
+            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700),
+                            appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
+            icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
+            if (notes) {
+                QFont italic = kit::fontOfSize(13);
+                italic.setItalic(true);
+                kit::styleLabel(notes, c.onSurface, italic);
+            }
+        } else if (!item_.inventoryUsages.isEmpty()) {
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700),
+                            appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
+            icon->setPixmap(
+                kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
+            for (int i = 0; i < lines.size(); ++i) {
+                const OrderItemInventory &usage = item_.inventoryUsages.at(i);
+                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12),
+                                QStringLiteral("• %1 (%2 %3)")
+                                    .arg(usage.itemName, QString::number(usage.quantityUsed, 'g', 12),
+                                         appText(this, QStringLiteral("La isticmaalay"))));
+            }
+        } else {
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12),
+                            appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
+        }
+        if (details)
+            kit::styleLabel(details, c.onSurface, kit::fontOfSize(13));
+    });
 }
 
 void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
@@ -268,57 +319,6 @@ void ProductionItemCard::refresh() {
     setStyleSheet(QStringLiteral("#productionItemCard { background: %1; border: 1px solid %2;"
                                  " border-radius: 12px; }")
                       .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant)));
-    if (auto *quantity = garment_->findChild<QLabel *>(QStringLiteral("garmentQuantity"))) {
-        quantity->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
-                                    .arg(kit::css(c.primary, 0.12), kit::css(c.primary)));
-        quantity->setFont(kit::fontOfSize(15, 700));
-    }
-    if (auto *product = garment_->findChild<QLabel *>(QStringLiteral("garmentProduct")))
-        kit::styleLabel(product, c.onSurface, kit::fontOfSize(16, 700));
-    if (auto *wearer = garment_->findChild<QLabel *>(QStringLiteral("garmentWearer")))
-        kit::styleLabel(wearer, c.onSurfaceVariant, kit::fontOfSize(13));
-    if (auto *price = garment_->findChild<QLabel *>(QStringLiteral("garmentPrice")))
-        kit::styleLabel(price, c.onSurface, kit::fontOfSize(16, 700));
-    if (auto *materials = garment_->findChild<QFrame *>(QStringLiteral("inventory-usage-%1").arg(item_.id))) {
-        materials->setStyleSheet(QStringLiteral("#inventory-usage-%1 { background: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; }")
-                                     .arg(item_.id)
-                                     .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant)));
-        auto *title = materials->findChild<QLabel *>(QStringLiteral("materialsTitle"));
-        auto *icon = materials->findChild<QLabel *>(QStringLiteral("materialsIcon"));
-        const QColor deepOrange(0xE6, 0x4A, 0x19);
-        if (item_.isCustomerFabric) {
-            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700),
-                            appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
-            icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
-            if (auto *notes = materials->findChild<QLabel *>(QStringLiteral("fabricNotes"))) {
-                QFont italic = kit::fontOfSize(13);
-                italic.setItalic(true);
-                kit::styleLabel(notes, c.onSurface, italic);
-            }
-        } else if (!item_.inventoryUsages.isEmpty()) {
-            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700),
-                            appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
-            icon->setPixmap(
-                kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
-            const QList<QLabel *> lines = materials->findChildren<QLabel *>(QStringLiteral("materialLine"));
-            for (int i = 0; i < lines.size() && i < item_.inventoryUsages.size(); ++i) {
-                const OrderItemInventory &usage = item_.inventoryUsages.at(i);
-                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12),
-                                QStringLiteral("• %1 (%2 %3)")
-                                    .arg(usage.itemName, QString::number(usage.quantityUsed, 'g', 12),
-                                         appText(this, QStringLiteral("La isticmaalay"))));
-            }
-        } else {
-            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12),
-                            appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
-        }
-    }
-    if (auto *details = garment_->findChild<QLabel *>(QStringLiteral("garmentDetails")))
-        kit::styleLabel(details, c.onSurface, kit::fontOfSize(13));
-    for (QFrame *tile : garment_->findChildren<QFrame *>(QStringLiteral("garmentPhotoTile")))
-        tile->setStyleSheet(QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
-                                .arg(kit::css(QColor(0xE0, 0xE0, 0xE0))));
     if (!detailsOnly_)
         refreshProduction();
 }
@@ -521,11 +521,9 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
                                     QStringLiteral("Ma hubtaa inaad ka noqoto shaqada {task}?\n"
                                                    "Lacagta shaqaalaha waa laga jarayaa."),
                                     {{QStringLiteral("task"), appText(this, taskType)}});
-    QString title = appText(this, QStringLiteral("Ka Noqo (Undo)?"));
-    QString yesLabel = appText(this, QStringLiteral("Haa"));
-    QString noLabel = appText(this, QStringLiteral("Maya"));
     QCoro::Task<bool> asking =
-        AppDialog::confirm(this, std::move(title), message, std::move(yesLabel), std::move(noLabel));
+        AppDialog::confirm(this, appText(this, QStringLiteral("Ka Noqo (Undo)?")), message,
+                           appText(this, QStringLiteral("Haa")), appText(this, QStringLiteral("Maya")));
     const bool yes = co_await scope_(std::move(asking));
     if (!yes || isLoading())
         co_return;

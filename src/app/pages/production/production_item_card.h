@@ -102,7 +102,6 @@ private:
     QList<ProductionHistoryRow> history_;
     std::unique_ptr<ProductionService> productionService_;
 
-    QWidget *garment_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QWidget *table_ = nullptr;
     QLabel *emptyHistory_ = nullptr;
