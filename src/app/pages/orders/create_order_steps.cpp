@@ -19,6 +19,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -730,10 +731,7 @@ void CreateOrderScreen::refreshTotals() {
         addRow("discountRow", appText(this, QStringLiteral("Discount:")),
                QStringLiteral("-") + format::money(order->discount()), c.onSurface, body);
     }
-    auto *rule = new QFrame(totalsBody_);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-    totalsLayout_->addWidget(rule);
+    totalsLayout_->addWidget(kit::divider(totalsBody_));
     addRow("totalRow", appText(this, QStringLiteral("Total:")), format::money(order->total()), c.onSurface,
            kit::fontOfSize(18, 700));
     if (!free)

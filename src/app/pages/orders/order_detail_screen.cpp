@@ -23,6 +23,7 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
@@ -104,13 +105,6 @@ QLabel *orderIconLabel(const QIcon &icon, int size, const QColor &color, QWidget
     label->setPixmap(kit::tinted(icon, size, color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
-}
-
-QFrame *orderDivider(const ColorScheme &c, QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kit::css(c.outlineVariant)));
-    return line;
 }
 
 // One line of text named `name`, cut with an ellipsis when it does not fit (service texts).
@@ -210,8 +204,6 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
             rebuildDetails();
         });
 }
-
-OrderDetailScreen::~OrderDetailScreen() = default;
 
 AuthProvider *OrderDetailScreen::auth() const {
     Registry *registry = Registry::of(this);
@@ -454,12 +446,12 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     ElidedLabel *name =
         orderLine(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")),
                   "order-customer-name", c.onSurface, kit::fontOfSize(16, 700), card);
-    name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
     ElidedLabel *phone = orderLine(customer ? customer->phone : QString(), "order-customer-phone",
                                    c.onSurfaceVariant, kit::fontOfSize(14), card);
-    phone->setStyleSheet(phone->styleSheet() + QStringLiteral("border: none;"));
-    texts->addWidget(name);
-    texts->addWidget(phone);
+    for (ElidedLabel *line : {name, phone}) {
+        line->setStyleSheet(line->styleSheet() + QStringLiteral("border: none;"));
+        texts->addWidget(line);
+    }
     row->addLayout(texts, 1);
     return card;
 }
@@ -480,7 +472,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
         if (order.paymentMethod && *order.paymentMethod != u"N/A")
             layout->addWidget(row(card, QStringLiteral("Habka Lacag qabashada"), *order.paymentMethod,
                                   c.onSurfaceVariant, true));
-        layout->addWidget(orderDivider(c, card));
+        layout->addWidget(kit::divider(card));
         layout->addWidget(
             row(card, QStringLiteral("Wadarta ka hor qiimo-dhimista"), format::money(order.subtotal)));
         if (order.discount > 0)
@@ -489,7 +481,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
         if (order.vatAmount > 0)
             layout->addWidget(row(card, QStringLiteral("Canshuurta (VAT)"),
                                   QLatin1Char('+') + format::money(order.vatAmount), orderDetailOrange));
-        layout->addWidget(orderDivider(c, card));
+        layout->addWidget(kit::divider(card));
         layout->addWidget(row(card, QStringLiteral("Wadarta guud"), format::money(order.totalPrice),
                               std::nullopt, true, 18));
         layout->addWidget(row(card, QStringLiteral("La Bixiyay (Paid)"), format::money(order.paid),

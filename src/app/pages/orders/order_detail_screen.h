@@ -49,7 +49,6 @@ public:
     static const QString outcomeUnknownText;
 
     explicit OrderDetailScreen(OrderGroup order, QWidget *parent = nullptr);
-    ~OrderDetailScreen() override;
 
     const OrderGroup &currentOrder() const { return currentOrder_; }
     bool isLoading() const { return loading_; }

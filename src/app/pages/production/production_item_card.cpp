@@ -15,6 +15,7 @@
 #include "ui/kit/busy_bar.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -120,8 +121,6 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
             scope_.launch(loadHistory());
     });
 }
-
-ProductionItemCard::~ProductionItemCard() = default;
 
 AuthProvider *ProductionItemCard::auth() const {
     Registry *registry = Registry::of(this);
@@ -272,9 +271,8 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
 }
 
 void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
-    auto *divider = new QFrame(this);
+    QFrame *divider = kit::divider(this);
     divider->setObjectName(QStringLiteral("productionDivider"));
-    divider->setFixedHeight(1);
     layout->addWidget(divider);
     progress_ = kit::busyBar(this, "productionProgress", 2, true);
     layout->addWidget(progress_);
@@ -325,8 +323,6 @@ void ProductionItemCard::refresh() {
 
 void ProductionItemCard::refreshProduction() {
     const ColorScheme &c = kit::colors(this);
-    if (auto *divider = findChild<QFrame *>(QStringLiteral("productionDivider")))
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
     progress_->setVisible(isLoading());
 
     const SessionUser user = ::signedInUser(auth());
@@ -444,11 +440,9 @@ void ProductionItemCard::refreshProduction() {
     action_->setText(productionButtonText(label));
     action_->setProperty("roleAction", static_cast<int>(kind));
     action_->setEnabled(kind != RoleAction::notAssigned && !isLoading());
-    QColor iconColour = text;
-    if (!action_->isEnabled()) {
-        iconColour = c.onSurface;
+    QColor iconColour = action_->isEnabled() ? text : c.onSurface;
+    if (!action_->isEnabled())
         iconColour.setAlphaF(0.38f);
-    }
     action_->setIcon(QIcon(kit::tinted(icon, 18, iconColour, devicePixelRatioF())));
     action_->setIconSize(QSize(18, 18));
     action_->setStyleSheet(
@@ -471,8 +465,7 @@ void ProductionItemCard::endWork() {
 }
 
 QCoro::Task<> ProductionItemCard::loadHistory() {
-    const bool current = signedIn();
-    if (!current)
+    if (!signedIn())
         co_return;
     if (!productionService_)
         productionService_ = std::make_unique<ProductionService>();
@@ -592,16 +585,17 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     connect(taskBox_, &QComboBox::activated, this,
             [this](int index) { setTaskType(taskBox_->itemData(index).toString()); });
 
-    const auto box = [this](const char *name) {
-        auto *frame = new QFrame(this);
+    // A tinted box of the dialog with its title on top; the caller adds the rest to its column.
+    const auto box = [this, layout](const char *name, QFrame *&frame, QLabel *&title) {
+        frame = new QFrame(this);
         frame->setObjectName(QString::fromLatin1(name));
-        kit::column(frame, 8, {12, 12, 12, 12});
-        return frame;
+        QVBoxLayout *column = kit::column(frame, 8, {12, 12, 12, 12});
+        title = kit::plainLabel(frame);
+        column->addWidget(title);
+        layout->addWidget(frame);
+        return column;
     };
-    assignBox_ = box("assignBox");
-    auto *assignLayout = static_cast<QVBoxLayout *>(assignBox_->layout());
-    assignTitle_ = kit::plainLabel(assignBox_);
-    assignLayout->addWidget(assignTitle_);
+    QVBoxLayout *assignLayout = box("assignBox", assignBox_, assignTitle_);
     worker_ = kit::outlinedButton(QString(), production_icons::personSearch(), assignBox_);
     worker_->setObjectName(QStringLiteral("productionWorker"));
     assignLayout->addWidget(worker_);
@@ -625,16 +619,11 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     assign_ = productionFilledButton(assignBox_, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
     assign_->setObjectName(QStringLiteral("productionAssign"));
     assignLayout->addWidget(assign_);
-    layout->addWidget(assignBox_);
 
-    completeBox_ = box("completeBox");
-    auto *completeLayout = static_cast<QVBoxLayout *>(completeBox_->layout());
-    completeTitle_ = kit::plainLabel(completeBox_);
-    completeLayout->addWidget(completeTitle_);
+    QVBoxLayout *completeLayout = box("completeBox", completeBox_, completeTitle_);
     complete_ = productionFilledButton(completeBox_, {}, &ColorScheme::tertiary, &ColorScheme::onTertiary);
     complete_->setObjectName(QStringLiteral("productionComplete"));
     completeLayout->addWidget(complete_);
-    layout->addWidget(completeBox_);
 
     connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(pickWorker()); });
     connect(minus_, &QToolButton::clicked, this, [this] {

@@ -59,7 +59,6 @@ public:
     static QString productTitle(const OrderItem &item);
 
     ProductionItemCard(OrderItem item, qint64 branchId, bool detailsOnly, QWidget *parent = nullptr);
-    ~ProductionItemCard() override;
 
     const OrderItem &item() const { return item_; }
     qint64 branchId() const { return branchId_; }
