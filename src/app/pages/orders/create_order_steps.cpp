@@ -78,28 +78,28 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
     field->setParams(std::move(params));
 }
 
-// Puts `child` into a new section of the step column `column`, under `icon`; refresh sets its texts.
-FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child) {
+// Puts `child` into a new section of the step column `column`, under `icon`, titled with the source
+// texts `title` and `subtitle` (none when empty) in the page's language.
+FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child, const QString &title,
+                            const QString &subtitle = {}) {
     auto *section = new FormSection({.icon = icon, .child = child}, column->parentWidget());
     column->addWidget(section);
+    kit::bindTheme(section, [section, title, subtitle] {
+        FormSection::Params params = section->params();
+        params.title = appText(section, title);
+        params.subtitle = subtitle.isEmpty() ? QString() : appText(section, subtitle);
+        section->setParams(params);
+    });
     return section;
 }
 
-// A step page of one section holding `content`, under `icon`; the section is kept in `section`.
-QWidget *oneSectionStep(const QIcon &icon, QWidget *content, FormSection *&section) {
+// A step page of one section holding `content`.
+QWidget *oneSectionStep(const QIcon &icon, QWidget *content, const QString &title, const QString &subtitle) {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    section = addStepSection(column, icon, content);
+    addStepSection(column, icon, content, title, subtitle);
     column->addStretch(1);
     return page;
-}
-
-// Shows a section's title and subtitle (none when empty), keeping its icon and its body.
-void setSectionTexts(FormSection *section, const QString &title, const QString &subtitle = {}) {
-    FormSection::Params params = section->params();
-    params.title = title;
-    params.subtitle = subtitle;
-    section->setParams(params);
 }
 
 } // namespace
@@ -175,7 +175,10 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     chooseCustomer_->setObjectName(QStringLiteral("choose-order-customer"));
     layout->addWidget(chooseCustomer_);
 
-    QWidget *page = oneSectionStep(kitIcon(KitIcon::person), content, customerSection_);
+    QWidget *page =
+        oneSectionStep(kitIcon(KitIcon::person), content, QStringLiteral("Macmiilka dalabka"),
+                       isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
+                                    : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso."));
     kit::bindTheme(page, [this, peopleIcon, shield] {
         const ColorScheme &c = kit::colors(this);
         peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
@@ -238,7 +241,8 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
-    QWidget *page = oneSectionStep(order_icons::tune(), content, orderSection_);
+    QWidget *page = oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
+                                   QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(freeBenefitText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
@@ -263,7 +267,9 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     addItem_->setMinimumHeight(44);
     connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
-    QWidget *page = oneSectionStep(order_icons::clothes(), content, itemsSection_);
+    QWidget *page =
+        oneSectionStep(order_icons::clothes(), content, QStringLiteral("Dharka dalabka"),
+                       QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta."));
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(itemCount_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
@@ -324,7 +330,9 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     });
     accountLayout->addWidget(taxField_);
     paymentLayout->addWidget(accountArea_);
-    paymentSection_ = addStepSection(column, order_icons::wallet(), payment);
+    paymentSection_ =
+        addStepSection(column, order_icons::wallet(), payment, QStringLiteral("Macluumaadka Maaliyadda"),
+                       QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka."));
 
     auto *dates = new QWidget;
     QVBoxLayout *datesLayout = kit::column(dates, 14);
@@ -347,12 +355,12 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
             notesEdit_->setPlainText(text);
     });
     datesLayout->addWidget(notesEdit_);
-    datesSection_ = addStepSection(column, order_icons::notes(), dates);
+    addStepSection(column, order_icons::notes(), dates, QStringLiteral("Taariikhda iyo qoraalka"));
 
     totalsBody_ = new QWidget;
     totalsBody_->setObjectName(QStringLiteral("orderTotals"));
     totalsLayout_ = kit::column(totalsBody_, 8);
-    totalsSection_ = addStepSection(column, order_icons::receipt(), totalsBody_);
+    addStepSection(column, order_icons::receipt(), totalsBody_, QStringLiteral("Wadarta dalabka"));
     column->addStretch(1);
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
@@ -434,10 +442,6 @@ void CreateOrderScreen::refreshTitles() {
 void CreateOrderScreen::refreshCustomerStep() {
     CreateOrderProvider *order = order_.get();
     const std::optional<Customer> customer = order ? order->customer() : std::nullopt;
-    setSectionTexts(customerSection_, appText(this, QStringLiteral("Macmiilka dalabka")),
-                    appText(this, isEditMode()
-                                      ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
-                                      : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso.")));
     noCustomer_->setVisible(!customer);
     noCustomerText_->setText(appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
     customerCard_->setVisible(customer.has_value());
@@ -464,8 +468,6 @@ void CreateOrderScreen::refreshCustomerStep() {
 void CreateOrderScreen::refreshOrderStep() {
     CreateOrderProvider *order = order_.get();
     AuthProvider *auth = auth_.get();
-    setSectionTexts(orderSection_, appText(this, QStringLiteral("Habaynta Dalabka")),
-                    appText(this, QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo.")));
     branchNotice_->setVisible(isEditMode());
     if (isEditMode()) {
         const OrderGroup &edited = *args_.order;
@@ -527,9 +529,6 @@ void CreateOrderScreen::refreshItems() {
     CreateOrderProvider *order = order_.get();
     const QList<NewOrderItem> items = order ? order->items() : QList<NewOrderItem>();
     const bool free = order && order->isFreeOrder();
-    setSectionTexts(
-        itemsSection_, appText(this, QStringLiteral("Dharka dalabka")),
-        appText(this, QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta.")));
     itemCount_->setText(QString::number(items.size()) + QLatin1Char(' ') +
                         appText(this, QStringLiteral("Dharka")));
     noItems_->setText(appText(this, QStringLiteral("Fadlan ku dar shay...")));
@@ -621,9 +620,6 @@ void CreateOrderScreen::refreshTotalsStep() {
     CreateOrderProvider *order = order_.get();
     const bool free = order && order->isFreeOrder();
     paymentSection_->setVisible(!free);
-    setSectionTexts(
-        paymentSection_, appText(this, QStringLiteral("Macluumaadka Maaliyadda")),
-        appText(this, QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka.")));
     paymentNotice_->setVisible(isEditMode());
     paymentNotice_->setParams(
         {appText(this,
@@ -641,7 +637,6 @@ void CreateOrderScreen::refreshTotalsStep() {
 
     refreshAccounts();
 
-    setSectionTexts(datesSection_, appText(this, QStringLiteral("Taariikhda iyo qoraalka")));
     const std::optional<QString> createdAt = order ? order->createdAt() : std::nullopt;
     AppTextField::Params orderDate = orderDateField_->params();
     orderDate.decoration.label = appText(this, QStringLiteral("Taariikhda Dalabka"));
@@ -652,7 +647,6 @@ void CreateOrderScreen::refreshTotalsStep() {
     orderDateField_->lineEdit()->setCursor(isEditMode() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     notesLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Optional)")));
 
-    setSectionTexts(totalsSection_, appText(this, QStringLiteral("Wadarta dalabka")));
     refreshTotals();
 }
 
