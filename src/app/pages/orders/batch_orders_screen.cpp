@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -231,11 +232,10 @@ void BatchOrdersScreen::reportFailure(const std::exception &failure, const QStri
 }
 
 int BatchOrdersScreen::savedCount() const {
-    int saved = 0;
-    for (const OrderBatchEntry &entry : entries_)
-        if (entry.state() == OrderBatchEntry::State::Saved)
-            ++saved;
-    return saved;
+    return static_cast<int>(
+        std::count_if(entries_.cbegin(), entries_.cend(), [](const OrderBatchEntry &entry) {
+            return entry.state() == OrderBatchEntry::State::Saved;
+        }));
 }
 
 int BatchOrdersScreen::indexOf(const QString &operationId) const {
@@ -267,10 +267,8 @@ QCoro::Task<> BatchOrdersScreen::choose() {
         co_return;
     bool added = false;
     for (const Customer &customer : chosen) {
-        bool known = false;
-        for (const OrderBatchEntry &entry : entries_)
-            known = known || entry.customer.id == customer.id;
-        if (known)
+        if (std::any_of(entries_.cbegin(), entries_.cend(),
+                        [&](const OrderBatchEntry &entry) { return entry.customer.id == customer.id; }))
             continue;
         entries_.append(OrderBatchEntry::forCustomer(customer));
         added = true;

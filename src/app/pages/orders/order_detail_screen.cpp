@@ -265,11 +265,6 @@ void OrderDetailScreen::refresh() {
     tabBar.labels = {appText(this, QStringLiteral("FAAHFAAHIN")),
                      appText(this, QStringLiteral("PRODUCTION"))};
     static_cast<AppSectionTabs *>(tabBar_)->setParams(tabBar);
-    if (productionNotice_) {
-        FormNotice::Params notice = productionNotice_->params();
-        notice.message = appText(this, productionNoticeText);
-        productionNotice_->setParams(notice);
-    }
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
     body_->setCurrentIndex(tabs_->index());
 }
@@ -321,11 +316,11 @@ void OrderDetailScreen::rebuildProduction() {
     if (loading_)
         return;
     QVBoxLayout *column = freshTab(productionScroll_, "order-production");
-    auto *banner =
-        new FormNotice({.message = appText(this, productionNoticeText), .icon = kitIcon(KitIcon::info)},
-                       column->parentWidget());
+    auto *banner = new FormNotice({.icon = kitIcon(KitIcon::info)}, column->parentWidget());
     banner->setObjectName(QStringLiteral("order-production-notice"));
-    productionNotice_ = banner;
+    kit::bindTheme(banner, [this, banner] {
+        banner->setParams({.message = appText(this, productionNoticeText), .icon = kitIcon(KitIcon::info)});
+    });
     column->addWidget(banner);
     for (const OrderItem &item : currentOrder_.items)
         column->addWidget(

@@ -20,7 +20,6 @@ class AuthProvider;
 class DetailPageFrame;
 struct AccountPayment;
 struct AccountPaymentEnd;
-class FormNotice;
 class OrderProvider;
 class QAction;
 class QMenu;
@@ -123,6 +122,5 @@ private:
     QScrollArea *detailsScroll_;
     QScrollArea *productionScroll_;
     QPointer<AppChoiceField> statusField_;
-    QPointer<FormNotice> productionNotice_;
     PageScope scope_;
 };
