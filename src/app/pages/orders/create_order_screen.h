@@ -182,14 +182,12 @@ private:
     QLabel *customerAddress_ = nullptr;
     FormNotice *customerLocked_ = nullptr;
     QPushButton *chooseCustomer_ = nullptr;
-    QLabel *noCustomerText_ = nullptr;
     // step 2
     FormNotice *branchNotice_ = nullptr;
     AppChoiceField *branchField_ = nullptr;
     AppChoiceField *typeField_ = nullptr;
     QWidget *freeBenefitRow_ = nullptr;
     QCheckBox *freeBenefit_ = nullptr;
-    QLabel *freeBenefitText_ = nullptr;
     AppTextField *neededDateField_ = nullptr;
     // step 3
     QLabel *itemCount_ = nullptr;
@@ -207,7 +205,6 @@ private:
     QLabel *noAccounts_ = nullptr;
     AppChoiceField *taxField_ = nullptr;
     AppTextField *orderDateField_ = nullptr;
-    QLabel *notesLabel_ = nullptr;
     QPlainTextEdit *notesEdit_ = nullptr;
     QWidget *totalsBody_ = nullptr;
     QVBoxLayout *totalsLayout_ = nullptr;

@@ -146,8 +146,8 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     auto *peopleIcon = kit::plainLabel(noCustomer_, "noCustomerIcon");
     peopleIcon->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(peopleIcon);
-    noCustomerText_ = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
-    emptyLayout->addWidget(noCustomerText_);
+    QLabel *noCustomerText = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
+    emptyLayout->addWidget(noCustomerText);
     layout->addWidget(noCustomer_);
 
     customerCard_ = new QFrame(content);
@@ -179,14 +179,15 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
         oneSectionStep(kitIcon(KitIcon::person), content, QStringLiteral("Macmiilka dalabka"),
                        isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
                                     : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso."));
-    kit::bindTheme(page, [this, peopleIcon, shield] {
+    kit::bindTheme(page, [this, peopleIcon, shield, noCustomerText] {
         const ColorScheme &c = kit::colors(this);
         peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
         shield->setPixmap(kit::tinted(order_icons::shield(), 28, c.primary, devicePixelRatioF()));
         customerCard_->setStyleSheet(
             QStringLiteral("#orderCustomerCard { background: %1; border-radius: 16px; }")
                 .arg(kit::css(c.primaryContainer, 0.45)));
-        kit::styleLabel(noCustomerText_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+        kit::styleLabel(noCustomerText, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
+                        appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
         kit::styleLabel(customerName_, c.onSurface, kit::fontOfSize(20, 700));
         kit::styleLabel(customerPhone_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         kit::styleLabel(customerAddress_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -230,8 +231,8 @@ QWidget *CreateOrderScreen::buildOrderStep() {
         syncPaymentInputs();
     });
     benefitLayout->addWidget(freeBenefit_);
-    freeBenefitText_ = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
-    benefitLayout->addWidget(freeBenefitText_);
+    QLabel *freeBenefitText = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
+    benefitLayout->addWidget(freeBenefitText);
     layout->addWidget(freeBenefitRow_);
 
     AppTextField::Params needed;
@@ -243,9 +244,9 @@ QWidget *CreateOrderScreen::buildOrderStep() {
 
     QWidget *page = oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
                                    QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
-    kit::bindTheme(page, [this] {
-        const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(freeBenefitText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    kit::bindTheme(page, [this, freeBenefitText] {
+        kit::styleLabel(freeBenefitText, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                        appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
     });
     return page;
 }
@@ -342,8 +343,8 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     orderDateField_->setObjectName(QStringLiteral("orderDate"));
     orderDateField_->lineEdit()->installEventFilter(this);
     datesLayout->addWidget(orderDateField_);
-    notesLabel_ = kit::plainLabel(dates, "orderNotesLabel");
-    datesLayout->addWidget(notesLabel_);
+    QLabel *notesLabel = kit::plainLabel(dates, "orderNotesLabel");
+    datesLayout->addWidget(notesLabel);
     notesEdit_ = new QPlainTextEdit(dates);
     notesEdit_->setObjectName(QStringLiteral("orderNotes"));
     notesEdit_->setTabChangesFocus(true);
@@ -362,9 +363,10 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     totalsLayout_ = kit::column(totalsBody_, 8);
     addStepSection(column, order_icons::receipt(), totalsBody_, QStringLiteral("Wadarta dalabka"));
     column->addStretch(1);
-    kit::bindTheme(page, [this] {
+    kit::bindTheme(page, [this, notesLabel] {
         const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(notesLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
+        kit::styleLabel(notesLabel, c.onSurfaceVariant, kit::font(TextStyle::labelLarge),
+                        appText(this, QStringLiteral("Faahfaahin (Optional)")));
         kit::styleLabel(noAccounts_, c.error, kit::font(TextStyle::bodyMedium));
     });
     return page;
@@ -443,7 +445,6 @@ void CreateOrderScreen::refreshCustomerStep() {
     CreateOrderProvider *order = order_.get();
     const std::optional<Customer> customer = order ? order->customer() : std::nullopt;
     noCustomer_->setVisible(!customer);
-    noCustomerText_->setText(appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
     customerCard_->setVisible(customer.has_value());
     if (customer) {
         customerName_->setText(customer->name);
@@ -501,7 +502,6 @@ void CreateOrderScreen::refreshOrderStep() {
     freeBenefit_->setText(appText(this, QStringLiteral("Gunada / Ciida (Free Benefit)")));
     freeBenefit_->setChecked(order && order->isFreeBenefit());
     freeBenefit_->setEnabled(!isEditMode());
-    freeBenefitText_->setText(appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
 
     const std::optional<QString> neededDate = order ? order->neededDate() : std::nullopt;
     AppTextField::Params needed = neededDateField_->params();
@@ -645,7 +645,6 @@ void CreateOrderScreen::refreshTotalsStep() {
     orderDateField_->controller()->setText(createdAt ? dateText(createdAt)
                                                      : appText(this, QStringLiteral("Maanta")));
     orderDateField_->lineEdit()->setCursor(isEditMode() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    notesLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Optional)")));
 
     refreshTotals();
 }

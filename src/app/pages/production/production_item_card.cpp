@@ -585,21 +585,29 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     connect(taskBox_, &QComboBox::activated, this,
             [this](int index) { setTaskType(taskBox_->itemData(index).toString()); });
 
-    // A tinted box of the dialog with its title on top; the caller adds the rest to its column.
-    const auto box = [this, layout](const char *name, QFrame *&frame, QLabel *&title) {
-        frame = new QFrame(this);
+    // A box of the dialog tinted with `tint`, its title (a source text) on top in that colour; the
+    // caller adds the rest to its column.
+    const auto box = [this, layout](const char *name, const QColor &tint, const char *title) {
+        auto *frame = new QFrame(this);
         frame->setObjectName(QString::fromLatin1(name));
+        frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+                                 .arg(QString::fromLatin1(name), kit::css(tint, 0.08)));
         QVBoxLayout *column = kit::column(frame, 8, {12, 12, 12, 12});
-        title = kit::plainLabel(frame);
-        column->addWidget(title);
+        QLabel *heading = kit::plainLabel(frame);
+        kit::bindTheme(heading, [heading, tint, title] {
+            kit::styleLabel(heading, tint, kit::fontOfSize(14, 700),
+                            appText(heading, QString::fromUtf8(title)));
+        });
+        column->addWidget(heading);
         layout->addWidget(frame);
         return column;
     };
-    QVBoxLayout *assignLayout = box("assignBox", assignBox_, assignTitle_);
-    worker_ = kit::outlinedButton(QString(), production_icons::personSearch(), assignBox_);
+    QVBoxLayout *assignLayout = box("assignBox", QColor(0x19, 0x76, 0xD2), "1. Qor (Assign)");
+    QWidget *assignBox = assignLayout->parentWidget();
+    worker_ = kit::outlinedButton(QString(), production_icons::personSearch(), assignBox);
     worker_->setObjectName(QStringLiteral("productionWorker"));
     assignLayout->addWidget(worker_);
-    quantityRow_ = new QWidget(assignBox_);
+    quantityRow_ = new QWidget(assignBox);
     QHBoxLayout *quantityLayout = kit::row(quantityRow_);
     quantityCaption_ = kit::plainLabel(quantityRow_);
     minus_ = kit::iconButton(production_icons::minus(), QStringLiteral("-"), quantityRow_);
@@ -614,14 +622,15 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     quantityLayout->addWidget(quantityText_);
     quantityLayout->addWidget(plus_);
     assignLayout->addWidget(quantityRow_);
-    noFree_ = kit::wrappedLabel(assignBox_, "productionNoFree");
+    noFree_ = kit::wrappedLabel(assignBox, "productionNoFree");
     assignLayout->addWidget(noFree_);
-    assign_ = productionFilledButton(assignBox_, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
+    assign_ = productionFilledButton(assignBox, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
     assign_->setObjectName(QStringLiteral("productionAssign"));
     assignLayout->addWidget(assign_);
 
-    QVBoxLayout *completeLayout = box("completeBox", completeBox_, completeTitle_);
-    complete_ = productionFilledButton(completeBox_, {}, &ColorScheme::tertiary, &ColorScheme::onTertiary);
+    QVBoxLayout *completeLayout = box("completeBox", QColor(0x2E, 0x7D, 0x32), "2. Dhameystir (Complete)");
+    complete_ = productionFilledButton(completeLayout->parentWidget(), {}, &ColorScheme::tertiary,
+                                       &ColorScheme::onTertiary);
     complete_->setObjectName(QStringLiteral("productionComplete"));
     completeLayout->addWidget(complete_);
 
@@ -692,12 +701,6 @@ void ProductionManageDialog::refresh() {
         taskBox_->setItemText(i, appText(this, taskBox_->itemData(i).toString()));
     taskBox_->setCurrentIndex(std::max(0, static_cast<int>(production_task::all().indexOf(taskType_))));
 
-    assignBox_->setStyleSheet(QStringLiteral("#assignBox { background: %1; border-radius: 8px; }")
-                                  .arg(kit::css(QColor(0x19, 0x76, 0xD2), 0.08)));
-    completeBox_->setStyleSheet(QStringLiteral("#completeBox { background: %1; border-radius: 8px; }")
-                                    .arg(kit::css(QColor(0x2E, 0x7D, 0x32), 0.08)));
-    kit::styleLabel(assignTitle_, QColor(0x19, 0x76, 0xD2), kit::fontOfSize(14, 700),
-                    text("1. Qor (Assign)"));
     worker_->setText(productionButtonText(workerId_ ? workerName_ : text("Dooro Shaqaale")));
     worker_->setEnabled(!busy);
     quantityRow_->setVisible(free >= 1);
@@ -710,9 +713,6 @@ void ProductionManageDialog::refresh() {
     kit::styleLabel(noFree_, c.error, kit::fontOfSize(12), text("Ma jiraan tiro banaan oo la bixin karo."));
     assign_->setText(productionButtonText(text("Qor (Assign)")));
     assign_->setEnabled(workerId_.has_value() && free != 0 && !busy);
-
-    kit::styleLabel(completeTitle_, QColor(0x2E, 0x7D, 0x32), kit::fontOfSize(14, 700),
-                    text("2. Dhameystir (Complete)"));
     complete_->setText(productionButtonText(text("Dhameystir & Bixi")));
     complete_->setEnabled(!busy);
 }

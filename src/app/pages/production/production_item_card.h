@@ -20,7 +20,6 @@ class AuthProvider;
 class ProductionManageDialog;
 class ProductionProvider;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -154,7 +153,6 @@ private:
 
     QComboBox *taskBox_;
     QLabel *taskLabel_;
-    QLabel *assignTitle_;
     QPushButton *worker_;
     QWidget *quantityRow_;
     QLabel *quantityCaption_;
@@ -163,9 +161,6 @@ private:
     QToolButton *plus_;
     QLabel *noFree_;
     QPushButton *assign_;
-    QLabel *completeTitle_;
     QPushButton *complete_;
-    QFrame *assignBox_;
-    QFrame *completeBox_;
     PageScope scope_; // last: closed first
 };
