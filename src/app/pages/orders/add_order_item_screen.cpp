@@ -205,14 +205,22 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     bodyLayout->addWidget(column, 1);
     bodyLayout->addStretch(0);
 
-    const auto section = [&](QWidget *child, const QIcon &icon) {
+    // A section of the column, titled with source texts in the page's language.
+    const auto section = [&](QWidget *child, const QIcon &icon, const QString &title,
+                             const QString &subtitle) {
         auto *card = new FormSection({.icon = icon, .child = child}, column);
-        sections_.append(card);
+        kit::bindTheme(card, [this, card, title, subtitle] {
+            FormSection::Params params = card->params();
+            params.title = appText(this, title);
+            params.subtitle = subtitle.isEmpty() ? QString() : appText(this, subtitle);
+            card->setParams(params);
+        });
         columnLayout->addWidget(card);
     };
-    section(buildGarmentSection(), garmentIcon());
-    section(buildFabricSection(), fabricIcon());
-    section(buildPhotosSection(), photoIcon());
+    section(buildGarmentSection(), garmentIcon(), QStringLiteral("Dharka iyo qofka loo tolayo"),
+            QStringLiteral("Dooro nooca dharka, magaca iyo tirada."));
+    section(buildFabricSection(), fabricIcon(), QStringLiteral("Marada iyo faahfaahinta"), {});
+    section(buildPhotosSection(), photoIcon(), QStringLiteral("Sawirrada iyo agabka"), {});
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
     scroll->setWidget(body);
@@ -456,16 +464,6 @@ void AddOrderItemScreen::refresh() {
         appText(this, args_.item ? QStringLiteral("Beddel shayga") : QStringLiteral("Ku Dar Shay Cusub"));
     appBar_->setParams(bar);
 
-    const QStringList titles = {QStringLiteral("Dharka iyo qofka loo tolayo"),
-                                QStringLiteral("Marada iyo faahfaahinta"),
-                                QStringLiteral("Sawirrada iyo agabka")};
-    for (int i = 0; i < sections_.size(); ++i) {
-        FormSection::Params params = sections_[i]->params();
-        params.title = appText(this, titles[i]);
-        params.subtitle =
-            i == 0 ? appText(this, QStringLiteral("Dooro nooca dharka, magaca iyo tirada.")) : QString();
-        sections_[i]->setParams(params);
-    }
     productNotice_->setParams(
         {appText(this, QStringLiteral("Liiska alaabta lama soo rarin; xogtii hore waa kuu diyaar.")),
          kitIcon(KitIcon::info)});

@@ -146,6 +146,5 @@ private:
     QWidget *materialRows_ = nullptr;
     QVBoxLayout *materialLayout_ = nullptr;
     AppButton *save_ = nullptr;
-    QList<class FormSection *> sections_;
     PageScope scope_; // last: closes first
 };

@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -151,12 +152,12 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     section_ = kit::framedBlock(body_, "batchSection");
     QVBoxLayout *sectionColumn = kit::column(section_, 8, {16, 14, 16, 14});
     sectionTitle_ = kit::wrappedLabel(section_, "batchSectionTitle");
-    sectionText_ = kit::wrappedLabel(section_, "batchSectionText");
+    QLabel *sectionText = kit::wrappedLabel(section_, "batchSectionText");
     choose_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_);
     choose_->setObjectName(QStringLiteral("batchChoose"));
     connect(choose_, &QPushButton::clicked, this, [this] { scope_.launch(choose()); });
     sectionColumn->addWidget(sectionTitle_);
-    sectionColumn->addWidget(sectionText_);
+    sectionColumn->addWidget(sectionText);
     sectionColumn->addWidget(choose_);
     column->addWidget(section_);
 
@@ -174,9 +175,15 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     bottomRow->addWidget(save_, 1);
     layout->addWidget(bottom_);
 
-    kit::bindTheme(this, [this] {
+    kit::bindTheme(this, [this, sectionText] {
         const ColorScheme &c = kit::colors(this);
         kit::styleFramedBlock(section_, c.surfaceContainerLow, c.outlineVariant);
+        kit::styleLabel(
+            sectionText, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+            appText(
+                this,
+                QStringLiteral(
+                    "Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
         for (EntryCard *card : cards_.cards())
             kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();
@@ -231,11 +238,10 @@ void BatchOrdersScreen::reportFailure(const std::exception &failure, const QStri
 }
 
 int BatchOrdersScreen::savedCount() const {
-    int saved = 0;
-    for (const OrderBatchEntry &entry : entries_)
-        if (entry.state() == OrderBatchEntry::State::Saved)
-            ++saved;
-    return saved;
+    return static_cast<int>(
+        std::count_if(entries_.cbegin(), entries_.cend(), [](const OrderBatchEntry &entry) {
+            return entry.state() == OrderBatchEntry::State::Saved;
+        }));
 }
 
 int BatchOrdersScreen::indexOf(const QString &operationId) const {
@@ -267,10 +273,8 @@ QCoro::Task<> BatchOrdersScreen::choose() {
         co_return;
     bool added = false;
     for (const Customer &customer : chosen) {
-        bool known = false;
-        for (const OrderBatchEntry &entry : entries_)
-            known = known || entry.customer.id == customer.id;
-        if (known)
+        if (std::any_of(entries_.cbegin(), entries_.cend(),
+                        [&](const OrderBatchEntry &entry) { return entry.customer.id == customer.id; }))
             continue;
         entries_.append(OrderBatchEntry::forCustomer(customer));
         added = true;
@@ -617,11 +621,6 @@ void BatchOrdersScreen::refresh() {
                     appText(this, QStringLiteral("{v0} / {v1} la keydiyay"),
                             {{QStringLiteral("v0"), QString::number(saved)},
                              {QStringLiteral("v1"), QString::number(total)}}));
-    kit::styleLabel(
-        sectionText_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
-        appText(this,
-                QStringLiteral(
-                    "Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
     choose_->setText(appText(this, QStringLiteral("Dooro macaamiisha")));
     choose_->setEnabled(!sending_ && !loadError_ && !loading_);
 

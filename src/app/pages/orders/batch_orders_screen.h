@@ -113,7 +113,6 @@ private:
     QLabel *notice_;
     QFrame *section_;
     QLabel *sectionTitle_;
-    QLabel *sectionText_;
     QPushButton *choose_;
     kit::CardColumn<EntryCard> cards_;
     QWidget *bottom_;

@@ -36,7 +36,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-
 CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     : QWidget(parent), args_(std::move(args)), notes_(new TextController(this)) {
     setObjectName(QStringLiteral("CreateOrderScreen"));
@@ -140,29 +139,23 @@ QCoro::Task<> CreateOrderScreen::initializeOrder() {
         refresh();
         co_return;
     }
-    attachFieldListeners();
+    // The fields feed the holder from here on (the page opens once).
+    connect(paid_, &TextController::textChanged, this, [this](const QString &text) {
+        if (CreateOrderProvider *holder = order_.get())
+            holder->setPaid(text);
+    });
+    connect(discount_, &TextController::textChanged, this, [this](const QString &text) {
+        if (CreateOrderProvider *holder = order_.get())
+            holder->setDiscount(text);
+    });
+    connect(notes_, &TextController::textChanged, this, [this](const QString &text) {
+        if (CreateOrderProvider *holder = order_.get())
+            holder->setOrderNotes(text);
+    });
     QCoro::Task<> fetching = fetchInitialData();
     co_await scope_(std::move(fetching));
     ready_ = true;
     refresh();
-}
-
-void CreateOrderScreen::attachFieldListeners() {
-    if (listening_)
-        return;
-    listening_ = true;
-    connect(paid_, &TextController::textChanged, this, [this](const QString &text) {
-        if (CreateOrderProvider *order = order_.get())
-            order->setPaid(text);
-    });
-    connect(discount_, &TextController::textChanged, this, [this](const QString &text) {
-        if (CreateOrderProvider *order = order_.get())
-            order->setDiscount(text);
-    });
-    connect(notes_, &TextController::textChanged, this, [this](const QString &text) {
-        if (CreateOrderProvider *order = order_.get())
-            order->setOrderNotes(text);
-    });
 }
 
 QCoro::Task<> CreateOrderScreen::fetchInitialData() {

@@ -116,7 +116,6 @@ private:
     QCoro::Task<> initializeOrder();
     QCoro::Task<> fetchInitialData();
     QCoro::Task<> loadTaxRates(std::optional<qint64> branchId, std::optional<qint64> keptRate);
-    void attachFieldListeners();
 
     void refresh();
     void refreshTitles();
@@ -155,7 +154,6 @@ private:
     Watched<FinanceProvider> finance_;
 
     bool ready_ = false;
-    bool listening_ = false;
     bool submitting_ = false;
     std::optional<QString> openingError_;
     QList<TaxRate> taxRates_;
@@ -177,7 +175,6 @@ private:
     AppWorkflow *workflow_ = nullptr;
 
     // step 1
-    FormSection *customerSection_ = nullptr;
     QWidget *noCustomer_ = nullptr;
     QWidget *customerCard_ = nullptr;
     QLabel *customerName_ = nullptr;
@@ -185,18 +182,14 @@ private:
     QLabel *customerAddress_ = nullptr;
     FormNotice *customerLocked_ = nullptr;
     QPushButton *chooseCustomer_ = nullptr;
-    QLabel *noCustomerText_ = nullptr;
     // step 2
-    FormSection *orderSection_ = nullptr;
     FormNotice *branchNotice_ = nullptr;
     AppChoiceField *branchField_ = nullptr;
     AppChoiceField *typeField_ = nullptr;
     QWidget *freeBenefitRow_ = nullptr;
     QCheckBox *freeBenefit_ = nullptr;
-    QLabel *freeBenefitText_ = nullptr;
     AppTextField *neededDateField_ = nullptr;
     // step 3
-    FormSection *itemsSection_ = nullptr;
     QLabel *itemCount_ = nullptr;
     QLabel *noItems_ = nullptr;
     QWidget *itemList_ = nullptr;
@@ -211,11 +204,8 @@ private:
     AppChoiceField *accountField_ = nullptr;
     QLabel *noAccounts_ = nullptr;
     AppChoiceField *taxField_ = nullptr;
-    FormSection *datesSection_ = nullptr;
     AppTextField *orderDateField_ = nullptr;
-    QLabel *notesLabel_ = nullptr;
     QPlainTextEdit *notesEdit_ = nullptr;
-    FormSection *totalsSection_ = nullptr;
     QWidget *totalsBody_ = nullptr;
     QVBoxLayout *totalsLayout_ = nullptr;
 

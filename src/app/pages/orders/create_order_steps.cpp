@@ -19,6 +19,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -38,7 +39,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -78,19 +78,28 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
     field->setParams(std::move(params));
 }
 
-// Puts `child` into a new section of the step column `column`, under `icon`; refresh sets its texts.
-FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child) {
+// Puts `child` into a new section of the step column `column`, under `icon`, titled with the source
+// texts `title` and `subtitle` (none when empty) in the page's language.
+FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child, const QString &title,
+                            const QString &subtitle = {}) {
     auto *section = new FormSection({.icon = icon, .child = child}, column->parentWidget());
     column->addWidget(section);
+    kit::bindTheme(section, [section, title, subtitle] {
+        FormSection::Params params = section->params();
+        params.title = appText(section, title);
+        params.subtitle = subtitle.isEmpty() ? QString() : appText(section, subtitle);
+        section->setParams(params);
+    });
     return section;
 }
 
-// Shows a section's title and subtitle (none when empty), keeping its icon and its body.
-void setSectionTexts(FormSection *section, const QString &title, const QString &subtitle = {}) {
-    FormSection::Params params = section->params();
-    params.title = title;
-    params.subtitle = subtitle;
-    section->setParams(params);
+// A step page of one section holding `content`.
+QWidget *oneSectionStep(const QIcon &icon, QWidget *content, const QString &title, const QString &subtitle) {
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    addStepSection(column, icon, content, title, subtitle);
+    column->addStretch(1);
+    return page;
 }
 
 } // namespace
@@ -129,8 +138,6 @@ void CreateOrderScreen::buildSteps() {
 }
 
 QWidget *CreateOrderScreen::buildCustomerStep() {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 16);
 
@@ -139,8 +146,8 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     auto *peopleIcon = kit::plainLabel(noCustomer_, "noCustomerIcon");
     peopleIcon->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(peopleIcon);
-    noCustomerText_ = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
-    emptyLayout->addWidget(noCustomerText_);
+    QLabel *noCustomerText = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
+    emptyLayout->addWidget(noCustomerText);
     layout->addWidget(noCustomer_);
 
     customerCard_ = new QFrame(content);
@@ -168,16 +175,19 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     chooseCustomer_->setObjectName(QStringLiteral("choose-order-customer"));
     layout->addWidget(chooseCustomer_);
 
-    customerSection_ = addStepSection(column, kitIcon(KitIcon::person), content);
-    column->addStretch(1);
-    kit::bindTheme(page, [this, peopleIcon, shield] {
+    QWidget *page =
+        oneSectionStep(kitIcon(KitIcon::person), content, QStringLiteral("Macmiilka dalabka"),
+                       isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
+                                    : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso."));
+    kit::bindTheme(page, [this, peopleIcon, shield, noCustomerText] {
         const ColorScheme &c = kit::colors(this);
         peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
         shield->setPixmap(kit::tinted(order_icons::shield(), 28, c.primary, devicePixelRatioF()));
         customerCard_->setStyleSheet(
             QStringLiteral("#orderCustomerCard { background: %1; border-radius: 16px; }")
                 .arg(kit::css(c.primaryContainer, 0.45)));
-        kit::styleLabel(noCustomerText_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+        kit::styleLabel(noCustomerText, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
+                        appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
         kit::styleLabel(customerName_, c.onSurface, kit::fontOfSize(20, 700));
         kit::styleLabel(customerPhone_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         kit::styleLabel(customerAddress_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -186,8 +196,6 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
 }
 
 QWidget *CreateOrderScreen::buildOrderStep() {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 16);
 
@@ -223,8 +231,8 @@ QWidget *CreateOrderScreen::buildOrderStep() {
         syncPaymentInputs();
     });
     benefitLayout->addWidget(freeBenefit_);
-    freeBenefitText_ = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
-    benefitLayout->addWidget(freeBenefitText_);
+    QLabel *freeBenefitText = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
+    benefitLayout->addWidget(freeBenefitText);
     layout->addWidget(freeBenefitRow_);
 
     AppTextField::Params needed;
@@ -234,18 +242,16 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
-    orderSection_ = addStepSection(column, order_icons::tune(), content);
-    column->addStretch(1);
-    kit::bindTheme(page, [this] {
-        const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(freeBenefitText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    QWidget *page = oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
+                                   QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
+    kit::bindTheme(page, [this, freeBenefitText] {
+        kit::styleLabel(freeBenefitText, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodySmall),
+                        appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
     });
     return page;
 }
 
 QWidget *CreateOrderScreen::buildItemsStep() {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 12);
     itemCount_ = kit::plainLabel(content, "orderItemCount");
@@ -262,8 +268,9 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     addItem_->setMinimumHeight(44);
     connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
-    itemsSection_ = addStepSection(column, order_icons::clothes(), content);
-    column->addStretch(1);
+    QWidget *page =
+        oneSectionStep(order_icons::clothes(), content, QStringLiteral("Dharka dalabka"),
+                       QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta."));
     kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(itemCount_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
@@ -324,7 +331,9 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     });
     accountLayout->addWidget(taxField_);
     paymentLayout->addWidget(accountArea_);
-    paymentSection_ = addStepSection(column, order_icons::wallet(), payment);
+    paymentSection_ =
+        addStepSection(column, order_icons::wallet(), payment, QStringLiteral("Macluumaadka Maaliyadda"),
+                       QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka."));
 
     auto *dates = new QWidget;
     QVBoxLayout *datesLayout = kit::column(dates, 14);
@@ -334,8 +343,8 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     orderDateField_->setObjectName(QStringLiteral("orderDate"));
     orderDateField_->lineEdit()->installEventFilter(this);
     datesLayout->addWidget(orderDateField_);
-    notesLabel_ = kit::plainLabel(dates, "orderNotesLabel");
-    datesLayout->addWidget(notesLabel_);
+    QLabel *notesLabel = kit::plainLabel(dates, "orderNotesLabel");
+    datesLayout->addWidget(notesLabel);
     notesEdit_ = new QPlainTextEdit(dates);
     notesEdit_->setObjectName(QStringLiteral("orderNotes"));
     notesEdit_->setTabChangesFocus(true);
@@ -347,16 +356,17 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
             notesEdit_->setPlainText(text);
     });
     datesLayout->addWidget(notesEdit_);
-    datesSection_ = addStepSection(column, order_icons::notes(), dates);
+    addStepSection(column, order_icons::notes(), dates, QStringLiteral("Taariikhda iyo qoraalka"));
 
     totalsBody_ = new QWidget;
     totalsBody_->setObjectName(QStringLiteral("orderTotals"));
     totalsLayout_ = kit::column(totalsBody_, 8);
-    totalsSection_ = addStepSection(column, order_icons::receipt(), totalsBody_);
+    addStepSection(column, order_icons::receipt(), totalsBody_, QStringLiteral("Wadarta dalabka"));
     column->addStretch(1);
-    kit::bindTheme(page, [this] {
+    kit::bindTheme(page, [this, notesLabel] {
         const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(notesLabel_, c.onSurfaceVariant, kit::font(TextStyle::labelLarge));
+        kit::styleLabel(notesLabel, c.onSurfaceVariant, kit::font(TextStyle::labelLarge),
+                        appText(this, QStringLiteral("Faahfaahin (Optional)")));
         kit::styleLabel(noAccounts_, c.error, kit::font(TextStyle::bodyMedium));
     });
     return page;
@@ -434,12 +444,7 @@ void CreateOrderScreen::refreshTitles() {
 void CreateOrderScreen::refreshCustomerStep() {
     CreateOrderProvider *order = order_.get();
     const std::optional<Customer> customer = order ? order->customer() : std::nullopt;
-    setSectionTexts(customerSection_, appText(this, QStringLiteral("Macmiilka dalabka")),
-                    appText(this, isEditMode()
-                                      ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
-                                      : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso.")));
     noCustomer_->setVisible(!customer);
-    noCustomerText_->setText(appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
     customerCard_->setVisible(customer.has_value());
     if (customer) {
         customerName_->setText(customer->name);
@@ -464,8 +469,6 @@ void CreateOrderScreen::refreshCustomerStep() {
 void CreateOrderScreen::refreshOrderStep() {
     CreateOrderProvider *order = order_.get();
     AuthProvider *auth = auth_.get();
-    setSectionTexts(orderSection_, appText(this, QStringLiteral("Habaynta Dalabka")),
-                    appText(this, QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo.")));
     branchNotice_->setVisible(isEditMode());
     if (isEditMode()) {
         const OrderGroup &edited = *args_.order;
@@ -499,7 +502,6 @@ void CreateOrderScreen::refreshOrderStep() {
     freeBenefit_->setText(appText(this, QStringLiteral("Gunada / Ciida (Free Benefit)")));
     freeBenefit_->setChecked(order && order->isFreeBenefit());
     freeBenefit_->setEnabled(!isEditMode());
-    freeBenefitText_->setText(appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
 
     const std::optional<QString> neededDate = order ? order->neededDate() : std::nullopt;
     AppTextField::Params needed = neededDateField_->params();
@@ -527,9 +529,6 @@ void CreateOrderScreen::refreshItems() {
     CreateOrderProvider *order = order_.get();
     const QList<NewOrderItem> items = order ? order->items() : QList<NewOrderItem>();
     const bool free = order && order->isFreeOrder();
-    setSectionTexts(
-        itemsSection_, appText(this, QStringLiteral("Dharka dalabka")),
-        appText(this, QStringLiteral("Ku dar dharka, kadibna sax qiimaha iyo faahfaahinta shay kasta.")));
     itemCount_->setText(QString::number(items.size()) + QLatin1Char(' ') +
                         appText(this, QStringLiteral("Dharka")));
     noItems_->setText(appText(this, QStringLiteral("Fadlan ku dar shay...")));
@@ -621,9 +620,6 @@ void CreateOrderScreen::refreshTotalsStep() {
     CreateOrderProvider *order = order_.get();
     const bool free = order && order->isFreeOrder();
     paymentSection_->setVisible(!free);
-    setSectionTexts(
-        paymentSection_, appText(this, QStringLiteral("Macluumaadka Maaliyadda")),
-        appText(this, QStringLiteral("Dib u eeg lacagta, qiimo-dhimista iyo taariikhda dalabka.")));
     paymentNotice_->setVisible(isEditMode());
     paymentNotice_->setParams(
         {appText(this,
@@ -641,7 +637,6 @@ void CreateOrderScreen::refreshTotalsStep() {
 
     refreshAccounts();
 
-    setSectionTexts(datesSection_, appText(this, QStringLiteral("Taariikhda iyo qoraalka")));
     const std::optional<QString> createdAt = order ? order->createdAt() : std::nullopt;
     AppTextField::Params orderDate = orderDateField_->params();
     orderDate.decoration.label = appText(this, QStringLiteral("Taariikhda Dalabka"));
@@ -650,9 +645,7 @@ void CreateOrderScreen::refreshTotalsStep() {
     orderDateField_->controller()->setText(createdAt ? dateText(createdAt)
                                                      : appText(this, QStringLiteral("Maanta")));
     orderDateField_->lineEdit()->setCursor(isEditMode() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    notesLabel_->setText(appText(this, QStringLiteral("Faahfaahin (Optional)")));
 
-    setSectionTexts(totalsSection_, appText(this, QStringLiteral("Wadarta dalabka")));
     refreshTotals();
 }
 
@@ -731,10 +724,7 @@ void CreateOrderScreen::refreshTotals() {
         addRow("discountRow", appText(this, QStringLiteral("Discount:")),
                QStringLiteral("-") + format::money(order->discount()), c.onSurface, body);
     }
-    auto *rule = new QFrame(totalsBody_);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
-    totalsLayout_->addWidget(rule);
+    totalsLayout_->addWidget(kit::divider(totalsBody_));
     addRow("totalRow", appText(this, QStringLiteral("Total:")), format::money(order->total()), c.onSurface,
            kit::fontOfSize(18, 700));
     if (!free)

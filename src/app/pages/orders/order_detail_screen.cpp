@@ -23,6 +23,7 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
@@ -68,6 +69,19 @@ const QColor orderDetailGrey(0x75, 0x75, 0x75);
 constexpr int chipTextWidth = 240;    // the widest text of a header chip
 constexpr int wrappedTextChars = 300; // of a service text shown wrapped
 
+// The notice over the production cards.
+const QString productionNoticeText =
+    QStringLiteral("Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah.");
+
+// A new, empty tab named `name` for `scroll`, whose tab before it goes; the caller puts it in once built.
+QVBoxLayout *freshTab(QScrollArea *scroll, const char *name) {
+    if (QWidget *old = scroll->takeWidget())
+        old->deleteLater();
+    auto *tab = new QWidget;
+    tab->setObjectName(QString::fromLatin1(name));
+    return kit::column(tab, 16, {16, 16, 16, 24});
+}
+
 const KeptIcon orderShareIcon{
     R"(<circle cx="18" cy="5" r="3"/><circle cx="6" cy="12" r="3"/>)"
     R"(<circle cx="18" cy="19" r="3"/><path d="M8.6 13.5l6.8 4M15.4 6.5l-6.8 4"/>)"};
@@ -91,13 +105,6 @@ QLabel *orderIconLabel(const QIcon &icon, int size, const QColor &color, QWidget
     label->setPixmap(kit::tinted(icon, size, color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
-}
-
-QFrame *orderDivider(const ColorScheme &c, QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kit::css(c.outlineVariant)));
-    return line;
 }
 
 // One line of text named `name`, cut with an ellipsis when it does not fit (service texts).
@@ -198,8 +205,6 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
         });
 }
 
-OrderDetailScreen::~OrderDetailScreen() = default;
-
 AuthProvider *OrderDetailScreen::auth() const {
     Registry *registry = Registry::of(this);
     return registry ? registry->read<AuthProvider>() : nullptr;
@@ -260,13 +265,6 @@ void OrderDetailScreen::refresh() {
     tabBar.labels = {appText(this, QStringLiteral("FAAHFAAHIN")),
                      appText(this, QStringLiteral("PRODUCTION"))};
     static_cast<AppSectionTabs *>(tabBar_)->setParams(tabBar);
-    if (productionNotice_) {
-        FormNotice::Params notice = productionNotice_->params();
-        notice.message = appText(
-            this, QStringLiteral(
-                      "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah."));
-        productionNotice_->setParams(notice);
-    }
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
     body_->setCurrentIndex(tabs_->index());
 }
@@ -280,13 +278,9 @@ void OrderDetailScreen::rebuildTabs() {
 void OrderDetailScreen::rebuildDetails() {
     if (loading_)
         return; // built anew when the operation ends
-    QWidget *old = detailsScroll_->takeWidget();
-    if (old)
-        old->deleteLater();
     const ColorScheme &c = kit::colors(this);
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("order-details"));
-    QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
+    QVBoxLayout *column = freshTab(detailsScroll_, "order-details");
+    QWidget *tab = column->parentWidget();
     column->addWidget(buildHeader(tab));
     if (isManager() && currentOrder_.hasDue())
         column->addWidget(buildDebtCard(tab));
@@ -321,26 +315,18 @@ void OrderDetailScreen::rebuildDetails() {
 void OrderDetailScreen::rebuildProduction() {
     if (loading_)
         return;
-    QWidget *old = productionScroll_->takeWidget();
-    if (old)
-        old->deleteLater();
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("order-production"));
-    QVBoxLayout *column = kit::column(tab, 16, {16, 16, 16, 24});
-    auto *banner = new FormNotice(
-        {.message = appText(
-             this, QStringLiteral(
-                       "Maamul shaqada (Assign & Complete). Shay walba wuxuu leeyahay taariikh u gaar ah.")),
-         .icon = kitIcon(KitIcon::info)},
-        tab);
+    QVBoxLayout *column = freshTab(productionScroll_, "order-production");
+    auto *banner = new FormNotice({.icon = kitIcon(KitIcon::info)}, column->parentWidget());
     banner->setObjectName(QStringLiteral("order-production-notice"));
-    productionNotice_ = banner;
+    kit::bindTheme(banner, [this, banner] {
+        banner->setParams({.message = appText(this, productionNoticeText), .icon = kitIcon(KitIcon::info)});
+    });
     column->addWidget(banner);
     for (const OrderItem &item : currentOrder_.items)
         column->addWidget(
             PageCatalogue::make(pages::ProductionItemCard{item, currentOrder_.branchId, false}));
     column->addStretch(1);
-    productionScroll_->setWidget(tab);
+    productionScroll_->setWidget(column->parentWidget());
 }
 
 QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
@@ -455,12 +441,12 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     ElidedLabel *name =
         orderLine(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")),
                   "order-customer-name", c.onSurface, kit::fontOfSize(16, 700), card);
-    name->setStyleSheet(name->styleSheet() + QStringLiteral("border: none;"));
     ElidedLabel *phone = orderLine(customer ? customer->phone : QString(), "order-customer-phone",
                                    c.onSurfaceVariant, kit::fontOfSize(14), card);
-    phone->setStyleSheet(phone->styleSheet() + QStringLiteral("border: none;"));
-    texts->addWidget(name);
-    texts->addWidget(phone);
+    for (ElidedLabel *line : {name, phone}) {
+        line->setStyleSheet(line->styleSheet() + QStringLiteral("border: none;"));
+        texts->addWidget(line);
+    }
     row->addLayout(texts, 1);
     return card;
 }
@@ -481,7 +467,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
         if (order.paymentMethod && *order.paymentMethod != u"N/A")
             layout->addWidget(row(card, QStringLiteral("Habka Lacag qabashada"), *order.paymentMethod,
                                   c.onSurfaceVariant, true));
-        layout->addWidget(orderDivider(c, card));
+        layout->addWidget(kit::divider(card));
         layout->addWidget(
             row(card, QStringLiteral("Wadarta ka hor qiimo-dhimista"), format::money(order.subtotal)));
         if (order.discount > 0)
@@ -490,7 +476,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
         if (order.vatAmount > 0)
             layout->addWidget(row(card, QStringLiteral("Canshuurta (VAT)"),
                                   QLatin1Char('+') + format::money(order.vatAmount), orderDetailOrange));
-        layout->addWidget(orderDivider(c, card));
+        layout->addWidget(kit::divider(card));
         layout->addWidget(row(card, QStringLiteral("Wadarta guud"), format::money(order.totalPrice),
                               std::nullopt, true, 18));
         layout->addWidget(row(card, QStringLiteral("La Bixiyay (Paid)"), format::money(order.paid),

@@ -20,7 +20,6 @@ class AuthProvider;
 class DetailPageFrame;
 struct AccountPayment;
 struct AccountPaymentEnd;
-class FormNotice;
 class OrderProvider;
 class QAction;
 class QMenu;
@@ -49,7 +48,6 @@ public:
     static const QString outcomeUnknownText;
 
     explicit OrderDetailScreen(OrderGroup order, QWidget *parent = nullptr);
-    ~OrderDetailScreen() override;
 
     const OrderGroup &currentOrder() const { return currentOrder_; }
     bool isLoading() const { return loading_; }
@@ -124,6 +122,5 @@ private:
     QScrollArea *detailsScroll_;
     QScrollArea *productionScroll_;
     QPointer<AppChoiceField> statusField_;
-    QPointer<FormNotice> productionNotice_;
     PageScope scope_;
 };

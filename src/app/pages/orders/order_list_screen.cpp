@@ -155,8 +155,6 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     refresh();
 }
 
-OrderListScreen::~OrderListScreen() = default;
-
 bool OrderListScreen::isProductionWorker() const {
     const AuthProvider *auth = auth_;
     return auth && ::isProductionWorker(auth->role());

@@ -33,7 +33,6 @@ public:
     static constexpr int filterGap = 12;
 
     explicit OrderListScreen(QWidget *parent = nullptr);
-    ~OrderListScreen() override;
 
     ListPageShell *shell() const { return shell_; }
     RecordListModel<OrderGroup> *model() const { return model_; }

@@ -61,7 +61,11 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     // Whatever went wrong, the page says the same; the failure's own text is never shown.
     customers_->describeFailuresWith([](std::exception_ptr) { return customerPickerFailure(); });
     model_ = new RecordListModel<Customer>(
-        [this](const Customer &customer) { return cardOf(customer, multiSelect_, isChosen(customer.id)); },
+        [this](const Customer &customer) {
+            const bool chosen = std::any_of(chosen_.cbegin(), chosen_.cend(),
+                                            [&](const Customer &held) { return held.id == customer.id; });
+            return cardOf(customer, multiSelect_, chosen);
+        },
         this);
 
     ListPageShell::Params params;
@@ -115,11 +119,6 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
 SelectCustomerScreen::~SelectCustomerScreen() {
     shell_->cancelPendingSearch();
     customers_->dispose(); // abandons a read in flight
-}
-
-bool SelectCustomerScreen::isChosen(qint64 id) const {
-    return std::any_of(chosen_.cbegin(), chosen_.cend(),
-                       [id](const Customer &customer) { return customer.id == id; });
 }
 
 QCoro::Task<> SelectCustomerScreen::fetch(bool refresh) {

@@ -44,7 +44,6 @@ private:
     void confirm();
     QCoro::Task<> addCustomer();
     void refreshConfirm(); // the confirm button of a multiple choice
-    bool isChosen(qint64 id) const;
 
     bool multiSelect_;
     PagedList<Customer> *customers_;

@@ -151,11 +151,8 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     for (const NewOrderInventoryUsage &usage : args.initialUsages) {
         const qint64 id = usage.item.id;
         itemsById_.insert(id, usage.item);
-        if (usage.quantityUsed > 0 && std::isfinite(usage.quantityUsed)) {
-            if (!quantities_.contains(id))
-                quantityOrder_.append(id);
-            quantities_.insert(id, usage.quantityUsed);
-        }
+        if (usage.quantityUsed > 0 && std::isfinite(usage.quantityUsed))
+            setQuantity(id, usage.quantityUsed);
         const bool held = std::any_of(items_.cbegin(), items_.cend(),
                                       [id](const InventoryItem &item) { return item.id == id; });
         if (!held)

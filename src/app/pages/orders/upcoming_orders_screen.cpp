@@ -85,8 +85,6 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent)
     scopeChanged();
 }
 
-UpcomingOrdersScreen::~UpcomingOrdersScreen() = default;
-
 RecordListView *UpcomingOrdersScreen::view() const { return shell_->view(); }
 
 void UpcomingOrdersScreen::scopeChanged() {

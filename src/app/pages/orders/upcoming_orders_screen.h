@@ -27,7 +27,6 @@ class UpcomingOrdersScreen : public QWidget {
     Q_OBJECT
 public:
     explicit UpcomingOrdersScreen(QWidget *parent = nullptr);
-    ~UpcomingOrdersScreen() override;
 
     // Loading until the first load has ended.
     bool isLoading() const { return list_.isLoading() || list_.generation() == 0; }

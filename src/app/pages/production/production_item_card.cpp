@@ -15,6 +15,7 @@
 #include "ui/kit/busy_bar.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -121,8 +122,6 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     });
 }
 
-ProductionItemCard::~ProductionItemCard() = default;
-
 AuthProvider *ProductionItemCard::auth() const {
     Registry *registry = Registry::of(this);
     return registry ? registry->read<AuthProvider>() : nullptr;
@@ -139,58 +138,63 @@ bool ProductionItemCard::signedIn() const {
 }
 
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
-    garment_ = new QWidget(this);
-    garment_->setObjectName(QStringLiteral("garmentSection"));
-    QVBoxLayout *column = kit::column(garment_, 10);
+    auto *garment = new QWidget(this);
+    garment->setObjectName(QStringLiteral("garmentSection"));
+    QVBoxLayout *column = kit::column(garment, 10);
 
     // The head row.
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment_);
+    auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment);
     quantity->setObjectName(QStringLiteral("garmentQuantity"));
     quantity->setFixedSize(45, 45);
     quantity->setAlignment(Qt::AlignCenter);
     head->addWidget(quantity, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(kit::wrappedLabel(productTitle(item_), garment_, "garmentProduct"));
+    QLabel *product = kit::wrappedLabel(productTitle(item_), garment, "garmentProduct");
+    names->addWidget(product);
+    QLabel *wearer = nullptr;
     if (item_.wearerName)
         names->addWidget(
-            kit::wrappedLabel(QStringLiteral("👤 ") + *item_.wearerName, garment_, "garmentWearer"));
+            wearer = kit::wrappedLabel(QStringLiteral("👤 ") + *item_.wearerName, garment, "garmentWearer"));
     head->addLayout(names, 1);
-    auto *price = kit::plainLabel(format::money(item_.price), garment_);
-    price->setObjectName(QStringLiteral("garmentPrice"));
+    QLabel *price = kit::plainLabel(garment, "garmentPrice");
     head->addWidget(price, 0, Qt::AlignTop);
     column->addLayout(head);
 
     // The materials.
-    auto *materials = new QFrame(garment_);
+    auto *materials = new QFrame(garment);
     materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
     QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
     auto *materialsHead = new QHBoxLayout;
     materialsHead->setSpacing(6);
-    auto *materialsTitle = kit::wrappedLabel(materials, "materialsTitle");
+    QLabel *icon = nullptr;
     if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty()) {
-        QLabel *icon = kit::plainLabel(materials, "materialsIcon");
+        icon = kit::plainLabel(materials, "materialsIcon");
         icon->setFixedSize(16, 16);
         materialsHead->addWidget(icon);
     }
-    materialsHead->addWidget(materialsTitle, 1);
+    QLabel *title = kit::wrappedLabel(materials, "materialsTitle");
+    materialsHead->addWidget(title, 1);
     materialsLayout->addLayout(materialsHead);
+    QLabel *notes = nullptr;
+    QList<QLabel *> lines;
     if (item_.isCustomerFabric && item_.fabricNotes && !item_.fabricNotes->isEmpty()) {
-        materialsLayout->addWidget(kit::wrappedLabel(*item_.fabricNotes, materials, "fabricNotes"));
+        materialsLayout->addWidget(notes = kit::wrappedLabel(*item_.fabricNotes, materials, "fabricNotes"));
     } else if (!item_.isCustomerFabric) {
         for (int i = 0; i < item_.inventoryUsages.size(); ++i)
-            materialsLayout->addWidget(kit::wrappedLabel(materials, "materialLine"));
+            materialsLayout->addWidget(lines.emplace_back(kit::wrappedLabel(materials, "materialLine")));
     }
     column->addWidget(materials);
 
+    QLabel *details = nullptr;
     if (item_.details && !item_.details->isEmpty())
         column->addWidget(
-            kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment_, "garmentDetails"));
+            details = kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment, "garmentDetails"));
 
     if (!item_.photos.isEmpty()) {
-        auto *strip = new QScrollArea(garment_);
+        auto *strip = new QScrollArea(garment);
         strip->setObjectName(QStringLiteral("garmentPhotos"));
         strip->setFrameShape(QFrame::NoFrame);
         strip->setFixedHeight(garmentPhotoSize);
@@ -205,6 +209,9 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
             auto *tile = new QFrame(row);
             tile->setObjectName(QStringLiteral("garmentPhotoTile"));
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
+            tile->setStyleSheet(
+                QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
+                    .arg(kit::css(QColor(0xE0, 0xE0, 0xE0))));
             QVBoxLayout *tileLayout = kit::column(tile, -1, {1, 1, 1, 1});
             auto *image = new NetworkImage(
                 {.url = QUrl(photoAddress(photo.photoPath)), .radius = 8, .placeholder = false}, tile);
@@ -217,13 +224,55 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
         kit::styleScrollBars(strip);
         column->addWidget(strip);
     }
-    layout->addWidget(garment_);
+    layout->addWidget(garment);
+
+    kit::bindTheme(garment, [=, this] {
+        const ColorScheme &c = kit::colors(this);
+        quantity->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
+                                    .arg(kit::css(c.primary, 0.12), kit::css(c.primary)));
+        quantity->setFont(kit::fontOfSize(15, 700));
+        kit::styleLabel(product, c.onSurface, kit::fontOfSize(16, 700));
+        if (wearer)
+            kit::styleLabel(wearer, c.onSurfaceVariant, kit::fontOfSize(13));
+        kit::styleLabel(price, c.onSurface, kit::fontOfSize(16, 700), format::money(item_.price));
+        materials->setStyleSheet(QStringLiteral("#inventory-usage-%1 { background: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; }")
+                                     .arg(item_.id)
+                                     .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant)));
+        const QColor deepOrange(0xE6, 0x4A, 0x19);
+        if (item_.isCustomerFabric) {
+            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700),
+                            appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
+            icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
+            if (notes) {
+                QFont italic = kit::fontOfSize(13);
+                italic.setItalic(true);
+                kit::styleLabel(notes, c.onSurface, italic);
+            }
+        } else if (!item_.inventoryUsages.isEmpty()) {
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700),
+                            appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
+            icon->setPixmap(
+                kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
+            for (int i = 0; i < lines.size(); ++i) {
+                const OrderItemInventory &usage = item_.inventoryUsages.at(i);
+                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12),
+                                QStringLiteral("• %1 (%2 %3)")
+                                    .arg(usage.itemName, QString::number(usage.quantityUsed, 'g', 12),
+                                         appText(this, QStringLiteral("La isticmaalay"))));
+            }
+        } else {
+            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12),
+                            appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
+        }
+        if (details)
+            kit::styleLabel(details, c.onSurface, kit::fontOfSize(13));
+    });
 }
 
 void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
-    auto *divider = new QFrame(this);
+    QFrame *divider = kit::divider(this);
     divider->setObjectName(QStringLiteral("productionDivider"));
-    divider->setFixedHeight(1);
     layout->addWidget(divider);
     progress_ = kit::busyBar(this, "productionProgress", 2, true);
     layout->addWidget(progress_);
@@ -268,65 +317,12 @@ void ProductionItemCard::refresh() {
     setStyleSheet(QStringLiteral("#productionItemCard { background: %1; border: 1px solid %2;"
                                  " border-radius: 12px; }")
                       .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant)));
-    if (auto *quantity = garment_->findChild<QLabel *>(QStringLiteral("garmentQuantity"))) {
-        quantity->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
-                                    .arg(kit::css(c.primary, 0.12), kit::css(c.primary)));
-        quantity->setFont(kit::fontOfSize(15, 700));
-    }
-    if (auto *product = garment_->findChild<QLabel *>(QStringLiteral("garmentProduct")))
-        kit::styleLabel(product, c.onSurface, kit::fontOfSize(16, 700));
-    if (auto *wearer = garment_->findChild<QLabel *>(QStringLiteral("garmentWearer")))
-        kit::styleLabel(wearer, c.onSurfaceVariant, kit::fontOfSize(13));
-    if (auto *price = garment_->findChild<QLabel *>(QStringLiteral("garmentPrice")))
-        kit::styleLabel(price, c.onSurface, kit::fontOfSize(16, 700));
-    if (auto *materials = garment_->findChild<QFrame *>(QStringLiteral("inventory-usage-%1").arg(item_.id))) {
-        materials->setStyleSheet(QStringLiteral("#inventory-usage-%1 { background: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; }")
-                                     .arg(item_.id)
-                                     .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant)));
-        auto *title = materials->findChild<QLabel *>(QStringLiteral("materialsTitle"));
-        auto *icon = materials->findChild<QLabel *>(QStringLiteral("materialsIcon"));
-        const QColor deepOrange(0xE6, 0x4A, 0x19);
-        if (item_.isCustomerFabric) {
-            kit::styleLabel(title, deepOrange, kit::fontOfSize(13, 700),
-                            appText(this, QStringLiteral("Dhar Banaan (Customer Fabric)")));
-            icon->setPixmap(kit::tinted(production_icons::scissors(), 16, deepOrange, devicePixelRatioF()));
-            if (auto *notes = materials->findChild<QLabel *>(QStringLiteral("fabricNotes"))) {
-                QFont italic = kit::fontOfSize(13);
-                italic.setItalic(true);
-                kit::styleLabel(notes, c.onSurface, italic);
-            }
-        } else if (!item_.inventoryUsages.isEmpty()) {
-            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12, 700),
-                            appText(this, QStringLiteral("Agabka Laga Jaray Baqaarka:")));
-            icon->setPixmap(
-                kit::tinted(kitIcon(KitIcon::store), 16, c.onSurfaceVariant, devicePixelRatioF()));
-            const QList<QLabel *> lines = materials->findChildren<QLabel *>(QStringLiteral("materialLine"));
-            for (int i = 0; i < lines.size() && i < item_.inventoryUsages.size(); ++i) {
-                const OrderItemInventory &usage = item_.inventoryUsages.at(i);
-                kit::styleLabel(lines[i], c.onSurface, kit::fontOfSize(12),
-                                QStringLiteral("• %1 (%2 %3)")
-                                    .arg(usage.itemName, QString::number(usage.quantityUsed, 'g', 12),
-                                         appText(this, QStringLiteral("La isticmaalay"))));
-            }
-        } else {
-            kit::styleLabel(title, c.onSurfaceVariant, kit::fontOfSize(12),
-                            appText(this, QStringLiteral("Lama diiwaangelin dharka la isticmaalay.")));
-        }
-    }
-    if (auto *details = garment_->findChild<QLabel *>(QStringLiteral("garmentDetails")))
-        kit::styleLabel(details, c.onSurface, kit::fontOfSize(13));
-    for (QFrame *tile : garment_->findChildren<QFrame *>(QStringLiteral("garmentPhotoTile")))
-        tile->setStyleSheet(QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
-                                .arg(kit::css(QColor(0xE0, 0xE0, 0xE0))));
     if (!detailsOnly_)
         refreshProduction();
 }
 
 void ProductionItemCard::refreshProduction() {
     const ColorScheme &c = kit::colors(this);
-    if (auto *divider = findChild<QFrame *>(QStringLiteral("productionDivider")))
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(kit::css(c.outlineVariant)));
     progress_->setVisible(isLoading());
 
     const SessionUser user = ::signedInUser(auth());
@@ -444,11 +440,9 @@ void ProductionItemCard::refreshProduction() {
     action_->setText(productionButtonText(label));
     action_->setProperty("roleAction", static_cast<int>(kind));
     action_->setEnabled(kind != RoleAction::notAssigned && !isLoading());
-    QColor iconColour = text;
-    if (!action_->isEnabled()) {
-        iconColour = c.onSurface;
+    QColor iconColour = action_->isEnabled() ? text : c.onSurface;
+    if (!action_->isEnabled())
         iconColour.setAlphaF(0.38f);
-    }
     action_->setIcon(QIcon(kit::tinted(icon, 18, iconColour, devicePixelRatioF())));
     action_->setIconSize(QSize(18, 18));
     action_->setStyleSheet(
@@ -471,8 +465,7 @@ void ProductionItemCard::endWork() {
 }
 
 QCoro::Task<> ProductionItemCard::loadHistory() {
-    const bool current = signedIn();
-    if (!current)
+    if (!signedIn())
         co_return;
     if (!productionService_)
         productionService_ = std::make_unique<ProductionService>();
@@ -521,11 +514,9 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
                                     QStringLiteral("Ma hubtaa inaad ka noqoto shaqada {task}?\n"
                                                    "Lacagta shaqaalaha waa laga jarayaa."),
                                     {{QStringLiteral("task"), appText(this, taskType)}});
-    QString title = appText(this, QStringLiteral("Ka Noqo (Undo)?"));
-    QString yesLabel = appText(this, QStringLiteral("Haa"));
-    QString noLabel = appText(this, QStringLiteral("Maya"));
     QCoro::Task<bool> asking =
-        AppDialog::confirm(this, std::move(title), message, std::move(yesLabel), std::move(noLabel));
+        AppDialog::confirm(this, appText(this, QStringLiteral("Ka Noqo (Undo)?")), message,
+                           appText(this, QStringLiteral("Haa")), appText(this, QStringLiteral("Maya")));
     const bool yes = co_await scope_(std::move(asking));
     if (!yes || isLoading())
         co_return;
@@ -594,20 +585,29 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     connect(taskBox_, &QComboBox::activated, this,
             [this](int index) { setTaskType(taskBox_->itemData(index).toString()); });
 
-    const auto box = [this](const char *name) {
+    // A box of the dialog tinted with `tint`, its title (a source text) on top in that colour; the
+    // caller adds the rest to its column.
+    const auto box = [this, layout](const char *name, const QColor &tint, const char *title) {
         auto *frame = new QFrame(this);
         frame->setObjectName(QString::fromLatin1(name));
-        kit::column(frame, 8, {12, 12, 12, 12});
-        return frame;
+        frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+                                 .arg(QString::fromLatin1(name), kit::css(tint, 0.08)));
+        QVBoxLayout *column = kit::column(frame, 8, {12, 12, 12, 12});
+        QLabel *heading = kit::plainLabel(frame);
+        kit::bindTheme(heading, [heading, tint, title] {
+            kit::styleLabel(heading, tint, kit::fontOfSize(14, 700),
+                            appText(heading, QString::fromUtf8(title)));
+        });
+        column->addWidget(heading);
+        layout->addWidget(frame);
+        return column;
     };
-    assignBox_ = box("assignBox");
-    auto *assignLayout = static_cast<QVBoxLayout *>(assignBox_->layout());
-    assignTitle_ = kit::plainLabel(assignBox_);
-    assignLayout->addWidget(assignTitle_);
-    worker_ = kit::outlinedButton(QString(), production_icons::personSearch(), assignBox_);
+    QVBoxLayout *assignLayout = box("assignBox", QColor(0x19, 0x76, 0xD2), "1. Qor (Assign)");
+    QWidget *assignBox = assignLayout->parentWidget();
+    worker_ = kit::outlinedButton(QString(), production_icons::personSearch(), assignBox);
     worker_->setObjectName(QStringLiteral("productionWorker"));
     assignLayout->addWidget(worker_);
-    quantityRow_ = new QWidget(assignBox_);
+    quantityRow_ = new QWidget(assignBox);
     QHBoxLayout *quantityLayout = kit::row(quantityRow_);
     quantityCaption_ = kit::plainLabel(quantityRow_);
     minus_ = kit::iconButton(production_icons::minus(), QStringLiteral("-"), quantityRow_);
@@ -622,21 +622,17 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     quantityLayout->addWidget(quantityText_);
     quantityLayout->addWidget(plus_);
     assignLayout->addWidget(quantityRow_);
-    noFree_ = kit::wrappedLabel(assignBox_, "productionNoFree");
+    noFree_ = kit::wrappedLabel(assignBox, "productionNoFree");
     assignLayout->addWidget(noFree_);
-    assign_ = productionFilledButton(assignBox_, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
+    assign_ = productionFilledButton(assignBox, {}, &ColorScheme::primary, &ColorScheme::onPrimary);
     assign_->setObjectName(QStringLiteral("productionAssign"));
     assignLayout->addWidget(assign_);
-    layout->addWidget(assignBox_);
 
-    completeBox_ = box("completeBox");
-    auto *completeLayout = static_cast<QVBoxLayout *>(completeBox_->layout());
-    completeTitle_ = kit::plainLabel(completeBox_);
-    completeLayout->addWidget(completeTitle_);
-    complete_ = productionFilledButton(completeBox_, {}, &ColorScheme::tertiary, &ColorScheme::onTertiary);
+    QVBoxLayout *completeLayout = box("completeBox", QColor(0x2E, 0x7D, 0x32), "2. Dhameystir (Complete)");
+    complete_ = productionFilledButton(completeLayout->parentWidget(), {}, &ColorScheme::tertiary,
+                                       &ColorScheme::onTertiary);
     complete_->setObjectName(QStringLiteral("productionComplete"));
     completeLayout->addWidget(complete_);
-    layout->addWidget(completeBox_);
 
     connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(pickWorker()); });
     connect(minus_, &QToolButton::clicked, this, [this] {
@@ -705,12 +701,6 @@ void ProductionManageDialog::refresh() {
         taskBox_->setItemText(i, appText(this, taskBox_->itemData(i).toString()));
     taskBox_->setCurrentIndex(std::max(0, static_cast<int>(production_task::all().indexOf(taskType_))));
 
-    assignBox_->setStyleSheet(QStringLiteral("#assignBox { background: %1; border-radius: 8px; }")
-                                  .arg(kit::css(QColor(0x19, 0x76, 0xD2), 0.08)));
-    completeBox_->setStyleSheet(QStringLiteral("#completeBox { background: %1; border-radius: 8px; }")
-                                    .arg(kit::css(QColor(0x2E, 0x7D, 0x32), 0.08)));
-    kit::styleLabel(assignTitle_, QColor(0x19, 0x76, 0xD2), kit::fontOfSize(14, 700),
-                    text("1. Qor (Assign)"));
     worker_->setText(productionButtonText(workerId_ ? workerName_ : text("Dooro Shaqaale")));
     worker_->setEnabled(!busy);
     quantityRow_->setVisible(free >= 1);
@@ -723,9 +713,6 @@ void ProductionManageDialog::refresh() {
     kit::styleLabel(noFree_, c.error, kit::fontOfSize(12), text("Ma jiraan tiro banaan oo la bixin karo."));
     assign_->setText(productionButtonText(text("Qor (Assign)")));
     assign_->setEnabled(workerId_.has_value() && free != 0 && !busy);
-
-    kit::styleLabel(completeTitle_, QColor(0x2E, 0x7D, 0x32), kit::fontOfSize(14, 700),
-                    text("2. Dhameystir (Complete)"));
     complete_->setText(productionButtonText(text("Dhameystir & Bixi")));
     complete_->setEnabled(!busy);
 }

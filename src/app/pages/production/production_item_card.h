@@ -20,7 +20,6 @@ class AuthProvider;
 class ProductionManageDialog;
 class ProductionProvider;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -59,7 +58,6 @@ public:
     static QString productTitle(const OrderItem &item);
 
     ProductionItemCard(OrderItem item, qint64 branchId, bool detailsOnly, QWidget *parent = nullptr);
-    ~ProductionItemCard() override;
 
     const OrderItem &item() const { return item_; }
     qint64 branchId() const { return branchId_; }
@@ -102,7 +100,6 @@ private:
     QList<ProductionHistoryRow> history_;
     std::unique_ptr<ProductionService> productionService_;
 
-    QWidget *garment_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QWidget *table_ = nullptr;
     QLabel *emptyHistory_ = nullptr;
@@ -156,7 +153,6 @@ private:
 
     QComboBox *taskBox_;
     QLabel *taskLabel_;
-    QLabel *assignTitle_;
     QPushButton *worker_;
     QWidget *quantityRow_;
     QLabel *quantityCaption_;
@@ -165,9 +161,6 @@ private:
     QToolButton *plus_;
     QLabel *noFree_;
     QPushButton *assign_;
-    QLabel *completeTitle_;
     QPushButton *complete_;
-    QFrame *assignBox_;
-    QFrame *completeBox_;
     PageScope scope_; // last: closed first
 };

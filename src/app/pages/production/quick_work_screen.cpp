@@ -80,12 +80,12 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     auto *pendingFrame = kit::framedBlock(this, "quickWorkPending");
     pendingPanel_ = pendingFrame;
     QVBoxLayout *pendingColumn = kit::column(pendingFrame, -1, {12, 12, 12, 12});
-    pendingTitle_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
-    pendingText_ = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
+    QLabel *pendingTitle = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
+    QLabel *pendingText = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
     retry_ = new AppButton({}, pendingFrame);
     retry_->setObjectName(QStringLiteral("quickWorkRetry"));
-    pendingColumn->addWidget(pendingTitle_);
-    pendingColumn->addWidget(pendingText_);
+    pendingColumn->addWidget(pendingTitle);
+    pendingColumn->addWidget(pendingText);
     pendingColumn->addWidget(retry_);
     auto *pendingRow = new QHBoxLayout;
     pendingRow->setContentsMargins(16, 8, 16, 0);
@@ -103,20 +103,20 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     QLabel *walletIcon = kit::plainLabel(noticeFrame, "quickWorkWalletIcon");
     walletIcon->setFixedSize(24, 24);
     noticeRow->addWidget(walletIcon, 0, Qt::AlignTop);
-    notice_ = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
-    noticeRow->addWidget(notice_, 1);
+    QLabel *notice = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
+    noticeRow->addWidget(notice, 1);
     column->addWidget(noticeFrame);
 
     modeSwitch_ = new QWidget(body);
     modeSwitch_->setObjectName(QStringLiteral("quickWorkModeSwitch"));
     QHBoxLayout *modeRow = kit::row(modeSwitch_, 0);
-    modeGroup_ = new QButtonGroup(this);
-    modeGroup_->setExclusive(true);
+    auto *modeGroup = new QButtonGroup(this);
+    modeGroup->setExclusive(true);
     for (const QString &mode : {quickWorkUnassigned, quickWorkAssigned}) {
         auto *segment = kit::outlinedButton(QString(), {}, modeSwitch_);
         segment->setObjectName(QStringLiteral("quickWorkMode_") + mode);
         segment->setCheckable(true);
-        modeGroup_->addButton(segment);
+        modeGroup->addButton(segment);
         modeRow->addWidget(segment, 1);
         connect(segment, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
     }
@@ -168,8 +168,16 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     bottomRow->addWidget(secondary_, 1);
     layout->addWidget(bottom);
 
-    kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame] {
+    kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame, notice, pendingTitle, pendingText] {
         const ColorScheme &c = kit::colors(this);
+        kit::styleLabel(
+            notice, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium),
+            appText(this, QStringLiteral(
+                              "Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
+        kit::styleLabel(pendingTitle, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600),
+                        appText(this, QStringLiteral("Codsi jawaab sugaya")));
+        kit::styleLabel(pendingText, c.onErrorContainer, kit::font(TextStyle::bodyMedium),
+                        appText(this, quickWorkPendingText));
         walletIcon->setPixmap(kit::tinted(kitIcon(KitIcon::wallet), 24, c.primary, devicePixelRatioF()));
         kit::styleFramedBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
         kit::styleFramedBlock(pendingFrame, c.errorContainer, c.error);
@@ -532,16 +540,7 @@ void QuickWorkScreen::refresh() {
     kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
     refresh_->setEnabled(!busy);
 
-    kit::styleLabel(
-        notice_, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium),
-        appText(this,
-                QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
-
     pendingPanel_->setVisible(operation_.has_value());
-    kit::styleLabel(pendingTitle_, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600),
-                    appText(this, QStringLiteral("Codsi jawaab sugaya")));
-    kit::styleLabel(pendingText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium),
-                    appText(this, quickWorkPendingText));
     static_cast<AppButton *>(retry_)->setParams(
         {.label = appText(this, QStringLiteral("Xaqiiji / dib u tijaabi")),
          .onPressed =

@@ -20,7 +20,6 @@
 
 class AppTextField;
 class AuthProvider;
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -131,13 +130,9 @@ private:
     PageAppBar *bar_;
     QToolButton *refresh_;
     QScrollArea *scroll_;
-    QLabel *notice_;
     QWidget *pendingPanel_;
-    QLabel *pendingTitle_;
-    QLabel *pendingText_;
     QPushButton *retry_;
     QWidget *modeSwitch_;
-    QButtonGroup *modeGroup_;
     AppTextField *search_;
     QProgressBar *progress_;
     QLabel *errorLabel_;

@@ -120,8 +120,7 @@ QCoro::Task<Page<StaffMember>> StaffPicker::readPage(int page,
         throw std::runtime_error("Bad state: Not authenticated");
     QCoro::Task<Page<StaffMember>> reading = wallet_.getStaffPickerPage(
         auth_.data(), branchId_, std::move(cancellation), page, role_, shell_->searchText());
-    const Page<StaffMember> read = co_await scope_(std::move(reading));
-    co_return read;
+    co_return co_await scope_(std::move(reading));
 }
 
 void StaffPicker::scopeChanged() {

@@ -77,17 +77,11 @@ const QString receiptShareWaitLabel = QStringLiteral("Fadlan sug…");
 
 QCoro::Task<> runReceiptRendering(std::shared_ptr<ReceiptRendering> rendering,
                                   ReceiptPreviewScreen::Renderer renderer, OrderGroup order, QString name) {
-    QByteArray png;
-    std::exception_ptr failure;
     try {
-        png = co_await renderer(std::move(order), std::move(name), rendering->language);
+        rendering->succeed(co_await renderer(std::move(order), std::move(name), rendering->language));
     } catch (...) {
-        failure = std::current_exception();
+        rendering->fail(std::current_exception());
     }
-    if (failure)
-        rendering->fail(failure);
-    else
-        rendering->succeed(std::move(png));
 }
 
 // Ends once `rendering` has settled (at once when it has already).
@@ -263,9 +257,7 @@ QCoro::Task<FilesShared> ReceiptPreviewScreen::renderAndShare(std::shared_ptr<Re
     QList<ShareFile> files{ShareFile{png, QStringLiteral("image/png"), shareFileName()}};
     QString text = shareText();
     const std::shared_ptr<ShareSheet> sheet = shareSheet();
-    const FilesShared shared =
-        co_await scope_(receiptSharedThrough(sheet, std::move(files), std::move(text), origin));
-    co_return shared;
+    co_return co_await scope_(receiptSharedThrough(sheet, std::move(files), std::move(text), origin));
 }
 
 QCoro::Task<> ReceiptPreviewScreen::shareReceipt() {
