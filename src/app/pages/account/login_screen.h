@@ -16,7 +16,6 @@
 #include <optional>
 
 struct AccountErrors;
-class AccountSurface;
 class AppButton;
 class AppLoading;
 class AppTextField;
@@ -88,9 +87,6 @@ private:
     QCoro::Task<> checkBiometricSupport();
     AuthProvider *auth();
     void reportFailure();
-    void openForgotPassword();
-    void openRegistration();
-    void onLanguageOrTheme();
     void refresh();
     void restyle();
 
@@ -100,7 +96,6 @@ private:
     bool biometricsAvailable_ = false;
     bool biometricEnabled_ = false;
 
-    AccountSurface *surface_;
     AccountScrollArea *scroll_;
     AccountLogo *logo_;
     QFrame *card_;

@@ -67,7 +67,6 @@ private:
     QCoro::Task<bool> confirmNumber();
     QCoro::Task<> executeRegistration();
     void reportFailure(std::exception_ptr failure);
-    void onLanguageOrTheme();
     void refresh();
     void restyle();
 
@@ -77,7 +76,6 @@ private:
 
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
-    QWidget *logo_;
     QLabel *title_;
     QLabel *subtitle_;
     QAbstractButton *customerCard_;

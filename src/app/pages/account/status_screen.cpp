@@ -282,20 +282,17 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     back_->setObjectName(QStringLiteral("goBackButton"));
     frame.below->addWidget(back_, 0, Qt::AlignHCenter);
 
-    connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
+    // A fresh account router in place of every page, so that a sign-in afterwards leads somewhere.
+    connect(back_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) {
+            QWidget *router = makeAccountRouter();
+            navigator->pushAndRemoveUntil(router ? router : new LoginScreen, {},
+                                          [](const RouteInfo &) { return false; });
+        }
+    });
     kit::bindTheme(this, [this] { refresh(); });
     setFocusPolicy(Qt::ClickFocus);
     account::focusWhenShown(this, this);
-}
-
-// A fresh account router in place of every page, so that a sign-in afterwards leads somewhere.
-void SuspendedScreen::goBack() {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
-    QWidget *router = makeAccountRouter();
-    navigator->pushAndRemoveUntil(router ? router : new LoginScreen, {},
-                                  [](const RouteInfo &) { return false; });
 }
 
 void SuspendedScreen::refresh() {

@@ -79,7 +79,6 @@ public:
 
 private:
     void refresh();
-    void goBack();
 
     PulseBadge *badge_;
     QLabel *title_;

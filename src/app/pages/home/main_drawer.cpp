@@ -474,16 +474,14 @@ void MainDrawer::refreshHeader() {
     avatar_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 30px; }")
                                .arg(kit::css(c.primary), kit::css(c.onPrimary)));
     kit::setTip(edit_, appText(this, profileTitle));
-    auto *nameText = static_cast<ClampedText *>(name_);
-    nameText->setText(appText(this, name));
-    nameText->setLook(c.onPrimaryContainer, kit::font(TextStyle::titleMedium, 700));
-    auto *emailText = static_cast<ClampedText *>(email_);
-    emailText->setText(email);
-    emailText->setLook(c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
+    name_->setText(appText(this, name));
+    name_->setLook(c.onPrimaryContainer, kit::font(TextStyle::titleMedium, 700));
+    email_->setText(email);
+    email_->setLook(c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
 }
 
-QString MainDrawer::shownName() const { return static_cast<ClampedText *>(name_)->text(); }
-QString MainDrawer::shownEmail() const { return static_cast<ClampedText *>(email_)->text(); }
+QString MainDrawer::shownName() const { return name_->text(); }
+QString MainDrawer::shownEmail() const { return email_->text(); }
 
 void MainDrawer::onSearchChanged(const QString &text) {
     const QString next = text.trimmed().toLower();
@@ -602,7 +600,10 @@ void MainDrawer::rebuildRows() {
             toggle->setChecked(dark);
             toggle->setAccessibleName(tile->text());
             tile->setTrailing(toggle);
-            connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleDarkMode(on); });
+            connect(toggle, &QAbstractButton::clicked, this, [this](bool on) {
+                if (ThemeProvider *theme = ThemeProvider::of(this))
+                    theme->toggleTheme(on);
+            });
             connect(tile, &QAbstractButton::clicked, toggle, &QAbstractButton::click);
             switch_ = toggle;
             into->addWidget(tile);
@@ -674,17 +675,35 @@ void MainDrawer::activate(const Row &row) {
         return;
     }
     case Action::dashboard:
-        returnToDashboard();
+        if (!embedded_)
+            emit closeRequested(); // uncovers the dashboard page the drawer belongs to
+        else if (Navigator *content = desktopNavigatorKey()->navigator())
+            content->popUntil(&Navigator::isFirstRoute);
         return;
-    case Action::privacy:
-        openPrivacyPage();
+    case Action::privacy: {
+        QPointer<MainDrawer> self(this);
+        if (!embedded_)
+            emit closeRequested();
+        if (!urlLauncher()->launch(QUrl(AppConfig::privacyUrl())) && self)
+            showGlobalSnackBar(linkFailure, true);
         return;
+    }
     case Action::share:
-        shareInvitation();
+        if (!embedded_)
+            emit closeRequested();
+        // The invitation goes out as written, in Somali, in either language.
+        shareTextWithToast(invitationKey());
         return;
-    case Action::signOut:
-        signOut();
+    case Action::signOut: {
+        if (signingOut_)
+            return;
+        signingOut_ = true;
+        QPointer<AuthProvider> auth = this->auth();
+        if (!embedded_)
+            emit closeRequested();
+        ::signOut(auth);
         return;
+    }
     }
 }
 
@@ -699,47 +718,6 @@ void MainDrawer::openPage(const std::function<QWidget *()> &make) {
     emit closeRequested();
     if (holder)
         holder->push(make());
-}
-
-void MainDrawer::returnToDashboard() {
-    if (!embedded_) {
-        emit closeRequested(); // uncovers the dashboard page the drawer belongs to
-        return;
-    }
-    if (Navigator *content = desktopNavigatorKey()->navigator())
-        content->popUntil(&Navigator::isFirstRoute);
-}
-
-void MainDrawer::openPrivacyPage() {
-    QPointer<MainDrawer> self(this);
-    if (!embedded_)
-        emit closeRequested();
-    if (urlLauncher()->launch(QUrl(AppConfig::privacyUrl())))
-        return;
-    if (self)
-        showGlobalSnackBar(linkFailure, true);
-}
-
-void MainDrawer::shareInvitation() {
-    if (!embedded_)
-        emit closeRequested();
-    // The invitation goes out as written, in Somali, in either language.
-    shareTextWithToast(invitationKey());
-}
-
-void MainDrawer::signOut() {
-    if (signingOut_)
-        return;
-    signingOut_ = true;
-    QPointer<AuthProvider> auth = this->auth();
-    if (!embedded_)
-        emit closeRequested();
-    ::signOut(auth);
-}
-
-void MainDrawer::toggleDarkMode(bool dark) {
-    if (ThemeProvider *theme = ThemeProvider::of(this))
-        theme->toggleTheme(dark);
 }
 
 void MainDrawer::paintEvent(QPaintEvent *) {

@@ -14,6 +14,7 @@
 
 class AppTextField;
 class AuthProvider;
+class ClampedText;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -84,11 +85,6 @@ private:
     void toggleGroup(const QString &prefix);
     void showGroup(const Group &group, bool open);
     void openPage(const std::function<QWidget *()> &make);
-    void returnToDashboard();
-    void openPrivacyPage();
-    void shareInvitation();
-    void signOut();
-    void toggleDarkMode(bool dark);
     Role role() const;
     AuthProvider *auth() const;
 
@@ -102,8 +98,8 @@ private:
     QWidget *header_;
     QLabel *avatar_;
     QToolButton *edit_;
-    QWidget *name_;
-    QWidget *email_;
+    ClampedText *name_;
+    ClampedText *email_;
     QScrollArea *scroll_;
     TextController *searchController_;
     AppTextField *search_;
