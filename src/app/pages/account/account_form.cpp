@@ -121,6 +121,18 @@ QIcon eyeIcon(bool crossed) {
     return outlineIcon(shapes);
 }
 
+// A clock with a small padlock over its lower right.
+QIcon clockLockIcon() {
+    return outlineIcon(R"(<path d="M20.5 11A8.5 8.5 0 1 0 11 20.5"/><path d="M12 7v5l2.5 1.5"/>)"
+                       R"(<rect x="14" y="17" width="8" height="5.5" rx="1"/>)"
+                       R"(<path d="M15.8 17v-1.5a2.2 2.2 0 0 1 4.4 0V17"/>)");
+}
+
+// The warning tone of a line that is not an error yet: the error role turned to orange.
+QColor warningColor(const QColor &error) {
+    return QColor::fromHslF(30.0f / 360.0f, error.hslSaturationF(), error.lightnessF());
+}
+
 } // namespace
 
 QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers) {
@@ -143,13 +155,6 @@ QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTe
     });
     kit::bindTheme(field, look);
     return eye;
-}
-
-// A clock with a small padlock over its lower right.
-QIcon clockLockIcon() {
-    return outlineIcon(R"(<path d="M20.5 11A8.5 8.5 0 1 0 11 20.5"/><path d="M12 7v5l2.5 1.5"/>)"
-                       R"(<rect x="14" y="17" width="8" height="5.5" rx="1"/>)"
-                       R"(<path d="M15.8 17v-1.5a2.2 2.2 0 0 1 4.4 0V17"/>)");
 }
 
 QIcon forwardIcon() { return outlineIcon(R"(<path d="M5 12h14M13 6l6 6-6 6"/>)"); }
@@ -179,10 +184,6 @@ QToolButton *signOutButton(QWidget *page) {
             registry->read<AuthProvider>()->logout();
     });
     return button;
-}
-
-QColor warningColor(const QColor &error) {
-    return QColor::fromHslF(30.0f / 360.0f, error.hslSaturationF(), error.lightnessF());
 }
 
 } // namespace account

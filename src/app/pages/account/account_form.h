@@ -61,7 +61,6 @@ QWidget *animationBlock(const QString &path, int height, const QString &name, Lo
 
 // Icons of the account pages, as outlines.
 QIcon lockIcon();
-QIcon clockLockIcon();
 QIcon forwardIcon();
 QIcon supportAgentIcon();
 QIcon signOutIcon();
@@ -76,9 +75,6 @@ QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTe
 // The toast when no application opens the support WhatsApp link.
 inline const QString whatsAppErrorText =
     QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
-
-// The warning tone of a line that is not an error yet: the error role turned to orange.
-QColor warningColor(const QColor &error);
 
 } // namespace account
 

@@ -152,7 +152,16 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
     });
-    connect(support_, &QPushButton::clicked, this, [this] { launchWhatsApp(); });
+    connect(support_, &QPushButton::clicked, this, [] {
+        bool opened = false;
+        try {
+            opened = urlLauncher()->launch(supportLink());
+        } catch (const std::exception &error) {
+            qDebug("WhatsApp link: %s", error.what());
+        }
+        if (!opened)
+            showGlobalSnackBar(account::whatsAppErrorText, true);
+    });
     connect(fingerprint_, &QToolButton::clicked, this, [this] { scope_.launch(triggerBiometricLogin()); });
 
     kit::bindTheme(this, [this] {
@@ -293,17 +302,6 @@ void LoginScreen::reportFailure() {
     const QString text = failureText(auth_->errorMessages());
     if (!text.isEmpty())
         showGlobalSnackBar(text, true);
-}
-
-void LoginScreen::launchWhatsApp() {
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(supportLink());
-    } catch (const std::exception &error) {
-        qDebug("WhatsApp link: %s", error.what());
-    }
-    if (!opened)
-        showGlobalSnackBar(account::whatsAppErrorText, true);
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {

@@ -76,7 +76,6 @@ public:
     // The page's actions, as its buttons run them.
     QCoro::Task<> performLogin();
     QCoro::Task<> triggerBiometricLogin();
-    void launchWhatsApp();
 
 protected:
     void showEvent(QShowEvent *event) override;

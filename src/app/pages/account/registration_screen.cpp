@@ -321,7 +321,11 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
-        connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
+        connect(card, &QAbstractButton::clicked, this, [this, role = role] {
+            role_ = role;
+            customerCard_->setChecked(role == Role::Customer);
+            tailorCard_->setChecked(role == Role::Tailor);
+        });
 
     kit::bindTheme(this, [this] {
         // The form shows its check messages again in the new language itself.
@@ -355,12 +359,6 @@ AppLoading *RegistrationScreen::progress() const { return lockout_->progress(); 
 
 // A number already typed follows the country chosen after it, so that the code goes where shown.
 QString RegistrationScreen::userName() const { return form_->text(QStringLiteral("phone")); }
-
-void RegistrationScreen::setRole(Role role) {
-    role_ = role;
-    customerCard_->setChecked(role == Role::Customer);
-    tailorCard_->setChecked(role == Role::Tailor);
-}
 
 QString RegistrationScreen::lockoutText(const QObject *context, const QDateTime &until,
                                         const QDateTime &now) {

@@ -36,7 +36,6 @@ public:
     explicit RegistrationScreen(QWidget *parent = nullptr);
 
     Role role() const { return role_; }
-    void setRole(Role role);
     // The user name: the dialling code followed by the number as typed (empty while none is typed).
     QString userName() const;
     // The lockout banner's text for a sign-up lock ending at `until`.

@@ -57,7 +57,11 @@ void MeasurementSetListScreen::redraw() {
 QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
     auto *card = new CatalogueRecordCard({.title = set.name,
                                           .icon = customer_icons::garment(),
-                                          .onTap = [this, set] { openTypes(set); },
+                                          .onTap =
+                                              [this, set] {
+                                                  if (Navigator *navigator = Navigator::of(this))
+                                                      navigator->push(new MeasurementTypeListScreen(set));
+                                              },
                                           .onEdit = [this, set] { openForm(set); },
                                           .onDelete = [this, set] { deleteSet(set); }});
     card->setObjectName(QStringLiteral("measurement-set-%1").arg(set.id));
@@ -91,11 +95,6 @@ void MeasurementSetListScreen::openForm(std::optional<MeasurementSet> set) {
     // Not awaited: the holder's list already holds the change when the form closes.
     if (Navigator *navigator = Navigator::of(this))
         navigator->push(new AddEditMeasurementSetScreen(std::move(set)));
-}
-
-void MeasurementSetListScreen::openTypes(const MeasurementSet &set) {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new MeasurementTypeListScreen(set));
 }
 
 AddEditMeasurementSetScreen::AddEditMeasurementSetScreen(std::optional<MeasurementSet> set, QWidget *parent)

@@ -359,7 +359,7 @@ void DashboardPage::refreshBody() {
     else if (kind != BodyKind::loading)
         key += u'|' + QString::number(figures_ ? figures_->dataRevision() : 0) + u'|' +
                QString::number(figures_ && figures_->dashboardData() ? 1 : 0);
-    if (body_ && key == bodyKey_)
+    if (!body_.isEmpty() && key == bodyKey_)
         return;
     bodyKey_ = key;
 
@@ -386,13 +386,7 @@ void DashboardPage::refreshBody() {
         next = buildBusiness(data, host);
         break;
     }
-    if (body_) {
-        bodyLayout_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
-    body_ = next;
-    bodyLayout_->addWidget(next);
+    kit::replaceWidgets(bodyLayout_, 0, body_, {next});
     if (kind == BodyKind::error)
         figuresMark_ = next;
     else if (kind == BodyKind::loading)

@@ -2,6 +2,7 @@
 
 #include "data/home/dashboard.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -105,7 +106,7 @@ private:
     BusinessActions *actions_;
     QWidget *progress_;
     QVBoxLayout *bodyLayout_;
-    QPointer<QWidget> body_;
+    QList<QPointer<QWidget>> body_; // the one body shown
     QPointer<QWidget> figuresMark_;
     QString bodyKey_;
     MarketPromoCarousel *carousel_;

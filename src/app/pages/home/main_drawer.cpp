@@ -434,7 +434,7 @@ void MainDrawer::refresh() {
     version_->setVisible(!versionLabel_.isEmpty());
     // The drawer is told to refresh several times as it enters its frame (the theme, the session): its
     // rows are built again only when what they show changed.
-    if (!rows_ || rowsKey() != rowsKey_)
+    if (rows_.isEmpty() || rowsKey() != rowsKey_)
         rebuildRows();
     update();
 }
@@ -581,7 +581,14 @@ void MainDrawer::rebuildRows() {
             into->addWidget(body);
             groups_.insert(row.key, Group{header, body, key});
             const QString prefix = row.key;
-            connect(header, &QAbstractButton::clicked, this, [this, prefix] { toggleGroup(prefix); });
+            connect(header, &QAbstractButton::clicked, this, [this, prefix] {
+                const Group group = groups_.value(prefix);
+                if (!group.body)
+                    return;
+                const bool open = !groupOpen_.value(group.key);
+                groupOpen_.insert(group.key, open);
+                showGroup(group, open);
+            });
             break;
         }
         case Kind::darkSwitch: {
@@ -616,14 +623,7 @@ void MainDrawer::rebuildRows() {
     }
     groupOpen_ = openNow;
 
-    if (rows_) {
-        listLayout_->removeWidget(rows_);
-        rows_->hide();
-        rows_->setParent(nullptr);
-        rows_->deleteLater(); // may be the row whose tap led here
-    }
-    rows_ = rows;
-    listLayout_->insertWidget(1, rows);
+    kit::replaceWidgets(listLayout_, 1, rows_, {rows}); // under the search field
     for (auto it = groups_.cbegin(); it != groups_.cend(); ++it) {
         showGroup(*it, groupOpen_.value(it->key));
         it->header->setAccessibleDescription(it->header->accessibleDescription());
@@ -640,15 +640,6 @@ void MainDrawer::showGroup(const Group &group, bool open) {
             arrow = arrow.transformed(QTransform().rotate(180));
         chevron->setPixmap(arrow);
     }
-}
-
-void MainDrawer::toggleGroup(const QString &prefix) {
-    const Group group = groups_.value(prefix);
-    if (!group.body)
-        return;
-    const bool open = !groupOpen_.value(group.key);
-    groupOpen_.insert(group.key, open);
-    showGroup(group, open);
 }
 
 QStringList MainDrawer::shownEntries() const { return shownOrder_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,6 @@ private:
     QString rowsKey() const;
     void onSearchChanged(const QString &text);
     void activate(const Row &row);
-    void toggleGroup(const QString &prefix);
     void showGroup(const Group &group, bool open);
     void openPage(const std::function<QWidget *()> &make);
     Role role() const;
@@ -104,7 +104,7 @@ private:
     TextController *searchController_;
     AppTextField *search_;
     QVBoxLayout *listLayout_;
-    QPointer<QWidget> rows_;
+    QList<QPointer<QWidget>> rows_; // the one set of rows shown
     QLabel *version_;
     QHash<QString, Group> groups_;   // by prefix
     QHash<QString, bool> groupOpen_; // by the group's key (prefix + search text)

@@ -220,8 +220,14 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     });
     setRecords(model_);
     ready();
-    connect(listView(), &GenericListReportView::rowActivated, this,
-            &StockPurchasesByCategoryScreen::openGroup);
+    connect(listView(), &GenericListReportView::rowActivated, this, [this](int row) {
+        if (row < 0 || row >= model_->rowCount())
+            return;
+        const StockPurchaseGroup &group = model_->at(row);
+        const pages::CategoryStockDetails key{group.key, group.rows};
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(key));
+    });
 }
 
 QCoro::Task<std::optional<QString>> StockPurchasesByCategoryScreen::pass() {
@@ -245,15 +251,6 @@ void StockPurchasesByCategoryScreen::redrawData() {
                             [this](const QString &key) { return appText(this, key); });
     model_->setRows({});
     model_->setRows(groups);
-}
-
-void StockPurchasesByCategoryScreen::openGroup(int row) {
-    if (row < 0 || row >= model_->rowCount())
-        return;
-    const StockPurchaseGroup &group = model_->at(row);
-    const pages::CategoryStockDetails key{group.key, group.rows};
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(key));
 }
 
 double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_or(row.totalCostPerItem); }

@@ -159,8 +159,6 @@ protected:
     void redrawData() override;
 
 private:
-    void openGroup(int row);
-
     QLineEdit *search_;
     RecordListModel<StockPurchaseGroup> *model_;
 };
