@@ -10,7 +10,6 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/catalogue_record_card.h"
-#include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
