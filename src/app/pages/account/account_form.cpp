@@ -248,29 +248,6 @@ void LockoutBanner::restyle() {
     icon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, devicePixelRatioF()));
 }
 
-// ---- LockoutWake ----
-
-LockoutWake::LockoutWake(std::function<void()> onEnd, QObject *parent)
-    : QObject(parent), onEnd_(std::move(onEnd)) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    // A timer that fires a little early finds the lock still on and is set again by the redraw.
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (onEnd_)
-            onEnd_();
-    });
-}
-
-void LockoutWake::follow(const std::optional<QDateTime> &until) {
-    const qint64 left = until ? QDateTime::currentDateTime().msecsTo(*until) : -1;
-    if (left < 0) {
-        timer_.stop();
-        return;
-    }
-    // A lock longer than a timer can wait wakes the page on the way and is set again then.
-    timer_.start(static_cast<int>(std::min<qint64>(left + 1, INT_MAX)));
-}
-
 // ---- LockoutBlock ----
 
 LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &progressName,
@@ -284,7 +261,13 @@ LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &prog
     form->addWidget(banner_);
     attempts_ = kit::wrappedLabel(card, "attemptsWarning", Qt::AlignCenter);
     form->addWidget(attempts_);
-    wake_ = new LockoutWake(std::move(onEnd), this);
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    // A timer that fires a little early finds the lock still on and is set again by the redraw.
+    connect(&wake_, &QTimer::timeout, this, [onEnd = std::move(onEnd)] {
+        if (onEnd)
+            onEnd();
+    });
 }
 
 void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime> &until,
@@ -293,8 +276,13 @@ void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime
     banner_->setVisible(!loading && locked);
     if (locked && until)
         banner_->setText(lockoutText);
-    // The page's button comes back by itself when the lock ends.
-    wake_->follow(locked ? until : std::nullopt);
+    // The page's button comes back by itself when the lock ends. A lock longer than a timer can wait
+    // wakes the page on the way and is set again then.
+    const qint64 left = locked && until ? QDateTime::currentDateTime().msecsTo(*until) : -1;
+    if (left < 0)
+        wake_.stop();
+    else
+        wake_.start(static_cast<int>(std::min<qint64>(left + 1, INT_MAX)));
     attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
     attempts_->setText(appText(card_, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));

@@ -105,19 +105,6 @@ private:
     QLabel *text_;
 };
 
-// Redraws a page once, when the lockout it shows ends: one single-shot timer, no running countdown.
-class LockoutWake : public QObject {
-    Q_OBJECT
-public:
-    explicit LockoutWake(std::function<void()> onEnd, QObject *parent = nullptr);
-    // Called on each redraw with the lockout's end while it locks, nothing otherwise.
-    void follow(const std::optional<QDateTime> &until);
-
-private:
-    QTimer timer_;
-    std::function<void()> onEnd_;
-};
-
 // What the sign-in and the sign-up pages show under their fields while they send and while the
 // service locks them: a progress circle, the lockout banner (its text given by the page) and the
 // warning of the attempts left; the page is redrawn once when a lockout ends.
@@ -141,7 +128,7 @@ private:
     AppLoading *progress_;
     LockoutBanner *banner_;
     QLabel *attempts_;
-    LockoutWake *wake_;
+    QTimer wake_; // one single shot at the lockout's end, no running countdown
 };
 
 // The top row's title bar of an account page: a back button (while the page's navigator can go back)
