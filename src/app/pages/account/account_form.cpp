@@ -218,36 +218,6 @@ void AccountLogo::paintEvent(QPaintEvent *) {
     painter.drawPixmap(QRect(box.center() - QPoint(size.width() / 2, size.height() / 2), size), logo_);
 }
 
-// ---- LockoutBanner ----
-
-LockoutBanner::LockoutBanner(QWidget *parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("lockoutBanner"));
-    auto *row = kit::row(this, 12, {14, 12, 14, 12});
-    icon_ = kit::plainLabel(this);
-    icon_->setFixedSize(24, 24);
-    text_ = kit::wrappedLabel(this, "lockoutText");
-    row->addWidget(icon_, 0, Qt::AlignTop);
-    row->addWidget(text_, 1);
-    kit::bindTheme(this, [this] { restyle(); });
-}
-
-void LockoutBanner::setText(const QString &text) {
-    text_->setText(text);
-    setAccessibleName(text);
-}
-
-QString LockoutBanner::text() const { return text_->text(); }
-
-void LockoutBanner::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    QColor outline = c.error;
-    outline.setAlphaF(0.4);
-    kit::styleFramedBlock(this, c.errorContainer, outline);
-    kit::styleLabel(text_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
-    icon_->setStyleSheet(QStringLiteral("background: transparent;"));
-    icon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, devicePixelRatioF()));
-}
-
 // ---- LockoutBlock ----
 
 LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &progressName,
@@ -257,7 +227,14 @@ LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &prog
     progress_->setObjectName(progressName);
     progress_->setMinimumHeight(52);
     form->addWidget(progress_);
-    banner_ = new LockoutBanner(card);
+    banner_ = new QFrame(card);
+    banner_->setObjectName(QStringLiteral("lockoutBanner"));
+    auto *bannerRow = kit::row(banner_, 12, {14, 12, 14, 12});
+    bannerIcon_ = kit::plainLabel(banner_);
+    bannerIcon_->setFixedSize(24, 24);
+    bannerText_ = kit::wrappedLabel(banner_, "lockoutText");
+    bannerRow->addWidget(bannerIcon_, 0, Qt::AlignTop);
+    bannerRow->addWidget(bannerText_, 1);
     form->addWidget(banner_);
     attempts_ = kit::wrappedLabel(card, "attemptsWarning", Qt::AlignCenter);
     form->addWidget(attempts_);
@@ -274,8 +251,10 @@ void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime
                         const QString &lockoutText, int attemptsLeft) {
     progress_->setVisible(loading);
     banner_->setVisible(!loading && locked);
-    if (locked && until)
-        banner_->setText(lockoutText);
+    if (locked && until) {
+        bannerText_->setText(lockoutText);
+        banner_->setAccessibleName(lockoutText);
+    }
     // The page's button comes back by itself when the lock ends. A lock longer than a timer can wait
     // wakes the page on the way and is set again then.
     const qint64 left = locked && until ? QDateTime::currentDateTime().msecsTo(*until) : -1;
@@ -290,6 +269,12 @@ void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime
 
 void LockoutBlock::restyle() {
     const ColorScheme &c = kit::colors(card_);
+    QColor outline = c.error;
+    outline.setAlphaF(0.4);
+    kit::styleFramedBlock(banner_, c.errorContainer, outline);
+    kit::styleLabel(bannerText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
+    bannerIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
+    bannerIcon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, banner_->devicePixelRatioF()));
     kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
 }
 

@@ -91,23 +91,10 @@ private:
     QPixmap logo_;
 };
 
-// The red box of a lockout: a clock with a padlock and the text (object name "lockoutText").
-class LockoutBanner : public QFrame {
-    Q_OBJECT
-public:
-    explicit LockoutBanner(QWidget *parent = nullptr);
-    void setText(const QString &text);
-    QString text() const;
-
-private:
-    void restyle();
-    QLabel *icon_;
-    QLabel *text_;
-};
-
 // What the sign-in and the sign-up pages show under their fields while they send and while the
-// service locks them: a progress circle, the lockout banner (its text given by the page) and the
-// warning of the attempts left; the page is redrawn once when a lockout ends.
+// service locks them: a progress circle, the lockout banner (the red box of a clock with a padlock and
+// the text given by the page, named "lockoutText") and the warning of the attempts left; the page is
+// redrawn once when a lockout ends.
 class LockoutBlock : public QObject {
     Q_OBJECT
 public:
@@ -120,13 +107,15 @@ public:
     void restyle();
 
     AppLoading *progress() const { return progress_; }
-    LockoutBanner *banner() const { return banner_; }
+    QFrame *banner() const { return banner_; }
     QLabel *attempts() const { return attempts_; }
 
 private:
     QWidget *card_;
     AppLoading *progress_;
-    LockoutBanner *banner_;
+    QFrame *banner_;
+    QLabel *bannerIcon_;
+    QLabel *bannerText_;
     QLabel *attempts_;
     QTimer wake_; // one single shot at the lockout's end, no running countdown
 };
