@@ -5,8 +5,9 @@
 // request, the reply parsed off the interface thread, the holder, the page's refresh of its record
 // model, the rows laid out and painted), beside a baseline that does the same job in the plainest
 // way: the bare request with the same token, a bare nlohmann parse, and a plain QListView of uniform
-// rows over a QStringListModel of the rows' titles, laid out and painted. Memory is the growth of the
-// process's resident memory (VmRSS) over each side's load.
+// rows over a QStringListModel of the rows' titles, laid out and painted. Memory is the most that the
+// process's resident memory grows (VmHWM) over each side's load, from a heap whose free pages were
+// given back first.
 
 #include "bench_demo_start.h"
 #include "bench_support.h"
@@ -14,8 +15,11 @@
 #include "core/json.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "fake_service.h"
 #include "pages/home/dashboard_page.h"
 #include "pages/reports/report_page.h"
+#include "route_table.h"
+#include "seeded_service.h"
 #include "shell/my_app.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/report_components.h"
@@ -31,10 +35,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScrollBar>
-#include <QTest>
 #include <QStringList>
 #include <QStringListModel>
+#include <QTest>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,16 +49,45 @@
 #include <optional>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace bench {
 
-inline double residentKb() {
+// A field of the process's status in kB: "VmRSS" (resident now), "VmHWM" (the most resident since the
+// last startMemoryWindow()).
+inline double statusKb(const char *field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
+        if (line.startsWith(prefix))
             return line.simplified().split(' ').value(1).toDouble();
     return -1;
+}
+inline double residentKb() { return statusKb("VmRSS"); }
+
+// Gives the pages of every free heap block back to the system and starts a new peak: a load measured
+// from here is counted whole, whatever the loads before it left free (a heap with free blocks
+// resident takes a load's memory without growing; one trimmed by the allocator grows by all of it).
+inline void startMemoryWindow() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The most that the resident memory grew (kB) while `load` ran, from a heap whose free pages were
+// given back first: all the memory the load touched, however the allocator placed it.
+inline double loadMemoryKb(const std::function<void()> &load) {
+    startMemoryWindow();
+    const double before = residentKb();
+    load();
+    return statusKb("VmHWM") - before;
 }
 
 // The text at `path` (keys, one inside the other) of each row of `rows`; empty where there is none.
@@ -93,7 +127,7 @@ struct PageFigures {
 };
 
 inline void printFigures(const char *name, int rows, const PageFigures &ours, const PageFigures &plain) {
-    std::printf("%s, %d rows, median in ms (memory: growth over the first load, MB); the ratio of each\n"
+    std::printf("%s, %d rows, median in ms (memory: the most the first load adds, MB); the ratio of each\n"
                 "run's pair, lowest and highest\n",
                 name, rows);
     std::printf("%-24s %10s %10s %8s %17s\n", "", "page", "plain", "ratio", "runs' ratios");
@@ -149,6 +183,29 @@ public:
     }
     Navigator *navigator() { return navigator_; }
     MyApp *app() { return app_.get(); }
+
+    // The seeded service's answer to GET `path` with `query` for the signed-in owner, worked out once
+    // here, before anything is measured, and then sent as those same bytes to every later request to
+    // `path` (whatever its query), from either side. Building a long answer allocates far more than
+    // reading it, in this same process: built on each request, it would be counted in the load of
+    // whichever side asked, and its memory in the side whose heap has the fewer free blocks left.
+    // Returns the answer's body (null when the service refused).
+    Json answerBuiltOnce(const QString &path, const QString &query) {
+        fake::Request request;
+        request.method = "GET";
+        request.path = path;
+        request.fullPath = QStringLiteral("/api") + path;
+        request.rawQuery = query.toUtf8();
+        request.query = QUrlQuery(query);
+        request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token().toUtf8()));
+        request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+        const fake::Response answer = demo_->routes().answer(request, demo_->state().callerOf(request));
+        if (answer.status != 200)
+            return Json();
+        service_.on("GET", path, answer);
+        return Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size(), nullptr,
+                           false);
+    }
 
     // The page pushed, its request to `path` received by the service, `ready` awaited (that load
     // ended with its rows), laid out and painted. The holders outlive the page: a page opened again
@@ -227,26 +284,27 @@ private:
 };
 
 // How the page side is driven: `prepare` (untimed, optional) readies the program and may open a page
-// up to the moment its load is asked for (null: `load` opens it); `load` (timed) opens it or asks for its load and waits for its first load (null when
-// it failed); `reload` asks the page to load again and waits until its rows show again.
+// up to the moment its load is asked for (null: `load` opens it); `load` (timed) opens it or asks for its
+// load and waits for its first load (null when it failed); `reload` asks the page to load again and waits
+// until its rows show again.
 struct PageSide {
     std::function<ReportPage *()> prepare;
     std::function<ReportPage *(ReportPage *prepared)> load;
     std::function<bool(ReportPage *)> reload;
 };
 
-// Both sides `runs` times, interleaved, after one warm-up each: the first load (and the memory it
-// adds), a reload and a scroll step. False when a side failed.
+// Both sides `runs` times, interleaved, after one warm-up each: the first load, a reload and a scroll
+// step, timed. Then, untimed, the memory of `runs` more first loads of each side, interleaved (giving
+// the heap's free pages back before each costs the loads after it the page faults of all they touch,
+// so that no timed load comes after one). False when a side failed.
 inline bool measure(int runs, SignedInProgram &program, const PageSide &page, PlainReport &plain,
                     PageFigures &ours, PageFigures &base) {
     for (int run = 0; run <= runs; ++run) {
         const bool kept = run > 0;
         ReportPage *shown = page.prepare ? page.prepare() : nullptr;
-        double before = residentKb();
         const double load = timeMs([&] { shown = page.load(shown); });
         if (!shown)
             return false;
-        const double grown = residentKb() - before;
         bool reloaded = false;
         const double reload = timeMs([&] { reloaded = page.reload(shown); });
         if (!reloaded)
@@ -257,14 +315,11 @@ inline bool measure(int runs, SignedInProgram &program, const PageSide &page, Pl
             ours.load.push_back(load);
             ours.reload.push_back(reload);
             ours.scroll.push_back(scroll);
-            ours.memory.push_back(grown);
         }
 
         plain.clear();
-        before = residentKb();
         bool loaded = false;
         const double plainLoad = timeMs([&] { loaded = plain.load(); });
-        const double plainGrown = residentKb() - before;
         const double plainReload = timeMs([&] { loaded = loaded && plain.load(); });
         if (!loaded)
             return false;
@@ -273,8 +328,20 @@ inline bool measure(int runs, SignedInProgram &program, const PageSide &page, Pl
             base.load.push_back(plainLoad);
             base.reload.push_back(plainReload);
             base.scroll.push_back(plainScroll);
-            base.memory.push_back(plainGrown);
         }
+    }
+    for (int run = 0; run < runs; ++run) {
+        ReportPage *shown = page.prepare ? page.prepare() : nullptr;
+        ours.memory.push_back(loadMemoryKb([&] { shown = page.load(shown); }));
+        if (!shown)
+            return false;
+        program.close();
+
+        plain.clear();
+        bool loaded = false;
+        base.memory.push_back(loadMemoryKb([&] { loaded = plain.load(); }));
+        if (!loaded)
+            return false;
     }
     return true;
 }

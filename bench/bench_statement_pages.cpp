@@ -1,7 +1,8 @@
 // The account statement and the withdrawals report at 10,000 rows (the demo's long statement: an
 // opening balance and 10,000 withdrawals of one account), opened in the program beside the seeded fake
 // service: the first load, a reload and a scroll step of each page, and the memory the first load
-// adds, beside the plain baseline of bench_report_pages.h over the same answers. Median of several
+// adds, beside the plain baseline of bench_report_pages.h over the same answers. The service works out
+// each answer once, before anything is measured, and both sides are sent its bytes. Median of several
 // runs, in ms.
 //
 //     bench_statement_pages [rows] [runs]
@@ -39,11 +40,17 @@ int main(int argc, char **argv) {
 
     // The withdrawals: the page loads on its first show.
     {
+        const QString path = QStringLiteral("/reports/withdrawals");
+        if (bench::rowTexts(program.answerBuiltOnce(path, recentRange()).value("data", Json()), {"note"})
+                .size() < rows) {
+            std::fprintf(stderr, "the service did not send the withdrawals\n");
+            return 1;
+        }
         bench::PageSide side;
         side.load = [&](ReportPage *) -> ReportPage * {
             auto *page = new WithdrawalReportScreen;
-            const bool shown = program.open(page, QStringLiteral("/reports/withdrawals"),
-                                            [page, rows] { return page->model()->rowCount() >= rows; });
+            const bool shown =
+                program.open(page, path, [page, rows] { return page->model()->rowCount() >= rows; });
             return shown ? page : nullptr;
         };
         side.reload = [rows](ReportPage *page) {
@@ -53,9 +60,9 @@ int main(int argc, char **argv) {
                    bench::SignedInProgram::settle(
                        page, [withdrawals, rows] { return withdrawals->model()->rowCount() >= rows; });
         };
-        bench::PlainReport plain(
-            QStringLiteral("/reports/withdrawals?") + recentRange(), program.token(),
-            [](const Json &answer) { return bench::rowTexts(answer.value("data", Json()), {"note"}); });
+        bench::PlainReport plain(path + u'?' + recentRange(), program.token(), [](const Json &answer) {
+            return bench::rowTexts(answer.value("data", Json()), {"note"});
+        });
         bench::PageFigures ours, base;
         if (!bench::measure(runs, program, side, plain, ours, base)) {
             std::fprintf(stderr, "the withdrawals did not load\n");
@@ -67,6 +74,13 @@ int main(int argc, char **argv) {
     // The account statement: the page reads the accounts first; the statement loads once the account
     // is chosen.
     {
+        const QString path = QStringLiteral("/reports/account-statement/%1").arg(account);
+        if (bench::rowTexts(program.answerBuiltOnce(path, recentRange()).value("transactions", Json()),
+                            {"category"})
+                .size() <= rows) {
+            std::fprintf(stderr, "the service did not send the account statement\n");
+            return 1;
+        }
         bench::PageSide side;
         side.prepare = [&]() -> ReportPage * {
             auto *page = new AccountStatementScreen;
@@ -79,12 +93,12 @@ int main(int argc, char **argv) {
             auto *page = static_cast<AccountStatementScreen *>(prepared);
             if (!page)
                 return nullptr;
-            const QString path = QStringLiteral("/reports/account-statement/%1").arg(account);
             const int before = program.service().count(path);
             page->setAccount(account);
-            const bool shown = program.answered(path, before) &&
-                               bench::SignedInProgram::settle(
-                                   page, [page, rows] { return page->model()->rowCount() > rows; });
+            const bool shown =
+                program.answered(path, before) && bench::SignedInProgram::settle(page, [page, rows] {
+                    return page->model()->rowCount() > rows;
+                });
             return shown ? page : nullptr;
         };
         side.reload = [rows](ReportPage *page) {
@@ -94,11 +108,9 @@ int main(int argc, char **argv) {
                    bench::SignedInProgram::settle(
                        page, [statement, rows] { return statement->model()->rowCount() > rows; });
         };
-        bench::PlainReport plain(
-            QStringLiteral("/reports/account-statement/%1?").arg(account) + recentRange(), program.token(),
-            [](const Json &answer) {
-                return bench::rowTexts(answer.value("transactions", Json()), {"category"});
-            });
+        bench::PlainReport plain(path + u'?' + recentRange(), program.token(), [](const Json &answer) {
+            return bench::rowTexts(answer.value("transactions", Json()), {"category"});
+        });
         bench::PageFigures ours, base;
         if (!bench::measure(runs, program, side, plain, ours, base)) {
             std::fprintf(stderr, "the account statement did not load\n");

@@ -121,6 +121,18 @@ QIcon eyeIcon(bool crossed) {
     return outlineIcon(shapes);
 }
 
+// A clock with a small padlock over its lower right.
+QIcon clockLockIcon() {
+    return outlineIcon(R"(<path d="M20.5 11A8.5 8.5 0 1 0 11 20.5"/><path d="M12 7v5l2.5 1.5"/>)"
+                       R"(<rect x="14" y="17" width="8" height="5.5" rx="1"/>)"
+                       R"(<path d="M15.8 17v-1.5a2.2 2.2 0 0 1 4.4 0V17"/>)");
+}
+
+// The warning tone of a line that is not an error yet: the error role turned to orange.
+QColor warningColor(const QColor &error) {
+    return QColor::fromHslF(30.0f / 360.0f, error.hslSaturationF(), error.lightnessF());
+}
+
 } // namespace
 
 QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers) {
@@ -143,13 +155,6 @@ QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTe
     });
     kit::bindTheme(field, look);
     return eye;
-}
-
-// A clock with a small padlock over its lower right.
-QIcon clockLockIcon() {
-    return outlineIcon(R"(<path d="M20.5 11A8.5 8.5 0 1 0 11 20.5"/><path d="M12 7v5l2.5 1.5"/>)"
-                       R"(<rect x="14" y="17" width="8" height="5.5" rx="1"/>)"
-                       R"(<path d="M15.8 17v-1.5a2.2 2.2 0 0 1 4.4 0V17"/>)");
 }
 
 QIcon forwardIcon() { return outlineIcon(R"(<path d="M5 12h14M13 6l6 6-6 6"/>)"); }
@@ -179,10 +184,6 @@ QToolButton *signOutButton(QWidget *page) {
             registry->read<AuthProvider>()->logout();
     });
     return button;
-}
-
-QColor warningColor(const QColor &error) {
-    return QColor::fromHslF(30.0f / 360.0f, error.hslSaturationF(), error.lightnessF());
 }
 
 } // namespace account
@@ -217,59 +218,6 @@ void AccountLogo::paintEvent(QPaintEvent *) {
     painter.drawPixmap(QRect(box.center() - QPoint(size.width() / 2, size.height() / 2), size), logo_);
 }
 
-// ---- LockoutBanner ----
-
-LockoutBanner::LockoutBanner(QWidget *parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("lockoutBanner"));
-    auto *row = kit::row(this, 12, {14, 12, 14, 12});
-    icon_ = kit::plainLabel(this);
-    icon_->setFixedSize(24, 24);
-    text_ = kit::wrappedLabel(this, "lockoutText");
-    row->addWidget(icon_, 0, Qt::AlignTop);
-    row->addWidget(text_, 1);
-    kit::bindTheme(this, [this] { restyle(); });
-}
-
-void LockoutBanner::setText(const QString &text) {
-    text_->setText(text);
-    setAccessibleName(text);
-}
-
-QString LockoutBanner::text() const { return text_->text(); }
-
-void LockoutBanner::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    QColor outline = c.error;
-    outline.setAlphaF(0.4);
-    kit::styleFramedBlock(this, c.errorContainer, outline);
-    kit::styleLabel(text_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
-    icon_->setStyleSheet(QStringLiteral("background: transparent;"));
-    icon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, devicePixelRatioF()));
-}
-
-// ---- LockoutWake ----
-
-LockoutWake::LockoutWake(std::function<void()> onEnd, QObject *parent)
-    : QObject(parent), onEnd_(std::move(onEnd)) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    // A timer that fires a little early finds the lock still on and is set again by the redraw.
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (onEnd_)
-            onEnd_();
-    });
-}
-
-void LockoutWake::follow(const std::optional<QDateTime> &until) {
-    const qint64 left = until ? QDateTime::currentDateTime().msecsTo(*until) : -1;
-    if (left < 0) {
-        timer_.stop();
-        return;
-    }
-    // A lock longer than a timer can wait wakes the page on the way and is set again then.
-    timer_.start(static_cast<int>(std::min<qint64>(left + 1, INT_MAX)));
-}
-
 // ---- LockoutBlock ----
 
 LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &progressName,
@@ -279,21 +227,41 @@ LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &prog
     progress_->setObjectName(progressName);
     progress_->setMinimumHeight(52);
     form->addWidget(progress_);
-    banner_ = new LockoutBanner(card);
+    banner_ = new QFrame(card);
+    banner_->setObjectName(QStringLiteral("lockoutBanner"));
+    auto *bannerRow = kit::row(banner_, 12, {14, 12, 14, 12});
+    bannerIcon_ = kit::plainLabel(banner_);
+    bannerIcon_->setFixedSize(24, 24);
+    bannerText_ = kit::wrappedLabel(banner_, "lockoutText");
+    bannerRow->addWidget(bannerIcon_, 0, Qt::AlignTop);
+    bannerRow->addWidget(bannerText_, 1);
     form->addWidget(banner_);
     attempts_ = kit::wrappedLabel(card, "attemptsWarning", Qt::AlignCenter);
     form->addWidget(attempts_);
-    wake_ = new LockoutWake(std::move(onEnd), this);
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    // A timer that fires a little early finds the lock still on and is set again by the redraw.
+    connect(&wake_, &QTimer::timeout, this, [onEnd = std::move(onEnd)] {
+        if (onEnd)
+            onEnd();
+    });
 }
 
 void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime> &until,
                         const QString &lockoutText, int attemptsLeft) {
     progress_->setVisible(loading);
     banner_->setVisible(!loading && locked);
-    if (locked && until)
-        banner_->setText(lockoutText);
-    // The page's button comes back by itself when the lock ends.
-    wake_->follow(locked ? until : std::nullopt);
+    if (locked && until) {
+        bannerText_->setText(lockoutText);
+        banner_->setAccessibleName(lockoutText);
+    }
+    // The page's button comes back by itself when the lock ends. A lock longer than a timer can wait
+    // wakes the page on the way and is set again then.
+    const qint64 left = locked && until ? QDateTime::currentDateTime().msecsTo(*until) : -1;
+    if (left < 0)
+        wake_.stop();
+    else
+        wake_.start(static_cast<int>(std::min<qint64>(left + 1, INT_MAX)));
     attempts_->setVisible(!loading && !locked && attemptsLeft > 0);
     attempts_->setText(appText(card_, QStringLiteral("Digniin: Waxaa kuu haray {count} isku day."),
                                {{QStringLiteral("count"), QString::number(attemptsLeft)}}));
@@ -301,6 +269,12 @@ void LockoutBlock::show(bool loading, bool locked, const std::optional<QDateTime
 
 void LockoutBlock::restyle() {
     const ColorScheme &c = kit::colors(card_);
+    QColor outline = c.error;
+    outline.setAlphaF(0.4);
+    kit::styleFramedBlock(banner_, c.errorContainer, outline);
+    kit::styleLabel(bannerText_, c.onErrorContainer, kit::font(TextStyle::bodyMedium, 500));
+    bannerIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
+    bannerIcon_->setPixmap(kit::tinted(account::clockLockIcon(), 24, c.error, banner_->devicePixelRatioF()));
     kit::styleLabel(attempts_, account::warningColor(c.error), kit::font(TextStyle::bodyMedium, 600));
 }
 

@@ -61,7 +61,6 @@ QWidget *animationBlock(const QString &path, int height, const QString &name, Lo
 
 // Icons of the account pages, as outlines.
 QIcon lockIcon();
-QIcon clockLockIcon();
 QIcon forwardIcon();
 QIcon supportAgentIcon();
 QIcon signOutIcon();
@@ -76,9 +75,6 @@ QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTe
 // The toast when no application opens the support WhatsApp link.
 inline const QString whatsAppErrorText =
     QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
-
-// The warning tone of a line that is not an error yet: the error role turned to orange.
-QColor warningColor(const QColor &error);
 
 } // namespace account
 
@@ -95,36 +91,10 @@ private:
     QPixmap logo_;
 };
 
-// The red box of a lockout: a clock with a padlock and the text (object name "lockoutText").
-class LockoutBanner : public QFrame {
-    Q_OBJECT
-public:
-    explicit LockoutBanner(QWidget *parent = nullptr);
-    void setText(const QString &text);
-    QString text() const;
-
-private:
-    void restyle();
-    QLabel *icon_;
-    QLabel *text_;
-};
-
-// Redraws a page once, when the lockout it shows ends: one single-shot timer, no running countdown.
-class LockoutWake : public QObject {
-    Q_OBJECT
-public:
-    explicit LockoutWake(std::function<void()> onEnd, QObject *parent = nullptr);
-    // Called on each redraw with the lockout's end while it locks, nothing otherwise.
-    void follow(const std::optional<QDateTime> &until);
-
-private:
-    QTimer timer_;
-    std::function<void()> onEnd_;
-};
-
 // What the sign-in and the sign-up pages show under their fields while they send and while the
-// service locks them: a progress circle, the lockout banner (its text given by the page) and the
-// warning of the attempts left; the page is redrawn once when a lockout ends.
+// service locks them: a progress circle, the lockout banner (the red box of a clock with a padlock and
+// the text given by the page, named "lockoutText") and the warning of the attempts left; the page is
+// redrawn once when a lockout ends.
 class LockoutBlock : public QObject {
     Q_OBJECT
 public:
@@ -137,15 +107,17 @@ public:
     void restyle();
 
     AppLoading *progress() const { return progress_; }
-    LockoutBanner *banner() const { return banner_; }
+    QFrame *banner() const { return banner_; }
     QLabel *attempts() const { return attempts_; }
 
 private:
     QWidget *card_;
     AppLoading *progress_;
-    LockoutBanner *banner_;
+    QFrame *banner_;
+    QLabel *bannerIcon_;
+    QLabel *bannerText_;
     QLabel *attempts_;
-    LockoutWake *wake_;
+    QTimer wake_; // one single shot at the lockout's end, no running countdown
 };
 
 // The top row's title bar of an account page: a back button (while the page's navigator can go back)

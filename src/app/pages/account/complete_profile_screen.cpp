@@ -186,24 +186,20 @@ void CompleteProfileScreen::showEvent(QShowEvent *event) {
     if (prefilled_)
         return;
     prefilled_ = true;
-    QTimer::singleShot(0, this, [this] { prefill(); });
-}
-
-// Once, after the first frame: the names the service holds (not its placeholder names) and the focus.
-void CompleteProfileScreen::prefill() {
-    const AuthProvider *auth = auth_;
-    if (!auth)
-        return;
-    const std::optional<BusinessProfileDraft> draft = auth->profileDraft();
-    if (!draft)
-        return;
-    if (draft->businessName && !isPlaceholderName(*draft->businessName))
-        form_->textField(profileBusinessField)->lineEdit()->setText(*draft->businessName);
-    if (draft->ownerName && !isPlaceholderName(*draft->ownerName))
-        form_->textField(profileOwnerField)->lineEdit()->setText(*draft->ownerName);
-    const qsizetype focus = genderFocusValues.indexOf(draft->genderFocus);
-    if (focus >= 0)
-        form_->setChoice(profileGenderField, focus);
+    // Once, after the first frame: the names the service holds (not its placeholder names) and the focus.
+    QTimer::singleShot(0, this, [this] {
+        const AuthProvider *auth = auth_;
+        const std::optional<BusinessProfileDraft> draft = auth ? auth->profileDraft() : std::nullopt;
+        if (!draft)
+            return;
+        if (draft->businessName && !isPlaceholderName(*draft->businessName))
+            form_->textField(profileBusinessField)->lineEdit()->setText(*draft->businessName);
+        if (draft->ownerName && !isPlaceholderName(*draft->ownerName))
+            form_->textField(profileOwnerField)->lineEdit()->setText(*draft->ownerName);
+        const qsizetype focus = genderFocusValues.indexOf(draft->genderFocus);
+        if (focus >= 0)
+            form_->setChoice(profileGenderField, focus);
+    });
 }
 
 void CompleteProfileScreen::refresh() {

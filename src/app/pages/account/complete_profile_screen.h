@@ -45,7 +45,6 @@ protected:
 
 private:
     void refresh();
-    void prefill();
     void showResultDialog(bool verified, QString message);
 
     Watched<AuthProvider> auth_;

@@ -3,8 +3,6 @@
 #include "core/json.h"
 #include "ui/inputs/phone_input.h"
 
-#include "pages/account/account_form.h"
-
 #include "core/app_config.h"
 #include "core/localization.h"
 #include "core/preference_keys.h"
@@ -144,15 +142,33 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     scroll->addBlock(support_, Qt::AlignHCenter);
 
     auto *layout = kit::column(this);
-    surface_ = new AccountSurface({.child = scroll}, this);
-    layout->addWidget(surface_);
+    layout->addWidget(new AccountSurface({.child = scroll}, this));
 
-    connect(forgot_, &QPushButton::clicked, this, [this] { openForgotPassword(); });
-    connect(signUp_, &QPushButton::clicked, this, [this] { openRegistration(); });
-    connect(support_, &QPushButton::clicked, this, [this] { launchWhatsApp(); });
+    connect(forgot_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(pages::ForgotPassword{}, forgotText));
+    });
+    connect(signUp_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
+    });
+    connect(support_, &QPushButton::clicked, this, [] {
+        bool opened = false;
+        try {
+            opened = urlLauncher()->launch(supportLink());
+        } catch (const std::exception &error) {
+            qDebug("WhatsApp link: %s", error.what());
+        }
+        if (!opened)
+            showGlobalSnackBar(account::whatsAppErrorText, true);
+    });
     connect(fingerprint_, &QToolButton::clicked, this, [this] { scope_.launch(triggerBiometricLogin()); });
 
-    kit::bindTheme(this, [this] { onLanguageOrTheme(); });
+    kit::bindTheme(this, [this] {
+        // The form shows its check messages again in the new language itself.
+        restyle();
+        refresh();
+    });
     // Once the page stands in its frame: the session holder is reachable from there.
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] {
@@ -288,27 +304,6 @@ void LoginScreen::reportFailure() {
         showGlobalSnackBar(text, true);
 }
 
-void LoginScreen::launchWhatsApp() {
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(supportLink());
-    } catch (const std::exception &error) {
-        qDebug("WhatsApp link: %s", error.what());
-    }
-    if (!opened)
-        showGlobalSnackBar(account::whatsAppErrorText, true);
-}
-
-void LoginScreen::openForgotPassword() {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(pages::ForgotPassword{}, forgotText));
-}
-
-void LoginScreen::openRegistration() {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
-}
-
 void LoginScreen::showEvent(QShowEvent *event) {
     if (window() != watchedWindow_) {
         if (watchedWindow_)
@@ -329,12 +324,6 @@ bool LoginScreen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == watchedWindow_ && event->type() == QEvent::Resize)
         logo_->setSizeHeight(watchedWindow_->height() < compactWindowHeight ? compactLogoHeight : logoHeight);
     return QWidget::eventFilter(watched, event);
-}
-
-void LoginScreen::onLanguageOrTheme() {
-    // The form shows its check messages again in the new language itself.
-    restyle();
-    refresh();
 }
 
 void LoginScreen::restyle() {

@@ -16,7 +16,6 @@
 #include <optional>
 
 struct AccountErrors;
-class AccountSurface;
 class AppButton;
 class AppLoading;
 class AppTextField;
@@ -77,7 +76,6 @@ public:
     // The page's actions, as its buttons run them.
     QCoro::Task<> performLogin();
     QCoro::Task<> triggerBiometricLogin();
-    void launchWhatsApp();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -88,9 +86,6 @@ private:
     QCoro::Task<> checkBiometricSupport();
     AuthProvider *auth();
     void reportFailure();
-    void openForgotPassword();
-    void openRegistration();
-    void onLanguageOrTheme();
     void refresh();
     void restyle();
 
@@ -100,7 +95,6 @@ private:
     bool biometricsAvailable_ = false;
     bool biometricEnabled_ = false;
 
-    AccountSurface *surface_;
     AccountScrollArea *scroll_;
     AccountLogo *logo_;
     QFrame *card_;

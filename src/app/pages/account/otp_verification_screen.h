@@ -46,7 +46,6 @@ public:
     QLabel *maskedLine() const { return line_; }
     QFrame *attemptsBox() const { return attemptsBox_; }
     QLabel *attemptsText() const { return attemptsText_; }
-    int secondsLeft() const { return secondsLeft_; }
     bool isVerifying() const { return verifying_; }
     bool isPolling() const { return pollTimer_.isActive(); }
     bool isCountingDown() const { return countdown_.isActive(); }

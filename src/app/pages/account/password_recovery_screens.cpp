@@ -219,7 +219,11 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
         if (!auth_ || !auth_->isLoading())
             scope_.launch(submitResetPassword());
     });
-    kit::bindTheme(this, [this] { onLanguageOrTheme(); });
+    kit::bindTheme(this, [this] {
+        // The form shows its check messages again in the new language itself.
+        restyle();
+        refresh();
+    });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] { refresh(); });
     account::focusWhenShown(this, code_->lineEdit());
@@ -289,12 +293,6 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     const Navigator::Result result = co_await navigator->showDialog(card, std::move(settings));
     if (navigator && result)
         navigator->popUntil(&Navigator::isFirstRoute);
-}
-
-// The form shows its check messages again in the new language itself.
-void ResetPasswordScreen::onLanguageOrTheme() {
-    restyle();
-    refresh();
 }
 
 void ResetPasswordScreen::restyle() {

@@ -78,7 +78,6 @@ public:
 
 private:
     QCoro::Task<> showSuccess(QString message);
-    void onLanguageOrTheme();
     void refresh();
     void restyle();
 

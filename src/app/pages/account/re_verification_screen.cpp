@@ -37,9 +37,9 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
     const auto [columnBox, column] = account::addScrollColumn(
         this, layout, QStringLiteral("reVerificationScroll"), QMargins(24, 24, 24, 24));
 
-    badge_ = new account::GradientBadge(columnBox, 100);
-    badge_->setLook(reVerificationCameraIcon(), false);
-    column->addWidget(badge_, 0, Qt::AlignHCenter);
+    auto *badge = new account::GradientBadge(columnBox, 100);
+    badge->setLook(reVerificationCameraIcon(), false);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(24);
     title_ = kit::wrappedLabel(columnBox, "reVerificationTitle", Qt::AlignCenter);
     column->addWidget(title_);

@@ -17,10 +17,6 @@ class QLabel;
 class QToolButton;
 class PageAppBar;
 
-namespace account {
-class GradientBadge;
-}
-
 // Asks the owner of a workshop without a signboard photo on record for one: the photo is picked from
 // the computer and sent; the account router then shows the page of the new account state. Signing out
 // here ends the session on this machine only.
@@ -45,7 +41,6 @@ private:
     std::optional<QString> photo_;
     PageAppBar *bar_;
     QToolButton *signOut_;
-    account::GradientBadge *badge_;
     QLabel *title_;
     QLabel *text_;
     QLabel *heading_;

@@ -238,9 +238,9 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(16, 0, 8);
-    logo_ = new AccountLogo(80);
-    logo_->setObjectName(QStringLiteral("registrationLogo"));
-    scroll_->addBlock(logo_, Qt::AlignHCenter);
+    auto *logo = new AccountLogo(80);
+    logo->setObjectName(QStringLiteral("registrationLogo"));
+    scroll_->addBlock(logo, Qt::AlignHCenter);
     scroll_->addSpacing(10);
 
     std::tie(title_, subtitle_) = scroll_->addHeading("registrationTitle", "registrationSubtitle", 4);
@@ -321,9 +321,17 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
-        connect(card, &QAbstractButton::clicked, this, [this, role = role] { setRole(role); });
+        connect(card, &QAbstractButton::clicked, this, [this, role = role] {
+            role_ = role;
+            customerCard_->setChecked(role == Role::Customer);
+            tailorCard_->setChecked(role == Role::Tailor);
+        });
 
-    kit::bindTheme(this, [this] { onLanguageOrTheme(); });
+    kit::bindTheme(this, [this] {
+        // The form shows its check messages again in the new language itself.
+        restyle();
+        refresh();
+    });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] { refresh(); });
     account::focusWhenShown(this, phone_->numberEdit());
@@ -351,12 +359,6 @@ AppLoading *RegistrationScreen::progress() const { return lockout_->progress(); 
 
 // A number already typed follows the country chosen after it, so that the code goes where shown.
 QString RegistrationScreen::userName() const { return form_->text(QStringLiteral("phone")); }
-
-void RegistrationScreen::setRole(Role role) {
-    role_ = role;
-    customerCard_->setChecked(role == Role::Customer);
-    tailorCard_->setChecked(role == Role::Tailor);
-}
 
 QString RegistrationScreen::lockoutText(const QObject *context, const QDateTime &until,
                                         const QDateTime &now) {
@@ -428,12 +430,6 @@ void RegistrationScreen::reportFailure(std::exception_ptr failure) {
     if (text.isEmpty())
         text = failureText(failure, ExceptionPrefix::everyWithAuth);
     showGlobalSnackBar(text, true);
-}
-
-void RegistrationScreen::onLanguageOrTheme() {
-    // The form shows its check messages again in the new language itself.
-    restyle();
-    refresh();
 }
 
 void RegistrationScreen::restyle() {

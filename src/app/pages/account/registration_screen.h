@@ -36,7 +36,6 @@ public:
     explicit RegistrationScreen(QWidget *parent = nullptr);
 
     Role role() const { return role_; }
-    void setRole(Role role);
     // The user name: the dialling code followed by the number as typed (empty while none is typed).
     QString userName() const;
     // The lockout banner's text for a sign-up lock ending at `until`.
@@ -67,7 +66,6 @@ private:
     QCoro::Task<bool> confirmNumber();
     QCoro::Task<> executeRegistration();
     void reportFailure(std::exception_ptr failure);
-    void onLanguageOrTheme();
     void refresh();
     void restyle();
 
@@ -77,7 +75,6 @@ private:
 
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
-    QWidget *logo_;
     QLabel *title_;
     QLabel *subtitle_;
     QAbstractButton *customerCard_;

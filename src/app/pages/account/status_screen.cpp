@@ -24,10 +24,35 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace {
+
+// The send link of the support contact in the WhatsApp application ("whatsapp://send?phone=...").
+QUrl supportSendLink() {
+    QUrl link;
+    link.setScheme(QStringLiteral("whatsapp"));
+    link.setHost(QStringLiteral("send"));
+    QString digits = AppConfig::supportWhatsApp();
+    digits.remove(u'+');
+    link.setQuery(QStringLiteral("phone=") + digits);
+    return link;
+}
+
+// Opens it; an error toast when nothing opened it.
+void contactSupport(QWidget *context) {
+    QPointer<QWidget> page(context);
+    bool opened = false;
+    try {
+        opened = urlLauncher()->launch(supportSendLink());
+    } catch (const std::exception &error) {
+        qDebug("WhatsApp link: %s", error.what());
+    }
+    if (!opened && page)
+        showGlobalSnackBar(account::whatsAppErrorText, true);
+}
 
 QIcon padlockIcon() {
     return outlineIcon(
@@ -131,7 +156,7 @@ QPushButton *supportButton(QWidget *page, QWidget *card) {
         button->setIcon(QIcon(kit::tinted(account::supportAgentIcon(), 20, kit::colors(button).onPrimary,
                                           button->devicePixelRatioF())));
     });
-    QObject::connect(button, &QPushButton::clicked, page, [page] { account::contactSupport(page); });
+    QObject::connect(button, &QPushButton::clicked, page, [page] { contactSupport(page); });
     return button;
 }
 
@@ -186,34 +211,6 @@ void PulseBadge::paintEvent(QPaintEvent *) {
     painter.drawPixmap(QRect(-iconSide / 2, -iconSide / 2, iconSide, iconSide),
                        kit::tinted(icon_, iconSide, c.onPrimaryContainer, devicePixelRatioF()));
 }
-
-// ---- the support contact ----
-
-namespace account {
-
-QUrl supportSendLink() {
-    QUrl link;
-    link.setScheme(QStringLiteral("whatsapp"));
-    link.setHost(QStringLiteral("send"));
-    QString digits = AppConfig::supportWhatsApp();
-    digits.remove(u'+');
-    link.setQuery(QStringLiteral("phone=") + digits);
-    return link;
-}
-
-void contactSupport(QWidget *context) {
-    QPointer<QWidget> page(context);
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(supportSendLink());
-    } catch (const std::exception &error) {
-        qDebug("WhatsApp link: %s", error.what());
-    }
-    if (!opened && page)
-        showGlobalSnackBar(account::whatsAppErrorText, true);
-}
-
-} // namespace account
 
 // ---- StatusScreen ----
 
@@ -282,20 +279,17 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     back_->setObjectName(QStringLiteral("goBackButton"));
     frame.below->addWidget(back_, 0, Qt::AlignHCenter);
 
-    connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
+    // A fresh account router in place of every page, so that a sign-in afterwards leads somewhere.
+    connect(back_, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) {
+            QWidget *router = makeAccountRouter();
+            navigator->pushAndRemoveUntil(router ? router : new LoginScreen, {},
+                                          [](const RouteInfo &) { return false; });
+        }
+    });
     kit::bindTheme(this, [this] { refresh(); });
     setFocusPolicy(Qt::ClickFocus);
     account::focusWhenShown(this, this);
-}
-
-// A fresh account router in place of every page, so that a sign-in afterwards leads somewhere.
-void SuspendedScreen::goBack() {
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
-    QWidget *router = makeAccountRouter();
-    navigator->pushAndRemoveUntil(router ? router : new LoginScreen, {},
-                                  [](const RouteInfo &) { return false; });
 }
 
 void SuspendedScreen::refresh() {

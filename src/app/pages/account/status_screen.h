@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 class QAbstractAnimation;
@@ -28,13 +27,6 @@ private:
     double scale_ = 0.95;
     QAbstractAnimation *pulse_;
 };
-
-namespace account {
-// The send link of the support contact in the WhatsApp application ("whatsapp://send?phone=...").
-QUrl supportSendLink();
-// Opens it; an error toast when nothing opened it.
-void contactSupport(QWidget *context);
-} // namespace account
 
 // The notice of a signed-in account that is blocked or waits, with a message chosen by the caller:
 // a lock and "Akoon Xanniban" when the message speaks of a closed or blocked account ("xiray",
@@ -79,7 +71,6 @@ public:
 
 private:
     void refresh();
-    void goBack();
 
     PulseBadge *badge_;
     QLabel *title_;

@@ -207,18 +207,13 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     contact->addLayout(place);
     contact->addWidget(kit::divider(contact_));
     auto *buttons = new QHBoxLayout;
-    measurements_ = static_cast<QToolButton *>(
-        contactButton(kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"), "customer-measurements"));
-    statementButton_ = static_cast<QToolButton *>(contactButton(
-        kitIcon(KitIcon::receipt), QStringLiteral("Guudmar (Statement)"), "customer-statement"));
-    newOrder_ = static_cast<QToolButton *>(
-        contactButton(kitIcon(KitIcon::add), QStringLiteral("Dalab Cusub"), "customer-new-order"));
-    connect(measurements_, &QToolButton::clicked, this, [this] { openMeasurements(); });
-    connect(statementButton_, &QToolButton::clicked, this, [this] { showStatementSummary(); });
-    connect(newOrder_, &QToolButton::clicked, this, [this] { openNewOrder(); });
-    buttons->addWidget(measurements_, 1);
-    buttons->addWidget(statementButton_, 1);
-    buttons->addWidget(newOrder_, 1);
+    measurements_ = contactButton(buttons, kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"),
+                                  "customer-measurements", &CustomerDetailScreen::openMeasurements);
+    statementButton_ =
+        contactButton(buttons, kitIcon(KitIcon::receipt), QStringLiteral("Guudmar (Statement)"),
+                      "customer-statement", &CustomerDetailScreen::showStatementSummary);
+    newOrder_ = contactButton(buttons, kitIcon(KitIcon::add), QStringLiteral("Dalab Cusub"),
+                              "customer-new-order", &CustomerDetailScreen::openNewOrder);
     contact->addLayout(buttons);
     column->addWidget(contact_);
 
@@ -309,7 +304,8 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
         });
 }
 
-QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &text, const char *name) {
+QToolButton *CustomerDetailScreen::contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text,
+                                                 const char *name, void (CustomerDetailScreen::*open)()) {
     auto *button = new QToolButton(contact_);
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("icon-source", QVariant::fromValue(icon));
@@ -318,6 +314,8 @@ QWidget *CustomerDetailScreen::contactButton(const QIcon &icon, const QString &t
     button->setIconSize(QSize(44, 44));
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(button, &QToolButton::clicked, this, open);
+    row->addWidget(button, 1);
     return button;
 }
 

@@ -22,6 +22,7 @@ struct AccountPaymentEnd;
 class BusinessEmptyState;
 class CustomerProvider;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -78,7 +79,9 @@ private:
     QCoro::Task<AccountPaymentEnd> payOpeningDebt(AccountPayment payment);
     void refresh();
     void rebuildOrders();
-    QWidget *contactButton(const QIcon &icon, const QString &text, const char *name);
+    // A way out of the contact section, added to `row`; a click runs `open`.
+    QToolButton *contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text, const char *name,
+                               void (CustomerDetailScreen::*open)());
 
     Customer customer_;
     bool loading_ = true;

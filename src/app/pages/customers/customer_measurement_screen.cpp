@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int measurementPagePadding = 16;
 const QString valuesFailedText = QStringLiteral("Cabbirrada lama soo rari karin. Dib u tijaabi.");
 
 // The value field that the service's message for the entry at `position` of a save is filed under.
@@ -58,11 +57,8 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     layout->addWidget(appBar_);
 
     auto *body = new QWidget(this);
-    auto *column = new QVBoxLayout(body);
+    auto *column = kit::column(body, 16, {16, 16, 16, 16});
     column_ = column;
-    column->setContentsMargins(measurementPagePadding, measurementPagePadding, measurementPagePadding,
-                               measurementPagePadding);
-    column->setSpacing(16);
     layout->addWidget(body, 1);
 
     // The value area: one of the busy indicator, a centred message, the stored values' failure, or
@@ -105,7 +101,18 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
 
     measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
-    onFirstShow(this, {}, [this] { start(); });
+    // Opening: whether a session is open, the holder's types and customer slot emptied, the sets read.
+    onFirstShow(this, {}, [this] {
+        signedIn_ = sessionOpenFor(this);
+        MeasurementProvider *provider = measurements_;
+        if (!provider)
+            return;
+        provider->clearTypes();
+        provider->clearCustomerMeasurements();
+        refresh();
+        if (signedIn_)
+            provider->fetchMeasurementSets();
+    });
 }
 
 AppTextField *CustomerMeasurementScreen::valueInput(qint64 typeId) const {
@@ -157,26 +164,9 @@ void CustomerMeasurementScreen::reveal(QWidget *field) {
         inputsArea_->ensureWidgetVisible(field);
 }
 
+// Leaving by the back action empties the holder's types and customer slot again.
 void CustomerMeasurementScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    installBackGuard();
-}
-
-// Opening: whether a session is open, the holder's types and customer slot emptied, the sets read.
-void CustomerMeasurementScreen::start() {
-    signedIn_ = sessionOpenFor(this);
-    MeasurementProvider *provider = measurements_;
-    if (!provider)
-        return;
-    provider->clearTypes();
-    provider->clearCustomerMeasurements();
-    refresh();
-    if (signedIn_)
-        provider->fetchMeasurementSets();
-}
-
-// Leaving by the back action empties the holder's types and customer slot again.
-void CustomerMeasurementScreen::installBackGuard() {
     Navigator *navigator = Navigator::of(this);
     if (guarded_ || !navigator)
         return;
@@ -329,9 +319,7 @@ void CustomerMeasurementScreen::chooseSet(qint64 setId) {
     if (!holder)
         return;
     typesAsked_ = holder->typesGeneration();
-    provider->fetchCustomerMeasurements(customerId_);
-    if (holder)
-        valuesAsked_ = holder->customerGeneration();
+    retryValues();
 }
 
 void CustomerMeasurementScreen::retryValues() {

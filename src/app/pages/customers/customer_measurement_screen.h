@@ -71,8 +71,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void start();
-    void installBackGuard();
     void leave();
     void refresh();
     void prepareInputs(const MeasurementProvider &provider);

@@ -10,7 +10,6 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/catalogue_record_card.h"
-#include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -57,7 +56,11 @@ void MeasurementSetListScreen::redraw() {
 QWidget *MeasurementSetListScreen::cardOf(const MeasurementSet &set) {
     auto *card = new CatalogueRecordCard({.title = set.name,
                                           .icon = customer_icons::garment(),
-                                          .onTap = [this, set] { openTypes(set); },
+                                          .onTap =
+                                              [this, set] {
+                                                  if (Navigator *navigator = Navigator::of(this))
+                                                      navigator->push(new MeasurementTypeListScreen(set));
+                                              },
                                           .onEdit = [this, set] { openForm(set); },
                                           .onDelete = [this, set] { deleteSet(set); }});
     card->setObjectName(QStringLiteral("measurement-set-%1").arg(set.id));
@@ -91,11 +94,6 @@ void MeasurementSetListScreen::openForm(std::optional<MeasurementSet> set) {
     // Not awaited: the holder's list already holds the change when the form closes.
     if (Navigator *navigator = Navigator::of(this))
         navigator->push(new AddEditMeasurementSetScreen(std::move(set)));
-}
-
-void MeasurementSetListScreen::openTypes(const MeasurementSet &set) {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new MeasurementTypeListScreen(set));
 }
 
 AddEditMeasurementSetScreen::AddEditMeasurementSetScreen(std::optional<MeasurementSet> set, QWidget *parent)

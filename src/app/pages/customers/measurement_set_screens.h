@@ -33,7 +33,6 @@ private:
     void addRecord() override { openForm(std::nullopt); }
     QCoro::Task<> deleteSet(const MeasurementSet &set);
     void openForm(std::optional<MeasurementSet> set);
-    void openTypes(const MeasurementSet &set);
     QWidget *cardOf(const MeasurementSet &set);
 
     Watched<MeasurementProvider> measurements_;

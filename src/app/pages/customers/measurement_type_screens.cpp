@@ -11,7 +11,6 @@
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>

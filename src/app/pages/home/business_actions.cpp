@@ -314,14 +314,7 @@ void BusinessActions::refresh() {
         quickWork_ = section;
     }
 
-    if (body_) {
-        layout_->removeWidget(body_);
-        body_->hide();
-        body_->setParent(nullptr);
-        body_->deleteLater(); // may hold the control whose tap led here
-    }
-    body_ = body;
-    layout_->addWidget(body);
+    kit::replaceWidgets(layout_, 1, body_, {body}); // under the heading row
     updateGeometry();
 }
 

@@ -52,7 +52,7 @@ private:
     Watched<AuthProvider> auth_;
     QLabel *heading_;
     QVBoxLayout *layout_;
-    QPointer<QWidget> body_;
+    QList<QPointer<QWidget>> body_; // the one body shown
     QPointer<QToolButton> settings_;
     QPointer<QWidget> tileGrid_;
     QPointer<QLabel> hint_;

@@ -112,6 +112,21 @@ void activateOnKey(QKeyEvent *event, const std::function<void()> &onTap) {
     event->ignore();
 }
 
+// The colour of an order status wire value.
+HomeHue statusHue(const QString &status) {
+    if (status == u"Diyaar u ah Jarjarid")
+        return HomeHue::blue;
+    if (status == u"Gacanta lagu hayaa")
+        return HomeHue::orange;
+    if (status == u"Diyaar u ah Qaadasho")
+        return HomeHue::purple;
+    if (status == u"Dhamaaday")
+        return HomeHue::green;
+    if (status == u"La Joojiyay")
+        return HomeHue::red;
+    return HomeHue::grey;
+}
+
 } // namespace
 
 QColor homeHue(HomeHue hue, const QWidget *widget) {
@@ -127,20 +142,6 @@ int statColumns(double width, double textScale) {
     if (width >= 300 && textScale < 1.6)
         return 2;
     return 1;
-}
-
-HomeHue statusHue(const QString &status) {
-    if (status == u"Diyaar u ah Jarjarid")
-        return HomeHue::blue;
-    if (status == u"Gacanta lagu hayaa")
-        return HomeHue::orange;
-    if (status == u"Diyaar u ah Qaadasho")
-        return HomeHue::purple;
-    if (status == u"Dhamaaday")
-        return HomeHue::green;
-    if (status == u"La Joojiyay")
-        return HomeHue::red;
-    return HomeHue::grey;
 }
 
 UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {

@@ -21,9 +21,6 @@ QColor homeHue(HomeHue hue, const QWidget *widget);
 // How many figure cards stand side by side in `width` pixels at a text scale factor.
 int statColumns(double width, double textScale);
 
-// The colour of an order status wire value.
-HomeHue statusHue(const QString &status);
-
 // One entry of "upcoming_due_date_orders" as its card shows it. Texts in source form, translated
 // when shown; every key may be missing.
 struct UrgentOrderView {

@@ -113,8 +113,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     tagline_ = kit::wrappedLabel(header_, "welcomeTagline");
     headerLayout->addWidget(tagline_);
     headerLayout->addSpacing(16);
-    selector_ = new BranchSelector(header_);
-    headerLayout->addWidget(selector_);
+    headerLayout->addWidget(new BranchSelector(header_));
     headerLayout->addStretch(1);
     layout->addWidget(header_);
 
@@ -199,7 +198,7 @@ void DashboardPage::showEvent(QShowEvent *event) {
     // the first load the home's own first load does it.
     const DashboardProvider *figures = figures_;
     if (figures && figures->isStale() && figures->requestedToken() && !figures->isLoading())
-        runLoad();
+        load_();
 }
 
 void DashboardPage::hideEvent(QHideEvent *event) {
@@ -277,8 +276,6 @@ QCoro::Task<> DashboardPage::refreshFigures() {
         refreshButton_->show();
     }
 }
-
-void DashboardPage::runLoad() { load_(); }
 
 QCoro::Task<> DashboardPage::openAndReload(QWidget *page) {
     Navigator *navigator = Navigator::of(this);
@@ -362,7 +359,7 @@ void DashboardPage::refreshBody() {
     else if (kind != BodyKind::loading)
         key += u'|' + QString::number(figures_ ? figures_->dataRevision() : 0) + u'|' +
                QString::number(figures_ && figures_->dashboardData() ? 1 : 0);
-    if (body_ && key == bodyKey_)
+    if (!body_.isEmpty() && key == bodyKey_)
         return;
     bodyKey_ = key;
 
@@ -370,10 +367,17 @@ void DashboardPage::refreshBody() {
     QWidget *host = bodyLayout_->parentWidget();
     switch (kind) {
     case BodyKind::error:
-        next = buildError(*figures_->errorMessage(), host);
+        next = new BusinessEmptyState({.title = appText(this, *figures_->errorMessage()),
+                                       .icon = kitIcon(KitIcon::cloudOff),
+                                       .actionLabel = appText(this, QStringLiteral("Dib u tijaabi")),
+                                       .onAction = [this] { load_(); }}, // the state goes with the page
+                                      host);
+        next->setObjectName(QStringLiteral("dashboardError"));
         break;
     case BodyKind::loading:
-        next = buildLoading(host);
+        next = new QWidget(host);
+        next->setObjectName(QStringLiteral("dashboardLoading"));
+        kit::column(next, -1, {32, 32, 32, 32})->addWidget(new AppLoading(36, next), 0, Qt::AlignCenter);
         break;
     case BodyKind::worker:
         next = buildWorker(data.figures.value_or(DashboardFigures::absent()), host);
@@ -382,13 +386,7 @@ void DashboardPage::refreshBody() {
         next = buildBusiness(data, host);
         break;
     }
-    if (body_) {
-        bodyLayout_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
-    body_ = next;
-    bodyLayout_->addWidget(next);
+    kit::replaceWidgets(bodyLayout_, 0, body_, {next});
     if (kind == BodyKind::error)
         figuresMark_ = next;
     else if (kind == BodyKind::loading)
@@ -396,24 +394,6 @@ void DashboardPage::refreshBody() {
     else
         figuresMark_ = next->findChild<QWidget *>(kind == BodyKind::worker ? QStringLiteral("workerCard")
                                                                            : QStringLiteral("statCard"));
-}
-
-QWidget *DashboardPage::buildError(const QString &message, QWidget *parent) {
-    auto *state = new BusinessEmptyState({.title = appText(this, message),
-                                          .icon = kitIcon(KitIcon::cloudOff),
-                                          .actionLabel = appText(this, QStringLiteral("Dib u tijaabi")),
-                                          .onAction = [this] { runLoad(); }}, // the state goes with the page
-                                         parent);
-    state->setObjectName(QStringLiteral("dashboardError"));
-    return state;
-}
-
-QWidget *DashboardPage::buildLoading(QWidget *parent) {
-    auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("dashboardLoading"));
-    auto *layout = kit::column(box, -1, {32, 32, 32, 32});
-    layout->addWidget(new AppLoading(36, box), 0, Qt::AlignCenter);
-    return box;
 }
 
 QWidget *DashboardPage::buildWorker(const DashboardFigures &stats, QWidget *parent) {

@@ -2,6 +2,7 @@
 
 #include "data/home/dashboard.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +15,6 @@
 
 class AppLoading;
 class AuthProvider;
-class BranchSelector;
 class BusinessActions;
 class DashboardProvider;
 class MainDrawer;
@@ -79,8 +79,6 @@ private:
     void placeToolbar();
     // Each body is made in its place (`parent`): a body built apart and moved in afterwards is
     // styled again, widget by widget, under the scroll area's style.
-    QWidget *buildError(const QString &message, QWidget *parent);
-    QWidget *buildLoading(QWidget *parent);
     QWidget *buildWorker(const DashboardFigures &stats, QWidget *parent);
     QWidget *buildBusiness(const DashboardData &data, QWidget *parent);
     QWidget *buildUrgentOrders(const DashboardData &data, QWidget *parent);
@@ -90,7 +88,6 @@ private:
     const DashboardData &shownData() const;
     void pushAndReload(QWidget *page);
     QCoro::Task<> openAndReload(QWidget *page);
-    void runLoad();
 
     Load load_;
     bool wide_ = false;
@@ -106,11 +103,10 @@ private:
     QWidget *header_;
     QLabel *welcome_;
     QLabel *tagline_;
-    BranchSelector *selector_;
     BusinessActions *actions_;
     QWidget *progress_;
     QVBoxLayout *bodyLayout_;
-    QPointer<QWidget> body_;
+    QList<QPointer<QWidget>> body_; // the one body shown
     QPointer<QWidget> figuresMark_;
     QString bodyKey_;
     MarketPromoCarousel *carousel_;

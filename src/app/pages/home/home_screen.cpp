@@ -270,14 +270,10 @@ void HomeScreen::scheduleLoad() {
     loadScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         loadScheduled_ = false;
-        loadOnNotice();
+        firstLoadAsked_ = true;
+        // The read the holder began while this page was being built is the first load.
+        if (observedAuth_ && figures_ && !figures_->takeEarlyRead(observedAuth_->selectedBranchId()))
+            fetchDashboardData();
+        releaseDrawerAfterLoad();
     });
-}
-
-void HomeScreen::loadOnNotice() {
-    firstLoadAsked_ = true;
-    // The read the holder began while this page was being built is the first load.
-    if (observedAuth_ && figures_ && !figures_->takeEarlyRead(observedAuth_->selectedBranchId()))
-        fetchDashboardData();
-    releaseDrawerAfterLoad();
 }

@@ -60,7 +60,6 @@ private:
     void inviteToTutorials();
     void ensureNavigator();
     void scheduleLoad();
-    void loadOnNotice();
 
     QWidget *side_;
     QWidget *content_;

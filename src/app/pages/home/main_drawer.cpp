@@ -47,6 +47,7 @@ struct MainDrawer::Row {
     MenuIcon icon = MenuIcon::dashboard;
     QString group{}; // the prefix of the group the entry sits in; empty at the top level
     Action action = Action::none;
+    QString page{}; // the catalogue key of the page a page entry opens
     // The drawer hands most texts over already translated; these go over as source texts, so that
     // in English a Somali search word still finds them.
     bool titleAsSource = false;
@@ -64,15 +65,17 @@ using Audience = MainDrawer::Audience;
 const QString financeGroup = QStringLiteral("finance-");
 const QString inventoryGroup = QStringLiteral("inventory-");
 
+// A page entry opens the catalogue's page `page`; any other entry does its `action`.
 Row entry(const char *key, Audience audience, const char *title, const char *subtitle, MenuIcon icon,
-          Action action = Action::page) {
+          const char *page, Action action = Action::page) {
     return Row{.kind = Kind::entry,
                .key = QString::fromLatin1(key),
                .audience = audience,
                .title = QString::fromUtf8(title),
                .subtitle = QString::fromUtf8(subtitle),
                .icon = icon,
-               .action = action};
+               .action = action,
+               .page = QString::fromLatin1(page)};
 }
 Row inGroup(Row row, const QString &group) {
     row.group = group;
@@ -98,95 +101,74 @@ Row group(const QString &prefix, Audience audience, const char *title, const cha
                .icon = icon};
 }
 
-// The drawer, top to bottom; the page each page entry opens is in drawerPages().
+// The drawer, top to bottom.
 const QList<Row> &drawerRows() {
     using A = Audience;
     static const QList<Row> rows{
-        entry("dashboard", A::everyone, "Dashboard", "Aragti guud ee ganacsigaaga", MenuIcon::dashboard,
+        entry("dashboard", A::everyone, "Dashboard", "Aragti guud ee ganacsigaaga", MenuIcon::dashboard, "",
               Action::dashboard),
         section("daily-work", A::everyone, "Hawl-maalmeedka"),
         entry("customers", A::notProductionWorkers, "Macaamiisha", "Maaree dadka iyo cabbiradooda",
-              MenuIcon::people),
+              MenuIcon::people, "CustomerListScreen"),
         asSource(entry("orders", A::notProductionWorkers, "Dalabyada (Orders)",
-                       "Abuur dalab cusub, La soco dalabyada", MenuIcon::orders),
+                       "Abuur dalab cusub, La soco dalabyada", MenuIcon::orders, "OrderListScreen"),
                  true, true),
         asSource(entry("my-work", A::productionWorkers, "Shaqooyinkeyga", "Arag shaqooyinka laguu xilsaaray",
-                       MenuIcon::assignment),
+                       MenuIcon::assignment, "OrderListScreen"),
                  true, true),
         entry("debtors", A::notProductionWorkers, "Liiska Deymaha", "Maamul dadka lacagaha lagu leeyahay",
-              MenuIcon::debts),
+              MenuIcon::debts, "DebtorsListScreen"),
         entry("fabric-sales", A::notProductionWorkers, "Iibka Dharka (Fabric)",
-              "Iibi dhar (Yard) & Warbixinta Iibka", MenuIcon::scissors),
+              "Iibi dhar (Yard) & Warbixinta Iibka", MenuIcon::scissors, "FabricSaleScreen"),
         asSource(entry("material-usage", A::notProductionWorkers, "Warbixinta Dharka",
-                       "Arag inta yardi la isticmaalay", MenuIcon::ruler),
+                       "Arag inta yardi la isticmaalay", MenuIcon::ruler, "InventoryUsageReportScreen"),
                  true, true),
         section("finance-stock", A::notProductionWorkers, "Maaliyadda & Stokada"),
         group(financeGroup, A::notProductionWorkers, "Maaliyadda", "Kharashaadka & Warbixinnada",
               MenuIcon::wallet),
         inGroup(entry("accounts", A::ownerAndBranchManager, "Akoonada (Accounts)", "Maaree EVC, Cash & Bank",
-                      MenuIcon::bank),
+                      MenuIcon::bank, "FinancialAccountsScreen"),
                 financeGroup),
         inGroup(entry("expenses", A::notProductionWorkers, "Kharashaadka",
-                      "Diiwaangeli biilasha maalinlaha ah", MenuIcon::expense),
+                      "Diiwaangeli biilasha maalinlaha ah", MenuIcon::expense, "ExpenseListScreen"),
                 financeGroup),
         inGroup(asSource(entry("reports", A::owner, "Warbixinnada", "Faa'iidada, khasaaraha, iyo deymaha",
-                               MenuIcon::reports),
+                               MenuIcon::reports, "ReportsMainScreen"),
                          false, true),
                 financeGroup),
         group(inventoryGroup, A::notProductionWorkers, "Bakhaarka (Inventory)", "Maaree alaabta cayriin",
               MenuIcon::inventory),
         inGroup(entry("warehouse", A::notProductionWorkers, "Maareynta bakhaarka",
-                      "Alaabta, stock-ga iyo iibka hal meel", MenuIcon::warehouse),
+                      "Alaabta, stock-ga iyo iibka hal meel", MenuIcon::warehouse, "InventoryHubScreen"),
                 inventoryGroup),
         inGroup(entry("suppliers", A::notProductionWorkers, "Iibiyeyaasha (Suppliers)",
-                      "Maamul deynta & dadka alaabta keena", MenuIcon::truck),
+                      "Maamul deynta & dadka alaabta keena", MenuIcon::truck, "SupplierListScreen"),
                 inventoryGroup),
         section("market", A::owner, "Suuqa App-ka (Market)"),
         entry("marketplace-items", A::owner, "Soo geli Dhar", "Ku iibi dharka aad tosho suuqa app-ka",
-              MenuIcon::storefront),
+              MenuIcon::storefront, "TailorItemsListScreen"),
         section("help", A::everyone, "Caawimaad & Settings"),
         entry("tutorials", A::everyone, "Casharrada (Tutorials)", "Baro sida loo isticmaalo app-ka",
-              MenuIcon::tutorials),
+              MenuIcon::tutorials, "TutorialsScreen"),
         entry("sms", A::notProductionWorkers, "Xirmooyinka SMS", "Iibso xirmo oona dir fariimo",
-              MenuIcon::sms),
-        entry("settings", A::notProductionWorkers, "Settings", "Nidaami ganacsigaaga", MenuIcon::settings),
-        entry("privacy", A::everyone, "Privacy Policy", "Akhri siyaasadda sirta", MenuIcon::privacy,
+              MenuIcon::sms, "SmsDashboardScreen"),
+        entry("settings", A::notProductionWorkers, "Settings", "Nidaami ganacsigaaga", MenuIcon::settings,
+              "SettingsScreen"),
+        entry("privacy", A::everyone, "Privacy Policy", "Akhri siyaasadda sirta", MenuIcon::privacy, "",
               Action::privacy),
-        entry("share", A::everyone, "La Wadaag App-ka", "U dir asxaabtaada link-ga", MenuIcon::share,
+        entry("share", A::everyone, "La Wadaag App-ka", "U dir asxaabtaada link-ga", MenuIcon::share, "",
               Action::share),
         Row{.kind = Kind::darkSwitch, .key = QStringLiteral("dark-mode"), .audience = A::everyone},
         Row{.kind = Kind::divider, .key = QStringLiteral("end"), .audience = A::everyone},
         [] {
             Row row = entry("sign-out", A::everyone, "Ka Bax", "Si nabadgelyo ah uga bax", MenuIcon::logout,
-                            Action::signOut);
+                            "", Action::signOut);
             row.destructive = true;
             return row;
         }(),
         Row{.kind = Kind::footer, .key = QStringLiteral("footer"), .audience = A::everyone},
     };
     return rows;
-}
-
-// The catalogue key of the page each page entry opens, by entry key.
-const QHash<QString, QString> &drawerPages() {
-    static const QHash<QString, QString> pages{
-        {QStringLiteral("customers"), QStringLiteral("CustomerListScreen")},
-        {QStringLiteral("orders"), QStringLiteral("OrderListScreen")},
-        {QStringLiteral("my-work"), QStringLiteral("OrderListScreen")},
-        {QStringLiteral("debtors"), QStringLiteral("DebtorsListScreen")},
-        {QStringLiteral("fabric-sales"), QStringLiteral("FabricSaleScreen")},
-        {QStringLiteral("material-usage"), QStringLiteral("InventoryUsageReportScreen")},
-        {QStringLiteral("accounts"), QStringLiteral("FinancialAccountsScreen")},
-        {QStringLiteral("expenses"), QStringLiteral("ExpenseListScreen")},
-        {QStringLiteral("reports"), QStringLiteral("ReportsMainScreen")},
-        {QStringLiteral("warehouse"), QStringLiteral("InventoryHubScreen")},
-        {QStringLiteral("suppliers"), QStringLiteral("SupplierListScreen")},
-        {QStringLiteral("marketplace-items"), QStringLiteral("TailorItemsListScreen")},
-        {QStringLiteral("tutorials"), QStringLiteral("TutorialsScreen")},
-        {QStringLiteral("sms"), QStringLiteral("SmsDashboardScreen")},
-        {QStringLiteral("settings"), QStringLiteral("SettingsScreen")},
-    };
-    return pages;
 }
 
 const QString profileTitle = QStringLiteral("Beddel Profile-kaaga");
@@ -434,7 +416,7 @@ void MainDrawer::refresh() {
     version_->setVisible(!versionLabel_.isEmpty());
     // The drawer is told to refresh several times as it enters its frame (the theme, the session): its
     // rows are built again only when what they show changed.
-    if (!rows_ || rowsKey() != rowsKey_)
+    if (rows_.isEmpty() || rowsKey() != rowsKey_)
         rebuildRows();
     update();
 }
@@ -474,16 +456,14 @@ void MainDrawer::refreshHeader() {
     avatar_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 30px; }")
                                .arg(kit::css(c.primary), kit::css(c.onPrimary)));
     kit::setTip(edit_, appText(this, profileTitle));
-    auto *nameText = static_cast<ClampedText *>(name_);
-    nameText->setText(appText(this, name));
-    nameText->setLook(c.onPrimaryContainer, kit::font(TextStyle::titleMedium, 700));
-    auto *emailText = static_cast<ClampedText *>(email_);
-    emailText->setText(email);
-    emailText->setLook(c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
+    name_->setText(appText(this, name));
+    name_->setLook(c.onPrimaryContainer, kit::font(TextStyle::titleMedium, 700));
+    email_->setText(email);
+    email_->setLook(c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
 }
 
-QString MainDrawer::shownName() const { return static_cast<ClampedText *>(name_)->text(); }
-QString MainDrawer::shownEmail() const { return static_cast<ClampedText *>(email_)->text(); }
+QString MainDrawer::shownName() const { return name_->text(); }
+QString MainDrawer::shownEmail() const { return email_->text(); }
 
 void MainDrawer::onSearchChanged(const QString &text) {
     const QString next = text.trimmed().toLower();
@@ -583,7 +563,14 @@ void MainDrawer::rebuildRows() {
             into->addWidget(body);
             groups_.insert(row.key, Group{header, body, key});
             const QString prefix = row.key;
-            connect(header, &QAbstractButton::clicked, this, [this, prefix] { toggleGroup(prefix); });
+            connect(header, &QAbstractButton::clicked, this, [this, prefix] {
+                const Group group = groups_.value(prefix);
+                if (!group.body)
+                    return;
+                const bool open = !groupOpen_.value(group.key);
+                groupOpen_.insert(group.key, open);
+                showGroup(group, open);
+            });
             break;
         }
         case Kind::darkSwitch: {
@@ -602,7 +589,10 @@ void MainDrawer::rebuildRows() {
             toggle->setChecked(dark);
             toggle->setAccessibleName(tile->text());
             tile->setTrailing(toggle);
-            connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleDarkMode(on); });
+            connect(toggle, &QAbstractButton::clicked, this, [this](bool on) {
+                if (ThemeProvider *theme = ThemeProvider::of(this))
+                    theme->toggleTheme(on);
+            });
             connect(tile, &QAbstractButton::clicked, toggle, &QAbstractButton::click);
             switch_ = toggle;
             into->addWidget(tile);
@@ -615,14 +605,7 @@ void MainDrawer::rebuildRows() {
     }
     groupOpen_ = openNow;
 
-    if (rows_) {
-        listLayout_->removeWidget(rows_);
-        rows_->hide();
-        rows_->setParent(nullptr);
-        rows_->deleteLater(); // may be the row whose tap led here
-    }
-    rows_ = rows;
-    listLayout_->insertWidget(1, rows);
+    kit::replaceWidgets(listLayout_, 1, rows_, {rows}); // under the search field
     for (auto it = groups_.cbegin(); it != groups_.cend(); ++it) {
         showGroup(*it, groupOpen_.value(it->key));
         it->header->setAccessibleDescription(it->header->accessibleDescription());
@@ -639,15 +622,6 @@ void MainDrawer::showGroup(const Group &group, bool open) {
             arrow = arrow.transformed(QTransform().rotate(180));
         chevron->setPixmap(arrow);
     }
-}
-
-void MainDrawer::toggleGroup(const QString &prefix) {
-    const Group group = groups_.value(prefix);
-    if (!group.body)
-        return;
-    const bool open = !groupOpen_.value(group.key);
-    groupOpen_.insert(group.key, open);
-    showGroup(group, open);
 }
 
 QStringList MainDrawer::shownEntries() const { return shownOrder_; }
@@ -669,22 +643,40 @@ void MainDrawer::activate(const Row &row) {
         return;
     case Action::page: {
         const QString title = row.title;
-        const QString key = drawerPages().value(row.key);
+        const QString key = row.page;
         openPage([key, title] { return PageCatalogue::make(key, title); });
         return;
     }
     case Action::dashboard:
-        returnToDashboard();
+        if (!embedded_)
+            emit closeRequested(); // uncovers the dashboard page the drawer belongs to
+        else if (Navigator *content = desktopNavigatorKey()->navigator())
+            content->popUntil(&Navigator::isFirstRoute);
         return;
-    case Action::privacy:
-        openPrivacyPage();
+    case Action::privacy: {
+        QPointer<MainDrawer> self(this);
+        if (!embedded_)
+            emit closeRequested();
+        if (!urlLauncher()->launch(QUrl(AppConfig::privacyUrl())) && self)
+            showGlobalSnackBar(linkFailure, true);
         return;
+    }
     case Action::share:
-        shareInvitation();
+        if (!embedded_)
+            emit closeRequested();
+        // The invitation goes out as written, in Somali, in either language.
+        shareTextWithToast(invitationKey());
         return;
-    case Action::signOut:
-        signOut();
+    case Action::signOut: {
+        if (signingOut_)
+            return;
+        signingOut_ = true;
+        QPointer<AuthProvider> auth = this->auth();
+        if (!embedded_)
+            emit closeRequested();
+        ::signOut(auth);
         return;
+    }
     }
 }
 
@@ -699,47 +691,6 @@ void MainDrawer::openPage(const std::function<QWidget *()> &make) {
     emit closeRequested();
     if (holder)
         holder->push(make());
-}
-
-void MainDrawer::returnToDashboard() {
-    if (!embedded_) {
-        emit closeRequested(); // uncovers the dashboard page the drawer belongs to
-        return;
-    }
-    if (Navigator *content = desktopNavigatorKey()->navigator())
-        content->popUntil(&Navigator::isFirstRoute);
-}
-
-void MainDrawer::openPrivacyPage() {
-    QPointer<MainDrawer> self(this);
-    if (!embedded_)
-        emit closeRequested();
-    if (urlLauncher()->launch(QUrl(AppConfig::privacyUrl())))
-        return;
-    if (self)
-        showGlobalSnackBar(linkFailure, true);
-}
-
-void MainDrawer::shareInvitation() {
-    if (!embedded_)
-        emit closeRequested();
-    // The invitation goes out as written, in Somali, in either language.
-    shareTextWithToast(invitationKey());
-}
-
-void MainDrawer::signOut() {
-    if (signingOut_)
-        return;
-    signingOut_ = true;
-    QPointer<AuthProvider> auth = this->auth();
-    if (!embedded_)
-        emit closeRequested();
-    ::signOut(auth);
-}
-
-void MainDrawer::toggleDarkMode(bool dark) {
-    if (ThemeProvider *theme = ThemeProvider::of(this))
-        theme->toggleTheme(dark);
 }
 
 void MainDrawer::paintEvent(QPaintEvent *) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 class AppTextField;
 class AuthProvider;
+class ClampedText;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -81,14 +83,8 @@ private:
     QString rowsKey() const;
     void onSearchChanged(const QString &text);
     void activate(const Row &row);
-    void toggleGroup(const QString &prefix);
     void showGroup(const Group &group, bool open);
     void openPage(const std::function<QWidget *()> &make);
-    void returnToDashboard();
-    void openPrivacyPage();
-    void shareInvitation();
-    void signOut();
-    void toggleDarkMode(bool dark);
     Role role() const;
     AuthProvider *auth() const;
 
@@ -102,13 +98,13 @@ private:
     QWidget *header_;
     QLabel *avatar_;
     QToolButton *edit_;
-    QWidget *name_;
-    QWidget *email_;
+    ClampedText *name_;
+    ClampedText *email_;
     QScrollArea *scroll_;
     TextController *searchController_;
     AppTextField *search_;
     QVBoxLayout *listLayout_;
-    QPointer<QWidget> rows_;
+    QList<QPointer<QWidget>> rows_; // the one set of rows shown
     QLabel *version_;
     QHash<QString, Group> groups_;   // by prefix
     QHash<QString, bool> groupOpen_; // by the group's key (prefix + search text)

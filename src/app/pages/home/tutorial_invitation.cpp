@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString invitationText = QStringLiteral(
@@ -44,8 +46,7 @@ public:
     QSize sizeHint() const override { return {420, heightForWidth(420)}; }
 };
 
-} // namespace
-
+// The invitation's card; its buttons ("laterButton", "watchNowButton") call `answer` with false / true.
 QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("tutorialInvitation"));
@@ -95,6 +96,8 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     });
     return new ScrollingCard(content);
 }
+
+} // namespace
 
 QCoro::Task<> showTutorialInvitation(QWidget *home) {
     const QPointer<Navigator> navigator = Navigator::of(home);

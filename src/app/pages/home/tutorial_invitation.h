@@ -2,8 +2,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
-
 class QWidget;
 
 // The invitation to the tutorials that the business home shows each time it is created: a dialog that
@@ -11,6 +9,3 @@ class QWidget;
 // opens the tutorials over the whole window, on the navigator that holds the home). Nothing is
 // remembered of the answer. Ends when the dialog has gone.
 QCoro::Task<> showTutorialInvitation(QWidget *home);
-
-// The invitation's card; its buttons ("laterButton", "watchNowButton") call `answer` with false / true.
-QWidget *tutorialInvitationCard(std::function<void(bool)> answer);

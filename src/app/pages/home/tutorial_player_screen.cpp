@@ -7,6 +7,7 @@
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/icon_badge.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -65,10 +65,11 @@ void TutorialPlayerScreen::build() {
 
     auto *watchBody = new QWidget;
     auto *watchLayout = kit::column(watchBody, 0, {0, 8, 0, 0});
-    videoIcon_ = new QLabel(watchBody);
-    videoIcon_->setObjectName(QStringLiteral("tutorialVideoIcon"));
-    videoIcon_->setFixedSize(96, 96);
-    videoIcon_->setAlignment(Qt::AlignCenter);
+    // The video sign on a primary-container disc.
+    auto *videoIcon = new kit::IconBadge(96, 48, kit::IconBadge::round, watchBody);
+    videoIcon->setObjectName(QStringLiteral("tutorialVideoIcon"));
+    videoIcon->setIcon(tutorialVideoIcon());
+    videoIcon_ = videoIcon;
     watchLayout->addWidget(videoIcon_, 0, Qt::AlignHCenter);
     watchLayout->addSpacing(16);
     browserNotice_ = new FormNotice({}, watchBody);
@@ -112,21 +113,7 @@ void TutorialPlayerScreen::refresh() {
         return;
     }
     bar_->setParams({.title = appText(this, title_), .showBack = true});
-    // The video sign on a primary-container disc.
-    const qreal ratio = devicePixelRatioF();
-    QPixmap disc(QSize(96, 96) * ratio);
-    disc.setDevicePixelRatio(ratio);
-    disc.fill(Qt::transparent);
-    {
-        QPainter painter(&disc);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.primaryContainer);
-        painter.drawEllipse(QRectF(0, 0, 96, 96));
-        painter.drawPixmap(QRect(24, 24, 48, 48),
-                           kit::tinted(tutorialVideoIcon(), 48, c.onPrimaryContainer, ratio));
-    }
-    videoIcon_->setPixmap(disc);
+    videoIcon_->update(); // its colours are the theme's
     browserNotice_->setParams(
         {appText(this, QStringLiteral("Casharkan ku daawo YouTube adigoo isticmaalaya browser-ka.")),
          kitIcon(KitIcon::info)});

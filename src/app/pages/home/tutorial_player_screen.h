@@ -43,7 +43,7 @@ private:
 
     PageAppBar *bar_ = nullptr;
     BusinessEmptyState *invalid_ = nullptr;
-    QLabel *videoIcon_ = nullptr;
+    QWidget *videoIcon_ = nullptr;
     FormNotice *browserNotice_ = nullptr;
     AppButton *watch_ = nullptr;
     QLabel *errorLabel_ = nullptr;

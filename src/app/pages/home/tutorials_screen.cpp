@@ -386,16 +386,6 @@ void TutorialsScreen::setSubject(const QString &subject) {
     refreshList();
 }
 
-void TutorialsScreen::clearFilters() {
-    subject_ = allTutorialsSubject;
-    for (QAbstractButton *chip : chips_->buttons())
-        chip->setChecked(chip->property("subject").toString() == subject_);
-    if (searchText_->text().isEmpty())
-        refreshList();
-    else
-        searchText_->clear(); // refreshes the list
-}
-
 void TutorialsScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     bar_->setParams({.title = appText(this, QStringLiteral("Casharrada & Caawimaadda")), .showBack = true});
@@ -419,7 +409,10 @@ void TutorialsScreen::refresh() {
                        .message = {},
                        .icon = videoCollectionIcon(),
                        .actionLabel = appText(this, QStringLiteral("Nadiifi raadinta")),
-                       .onAction = [this] { clearFilters(); }});
+                       .onAction = [this] {
+                           searchText_->clear();
+                           setSubject(allTutorialsSubject);
+                       }});
     refreshList();
 }
 

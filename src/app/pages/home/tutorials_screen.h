@@ -47,7 +47,6 @@ public:
 private:
     void refresh();
     void refreshList();
-    void clearFilters();
 
     TextController *searchText_;
     QString subject_;

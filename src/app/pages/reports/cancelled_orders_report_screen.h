@@ -27,7 +27,6 @@ public:
     QComboBox *branchBox() const;
     QLineEdit *searchField() const { return search_->field(); }
     QToolButton *searchClearButton() const { return search_->clearButton(); }
-    QWidget *summaryBox() const { return summary_; }
     QLabel *countLabel() const;
     QPushButton *loadMoreButton() const { return more_; }
     RecordListModel<CancelledOrder> *model() const { return model_; }

@@ -4,15 +4,11 @@
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
-#include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/statement_filters.h"
-#include "ui/kit/app_button.h"
 #include "ui/kit/collapsible_tile.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 
 #include <QDate>
@@ -101,12 +97,9 @@ void DailyStatementScreen::redrawData() {
     const std::optional<DailyStatement> statement = reports ? reports->dailyStatement() : std::nullopt;
     const bool shown = !isPageLoading() && !load().error() && statement && statement->summary;
     clearSections();
-    if (shown)
-        buildSections(*statement);
-}
-
-void DailyStatementScreen::buildSections(const DailyStatement &statement) {
-    const DailySummary &summary = *statement.summary;
+    if (!shown)
+        return;
+    const DailySummary &summary = *statement->summary;
     auto add = [this](QWidget *section, const char *name) {
         section->setObjectName(QString::fromLatin1(name));
         addSection(section);
@@ -133,14 +126,14 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
             "daily-balances");
 
     QList<QWidget *> orders{dailyLine(QStringLiteral("Wadarta Dalabyada"), summary.totalOrders)};
-    for (const DailyOrderCount &entry : statement.ordersBreakdown)
+    for (const DailyOrderCount &entry : statement->ordersBreakdown)
         orders.append(dailyOrderLine(entry));
-    if (statement.ordersBreakdown.isEmpty())
+    if (statement->ordersBreakdown.isEmpty())
         orders.append(dailyLine(QStringLiteral("Ma jiraan dalabyo waqtigan."), QString()));
     add(reportSection(this, QStringLiteral("Dalabyada (Orders)"), kitIcon(KitIcon::receipt), orders),
         "daily-orders");
 
-    if (const std::optional<DailyIncome> &income = statement.income) {
+    if (const std::optional<DailyIncome> &income = statement->income) {
         QList<QWidget *> lines{
             dailyLine(QStringLiteral("Iibka Cusub (Orders)"), format::money(income->newOrderSales)),
             dailyLine(QStringLiteral("Iibka Dharka (Fabrics)"), format::money(income->fabricSales)),
@@ -153,7 +146,7 @@ void DailyStatementScreen::buildSections(const DailyStatement &statement) {
             "daily-income");
     }
 
-    if (const std::optional<DailyOutflow> &outflow = statement.outflow) {
+    if (const std::optional<DailyOutflow> &outflow = statement->outflow) {
         QList<QWidget *> lines{
             dailyLine(QStringLiteral("Kharashka Howl-galka (OpEx)"), format::money(summary.totalOpExpense))};
         auto details = [&](const QString &heading, const QList<DailyPaymentLine> &entries) {

@@ -10,7 +10,6 @@
 #include <optional>
 
 class FinanceProvider;
-struct DailyStatement;
 
 // The money and orders of a date range, today at first: the summary, the live balance of each account
 // of the page's branch, the orders taken, the income and the outflow with their details, and the cash
@@ -32,7 +31,5 @@ protected:
     void startReads() override;
 
 private:
-    void buildSections(const DailyStatement &statement);
-
     Watched<FinanceProvider> finance_;
 };

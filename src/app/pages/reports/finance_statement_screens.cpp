@@ -40,8 +40,7 @@ ReportPage::Params financeParams(QString title) {
 
 const KeptIcon outgoingIcon{R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"};
 
-} // namespace
-
+// The rows of a statement (in one pass: a refresh replaces them without rebuilding the page).
 QList<StatementEntry> statementEntries(const AccountStatement &statement) {
     QList<StatementEntry> entries;
     entries.reserve(statement.movements.size());
@@ -59,6 +58,8 @@ QList<WithdrawalEntry> withdrawalEntries(const WithdrawalList &list) {
         entries.append({position++, row});
     return entries;
 }
+
+} // namespace
 
 // ---- the account statement
 

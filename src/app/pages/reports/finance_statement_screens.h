@@ -117,7 +117,3 @@ private:
     QLabel *total_;
     RecordListModel<WithdrawalEntry> *model_;
 };
-
-// The rows of a statement (in one pass: a refresh replaces them without rebuilding the page).
-QList<StatementEntry> statementEntries(const AccountStatement &statement);
-QList<WithdrawalEntry> withdrawalEntries(const WithdrawalList &list);

@@ -11,7 +11,6 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -22,16 +21,17 @@
 
 #include <algorithm>
 
-namespace {
-BusinessSummary *makeReportSummary(QWidget *parent, QList<QWidget *> &headers) {
-    auto *summary = new BusinessSummary({}, nullptr);
+QWidget *reportSummaryPanel(BusinessSummary *&summary, QWidget *parent) {
+    summary = new BusinessSummary({}, nullptr);
     summary->setObjectName(QStringLiteral("reportSummary"));
-    headers.append(new CollectionPanel(summary, parent));
-    return summary;
+    return new CollectionPanel(summary, parent);
 }
+
 void showReportSummary(BusinessSummary *summary, const QString &label, const QString &value) {
     summary->setParams({appText(summary, label), value, QString(), true});
 }
+
+namespace {
 QString countText(const QObject *context, const QString &source, const QString &count) {
     return appText(context, source, {{QStringLiteral("count"), count}});
 }
@@ -53,15 +53,19 @@ BestCustomersReportScreen::BestCustomersReportScreen(QWidget *parent)
                 {QStringLiteral("#%1").arg(row.position + 1), QIcon(), BusinessTone::neutral},
                 {reportMoney(row.totalSpent), QIcon(), BusinessTone::primary}};
         },
-        {}, 1);
+        1);
 }
 
 DuePaymentsReportScreen::DuePaymentsReportScreen(QWidget *parent)
     : ListReportScreen(QStringLiteral("Warbixinta Deymaha"), &ReportProvider::fetchDuePayments,
                        &ReportProvider::duePayments, parent) {
     setObjectName(QStringLiteral("DuePaymentsReportScreen"));
-    QList<QWidget *> headers;
-    summary_ = makeReportSummary(this, headers);
+    addSummary(QStringLiteral("Wadarta Lacagaha Maqan"), [](const QList<DuePaymentRow> &rows) {
+        Money total;
+        for (const DuePaymentRow &row : rows)
+            total = total + Money::fromNumber(row.due).value_or(Money());
+        return format::money(total);
+    });
     build(
         [this](const DuePaymentRow &row) {
             return RecordCard{.title = row.customerName.value_or(appText(this, QStringLiteral("Macmiil"))),
@@ -72,22 +76,19 @@ DuePaymentsReportScreen::DuePaymentsReportScreen(QWidget *parent)
         [](const DuePaymentRow &row) {
             return QList<RecordCardBadge>{{reportMoney(row.due), QIcon(), BusinessTone::warning}};
         },
-        headers, 1);
-}
-
-void DuePaymentsReportScreen::rowsChanged(const QList<DuePaymentRow> &rows) {
-    Money total;
-    for (const DuePaymentRow &row : rows)
-        total = total + Money::fromNumber(row.due).value_or(Money());
-    showReportSummary(summary_, QStringLiteral("Wadarta Lacagaha Maqan"), format::money(total));
+        1);
 }
 
 ExpensesByCategoryScreen::ExpensesByCategoryScreen(QWidget *parent)
     : ListReportScreen(QStringLiteral("Kharashyada Qayb Ahaan"), &ReportProvider::fetchExpensesByCategory,
                        &ReportProvider::expensesByCategory, parent) {
     setObjectName(QStringLiteral("ExpensesByCategoryScreen"));
-    QList<QWidget *> headers;
-    summary_ = makeReportSummary(this, headers);
+    addSummary(QStringLiteral("Wadarta Guud ee Kharashka"), [](const QList<ExpenseCategoryRow> &rows) {
+        Money total;
+        for (const ExpenseCategoryRow &row : rows)
+            total = total + Money::fromNumber(row.totalAmount).value_or(Money());
+        return format::money(total);
+    });
     build(
         [this](const ExpenseCategoryRow &row) {
             return RecordCard{.title =
@@ -97,14 +98,7 @@ ExpensesByCategoryScreen::ExpensesByCategoryScreen(QWidget *parent)
         [](const ExpenseCategoryRow &row) {
             return QList<RecordCardBadge>{{reportMoney(row.totalAmount), QIcon(), BusinessTone::warning}};
         },
-        headers, 0);
-}
-
-void ExpensesByCategoryScreen::rowsChanged(const QList<ExpenseCategoryRow> &rows) {
-    Money total;
-    for (const ExpenseCategoryRow &row : rows)
-        total = total + Money::fromNumber(row.totalAmount).value_or(Money());
-    showReportSummary(summary_, QStringLiteral("Wadarta Guud ee Kharashka"), format::money(total));
+        0);
 }
 
 ProductionStatusReportScreen::ProductionStatusReportScreen(QWidget *parent)
@@ -120,7 +114,7 @@ ProductionStatusReportScreen::ProductionStatusReportScreen(QWidget *parent)
             return QList<RecordCardBadge>{{countText(this, QStringLiteral("{count} dalab"), row.orderCount),
                                            QIcon(), BusinessTone::primary}};
         },
-        {}, 0);
+        0);
 }
 
 TopProductsReportScreen::TopProductsReportScreen(QWidget *parent)
@@ -138,15 +132,19 @@ TopProductsReportScreen::TopProductsReportScreen(QWidget *parent)
                 {countText(this, QStringLiteral("{count} xabbo"), row.totalQuantity), QIcon(),
                  BusinessTone::primary}};
         },
-        {}, 0);
+        0);
 }
 
 StockExpensesReportScreen::StockExpensesReportScreen(QWidget *parent)
     : ListReportScreen(QStringLiteral("Kharashka Agabka"), &ReportProvider::fetchStockExpenses,
                        &ReportProvider::stockExpenses, parent) {
     setObjectName(QStringLiteral("StockExpensesReportScreen"));
-    QList<QWidget *> headers;
-    summary_ = makeReportSummary(this, headers);
+    addSummary(QStringLiteral("Wadarta Guud ee Iibsiga"), [](const QList<StockExpenseRow> &rows) {
+        double total = 0;
+        for (const StockExpenseRow &row : rows)
+            total += row.totalCostPerItem;
+        return QStringLiteral("$") + reportGroupedAmount(total);
+    });
     build(
         [this](const StockExpenseRow &row) {
             return RecordCard{.title = row.name.value_or(appText(this, QStringLiteral("Agab"))),
@@ -158,15 +156,7 @@ StockExpensesReportScreen::StockExpensesReportScreen(QWidget *parent)
             return QList<RecordCardBadge>{{QStringLiteral("$") + reportGroupedAmount(row.totalCostPerItem),
                                            QIcon(), BusinessTone::warning}};
         },
-        headers, 1);
-}
-
-void StockExpensesReportScreen::rowsChanged(const QList<StockExpenseRow> &rows) {
-    double total = 0;
-    for (const StockExpenseRow &row : rows)
-        total += row.totalCostPerItem;
-    showReportSummary(summary_, QStringLiteral("Wadarta Guud ee Iibsiga"),
-                      QStringLiteral("$") + reportGroupedAmount(total));
+        1);
 }
 
 QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows, const QString &search,
@@ -229,8 +219,14 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     });
     setRecords(model_);
     ready();
-    connect(listView(), &GenericListReportView::rowActivated, this,
-            &StockPurchasesByCategoryScreen::openGroup);
+    connect(listView(), &GenericListReportView::rowActivated, this, [this](int row) {
+        if (row < 0 || row >= model_->rowCount())
+            return;
+        const StockPurchaseGroup &group = model_->at(row);
+        const pages::CategoryStockDetails key{group.key, group.rows};
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(key));
+    });
 }
 
 QCoro::Task<std::optional<QString>> StockPurchasesByCategoryScreen::pass() {
@@ -254,15 +250,6 @@ void StockPurchasesByCategoryScreen::redrawData() {
                             [this](const QString &key) { return appText(this, key); });
     model_->setRows({});
     model_->setRows(groups);
-}
-
-void StockPurchasesByCategoryScreen::openGroup(int row) {
-    if (row < 0 || row >= model_->rowCount())
-        return;
-    const StockPurchaseGroup &group = model_->at(row);
-    const pages::CategoryStockDetails key{group.key, group.rows};
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(key));
 }
 
 double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_or(row.totalCostPerItem); }

@@ -17,6 +17,10 @@ class BusinessSummary;
 class GenericListReportView;
 class QLineEdit;
 
+// The summary panel of a list report, `summary` inside it; and the summary's label and figure.
+QWidget *reportSummaryPanel(BusinessSummary *&summary, QWidget *parent);
+void showReportSummary(BusinessSummary *summary, const QString &label, const QString &value);
+
 // A list report on the report frame: the rows of one slot of ReportProvider as report cards, under
 // the report's own headers, with the range line of the list reports.
 template <typename Row>
@@ -26,6 +30,7 @@ public:
     using Fetch = QCoro::Task<ReportProvider::Outcome> (ReportProvider::*)(std::optional<ReportRange>);
 
     RecordListModel<Row> *model() const { return model_; }
+    BusinessSummary *summary() const { return summary_; } // null on a report without one
 
 protected:
     ListReportScreen(QString title, Fetch fetch, Slot slot, QWidget *parent)
@@ -34,10 +39,18 @@ protected:
     // Makes the view; the subclass calls it once, last in its constructor. Every card of the report
     // has `lines` lines under its title (the view lays the rows out without making their cards).
     void build(typename RecordListModel<Row>::Present present, typename RecordListModel<Row>::Badges badges,
-               QList<QWidget *> headers, int lines);
+               int lines);
     const std::optional<ReportSlot<Row>> &slot() const { return (reports()->*slot_)(); }
-    // Called with the rows held before they are shown (summaries).
-    virtual void rowsChanged(const QList<Row> &) {}
+    // A summary above the cards: `label` beside what `total` makes of the rows held; call before build.
+    void addSummary(QString label, std::function<QString(const QList<Row> &)> total) {
+        addHeader(reportSummaryPanel(summary_, this));
+        summaryLabel_ = std::move(label);
+        summaryTotal_ = std::move(total);
+    }
+    void showSummary(const QList<Row> &rows) {
+        if (summary_)
+            showReportSummary(summary_, summaryLabel_, summaryTotal_(rows));
+    }
 
     QCoro::Task<std::optional<QString>> pass() override {
         ReportProvider *holder = reports();
@@ -57,7 +70,7 @@ protected:
             (rows.isEmpty() || rows.constData() == shown_->constData()))
             return;
         shown_ = rows; // shared with the holder, which replaces its rows rather than change them
-        rowsChanged(rows);
+        showSummary(rows);
         model_->setRows(rows);
     }
 
@@ -65,6 +78,9 @@ protected:
 
 private:
     std::optional<QList<Row>> shown_; // the holder's rows last drawn
+    BusinessSummary *summary_ = nullptr;
+    QString summaryLabel_;
+    std::function<QString(const QList<Row> &)> summaryTotal_;
 
     Fetch fetch_;
     Slot slot_;
@@ -72,18 +88,15 @@ private:
 
 template <typename Row>
 void ListReportScreen<Row>::build(typename RecordListModel<Row>::Present present,
-                                  typename RecordListModel<Row>::Badges badges, QList<QWidget *> headers,
-                                  int lines) {
+                                  typename RecordListModel<Row>::Badges badges, int lines) {
     model_ = new RecordListModel<Row>(
         std::move(present), [](const Row &row) { return row.position; }, this);
     model_->setLineCount([lines](const Row &) { return lines; });
     model_->setBadges(std::move(badges));
-    for (QWidget *header : headers)
-        addHeader(header);
     kit::bindTheme(this, [this] {
         model_->refreshCards();
         if (reports() && hasData())
-            rowsChanged(slot()->rows); // the summary's texts
+            showSummary(slot()->rows); // the summary's texts
     });
     setRecords(model_);
     ready();
@@ -97,25 +110,11 @@ public:
 class DuePaymentsReportScreen : public ListReportScreen<DuePaymentRow> {
 public:
     explicit DuePaymentsReportScreen(QWidget *parent = nullptr);
-    BusinessSummary *summary() const { return summary_; }
-
-protected:
-    void rowsChanged(const QList<DuePaymentRow> &rows) override;
-
-private:
-    BusinessSummary *summary_;
 };
 
 class ExpensesByCategoryScreen : public ListReportScreen<ExpenseCategoryRow> {
 public:
     explicit ExpensesByCategoryScreen(QWidget *parent = nullptr);
-    BusinessSummary *summary() const { return summary_; }
-
-protected:
-    void rowsChanged(const QList<ExpenseCategoryRow> &rows) override;
-
-private:
-    BusinessSummary *summary_;
 };
 
 class ProductionStatusReportScreen : public ListReportScreen<ProductionStatusRow> {
@@ -131,13 +130,6 @@ public:
 class StockExpensesReportScreen : public ListReportScreen<StockExpenseRow> {
 public:
     explicit StockExpensesReportScreen(QWidget *parent = nullptr);
-    BusinessSummary *summary() const { return summary_; }
-
-protected:
-    void rowsChanged(const QList<StockExpenseRow> &rows) override;
-
-private:
-    BusinessSummary *summary_;
 };
 
 // One item group of the stock purchases: its key (trimmed "category_name", "Uncategorized" for none),
@@ -167,8 +159,6 @@ protected:
     void redrawData() override;
 
 private:
-    void openGroup(int row);
-
     QLineEdit *search_;
     RecordListModel<StockPurchaseGroup> *model_;
 };

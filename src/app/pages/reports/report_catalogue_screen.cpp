@@ -162,7 +162,10 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("group", group.value_or(QString()));
-        connect(chip, &QPushButton::clicked, this, [this, group] { setGroup(group); });
+        connect(chip, &QPushButton::clicked, this, [this, group] {
+            group_ = group;
+            redraw();
+        });
         chipRow->addWidget(chip);
         chips_.append(chip);
     };
@@ -205,11 +208,6 @@ bool ReportsMainScreen::passes(const Entry &entry, const QString &query,
                               appText(this, entry.group))
                                  .toLower();
     return haystack.contains(needle);
-}
-
-void ReportsMainScreen::setGroup(std::optional<QString> group) {
-    group_ = std::move(group);
-    redraw();
 }
 
 int ReportsMainScreen::gridWidth() const { return grid_->width() - 2 * gridMargin; }
@@ -271,7 +269,12 @@ void ReportsMainScreen::layTiles() {
 
 QWidget *ReportsMainScreen::tile(const Entry &entry) {
     const ColorScheme &c = kit::colors(this);
-    auto *card = new ReportCatalogueTile([this, entry] { open(entry); }, grid_);
+    auto *card = new ReportCatalogueTile(
+        [this, entry] {
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->push(PageCatalogue::make(entry.route, entry.title));
+        },
+        grid_);
     card->setObjectName(QStringLiteral("report-") + entry.route);
     card->setFixedHeight(tileHeightFor(catalogueTextScale));
     card->setAccessibleName(appText(this, entry.title));
@@ -304,9 +307,4 @@ QWidget *ReportsMainScreen::tile(const Entry &entry) {
         kit::tinted(kitIcon(KitIcon::chevronRight), 20, c.onSurfaceVariant, devicePixelRatioF()));
     row->addWidget(chevron);
     return card;
-}
-
-void ReportsMainScreen::open(const Entry &entry) {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(PageCatalogue::make(entry.route, entry.title));
 }

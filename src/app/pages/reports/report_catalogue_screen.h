@@ -42,7 +42,6 @@ public:
     // Whether `entry` passes `query` (trimmed, any case) and `group` (none: every group).
     bool passes(const Entry &entry, const QString &query, const std::optional<QString> &group) const;
 
-    void setGroup(std::optional<QString> group);
     const std::optional<QString> &group() const { return group_; }
     QLineEdit *searchField() const { return search_->field(); }
     QToolButton *clearButton() const { return search_->clearButton(); }
@@ -62,7 +61,6 @@ private:
     void redraw();
     void layTiles();
     QWidget *tile(const Entry &entry);
-    void open(const Entry &entry);
 
     std::optional<QString> group_;
     int columns_ = 0;

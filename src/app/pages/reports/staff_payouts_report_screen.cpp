@@ -9,7 +9,6 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/report_components.h"
 
 #include <QComboBox>
 #include <QLabel>
