@@ -1,5 +1,6 @@
 # Unity batches that keep the files that read JSON apart from the others, so that a change of the JSON
-# header (core/json.h) recompiles only the batches of files that read JSON. The split is made when the
+# readers' header (core/json.h) recompiles only the batches of files that read JSON. (Files that only
+# build or hold values include core/json_value.h and go with the others.) The split is made when the
 # build is configured from the files' own #include "..." lines (includes written from an include root,
 # as everywhere here): a file that starts or stops including JSON changes batch at the next configure,
 # and builds either way.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache clang-format
+  build-essential cmake ninja-build pkg-config ccache clang-format lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-svg-dev qt6-positioning-dev qt6-image-formats-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev

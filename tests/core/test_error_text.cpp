@@ -2,7 +2,7 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "core/json_value.h"
 
 #include <QTest>
 

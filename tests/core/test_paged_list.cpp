@@ -1,5 +1,6 @@
 // The paged list every long list holds: pages, generations, cancellation of the read in flight,
 // merging by id, the last-page rule and failures, over real HTTP against the scripted fake.
+#include "core/json.h"
 #include "core/latest_request.h"
 #include "core/paged_list.h"
 #include "core/service_reads_json.h"

@@ -3,7 +3,7 @@
 // the dollar, dates as the calendar day (UTC for a value with a zone), and the grouped amounts of the
 // stock expenses report.
 #include "core/app_date_time.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/report_values.h"
 #include "test_main.h"
 

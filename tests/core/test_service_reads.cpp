@@ -1,4 +1,5 @@
 // Reading service replies into records, over real HTTP against the scripted fake.
+#include "core/json.h"
 #include "test_main.h"
 #include "core/service_reads_json.h"
 #include "test_support.h"

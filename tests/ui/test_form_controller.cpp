@@ -3,7 +3,7 @@
 // disabled (and the page kept open) while saving. Date fields and texts of several lines take part in
 // the same rules, service errors and focus.
 #include "test_main.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/inputs/phone_input.h"

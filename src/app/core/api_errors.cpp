@@ -1,7 +1,7 @@
 #include "core/api_errors.h"
 
 #include "core/field_errors.h"
-#include "core/json.h"
+#include "core/json_value.h"
 
 
 AuthException::AuthException(QString message, std::optional<int> statusCode, OptionalJson errors,

@@ -4,20 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/json_fwd.h"
-#include "core/json_object_map.h"
+#include "core/json_value.h"
 #include "core/reply_shape_error.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>
-#include <type_traits>
-
-// The service's JSON (`Json`, declared in core/json_fwd.h): key order survives (bodies are sent and
-// receipts shown in the order built or read), integer vs decimal is kept (12 vs 12.0), and a key is
-// found through a hash index once an object is large, so that reading a wide object costs linear time.
-static_assert(std::is_same_v<Json, nlohmann::basic_json<JsonObjectMap>>);
 
 // Lenient readers. The service's values are loosely typed: numbers arrive as text, keys go
 // missing, nulls appear where a value was expected. Every read of service data goes through these;

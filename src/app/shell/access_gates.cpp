@@ -1,7 +1,7 @@
 #include "shell/access_gates.h"
 
 #include "core/app_lifecycle.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "core/update_service.h"

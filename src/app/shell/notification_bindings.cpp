@@ -2,7 +2,6 @@
 
 #include "core/app_lifecycle.h"
 #include "core/first_frame.h"
-#include "core/json.h"
 #include "core/landing.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
@@ -26,8 +25,9 @@ void wrap(QWidget *binding, QWidget *child) {
     layout->addWidget(child);
 }
 
-std::optional<QString> userField(const Json &user, std::string_view key) {
-    return json::optText(json::field(user, key));
+// A text of the signed-in user, none when the service sent none.
+std::optional<QString> present(const QString &text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 } // namespace
@@ -107,8 +107,8 @@ void NotificationNavigationBinding::update() {
         appNotificationRouter().updateSession(std::nullopt, std::nullopt, std::nullopt);
         return;
     }
-    appNotificationRouter().updateSession(userField(auth_->user(), "id"), userField(auth_->user(), "role"),
-                                          auth_->token());
+    const SessionUser user = auth_->currentUser();
+    appNotificationRouter().updateSession(present(user.id), present(user.roleText), auth_->token());
 }
 
 // ---- NotificationPreferencesBinding ----
@@ -215,5 +215,5 @@ void NotificationPreferencesBinding::update() {
 void NotificationPreferencesBinding::tell() {
     if (!initialised_ || !sync_ || !auth_ || !theme_)
         return;
-    sync_->update(auth_->token(), userField(auth_->user(), "id"), theme_->language());
+    sync_->update(auth_->token(), present(auth_->currentUser().id), theme_->language());
 }

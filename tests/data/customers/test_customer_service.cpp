@@ -1,8 +1,9 @@
 // The customer record and the customer service, over real HTTP against the scripted fake: the list
 // query, the last-page fallback, reading records strictly by kind, one pending read per instance
 // the bodies of the writes, and the lenient reading of a customer's statement.
+#include "core/reply_shape_error.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/customers/customer_service.h"
 #include "test_support.h"
 

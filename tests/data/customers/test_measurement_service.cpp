@@ -1,7 +1,8 @@
 // The measurement records and the measurement service over real HTTP against the scripted fake: the
 // records' fallbacks and strict keys, each operation's request, and replies of the wrong shape.
+#include "core/reply_shape_error.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_service.h"
 #include "test_support.h"

@@ -3,6 +3,7 @@
 // the item groups' generations, and the emptying on a change of account.
 #include "core/api_client.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/account/whole_list_read.h"
 #include "data/finance/commission_provider.h"

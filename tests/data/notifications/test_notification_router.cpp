@@ -2,7 +2,7 @@
 // may open one (the session that received it, the home on screen, no gate holding the application).
 #include "test_main.h"
 #include "core/async_wait.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/notifications/notification_router.h"
 
 #include <QPointer>

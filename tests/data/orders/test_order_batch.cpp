@@ -1,5 +1,6 @@
 // The stored batch of orders: its key, what stored text is accepted, and the photo folders, which
 // stored ids never lead outside of.
+#include "core/json.h"
 #include "core/workflow_service.h"
 #include "data/orders/order_batch.h"
 #include "test_main.h"

@@ -1,8 +1,9 @@
 // The order service over real HTTP against the scripted fake: the queries in their order, the bodies
 // of the changes (the payment's amount as typed, in a JSON text), the shapes a reply must have, and a
 // customer's orders taken only from a list.
+#include "core/reply_shape_error.h"
 #include "test_main.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/orders/order_service.h"
 #include "test_support.h"
 

@@ -2,12 +2,15 @@
 // (0 for null, absent, words and absurd figures), texts only from JSON texts, counts as sent, absent
 // or malformed lists empty, absent sections none, and the daily statement's outflow taken from
 // "detailed_expense" only when "detailed_outflow" is absent or null.
-#include "core/json.h"
+#include "core/json_value.h"
+#include "data/reports/report_rows.h"
 #include "data/reports/statement_reports.h"
 #include "test_main.h"
 
 #include <QTest>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,6 +170,36 @@ private slots:
                   {std::nullopt, Money(), QStringLiteral("—"), std::nullopt}}}},
         };
         checkStatementCases(cases);
+    }
+
+    // The profit page's figures: amounts as shown (0 for anything not a number), the loss to the
+    // cent, the margin as written; no summary when "summary" is no map.
+    void financialSummary() {
+        const std::optional<FinancialSummary> read = FinancialSummary::fromJson(statementJson(R"({"summary": {
+            "total_revenue": "1500", "revenue_breakdown": {"orders_revenue": 1200.5, "other_payments": null},
+            "cost_of_goods_sold": "none", "gross_profit": -3, "net_profit": "-7.25", "profit_margin": "12.5%"}})"));
+        QVERIFY(read);
+        QCOMPARE(read->totalRevenue, QString("$1500.00"));
+        QCOMPARE(read->ordersRevenue, QString("$1200.50"));
+        QCOMPARE(read->otherPayments, QString("$0.00"));
+        QCOMPARE(read->fabricCost, QString("$0.00"));
+        QCOMPARE(read->grossProfit, QString("$-3.00"));
+        QCOMPARE(read->netProfit, QString("$-7.25"));
+        QVERIFY(read->netBelowZero);
+        QCOMPARE(read->profitMargin, QString("12.5%"));
+
+        const std::vector<std::pair<const char *, QString>> margins{
+            {R"({"summary": {"profit_margin": 12.5, "net_profit": -0.004}})", "12.5"},
+            {R"({"summary": {"profit_margin": null}})", "null"},
+            {R"({"summary": {}})", "null"},
+            {R"({"summary": {"profit_margin": [1]}})", "[1]"},
+        };
+        for (const auto &[answer, margin] : margins) {
+            const std::optional<FinancialSummary> summary = FinancialSummary::fromJson(statementJson(answer));
+            QVERIFY2(summary && summary->profitMargin == margin && !summary->netBelowZero, answer);
+        }
+        for (const char *answer : {"{}", R"({"summary": null})", R"({"summary": "x"})", "[1]"})
+            QVERIFY2(!FinancialSummary::fromJson(statementJson(answer)), answer);
     }
 };
 

@@ -2,6 +2,7 @@
 // close and a reopening, and the intake sent once, resent unchanged after a lost answer and closed
 // with true when the service confirms it.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/stock_intake.h"
 #include "data/inventory/supplier_provider.h"

@@ -4,6 +4,7 @@
 // store with its drafts, photos and receipts kept across restarts; refused store writes reported.
 // The customer picker and the order wizard are stand-ins that answer fixed values.
 #include "app_fixture.h"
+#include "core/json.h"
 #include "data/orders/order_batch.h"
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"

@@ -1,7 +1,7 @@
 #include "data/account/branch_provider.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/json_value.h"
 
 BranchProvider::BranchProvider(QObject *parent) : AccountScopedHolder(parent) {}
 

@@ -1,7 +1,7 @@
 #include "data/account/branch_service.h"
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/service_reads.h"
 
 using namespace std::chrono_literals;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/account/whole_list_fields.h"
 
 #include <QList>

@@ -2,7 +2,8 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/json_value.h"
+#include "core/reply_shape_error.h"
 #include "core/request_outcome.h"
 #include "data/finance/finance_service.h"
 

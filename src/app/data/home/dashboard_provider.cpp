@@ -1,7 +1,7 @@
 #include "data/home/dashboard_provider.h"
 
 #include "core/data_changes.h"
-#include "core/json.h"
+#include "core/json_value.h"
 
 const QString DashboardProvider::loadFailedText =
     QStringLiteral("Dashboard-ka lama soo rari karin. Dib u tijaabi.");

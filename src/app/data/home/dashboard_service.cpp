@@ -1,6 +1,7 @@
 #include "data/home/dashboard_service.h"
 
-#include "core/json.h"
+#include "core/json_value.h"
+#include "core/reply_shape_error.h"
 #include "core/service_reads.h"
 
 QCoro::Task<Json> DashboardService::getDashboardData(QString token, std::optional<qint64> branchId,

@@ -1,7 +1,8 @@
 #include "data/inventory/inventory_service.h"
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "core/json_value.h"
+#include "core/reply_shape_error.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "data/inventory/stock_intake.h"
 
+#include "core/json.h"
 #include "core/money.h"
 #include "data/pending_operations.h"
 #include "core/preference_keys.h"

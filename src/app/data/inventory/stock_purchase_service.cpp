@@ -1,7 +1,8 @@
 #include "data/inventory/stock_purchase_service.h"
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_value.h"
+#include "core/reply_shape_error.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "data/marketplace/tailor_profile.h"
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_value.h"
 
 #include <QPointer>
 

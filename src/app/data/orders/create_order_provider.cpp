@@ -1,7 +1,7 @@
 #include "data/orders/create_order_provider.h"
 
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/json_value.h"
 
 #include <platform/image_picker.h>
 

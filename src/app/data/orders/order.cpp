@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string_view>
 
@@ -187,6 +188,16 @@ OrderItem OrderItem::fromJson(const Json &map) {
                                                     fabric.get_ref<const std::string &>() == "true"));
     item.fabricNotes = textOf(json::field(map, "fabric_notes"), record, "fabric_notes");
     return item;
+}
+
+OrderGroup OrderGroup::fromJsonOrId(const Json &map) {
+    try {
+        return fromJson(map);
+    } catch (const std::exception &) {
+        OrderGroup order;
+        order.id = json::integer(json::field(map, "id"));
+        return order;
+    }
 }
 
 OrderGroup OrderGroup::fromJson(const Json &map) {

@@ -1,5 +1,6 @@
 #include "data/orders/order_batch.h"
 
+#include "core/json.h"
 #include "core/money.h"
 #include "core/preference_keys.h"
 #include "core/workflow_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/account/user.h"
 #include "data/customers/customer.h"
 #include "data/pending_operations.h"

@@ -156,8 +156,12 @@ QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchTopProducts(std::optio
                     range);
 }
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFinancialSummary(ReportRange range) {
-    return loadObject(reportServiceCall<&ReportService::getFinancialSummary>(),
-                      &ReportProvider::financialSummary_, range, false, std::nullopt);
+    const Loaded loaded = co_await load(reportServiceCall<&ReportService::getFinancialSummary>(), range);
+    if (loaded.ownerGone)
+        co_return std::nullopt;
+    financialSummary_ = loaded.answer ? FinancialSummary::fromJson(*loaded.answer) : std::nullopt;
+    notifyListeners();
+    co_return loaded.error;
 }
 QCoro::Task<ReportProvider::Outcome>
 ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> branchId, ReportRange range) {

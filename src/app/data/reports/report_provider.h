@@ -67,7 +67,7 @@ public:
     }
     const std::optional<ReportSlot<TopProductRow>> &topProducts() const { return topProducts_; }
     const std::optional<ReportSlot<InventoryUsageRow>> &inventoryUsage() const { return inventoryUsage_; }
-    const OptionalJson &financialSummary() const { return financialSummary_; }
+    const std::optional<FinancialSummary> &financialSummary() const { return financialSummary_; }
     const std::optional<DailyStatement> &dailyStatement() const { return dailyStatement_; }
     const OptionalJson &staffPayouts() const { return staffPayouts_; }
     const OptionalJson &fixedSalaryReport() const { return fixedSalaryReport_; }
@@ -119,7 +119,7 @@ private:
     std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
-    OptionalJson financialSummary_;
+    std::optional<FinancialSummary> financialSummary_;
     std::optional<DailyStatement> dailyStatement_;
     std::optional<ReportSlot<InventoryUsageRow>> inventoryUsage_;
     std::optional<ReportSlot<ProductionStatusRow>> productionStatus_;

@@ -1,6 +1,7 @@
 #include "data/reports/report_rows.h"
 
 #include "core/json.h"
+#include "core/money.h"
 #include "core/report_values.h"
 
 namespace {
@@ -80,5 +81,30 @@ InventoryUsageRow InventoryUsageRow::fromJson(const Json &row) {
     read.unit = json::optText(json::field(row, "unit")).value_or(QString());
     read.currentStock = reportNumber(json::field(row, "current_stock"));
     read.totalQuantityUsed = reportNumber(json::field(row, "total_quantity_used"));
+    return read;
+}
+
+std::optional<FinancialSummary> FinancialSummary::fromJson(const Json &answer) {
+    const Json &summary = json::field(answer, "summary");
+    if (!summary.is_object())
+        return std::nullopt;
+    const Json &revenue = json::field(summary, "revenue_breakdown");
+    const Json &cogs = json::field(summary, "cost_of_goods_sold");
+    const Json &net = json::field(summary, "net_profit");
+    const Json &margin = json::field(summary, "profit_margin");
+    FinancialSummary read;
+    read.totalRevenue = reportMoney(json::field(summary, "total_revenue"));
+    read.ordersRevenue = reportMoney(json::field(revenue, "orders_revenue"));
+    read.fabricSalesRevenue = reportMoney(json::field(revenue, "fabric_sales_revenue"));
+    read.otherPayments = reportMoney(json::field(revenue, "other_payments"));
+    read.fabricCost = reportMoney(json::field(cogs, "fabric_cost"));
+    read.laborCost = reportMoney(json::field(cogs, "labor_cost"));
+    read.consumablesCost = reportMoney(json::field(cogs, "consumables_cost"));
+    read.totalDirectCosts = reportMoney(json::field(cogs, "total_direct_costs"));
+    read.grossProfit = reportMoney(json::field(summary, "gross_profit"));
+    read.operationalExpenses = reportMoney(json::field(summary, "operational_expenses"));
+    read.netProfit = reportMoney(net);
+    read.netBelowZero = Money::fromJson(net).value_or(Money()) < Money();
+    read.profitMargin = margin.is_null() ? QStringLiteral("null") : json::shownText(margin);
     return read;
 }

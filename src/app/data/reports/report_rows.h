@@ -83,3 +83,24 @@ struct InventoryUsageRow {
     bool operator==(const InventoryUsageRow &) const = default;
     static InventoryUsageRow fromJson(const Json &row);
 };
+
+// The profit and loss of a range as the financial summary shows it: each amount as reportMoney shows
+// it, and the margin as the service wrote it (a text as it is, anything else as its JSON text).
+struct FinancialSummary {
+    QString totalRevenue;
+    QString ordersRevenue;
+    QString fabricSalesRevenue;
+    QString otherPayments;
+    QString fabricCost;
+    QString laborCost;
+    QString consumablesCost;
+    QString totalDirectCosts;
+    QString grossProfit;
+    QString operationalExpenses;
+    QString netProfit;
+    bool netBelowZero = false; // below zero as shown, to the cent: -0.004 is no loss
+    QString profitMargin;
+
+    // The answer's "summary"; none when the answer holds no map there.
+    static std::optional<FinancialSummary> fromJson(const Json &answer);
+};

@@ -1,6 +1,7 @@
 #include "data/reports/report_service.h"
 
-#include "core/json.h"
+#include "core/json_value.h"
+#include "core/reply_shape_error.h"
 #include "core/service_reads.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "pages/account/login_screen.h"
 
-#include "core/json.h"
+#include "core/json_value.h"
 #include "ui/inputs/phone_input.h"
 
 #include "core/app_config.h"

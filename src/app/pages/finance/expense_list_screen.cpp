@@ -37,9 +37,9 @@ QString expenseFailureMessage(const QObject *context, std::exception_ptr failure
                    {{QStringLiteral("v0"), failureText(failure, ExceptionPrefix::kept)}});
 }
 
-// One expense as the register's painted card shows it: the receipt icon, the category as displayed,
-// the branch (or "N/A"), the amount, the date badge (dd/MM/yyyy, or the stored text) and the menu.
-RecordCard expenseCard(const QObject *context, const OperationalExpense &expense) {
+} // namespace
+
+RecordCard ExpenseListItem::card(const QObject *context, const OperationalExpense &expense) {
     RecordCard card;
     card.title = appText(context, expense.category);
     card.avatarIcon = kitIcon(KitIcon::receipt);
@@ -50,12 +50,10 @@ RecordCard expenseCard(const QObject *context, const OperationalExpense &expense
     return card;
 }
 
-RecordCardBadge expenseBadge(const OperationalExpense &expense) {
+RecordCardBadge ExpenseListItem::badge(const OperationalExpense &expense) {
     return {expense_pages::shownDay(expense.expenseDate), expense_pages::calendarIcon(),
             BusinessTone::neutral};
 }
-
-} // namespace
 
 void ExpenseSearch::setRows(const QObject *context, const QList<OperationalExpense> &rows) {
     if (rows.constData() == rows_.constData() && rows.size() == rows_.size())
@@ -86,9 +84,9 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("expenseListScreen"));
     kit::markAsPage(this);
     model_ = new RecordListModel<OperationalExpense>(
-        [this](const OperationalExpense &expense) { return expenseCard(this, expense); }, this);
+        [this](const OperationalExpense &expense) { return ExpenseListItem::card(this, expense); }, this);
     model_->setLineCount([](const OperationalExpense &) { return 1; });
-    model_->setBadge(expenseBadge);
+    model_->setBadge(ExpenseListItem::badge);
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::column(filters);

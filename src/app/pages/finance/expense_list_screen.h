@@ -19,6 +19,13 @@ class AuthProvider;
 class BranchProvider;
 class ExpenseProvider;
 
+// One expense as the register's painted card shows it: the receipt icon, the category as displayed,
+// the branch (or "N/A"), the amount, the date badge (dd/MM/yyyy, or the stored text) and the menu.
+struct ExpenseListItem {
+    static RecordCard card(const QObject *context, const OperationalExpense &expense);
+    static RecordCardBadge badge(const OperationalExpense &expense);
+};
+
 // The register's search: the rows with each one's search text (expense_pages::searchText), made once
 // per row and language, and the rows a query keeps (the query trimmed and in lower case; a blank
 // one keeps every row), in their order.

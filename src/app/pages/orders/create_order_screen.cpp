@@ -2,7 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/format.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/localization.h"
 #include "core/money.h"
 #include "data/account/auth_provider.h"

@@ -3,7 +3,7 @@
 #include "pages/orders/create_order_screen.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/localization.h"
 #include "core/money.h"
 #include "data/account/auth_provider.h"

@@ -1,7 +1,7 @@
 #include "pages/production/staff_picker.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"

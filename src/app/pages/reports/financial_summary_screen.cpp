@@ -1,9 +1,6 @@
 #include "pages/reports/financial_summary_screen.h"
 
-#include "core/json.h"
 #include "core/localization.h"
-#include "core/money.h"
-#include "core/optional_json.h"
 #include "core/report_values.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
@@ -33,14 +30,6 @@
 
 namespace {
 
-const Json &profitKey(const Json &object, const char *key) {
-    static const Json none;
-    if (!object.is_object())
-        return none;
-    const auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
-
 // One line: the translated label on three fifths of the width, the amount right-aligned on two.
 QWidget *profitLine(QWidget *context, const QString &label, const QString &amount, bool bold = false) {
     auto *row = new QWidget;
@@ -62,14 +51,6 @@ QFrame *profitDivider() {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     return line;
-}
-
-QString profitText(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return QStringLiteral("null");
-    return QString::fromStdString(value.dump());
 }
 
 } // namespace
@@ -187,10 +168,9 @@ void FinancialSummaryScreen::redraw() {
     const bool loading = load_.isLoading();
     const std::optional<QString> &error = load_.error();
     progress_->setVisible(loading);
-    const OptionalJson answer = reports ? reports->financialSummary() : OptionalJson();
-    const Json &summary = answer ? profitKey(*answer, "summary") : profitKey(Json(), "summary");
-    if (!loading && !error && summary.is_object()) {
-        buildFigures(summary);
+    const std::optional<FinancialSummary> summary = reports ? reports->financialSummary() : std::nullopt;
+    if (!loading && !error && summary) {
+        buildFigures(*summary);
         stack_->setCurrentIndex(1);
         return;
     }
@@ -198,7 +178,7 @@ void FinancialSummaryScreen::redraw() {
     stack_->setCurrentIndex(0);
 }
 
-void FinancialSummaryScreen::buildFigures(const Json &summary) {
+void FinancialSummaryScreen::buildFigures(const FinancialSummary &summary) {
     while (QLayoutItem *item = figuresLayout_->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -208,57 +188,53 @@ void FinancialSummaryScreen::buildFigures(const Json &summary) {
         delete item;
     }
     const ColorScheme &c = kit::colors(this);
-    const Json &revenue = profitKey(summary, "revenue_breakdown");
-    const Json &cogs = profitKey(summary, "cost_of_goods_sold");
 
     auto *revenueBody = new QWidget;
     auto *revenueColumn = kit::column(revenueBody);
-    auto *total = new QLabel(reportMoney(profitKey(summary, "total_revenue")), revenueBody);
+    auto *total = new QLabel(summary.totalRevenue, revenueBody);
     total->setObjectName(QStringLiteral("profit-revenue"));
     kit::styleLabel(total, c.primary, kit::font(TextStyle::headlineMedium, 900));
     revenueColumn->addWidget(total);
     revenueColumn->addWidget(profitDivider());
     revenueColumn->addWidget(profitLine(this, QStringLiteral("Dalabyada (Orders):"),
-                                        reportMoney(profitKey(revenue, "orders_revenue"))));
+                                        summary.ordersRevenue));
     revenueColumn->addWidget(profitLine(this, QStringLiteral("Iibka Dharka (Fabric):"),
-                                        reportMoney(profitKey(revenue, "fabric_sales_revenue"))));
+                                        summary.fabricSalesRevenue));
     revenueColumn->addWidget(profitLine(this, QStringLiteral("Dayntii Hore (Recovery):"),
-                                        reportMoney(profitKey(revenue, "other_payments"))));
+                                        summary.otherPayments));
     figuresLayout_->addWidget(new FormSection({appText(this, QStringLiteral("Dakhliga Guud (Revenue)")),
                                                QString(), kitIcon(KitIcon::barChart), revenueBody}));
 
     auto *cogsBody = new QWidget;
     auto *cogsColumn = kit::column(cogsBody);
     cogsColumn->addWidget(profitLine(this, QStringLiteral("Dharka (Fabric Used):"),
-                                     reportMoney(profitKey(cogs, "fabric_cost"))));
+                                     summary.fabricCost));
     cogsColumn->addWidget(
-        profitLine(this, QStringLiteral("Shaqaalaha (Labor):"), reportMoney(profitKey(cogs, "labor_cost"))));
+        profitLine(this, QStringLiteral("Shaqaalaha (Labor):"), summary.laborCost));
     cogsColumn->addWidget(profitLine(this, QStringLiteral("Agabka Yar (Consumables):"),
-                                     reportMoney(profitKey(cogs, "consumables_cost"))));
+                                     summary.consumablesCost));
     cogsColumn->addWidget(profitDivider());
     cogsColumn->addWidget(profitLine(this, QStringLiteral("Wadarta COGS"),
-                                     reportMoney(profitKey(cogs, "total_direct_costs")), true));
+                                     summary.totalDirectCosts, true));
     figuresLayout_->addWidget(new FormSection({appText(this, QStringLiteral("Kharashka Tooska ah (COGS)")),
                                                QString(), kitIcon(KitIcon::folderOpen), cogsBody}));
 
     auto *gross = new BusinessSummary({appText(this, QStringLiteral("Faa'iidada Guud (Gross)")),
-                                       reportMoney(profitKey(summary, "gross_profit")),
+                                       summary.grossProfit,
                                        appText(this, QStringLiteral("Dakhliga - COGS")), false});
     gross->setObjectName(QStringLiteral("profit-gross"));
     figuresLayout_->addWidget(gross);
     auto *operating = new BusinessSummary({appText(this, QStringLiteral("Kharashyada Hawlgelinta")),
-                                           reportMoney(profitKey(summary, "operational_expenses")),
+                                           summary.operationalExpenses,
                                            appText(this, QStringLiteral("Kiro, Koronto, Mushaar...")), true});
     operating->setObjectName(QStringLiteral("profit-operating"));
     figuresLayout_->addWidget(operating);
-    const Json &net = profitKey(summary, "net_profit");
     // Red as the figure shown, to the cent: -0.004 shows $0.00 and is no loss.
-    const bool netBelowZero = Money::fromJson(net).value_or(Money()) < Money();
-    auto *netTile = new BusinessSummary(
-        {appText(this, QStringLiteral("FAA'IIDADA DHABTA AH (NET)")), reportMoney(net),
-         appText(this, QStringLiteral("Saamiga faa’iidada: {margin}"),
-                 {{QStringLiteral("margin"), profitText(profitKey(summary, "profit_margin"))}}),
-         netBelowZero});
+    auto *netTile = new BusinessSummary({appText(this, QStringLiteral("FAA'IIDADA DHABTA AH (NET)")),
+                                         summary.netProfit,
+                                         appText(this, QStringLiteral("Saamiga faa’iidada: {margin}"),
+                                                 {{QStringLiteral("margin"), summary.profitMargin}}),
+                                         summary.netBelowZero});
     netTile->setObjectName(QStringLiteral("profit-net"));
     figuresLayout_->addWidget(netTile);
     figuresLayout_->addWidget(new BelvantorFooter);

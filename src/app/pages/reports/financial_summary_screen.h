@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json_fwd.h"
 #include "pages/reports/report_page.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
@@ -11,6 +10,7 @@
 #include <optional>
 
 class BusinessEmptyState;
+struct FinancialSummary;
 class PageAppBar;
 class QLabel;
 class QProgressBar;
@@ -46,7 +46,7 @@ private:
     QCoro::Task<std::optional<QString>> pass();
     QCoro::Task<> pickDates();
     void redraw();
-    void buildFigures(const Json &summary);
+    void buildFigures(const FinancialSummary &summary);
 
     Watched<ReportProvider> reports_;
     QDate start_;

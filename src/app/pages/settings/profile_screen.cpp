@@ -1,6 +1,6 @@
 #include "pages/settings/profile_screen.h"
 
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "ui/forms/form_controller.h"

@@ -1,6 +1,6 @@
 #include "pages/staff/add_edit_user_screen.h"
 
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"

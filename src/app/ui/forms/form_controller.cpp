@@ -2,7 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/api_errors.h"
-#include "core/json.h"
+#include "core/field_errors.h"
 #include "core/localization.h"
 #include "core/request_outcome.h"
 #include "ui/feedback/app_toast.h"
@@ -311,12 +311,9 @@ void FormController::setFieldErrors(const QMap<QString, QString> &errors) {
 
 void FormController::setJsonFieldErrors(const OptionalJson &errors) {
     QMap<QString, QString> shown;
-    if (errors && errors->is_object()) {
-        for (auto it = errors->begin(); it != errors->end(); ++it) {
-            const QString field = json::toQString(it.key());
-            if (const std::optional<QString> message = serviceFieldError(hostWidget_, errors, field))
-                shown.insert(field, *message);
-        }
+    if (errors) {
+        for (const FieldError &error : fieldErrorsOf(*errors))
+            shown.insert(error.field, appText(hostWidget_, error.messages.front()));
     }
     setFieldErrors(shown);
 }
