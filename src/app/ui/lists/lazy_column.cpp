@@ -93,19 +93,20 @@ void LazyColumn::followScrollArea() {
         area = qobject_cast<QAbstractScrollArea *>(p);
     if (area == area_)
         return;
-    if (area_) {
-        area_->viewport()->removeEventFilter(this);
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+    if (area_)
         disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
-    }
     area_ = area;
+    viewport_ = area ? area->viewport() : nullptr;
     if (area) {
-        area->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::schedulePlace);
     }
 }
 
 bool LazyColumn::eventFilter(QObject *watched, QEvent *event) {
-    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize)
+    if (watched == viewport_.data() && event->type() == QEvent::Resize)
         schedulePlace();
     return QWidget::eventFilter(watched, event);
 }

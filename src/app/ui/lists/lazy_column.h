@@ -50,5 +50,8 @@ private:
     Builder builder_;
     QHash<int, QPointer<QWidget>> built_;
     QPointer<QAbstractScrollArea> area_;
+    // The area's viewport, whose resizes the column follows. Kept apart from the area: while the
+    // area is destroyed its viewport still sends events, and the area is by then no scroll area.
+    QPointer<QWidget> viewport_;
     bool placeScheduled_ = false;
 };
