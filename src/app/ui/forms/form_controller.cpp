@@ -312,8 +312,10 @@ void FormController::setFieldErrors(const QMap<QString, QString> &errors) {
 void FormController::setJsonFieldErrors(const OptionalJson &errors) {
     QMap<QString, QString> shown;
     if (errors) {
-        for (const FieldError &error : fieldErrorsOf(*errors))
-            shown.insert(error.field, appText(hostWidget_, error.messages.front()));
+        for (const FieldError &error : fieldErrorsOf(*errors)) {
+            if (const std::optional<QString> message = serviceFieldError(hostWidget_, errors, error.field))
+                shown.insert(error.field, *message);
+        }
     }
     setFieldErrors(shown);
 }
