@@ -203,8 +203,6 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     onFirstShow(this, [this] { scope_.launch(loadAccounts()); });
 }
 
-bool MoneyMovementForm::isOwnerOnly() const { return movement_ == MoneyMovement::withdrawal; }
-
 QString MoneyMovementForm::title() const {
     return movement_ == MoneyMovement::transfer ? QStringLiteral("Wareeji lacag")
                                                 : QStringLiteral("La-bixid maamule");
@@ -215,7 +213,9 @@ AppChoiceField *MoneyMovementForm::targetField() const { return form_->choiceFie
 AppTextField *MoneyMovementForm::amountField() const { return form_->textField(movementAmount); }
 AppMultilineField *MoneyMovementForm::noteField() const { return form_->multilineField(movementNote); }
 
-bool MoneyMovementForm::isAllowed() const { return !isOwnerOnly() || signedInUser(auth_).isOwner(); }
+bool MoneyMovementForm::isAllowed() const {
+    return movement_ != MoneyMovement::withdrawal || signedInUser(auth_).isOwner();
+}
 
 QCoro::Task<> MoneyMovementForm::loadAccounts() {
     FinanceProvider *finance = finance_;

@@ -65,7 +65,6 @@ public:
                                         std::optional<FinancialAccount> account = std::nullopt,
                                         std::optional<Supplier> supplier = std::nullopt);
 
-    bool isOwnerOnly() const;
     QString title() const; // the source text of the mode's title
     bool isSubmitting() const { return isSaving(); }
 

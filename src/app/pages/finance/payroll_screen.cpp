@@ -9,6 +9,7 @@
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
+#include "ui/forms/branch_choices.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_section_tabs.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -143,7 +145,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     auto *stripRow = kit::row(strip, -1, {12, 8, 12, 8});
     previous_ = kit::iconButton(payrollLeftIcon(), QString(), strip);
     previous_->setObjectName(QStringLiteral("payroll-previous"));
-    connect(previous_, &QToolButton::clicked, this, [this] { stepMonth(-1); });
+    connect(previous_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(-1)); });
     stripRow->addWidget(previous_);
     monthLabel_ = kit::plainLabel(strip, "payroll-month");
     monthLabel_->setAlignment(Qt::AlignCenter);
@@ -151,7 +153,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     stripRow->addWidget(monthLabel_);
     next_ = kit::iconButton(payrollRightIcon(), QString(), strip);
     next_->setObjectName(QStringLiteral("payroll-next"));
-    connect(next_, &QToolButton::clicked, this, [this] { stepMonth(1); });
+    connect(next_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(1)); });
     stripRow->addWidget(next_);
     stripRow->addStretch(1);
     branchBox_ = new QComboBox(strip);
@@ -159,10 +161,8 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     branchBox_->setObjectName(QStringLiteral("payroll-branch"));
     branchBox_->setMinimumWidth(180);
     connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0)
-            return;
-        const QVariant id = branchBox_->itemData(index);
-        setBranchFilter(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+        if (index >= 0)
+            setBranchFilter(filteredBranch(branchBox_->itemData(index).toLongLong()));
     });
     stripRow->addWidget(branchBox_);
     layout->addWidget(strip);
@@ -218,8 +218,6 @@ void PayrollScreen::setMonth(QDate month) {
     refreshPage();
     loadData();
 }
-
-void PayrollScreen::stepMonth(int months) { setMonth(salaryMonthStart(month_).addMonths(months)); }
 
 void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
     if (branch_ == branchId)
@@ -285,30 +283,24 @@ void PayrollScreen::refreshPage() {
     kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700),
                     materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
 
-    // The owner's branch filter: "Dhamaan", then every branch by name.
+    // The owner's branch filter: "Dhamaan" (every branch, id 0), then every branch by name.
     branchBox_->setVisible(owner);
     if (owner) {
+        const QList<AppChoiceField::Choice> entries =
+            branchChoices(branches_, AppChoiceField::Choice{0, appText(this, QStringLiteral("Dhamaan"))});
         // Filled again only when its entries change: refilling closes a list the user has open.
-        QList<std::pair<QString, QVariant>> entries{{appText(this, QStringLiteral("Dhamaan")), QVariant()}};
-        int current = 0;
-        if (const BranchProvider *branches = branches_)
-            for (const Branch &branch : branches->branches()) {
-                entries.append({branch.name, branch.id});
-                if (branch_ == branch.id)
-                    current = int(entries.size()) - 1;
-            }
         bool same = branchBox_->count() == entries.size();
         for (int i = 0; same && i < branchBox_->count(); ++i)
-            same = branchBox_->itemText(i) == entries.at(i).first &&
-                   branchBox_->itemData(i) == entries.at(i).second;
+            same =
+                branchBox_->itemText(i) == entries.at(i).text && branchBox_->itemData(i) == entries.at(i).id;
         const QSignalBlocker quiet(branchBox_);
         branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
         if (!same) {
             branchBox_->clear();
-            for (const auto &[text, id] : entries)
-                branchBox_->addItem(text, id);
+            for (const AppChoiceField::Choice &entry : entries)
+                branchBox_->addItem(entry.text, entry.id);
         }
-        branchBox_->setCurrentIndex(current);
+        branchBox_->setCurrentIndex(std::max(0, branchBox_->findData(branch_.value_or(0))));
     }
     redrawPayTab(owner);
     redrawReportTab();

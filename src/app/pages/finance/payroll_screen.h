@@ -41,7 +41,6 @@ public:
     std::optional<qint64> branchFilter() const { return branch_; }
     void setMonth(QDate month);
     void setBranchFilter(std::optional<qint64> branchId);
-    void stepMonth(int months);
 
     QToolButton *previousButton() const { return previous_; }
     QToolButton *nextButton() const { return next_; }

@@ -441,9 +441,7 @@ void FabricSaleScreen::rebuildBranches() {
         return;
     const AuthProvider *auth = auth_;
     const BranchProvider *branches = branches_;
-    std::optional<qint64> own;
-    if (auth)
-        own = auth->currentUser().branchId;
+    const std::optional<qint64> own = auth ? auth->currentUser().branchId : std::nullopt;
     QList<AppChoiceField::Choice> others = branchChoices(branches);
     others.removeIf([own](const AppChoiceField::Choice &branch) { return own && branch.id == *own; });
     form_->setChoices(fabricBuyer, others);
@@ -515,9 +513,10 @@ void FabricSaleScreen::chooseAccount(std::optional<qint64> accountId) {
 }
 
 void FabricSaleScreen::clearForm() {
-    yardsField()->controller()->clear();
-    priceField()->controller()->clear();
-    customerField()->controller()->clear();
+    for (AppTextField *field : {yardsField(), priceField(), customerField()}) {
+        field->controller()->clear();
+        field->resetValidation();
+    }
     materialId_.reset();
     materialNameText_.clear();
     onHand_ = 0;
@@ -527,8 +526,6 @@ void FabricSaleScreen::clearForm() {
     buyerBranchId_.reset();
     form_->setChoice(fabricAccount, std::nullopt);
     form_->setChoice(fabricSaleType, fabricCustomerSale);
-    for (AppTextField *field : {yardsField(), priceField(), customerField()})
-        field->resetValidation();
     rebuildBranches();
     refresh();
 }

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -138,7 +139,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     branches_ = watch<BranchProvider>(this, [this] { refreshChoices(); });
     suppliers_ = watch<SupplierProvider>(this, [this] { refreshChoices(); });
     finance_ = watch<FinanceProvider>(this, [this] { refreshChoices(); });
-    theme_ = watch<ThemeProvider>(this, [this] { relabel(); });
+    watch<ThemeProvider>(this, [this] { relabel(); });
     // Back leaves the page alone while the intake is being sent.
     guardPopWhile(this, [this] { return isSaving(); });
 
@@ -618,47 +619,32 @@ void StockIntakeScreen::refresh() {
     pendingBox_->setVisible(draft_.pending.has_value() && !isSaving());
     editable_->setEnabled(!isReadOnly());
 
-    const bool owner = signedInUser(auth_).isOwner();
-    for (QWidget *widget : std::as_const(ownerOnly_))
-        widget->setVisible(owner);
+    // A group of captioned fields shows as one; a message shows only under a field that shows.
+    const auto showGroup = [](const QList<QWidget *> &group, bool shown,
+                              std::initializer_list<QLabel *> errors) {
+        for (QWidget *widget : group)
+            widget->setVisible(shown);
+        if (!shown)
+            for (QLabel *error : errors)
+                error->hide();
+    };
+    showGroup(ownerOnly_, signedInUser(auth_).isOwner(), {});
     const bool receiving = draft_.receiveStock;
-    for (QWidget *widget : std::as_const(receivingOnly_))
-        widget->setVisible(receiving);
+    showGroup(receivingOnly_, receiving, {supplierError_});
     date_->setText(QStringLiteral("📅 ") + draft_.date);
-    if (!receiving)
-        supplierError_->hide();
     for (int i = 0; i < lines_.size(); ++i) {
         LineView *view = lines_.at(i);
         const StockIntakeLine &line = draft_.lines.at(i);
         view->title->setText(appText(this, QStringLiteral("Alaab")) + u' ' + QString::number(i + 1));
         view->remove->setEnabled(lines_.size() > 1);
         view->isExisting->setEnabled(receiving);
-        for (QWidget *widget : std::as_const(view->newOnly))
-            widget->setVisible(line.isNew);
-        for (QWidget *widget : std::as_const(view->existingOnly))
-            widget->setVisible(!line.isNew);
-        for (QWidget *widget : std::as_const(view->receivingOnly))
-            widget->setVisible(receiving);
-        // A message shows only under a field that shows.
-        if (!line.isNew) {
-            view->nameError->hide();
-            view->unitError->hide();
-            view->groupError->hide();
-        } else {
-            view->itemError->hide();
-        }
-        if (!receiving) {
-            view->quantityError->hide();
-            view->costError->hide();
-        }
+        showGroup(view->newOnly, line.isNew, {view->nameError, view->unitError, view->groupError});
+        showGroup(view->existingOnly, !line.isNew, {view->itemError});
+        showGroup(view->receivingOnly, receiving, {view->quantityError, view->costError});
     }
     add_->setEnabled(lines_.size() < stock_intake::maxLines);
     summary_->setVisible(receiving);
-    const bool paying = stockIntakePaysSomething(draft_.paid);
-    for (QWidget *widget : std::as_const(payingOnly_))
-        widget->setVisible(paying);
-    if (!paying)
-        accountError_->hide();
+    showGroup(payingOnly_, stockIntakePaysSomething(draft_.paid), {accountError_});
     refreshTotals();
 
     const bool saving = isSaving();
@@ -671,87 +657,54 @@ void StockIntakeScreen::refresh() {
 bool StockIntakeScreen::validate() {
     delete validation_;
     validation_ = new FormValidation(this);
+    // The draft stays as it is while the checks run: each message is known when its field is added.
+    const auto check = [this](QWidget *field, QLabel *error, const QString &message) {
+        validation_->add(
+            field, [message] { return message; }, error);
+    };
     const bool receiving = draft_.receiveStock;
     if (signedInUser(auth_).isOwner())
-        validation_->add(
-            branchBox_, [this] { return draft_.branchId ? QString() : QStringLiteral("Dooro laan"); },
-            branchError_);
+        check(branchBox_, branchError_, draft_.branchId ? QString() : QStringLiteral("Dooro laan"));
     if (receiving)
-        validation_->add(
-            supplierBox_, [this] { return draft_.supplierId ? QString() : QStringLiteral("Dooro iibiyaha"); },
-            supplierError_);
+        check(supplierBox_, supplierError_, draft_.supplierId ? QString() : QStringLiteral("Dooro iibiyaha"));
     for (int i = 0; i < lines_.size(); ++i) {
-        LineView *view = lines_.at(i);
-        const StockIntakeLine line = draft_.lines.at(i);
+        const LineView *view = lines_.at(i);
+        const StockIntakeLine &line = draft_.lines.at(i);
         if (line.isNew) {
-            validation_->add(
-                view->name,
-                [line] { return line.name.trimmed().isEmpty() ? QStringLiteral("Geli magaca") : QString(); },
-                view->nameError);
-            validation_->add(
-                view->unit,
-                [line] {
-                    return !line.unit || line.unit->trimmed().isEmpty()
-                               ? QStringLiteral("Dooro halbeegga alaabta")
-                               : QString();
-                },
-                view->unitError);
-            validation_->add(
-                view->group,
-                [line] {
-                    return !line.category || line.category->id < 1
-                               ? QStringLiteral("Dooro group-ka alaabtu galayso")
-                               : QString();
-                },
-                view->groupError);
+            check(view->name, view->nameError,
+                  line.name.trimmed().isEmpty() ? QStringLiteral("Geli magaca") : QString());
+            check(view->unit, view->unitError,
+                  !line.unit || line.unit->trimmed().isEmpty() ? QStringLiteral("Dooro halbeegga alaabta")
+                                                               : QString());
+            check(view->group, view->groupError,
+                  !line.category || line.category->id < 1 ? QStringLiteral("Dooro group-ka alaabtu galayso")
+                                                          : QString());
         } else {
-            validation_->add(
-                view->item,
-                [line] {
-                    if (!line.existing)
-                        return QStringLiteral("Dooro alaab");
-                    if (!stock_intake::existingComplete(*line.existing))
-                        return QStringLiteral(
-                            "Alaabtan halbeeg/group ayaa ka maqan. Ka sax liiska alaabta marka hore.");
-                    return QString();
-                },
-                view->itemError);
+            check(view->item, view->itemError,
+                  !line.existing ? QStringLiteral("Dooro alaab")
+                  : !stock_intake::existingComplete(*line.existing)
+                      ? QStringLiteral(
+                            "Alaabtan halbeeg/group ayaa ka maqan. Ka sax liiska alaabta marka hore.")
+                      : QString());
         }
         if (receiving) {
-            validation_->add(
-                view->quantity,
-                [line] { return stockIntakeMessage(stock_intake::checkNumber(line.quantity, true)); },
-                view->quantityError);
-            validation_->add(
-                view->cost,
-                [line] { return stockIntakeMessage(stock_intake::checkNumber(line.cost, false)); },
-                view->costError);
+            check(view->quantity, view->quantityError,
+                  stockIntakeMessage(stock_intake::checkNumber(line.quantity, true)));
+            check(view->cost, view->costError,
+                  stockIntakeMessage(stock_intake::checkNumber(line.cost, false)));
         }
     }
     if (receiving) {
         // A total beyond any amount is refused under the total itself, whatever is paid.
-        validation_->add(
-            total_,
-            [this] {
-                return draft_.totalCents() ? QString() : QStringLiteral("Wadarta aad bay u badan tahay");
-            },
-            totalError_);
-        validation_->add(
-            paid_,
-            [this] {
-                const QString rule = stockIntakeMessage(stock_intake::checkNumber(draft_.paid, false));
-                if (!rule.isEmpty())
-                    return rule;
-                const std::optional<qint64> total = draft_.totalCents();
-                const std::optional<qint64> paid = stock_intake::amountCents(draft_.paid);
-                return total && paid && *paid > *total ? QStringLiteral("Lacagtu kama badnaan karto wadarta")
-                                                       : QString();
-            },
-            paidError_);
+        const std::optional<qint64> total = draft_.totalCents();
+        check(total_, totalError_, total ? QString() : QStringLiteral("Wadarta aad bay u badan tahay"));
+        QString paidMessage = stockIntakeMessage(stock_intake::checkNumber(draft_.paid, false));
+        const std::optional<qint64> paid = stock_intake::amountCents(draft_.paid);
+        if (paidMessage.isEmpty() && total && paid && *paid > *total)
+            paidMessage = QStringLiteral("Lacagtu kama badnaan karto wadarta");
+        check(paid_, paidError_, paidMessage);
         if (stockIntakePaysSomething(draft_.paid))
-            validation_->add(
-                accountBox_, [this] { return draft_.accountId ? QString() : QStringLiteral("Dooro koonto"); },
-                accountError_);
+            check(accountBox_, accountError_, draft_.accountId ? QString() : QStringLiteral("Dooro koonto"));
     }
     if (validation_->validate())
         return true;

@@ -37,7 +37,6 @@ class QToolButton;
 class QVBoxLayout;
 class SearchPicker;
 class SupplierProvider;
-class ThemeProvider;
 
 // The one form on which a workshop registers new materials and receives stock of new or existing ones
 // from a supplier, with the amount paid now and the account it is paid from. Everything typed is kept
@@ -154,7 +153,6 @@ private:
     Watched<BranchProvider> branches_;
     Watched<SupplierProvider> suppliers_;
     Watched<FinanceProvider> finance_;
-    Watched<ThemeProvider> theme_;
 
     StockIntakeDraft draft_;
     QString storageKey_;

@@ -43,12 +43,7 @@ const QString supplierPhoneField = QStringLiteral("phone");
 const QString supplierAddressField = QStringLiteral("address");
 const QString supplierBranchField = QStringLiteral("branch_id");
 
-// A statement row's title, date line (yyyy-MM-dd as the text carries it, none when unreadable)
-// and amount ("-" for a payment's credit, "+" for any other row's debit; 0.00 when not a number).
-QString statementRowTitle(const SupplierStatementRow &row) {
-    return row.ref.value_or(QStringLiteral("Dhaqdhaqaaq"));
-}
-
+// A statement row's date line: yyyy-MM-dd as the text carries it, none when unreadable.
 std::optional<QString> statementRowDate(const SupplierStatementRow &row) {
     const QString &text = row.date;
     // The day the text carries, without a change of time zone.
@@ -57,11 +52,6 @@ std::optional<QString> statementRowDate(const SupplierStatementRow &row) {
         (text.size() > 10 && text.at(10) != QLatin1Char('T') && text.at(10) != QLatin1Char(' ')))
         return std::nullopt;
     return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString statementRowAmount(const SupplierStatementRow &row) {
-    const QString sign = row.isPayment ? QStringLiteral("- $") : QStringLiteral("+ $");
-    return sign + row.amount.value_or(Money()).text();
 }
 
 } // namespace
@@ -145,7 +135,7 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     layout->addWidget(shell_);
 
     suppliers_ = watch<SupplierProvider>(this, [this] { redraw(); });
-    branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
+    watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
     kit::bindTheme(this, [this] {
         model_->refreshCards();
         redraw();
@@ -401,9 +391,9 @@ void SupplierDetailScreen::redraw() {
         card->setObjectName(QStringLiteral("supplier-statement-row"));
         card->setFrameShape(QFrame::StyledPanel);
         auto *cardLayout = new QVBoxLayout(card);
-        QLabel *title = kit::plainLabel(card);
-        const QString titleText = statementRowTitle(row);
-        title->setText(titleText == QLatin1String("Dhaqdhaqaaq") ? appText(this, titleText) : titleText);
+        const QString titleText = row.ref.value_or(QStringLiteral("Dhaqdhaqaaq"));
+        QLabel *title = kit::plainLabel(
+            titleText == QLatin1String("Dhaqdhaqaaq") ? appText(this, titleText) : titleText, card);
         kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 600));
         cardLayout->addWidget(title);
         if (const std::optional<QString> day = statementRowDate(row)) {
@@ -411,11 +401,11 @@ void SupplierDetailScreen::redraw() {
             kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(13, 400));
             cardLayout->addWidget(date);
         }
-        const bool payment = row.isPayment;
-        // A payment lowers the debt (up arrow, success); a purchase raises it (down arrow, warning).
-        const QString arrow = payment ? QStringLiteral("\u2191 ") : QStringLiteral("\u2193 ");
-        const BusinessTone tone = payment ? BusinessTone::success : BusinessTone::warning;
-        auto *badge = new BusinessBadge({arrow + statementRowAmount(row), QIcon(), tone}, card);
+        // A payment lowers the debt (up arrow, a credit, success); a purchase raises it (down arrow, a
+        // debit, warning). An amount that is no number shows as 0.00.
+        const QString sign = row.isPayment ? QStringLiteral("\u2191 - $") : QStringLiteral("\u2193 + $");
+        const BusinessTone tone = row.isPayment ? BusinessTone::success : BusinessTone::warning;
+        auto *badge = new BusinessBadge({sign + row.amount.value_or(Money()).text(), QIcon(), tone}, card);
         badge->setObjectName(QStringLiteral("supplier-statement-amount"));
         cardLayout->addWidget(badge, 0, Qt::AlignLeft);
         rowsLayout_->addWidget(card);

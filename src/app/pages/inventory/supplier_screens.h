@@ -15,7 +15,6 @@
 
 class AppLoading;
 class AuthProvider;
-class BranchProvider;
 class BusinessEmptyState;
 class BusinessSummary;
 class DetailPageFrame;
@@ -58,7 +57,6 @@ private:
     QCoro::Task<> askAndDelete(qint64 id);
 
     Watched<SupplierProvider> suppliers_;
-    Watched<BranchProvider> branches_;
     RecordListModel<Supplier> *model_;
     ListPageShell *shell_;
     PageScope scope_;
