@@ -58,10 +58,7 @@ QString shownDay(const QString &text) {
 
 QString shownDayAndTime(const QString &text) {
     const QDateTime at = storedDateTime(text);
-    if (!at.isValid())
-        return text;
-    return at.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" · ") +
-           at.time().toString(QStringLiteral("HH:mm"));
+    return at.isValid() ? at.toString(QStringLiteral("dd/MM/yyyy · HH:mm")) : text;
 }
 
 QString searchText(const QObject *context, const OperationalExpense &expense) {

@@ -90,15 +90,6 @@ QCoro::Task<bool> moveMoney(QPointer<FinanceProvider> finance, bool transfer, Mo
     co_return true;
 }
 
-// "MoneyMovement." and the value's name.
-QString moneyMovementName(MoneyMovement movement) {
-    // In the order the modes are declared.
-    static const QStringList names{
-        QStringLiteral("MoneyMovement.transfer"), QStringLiteral("MoneyMovement.withdrawal"),
-        QStringLiteral("MoneyMovement.deposit"), QStringLiteral("MoneyMovement.supplier")};
-    return names.at(static_cast<int>(movement));
-}
-
 } // namespace
 
 QIcon moneyMovementIcon(MoneyMovement movement) {
@@ -419,7 +410,8 @@ AccountPaymentDialog::Params dialogParams(MoneyMovement movement) {
     params.allBranches = true;
     params.checks = AccountPaymentDialog::Checks::fields;
     params.dismissible = false;
-    params.routeName = moneyMovementName(movement);
+    params.routeName = movement == MoneyMovement::deposit ? QStringLiteral("MoneyMovement.deposit")
+                                                          : QStringLiteral("MoneyMovement.supplier");
     return params;
 }
 

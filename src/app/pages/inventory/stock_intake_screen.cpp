@@ -195,12 +195,9 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     kit::keepWheelForScrolling(supplierBox_);
     supplierBox_->setObjectName(QStringLiteral("stock-supplier"));
     supplierError_ = addField(generalColumn, QStringLiteral("Iibiyaha"), supplierBox_, &receivingOnly_);
-    QLabel *dateLabel = caption(new QLabel(general), QStringLiteral("Taariikhda"));
     date_ = new QPushButton(general);
     date_->setObjectName(QStringLiteral("stock-date"));
-    generalColumn->addWidget(dateLabel);
-    generalColumn->addWidget(date_);
-    receivingOnly_ << dateLabel << date_;
+    addField(generalColumn, QStringLiteral("Taariikhda"), date_, &receivingOnly_); // the day has no message
     form->addWidget(general);
 
     // The lines live in a box of their own, so that their fields come in the form's depth-first order.
