@@ -176,12 +176,10 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     form_->setSubmit(QStringLiteral("Keydi"), [this] { submit(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
     form_->setFieldShown(expenseBranchField, false);
-    form_->choiceField(expenseBranchField)->setParams([&] {
-        AppChoiceField::Params p = form_->choiceField(expenseBranchField)->params();
-        p.hint = appText(this, QStringLiteral("Dooro Laanta Kharashka"));
-        p.enabled = !expense_;
-        return p;
-    }());
+    AppChoiceField::Params branchParams = branch->params();
+    branchParams.hint = appText(this, QStringLiteral("Dooro Laanta Kharashka"));
+    branchParams.enabled = !expense_; // an edited expense keeps its branch
+    branch->setParams(branchParams);
 
     save_ = kit::iconButton(expense_pages::saveIcon(), appText(this, QStringLiteral("Keydi")));
     save_->setObjectName(QStringLiteral("expenseSave"));
@@ -212,8 +210,6 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         scope_.launch(fetchInitialData());
     });
 }
-
-bool CreateExpenseScreen::isSaving() const { return form_->isSubmitting(); }
 
 void CreateExpenseScreen::refresh() {
     const bool saving = form_->isSubmitting();

@@ -35,9 +35,7 @@ public:
     explicit CreateExpenseScreen(std::optional<OperationalExpense> expense, QWidget *parent = nullptr);
 
     bool isEditing() const { return expense_.has_value(); }
-    bool isSaving() const;
     bool isLoadingInitialData() const { return loadingInitial_; }
-    FormPage *page() const { return page_; }
     FormController *form() const { return form_; }
     QToolButton *saveButton() const { return save_; }
     QLabel *noAccountLabel() const { return noAccount_; }

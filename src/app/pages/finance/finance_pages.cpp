@@ -18,9 +18,9 @@ void registerFinancePages() {
     PageCatalogue::add<pages::FinancialAccounts>(
         [](const pages::FinancialAccounts &) { return new FinancialAccountsScreen; });
     PageCatalogue::add<pages::TransferMoney>(
-        [](const pages::TransferMoney &) { return new TransferMoneyScreen; });
+        [](const pages::TransferMoney &) { return new MoneyMovementScreen(MoneyMovement::transfer); });
     PageCatalogue::add<pages::OwnerWithdrawal>(
-        [](const pages::OwnerWithdrawal &) { return new OwnerWithdrawalScreen; });
+        [](const pages::OwnerWithdrawal &) { return new MoneyMovementScreen(MoneyMovement::withdrawal); });
     // The debt payment of a supplier, shown by the supplier page with DialogFrame::show: it closes
     // itself with true after a payment, with nothing when cancelled, and refuses back while it sends.
     PageCatalogue::add<pages::SupplierPayment>(

@@ -136,17 +136,3 @@ public:
 private:
     MoneyMovementForm *form_;
 };
-
-class TransferMoneyScreen : public MoneyMovementScreen {
-    Q_OBJECT
-public:
-    explicit TransferMoneyScreen(QWidget *parent = nullptr)
-        : MoneyMovementScreen(MoneyMovement::transfer, parent) {}
-};
-
-class OwnerWithdrawalScreen : public MoneyMovementScreen {
-    Q_OBJECT
-public:
-    explicit OwnerWithdrawalScreen(QWidget *parent = nullptr)
-        : MoneyMovementScreen(MoneyMovement::withdrawal, parent) {}
-};

@@ -96,11 +96,8 @@ public:
     explicit SupplierDetailScreen(Supplier supplier, QWidget *parent = nullptr);
 
     Supplier shown() const;
-    DetailPageFrame *frame() const { return frame_; }
     BusinessSummary *summary() const { return summary_; }
-    BusinessEmptyState *emptyState() const { return empty_; }
     QWidget *statementBox() const { return rows_; }
-    QToolButton *refreshButton() const { return refresh_; }
 
     QCoro::Task<> loadData();
     QCoro::Task<> pay();
