@@ -21,8 +21,10 @@
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/search_picker.h"
+#include "ui/kit/app_section_tabs.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/kit_controllers.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_view.h"
@@ -42,7 +44,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTabWidget>
 #include <QToolButton>
 
 using fake::Json;
@@ -255,8 +256,7 @@ private slots:
             << "#PI-1"
             << "04/03/2026";
         QTest::newRow("PAID in capitals")
-            << QByteArray(R"({"payment_status":"PAID"})") << int(BusinessTone::success) << QString()
-            << "Maro"
+            << QByteArray(R"({"payment_status":"PAID"})") << int(BusinessTone::success) << QString() << "Maro"
             << "#PI-1"
             << "04/03/2026";
         QTest::newRow("partial, no item")
@@ -297,8 +297,8 @@ private slots:
         QCOMPARE(card.title, title);
         QCOMPARE(card.trailingText, day);
         QCOMPARE(card.lines.size(), 3);
-        QCOMPARE(card.lines.at(1).text,
-                 appText(&context, "Branch: {v0}", {{QStringLiteral("v0"), QStringLiteral("Laanta Waaberi")}}));
+        QCOMPARE(card.lines.at(1).text, appText(&context, "Branch: {v0}",
+                                                {{QStringLiteral("v0"), QStringLiteral("Laanta Waaberi")}}));
         QCOMPARE(card.lines.at(2).text, appText(&context, item));
         const QList<RecordCardBadge> badges = StockPurchaseListScreen::badgesOf(purchase, &context);
         QCOMPARE(int(badges.first().tone), tone);
@@ -380,7 +380,8 @@ private slots:
         QVERIFY(picker->isOpen());
         QVERIFY(picker->loadingBar()->isVisible());
         QWidget *menu = picker->list()->parentWidget();
-        const QPoint fieldBottom = picker->button()->mapTo(menu->parentWidget(), QPoint(0, picker->button()->height()));
+        const QPoint fieldBottom =
+            picker->button()->mapTo(menu->parentWidget(), QPoint(0, picker->button()->height()));
         QCOMPARE(menu->y(), fieldBottom.y());
         QVERIFY(menu->height() <= InventoryItemDialog::groupMenuHeight);
         QCOMPARE(picker->searchField()->placeholderText(), QString("Raadi Qaybta (Tus: Dhar)..."));
@@ -433,7 +434,8 @@ private slots:
         dialog->submit();
         QTRY_COMPARE(fx.service.count("/inventory-items/1001"), puts + 1);
         const Json body = fx.service.requestsTo("/inventory-items/1001").last().json();
-        const Json expected{{"name", "Maro Cad 1"}, {"category_id", kattan}, {"branch_id", 11}, {"unit", "yard"}};
+        const Json expected{
+            {"name", "Maro Cad 1"}, {"category_id", kattan}, {"branch_id", 11}, {"unit", "yard"}};
         QVERIFY2(body == expected, body.dump().c_str());
     }
 
@@ -447,7 +449,8 @@ private slots:
         const QPointer<InventoryItemDialog> dialog = new InventoryItemDialog(row, fx.auth->branches());
         fx.navigator->showDialog(dialog);
         fx.settle();
-        fx.service.once("PUT", "/inventory-items/1001", Response::json(500, Json{{"message", "Server Error"}}));
+        fx.service.once("PUT", "/inventory-items/1001",
+                        Response::json(500, Json{{"message", "Server Error"}}));
         dialog->submit();
         QTRY_COMPARE(dialog->errorLabel()->text(), QString("Server Error"));
         QVERIFY(dialog->errorLabel()->isVisible());
@@ -581,6 +584,13 @@ private slots:
         QCOMPARE(entries, QStringList({"groups", "suppliers"}));
         QCOMPARE(hub->itemsTab()->objectName(), QString("items-0"));
         QCOMPARE(hub->purchasesTab()->objectName(), QString("purchases-0"));
+        QVERIFY(hub->itemsTab()->isVisibleTo(hub) && !hub->purchasesTab()->isVisibleTo(hub));
+        // A click on the second tab shows the purchases.
+        auto *bar = hub->findChild<AppSectionTabs *>("inventoryHubTabs");
+        QVERIFY(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QCOMPARE(hub->tabs()->index(), 1);
+        QVERIFY(hub->purchasesTab()->isVisibleTo(hub) && !hub->itemsTab()->isVisibleTo(hub));
 
         answer = QVariant();
         QCoro::waitFor(hub->receive());
@@ -592,14 +602,42 @@ private slots:
         QCoro::waitFor(hub->receive());
         QCOMPARE(hub->itemsTab()->objectName(), QString("items-1"));
         QCOMPARE(hub->purchasesTab()->objectName(), QString("purchases-1"));
+        // The new pages open on the tab that was chosen.
+        QCOMPARE(hub->tabs()->index(), 1);
+        QVERIFY(hub->purchasesTab()->isVisibleTo(hub) && !hub->itemsTab()->isVisibleTo(hub));
+        hub->tabs()->setIndex(0);
         PageCatalogue::add<pages::StockIntake>({});
 
         QTimer::singleShot(300, fx.navigator, [&fx] { fx.navigator->pop(); });
         QCoro::waitFor(hub->manage("suppliers"));
         QCOMPARE(hub->itemsTab()->objectName(), QString("items-2"));
+        QCOMPARE(hub->tabs()->index(), 0);
+        QVERIFY(hub->itemsTab()->isVisibleTo(hub) && !hub->purchasesTab()->isVisibleTo(hub));
         QTimer::singleShot(300, fx.navigator, [&fx] { fx.navigator->pop(); });
         QCoro::waitFor(hub->manage("groups"));
         QCOMPARE(hub->purchasesTab()->objectName(), QString("purchases-3"));
+    }
+
+    // The tab labels follow the interface language, an "&" drawn as written.
+    void hubTabLabels_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("en") << "en" << QStringList({"Items & stock", "Purchase history"});
+        QTest::newRow("so") << "so" << QStringList({"Alaabta & stock-ga", "Taariikhda iibka"});
+    }
+    void hubTabLabels() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, labels);
+        testing::AppFixture fx({900, 760});
+        WarehouseFrame frame(fx, SeededService::ownerPhone());
+        fx.theme->setLanguage(language == "en" ? QStringLiteral("so") : QStringLiteral("en"));
+        auto *hub = frame.push(new InventoryHubScreen);
+        auto *bar = hub->findChild<AppSectionTabs *>("inventoryHubTabs");
+        QVERIFY(bar);
+        QVERIFY(bar->params().labels != labels);
+        fx.theme->setLanguage(language);
+        QTRY_COMPARE(bar->params().labels, labels);
+        QCOMPARE(bar->params().icons.size(), 2);
     }
 
     // The hub is what the drawer's route opens.

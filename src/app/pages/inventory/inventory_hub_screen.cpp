@@ -5,7 +5,9 @@
 #include "pages/inventory/inventory_list_screen.h"
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_section_tabs.h"
 #include "ui/kit/belvantor_footer.h"
+#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -16,7 +18,7 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,10 +38,18 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     appBar_ = new PageAppBar({QString(), {menuButton_}, true, false}, this);
     layout->addWidget(appBar_);
 
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("inventoryHubTabs"));
-    tabs_->setDocumentMode(true);
-    layout->addWidget(tabs_, 1);
+    tabs_ = new TabController(2, this);
+    AppSectionTabs::Params tabBar;
+    tabBar.controller = tabs_;
+    tabBar.labels = {QString(), QString()};
+    tabBar.icons = {kitIcon(KitIcon::folderOpen), kitIcon(KitIcon::receipt)};
+    tabBar_ = new AppSectionTabs(tabBar, this);
+    tabBar_->setObjectName(QStringLiteral("inventoryHubTabs"));
+    layout->addWidget(tabBar_);
+    body_ = new QStackedWidget(this);
+    body_->setObjectName(QStringLiteral("inventoryHubPages"));
+    layout->addWidget(body_, 1);
+    connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
 
     auto *bottom = new QWidget(this);
     auto *bottomLayout = kit::column(bottom, 6, {16, 8, 16, 8});
@@ -73,32 +83,29 @@ void InventoryHubScreen::retranslate() {
     }
     QAction *suppliers = menu_->addAction(kitIcon(KitIcon::store), pair("Suppliers", "Iibiyeyaasha"));
     suppliers->setData(QStringLiteral("suppliers"));
-    if (tabs_->count() == 2) {
-        // A lone "&" would mark a shortcut letter on a tab.
-        tabs_->setTabText(
-            0, pair("Items & stock", "Alaabta & stock-ga").replace(QLatin1Char('&'), QStringLiteral("&&")));
-        tabs_->setTabText(1, pair("Purchase history", "Taariikhda iibka"));
-    }
+    AppSectionTabs::Params tabBar = tabBar_->params();
+    tabBar.labels = {pair("Items & stock", "Alaabta & stock-ga"),
+                     pair("Purchase history", "Taariikhda iibka")};
+    if (tabBar.labels != tabBar_->params().labels)
+        tabBar_->setParams(tabBar);
     receive_->setParams({pair("Add items & receive stock", "Alaab iyo stock hal mar geli"),
                          [this] { scope_.launch(receive()); }, false});
 }
 
 void InventoryHubScreen::rebuildTabs() {
-    const int current = tabs_->currentIndex();
-    const bool blocked = tabs_->blockSignals(true);
-    while (tabs_->count() > 0) {
-        QWidget *old = tabs_->widget(0);
-        tabs_->removeTab(0);
+    while (body_->count() > 0) {
+        QWidget *old = body_->widget(0);
+        body_->removeWidget(old);
         old->deleteLater();
     }
     items_ = new InventoryListScreen;
     items_->setObjectName(QStringLiteral("items-%1").arg(revision_));
     purchases_ = new StockPurchaseListScreen;
     purchases_->setObjectName(QStringLiteral("purchases-%1").arg(revision_));
-    tabs_->addTab(items_, kitIcon(KitIcon::folderOpen), QString());
-    tabs_->addTab(purchases_, kitIcon(KitIcon::receipt), QString());
-    tabs_->setCurrentIndex(current < 0 ? 0 : current);
-    tabs_->blockSignals(blocked);
+    body_->addWidget(items_);
+    body_->addWidget(purchases_);
+    // The new pages open on the tab that was chosen.
+    body_->setCurrentIndex(tabs_->index());
 }
 
 QCoro::Task<> InventoryHubScreen::receive() {

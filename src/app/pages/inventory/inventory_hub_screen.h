@@ -9,27 +9,31 @@
 #include <QCoroTask>
 
 class AppButton;
+class AppSectionTabs;
 class AuthProvider;
 class InventoryListScreen;
 class PageAppBar;
 class QMenu;
-class QTabWidget;
+class QStackedWidget;
 class QToolButton;
 class StockPurchaseListScreen;
+class TabController;
 
 // The warehouse ("Maareynta bakhaarka"): the branch's materials and the stock purchase history as two
 // tabs, the stock intake button under them, and a menu on to the item groups (the owner's) and the
 // suppliers. Its own texts come in pairs, English when the language is "en", Somali otherwise.
 //
 // The tabs carry the revision in their names ("items-{n}", "purchases-{n}"); a new revision makes
-// both anew, so that they load again from page 1 without a search. A stock intake that returns true
-// counts the revision up; any return from the item groups or the suppliers does.
+// both anew, so that they load again from page 1 without a search, on the tab that was chosen. A stock
+// intake that returns true counts the revision up; any return from the item groups or the suppliers
+// does.
 class InventoryHubScreen : public QWidget {
     Q_OBJECT
 public:
     explicit InventoryHubScreen(QWidget *parent = nullptr);
 
     int revision() const { return revision_; }
+    TabController *tabs() const { return tabs_; }
     InventoryListScreen *itemsTab() const { return items_; }
     StockPurchaseListScreen *purchasesTab() const { return purchases_; }
     QMenu *menu() const { return menu_; }
@@ -48,7 +52,9 @@ private:
     PageAppBar *appBar_;
     QToolButton *menuButton_;
     QMenu *menu_;
-    QTabWidget *tabs_;
+    TabController *tabs_;
+    AppSectionTabs *tabBar_;
+    QStackedWidget *body_;
     InventoryListScreen *items_ = nullptr;
     StockPurchaseListScreen *purchases_ = nullptr;
     AppButton *receive_;
