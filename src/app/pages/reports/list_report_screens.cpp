@@ -21,16 +21,6 @@
 
 #include <algorithm>
 
-QWidget *reportSummaryPanel(BusinessSummary *&summary, QWidget *parent) {
-    summary = new BusinessSummary({}, nullptr);
-    summary->setObjectName(QStringLiteral("reportSummary"));
-    return new CollectionPanel(summary, parent);
-}
-
-void showReportSummary(BusinessSummary *summary, const QString &label, const QString &value) {
-    summary->setParams({appText(summary, label), value, QString(), true});
-}
-
 namespace {
 QString countText(const QObject *context, const QString &source, const QString &count) {
     return appText(context, source, {{QStringLiteral("count"), count}});
