@@ -168,8 +168,6 @@ public:
     QList<QString> summaryValues() const; // "Noocyada", "Wadarta Yard", "Qiimaha Guud"
 
 private:
-    QString categoryName_;
-    QList<StockExpenseRow> items_;
     RecordListModel<StockExpenseRow> *model_;
     GenericListReportView *view_;
     QList<class ReportField *> fields_;
