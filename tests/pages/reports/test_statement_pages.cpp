@@ -548,7 +548,7 @@ private slots:
                  dayText(QDate(today.year(), today.month(), 1)));
         QCOMPARE(frame.query("/reports/profit-analysis", "end_date"), dayText(today));
         frame.fx.settle();
-        QVERIFY(page->showsFigures());
+        QVERIFY(page->showsData());
         frame.fx.grab("profit_so");
 
         page->dateButton()->click();
@@ -618,7 +618,7 @@ private slots:
         auto *page = frame.open<FinancialSummaryScreen>();
         QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 1 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
-        QVERIFY(!page->showsFigures());
+        QVERIFY(!page->showsData());
         BusinessEmptyState *state = nullptr;
         for (BusinessEmptyState *shown : page->findChildren<BusinessEmptyState *>())
             if (shown->isVisible())
@@ -647,12 +647,12 @@ private slots:
         auto other = frame.fx.registry->read<ReportProvider>()->fetchBestCustomers(std::nullopt);
         QVERIFY(frame.fx.registry->read<ReportProvider>()->isLoading());
         frame.fx.settle();
-        QVERIFY(page->showsFigures());
+        QVERIFY(page->showsData());
         QVERIFY(!page->progressBar()->isVisible());
         QVERIFY(testing::run(std::move(other)).value);
         QVERIFY(frame.fx.registry->read<ReportProvider>()->errorMessage());
         frame.fx.settle();
-        QVERIFY(page->showsFigures());
+        QVERIFY(page->showsData());
     }
 
     // ---- the account statement and the withdrawals

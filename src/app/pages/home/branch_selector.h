@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QPointer>
 #include <QWidget>
 
 #include "ui/binding/watch.h"

@@ -214,10 +214,8 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     refresh();
 }
 
-AuthProvider *BusinessActions::auth() const { return auth_.get(); }
-
 void BusinessActions::refresh() {
-    const Role role = auth() ? auth()->role() : Role::None;
+    const Role role = auth_ ? auth_->role() : Role::None;
     const bool worker = isProductionWorker(role);
     const ColorScheme &c = kit::colors(this);
 
@@ -270,10 +268,9 @@ void BusinessActions::refresh() {
     hint_ = nullptr;
     if (!worker) {
         column->addSpacing(10);
-        auto *hint = kit::plainLabel(
-            appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")), body);
-        hint->setObjectName(QStringLiteral("quickActionsHint"));
-        hint->setWordWrap(true);
+        auto *hint = kit::wrappedLabel(
+            appText(this, QStringLiteral("Liiska deymaha: eeg macaamiisha deynta lagu leeyahay.")), body,
+            "quickActionsHint");
         kit::styleLabel(hint, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
         column->addWidget(hint);
         hint_ = hint;

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <QString>
 #include <QWidget>
 
 #include "ui/binding/watch.h"
@@ -47,7 +46,6 @@ public:
 
 private:
     void refresh();
-    AuthProvider *auth() const;
 
     Watched<AuthProvider> auth_;
     QLabel *heading_;

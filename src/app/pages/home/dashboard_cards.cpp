@@ -102,16 +102,6 @@ void styleChip(QLabel *chip, const QColor &text, const QColor &background) {
                             .arg(kit::css(text), kit::css(background)));
 }
 
-void activateOnKey(QKeyEvent *event, const std::function<void()> &onTap) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap) {
-        const auto tap = onTap;
-        tap();
-        return;
-    }
-    event->ignore();
-}
-
 // The colour of an order status wire value.
 HomeHue statusHue(const QString &status) {
     if (status == u"Diyaar u ah Jarjarid")
@@ -160,6 +150,33 @@ UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
     return view;
 }
 
+// ---- TappableCard ----
+
+TappableCard::TappableCard(std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TappableCard::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) {
+        const auto tap = onTap_; // the tap may delete the card
+        tap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TappableCard::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap_) {
+        const auto tap = onTap_;
+        tap();
+        return;
+    }
+    event->ignore();
+}
+
 // ---- StatCard ----
 
 StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
@@ -201,11 +218,10 @@ void StatCard::paintEvent(QPaintEvent *) {
 
 // ---- WorkerCard ----
 
-WorkerCard::WorkerCard(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+WorkerCard::WorkerCard(Params params, QWidget *parent)
+    : TappableCard(params.onTap, parent), params_(std::move(params)) {
     setObjectName(QStringLiteral("workerCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     auto *row = kit::row(this, 16, {20, 20, 20, 20});
     iconBox_ = new TintedIcon(64, 36, 16, this);
     row->addWidget(iconBox_, 0, Qt::AlignVCenter);
@@ -250,25 +266,12 @@ void WorkerCard::paintEvent(QPaintEvent *) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 
-void WorkerCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && params_.onTap) {
-        const auto tap = params_.onTap;
-        tap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void WorkerCard::keyPressEvent(QKeyEvent *event) { activateOnKey(event, params_.onTap); }
-
 // ---- UrgentOrderCard ----
 
 UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), view_(std::move(view)), onTap_(std::move(onTap)) {
+    : TappableCard(std::move(onTap), parent), view_(std::move(view)) {
     setObjectName(QStringLiteral("urgentOrderCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     auto *layout = kit::column(this, 8, {16, 14, 16, 14});
 
     auto *top = new QHBoxLayout;
@@ -348,14 +351,3 @@ void UrgentOrderCard::paintEvent(QPaintEvent *) {
     painter.setBrush(c.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
-
-void UrgentOrderCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) {
-        const auto tap = onTap_;
-        tap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void UrgentOrderCard::keyPressEvent(QKeyEvent *event) { activateOnKey(event, onTap_); }

@@ -35,6 +35,20 @@ struct UrgentOrderView {
     static UrgentOrderView from(const UrgentOrder &order);
 };
 
+// A card that runs `onTap` (when given) on a left click released over it, or on Enter, Return or
+// Space while it has the focus.
+class TappableCard : public QWidget {
+public:
+    TappableCard(std::function<void()> onTap, QWidget *parent);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::function<void()> onTap_;
+};
+
 // A figure of the business overview: a flat outlined card with the icon in a tinted box, the value
 // and the label.
 class StatCard : public QWidget {
@@ -63,7 +77,7 @@ private:
 
 // A production worker's figure: a rounded card with a soft shadow in its colour, the icon (36) in a
 // tinted box, the label above the value. Clickable.
-class WorkerCard : public QWidget {
+class WorkerCard : public TappableCard {
     Q_OBJECT
 public:
     struct Params {
@@ -79,8 +93,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
@@ -92,7 +104,7 @@ private:
 
 // One urgent order: number and amount, customer, the status badge and the overdue or date chip.
 // Clickable; the texts follow the interface language.
-class UrgentOrderCard : public QWidget {
+class UrgentOrderCard : public TappableCard {
     Q_OBJECT
 public:
     UrgentOrderCard(UrgentOrderView view, std::function<void()> onTap, QWidget *parent = nullptr);
@@ -102,13 +114,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
     UrgentOrderView view_;
-    std::function<void()> onTap_;
     ElidedLabel *title_;
     ElidedLabel *amount_;
     QLabel *personIcon_;

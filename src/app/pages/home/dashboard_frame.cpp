@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace dashboard_frame {
 
@@ -39,31 +38,6 @@ void PinnedBar::paintEvent(QPaintEvent *) {
     gradient.setColorAt(1, c.surface);
     painter.fillRect(rect(), gradient);
     painter.fillRect(QRect(0, height() - 1, width(), 1), c.outlineVariant);
-}
-
-// ---- ThinProgress ----
-
-ThinProgress::ThinProgress(QWidget *parent) : QWidget(parent) {
-    setFixedHeight(4);
-    ticker_.setInterval(16);
-    QObject::connect(&ticker_, &QTimer::timeout, this, [this] {
-        phase_ = std::fmod(phase_ + 0.012, 1.0);
-        update();
-    });
-}
-
-void ThinProgress::showEvent(QShowEvent *) { ticker_.start(); }
-void ThinProgress::hideEvent(QHideEvent *) { ticker_.stop(); }
-
-void ThinProgress::paintEvent(QPaintEvent *) {
-    const ColorScheme &c = kit::colors(this);
-    QPainter painter(this);
-    QColor track = c.primary;
-    track.setAlphaF(0.18f);
-    painter.fillRect(rect(), track);
-    const double span = 0.35 * width();
-    const double start = phase_ * (width() + span) - span;
-    painter.fillRect(QRectF(start, 0, span, height()), c.primary);
 }
 
 // ---- CardColumnsLayout ----

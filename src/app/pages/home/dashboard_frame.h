@@ -1,10 +1,6 @@
 #pragma once
 
-#include "ui/kit/elided_label.h"
-
-#include <QLabel>
 #include <QLayout>
-#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -12,10 +8,9 @@
 
 class MainDrawer;
 
-// The pieces the dashboard page is framed with: its header's gradient, the pinned bar, the thin
-// progress bar, the figure cards' columns and the sliding drawer.
+// The pieces the dashboard page is framed with: its header's gradient, the pinned bar, the figure
+// cards' columns and the sliding drawer.
 namespace dashboard_frame {
-
 
 // A block under a diagonal gradient from the primary container (top left) to the surface (bottom
 // right).
@@ -39,21 +34,6 @@ protected:
 
 private:
     bool covering_ = false;
-};
-
-// A thin indeterminate progress bar in the primary colour; it moves only while visible.
-class ThinProgress : public QWidget {
-public:
-    explicit ThinProgress(QWidget *parent);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QTimer ticker_;
-    double phase_ = 0;
 };
 
 // Cards in equal columns, `spacing` apart across and down, each row as tall as its tallest card; the

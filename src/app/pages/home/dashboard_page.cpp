@@ -14,6 +14,8 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/busy_bar.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/framed_block.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -28,6 +30,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -60,17 +63,6 @@ QIcon pendingIcon() {
 }
 QIcon taskDoneIcon() {
     return outlineIcon(R"(<path d="M20.5 11.5A8.5 8.5 0 1 1 15.8 4.4"/><path d="M8 11.5l3.5 3.5L21 5.5"/>)");
-}
-
-// The drawer button's tooltip, a label of the toolkit's own.
-QString drawerTooltip(const QObject *context) {
-    return appText(context, QStringLiteral("Fur liiska hagidda"));
-}
-
-QWidget *gap(int height, QWidget *parent) {
-    auto *spacer = new QWidget(parent);
-    spacer->setFixedHeight(height);
-    return spacer;
 }
 
 QLabel *heading(const QString &text, QWidget *parent, int weight = 400,
@@ -117,17 +109,15 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     headerLayout->addStretch(1);
     layout->addWidget(header_);
 
-    actions_ = new BusinessActions(column);
-    layout->addWidget(actions_);
-    progress_ = new ThinProgress(column);
-    progress_->setObjectName(QStringLiteral("dashboardProgress"));
+    layout->addWidget(new BusinessActions(column));
+    progress_ = kit::busyBar(column, "dashboardProgress", 4, true);
     progress_->hide();
     layout->addWidget(progress_);
     auto *bodyHost = new QWidget(column);
     bodyHost->setObjectName(QStringLiteral("dashboardBody"));
     bodyLayout_ = kit::column(bodyHost);
     layout->addWidget(bodyHost);
-    layout->addWidget(gap(16, column));
+    layout->addSpacing(16);
     MarketPromoCarousel::Params promo;
     for (int i = 1; i <= 6; ++i)
         promo.images << QStringLiteral("assets/images/promo/home_%1.png").arg(i);
@@ -177,7 +167,8 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     figures_ = watch<DashboardProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] {
-        kit::setTip(drawerButton_, drawerTooltip(this));
+        // The drawer button's tooltip is a label of the toolkit's own.
+        kit::setTip(drawerButton_, appText(this, QStringLiteral("Fur liiska hagidda")));
         kit::setTip(refreshButton_, appText(this, QStringLiteral("Cusbooneysii")));
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(welcome_, c.onSurface, kit::font(TextStyle::headlineSmall, 800));
@@ -478,11 +469,9 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data, QWidget *pa
     layout->addWidget(kit::divider(section));
 
     if (data.urgentOrders.isEmpty()) {
-        auto *empty = kit::plainLabel(
-            appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")), section);
-        empty->setObjectName(QStringLiteral("urgentEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
+        auto *empty =
+            kit::wrappedLabel(appText(this, QStringLiteral("Ma jiraan wax dalab degdeg ah oo soo socda.")),
+                              section, "urgentEmpty", Qt::AlignCenter);
         empty->setContentsMargins(0, 32, 0, 32 - 16);
         kit::bindTheme(empty, [empty] {
             kit::styleLabel(empty, kit::colors(empty).onSurfaceVariant, kit::font(TextStyle::bodyMedium));

@@ -15,7 +15,6 @@
 
 class AppLoading;
 class AuthProvider;
-class BusinessActions;
 class DashboardProvider;
 class MainDrawer;
 class MarketPromoCarousel;
@@ -103,7 +102,6 @@ private:
     QWidget *header_;
     QLabel *welcome_;
     QLabel *tagline_;
-    BusinessActions *actions_;
     QWidget *progress_;
     QVBoxLayout *bodyLayout_;
     QList<QPointer<QWidget>> body_; // the one body shown

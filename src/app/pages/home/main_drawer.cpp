@@ -330,9 +330,8 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     setMinimumWidth(200);
     if (embedded_)
         setFixedWidth(permanentWidth);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, embedded_ ? 1 : 0, 0); // the permanent drawer's border line
-    layout->setSpacing(0);
+    // The permanent drawer's border line on the right.
+    auto *layout = kit::column(this, 0, {0, 0, embedded_ ? 1 : 0, 0});
 
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("drawer-profile-header"));
@@ -363,9 +362,9 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     layout->addWidget(header_);
 
     const kit::ScrollColumn body = kit::scrollColumn(this, {0, 12, 0, 0}, 0);
-    scroll_ = body.scroll;
-    scroll_->setObjectName(QStringLiteral("drawerList"));
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = body.scroll;
+    scroll->setObjectName(QStringLiteral("drawerList"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget *list = body.body;
     list->setObjectName(QStringLiteral("drawerListContent"));
     listLayout_ = body.column;
@@ -377,9 +376,9 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     searchLayout->addWidget(search_);
     listLayout_->addWidget(searchBox);
     listLayout_->addStretch(1);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(scroll, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
     version_ = kit::plainLabel(this, "drawerVersion");
@@ -396,9 +395,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     refresh();
 }
 
-AuthProvider *MainDrawer::auth() const { return auth_.get(); }
-
-Role MainDrawer::role() const { return auth() ? auth()->role() : Role::None; }
+Role MainDrawer::role() const { return auth_ ? auth_->role() : Role::None; }
 
 void MainDrawer::refresh() {
     refreshHeader();
@@ -440,7 +437,7 @@ QString MainDrawer::rowsKey() const {
 
 void MainDrawer::refreshHeader() {
     const ColorScheme &c = kit::colors(this);
-    const SessionUser user = signedInUser(auth());
+    const SessionUser user = signedInUser(auth_);
     QString name = user.fullName.value_or(QString()).trimmed();
     if (name.isEmpty())
         name = fallbackName;
@@ -671,7 +668,7 @@ void MainDrawer::activate(const Row &row) {
         if (signingOut_)
             return;
         signingOut_ = true;
-        QPointer<AuthProvider> auth = this->auth();
+        QPointer<AuthProvider> auth = auth_.get();
         if (!embedded_)
             emit closeRequested();
         ::signOut(auth);

@@ -18,7 +18,6 @@ class AuthProvider;
 class ClampedText;
 class QAbstractButton;
 class QLabel;
-class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class TextController;
@@ -86,7 +85,6 @@ private:
     void showGroup(const Group &group, bool open);
     void openPage(const std::function<QWidget *()> &make);
     Role role() const;
-    AuthProvider *auth() const;
 
     bool embedded_;
     Watched<AuthProvider> auth_;
@@ -100,7 +98,6 @@ private:
     QToolButton *edit_;
     ClampedText *name_;
     ClampedText *email_;
-    QScrollArea *scroll_;
     TextController *searchController_;
     AppTextField *search_;
     QVBoxLayout *listLayout_;

@@ -216,17 +216,6 @@ private:
     QLabel *watchText_;
 };
 
-// A subject choice (styled with the kit's choice chip).
-QPushButton *subjectChip(const QString &subject, QWidget *parent) {
-    auto *chip = new QPushButton(parent);
-    chip->setObjectName(QStringLiteral("tutorialSubjectChip"));
-    chip->setProperty("subject", subject);
-    chip->setCheckable(true);
-    chip->setCursor(Qt::PointingHandCursor);
-    chip->setFocusPolicy(Qt::StrongFocus);
-    return chip;
-}
-
 // The chips' row scrolls sideways: by the wheel, and to a chip that takes the focus.
 class ChipStrip : public QScrollArea {
 public:
@@ -329,7 +318,13 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     chips_ = new QButtonGroup(this);
     chips_->setExclusive(true);
     for (const QString &subject : tutorialSubjects()) {
-        QPushButton *chip = subjectChip(subject, strip->row());
+        // A subject choice (styled with the kit's choice chip in refresh).
+        auto *chip = new QPushButton(strip->row());
+        chip->setObjectName(QStringLiteral("tutorialSubjectChip"));
+        chip->setProperty("subject", subject);
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFocusPolicy(Qt::StrongFocus);
         chip->setChecked(subject == subject_);
         chips_->addButton(chip);
         strip->addChip(chip);

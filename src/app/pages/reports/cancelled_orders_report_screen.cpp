@@ -75,11 +75,6 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
 QComboBox *CancelledOrdersReportScreen::branchBox() const { return filters()->branchField(); }
 QLabel *CancelledOrdersReportScreen::countLabel() const { return count_->valueLabel(); }
 
-void CancelledOrdersReportScreen::startReads() {
-    readBranches();
-    fetchData();
-}
-
 bool CancelledOrdersReportScreen::canLoad() const { return statement::signedIn(auth_); }
 
 void CancelledOrdersReportScreen::loadMore() {

@@ -36,7 +36,6 @@ protected:
     bool canLoad() const override;
     void redrawData() override;
     std::optional<QString> emptyText() const override;
-    void startReads() override;
 
 private:
     CancelledOrdersPager *pager_;

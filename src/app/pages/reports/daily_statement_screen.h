@@ -20,9 +20,6 @@ public:
     explicit DailyStatementScreen(QWidget *parent = nullptr);
     ~DailyStatementScreen() override;
 
-    QDate startDate() const { return dateRange()->start; }
-    QDate endDate() const { return dateRange()->end; }
-
 protected:
     QCoro::Task<std::optional<QString>> pass() override;
     bool canLoad() const override;

@@ -40,22 +40,15 @@ ReportPage::Params financeParams(QString title) {
 
 const KeptIcon outgoingIcon{R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"};
 
-// The rows of a statement (in one pass: a refresh replaces them without rebuilding the page).
-QList<StatementEntry> statementEntries(const AccountStatement &statement) {
-    QList<StatementEntry> entries;
-    entries.reserve(statement.movements.size());
+// The rows of a report, numbered in order (in one pass: a refresh replaces them without rebuilding the
+// page).
+template <typename Entry, typename Row>
+QList<Entry> numbered(const QList<Row> &rows) {
+    QList<Entry> entries;
+    entries.reserve(rows.size());
     qint64 position = 0;
-    for (const AccountMovement &movement : statement.movements)
-        entries.append({position++, movement, false});
-    return entries;
-}
-
-QList<WithdrawalEntry> withdrawalEntries(const WithdrawalList &list) {
-    QList<WithdrawalEntry> entries;
-    entries.reserve(list.withdrawals.size());
-    qint64 position = 0;
-    for (const WithdrawalRow &row : list.withdrawals)
-        entries.append({position++, row});
+    for (const Row &row : rows)
+        entries.append(Entry{position++, row});
     return entries;
 }
 
@@ -281,7 +274,7 @@ void AccountStatementScreen::redrawData() {
     totals_[2]->setValue(format::money(held.currentBalance));
     if (fresh_ || model_->rowCount() == 0) {
         fresh_ = false;
-        model_->replaceRows(statementEntries(held));
+        model_->replaceRows(numbered<StatementEntry>(held.movements));
     }
     listView()->setRowsWithheld(false);
 }
@@ -321,11 +314,6 @@ WithdrawalReportScreen::~WithdrawalReportScreen() = default;
 
 bool WithdrawalReportScreen::canLoad() const { return statement::signedIn(auth_); }
 
-void WithdrawalReportScreen::startReads() {
-    readBranches();
-    fetchData();
-}
-
 QCoro::Task<std::optional<QString>> WithdrawalReportScreen::pass() {
     const bool open = statement::signedIn(auth_);
     FinanceReportProvider *reports = reports_;
@@ -361,7 +349,7 @@ void WithdrawalReportScreen::redrawData() {
                     format::money((*report)->totalWithdrawn));
     if (fresh_ || model_->rowCount() == 0) {
         fresh_ = false;
-        model_->replaceRows(withdrawalEntries(**report));
+        model_->replaceRows(numbered<WithdrawalEntry>((*report)->withdrawals));
     }
     listView()->setRowsWithheld(false);
 }

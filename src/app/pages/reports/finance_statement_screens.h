@@ -108,7 +108,6 @@ protected:
     bool canLoad() const override;
     void redrawData() override;
     std::optional<QString> emptyText() const override;
-    void startReads() override;
 
 private:
     Watched<FinanceReportProvider> reports_;

@@ -21,16 +21,6 @@
 
 #include <algorithm>
 
-QWidget *reportSummaryPanel(BusinessSummary *&summary, QWidget *parent) {
-    summary = new BusinessSummary({}, nullptr);
-    summary->setObjectName(QStringLiteral("reportSummary"));
-    return new CollectionPanel(summary, parent);
-}
-
-void showReportSummary(BusinessSummary *summary, const QString &label, const QString &value) {
-    summary->setParams({appText(summary, label), value, QString(), true});
-}
-
 namespace {
 QString countText(const QObject *context, const QString &source, const QString &count) {
     return appText(context, source, {{QStringLiteral("count"), count}});
@@ -256,21 +246,21 @@ double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_o
 
 CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QList<StockExpenseRow> items,
                                                        QWidget *parent)
-    : QWidget(parent), categoryName_(std::move(categoryName)), items_(std::move(items)) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("CategoryStockDetailsScreen"));
     auto *layout = kit::column(this, 0);
     auto *bar = new PageAppBar({}, this);
     layout->addWidget(bar);
     double quantity = 0;
     Money value;
-    for (const StockExpenseRow &row : items_) {
+    for (const StockExpenseRow &row : items) {
         quantity += row.quantity;
         value = value + Money::fromNumber(stockRowValue(row)).value_or(Money());
     }
     auto *fieldsBox = new QWidget;
     auto *fieldsLayout = kit::column(fieldsBox);
     fields_ = {
-        new ReportField(QStringLiteral("Noocyada"), QString::number(items_.size()), true, fieldsBox),
+        new ReportField(QStringLiteral("Noocyada"), QString::number(items.size()), true, fieldsBox),
         new ReportField(QStringLiteral("Wadarta Yard"), QString::number(quantity, 'f', 1), true, fieldsBox),
         new ReportField(QStringLiteral("Qiimaha Guud"), format::money(value), true, fieldsBox)};
     for (ReportField *field : fields_)
@@ -291,13 +281,12 @@ CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QLi
                            appText(this, QStringLiteral("Qiimaha Guud"))}}};
         },
         [](const StockExpenseRow &row) { return row.position; }, this);
-    model_->setRows(items_);
+    model_->setRows(items);
     view_ = new GenericListReportView(model_, {sectionBox}, this);
     layout->addWidget(view_, 1);
-    kit::bindTheme(this, [this, bar, section] {
+    kit::bindTheme(this, [this, bar, section, name = std::move(categoryName)] {
         PageAppBar::Params params = bar->params();
-        params.title =
-            categoryName_ == QStringLiteral("Uncategorized") ? appText(this, categoryName_) : categoryName_;
+        params.title = name == QStringLiteral("Uncategorized") ? appText(this, name) : name;
         bar->setParams(params);
         section->titleLabel()->setText(appText(this, QStringLiteral("Kooban")));
         model_->refreshCards();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/localization.h"
 #include "core/money.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_page.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_model.h"
@@ -13,13 +15,8 @@
 #include <functional>
 #include <optional>
 
-class BusinessSummary;
 class GenericListReportView;
 class QLineEdit;
-
-// The summary panel of a list report, `summary` inside it; and the summary's label and figure.
-QWidget *reportSummaryPanel(BusinessSummary *&summary, QWidget *parent);
-void showReportSummary(BusinessSummary *summary, const QString &label, const QString &value);
 
 // A list report on the report frame: the rows of one slot of ReportProvider as report cards, under
 // the report's own headers, with the range line of the list reports.
@@ -39,17 +36,31 @@ protected:
     // Makes the view; the subclass calls it once, last in its constructor. Every card of the report
     // has `lines` lines under its title (the view lays the rows out without making their cards).
     void build(typename RecordListModel<Row>::Present present, typename RecordListModel<Row>::Badges badges,
-               int lines);
+               int lines) {
+        model_ = new RecordListModel<Row>(
+            std::move(present), [](const Row &row) { return row.position; }, this);
+        model_->setLineCount([lines](const Row &) { return lines; });
+        model_->setBadges(std::move(badges));
+        kit::bindTheme(this, [this] {
+            model_->refreshCards();
+            if (reports() && hasData())
+                showSummary(slot()->rows); // the summary's texts
+        });
+        setRecords(model_);
+        ready();
+    }
     const std::optional<ReportSlot<Row>> &slot() const { return (reports()->*slot_)(); }
     // A summary above the cards: `label` beside what `total` makes of the rows held; call before build.
     void addSummary(QString label, std::function<QString(const QList<Row> &)> total) {
-        addHeader(reportSummaryPanel(summary_, this));
+        summary_ = new BusinessSummary({});
+        summary_->setObjectName(QStringLiteral("reportSummary"));
+        addHeader(new CollectionPanel(summary_, this));
         summaryLabel_ = std::move(label);
         summaryTotal_ = std::move(total);
     }
     void showSummary(const QList<Row> &rows) {
         if (summary_)
-            showReportSummary(summary_, summaryLabel_, summaryTotal_(rows));
+            summary_->setParams({appText(summary_, summaryLabel_), summaryTotal_(rows), QString(), true});
     }
 
     QCoro::Task<std::optional<QString>> pass() override {
@@ -85,22 +96,6 @@ private:
     Fetch fetch_;
     Slot slot_;
 };
-
-template <typename Row>
-void ListReportScreen<Row>::build(typename RecordListModel<Row>::Present present,
-                                  typename RecordListModel<Row>::Badges badges, int lines) {
-    model_ = new RecordListModel<Row>(
-        std::move(present), [](const Row &row) { return row.position; }, this);
-    model_->setLineCount([lines](const Row &) { return lines; });
-    model_->setBadges(std::move(badges));
-    kit::bindTheme(this, [this] {
-        model_->refreshCards();
-        if (reports() && hasData())
-            showSummary(slot()->rows); // the summary's texts
-    });
-    setRecords(model_);
-    ready();
-}
 
 class BestCustomersReportScreen : public ListReportScreen<BestCustomerRow> {
 public:
@@ -173,8 +168,6 @@ public:
     QList<QString> summaryValues() const; // "Noocyada", "Wadarta Yard", "Qiimaha Guud"
 
 private:
-    QString categoryName_;
-    QList<StockExpenseRow> items_;
     RecordListModel<StockExpenseRow> *model_;
     GenericListReportView *view_;
     QList<class ReportField *> fields_;

@@ -31,8 +31,6 @@ namespace {
 
 constexpr double catalogueTextScale = 1.0; // the desktop's texts are not scaled
 
-QIcon catalogueIcon(const char *shapes) { return outlineIcon(QByteArray(shapes)); }
-
 // A tile: a card that opens its report when clicked (or on Enter / Space when focused).
 class ReportCatalogueTile : public QWidget {
 public:
@@ -77,7 +75,7 @@ const QList<ReportsMainScreen::Entry> &ReportsMainScreen::entries() {
             {QStringLiteral("Warbixinta Maalinlaha"), finance, reportIcon(ReportIcon::calendar),
              QStringLiteral("DailyStatementScreen")},
             {QStringLiteral("Faa'iido/Khasaaro"), finance,
-             catalogueIcon(R"(<path d="M3 17l6-6 4 4 8-8M15 7h6v6"/>)"),
+             outlineIcon(R"(<path d="M3 17l6-6 4 4 8-8M15 7h6v6"/>)"),
              QStringLiteral("FinancialSummaryScreen")},
             {QStringLiteral("La-bixida Maamulaha"), finance, reportIcon(ReportIcon::person),
              QStringLiteral("WithdrawalReportScreen")},
@@ -86,7 +84,7 @@ const QList<ReportsMainScreen::Entry> &ReportsMainScreen::entries() {
             {QStringLiteral("Isticmaalka Agabka"), stock, reportIcon(ReportIcon::box),
              QStringLiteral("InventoryUsageReportScreen")},
             {QStringLiteral("Heerka Shaqada"), work,
-             catalogueIcon(R"(<path d="M3 20h18M5 20V10l7-5 7 5v10M9 20v-6h6v6"/>)"),
+             outlineIcon(R"(<path d="M3 20h18M5 20V10l7-5 7 5v10M9 20v-6h6v6"/>)"),
              QStringLiteral("ProductionStatusReportScreen")},
             {QStringLiteral("Lacagaha Dhiman"), finance, kitIcon(KitIcon::receipt),
              QStringLiteral("DuePaymentsReportScreen")},
@@ -101,7 +99,7 @@ const QList<ReportsMainScreen::Entry> &ReportsMainScreen::entries() {
             {QStringLiteral("Iibka Agabka (Qaybaha)"), stock, reportIcon(ReportIcon::categories),
              QStringLiteral("StockPurchasesByCategoryScreen")},
             {QStringLiteral("Dalabyada La Joojiyay"), work,
-             catalogueIcon(R"(<rect x="3" y="5" width="18" height="14" rx="2"/><path d="M4 18 20 6"/>)"),
+             outlineIcon(R"(<rect x="3" y="5" width="18" height="14" rx="2"/><path d="M4 18 20 6"/>)"),
              QStringLiteral("CancelledOrdersReportScreen")},
         };
     }();

@@ -7,6 +7,7 @@
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
 #include "pages/reports/statement_filters.h"
+#include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 
 // ---- the frame
@@ -64,10 +66,8 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     if (line) {
         auto *filter = new QWidget;
         auto *row = kit::row(filter, 8);
-        auto *filterIcon = new QLabel(filter);
-        filterIcon->setPixmap(
-            kit::tinted(reportIcon(ReportIcon::filter), 20, kit::colors(this).primary, devicePixelRatioF()));
-        row->addWidget(filterIcon);
+        filterIcon_ = new QLabel(filter);
+        row->addWidget(filterIcon_);
         filterLabel_ = kit::wrappedLabel(filter, "reportFilterLine");
         row->addWidget(filterLabel_, 1);
         clearDate_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), filter);
@@ -76,7 +76,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         connect(clearDate_, &QPushButton::clicked, this, [this] { setDateRange(std::nullopt); });
         layout->addWidget(new CollectionPanel(filter, this));
     } else {
-        filters_ = new ReportFilters(nullptr, {}, this);
+        filters_ = new ReportFilters(this);
         connect(filters_, &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
         connect(filters_, &ReportFilters::branchChanged, this,
                 [this](std::optional<qint64> branch) { setBranch(branch); });
@@ -116,9 +116,9 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     // The figures: the headers and the sections, over the records (see ready).
     figures_ = new QWidget;
     figuresLayout_ = kit::column(figures_, 8);
-    headers_ = new QWidget(figures_);
-    headersLayout_ = kit::column(headers_, 0);
-    figuresLayout_->addWidget(headers_);
+    auto *headers = new QWidget(figures_);
+    headersLayout_ = kit::column(headers, 0);
+    figuresLayout_->addWidget(headers);
     sections_ = new QWidget(figures_);
     sectionsLayout_ = kit::column(sections_, 12, {16, 0, 16, 0});
     figuresLayout_->addWidget(sections_);
@@ -144,7 +144,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 ReportPage::~ReportPage() = default;
 
 ReportPage::Params ReportPage::listReportParams(QString title) {
-    return {.title = std::move(title), .followsReports = true};
+    return {.title = std::move(title), .canClearDates = true, .followsReports = true};
 }
 
 std::optional<ReportRange> ReportPage::rangeToSend() const {
@@ -237,6 +237,7 @@ void ReportPage::retranslate() {
     if (clearDate_) {
         clearDate_->setText(appText(this, QStringLiteral("Nadiifi")));
         kit::styleLabel(filterLabel_, c.onSurface, kit::font(TextStyle::bodyMedium, 600));
+        filterIcon_->setPixmap(kit::tinted(reportIcon(params_.lineIcon), 20, c.primary, devicePixelRatioF()));
     }
     retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
     redraw();
@@ -267,7 +268,9 @@ void ReportPage::showEvent(QShowEvent *event) {
 }
 
 void ReportPage::startReads() {
-    if (params_.filters == FilterStyle::line && hasData())
+    if (filters_)
+        readBranches();
+    else if (hasData())
         return; // a held slot shows at once; the refresh reads it again
     fetchData();
 }
@@ -296,7 +299,10 @@ QCoro::Task<> ReportPage::pickDates() {
     } else {
         lastDate = params_.lastPickable.value_or(QDate::currentDate());
     }
-    const std::optional<DateRange> picked = co_await scope_(pickReportDates(this, initial, lastDate));
+    QCoro::Task<std::optional<DateRange>> picking =
+        pickFilterRange(this, QStringLiteral("Dooro Taariikh"),
+                        params_.firstPickable.value_or(reportFirstDate()), lastDate, initial);
+    const std::optional<DateRange> picked = co_await scope_(std::move(picking));
     if (!picked)
         co_return;
     setDateRange(picked);
@@ -317,7 +323,7 @@ void ReportPage::showFilters() {
                                                    {{QStringLiteral("start"), reportDay(dateRange_->start)},
                                                     {QStringLiteral("end"), reportDay(dateRange_->end)}})
                                          : appText(this, QStringLiteral("Shaandho: Waqti Walba")));
-        clearDate_->setVisible(dateRange_.has_value());
+        clearDate_->setVisible(params_.canClearDates && dateRange_.has_value());
         return;
     }
     filters_->setParams({.startDate = dateRange_ ? std::optional(dateRange_->start) : std::nullopt,
@@ -356,22 +362,16 @@ void ReportPage::showStates() {
         stack_->setCurrentIndex(1);
         return;
     }
-    showReportNotLoaded(this, notLoaded_, loading, error,
-                        QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii."), [this] { retry(); });
-    stack_->setCurrentIndex(0);
-}
-
-void showReportNotLoaded(QWidget *context, BusinessEmptyState *state, bool loading,
-                         const std::optional<QString> &error, const QString &emptyTitle,
-                         std::function<void()> retry) {
-    state->setParams(
-        {.title = appText(context, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                   : !error ? emptyTitle
-                                            : QStringLiteral("Xogta lama soo helin.")),
+    // While the newest load runs, after it failed (its error, with a retry), or when it found nothing.
+    notLoaded_->setParams(
+        {.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
+                                : !error ? params_.notLoadedTitle
+                                         : QStringLiteral("Xogta lama soo helin.")),
          .message = error.value_or(QString()),
          .icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart),
-         .actionLabel = loading ? QString() : appText(context, QStringLiteral("Isku day mar kale")),
-         .onAction = loading ? std::function<void()>() : std::move(retry)});
+         .actionLabel = loading ? QString() : appText(this, QStringLiteral("Isku day mar kale")),
+         .onAction = loading ? std::function<void()>() : std::function<void()>([this] { retry(); })});
+    stack_->setCurrentIndex(0);
 }
 
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,

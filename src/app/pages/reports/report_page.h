@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/reports/report_rows.h"
+#include "pages/reports/report_icons.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
@@ -14,7 +15,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AuthProvider;
@@ -57,9 +57,13 @@ public:
         FilterStyle filters = FilterStyle::line;
         QString refreshKey = QStringLiteral("report-refresh"); // empty: no refresh button
         std::optional<DateRange> range{};                      // the first range; none: all time
-        bool canClearDates = false;          // the section's "Nadiifi taariikhda" (the line always has one)
-        std::optional<QDate> lastPickable{}; // none: tomorrow on the line, today in the section
-        bool followsReports = false;         // reads ReportProvider: loads again when it is replaced
+        bool canClearDates = false;               // the line's "Nadiifi", the section's "Nadiifi taariikhda"
+        std::optional<QDate> firstPickable{};     // none: reportFirstDate()
+        std::optional<QDate> lastPickable{};      // none: tomorrow on the line, today in the section
+        bool followsReports = false;              // reads ReportProvider: loads again when it is replaced
+        ReportIcon lineIcon = ReportIcon::filter; // before the line's text
+        // The not-loaded state's title when a load found nothing.
+        QString notLoadedTitle = QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii.");
     };
 
     ~ReportPage() override;
@@ -99,7 +103,8 @@ public:
 
 protected:
     explicit ReportPage(Params params, QWidget *parent = nullptr);
-    // The list reports' frame: the range line, all time at first, reading ReportProvider.
+    // The list reports' frame: the range line, all time at first (and again after "Nadiifi"), reading
+    // ReportProvider.
     static Params listReportParams(QString title);
     // The range to send (none: all time).
     std::optional<ReportRange> rangeToSend() const;
@@ -121,7 +126,8 @@ protected:
     virtual std::optional<QString> emptyText() const;
     // On the first show, after the branch is settled and before the first redraw.
     virtual void prepareFirstShow() {}
-    // Right after the first show has been drawn: by default, a load unless figures are held.
+    // Right after the first show has been drawn: by default, the section's branches and a load; on the
+    // line, a load unless figures are held.
     virtual void startReads();
     // The retry buttons: by default, a load.
     virtual void retry() { fetchData(); }
@@ -175,6 +181,7 @@ private:
     PageAppBar *appBar_;
     QToolButton *dateButton_ = nullptr;
     QToolButton *refreshButton_ = nullptr;
+    QLabel *filterIcon_ = nullptr;
     QLabel *filterLabel_ = nullptr;
     QPushButton *clearDate_ = nullptr;
     ReportFilters *filters_ = nullptr;
@@ -188,7 +195,6 @@ private:
     QWidget *trailer_ = nullptr;
     QWidget *figures_;
     QVBoxLayout *figuresLayout_;
-    QWidget *headers_;
     QVBoxLayout *headersLayout_;
     QWidget *sections_;
     QVBoxLayout *sectionsLayout_;
@@ -196,12 +202,6 @@ private:
     BusinessEmptyState *empty_ = nullptr; // without records
     ReportLoad load_;
 };
-
-// What a report shows in `state` while its newest load runs, after that load failed (its `error`, with
-// a retry), or when it found nothing (`emptyTitle`, a source text, with a retry).
-void showReportNotLoaded(QWidget *context, BusinessEmptyState *state, bool loading,
-                         const std::optional<QString> &error, const QString &emptyTitle,
-                         std::function<void()> retry);
 
 // A titled group of label-and-value lines (a ReportSection).
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,

@@ -1,9 +1,9 @@
 #include "pages/reports/reports_pages.h"
 
+#include "pages/reports/cancelled_orders_report_screen.h"
 #include "pages/reports/daily_statement_screen.h"
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/financial_summary_screen.h"
-#include "pages/reports/cancelled_orders_report_screen.h"
 #include "pages/reports/inventory_usage_report_screen.h"
 #include "pages/reports/list_report_screens.h"
 #include "pages/reports/report_catalogue_screen.h"
@@ -12,44 +12,32 @@
 #include "ui/navigation/page_keys.h"
 
 namespace {
-// The money statements.
-void registerStatementPages() {
-    using namespace pages;
-    PageCatalogue::add<DailyStatementReport>(
-        [](const DailyStatementReport &) { return new DailyStatementScreen; });
-    PageCatalogue::add<FinancialSummaryReport>(
-        [](const FinancialSummaryReport &) { return new FinancialSummaryScreen; });
-    PageCatalogue::add<AccountStatementReport>(
-        [](const AccountStatementReport &) { return new AccountStatementScreen; });
-    PageCatalogue::add<WithdrawalReport>([](const WithdrawalReport &) { return new WithdrawalReportScreen; });
+// Registers `Page`, made without arguments, as the page of `Key`.
+template <PageKey Key, class Page>
+void addPage() {
+    PageCatalogue::add<Key>([](const Key &) -> QWidget * { return new Page; });
 }
 } // namespace
 
 void registerReportPages() {
     using namespace pages;
-    PageCatalogue::add<BestCustomersReport>(
-        [](const BestCustomersReport &) { return new BestCustomersReportScreen; });
-    PageCatalogue::add<DuePaymentsReport>(
-        [](const DuePaymentsReport &) { return new DuePaymentsReportScreen; });
-    PageCatalogue::add<ExpensesByCategoryReport>(
-        [](const ExpensesByCategoryReport &) { return new ExpensesByCategoryScreen; });
-    PageCatalogue::add<ProductionStatusReport>(
-        [](const ProductionStatusReport &) { return new ProductionStatusReportScreen; });
-    PageCatalogue::add<TopProductsReport>(
-        [](const TopProductsReport &) { return new TopProductsReportScreen; });
-    PageCatalogue::add<StockExpensesReport>(
-        [](const StockExpensesReport &) { return new StockExpensesReportScreen; });
-    PageCatalogue::add<StockPurchasesByCategory>(
-        [](const StockPurchasesByCategory &) { return new StockPurchasesByCategoryScreen; });
+    addPage<BestCustomersReport, BestCustomersReportScreen>();
+    addPage<DuePaymentsReport, DuePaymentsReportScreen>();
+    addPage<ExpensesByCategoryReport, ExpensesByCategoryScreen>();
+    addPage<ProductionStatusReport, ProductionStatusReportScreen>();
+    addPage<TopProductsReport, TopProductsReportScreen>();
+    addPage<StockExpensesReport, StockExpensesReportScreen>();
+    addPage<StockPurchasesByCategory, StockPurchasesByCategoryScreen>();
     PageCatalogue::add<CategoryStockDetails>([](const CategoryStockDetails &key) {
         return new CategoryStockDetailsScreen(key.categoryName, key.items);
     });
-    PageCatalogue::add<InventoryUsageReport>(
-        [](const InventoryUsageReport &) { return new InventoryUsageReportScreen; });
-    PageCatalogue::add<ReportsMain>([](const ReportsMain &) { return new ReportsMainScreen; });
-    PageCatalogue::add<CancelledOrdersReport>(
-        [](const CancelledOrdersReport &) { return new CancelledOrdersReportScreen; });
-    PageCatalogue::add<StaffPayoutsReport>(
-        [](const StaffPayoutsReport &) { return new StaffPayoutsReportScreen; });
-    registerStatementPages();
+    addPage<InventoryUsageReport, InventoryUsageReportScreen>();
+    addPage<ReportsMain, ReportsMainScreen>();
+    addPage<CancelledOrdersReport, CancelledOrdersReportScreen>();
+    addPage<StaffPayoutsReport, StaffPayoutsReportScreen>();
+    // The money statements.
+    addPage<DailyStatementReport, DailyStatementScreen>();
+    addPage<FinancialSummaryReport, FinancialSummaryScreen>();
+    addPage<AccountStatementReport, AccountStatementScreen>();
+    addPage<WithdrawalReport, WithdrawalReportScreen>();
 }

@@ -61,11 +61,6 @@ void StaffPayoutsReportScreen::prepareFirstShow() {
         presetBranch(auth->selectedBranchId());
 }
 
-void StaffPayoutsReportScreen::startReads() {
-    readBranches();
-    fetchData();
-}
-
 QCoro::Task<std::optional<QString>> StaffPayoutsReportScreen::pass() {
     ReportProvider *reports = this->reports();
     const std::optional<ReportRange> range = rangeToSend();

@@ -27,7 +27,6 @@ protected:
     void redrawData() override;
     std::optional<QString> emptyText() const override;
     void prepareFirstShow() override;
-    void startReads() override;
 
 private:
     bool asked_ = false;

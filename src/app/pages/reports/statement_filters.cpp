@@ -21,18 +21,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QWidget *parent)
-    : QWidget(parent) {
+ReportFilters::ReportFilters(QWidget *parent) : QWidget(parent) {
     auto *outer = kit::column(this, -1, {16, 8, 16, 8});
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column_ = column;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (searchField) {
-        column->addWidget(searchField);
-        column->addSpacing(16);
-    }
+    column_ = kit::column(body, 0);
     branchBox_ = new QWidget(body);
     auto *branchColumn = kit::column(branchBox_, 4, {0, 0, 0, 16});
     branchLabel_ = new QLabel(branchBox_);
@@ -46,15 +38,13 @@ ReportFilters::ReportFilters(QWidget *searchField, QList<QWidget *> children, QW
     if (auto *list = qobject_cast<QListView *>(branch_->view()))
         list->setTextElideMode(Qt::ElideRight);
     branchColumn->addWidget(branch_);
-    column->addWidget(branchBox_);
-    for (QWidget *child : children)
-        column->addWidget(child);
+    column_->addWidget(branchBox_);
     date_ = kit::outlinedButton(QString(), reportIcon(ReportIcon::calendar), body);
     date_->setObjectName(QStringLiteral("report-date"));
-    column->addWidget(date_);
+    column_->addWidget(date_);
     clear_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), body);
     clear_->setObjectName(QStringLiteral("report-clear-dates"));
-    column->addWidget(clear_, 0, Qt::AlignLeft);
+    column_->addWidget(clear_, 0, Qt::AlignLeft);
     section_ = new FormSection({QString(), QString(), reportIcon(ReportIcon::filter), body}, this);
     outer->addWidget(section_);
 
@@ -79,12 +69,6 @@ void ReportFilters::setParams(Params params) {
     refresh();
 }
 
-QString ReportFilters::dateLabel() const {
-    if (!params_.startDate || !params_.endDate)
-        return appText(this, QStringLiteral("Waqti Walba"));
-    return reportDay(*params_.startDate) + QStringLiteral(" — ") + reportDay(*params_.endDate);
-}
-
 void ReportFilters::refresh() {
     const ColorScheme &c = kit::colors(this);
     FormSection::Params section = section_->params();
@@ -107,7 +91,10 @@ void ReportFilters::refresh() {
         }
         branch_->setCurrentIndex(shown);
     }
-    date_->setText(dateLabel());
+    // "Waqti Walba" without both ends, else "start — end".
+    date_->setText(params_.startDate && params_.endDate
+                       ? reportDay(*params_.startDate) + QStringLiteral(" — ") + reportDay(*params_.endDate)
+                       : appText(this, QStringLiteral("Waqti Walba")));
     clear_->setText(appText(this, QStringLiteral("Nadiifi taariikhda")));
     clear_->setVisible(params_.canClearDates && params_.startDate.has_value());
 }

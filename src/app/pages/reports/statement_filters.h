@@ -35,23 +35,17 @@ public:
         bool canClearDates = false;
     };
 
-    // `searchField` and `children` are placed once; the section takes them over.
-    explicit ReportFilters(QWidget *searchField = nullptr, QList<QWidget *> children = {},
-                           QWidget *parent = nullptr);
+    explicit ReportFilters(QWidget *parent = nullptr);
 
     void setParams(Params params);
-    const Params &params() const { return params_; }
     // Places the page's search field first in the section; the section takes it over.
     void setSearchField(QWidget *field);
     // Adds a control of the page after the others, before the date button; the section takes it over.
     void addControl(QWidget *control);
 
     QComboBox *branchField() const { return branch_; }
-    QLabel *branchLabel() const { return branchLabel_; }
     QPushButton *dateButton() const { return date_; }
     QPushButton *clearDatesButton() const { return clear_; }
-    // The date button's text: "Waqti Walba" without both ends, else "start — end".
-    QString dateLabel() const;
 
 signals:
     void pickDates();
