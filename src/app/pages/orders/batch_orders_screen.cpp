@@ -215,7 +215,6 @@ void BatchOrdersScreen::load() {
         entries_ = batch->entries;
     }
     rebuildCards();
-    refresh();
 }
 
 void BatchOrdersScreen::persist() {
@@ -280,7 +279,6 @@ QCoro::Task<> BatchOrdersScreen::choose() {
         added = true;
     }
     rebuildCards();
-    refresh();
     if (!added)
         co_return;
     persistOrReport(editNotStoredText);
@@ -364,7 +362,6 @@ void BatchOrdersScreen::remove(int index) {
         return;
     entries_.removeAt(index);
     rebuildCards();
-    refresh();
     persistOrReport(editNotStoredText);
 }
 
@@ -374,7 +371,6 @@ void BatchOrdersScreen::startNewBatch() {
     entries_.clear();
     batch_ = workflowId();
     rebuildCards();
-    refresh();
     persistOrReport(editNotStoredText);
 }
 
@@ -458,7 +454,6 @@ QCoro::Task<> BatchOrdersScreen::submit() {
     }
     sending_ = false;
     rebuildCards();
-    refresh();
 }
 
 // Prepares the photos of an entry not yet attempted, then stores it as attempted: nothing is sent unless
@@ -557,7 +552,7 @@ QPushButton *BatchOrdersScreen::removeButton(int index) const {
     return cards_.part(index, &EntryCard::remove);
 }
 
-// One card per entry; cards are rebuilt when entries come or go, and updated by refresh.
+// One card per entry, made anew when entries come or go, then updated by refresh (as on every change).
 void BatchOrdersScreen::rebuildCards() {
     cards_.clear();
     const ColorScheme &c = kit::colors(this);
@@ -596,6 +591,7 @@ void BatchOrdersScreen::rebuildCards() {
                 [this, operationId] { remove(indexOf(operationId)); });
         cards_.add(card);
     }
+    refresh();
 }
 
 void BatchOrdersScreen::refresh() {

@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     : QWidget(parent), args_(std::move(args)), notes_(new TextController(this)) {
     setObjectName(QStringLiteral("CreateOrderScreen"));
@@ -201,14 +203,9 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
         co_return;
     taxRates_ = rates;
     CreateOrderProvider *order = order_.get();
-    if (order && keptRate) {
-        for (const TaxRate &rate : taxRates_) {
-            if (rate.id == keptRate) {
-                order->setTax(keptRate, taxRates_);
-                break;
-            }
-        }
-    }
+    if (order && keptRate &&
+        std::ranges::any_of(taxRates_, [&](const TaxRate &rate) { return rate.id == keptRate; }))
+        order->setTax(keptRate, taxRates_);
     refresh();
 }
 
@@ -225,13 +222,10 @@ void CreateOrderScreen::chooseBranch(qint64 branchId) {
             "Laanta waa la beddelay: agabka baqaarka ee dharka waa laga saaray. Ka dooro baqaarka laantan.");
         showGlobalSnackBar(dropped);
     }
-    if (account) {
-        bool offered = false;
-        for (const FinancialAccount &usable : openAccounts(branchId))
-            offered = offered || usable.id == *account;
-        if (!offered)
-            order->setFinancialAccount(std::nullopt);
-    }
+    if (account && std::ranges::none_of(openAccounts(branchId), [&](const FinancialAccount &usable) {
+            return usable.id == *account;
+        }))
+        order->setFinancialAccount(std::nullopt);
     taxRates_.clear();
     if (rate)
         order->setTax(std::nullopt, taxRates_);

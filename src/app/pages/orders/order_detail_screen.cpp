@@ -142,6 +142,8 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     : QWidget(parent), currentOrder_(std::move(order)) {
     setObjectName(QStringLiteral("orderDetailScreen"));
     kit::markAsPage(this);
+    auth_ = watch<AuthProvider>(this, {});
+    orders_ = watch<OrderProvider>(this, {});
     tabs_ = new TabController(2, this);
     QVBoxLayout *layout = kit::column(this, 0);
 
@@ -191,32 +193,15 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
 
     rebuildProduction();
-    kit::bindTheme(this, [this] {
-        refresh();
-        rebuildDetails();
-    });
+    kit::bindTheme(this, [this] { rebuildDetails(); });
     // The signed-in role is known once the page sits in its frame; the order is read again once
     // the page has been drawn.
     onFirstShow(
-        this, [this] { scope_.launch(refreshOrder()); },
-        [this] {
-            refresh();
-            rebuildDetails();
-        });
-}
-
-AuthProvider *OrderDetailScreen::auth() const {
-    Registry *registry = Registry::of(this);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
-
-OrderProvider *OrderDetailScreen::orders() const {
-    Registry *registry = Registry::of(this);
-    return registry ? registry->read<OrderProvider>() : nullptr;
+        this, [this] { scope_.launch(refreshOrder()); }, [this] { rebuildDetails(); });
 }
 
 bool OrderDetailScreen::isManager() const {
-    AuthProvider *session = auth();
+    AuthProvider *session = auth_;
     const QString role = session ? session->roleText() : QString();
     return role == u"owner" || role == u"branch_manager";
 }
@@ -269,13 +254,8 @@ void OrderDetailScreen::refresh() {
     body_->setCurrentIndex(tabs_->index());
 }
 
-void OrderDetailScreen::rebuildTabs() {
-    refresh();
-    rebuildDetails();
-    rebuildProduction();
-}
-
 void OrderDetailScreen::rebuildDetails() {
+    refresh();
     if (loading_)
         return; // built anew when the operation ends
     const ColorScheme &c = kit::colors(this);
@@ -520,7 +500,8 @@ bool OrderDetailScreen::beginOperation() {
 
 void OrderDetailScreen::endOperation() {
     loading_ = false;
-    rebuildTabs();
+    rebuildDetails();
+    rebuildProduction();
 }
 
 void OrderDetailScreen::showMessage(const QString &text, bool isError) {
@@ -530,7 +511,7 @@ void OrderDetailScreen::showMessage(const QString &text, bool isError) {
 }
 
 QCoro::Task<> OrderDetailScreen::refreshOrder() {
-    OrderProvider *provider = orders();
+    OrderProvider *provider = orders_;
     if (!provider)
         co_return;
     const quint64 generation = ++readGeneration_;
@@ -543,7 +524,6 @@ QCoro::Task<> OrderDetailScreen::refreshOrder() {
     currentOrder_ = *order;
     if (loading_)
         co_return; // the tabs are built anew when the operation ends
-    refresh();
     rebuildDetails();
     // The production cards keep their histories unless their garments changed.
     if (garmentsChanged)
@@ -554,7 +534,7 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
                                               FailureTaker takeFailure) {
     if (loading_)
         co_return;
-    OrderProvider *provider = orders();
+    OrderProvider *provider = orders_;
     const qint64 orderId = currentOrder_.id;
     beginOperation();
     std::exception_ptr failure = noOrderHolder();
@@ -615,7 +595,7 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     const bool yes = answer && answer->typeId() == QMetaType::Bool && answer->toBool();
     if (!yes || !beginOperation())
         co_return;
-    OrderProvider *provider = orders();
+    OrderProvider *provider = orders_;
     const qint64 orderId = currentOrder_.id;
     const QString done =
         appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
@@ -645,9 +625,7 @@ void OrderDetailScreen::closePage() {
     if (!navigator)
         return;
     // Whatever was opened over the page (a receipt, say) goes with it.
-    while (navigator->topPage() != this && navigator->canPop())
-        if (!navigator->pop())
-            break;
+    navigator->popUntil([this](const RouteInfo &route) { return route.page == this; });
     if (navigator->topPage() == this)
         navigator->pop();
 }
@@ -656,7 +634,7 @@ void OrderDetailScreen::openReceipt() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    const SessionUser user = signedInUser(auth());
+    const SessionUser user = signedInUser(auth_);
     navigator->push(PageCatalogue::make(pages::ReceiptPreview{currentOrder_, receiptBusinessName(user)}));
 }
 
