@@ -504,12 +504,6 @@ void OrderDetailScreen::endOperation() {
     rebuildProduction();
 }
 
-void OrderDetailScreen::showMessage(const QString &text, bool isError) {
-    if (closing_)
-        return;
-    showGlobalSnackBar(text, isError);
-}
-
 QCoro::Task<> OrderDetailScreen::refreshOrder() {
     OrderProvider *provider = orders_;
     if (!provider)
@@ -544,13 +538,13 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     }
     if (!failure) {
         co_await refreshOrder();
-        showMessage(appText(this, doneText), false);
+        showGlobalSnackBar(appText(this, doneText), false);
     } else if (ActionKeys::isOutcomeUnknown(failure)) {
         co_await showOutcomeUnknown();
     } else if (!(takeFailure && takeFailure(failure))) {
-        showMessage(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
-                        failureText(failure, ExceptionPrefix::kept),
-                    true);
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
+                               failureText(failure, ExceptionPrefix::kept),
+                           true);
     }
     endOperation();
 }
@@ -559,7 +553,7 @@ QCoro::Task<> OrderDetailScreen::showOutcomeUnknown() {
     // The change may have been applied: the order is read again and the user checks it before
     // doing it again.
     co_await refreshOrder();
-    showMessage(appText(this, outcomeUnknownText), true);
+    showGlobalSnackBar(appText(this, outcomeUnknownText), true);
 }
 
 QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
@@ -605,18 +599,17 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
         failure = cancelled.failure;
     }
     if (!failure) {
-        closing_ = true;
         closePage();
-        // Sent directly: the page is on its way out.
+        // Its text was made before: the page is on its way out.
         showGlobalSnackBar(done);
         co_return;
     }
     if (ActionKeys::isOutcomeUnknown(failure))
         co_await showOutcomeUnknown();
     else
-        showMessage(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
-                        failureText(failure, ExceptionPrefix::everyWord),
-                    true);
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
+                               failureText(failure, ExceptionPrefix::everyWord),
+                           true);
     endOperation();
 }
 

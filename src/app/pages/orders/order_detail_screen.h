@@ -90,7 +90,6 @@ public:
 private:
     bool beginOperation();
     void endOperation();
-    void showMessage(const QString &text, bool isError);
     void refresh();
     // The frame, then the Details tab anew (not while an operation runs).
     void rebuildDetails();
@@ -108,7 +107,6 @@ private:
     OrderGroup currentOrder_;
     quint64 readGeneration_ = 0; // counts the page's reads and operations up
     bool loading_ = false;
-    bool closing_ = false;
 
     TabController *tabs_;
     DetailPageFrame *frame_;

@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <utility>
+
 namespace {
 
 constexpr int garmentPhotoSize = 80;
@@ -415,28 +417,16 @@ void ProductionItemCard::refreshProduction() {
 
     // The one button of the user's role.
     const RoleAction kind = roleAction(role, user.fullName.value_or(QString()), history_);
-    QString label;
-    QIcon icon;
-    QColor fill = c.primary;
-    QColor text = c.onPrimary;
-    bool outlined = false;
-    switch (kind) {
-    case RoleAction::manage:
-        label = appText(this, QStringLiteral("Maaree Shaqadan"));
-        icon = production_icons::settings();
-        break;
-    case RoleAction::complete:
-        label = appText(this, QStringLiteral("Dhammeystir"));
-        icon = production_icons::check();
-        fill = QColor(0x2E, 0x7D, 0x32);
-        text = Qt::white;
-        break;
-    case RoleAction::notAssigned:
-        label = appText(this, QStringLiteral("Laguma Xilsaarin"));
-        icon = production_icons::clockLock();
-        outlined = true;
-        break;
-    }
+    // The label and icon of each kind, in the order of RoleAction.
+    const std::pair<QString, QIcon> looks[] = {
+        {appText(this, QStringLiteral("Maaree Shaqadan")), production_icons::settings()},
+        {appText(this, QStringLiteral("Dhammeystir")), production_icons::check()},
+        {appText(this, QStringLiteral("Laguma Xilsaarin")), production_icons::clockLock()}};
+    const auto &[label, icon] = looks[static_cast<int>(kind)];
+    const bool complete = kind == RoleAction::complete;
+    const bool outlined = kind == RoleAction::notAssigned;
+    const QColor fill = complete ? QColor(0x2E, 0x7D, 0x32) : c.primary;
+    const QColor text = complete ? QColor(Qt::white) : c.onPrimary;
     action_->setText(productionButtonText(label));
     action_->setProperty("roleAction", static_cast<int>(kind));
     action_->setEnabled(kind != RoleAction::notAssigned && !isLoading());
