@@ -30,6 +30,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -179,11 +180,8 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     body_ = new QStackedWidget(this);
     body_->setObjectName(QStringLiteral("order-body"));
     const auto makeScroll = [this](const char *name) {
-        auto *scroll = new QScrollArea(body_);
+        QScrollArea *scroll = kit::scrollColumn(body_, {}, 0).scroll;
         scroll->setObjectName(QString::fromLatin1(name));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        kit::styleScrollBars(scroll);
         body_->addWidget(scroll);
         return scroll;
     };

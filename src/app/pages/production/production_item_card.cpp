@@ -112,6 +112,7 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     : QWidget(parent), item_(std::move(item)), branchId_(branchId), detailsOnly_(detailsOnly) {
     setObjectName(QStringLiteral("productionItemCard"));
     setAttribute(Qt::WA_StyledBackground, true);
+    auth_ = watch<AuthProvider>(this, {});
     QVBoxLayout *layout = kit::column(this, 12, {16, 16, 16, 16});
     buildGarment(layout);
     if (!detailsOnly_)
@@ -124,18 +125,13 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     });
 }
 
-AuthProvider *ProductionItemCard::auth() const {
-    Registry *registry = Registry::of(this);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
-
 ProductionProvider *ProductionItemCard::production() const {
     Registry *registry = Registry::of(this);
     return registry && signedIn() ? registry->read<ProductionProvider>() : nullptr;
 }
 
 bool ProductionItemCard::signedIn() const {
-    AuthProvider *session = auth();
+    AuthProvider *session = auth_;
     return session && session->isSignedIn();
 }
 
@@ -293,7 +289,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     connect(action_, &QPushButton::clicked, this, [this] {
         if (isLoading())
             return;
-        const SessionUser user = ::signedInUser(auth());
+        const SessionUser user = ::signedInUser(auth_);
         switch (roleAction(user.roleText, user.fullName.value_or(QString()), history_)) {
         case RoleAction::manage:
             showActionDialog();
@@ -327,7 +323,7 @@ void ProductionItemCard::refreshProduction() {
     const ColorScheme &c = kit::colors(this);
     progress_->setVisible(isLoading());
 
-    const SessionUser user = ::signedInUser(auth());
+    const SessionUser user = ::signedInUser(auth_);
     const QString &role = user.roleText;
     const bool manager = role == QLatin1String("owner") || role == QLatin1String("branch_manager");
 
@@ -461,7 +457,7 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
         productionService_ = std::make_unique<ProductionService>();
     beginWork();
     QCoro::Task<QList<ProductionHistoryRow>> reading =
-        productionService_->getProductionHistory(auth(), item_.id);
+        productionService_->getProductionHistory(auth_.get(), item_.id);
     const Attempted<QList<ProductionHistoryRow>> read = co_await scope_.attempt(std::move(reading));
     if (read)
         history_ = *read.value;
