@@ -102,8 +102,6 @@ QList<FinancialAccount> CreateOrderScreen::openAccounts(std::optional<qint64> br
     return open;
 }
 
-QString CreateOrderScreen::decimalText(double amount) { return format::decimalNumber(amount); }
-
 // ---- opening ------------------------------------------------------------------------------------
 
 QCoro::Task<> CreateOrderScreen::initializeOrder() {
@@ -131,8 +129,7 @@ QCoro::Task<> CreateOrderScreen::initializeOrder() {
             notes_->setText(order->orderNotes().value_or(QString()));
         } else {
             order->restoreDraft(*args_.draft);
-            paid_->setText(decimalText(order->paid().toDouble()));
-            discount_->setText(decimalText(order->discount().toDouble()));
+            syncPaymentInputs();
             notes_->setText(order->orderNotes().value_or(QString()));
         }
     } catch (...) {
@@ -239,8 +236,9 @@ void CreateOrderScreen::syncPaymentInputs() {
     CreateOrderProvider *order = order_.get();
     if (!order)
         return;
-    paid_->setText(decimalText(order->paid().toDouble()));
-    discount_->setText(decimalText(order->discount().toDouble()));
+    // Filled from a draft or a change of type: decimal numbers with at least one decimal (0 -> "0.0").
+    paid_->setText(format::decimalNumber(order->paid().toDouble()));
+    discount_->setText(format::decimalNumber(order->discount().toDouble()));
 }
 
 bool CreateOrderScreen::eventFilter(QObject *watched, QEvent *event) {
