@@ -77,8 +77,6 @@ QCoro::Task<OperationResult> deliverEntry(OrderProvider *orders, QString batchId
 const KeptIcon batchUploadIcon{R"(<path d="M12 16V4M7 9l5-5 5 5M5 15v4a1 1 0 0 0 1 1h12)"
                                R"(a1 1 0 0 0 1-1v-4"/>)"};
 
-const KeptIcon batchNewIcon{R"(<path d="M12 5v14M5 12h14"/>)"};
-
 const QString sentMeanwhileText = QStringLiteral("Dalabkan waa la diray; isbeddelkii lama keydin.");
 
 // The draft the wizard hands back; nullopt for none. When the page has closed meanwhile, the draft's
@@ -130,7 +128,7 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     auth_ = watch<AuthProvider>(this, {});
     guardPopWhile(this, [this] { return sending_; });
     QVBoxLayout *layout = kit::column(this, 0);
-    newBatch_ = kit::iconButton(batchNewIcon(), QString(), this);
+    newBatch_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
     newBatch_->setObjectName(QStringLiteral("batchNewBatch"));
     connect(newBatch_, &QToolButton::clicked, this, [this] { startNewBatch(); });
     bar_ = new PageAppBar({.actions = {newBatch_}}, this);
@@ -215,7 +213,6 @@ void BatchOrdersScreen::load() {
         entries_ = batch->entries;
     }
     rebuildCards();
-    refresh();
 }
 
 void BatchOrdersScreen::persist() {
@@ -280,7 +277,6 @@ QCoro::Task<> BatchOrdersScreen::choose() {
         added = true;
     }
     rebuildCards();
-    refresh();
     if (!added)
         co_return;
     persistOrReport(editNotStoredText);
@@ -364,7 +360,6 @@ void BatchOrdersScreen::remove(int index) {
         return;
     entries_.removeAt(index);
     rebuildCards();
-    refresh();
     persistOrReport(editNotStoredText);
 }
 
@@ -374,7 +369,6 @@ void BatchOrdersScreen::startNewBatch() {
     entries_.clear();
     batch_ = workflowId();
     rebuildCards();
-    refresh();
     persistOrReport(editNotStoredText);
 }
 
@@ -458,7 +452,6 @@ QCoro::Task<> BatchOrdersScreen::submit() {
     }
     sending_ = false;
     rebuildCards();
-    refresh();
 }
 
 // Prepares the photos of an entry not yet attempted, then stores it as attempted: nothing is sent unless
@@ -557,7 +550,7 @@ QPushButton *BatchOrdersScreen::removeButton(int index) const {
     return cards_.part(index, &EntryCard::remove);
 }
 
-// One card per entry; cards are rebuilt when entries come or go, and updated by refresh.
+// One card per entry, made anew when entries come or go, then updated by refresh (as on every change).
 void BatchOrdersScreen::rebuildCards() {
     cards_.clear();
     const ColorScheme &c = kit::colors(this);
@@ -596,6 +589,7 @@ void BatchOrdersScreen::rebuildCards() {
                 [this, operationId] { remove(indexOf(operationId)); });
         cards_.add(card);
     }
+    refresh();
 }
 
 void BatchOrdersScreen::refresh() {
@@ -633,24 +627,14 @@ void BatchOrdersScreen::refresh() {
         const bool hasDraft = !entry.draft.is_null();
         const bool preparing = preparing_.contains(entry.operationId);
         kit::styleLabel(card->name, c.onSurface, kit::font(TextStyle::titleMedium, 600), entry.customer.name);
-        QString status;
-        switch (state) {
-        case OrderBatchEntry::State::Saved:
-            status = appText(this, QStringLiteral("Waa la keydiyay · #{v0}"),
-                             {{QStringLiteral("v0"), entry.receiptId()}});
-            break;
-        case OrderBatchEntry::State::Awaiting:
-            status = appText(this, QStringLiteral("Jawaab sugaysa · ku celi isla codsiga"));
-            break;
-        case OrderBatchEntry::State::Ready:
-            status = appText(this, QStringLiteral("Qabyo diyaar ah"));
-            break;
-        case OrderBatchEntry::State::Empty:
-            status = appText(this, QStringLiteral("Dalabka buuxi"));
-            break;
-        }
+        // The line of each state, in the order of OrderBatchEntry::State.
+        const QString statuses[] = {appText(this, QStringLiteral("Waa la keydiyay · #{v0}"),
+                                            {{QStringLiteral("v0"), entry.receiptId()}}),
+                                    appText(this, QStringLiteral("Jawaab sugaysa · ku celi isla codsiga")),
+                                    appText(this, QStringLiteral("Qabyo diyaar ah")),
+                                    appText(this, QStringLiteral("Dalabka buuxi"))};
         kit::styleLabel(card->status, hasReceipt ? c.primary : c.onSurfaceVariant,
-                        kit::font(TextStyle::bodyMedium), status);
+                        kit::font(TextStyle::bodyMedium), statuses[static_cast<int>(state)]);
 
         card->draft->setVisible(hasDraft);
         kit::styleLabel(card->draft, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));

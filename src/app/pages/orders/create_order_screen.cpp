@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     : QWidget(parent), args_(std::move(args)), notes_(new TextController(this)) {
     setObjectName(QStringLiteral("CreateOrderScreen"));
@@ -100,8 +102,6 @@ QList<FinancialAccount> CreateOrderScreen::openAccounts(std::optional<qint64> br
     return open;
 }
 
-QString CreateOrderScreen::decimalText(double amount) { return format::decimalNumber(amount); }
-
 // ---- opening ------------------------------------------------------------------------------------
 
 QCoro::Task<> CreateOrderScreen::initializeOrder() {
@@ -129,8 +129,7 @@ QCoro::Task<> CreateOrderScreen::initializeOrder() {
             notes_->setText(order->orderNotes().value_or(QString()));
         } else {
             order->restoreDraft(*args_.draft);
-            paid_->setText(decimalText(order->paid().toDouble()));
-            discount_->setText(decimalText(order->discount().toDouble()));
+            syncPaymentInputs();
             notes_->setText(order->orderNotes().value_or(QString()));
         }
     } catch (...) {
@@ -201,14 +200,9 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
         co_return;
     taxRates_ = rates;
     CreateOrderProvider *order = order_.get();
-    if (order && keptRate) {
-        for (const TaxRate &rate : taxRates_) {
-            if (rate.id == keptRate) {
-                order->setTax(keptRate, taxRates_);
-                break;
-            }
-        }
-    }
+    if (order && keptRate &&
+        std::ranges::any_of(taxRates_, [&](const TaxRate &rate) { return rate.id == keptRate; }))
+        order->setTax(keptRate, taxRates_);
     refresh();
 }
 
@@ -225,13 +219,10 @@ void CreateOrderScreen::chooseBranch(qint64 branchId) {
             "Laanta waa la beddelay: agabka baqaarka ee dharka waa laga saaray. Ka dooro baqaarka laantan.");
         showGlobalSnackBar(dropped);
     }
-    if (account) {
-        bool offered = false;
-        for (const FinancialAccount &usable : openAccounts(branchId))
-            offered = offered || usable.id == *account;
-        if (!offered)
-            order->setFinancialAccount(std::nullopt);
-    }
+    if (account && std::ranges::none_of(openAccounts(branchId), [&](const FinancialAccount &usable) {
+            return usable.id == *account;
+        }))
+        order->setFinancialAccount(std::nullopt);
     taxRates_.clear();
     if (rate)
         order->setTax(std::nullopt, taxRates_);
@@ -245,8 +236,9 @@ void CreateOrderScreen::syncPaymentInputs() {
     CreateOrderProvider *order = order_.get();
     if (!order)
         return;
-    paid_->setText(decimalText(order->paid().toDouble()));
-    discount_->setText(decimalText(order->discount().toDouble()));
+    // Filled from a draft or a change of type: decimal numbers with at least one decimal (0 -> "0.0").
+    paid_->setText(format::decimalNumber(order->paid().toDouble()));
+    discount_->setText(format::decimalNumber(order->discount().toDouble()));
 }
 
 bool CreateOrderScreen::eventFilter(QObject *watched, QEvent *event) {

@@ -85,10 +85,6 @@ public:
     // editing) up to 1 January 2101.
     DatePickerOptions neededDatePickerOptions() const;
 
-    // A money amount as the page's fields are filled from a draft or a change of type: a decimal
-    // number with at least one decimal (0 -> "0.0").
-    static QString decimalText(double amount);
-
     FormController *form() const { return form_; }
     // FormHost: each field goes into the part of its step being built when it was made; a field
     // revealed brings its step forward.

@@ -30,6 +30,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -142,6 +143,8 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     : QWidget(parent), currentOrder_(std::move(order)) {
     setObjectName(QStringLiteral("orderDetailScreen"));
     kit::markAsPage(this);
+    auth_ = watch<AuthProvider>(this, {});
+    orders_ = watch<OrderProvider>(this, {});
     tabs_ = new TabController(2, this);
     QVBoxLayout *layout = kit::column(this, 0);
 
@@ -177,11 +180,8 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     body_ = new QStackedWidget(this);
     body_->setObjectName(QStringLiteral("order-body"));
     const auto makeScroll = [this](const char *name) {
-        auto *scroll = new QScrollArea(body_);
+        QScrollArea *scroll = kit::scrollColumn(body_, {}, 0).scroll;
         scroll->setObjectName(QString::fromLatin1(name));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        kit::styleScrollBars(scroll);
         body_->addWidget(scroll);
         return scroll;
     };
@@ -191,32 +191,15 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
 
     rebuildProduction();
-    kit::bindTheme(this, [this] {
-        refresh();
-        rebuildDetails();
-    });
+    kit::bindTheme(this, [this] { rebuildDetails(); });
     // The signed-in role is known once the page sits in its frame; the order is read again once
     // the page has been drawn.
     onFirstShow(
-        this, [this] { scope_.launch(refreshOrder()); },
-        [this] {
-            refresh();
-            rebuildDetails();
-        });
-}
-
-AuthProvider *OrderDetailScreen::auth() const {
-    Registry *registry = Registry::of(this);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
-
-OrderProvider *OrderDetailScreen::orders() const {
-    Registry *registry = Registry::of(this);
-    return registry ? registry->read<OrderProvider>() : nullptr;
+        this, [this] { scope_.launch(refreshOrder()); }, [this] { rebuildDetails(); });
 }
 
 bool OrderDetailScreen::isManager() const {
-    AuthProvider *session = auth();
+    AuthProvider *session = auth_;
     const QString role = session ? session->roleText() : QString();
     return role == u"owner" || role == u"branch_manager";
 }
@@ -269,13 +252,8 @@ void OrderDetailScreen::refresh() {
     body_->setCurrentIndex(tabs_->index());
 }
 
-void OrderDetailScreen::rebuildTabs() {
-    refresh();
-    rebuildDetails();
-    rebuildProduction();
-}
-
 void OrderDetailScreen::rebuildDetails() {
+    refresh();
     if (loading_)
         return; // built anew when the operation ends
     const ColorScheme &c = kit::colors(this);
@@ -520,17 +498,12 @@ bool OrderDetailScreen::beginOperation() {
 
 void OrderDetailScreen::endOperation() {
     loading_ = false;
-    rebuildTabs();
-}
-
-void OrderDetailScreen::showMessage(const QString &text, bool isError) {
-    if (closing_)
-        return;
-    showGlobalSnackBar(text, isError);
+    rebuildDetails();
+    rebuildProduction();
 }
 
 QCoro::Task<> OrderDetailScreen::refreshOrder() {
-    OrderProvider *provider = orders();
+    OrderProvider *provider = orders_;
     if (!provider)
         co_return;
     const quint64 generation = ++readGeneration_;
@@ -543,7 +516,6 @@ QCoro::Task<> OrderDetailScreen::refreshOrder() {
     currentOrder_ = *order;
     if (loading_)
         co_return; // the tabs are built anew when the operation ends
-    refresh();
     rebuildDetails();
     // The production cards keep their histories unless their garments changed.
     if (garmentsChanged)
@@ -554,7 +526,7 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
                                               FailureTaker takeFailure) {
     if (loading_)
         co_return;
-    OrderProvider *provider = orders();
+    OrderProvider *provider = orders_;
     const qint64 orderId = currentOrder_.id;
     beginOperation();
     std::exception_ptr failure = noOrderHolder();
@@ -564,13 +536,13 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     }
     if (!failure) {
         co_await refreshOrder();
-        showMessage(appText(this, doneText), false);
+        showGlobalSnackBar(appText(this, doneText), false);
     } else if (ActionKeys::isOutcomeUnknown(failure)) {
         co_await showOutcomeUnknown();
     } else if (!(takeFailure && takeFailure(failure))) {
-        showMessage(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
-                        failureText(failure, ExceptionPrefix::kept),
-                    true);
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
+                               failureText(failure, ExceptionPrefix::kept),
+                           true);
     }
     endOperation();
 }
@@ -579,7 +551,7 @@ QCoro::Task<> OrderDetailScreen::showOutcomeUnknown() {
     // The change may have been applied: the order is read again and the user checks it before
     // doing it again.
     co_await refreshOrder();
-    showMessage(appText(this, outcomeUnknownText), true);
+    showGlobalSnackBar(appText(this, outcomeUnknownText), true);
 }
 
 QCoro::Task<> OrderDetailScreen::updateStatus(QString status) {
@@ -615,7 +587,7 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     const bool yes = answer && answer->typeId() == QMetaType::Bool && answer->toBool();
     if (!yes || !beginOperation())
         co_return;
-    OrderProvider *provider = orders();
+    OrderProvider *provider = orders_;
     const qint64 orderId = currentOrder_.id;
     const QString done =
         appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
@@ -625,18 +597,17 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
         failure = cancelled.failure;
     }
     if (!failure) {
-        closing_ = true;
         closePage();
-        // Sent directly: the page is on its way out.
+        // Its text was made before: the page is on its way out.
         showGlobalSnackBar(done);
         co_return;
     }
     if (ActionKeys::isOutcomeUnknown(failure))
         co_await showOutcomeUnknown();
     else
-        showMessage(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
-                        failureText(failure, ExceptionPrefix::everyWord),
-                    true);
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
+                               failureText(failure, ExceptionPrefix::everyWord),
+                           true);
     endOperation();
 }
 
@@ -645,9 +616,7 @@ void OrderDetailScreen::closePage() {
     if (!navigator)
         return;
     // Whatever was opened over the page (a receipt, say) goes with it.
-    while (navigator->topPage() != this && navigator->canPop())
-        if (!navigator->pop())
-            break;
+    navigator->popUntil([this](const RouteInfo &route) { return route.page == this; });
     if (navigator->topPage() == this)
         navigator->pop();
 }
@@ -656,7 +625,7 @@ void OrderDetailScreen::openReceipt() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    const SessionUser user = signedInUser(auth());
+    const SessionUser user = signedInUser(auth_);
     navigator->push(PageCatalogue::make(pages::ReceiptPreview{currentOrder_, receiptBusinessName(user)}));
 }
 

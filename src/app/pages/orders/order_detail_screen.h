@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/orders/order.h"
+#include "ui/binding/watch.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/page_scope.h"
 
@@ -87,16 +88,13 @@ public:
     QCoro::Task<> processCreditDelivery(QDate promisedDate, QString note);
 
 private:
-    AuthProvider *auth() const;
     bool beginOperation();
     void endOperation();
-    void showMessage(const QString &text, bool isError);
     void refresh();
-    void rebuildTabs();
+    // The frame, then the Details tab anew (not while an operation runs).
     void rebuildDetails();
     void rebuildProduction();
     void closePage();
-    OrderProvider *orders() const;
     QWidget *buildHeader(QWidget *parent);
     QWidget *buildDebtCard(QWidget *parent);
     QWidget *buildCustomerCard(QWidget *parent);
@@ -104,10 +102,11 @@ private:
     QWidget *row(QWidget *parent, const QString &label, const QString &value,
                  std::optional<QColor> color = std::nullopt, bool isBold = false, int size = 14);
 
+    Watched<AuthProvider> auth_;
+    Watched<OrderProvider> orders_;
     OrderGroup currentOrder_;
     quint64 readGeneration_ = 0; // counts the page's reads and operations up
     bool loading_ = false;
-    bool closing_ = false;
 
     TabController *tabs_;
     DetailPageFrame *frame_;

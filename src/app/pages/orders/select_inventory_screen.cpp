@@ -114,11 +114,9 @@ void InventoryItemRow::refresh() {
                     appText(this, QStringLiteral("Haraaga: {count} {unit}"),
                             {{"count", format::decimalNumber(item_.quantityOnHand)}, {"unit", item_.unit}}));
     kit::styleLabel(unit_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium), item_.unit);
-    field_->setParams([&] {
-        AppTextField::Params params = field_->params();
-        params.decoration.label = appText(this, QStringLiteral("Tirada"));
-        return params;
-    }());
+    AppTextField::Params params = field_->params();
+    params.decoration.label = appText(this, QStringLiteral("Tirada"));
+    field_->setParams(params);
     setProperty("chosen", quantity_ > 0);
     update();
 }
@@ -169,12 +167,11 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
         {.controller = searchText_, .decoration = {.prefixIcon = kitIcon(KitIcon::search)}}, this);
     search_->setObjectName(QStringLiteral("inventorySearchField"));
     search_->lineEdit()->setClearButtonEnabled(true);
-    connect(searchText_, &TextController::textChanged, this,
-            [this](const QString &text) { onSearchChanged(text); });
 
     debounce_ = new QTimer(this);
     debounce_->setSingleShot(true);
     debounce_->setInterval(inventorySearchDelayMs);
+    connect(searchText_, &TextController::textChanged, debounce_, qOverload<>(&QTimer::start));
     connect(debounce_, &QTimer::timeout, this, [this] { fetchInventory(true, searchText_->text()); });
 
     const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 8, 16, 16}, 10);
@@ -224,8 +221,6 @@ void SelectInventoryScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     scheduleFillCheck();
 }
-
-void SelectInventoryScreen::onSearchChanged(const QString &) { debounce_->start(); }
 
 void SelectInventoryScreen::fetchInventory(bool refresh, std::optional<QString> search) {
     if (search)

@@ -105,7 +105,6 @@ private:
     void fetchInventory(bool refresh, std::optional<QString> search = std::nullopt);
     QCoro::Task<Page<InventoryItem>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
     void onListChanged();
-    void onSearchChanged(const QString &text);
     void setQuantity(qint64 id, double quantity);
     void rebuildRows();
     void loadMoreIfNearEnd();

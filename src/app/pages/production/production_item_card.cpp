@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <utility>
+
 namespace {
 
 constexpr int garmentPhotoSize = 80;
@@ -110,6 +112,7 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     : QWidget(parent), item_(std::move(item)), branchId_(branchId), detailsOnly_(detailsOnly) {
     setObjectName(QStringLiteral("productionItemCard"));
     setAttribute(Qt::WA_StyledBackground, true);
+    auth_ = watch<AuthProvider>(this, {});
     QVBoxLayout *layout = kit::column(this, 12, {16, 16, 16, 16});
     buildGarment(layout);
     if (!detailsOnly_)
@@ -122,18 +125,13 @@ ProductionItemCard::ProductionItemCard(OrderItem item, qint64 branchId, bool det
     });
 }
 
-AuthProvider *ProductionItemCard::auth() const {
-    Registry *registry = Registry::of(this);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
-
 ProductionProvider *ProductionItemCard::production() const {
     Registry *registry = Registry::of(this);
     return registry && signedIn() ? registry->read<ProductionProvider>() : nullptr;
 }
 
 bool ProductionItemCard::signedIn() const {
-    AuthProvider *session = auth();
+    AuthProvider *session = auth_;
     return session && session->isSignedIn();
 }
 
@@ -291,7 +289,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     connect(action_, &QPushButton::clicked, this, [this] {
         if (isLoading())
             return;
-        const SessionUser user = ::signedInUser(auth());
+        const SessionUser user = ::signedInUser(auth_);
         switch (roleAction(user.roleText, user.fullName.value_or(QString()), history_)) {
         case RoleAction::manage:
             showActionDialog();
@@ -325,7 +323,7 @@ void ProductionItemCard::refreshProduction() {
     const ColorScheme &c = kit::colors(this);
     progress_->setVisible(isLoading());
 
-    const SessionUser user = ::signedInUser(auth());
+    const SessionUser user = ::signedInUser(auth_);
     const QString &role = user.roleText;
     const bool manager = role == QLatin1String("owner") || role == QLatin1String("branch_manager");
 
@@ -415,28 +413,16 @@ void ProductionItemCard::refreshProduction() {
 
     // The one button of the user's role.
     const RoleAction kind = roleAction(role, user.fullName.value_or(QString()), history_);
-    QString label;
-    QIcon icon;
-    QColor fill = c.primary;
-    QColor text = c.onPrimary;
-    bool outlined = false;
-    switch (kind) {
-    case RoleAction::manage:
-        label = appText(this, QStringLiteral("Maaree Shaqadan"));
-        icon = production_icons::settings();
-        break;
-    case RoleAction::complete:
-        label = appText(this, QStringLiteral("Dhammeystir"));
-        icon = production_icons::check();
-        fill = QColor(0x2E, 0x7D, 0x32);
-        text = Qt::white;
-        break;
-    case RoleAction::notAssigned:
-        label = appText(this, QStringLiteral("Laguma Xilsaarin"));
-        icon = production_icons::clockLock();
-        outlined = true;
-        break;
-    }
+    // The label and icon of each kind, in the order of RoleAction.
+    const std::pair<QString, QIcon> looks[] = {
+        {appText(this, QStringLiteral("Maaree Shaqadan")), production_icons::settings()},
+        {appText(this, QStringLiteral("Dhammeystir")), production_icons::check()},
+        {appText(this, QStringLiteral("Laguma Xilsaarin")), production_icons::clockLock()}};
+    const auto &[label, icon] = looks[static_cast<int>(kind)];
+    const bool complete = kind == RoleAction::complete;
+    const bool outlined = kind == RoleAction::notAssigned;
+    const QColor fill = complete ? QColor(0x2E, 0x7D, 0x32) : c.primary;
+    const QColor text = complete ? QColor(Qt::white) : c.onPrimary;
     action_->setText(productionButtonText(label));
     action_->setProperty("roleAction", static_cast<int>(kind));
     action_->setEnabled(kind != RoleAction::notAssigned && !isLoading());
@@ -471,7 +457,7 @@ QCoro::Task<> ProductionItemCard::loadHistory() {
         productionService_ = std::make_unique<ProductionService>();
     beginWork();
     QCoro::Task<QList<ProductionHistoryRow>> reading =
-        productionService_->getProductionHistory(auth(), item_.id);
+        productionService_->getProductionHistory(auth_.get(), item_.id);
     const Attempted<QList<ProductionHistoryRow>> read = co_await scope_.attempt(std::move(reading));
     if (read)
         history_ = *read.value;

@@ -4,6 +4,7 @@
 #include "data/orders/order.h"
 #include "data/production/production_history.h"
 #include "data/production/production_service.h"
+#include "ui/binding/watch.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/page_scope.h"
 
@@ -79,7 +80,6 @@ public:
 private:
     friend class ProductionManageDialog;
 
-    AuthProvider *auth() const;
     bool signedIn() const;
     // The production holder while a session is open; none otherwise.
     ProductionProvider *production() const;
@@ -93,6 +93,7 @@ private:
     void beginWork();
     void endWork();
 
+    Watched<AuthProvider> auth_;
     OrderItem item_;
     qint64 branchId_;
     bool detailsOnly_;

@@ -193,10 +193,7 @@ QuickWorkScreen::~QuickWorkScreen() = default;
 QString QuickWorkScreen::pendingKey(const SessionUser &user) { return quick_work::pendingKey(user); }
 
 bool QuickWorkScreen::manager() const {
-    AuthProvider *auth = auth_.get();
-    if (!auth)
-        return false;
-    const Role role = auth->currentUser().role;
+    const Role role = signedInUser(auth_).role;
     return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
 }
 

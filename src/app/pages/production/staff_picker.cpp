@@ -97,8 +97,6 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
 // The list goes before the shell (a child widget): the running load is dropped here.
 StaffPicker::~StaffPicker() { stopRunning(); }
 
-AppTextField *StaffPicker::searchField() const { return shell_->searchField(); }
-
 int StaffPicker::currentPage() const { return staff_.firstPageLoaded() ? staff_.nextPage() - 1 : 0; }
 
 RecordCard StaffPicker::cardOf(const StaffMember &member) const {

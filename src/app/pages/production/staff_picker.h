@@ -32,8 +32,8 @@ QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional
                                                  QString role);
 // showStaffPicker for a production task: the chosen member as a worker, or none when the sheet closed
 // without a choice or the choice holds no whole-number id.
-QCoro::Task<std::optional<ProductionWorker>> pickProductionWorker(QWidget *context,
-                                                                  std::optional<qint64> branchId, QString role);
+QCoro::Task<std::optional<ProductionWorker>>
+pickProductionWorker(QWidget *context, std::optional<qint64> branchId, QString role);
 
 // The sheet's content: the list shell over a paged list of the sheet's own, whose newest load wins
 // (a load abandons the one before it, whose late answer is dropped); a typed search empties the list
@@ -58,7 +58,7 @@ public:
 
     ListPageShell *shell() const { return shell_; }
     RecordListModel<StaffMember> *model() const { return model_; }
-    AppTextField *searchField() const;
+    AppTextField *searchField() const { return shell_->searchField(); }
     QToolButton *closeButton() const { return close_; }
 
     // A member's card: the name, and the role under it.

@@ -78,10 +78,6 @@ ReceiptArchiveScreen::ReceiptArchiveScreen(QWidget *parent)
 // The list goes before the shell (a child widget): the running load is dropped here.
 ReceiptArchiveScreen::~ReceiptArchiveScreen() { list_.dispose(); }
 
-PageAppBar *ReceiptArchiveScreen::appBar() const { return shell_->appBar(); }
-QToolButton *ReceiptArchiveScreen::refreshButton() const { return shell_->refreshButton(); }
-QPushButton *ReceiptArchiveScreen::loadMoreButton() const { return shell_->footerButton(); }
-
 RecordCard ReceiptArchiveScreen::cardOf(const ReceiptArchiveEntry &entry) const {
     RecordCard card;
     card.title = entry.title();

@@ -44,10 +44,10 @@ public:
 
     ListPageShell *shell() const { return shell_; }
     RecordListModel<ReceiptArchiveEntry> *model() const { return model_; }
-    PageAppBar *appBar() const;
-    QToolButton *refreshButton() const;
+    PageAppBar *appBar() const { return shell_->appBar(); }
+    QToolButton *refreshButton() const { return shell_->refreshButton(); }
     // The footer's button: the next page, or the retry after a failure.
-    QPushButton *loadMoreButton() const;
+    QPushButton *loadMoreButton() const { return shell_->footerButton(); }
     QLabel *introLabel() const { return intro_; }
 
     // The card of an entry: its title, its date and batch lines.
