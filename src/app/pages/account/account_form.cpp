@@ -85,23 +85,23 @@ void focusWhenShown(QWidget *page, QWidget *field) {
     });
 }
 
-QWidget *animationBlock(const QString &path, int height, const QString &name, LottieView *&animation,
-                        QLabel *&fallback, bool looping) {
+QWidget *animationBlock(const QString &path, int height, const QString &name, const QIcon &icon, int iconSize,
+                        QColor ColorScheme::*role, bool looping) {
     auto *block = new QWidget;
     block->setFixedHeight(height);
     auto *stack = new QStackedLayout(block);
-    animation = new LottieView(QString(), block);
+    auto *animation = new LottieView(QString(), block);
     animation->setObjectName(name + QStringLiteral("Animation"));
     if (!looping)
         animation->setLooping(false);
-    fallback = kit::plainLabel(block);
+    QLabel *fallback = kit::plainLabel(block);
     fallback->setObjectName(name + QStringLiteral("FallbackIcon"));
     fallback->setAlignment(Qt::AlignCenter);
+    kit::pixmapFollowsTheme(fallback, icon, iconSize, role);
     stack->addWidget(animation);
     stack->addWidget(fallback);
-    QLabel *icon = fallback;
     QObject::connect(animation, &LottieView::loadFailed, block,
-                     [stack, icon] { stack->setCurrentWidget(icon); });
+                     [stack, fallback] { stack->setCurrentWidget(fallback); });
     animation->setSource(path);
     return block;
 }

@@ -5,6 +5,7 @@
 // the frame's top row and the scrolling column that keeps the focused field in view.
 
 #include "ui/forms/button_form_host.h"
+#include "ui/theme/app_theme.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -22,7 +23,6 @@
 class AppLoading;
 class AppTextField;
 class QAction;
-class LottieView;
 class QLineEdit;
 class QLabel;
 class QSpacerItem;
@@ -53,11 +53,11 @@ struct ScrollColumn {
 ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
                              const QMargins &margins);
 
-// The animation of an account page read from `path`, in a block `height` high, or the icon in its
-// place when the animation cannot be read; named `name` + "Animation" and `name` + "FallbackIcon". Not
-// `looping`: played once, stopping on its last frame.
-QWidget *animationBlock(const QString &path, int height, const QString &name, LottieView *&animation,
-                        QLabel *&fallback, bool looping = true);
+// The animation of an account page read from `path`, in a block `height` high, or in its place when
+// the animation cannot be read `icon`, `iconSize` pixels in the theme's `role` colour; named `name` +
+// "Animation" and `name` + "FallbackIcon". Not `looping`: played once, stopping on its last frame.
+QWidget *animationBlock(const QString &path, int height, const QString &name, const QIcon &icon, int iconSize,
+                        QColor ColorScheme::*role, bool looping = true);
 
 // Icons of the account pages, as outlines.
 QIcon lockIcon();

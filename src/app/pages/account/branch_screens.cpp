@@ -271,9 +271,8 @@ void AddEditBranchScreen::refresh() {
         appText(this, isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
     page_->setParams(titled);
     form_->setSaving(busy);
-    form_->setReadOnly(branchNameField, busy);
-    form_->setReadOnly(branchLocationField, busy);
-    form_->setReadOnly(branchPhoneField, busy);
+    for (const QString &field : {branchNameField, branchLocationField, branchPhoneField})
+        form_->setReadOnly(field, busy);
     const bool hasPosition = latitude_ && longitude_;
     if (hasPosition) {
         notice_->setParams(

@@ -153,6 +153,7 @@ QPushButton *supportButton(QWidget *page, QWidget *card) {
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(20, 20));
     kit::bindTheme(button, [button] {
+        button->setText(appText(button, QStringLiteral("La Xiriir Maamulka")));
         button->setIcon(QIcon(kit::tinted(account::supportAgentIcon(), 20, kit::colors(button).onPrimary,
                                           button->devicePixelRatioF())));
     });
@@ -221,11 +222,12 @@ StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), 
     title_ = frame.title;
     text_ = frame.text;
     frame.cardLayout->addSpacing(12);
-    note_ = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
-    frame.cardLayout->addWidget(note_);
+    QLabel *note = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
+    kit::textFollowsTheme(note, QStringLiteral("Fadlan la xiriir maamulka wixii faahfaahin dheeraad ah."),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    frame.cardLayout->addWidget(note);
     frame.cardLayout->addSpacing(24);
-    contact_ = supportButton(this, frame.card);
-    frame.cardLayout->addWidget(contact_);
+    frame.cardLayout->addWidget(supportButton(this, frame.card));
     frame.cardLayout->addSpacing(12);
     signOut_ = kit::outlinedButton(QString(), account::signOutIcon(), frame.card);
     signOut_->setObjectName(QStringLiteral("backToLoginButton"));
@@ -249,17 +251,13 @@ bool StatusScreen::isBlockedMessage(const QString &message) {
 }
 
 void StatusScreen::refresh() {
-    const ColorScheme &c = kit::colors(this);
     const bool blocked = isBlockedMessage(message_);
     badge_->setIcon(blocked ? padlockIcon() : account::hourglassIcon());
     title_->setText(
         appText(this, blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug...")));
     text_->setText(appText(this, message_));
-    note_->setText(appText(this, QStringLiteral("Fadlan la xiriir maamulka wixii faahfaahin dheeraad ah.")));
-    contact_->setText(appText(this, QStringLiteral("La Xiriir Maamulka")));
     signOut_->setText(appText(this, QStringLiteral("Dib ugu laabo Login")));
     styleNotice(this, title_, text_);
-    kit::styleLabel(note_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
 }
 
 // ---- SuspendedScreen ----
@@ -272,8 +270,7 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     title_ = frame.title;
     text_ = frame.text;
     frame.cardLayout->addSpacing(24);
-    contact_ = supportButton(this, frame.card);
-    frame.cardLayout->addWidget(contact_);
+    frame.cardLayout->addWidget(supportButton(this, frame.card));
     frame.below->addSpacing(12);
     back_ = kit::textButton(QString(), kitIcon(KitIcon::arrowBack));
     back_->setObjectName(QStringLiteral("goBackButton"));
@@ -299,7 +296,6 @@ void SuspendedScreen::refresh() {
         QStringLiteral("Nidaamkeena ammaanka ayaa si kumeel gaar ah u xannibay akoonkaaga. Tani waxay "
                        "noqon kartaa sababo la xiriira ammaankaaga ama ku xad-gudub shuruudaha. Fadlan la "
                        "xiriir kooxdayada taageerada.")));
-    contact_->setText(appText(this, QStringLiteral("La Xiriir Maamulka")));
     back_->setText(appText(this, QStringLiteral("Ku Noqo Boggii Hore")));
     styleNotice(this, title_, text_);
 }
