@@ -27,6 +27,7 @@ class QLineEdit;
 class QLabel;
 class QSpacerItem;
 class QToolButton;
+class QUrl;
 class QVBoxLayout;
 
 namespace account {
@@ -72,9 +73,8 @@ QIcon hourglassIcon();
 // and of the fields that follow it (hidden at first); its icon is crossed while the text shows.
 QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers = {});
 
-// The toast when no application opens the support WhatsApp link.
-inline const QString whatsAppErrorText =
-    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
+// Opens the support chat at the WhatsApp `link`; a toast when no application opens it.
+void openSupportChat(const QUrl &link);
 
 } // namespace account
 

@@ -3,8 +3,6 @@
 #include "core/error_text.h"
 #include "core/json_value.h"
 #include "core/localization.h"
-#include "core/registry.h"
-#include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"

@@ -6,7 +6,6 @@
 #include "core/app_config.h"
 #include "core/localization.h"
 #include "core/preference_keys.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/profile_completion.h"
 #include "ui/feedback/app_toast.h"
@@ -24,7 +23,6 @@
 #include <platform/local_auth.h>
 #include <platform/preferences.h>
 #include <platform/secure_store.h>
-#include <platform/url_launcher.h>
 
 #include <QDebug>
 #include <QEvent>
@@ -156,16 +154,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
     });
-    connect(support_, &QPushButton::clicked, this, [] {
-        bool opened = false;
-        try {
-            opened = urlLauncher()->launch(supportLink());
-        } catch (const std::exception &error) {
-            qDebug("WhatsApp link: %s", error.what());
-        }
-        if (!opened)
-            showGlobalSnackBar(account::whatsAppErrorText, true);
-    });
+    connect(support_, &QPushButton::clicked, this, [] { account::openSupportChat(supportLink()); });
     connect(fingerprint_, &QToolButton::clicked, this, [this] { scope_.launch(triggerBiometricLogin()); });
 
     kit::bindTheme(this, [this] {

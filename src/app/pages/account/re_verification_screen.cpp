@@ -65,7 +65,6 @@ void ReVerificationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *auth = auth_;
     const bool loading = auth && auth->isLoading();
-    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, QStringLiteral("Xaqiijinta Boorka")),
                      .actions = {signOut_},
                      .showBack = false,

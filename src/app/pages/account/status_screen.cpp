@@ -6,7 +6,6 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
@@ -14,9 +13,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/session_exit.h"
-#include <platform/url_launcher.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -39,19 +36,6 @@ QUrl supportSendLink() {
     digits.remove(u'+');
     link.setQuery(QStringLiteral("phone=") + digits);
     return link;
-}
-
-// Opens it; an error toast when nothing opened it.
-void contactSupport(QWidget *context) {
-    QPointer<QWidget> page(context);
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(supportSendLink());
-    } catch (const std::exception &error) {
-        qDebug("WhatsApp link: %s", error.what());
-    }
-    if (!opened && page)
-        showGlobalSnackBar(account::whatsAppErrorText, true);
 }
 
 QIcon padlockIcon() {
@@ -143,6 +127,10 @@ NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messag
     cardLayout->addSpacing(12);
     QLabel *text = kit::wrappedLabel(card, messageName, Qt::AlignCenter);
     cardLayout->addWidget(text);
+    kit::bindTheme(card, [card, title, text] {
+        kit::styleLabel(title, kit::colors(card).onSurface, kit::font(TextStyle::headlineSmall, 700));
+        kit::styleLabel(text, kit::colors(card).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    });
     return {card, cardLayout, below, badge, title, text};
 }
 
@@ -157,14 +145,9 @@ QPushButton *supportButton(QWidget *page, QWidget *card) {
         button->setIcon(QIcon(kit::tinted(account::supportAgentIcon(), 20, kit::colors(button).onPrimary,
                                           button->devicePixelRatioF())));
     });
-    QObject::connect(button, &QPushButton::clicked, page, [page] { contactSupport(page); });
+    QObject::connect(button, &QPushButton::clicked, page,
+                     [] { account::openSupportChat(supportSendLink()); });
     return button;
-}
-
-void styleNotice(QWidget *page, QLabel *title, QLabel *text) {
-    const ColorScheme &c = kit::colors(page);
-    kit::styleLabel(title, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
 }
 
 } // namespace
@@ -257,7 +240,6 @@ void StatusScreen::refresh() {
         appText(this, blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug...")));
     text_->setText(appText(this, message_));
     signOut_->setText(appText(this, QStringLiteral("Dib ugu laabo Login")));
-    styleNotice(this, title_, text_);
 }
 
 // ---- SuspendedScreen ----
@@ -297,5 +279,4 @@ void SuspendedScreen::refresh() {
                        "noqon kartaa sababo la xiriira ammaankaaga ama ku xad-gudub shuruudaha. Fadlan la "
                        "xiriir kooxdayada taageerada.")));
     back_->setText(appText(this, QStringLiteral("Ku Noqo Boggii Hore")));
-    styleNotice(this, title_, text_);
 }

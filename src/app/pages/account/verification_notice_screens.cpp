@@ -127,7 +127,6 @@ void VerificationRejectedScreen::refresh() {
     const bool finalStep = isFinalStep();
     const bool loading = auth && auth->isLoading();
 
-    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
     badge_->setLook(finalStep ? account::supportAgentIcon() : cancelIcon(), !finalStep);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700),
@@ -193,7 +192,6 @@ VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(
 
 void VerificationPendingScreen::refresh() {
     const AuthProvider *auth = auth_;
-    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
     // The button sits in the page's body: it goes before the page does.
     check_->setParams({.label = appText(this, QStringLiteral("Hubi Mar Kale")),

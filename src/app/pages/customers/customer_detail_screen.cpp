@@ -3,7 +3,6 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
-#include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
@@ -21,7 +20,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
@@ -36,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>

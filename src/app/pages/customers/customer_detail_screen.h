@@ -8,7 +8,6 @@
 #include "ui/kit/page_scope.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
