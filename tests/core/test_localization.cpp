@@ -161,7 +161,7 @@ QList<Token> tokensOf(const QString &source) {
     return tokens;
 }
 
-// The literal second arguments of appText and appTextForLanguage: "text", u"text" or
+// The literal second arguments of appText, appTextForLanguage and textFollowsTheme: "text", u"text" or
 // QStringLiteral("text"), each possibly split into adjacent literals.
 QStringList literalTexts(const QList<Token> &tokens) {
     QStringList texts;
@@ -169,7 +169,8 @@ QStringList literalTexts(const QList<Token> &tokens) {
         return at < tokens.size() && tokens[at].kind == kind && (text.isNull() || tokens[at].text == text);
     };
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
-        if (!(is(i, Token::identifier, u"appText") || is(i, Token::identifier, u"appTextForLanguage")) ||
+        if (!(is(i, Token::identifier, u"appText") || is(i, Token::identifier, u"appTextForLanguage") ||
+              is(i, Token::identifier, u"textFollowsTheme")) ||
             !is(i + 1, Token::punctuation, u"("))
             continue;
         // Skip the first argument, to the comma at the call's own depth.
@@ -247,6 +248,7 @@ private slots:
                    "                      \"socda \U0001F680\"), {{QStringLiteral(\"v0\"), id}}));\n"
                    "other->setText(appText(context(a, b), u\"Cilad \\u00B7 x\"));\n"
                    "appTextForLanguage(language, QStringLiteral(\"Haa\"));\n"
+                   "kit::textFollowsTheme(label, QStringLiteral(\"Xir\"), &ColorScheme::primary, font);\n"
                    "appText(this, title_);\n"
                    "char quote = '\"';\n");
         file.close();
@@ -255,7 +257,8 @@ private slots:
             found << text.text;
         QCOMPARE(found,
                  (QStringList{QStringLiteral("Keydi"), QStringLiteral("Dalab \"{v0}\"\nsocda \U0001F680"),
-                              QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa")}));
+                              QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa"),
+                              QStringLiteral("Xir")}));
     }
 
     // A table is packed at compile time into one run of characters: every key and value reads back

@@ -3,6 +3,7 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -15,10 +16,12 @@
 #include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
+#include <platform/url_launcher.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,23 +89,23 @@ void focusWhenShown(QWidget *page, QWidget *field) {
     });
 }
 
-QWidget *animationBlock(const QString &path, int height, const QString &name, LottieView *&animation,
-                        QLabel *&fallback, bool looping) {
+QWidget *animationBlock(const QString &path, int height, const QString &name, const QIcon &icon, int iconSize,
+                        QColor ColorScheme::*role, bool looping) {
     auto *block = new QWidget;
     block->setFixedHeight(height);
     auto *stack = new QStackedLayout(block);
-    animation = new LottieView(QString(), block);
+    auto *animation = new LottieView(QString(), block);
     animation->setObjectName(name + QStringLiteral("Animation"));
     if (!looping)
         animation->setLooping(false);
-    fallback = kit::plainLabel(block);
+    QLabel *fallback = kit::plainLabel(block);
     fallback->setObjectName(name + QStringLiteral("FallbackIcon"));
     fallback->setAlignment(Qt::AlignCenter);
+    kit::pixmapFollowsTheme(fallback, icon, iconSize, role);
     stack->addWidget(animation);
     stack->addWidget(fallback);
-    QLabel *icon = fallback;
     QObject::connect(animation, &LottieView::loadFailed, block,
-                     [stack, icon] { stack->setCurrentWidget(icon); });
+                     [stack, fallback] { stack->setCurrentWidget(fallback); });
     animation->setSource(path);
     return block;
 }
@@ -175,9 +179,22 @@ QIcon signOutIcon() {
     return outlineIcon(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)");
 }
 
+void openSupportChat(const QUrl &link) {
+    bool opened = false;
+    try {
+        opened = urlLauncher()->launch(link);
+    } catch (const std::exception &error) {
+        qDebug("WhatsApp link: %s", error.what());
+    }
+    if (!opened)
+        showGlobalSnackBar(
+            QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay."), true);
+}
+
 QToolButton *signOutButton(QWidget *page) {
     QToolButton *button = kit::iconButton(signOutIcon(), QString());
     button->setObjectName(QStringLiteral("signOutButton"));
+    kit::bindTheme(button, [button] { kit::setTip(button, appText(button, QStringLiteral("Ka Bax"))); });
     // The session ends here and on the service, so that its token is of no further use.
     QObject::connect(button, &QToolButton::clicked, page, [page] {
         if (Registry *registry = Registry::of(page))

@@ -5,6 +5,7 @@
 // the frame's top row and the scrolling column that keeps the focused field in view.
 
 #include "ui/forms/button_form_host.h"
+#include "ui/theme/app_theme.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -22,11 +23,11 @@
 class AppLoading;
 class AppTextField;
 class QAction;
-class LottieView;
 class QLineEdit;
 class QLabel;
 class QSpacerItem;
 class QToolButton;
+class QUrl;
 class QVBoxLayout;
 
 namespace account {
@@ -53,11 +54,11 @@ struct ScrollColumn {
 ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
                              const QMargins &margins);
 
-// The animation of an account page read from `path`, in a block `height` high, or the icon in its
-// place when the animation cannot be read; named `name` + "Animation" and `name` + "FallbackIcon". Not
-// `looping`: played once, stopping on its last frame.
-QWidget *animationBlock(const QString &path, int height, const QString &name, LottieView *&animation,
-                        QLabel *&fallback, bool looping = true);
+// The animation of an account page read from `path`, in a block `height` high, or in its place when
+// the animation cannot be read `icon`, `iconSize` pixels in the theme's `role` colour; named `name` +
+// "Animation" and `name` + "FallbackIcon". Not `looping`: played once, stopping on its last frame.
+QWidget *animationBlock(const QString &path, int height, const QString &name, const QIcon &icon, int iconSize,
+                        QColor ColorScheme::*role, bool looping = true);
 
 // Icons of the account pages, as outlines.
 QIcon lockIcon();
@@ -72,9 +73,8 @@ QIcon hourglassIcon();
 // and of the fields that follow it (hidden at first); its icon is crossed while the text shows.
 QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers = {});
 
-// The toast when no application opens the support WhatsApp link.
-inline const QString whatsAppErrorText =
-    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
+// Opens the support chat at the WhatsApp `link`; a toast when no application opens it.
+void openSupportChat(const QUrl &link);
 
 } // namespace account
 

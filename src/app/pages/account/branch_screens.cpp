@@ -3,8 +3,6 @@
 #include "core/error_text.h"
 #include "core/json_value.h"
 #include "core/localization.h"
-#include "core/registry.h"
-#include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
@@ -271,9 +269,8 @@ void AddEditBranchScreen::refresh() {
         appText(this, isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
     page_->setParams(titled);
     form_->setSaving(busy);
-    form_->setReadOnly(branchNameField, busy);
-    form_->setReadOnly(branchLocationField, busy);
-    form_->setReadOnly(branchPhoneField, busy);
+    for (const QString &field : {branchNameField, branchLocationField, branchPhoneField})
+        form_->setReadOnly(field, busy);
     const bool hasPosition = latitude_ && longitude_;
     if (hasPosition) {
         notice_->setParams(

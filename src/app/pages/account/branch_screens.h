@@ -5,7 +5,6 @@
 #include "ui/kit/page_scope.h"
 
 #include <QList>
-#include <QString>
 #include <QWidget>
 
 #include <QCoroTask>

@@ -115,17 +115,32 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
         auto *row = kit::row(notice_, 12, {16, 14, 16, 14});
         auto *icon = kit::plainLabel(notice_, "secondAttemptIcon");
         icon->setFixedSize(24, 24);
+        icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        kit::pixmapFollowsTheme(icon, profileWarningIcon(), 24, &ColorScheme::error);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(6);
         auto *title = kit::plainLabel(notice_, "secondAttemptTitle");
+        kit::textFollowsTheme(title, QStringLiteral("Isku-dayga 2aad"), &ColorScheme::onErrorContainer,
+                              kit::font(TextStyle::titleSmall, 700));
         auto *text = kit::wrappedLabel(notice_, "secondAttemptText");
+        kit::textFollowsTheme(
+            text,
+            QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad diiwaangelisay uusan "
+                           "la mid ahayn midka ka muuqda boorka xaruntaada. Si aan si degdeg "
+                           "ah kuugu ansixinno, fadlan isku beeg labada magac, kadibna nala "
+                           "wadaag sawir iftiin leh oo dhalaalaya."),
+            &ColorScheme::error, kit::font(TextStyle::bodySmall));
         texts->addWidget(title);
         texts->addWidget(text);
         row->addLayout(texts, 1);
     }
     form_->addWidget(notice_);
-    header_ = kit::wrappedLabel(nullptr, "firstTimeHeader", Qt::AlignCenter);
+    QLabel *header = kit::wrappedLabel(nullptr, "firstTimeHeader", Qt::AlignCenter);
+    kit::textFollowsTheme(header,
+                          QStringLiteral("Fadlan buuxi xogta dhiman si aad u bilowdo isticmaalka Quorvane."),
+                          &ColorScheme::onSurface, kit::font(TextStyle::bodyLarge));
+    header_ = header;
     form_->addWidget(header_);
 
     AppTextField *business =
@@ -148,11 +163,9 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     owner->setObjectName(QStringLiteral("profile-owner-name"));
     auto *photoHeading = kit::plainLabel(nullptr, "signboardHeading");
     form_->addWidget(photoHeading);
-    auto *area = new account::PhotoArea(nullptr);
-    area->setFixedHeight(150);
-    photoArea_ = area;
+    photoArea_ = new account::PhotoArea(nullptr);
+    photoArea_->setFixedHeight(150);
     form_->addWidget(photoArea_);
-    connect(photoArea_, &QAbstractButton::clicked, this, [this] { scope_.launch(pickImage()); });
     AppChoiceField *gender = form_->addChoice(
         profileGenderField, {.label = QStringLiteral("Waa maxay dharka aad toshaa?")}, {}, 0);
     gender->setObjectName(QStringLiteral("profile-gender-focus"));
@@ -162,7 +175,6 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
         const ColorScheme &c = kit::colors(this);
         kit::styleLabel(photoHeading, c.onSurface, kit::font(TextStyle::titleMedium, 700),
                         appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
-        photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
         photoArea_->setAccessibleName(photoHeading->text());
         const std::optional<qint64> chosen = form_->choice(profileGenderField);
         form_->setChoices(profileGenderField,
@@ -217,22 +229,6 @@ void CompleteProfileScreen::refresh() {
     notice_->setStyleSheet(QStringLiteral("QFrame#secondAttemptNotice { background: %1; border: 1px solid %2;"
                                           " border-radius: 12px; }")
                                .arg(kit::css(c.errorContainer, 0.5), kit::css(c.error)));
-    auto *icon = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptIcon"));
-    icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    icon->setPixmap(kit::tinted(profileWarningIcon(), 24, c.error, devicePixelRatioF()));
-    auto *title = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptTitle"));
-    kit::styleLabel(title, c.onErrorContainer, kit::font(TextStyle::titleSmall, 700),
-                    appText(this, QStringLiteral("Isku-dayga 2aad")));
-    auto *text = notice_->findChild<QLabel *>(QStringLiteral("secondAttemptText"));
-    kit::styleLabel(
-        text, c.error, kit::font(TextStyle::bodySmall),
-        appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad diiwaangelisay uusan "
-                                     "la mid ahayn midka ka muuqda boorka xaruntaada. Si aan si degdeg "
-                                     "ah kuugu ansixinno, fadlan isku beeg labada magac, kadibna nala "
-                                     "wadaag sawir iftiin leh oo dhalaalaya.")));
-    static_cast<QLabel *>(header_)->setText(
-        appText(this, QStringLiteral("Fadlan buuxi xogta dhiman si aad u bilowdo isticmaalka Quorvane.")));
-    kit::styleLabel(static_cast<QLabel *>(header_), c.onSurface, kit::font(TextStyle::bodyLarge));
 
     // The service's messages for the three fields; the photo's message shows in the toast only.
     QMap<QString, QString> fieldErrors;
@@ -247,20 +243,13 @@ void CompleteProfileScreen::refresh() {
     form_->setSaving(loading);
 }
 
-QCoro::Task<> CompleteProfileScreen::pickImage() {
-    QCoro::Task<std::optional<QString>> picking = account::pickSignboardPhoto(photoArea_);
-    const std::optional<QString> picked = co_await scope_(std::move(picking));
-    if (picked)
-        photo_ = picked; // a cancelled picker keeps the earlier photo
-}
-
 QCoro::Task<> CompleteProfileScreen::submitProfile() {
     AuthProvider *auth = auth_;
     if (!auth || auth->isLoading())
         co_return; // one request at a time
     if (!form_->validate())
         co_return;
-    if (!photo_) {
+    if (!chosenPhoto()) {
         showGlobalSnackBar(QStringLiteral("Fadlan soo geli sawirka boorka xaruntaada."), true);
         co_return;
     }
@@ -286,7 +275,7 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
     const QString businessName = form_->text(profileBusinessField);
     const QString ownerName = form_->text(profileOwnerField);
     const QString focus = genderFocus();
-    const QString photo = *photo_;
+    const QString photo = *chosenPhoto();
     // The checking dialog goes when the check ends, or with the page when it closes first.
     auto checkingShown = qScopeGuard(closeChecking);
     QCoro::Task<ProfileCheck> completing = auth->completeProfile(businessName, focus, ownerName, photo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/account/signboard_photo.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
 
@@ -12,7 +13,6 @@
 
 class AuthProvider;
 class FormController;
-class QAbstractButton;
 class FormPage;
 
 // Where the owner of a new workshop completes the business profile: the business and owner names,
@@ -34,10 +34,9 @@ public:
     FormController *form() const { return form_; }
     QWidget *secondAttemptNotice() const { return notice_; }
     QAbstractButton *photoArea() const { return photoArea_; }
-    std::optional<QString> chosenPhoto() const { return photo_; }
+    std::optional<QString> chosenPhoto() const { return photoArea_->photo(); }
     QString genderFocus() const;
 
-    QCoro::Task<> pickImage();
     QCoro::Task<> submitProfile();
 
 protected:
@@ -52,8 +51,7 @@ private:
     FormController *form_;
     QWidget *notice_;
     QWidget *header_;
-    QAbstractButton *photoArea_;
-    std::optional<QString> photo_;
+    account::PhotoArea *photoArea_;
     bool prefilled_ = false;
     PageScope scope_; // last: closed first, before the members the page's coroutines use
 };

@@ -6,7 +6,6 @@
 #include "core/app_config.h"
 #include "core/localization.h"
 #include "core/preference_keys.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/profile_completion.h"
 #include "ui/feedback/app_toast.h"
@@ -24,7 +23,6 @@
 #include <platform/local_auth.h>
 #include <platform/preferences.h>
 #include <platform/secure_store.h>
-#include <platform/url_launcher.h>
 
 #include <QDebug>
 #include <QEvent>
@@ -77,15 +75,19 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     scroll->addBlock(logo_, Qt::AlignHCenter);
     scroll->addSpacing(16);
 
-    card_ = new QFrame;
-    card_->setObjectName(QStringLiteral("loginCard"));
-    card_->setProperty("role", QStringLiteral("card"));
-    auto *form = kit::column(card_, 0, {24, 20, 24, 20});
-    title_ = kit::wrappedLabel(card_, "loginTitle", Qt::AlignCenter);
-    subtitle_ = kit::wrappedLabel(card_, "loginSubtitle", Qt::AlignCenter);
-    form->addWidget(title_);
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("loginCard"));
+    card->setProperty("role", QStringLiteral("card"));
+    auto *form = kit::column(card, 0, {24, 20, 24, 20});
+    QLabel *title = kit::wrappedLabel(card, "loginTitle", Qt::AlignCenter);
+    kit::textFollowsTheme(title, QStringLiteral("Ku Soo Dhawoow Quorvane"), &ColorScheme::onSurface,
+                          kit::font(TextStyle::headlineSmall, 700));
+    QLabel *subtitle = kit::wrappedLabel(card, "loginSubtitle", Qt::AlignCenter);
+    kit::textFollowsTheme(subtitle, QStringLiteral("Fadlan geli xogtaada si aad u gasho akoonkaaga"),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    form->addWidget(title);
     form->addSpacing(4);
-    form->addWidget(subtitle_);
+    form->addWidget(subtitle);
     form->addSpacing(20);
 
     placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
@@ -106,15 +108,15 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     auto *forgotRow = new QHBoxLayout;
     forgotRow->setContentsMargins(0, 0, 0, 0);
     forgotRow->addStretch(1);
-    forgot_ = kit::textButton(QString(), {}, card_);
+    forgot_ = kit::textButton(QString(), {}, card);
     forgot_->setObjectName(QStringLiteral("forgotPasswordLink"));
     forgotRow->addWidget(forgot_);
     form->addLayout(forgotRow);
     form->addSpacing(4);
 
-    lockout_ = new LockoutBlock(form, card_, QStringLiteral("loginProgress"), [this] { refresh(); });
+    lockout_ = new LockoutBlock(form, card, QStringLiteral("loginProgress"), [this] { refresh(); });
 
-    buttons_ = new QWidget(card_);
+    buttons_ = new QWidget(card);
     buttons_->setObjectName(QStringLiteral("loginButtons"));
     auto *buttonRow = kit::row(buttons_, 12, {0, 8, 0, 0});
     signIn_ = new AppButton({}, buttons_);
@@ -130,7 +132,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     buttonRow->addWidget(signIn_, 1);
     buttonRow->addWidget(fingerprint_);
     form->addWidget(buttons_);
-    scroll->addBlock(card_);
+    scroll->addBlock(card);
     scroll->addSpacing(8);
 
     signUp_ = kit::textButton(QString(), {});
@@ -152,16 +154,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(PageCatalogue::make(pages::Registration{}, signUpText));
     });
-    connect(support_, &QPushButton::clicked, this, [] {
-        bool opened = false;
-        try {
-            opened = urlLauncher()->launch(supportLink());
-        } catch (const std::exception &error) {
-            qDebug("WhatsApp link: %s", error.what());
-        }
-        if (!opened)
-            showGlobalSnackBar(account::whatsAppErrorText, true);
-    });
+    connect(support_, &QPushButton::clicked, this, [] { account::openSupportChat(supportLink()); });
     connect(fingerprint_, &QToolButton::clicked, this, [this] { scope_.launch(triggerBiometricLogin()); });
 
     kit::bindTheme(this, [this] {
@@ -224,8 +217,6 @@ QFrame *LoginScreen::lockoutBanner() const { return lockout_->banner(); }
 QLabel *LoginScreen::attemptsWarning() const { return lockout_->attempts(); }
 AppLoading *LoginScreen::progress() const { return lockout_->progress(); }
 
-AuthProvider *LoginScreen::auth() { return auth_.get(); }
-
 QString LoginScreen::userName() const { return form_->text(QStringLiteral("username")); }
 
 QCoro::Task<> LoginScreen::checkBiometricSupport() {
@@ -249,7 +240,7 @@ QCoro::Task<> LoginScreen::checkBiometricSupport() {
 // The sign-in itself belongs to the session holder and runs on when the page closes (a successful one
 // replaces the page); only what the page does with its outcome stops.
 QCoro::Task<> LoginScreen::performLogin() {
-    if (!auth())
+    if (!auth_)
         co_return;
     // Also refuses a number that was never typed (its check has not run yet).
     if (!form_->validate())
@@ -262,7 +253,7 @@ QCoro::Task<> LoginScreen::performLogin() {
             co_await scope_(store->write(savedPasswordKey, password));
         }
     }
-    AuthProvider *provider = auth();
+    AuthProvider *provider = auth_;
     if (!provider)
         co_return;
     // A sign-in that succeeds replaces this page; the sign-in itself runs on.
@@ -286,7 +277,7 @@ QCoro::Task<> LoginScreen::triggerBiometricLogin() {
         const std::optional<QString> password = co_await scope_(store->read(savedPasswordKey));
         if (!phone || !password)
             co_return;
-        AuthProvider *provider = auth();
+        AuthProvider *provider = auth_;
         if (!provider)
             co_return;
         co_await scope_(provider->login(*phone, *password));
@@ -328,8 +319,6 @@ bool LoginScreen::eventFilter(QObject *watched, QEvent *event) {
 
 void LoginScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     lockout_->restyle();
     fingerprint_->setIcon(
         QIcon(kit::tinted(fingerprintIcon(), 28, c.onPrimaryContainer, devicePixelRatioF())));
@@ -347,9 +336,6 @@ void LoginScreen::refresh() {
     const bool loading = session && session->isLoading();
     const bool locked = session && session->isLoginLocked();
     const int attemptsLeft = session ? session->attemptsLeft().value_or(0) : 0;
-
-    title_->setText(appText(this, QStringLiteral("Ku Soo Dhawoow Quorvane")));
-    subtitle_->setText(appText(this, QStringLiteral("Fadlan geli xogtaada si aad u gasho akoonkaaga")));
 
     form_->setFieldErrors(session ? session->errors() : std::optional<Json>());
 

@@ -84,7 +84,6 @@ protected:
 
 private:
     QCoro::Task<> checkBiometricSupport();
-    AuthProvider *auth();
     void reportFailure();
     void refresh();
     void restyle();
@@ -97,9 +96,6 @@ private:
 
     AccountScrollArea *scroll_;
     AccountLogo *logo_;
-    QFrame *card_;
-    QLabel *title_;
-    QLabel *subtitle_;
     PhoneInput *phone_;
     AppTextField *password_;
     QAction *eye_;

@@ -15,7 +15,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/session_exit.h"
 
@@ -62,7 +61,8 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     scroll_->setMargins(24, 8, 16);
 
     scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/forgot_password.json"), 120,
-                                              QStringLiteral("otp"), animation_, fallbackIcon_, false));
+                                              QStringLiteral("otp"), verifiedUserIcon(), 72,
+                                              &ColorScheme::primary, false));
     scroll_->addSpacing(12);
 
     std::tie(heading_, line_) = scroll_->addHeading("otpHeading", "otpLine", 8);
@@ -84,13 +84,15 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     auto *resendRow = new QWidget;
     resendRow->setObjectName(QStringLiteral("resendRow"));
     auto *resendLayout = kit::row(resendRow, 4);
-    noCode_ = kit::plainLabel(resendRow);
+    QLabel *noCode = kit::plainLabel(resendRow);
+    kit::textFollowsTheme(noCode, QStringLiteral("Madan helin koodhka?"), &ColorScheme::onSurfaceVariant,
+                          kit::font(TextStyle::bodyMedium));
     resend_ = kit::textButton(QString(), {}, resendRow);
     resend_->setObjectName(QStringLiteral("resendButton"));
     resendProgress_ = new AppLoading(22, resendRow);
     resendProgress_->setObjectName(QStringLiteral("resendProgress"));
     resendLayout->addStretch(1);
-    resendLayout->addWidget(noCode_);
+    resendLayout->addWidget(noCode);
     resendLayout->addWidget(resend_);
     resendLayout->addWidget(resendProgress_);
     resendLayout->addStretch(1);
@@ -249,11 +251,9 @@ void OtpVerificationScreen::leave(bool suspended) {
 
 void OtpVerificationScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
-    fallbackIcon_->setPixmap(kit::tinted(verifiedUserIcon(), 72, c.primary, devicePixelRatioF()));
     kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
     kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     kit::styleLabel(error_, c.error, kit::font(TextStyle::bodyMedium, 500));
-    kit::styleLabel(noCode_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
 }
 
 void OtpVerificationScreen::refresh() {
@@ -281,7 +281,6 @@ void OtpVerificationScreen::refresh() {
                                                                : std::function<void()>(),
                         .loading = verifying_});
 
-    noCode_->setText(appText(this, QStringLiteral("Madan helin koodhka?")));
     resendProgress_->setVisible(resending_);
     resend_->setVisible(!resending_);
     resend_->setEnabled(!waiting_);

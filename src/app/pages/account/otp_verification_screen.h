@@ -14,7 +14,6 @@ class AccountScrollArea;
 class AppButton;
 class AppLoading;
 class AuthProvider;
-class LottieView;
 class PinCodeInput;
 class QFrame;
 class QLabel;
@@ -74,14 +73,11 @@ private:
 
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
-    LottieView *animation_;
-    QLabel *fallbackIcon_;
     QLabel *heading_;
     QLabel *line_;
     PinCodeInput *code_;
     QLabel *error_;
     AppButton *verify_;
-    QLabel *noCode_;
     QPushButton *resend_;
     AppLoading *resendProgress_;
     QFrame *attemptsBox_;

@@ -56,7 +56,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(24, 16, 24);
     scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/forgot_password.json"), 200,
-                                              QStringLiteral("recovery"), animation_, fallbackIcon_));
+                                              QStringLiteral("recovery"), lockResetIcon(), 100,
+                                              &ColorScheme::outline));
     scroll_->addSpacing(24);
     std::tie(heading_, explanation_) = scroll_->addHeading("forgotHeading", "forgotExplanation", 12);
     scroll_->addSpacing(28);
@@ -122,7 +123,6 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
 
 void ForgotPasswordScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
-    fallbackIcon_->setPixmap(kit::tinted(lockResetIcon(), 100, c.outline, devicePixelRatioF()));
     kit::styleLabel(heading_, c.primary, kit::font(TextStyle::headlineSmall, 700));
     kit::styleLabel(explanation_, c.onSurfaceVariant, kit::fontOfSize(16));
 }
@@ -158,7 +158,8 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     // Gaps a little tighter than the form's usual ones: the page fits the first window unscrolled.
     scroll_->setMargins(24, 8, 16);
     scroll_->addBlock(account::animationBlock(QStringLiteral(":/assets/animations/reset_success.json"), 120,
-                                              QStringLiteral("recovery"), animation_, fallbackIcon_));
+                                              QStringLiteral("recovery"), lockResetIcon(), 72,
+                                              &ColorScheme::primary));
     scroll_->addSpacing(16);
     std::tie(heading_, explanation_) = scroll_->addHeading("resetHeading", "resetExplanation", 8);
     scroll_->addSpacing(20);
@@ -297,7 +298,6 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
 
 void ResetPasswordScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
-    fallbackIcon_->setPixmap(kit::tinted(lockResetIcon(), 72, c.primary, devicePixelRatioF()));
     kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
     kit::styleLabel(explanation_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     kit::styleLabel(general_, c.error, kit::font(TextStyle::bodyMedium, 500));

@@ -14,7 +14,6 @@ class AppLoading;
 class AppTextField;
 class AuthProvider;
 class FormController;
-class LottieView;
 class PhoneInput;
 class QAction;
 class QLabel;
@@ -45,8 +44,6 @@ private:
     FormController *form_;
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
-    LottieView *animation_;
-    QLabel *fallbackIcon_;
     QLabel *heading_;
     QLabel *explanation_;
     PhoneInput *phone_;
@@ -86,8 +83,6 @@ private:
     FormController *form_;
     AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
-    LottieView *animation_;
-    QLabel *fallbackIcon_;
     QLabel *heading_;
     QLabel *explanation_;
     AppTextField *code_;

@@ -6,14 +6,12 @@
 #include "pages/account/signboard_photo.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
-#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,72 +39,43 @@ ReVerificationScreen::ReVerificationScreen(QWidget *parent) : QWidget(parent) {
     badge->setLook(reVerificationCameraIcon(), false);
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    title_ = kit::wrappedLabel(columnBox, "reVerificationTitle", Qt::AlignCenter);
-    column->addWidget(title_);
+    QLabel *title = kit::wrappedLabel(columnBox, "reVerificationTitle", Qt::AlignCenter);
+    kit::textFollowsTheme(title, QStringLiteral("Nidaamka Cusub ee Quorvane"), &ColorScheme::primary,
+                          kit::font(TextStyle::headlineSmall, 700));
+    column->addWidget(title);
     column->addSpacing(12);
-    text_ = kit::wrappedLabel(columnBox, "reVerificationText", Qt::AlignCenter);
-    column->addWidget(text_);
+    QLabel *text = kit::wrappedLabel(columnBox, "reVerificationText", Qt::AlignCenter);
+    kit::textFollowsTheme(
+        text,
+        QStringLiteral("Si kor loogu qaado tayada iyo aaminaadda macaamiisha, waxaan u "
+                       "baahanahay inaad soo geliso sawirka boorka xaruntaada (Signboard)."),
+        &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    column->addWidget(text);
     column->addSpacing(32);
-    heading_ = kit::plainLabel(columnBox);
-    heading_->setWordWrap(true);
-    column->addWidget(heading_);
-    column->addSpacing(8);
-    photoArea_ = new account::PhotoArea(columnBox);
-    column->addWidget(photoArea_);
-    column->addSpacing(40);
-    submit_ = new AppButton({}, columnBox);
-    submit_->setObjectName(QStringLiteral("reVerificationSubmit"));
-    progress_ = new AppLoading(32, columnBox);
-    progress_->setObjectName(QStringLiteral("reVerificationProgress"));
-    progress_->setMinimumHeight(52);
-    column->addWidget(submit_);
-    column->addWidget(progress_);
-    column->addStretch(1);
-    column->addWidget(new BelvantorFooter(columnBox));
+    block_ = account::addSignboardBlock(columnBox, column, {8, 40}, "reVerificationSubmit",
+                                        "reVerificationProgress");
 
-    connect(photoArea_, &QAbstractButton::clicked, this, [this] { pickImage(); });
     kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     setFocusPolicy(Qt::ClickFocus);
     account::focusWhenShown(this, this);
 }
 
-QCoro::Task<> ReVerificationScreen::pickImage() {
-    QPointer<ReVerificationScreen> self(this);
-    const std::optional<QString> picked = co_await account::pickSignboardPhoto(photoArea_);
-    if (self && picked)
-        self->photo_ = picked; // a cancelled picker keeps the earlier photo
-}
-
-QCoro::Task<> ReVerificationScreen::submit() {
-    // The chosen photo stays on the page for another try.
-    AuthProvider *auth = auth_;
-    return account::uploadSignboard(auth, photo_);
-}
-
 void ReVerificationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *auth = auth_;
     const bool loading = auth && auth->isLoading();
-    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, QStringLiteral("Xaqiijinta Boorka")),
                      .actions = {signOut_},
                      .showBack = false,
                      .centerTitle = true});
-    kit::styleLabel(title_, c.primary, kit::font(TextStyle::headlineSmall, 700),
-                    appText(this, QStringLiteral("Nidaamka Cusub ee Quorvane")));
-    kit::styleLabel(
-        text_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
-        appText(this, QStringLiteral("Si kor loogu qaado tayada iyo aaminaadda macaamiisha, waxaan u "
-                                     "baahanahay inaad soo geliso sawirka boorka xaruntaada "
-                                     "(Signboard).")));
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleMedium, 700),
+    kit::styleLabel(block_.heading, c.onSurface, kit::font(TextStyle::titleMedium, 700),
                     appText(this, QStringLiteral("Sawirka Boorka (Signboard)")));
-    photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
-    photoArea_->setAccessibleName(heading_->text());
-    progress_->setVisible(loading);
-    submit_->setVisible(!loading);
-    submit_->setParams({.label = appText(this, QStringLiteral("Gudbi Sawirka")),
-                        .onPressed = [this] { submit(); },
-                        .loading = false});
+    block_.area->setAccessibleName(block_.heading->text());
+    block_.progress->setVisible(loading);
+    block_.button->setVisible(!loading);
+    block_.button->setParams({.label = appText(this, QStringLiteral("Gudbi Sawirka")),
+                              // The chosen photo stays on the page for another try.
+                              .onPressed = [this] { account::uploadSignboard(auth_.get(), chosenPhoto()); },
+                              .loading = false});
 }

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "pages/account/signboard_photo.h"
 #include "ui/binding/watch.h"
 
 #include <QString>
 #include <QWidget>
-
-#include <QCoroTask>
 
 #include <optional>
 
 class AppButton;
 class AppLoading;
 class AuthProvider;
-class QAbstractButton;
-class QLabel;
 class QToolButton;
 class PageAppBar;
 
@@ -25,26 +22,17 @@ class ReVerificationScreen : public QWidget {
 public:
     explicit ReVerificationScreen(QWidget *parent = nullptr);
 
-    std::optional<QString> chosenPhoto() const { return photo_; }
+    std::optional<QString> chosenPhoto() const { return block_.area->photo(); }
     QToolButton *signOutButton() const { return signOut_; }
-    QAbstractButton *photoArea() const { return photoArea_; }
-    AppButton *submitButton() const { return submit_; }
-    AppLoading *progress() const { return progress_; }
-
-    QCoro::Task<> pickImage();
-    QCoro::Task<> submit();
+    QAbstractButton *photoArea() const { return block_.area; }
+    AppButton *submitButton() const { return block_.button; }
+    AppLoading *progress() const { return block_.progress; }
 
 private:
     void refresh();
 
     Watched<AuthProvider> auth_;
-    std::optional<QString> photo_;
     PageAppBar *bar_;
     QToolButton *signOut_;
-    QLabel *title_;
-    QLabel *text_;
-    QLabel *heading_;
-    QAbstractButton *photoArea_;
-    AppButton *submit_;
-    AppLoading *progress_;
+    account::SignboardBlock block_;
 };

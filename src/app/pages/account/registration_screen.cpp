@@ -32,7 +32,6 @@
 #include <QVariantAnimation>
 
 #include <functional>
-#include <tuple>
 
 namespace {
 
@@ -235,7 +234,6 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     setObjectName(QStringLiteral("registrationScreen"));
     kit::markAsPage(this);
 
-    bar_ = new AccountTitleBar;
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(16, 0, 8);
     auto *logo = new AccountLogo(80);
@@ -243,7 +241,11 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     scroll_->addBlock(logo, Qt::AlignHCenter);
     scroll_->addSpacing(10);
 
-    std::tie(title_, subtitle_) = scroll_->addHeading("registrationTitle", "registrationSubtitle", 4);
+    const auto [title, subtitle] = scroll_->addHeading("registrationTitle", "registrationSubtitle", 4);
+    kit::textFollowsTheme(title, QStringLiteral("Dooro qaabka aad rabto\ninaad isku diwaan galiso"),
+                          &ColorScheme::onSurface, kit::font(TextStyle::headlineSmall, 700));
+    kit::textFollowsTheme(subtitle, QStringLiteral("Fadlan dooro doorashada kuugu habboon"),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     scroll_->addSpacing(14);
 
     auto *roles = new QWidget;
@@ -259,10 +261,10 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     scroll_->addBlock(roles);
     scroll_->addSpacing(14);
 
-    card_ = new QFrame;
-    card_->setObjectName(QStringLiteral("registrationCard"));
-    card_->setProperty("role", QStringLiteral("card"));
-    auto *form = kit::column(card_, 0, {20, 20, 20, 20});
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("registrationCard"));
+    card->setProperty("role", QStringLiteral("card"));
+    auto *form = kit::column(card, 0, {20, 20, 20, 20});
     placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
     form_ = new FormController(static_cast<FormHost *>(this));
     // A number never edited is not checked: the toast of submitRegistration tells of it.
@@ -295,15 +297,15 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
     confirmationEye_ = account::addPasswordEye(confirmation_, "confirmationToggle");
     form->addSpacing(12);
-    lockout_ = new LockoutBlock(form, card_, QStringLiteral("registrationProgress"), [this] { refresh(); });
-    submit_ = new AppButton({}, card_);
+    lockout_ = new LockoutBlock(form, card, QStringLiteral("registrationProgress"), [this] { refresh(); });
+    submit_ = new AppButton({}, card);
     submit_->setObjectName(QStringLiteral("registerButton"));
     // The arrow after the label.
     submit_->setLayoutDirection(Qt::RightToLeft);
     showSubmitOn(submit_);
     form->addSpacing(8);
     form->addWidget(submit_);
-    scroll_->addBlock(card_);
+    scroll_->addBlock(card);
     scroll_->addSpacing(12);
 
     auto *shield = new QWidget;
@@ -318,10 +320,10 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     scroll_->addBlock(shield);
 
     auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    layout->addWidget(new AccountSurface({.child = scroll_, .bar = new AccountTitleBar}, this));
 
-    for (auto [card, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
-        connect(card, &QAbstractButton::clicked, this, [this, role = role] {
+    for (auto [each, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
+        connect(each, &QAbstractButton::clicked, this, [this, role = role] {
             role_ = role;
             customerCard_->setChecked(role == Role::Customer);
             tailorCard_->setChecked(role == Role::Tailor);
@@ -434,8 +436,6 @@ void RegistrationScreen::reportFailure(std::exception_ptr failure) {
 
 void RegistrationScreen::restyle() {
     const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(subtitle_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     lockout_->restyle();
     kit::styleLabel(shieldText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     shieldIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -452,8 +452,6 @@ void RegistrationScreen::refresh() {
     const bool locked = session && session->isRegisterLocked();
     const int attemptsLeft = session ? session->attemptsLeft().value_or(0) : 0;
 
-    title_->setText(appText(this, QStringLiteral("Dooro qaabka aad rabto\ninaad isku diwaan galiso")));
-    subtitle_->setText(appText(this, QStringLiteral("Fadlan dooro doorashada kuugu habboon")));
     static_cast<RoleCard *>(customerCard_)
         ->setTexts(appText(this, QStringLiteral("Macaamiil")),
                    appText(this, QStringLiteral("Waxaad tahay macaamiil adeeg raadinaya")));
@@ -478,5 +476,4 @@ void RegistrationScreen::refresh() {
     shieldText_->setText(
         appText(this, QStringLiteral("Macluumaadkaaga waa ammaan oo si qarsoodi ah ayaa loo ilaalinayaa.")));
     fitPrivacyLine();
-    bar_->setTitle(QString());
 }

@@ -73,13 +73,9 @@ private:
     Role role_ = Role::Customer;
     FormController *form_;
 
-    AccountTitleBar *bar_;
     AccountScrollArea *scroll_;
-    QLabel *title_;
-    QLabel *subtitle_;
     QAbstractButton *customerCard_;
     QAbstractButton *tailorCard_;
-    QFrame *card_;
     PhoneInput *phone_;
     AppTextField *password_;
     AppTextField *confirmation_;

@@ -2,7 +2,6 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/media/photo_pick.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -13,9 +12,16 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <optional>
+#include <QCoroTask>
 
+#include <optional>
+#include <utility>
+
+class AppButton;
+class AppLoading;
 class AuthProvider;
+class QLabel;
+class QVBoxLayout;
 
 // The pieces of the signboard photo pages: the gradient badge at the top and the area that picks the
 // photo and shows it.
@@ -62,20 +68,14 @@ private:
     bool warning_ = false;
 };
 
-// The 200-pixel area that picks the photo: a prompt until one is chosen, then the photo itself.
+// The 200-pixel area that picks the signboard photo: a prompt until one is chosen, then the photo itself.
+// A click asks for the photo (at most 1200 pixels each way, JPEG quality 60); a cancelled picker keeps
+// the earlier one.
 class PhotoArea : public QAbstractButton {
 public:
-    explicit PhotoArea(QWidget *parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("photoArea"));
-        setFixedHeight(200);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        kit::bindTheme(this, [this] { update(); });
-    }
-    void setPhoto(const QString &path) {
-        photo_ = QPixmap(path);
-        update();
-    }
+    explicit PhotoArea(QWidget *parent);
+    // The photo chosen, as prepared for sending.
+    std::optional<QString> photo() const { return photo_; }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -86,12 +86,12 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath shape;
         shape.addRoundedRect(box, 16, 16);
-        if (!photo_.isNull()) {
+        if (!shown_.isNull()) {
             // The photo covers the area, cut to its rounded shape.
             painter.setClipPath(shape);
-            const QSize size = photo_.size().scaled(rect().size(), Qt::KeepAspectRatioByExpanding);
+            const QSize size = shown_.size().scaled(rect().size(), Qt::KeepAspectRatioByExpanding);
             painter.drawPixmap(
-                QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), photo_);
+                QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), shown_);
             painter.setClipping(false);
         } else {
             painter.setPen(QPen(c.outline, 1.5, Qt::DashLine));
@@ -111,22 +111,23 @@ protected:
     }
 
 private:
-    QPixmap photo_;
+    QCoro::Task<> pick();
+
+    std::optional<QString> photo_;
+    QPixmap shown_;
 };
 
-// Asks for the signboard photo (at most 1200 pixels each way, JPEG quality 60) and shows it in
-// `area`. The photo chosen; nothing when none was (the area keeps the earlier photo) or the area is gone.
-inline QCoro::Task<std::optional<QString>> pickSignboardPhoto(QAbstractButton *area) {
-    const QPointer<PhotoArea> shown(static_cast<PhotoArea *>(area));
-    ImagePickOptions options;
-    options.maxSize = QSize(1200, 1200);
-    options.quality = 60;
-    const std::optional<QString> picked = co_await pickPhoto(options);
-    if (!shown || !picked)
-        co_return std::nullopt;
-    shown->setPhoto(*picked);
-    co_return picked;
-}
+// The photo block of a page that sends a new signboard photo, added to `column` in `box`: the
+// heading, `gaps[0]` pixels, the photo area, `gaps[1]` pixels, then the page's button and in its place
+// while a request runs the progress circle, named as given; the brand's footer at the column's end.
+struct SignboardBlock {
+    QLabel *heading;
+    PhotoArea *area;
+    AppButton *button;
+    AppLoading *progress;
+};
+SignboardBlock addSignboardBlock(QWidget *box, QVBoxLayout *column, std::pair<int, int> gaps,
+                                 const char *buttonName, const char *progressName);
 
 // The upload of the signboard photo chosen on a signboard page: without one a toast asks for it; a
 // failed upload shows its text as the window's toast (the router may already show another page) and

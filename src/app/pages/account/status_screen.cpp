@@ -6,7 +6,6 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
@@ -14,9 +13,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/session_exit.h"
-#include <platform/url_launcher.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -39,19 +36,6 @@ QUrl supportSendLink() {
     digits.remove(u'+');
     link.setQuery(QStringLiteral("phone=") + digits);
     return link;
-}
-
-// Opens it; an error toast when nothing opened it.
-void contactSupport(QWidget *context) {
-    QPointer<QWidget> page(context);
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(supportSendLink());
-    } catch (const std::exception &error) {
-        qDebug("WhatsApp link: %s", error.what());
-    }
-    if (!opened && page)
-        showGlobalSnackBar(account::whatsAppErrorText, true);
 }
 
 QIcon padlockIcon() {
@@ -143,6 +127,10 @@ NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messag
     cardLayout->addSpacing(12);
     QLabel *text = kit::wrappedLabel(card, messageName, Qt::AlignCenter);
     cardLayout->addWidget(text);
+    kit::bindTheme(card, [card, title, text] {
+        kit::styleLabel(title, kit::colors(card).onSurface, kit::font(TextStyle::headlineSmall, 700));
+        kit::styleLabel(text, kit::colors(card).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    });
     return {card, cardLayout, below, badge, title, text};
 }
 
@@ -153,17 +141,13 @@ QPushButton *supportButton(QWidget *page, QWidget *card) {
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(20, 20));
     kit::bindTheme(button, [button] {
+        button->setText(appText(button, QStringLiteral("La Xiriir Maamulka")));
         button->setIcon(QIcon(kit::tinted(account::supportAgentIcon(), 20, kit::colors(button).onPrimary,
                                           button->devicePixelRatioF())));
     });
-    QObject::connect(button, &QPushButton::clicked, page, [page] { contactSupport(page); });
+    QObject::connect(button, &QPushButton::clicked, page,
+                     [] { account::openSupportChat(supportSendLink()); });
     return button;
-}
-
-void styleNotice(QWidget *page, QLabel *title, QLabel *text) {
-    const ColorScheme &c = kit::colors(page);
-    kit::styleLabel(title, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
 }
 
 } // namespace
@@ -221,11 +205,12 @@ StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), 
     title_ = frame.title;
     text_ = frame.text;
     frame.cardLayout->addSpacing(12);
-    note_ = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
-    frame.cardLayout->addWidget(note_);
+    QLabel *note = kit::wrappedLabel(frame.card, "statusNote", Qt::AlignCenter);
+    kit::textFollowsTheme(note, QStringLiteral("Fadlan la xiriir maamulka wixii faahfaahin dheeraad ah."),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodySmall));
+    frame.cardLayout->addWidget(note);
     frame.cardLayout->addSpacing(24);
-    contact_ = supportButton(this, frame.card);
-    frame.cardLayout->addWidget(contact_);
+    frame.cardLayout->addWidget(supportButton(this, frame.card));
     frame.cardLayout->addSpacing(12);
     signOut_ = kit::outlinedButton(QString(), account::signOutIcon(), frame.card);
     signOut_->setObjectName(QStringLiteral("backToLoginButton"));
@@ -249,17 +234,12 @@ bool StatusScreen::isBlockedMessage(const QString &message) {
 }
 
 void StatusScreen::refresh() {
-    const ColorScheme &c = kit::colors(this);
     const bool blocked = isBlockedMessage(message_);
     badge_->setIcon(blocked ? padlockIcon() : account::hourglassIcon());
     title_->setText(
         appText(this, blocked ? QStringLiteral("Akoon Xanniban") : QStringLiteral("Fadlan Sug...")));
     text_->setText(appText(this, message_));
-    note_->setText(appText(this, QStringLiteral("Fadlan la xiriir maamulka wixii faahfaahin dheeraad ah.")));
-    contact_->setText(appText(this, QStringLiteral("La Xiriir Maamulka")));
     signOut_->setText(appText(this, QStringLiteral("Dib ugu laabo Login")));
-    styleNotice(this, title_, text_);
-    kit::styleLabel(note_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
 }
 
 // ---- SuspendedScreen ----
@@ -272,8 +252,7 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     title_ = frame.title;
     text_ = frame.text;
     frame.cardLayout->addSpacing(24);
-    contact_ = supportButton(this, frame.card);
-    frame.cardLayout->addWidget(contact_);
+    frame.cardLayout->addWidget(supportButton(this, frame.card));
     frame.below->addSpacing(12);
     back_ = kit::textButton(QString(), kitIcon(KitIcon::arrowBack));
     back_->setObjectName(QStringLiteral("goBackButton"));
@@ -299,7 +278,5 @@ void SuspendedScreen::refresh() {
         QStringLiteral("Nidaamkeena ammaanka ayaa si kumeel gaar ah u xannibay akoonkaaga. Tani waxay "
                        "noqon kartaa sababo la xiriira ammaankaaga ama ku xad-gudub shuruudaha. Fadlan la "
                        "xiriir kooxdayada taageerada.")));
-    contact_->setText(appText(this, QStringLiteral("La Xiriir Maamulka")));
     back_->setText(appText(this, QStringLiteral("Ku Noqo Boggii Hore")));
-    styleNotice(this, title_, text_);
 }

@@ -53,8 +53,6 @@ private:
     PulseBadge *badge_;
     QLabel *title_;
     QLabel *text_;
-    QLabel *note_;
-    QPushButton *contact_;
     QPushButton *signOut_;
 };
 
@@ -75,6 +73,5 @@ private:
     PulseBadge *badge_;
     QLabel *title_;
     QLabel *text_;
-    QPushButton *contact_;
     QPushButton *back_;
 };

@@ -9,21 +9,17 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_status_body.h"
-#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using account::GradientBadge;
-using account::PhotoArea;
 
 namespace {
 
@@ -47,9 +43,8 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     const auto [columnBox, column] =
         account::addScrollColumn(this, layout, QStringLiteral("rejectedScroll"), QMargins(24, 16, 24, 0));
 
-    auto *badge = new GradientBadge(columnBox);
-    badge_ = badge;
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    badge_ = new GradientBadge(columnBox);
+    column->addWidget(badge_, 0, Qt::AlignHCenter);
     column->addSpacing(20);
     title_ = kit::wrappedLabel(columnBox, "rejectedTitle", Qt::AlignCenter);
     column->addWidget(title_);
@@ -58,47 +53,43 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     infoBox_ = new QFrame(columnBox);
     infoBox_->setObjectName(QStringLiteral("infoBox"));
     auto *infoLayout = kit::row(infoBox_, 12, {16, 14, 16, 14});
-    infoIcon_ = kit::plainLabel(infoBox_);
-    infoIcon_->setFixedSize(22, 22);
-    infoLayout->addWidget(infoIcon_, 0, Qt::AlignTop);
+    QLabel *infoIcon = kit::plainLabel(infoBox_);
+    infoIcon->setFixedSize(22, 22);
+    infoIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    kit::pixmapFollowsTheme(infoIcon, kitIcon(KitIcon::info), 22, &ColorScheme::onSecondaryContainer);
+    infoLayout->addWidget(infoIcon, 0, Qt::AlignTop);
     auto *infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(8);
-    infoText_ = kit::wrappedLabel(infoBox_, "infoText");
-    infoHint_ = kit::wrappedLabel(infoBox_, "infoHint");
-    infoTexts->addWidget(infoText_);
-    infoTexts->addWidget(infoHint_);
+    QLabel *infoText = kit::wrappedLabel(infoBox_, "infoText");
+    kit::textFollowsTheme(
+        infoText,
+        QStringLiteral("Nidaamka otomaatiga ah ee Belvantor ayaa labo jeer ku guuldareystay "
+                       "inuu xaqiijiyo boorkaaga."),
+        &ColorScheme::onSecondaryContainer, kit::font(TextStyle::bodyMedium, 600));
+    QLabel *infoHint = kit::wrappedLabel(infoBox_, "infoHint");
+    kit::textFollowsTheme(infoHint,
+                          QStringLiteral("Ha welwelin! Dalbo in kooxdeena ay si gaar ah u eegaan sawirkaaga "
+                                         "danbe oo si degdeg laguugu furo akoonkaaga ganacsi."),
+                          &ColorScheme::onSecondaryContainer, kit::font(TextStyle::bodyMedium));
+    infoTexts->addWidget(infoText);
+    infoTexts->addWidget(infoHint);
     infoLayout->addLayout(infoTexts, 1);
     column->addWidget(infoBox_);
 
     reasonBox_ = new QFrame(columnBox);
     reasonBox_->setObjectName(QStringLiteral("reasonBox"));
     auto *reasonLayout = kit::column(reasonBox_, 6, {16, 14, 16, 14});
-    reasonCaption_ = kit::plainLabel(reasonBox_);
+    QLabel *reasonCaption = kit::plainLabel(reasonBox_);
+    kit::textFollowsTheme(reasonCaption, QStringLiteral("Sababta Diidmada:"), &ColorScheme::error,
+                          kit::font(TextStyle::titleSmall, 700));
     reasonText_ = kit::wrappedLabel(reasonBox_, "rejectionReason");
-    reasonLayout->addWidget(reasonCaption_);
+    reasonLayout->addWidget(reasonCaption);
     reasonLayout->addWidget(reasonText_);
     column->addWidget(reasonBox_);
     column->addSpacing(20);
 
-    photoPrompt_ = kit::plainLabel(columnBox);
-    photoPrompt_->setWordWrap(true);
-    column->addWidget(photoPrompt_);
-    column->addSpacing(10);
-    photoArea_ = new PhotoArea(columnBox);
-    column->addWidget(photoArea_);
-    column->addSpacing(20);
+    block_ = account::addSignboardBlock(columnBox, column, {10, 20}, "rejectedAction", "rejectedProgress");
 
-    action_ = new AppButton({}, columnBox);
-    action_->setObjectName(QStringLiteral("rejectedAction"));
-    progress_ = new AppLoading(32, columnBox);
-    progress_->setObjectName(QStringLiteral("rejectedProgress"));
-    progress_->setMinimumHeight(52);
-    column->addWidget(action_);
-    column->addWidget(progress_);
-    column->addStretch(1);
-    column->addWidget(new BelvantorFooter(columnBox));
-
-    connect(photoArea_, &QAbstractButton::clicked, this, [this] { pickImage(); });
     kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     // The page itself holds the focus at first: no button is singled out before the user moves.
@@ -110,19 +101,6 @@ bool VerificationRejectedScreen::isFinalStep() const {
     const AuthProvider *auth = auth_;
     const SessionUser user = signedInUser(auth);
     return user.business && user.business->status == u"ocr_failed_twice";
-}
-
-QCoro::Task<> VerificationRejectedScreen::pickImage() {
-    QPointer<VerificationRejectedScreen> self(this);
-    const std::optional<QString> picked = co_await account::pickSignboardPhoto(photoArea_);
-    if (self && picked)
-        self->photo_ = picked; // a cancelled picker keeps the earlier photo
-}
-
-QCoro::Task<> VerificationRejectedScreen::submitNewImage() {
-    // The chosen photo stays on the page for another try.
-    AuthProvider *auth = auth_;
-    return account::uploadSignboard(auth, photo_);
 }
 
 QCoro::Task<> VerificationRejectedScreen::requestManualVerification() {
@@ -149,10 +127,8 @@ void VerificationRejectedScreen::refresh() {
     const bool finalStep = isFinalStep();
     const bool loading = auth && auth->isLoading();
 
-    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
-    static_cast<GradientBadge *>(badge_)->setLook(finalStep ? account::supportAgentIcon() : cancelIcon(),
-                                                  !finalStep);
+    badge_->setLook(finalStep ? account::supportAgentIcon() : cancelIcon(), !finalStep);
     kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::headlineSmall, 700),
                     finalStep ? appText(this, QStringLiteral("Tallaabada Ugu Dambaysa 🚀"))
                               : appText(this, QStringLiteral("Boorkaaga Waa La Diiday")));
@@ -160,49 +136,38 @@ void VerificationRejectedScreen::refresh() {
     infoBox_->setVisible(finalStep);
     infoBox_->setStyleSheet(QStringLiteral("QFrame#infoBox { background: %1; border-radius: 14px; }")
                                 .arg(kit::css(c.secondaryContainer)));
-    infoIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
-    infoIcon_->setPixmap(
-        kit::tinted(kitIcon(KitIcon::info), 22, c.onSecondaryContainer, devicePixelRatioF()));
-    infoText_->setText(appText(this, QStringLiteral("Nidaamka otomaatiga ah ee Belvantor ayaa labo jeer ku "
-                                                    "guuldareystay inuu xaqiijiyo boorkaaga.")));
-    infoHint_->setText(appText(this, QStringLiteral("Ha welwelin! Dalbo in kooxdeena ay si gaar ah u eegaan "
-                                                    "sawirkaaga danbe oo si degdeg laguugu furo akoonkaaga "
-                                                    "ganacsi.")));
-    kit::styleLabel(infoText_, c.onSecondaryContainer, kit::font(TextStyle::bodyMedium, 600));
-    kit::styleLabel(infoHint_, c.onSecondaryContainer, kit::font(TextStyle::bodyMedium));
 
     reasonBox_->setVisible(!finalStep);
     reasonBox_->setStyleSheet(
         QStringLiteral("QFrame#reasonBox { background: %1; border: 1px solid %2; border-left: 4px solid %2;"
                        " border-radius: 12px; }")
             .arg(kit::css(c.errorContainer, 0.5), kit::css(c.error)));
-    kit::styleLabel(reasonCaption_, c.error, kit::font(TextStyle::titleSmall, 700),
-                    appText(this, QStringLiteral("Sababta Diidmada:")));
     kit::styleLabel(reasonText_, c.onSurface, kit::font(TextStyle::bodyMedium),
                     reason_.isEmpty() ? appText(this, QStringLiteral("Macluumaad kugu filan lama helin. "
                                                                      "Fadlan hubi in boorkaagu cadyahay."))
                                       : appText(this, reason_));
 
-    photoPrompt_->setVisible(!finalStep);
-    kit::styleLabel(photoPrompt_, c.onSurface, kit::font(TextStyle::titleSmall, 600),
+    block_.heading->setVisible(!finalStep);
+    kit::styleLabel(block_.heading, c.onSurface, kit::font(TextStyle::titleSmall, 600),
                     appText(this, QStringLiteral("Fadlan soo geli sawir cusub oo boorka ah:")));
-    photoArea_->setVisible(!finalStep);
-    photoArea_->setText(appText(this, QStringLiteral("Riix si aad usoo geliso")));
-    photoArea_->setAccessibleName(photoPrompt_->text());
+    block_.area->setVisible(!finalStep);
+    block_.area->setAccessibleName(block_.heading->text());
 
-    progress_->setVisible(loading);
-    action_->setVisible(!loading);
+    block_.progress->setVisible(loading);
+    block_.button->setVisible(!loading);
     if (finalStep) {
-        action_->setParams({.label = appText(this, QStringLiteral("Dalbo Ansaxin")),
-                            .onPressed = [this] { requestManualVerification(); },
-                            .loading = false});
-        action_->setIcon(
+        block_.button->setParams({.label = appText(this, QStringLiteral("Dalbo Ansaxin")),
+                                  .onPressed = [this] { requestManualVerification(); },
+                                  .loading = false});
+        block_.button->setIcon(
             QIcon(kit::tinted(account::supportAgentIcon(), 20, c.onPrimary, devicePixelRatioF())));
     } else {
-        action_->setParams({.label = appText(this, QStringLiteral("Gudbi Sawirka Cusub")),
-                            .onPressed = [this] { submitNewImage(); },
-                            .loading = false});
-        action_->setIcon(QIcon());
+        block_.button->setParams(
+            {.label = appText(this, QStringLiteral("Gudbi Sawirka Cusub")),
+             // The chosen photo stays on the page for another try.
+             .onPressed = [this] { account::uploadSignboard(auth_.get(), chosenPhoto()); },
+             .loading = false});
+        block_.button->setIcon(QIcon());
     }
 }
 
@@ -227,7 +192,6 @@ VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(
 
 void VerificationPendingScreen::refresh() {
     const AuthProvider *auth = auth_;
-    kit::setTip(signOut_, appText(this, QStringLiteral("Ka Bax")));
     bar_->setParams({.title = appText(this, noticeTitle), .actions = {signOut_}, .showBack = false});
     // The button sits in the page's body: it goes before the page does.
     check_->setParams({.label = appText(this, QStringLiteral("Hubi Mar Kale")),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/account/signboard_photo.h"
 #include "ui/binding/watch.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class AppButton;
 class AppLoading;
 class AppStatusBody;
 class AuthProvider;
-class QAbstractButton;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -31,18 +31,16 @@ public:
     QString reason() const { return reason_; }
     // The final-step mode: the business's status is "ocr_failed_twice".
     bool isFinalStep() const;
-    std::optional<QString> chosenPhoto() const { return photo_; }
+    std::optional<QString> chosenPhoto() const { return block_.area->photo(); }
 
     QToolButton *signOutButton() const { return signOut_; }
     QLabel *titleLabel() const { return title_; }
     QLabel *reasonLabel() const { return reasonText_; }
-    QAbstractButton *photoArea() const { return photoArea_; }
-    AppButton *actionButton() const { return action_; }
-    AppLoading *progress() const { return progress_; }
+    QAbstractButton *photoArea() const { return block_.area; }
+    AppButton *actionButton() const { return block_.button; }
+    AppLoading *progress() const { return block_.progress; }
 
-    // The page's actions: pick a photo, send it, ask for a manual review.
-    QCoro::Task<> pickImage();
-    QCoro::Task<> submitNewImage();
+    // The final step's action: ask for a manual review.
     QCoro::Task<> requestManualVerification();
 
 private:
@@ -50,22 +48,14 @@ private:
 
     QString reason_;
     Watched<AuthProvider> auth_;
-    std::optional<QString> photo_;
     PageAppBar *bar_;
     QToolButton *signOut_;
-    QWidget *badge_;
+    account::GradientBadge *badge_;
     QLabel *title_;
     QFrame *infoBox_;
-    QLabel *infoIcon_;
-    QLabel *infoText_;
-    QLabel *infoHint_;
     QFrame *reasonBox_;
-    QLabel *reasonCaption_;
     QLabel *reasonText_;
-    QLabel *photoPrompt_;
-    QAbstractButton *photoArea_;
-    AppButton *action_;
-    AppLoading *progress_;
+    account::SignboardBlock block_;
 };
 
 // The notice of an owner whose signboard photo waits for review: the owner can check again.

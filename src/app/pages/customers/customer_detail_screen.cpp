@@ -3,7 +3,6 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
-#include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
@@ -21,7 +20,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
@@ -36,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -138,8 +137,10 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     debtCard_->setObjectName(QStringLiteral("opening-debt-card"));
     auto *debt = kit::column(debtCard_, 8, {20, 16, 20, 16});
     auto *debtHeader = new QHBoxLayout;
-    debtTitle_ = kit::plainLabel(debtCard_);
-    debtHeader->addWidget(debtTitle_, 1);
+    QLabel *debtTitle = kit::plainLabel(debtCard_);
+    kit::textFollowsTheme(debtTitle, QStringLiteral("Haraaga Daynta Hore"), &ColorScheme::onPrimaryContainer,
+                          kit::fontOfSize(15, 700));
+    debtHeader->addWidget(debtTitle, 1);
     history_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), debtCard_);
     history_->setObjectName(QStringLiteral("opening-debt-history"));
     connect(history_, &QToolButton::clicked, this, [this] { showPaymentHistory(); });
@@ -148,16 +149,17 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     unpaid_ = kit::plainLabel(debtCard_, "opening-debt-unpaid");
     debt->addWidget(unpaid_);
     auto *columns = new QHBoxLayout;
-    const auto figureColumn = [this, columns](QLabel *&label, QLabel *&value, const char *name) {
+    const auto figureColumn = [this, columns](const QString &caption, QLabel *&value, const char *name) {
         auto *box = new QVBoxLayout;
-        label = kit::plainLabel(debtCard_);
+        QLabel *label = kit::plainLabel(debtCard_);
+        kit::textFollowsTheme(label, caption, &ColorScheme::onPrimaryContainer, kit::fontOfSize(12));
         value = kit::plainLabel(debtCard_, name);
         box->addWidget(label);
         box->addWidget(value);
         columns->addLayout(box, 1);
     };
-    figureColumn(totalLabel_, total_, "opening-debt-total");
-    figureColumn(paidLabel_, paid_, "opening-debt-paid");
+    figureColumn(QStringLiteral("Wadarta Daynta"), total_, "opening-debt-total");
+    figureColumn(QStringLiteral("La Bixiyay"), paid_, "opening-debt-paid");
     debt->addLayout(columns);
     pay_ = new QPushButton(debtCard_);
     pay_->setObjectName(QStringLiteral("opening-debt-payment"));
@@ -172,14 +174,18 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     contact_->setObjectName(QStringLiteral("customer-contact"));
     auto *contact = kit::column(contact_, 10, {16, 16, 16, 16});
     auto *titleRow = new QHBoxLayout;
-    contactIcon_ = kit::plainLabel(contact_);
-    titleRow->addWidget(contactIcon_, 0, Qt::AlignTop);
+    QLabel *contactIcon = kit::plainLabel(contact_);
+    kit::pixmapFollowsTheme(contactIcon, kitIcon(KitIcon::person), 24, &ColorScheme::primary);
+    titleRow->addWidget(contactIcon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     contactTitle_ = kit::plainLabel(customer_.name, contact_);
-    contactSubtitle_ = kit::plainLabel(contact_);
-    contactSubtitle_->setWordWrap(true);
+    QLabel *contactSubtitle = kit::plainLabel(contact_);
+    contactSubtitle->setWordWrap(true);
+    kit::textFollowsTheme(contactSubtitle,
+                          QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo"),
+                          &ColorScheme::onSurfaceVariant, kit::fontOfSize(12));
     titles->addWidget(contactTitle_);
-    titles->addWidget(contactSubtitle_);
+    titles->addWidget(contactSubtitle);
     titleRow->addLayout(titles, 1);
     contact->addLayout(titleRow);
     auto *person = new QHBoxLayout;
@@ -200,28 +206,30 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     contact->addLayout(person);
     contact->addWidget(kit::divider(contact_));
     auto *place = new QHBoxLayout;
-    locationIcon_ = kit::plainLabel(contact_);
-    place->addWidget(locationIcon_);
+    QLabel *locationIcon = kit::plainLabel(contact_);
+    kit::pixmapFollowsTheme(locationIcon, customer_icons::location(), 20, &ColorScheme::onSurfaceVariant);
+    place->addWidget(locationIcon);
     address_ = kit::wrappedLabel(contact_, "customer-address");
     place->addWidget(address_, 1);
     contact->addLayout(place);
     contact->addWidget(kit::divider(contact_));
     auto *buttons = new QHBoxLayout;
-    measurements_ = contactButton(buttons, kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"),
-                                  "customer-measurements", &CustomerDetailScreen::openMeasurements);
-    statementButton_ =
-        contactButton(buttons, kitIcon(KitIcon::receipt), QStringLiteral("Guudmar (Statement)"),
-                      "customer-statement", &CustomerDetailScreen::showStatementSummary);
-    newOrder_ = contactButton(buttons, kitIcon(KitIcon::add), QStringLiteral("Dalab Cusub"),
-                              "customer-new-order", &CustomerDetailScreen::openNewOrder);
+    contactButton(buttons, kitIcon(KitIcon::ruler), QStringLiteral("Cabbirada"), "customer-measurements",
+                  &CustomerDetailScreen::openMeasurements);
+    contactButton(buttons, kitIcon(KitIcon::receipt), QStringLiteral("Guudmar (Statement)"),
+                  "customer-statement", &CustomerDetailScreen::showStatementSummary);
+    contactButton(buttons, kitIcon(KitIcon::add), QStringLiteral("Dalab Cusub"), "customer-new-order",
+                  &CustomerDetailScreen::openNewOrder);
     contact->addLayout(buttons);
     column->addWidget(contact_);
 
     // The previous orders.
     auto *ordersHeader = new QHBoxLayout;
-    ordersTitle_ = kit::plainLabel(body);
+    QLabel *ordersTitle = kit::plainLabel(body);
+    kit::textFollowsTheme(ordersTitle, QStringLiteral("Dalabyadii Hore"), &ColorScheme::onSurface,
+                          kit::fontOfSize(16, 700));
     ordersCount_ = kit::plainLabel(body, "customer-orders-count");
-    ordersHeader->addWidget(ordersTitle_, 1);
+    ordersHeader->addWidget(ordersTitle, 1);
     ordersHeader->addWidget(ordersCount_);
     column->addLayout(ordersHeader);
     ordersModel_ = new RecordListModel<OrderGroup>(
@@ -283,6 +291,8 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     column->addLayout(ordersRow);
     noOrders_ = kit::plainLabel(body, "customer-no-orders");
     noOrders_->setAlignment(Qt::AlignCenter);
+    kit::textFollowsTheme(noOrders_, QStringLiteral("Macmiilkan wax dalab ah ma sameyn."),
+                          &ColorScheme::onSurfaceVariant, kit::fontOfSize(14));
     column->addWidget(noOrders_);
     ordersError_ = new BusinessEmptyState({}, body);
     ordersError_->setObjectName(QStringLiteral("customer-orders-failed"));
@@ -304,19 +314,41 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
         });
 }
 
-QToolButton *CustomerDetailScreen::contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text,
-                                                 const char *name, void (CustomerDetailScreen::*open)()) {
+void CustomerDetailScreen::contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text,
+                                         const char *name, void (CustomerDetailScreen::*open)()) {
     auto *button = new QToolButton(contact_);
     button->setObjectName(QString::fromLatin1(name));
-    button->setProperty("icon-source", QVariant::fromValue(icon));
-    button->setProperty("source-text", text);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(44, 44));
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(button, &QToolButton::clicked, this, open);
     row->addWidget(button, 1);
-    return button;
+    // The icon in a light circle of the primary colour, the text under it.
+    kit::bindTheme(button, [this, button, icon, text] {
+        const ColorScheme &c = kit::colors(this);
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1;"
+                                             " font-weight: 700; font-size: 12px; padding: 6px; }"
+                                             "QToolButton:hover { background: %2; border-radius: 12px; }")
+                                  .arg(kit::css(c.onSurface), kit::css(c.primary, 0.06)));
+        const qreal ratio = devicePixelRatioF();
+        QPixmap circle(QSize(44, 44) * ratio);
+        circle.setDevicePixelRatio(ratio);
+        circle.fill(Qt::transparent);
+        {
+            QPainter painter(&circle);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QColor fill = c.primary;
+            fill.setAlphaF(0.12);
+            painter.setBrush(fill);
+            painter.drawEllipse(QRectF(0, 0, 44, 44));
+            painter.drawPixmap(QPointF(11, 11), kit::tinted(icon, 22, c.primary, ratio));
+        }
+        button->setIcon(QIcon(circle));
+        button->setText(appText(this, text));
+        button->setAccessibleName(button->text());
+    });
 }
 
 std::optional<CustomerStatement> CustomerDetailScreen::statement() const {
@@ -381,16 +413,10 @@ void CustomerDetailScreen::refresh() {
     const OpeningDebtFigures shown = figures();
     debtCard_->setStyleSheet(QStringLiteral("#opening-debt-card { background: %1; border-radius: 16px; }")
                                  .arg(kit::css(c.primaryContainer)));
-    kit::styleLabel(debtTitle_, c.onPrimaryContainer, kit::fontOfSize(15, 700),
-                    appText(this, QStringLiteral("Haraaga Daynta Hore")));
     kit::setTip(history_, appText(this, QStringLiteral("Taariikhda Bixinta")));
     kit::styleLabel(unpaid_, c.onPrimaryContainer, kit::fontOfSize(32, 800), format::money(shown.unpaid));
-    for (QLabel *label : {totalLabel_, paidLabel_})
-        kit::styleLabel(label, c.onPrimaryContainer, kit::fontOfSize(12));
     for (QLabel *value : {total_, paid_})
         kit::styleLabel(value, c.onPrimaryContainer, kit::fontOfSize(16, 700));
-    totalLabel_->setText(appText(this, QStringLiteral("Wadarta Daynta")));
-    paidLabel_->setText(appText(this, QStringLiteral("La Bixiyay")));
     total_->setText(format::money(shown.total));
     paid_->setText(format::money(shown.paid));
     const bool payable = shown.unpaid > payableDebt;
@@ -407,55 +433,22 @@ void CustomerDetailScreen::refresh() {
     contact_->setStyleSheet(QStringLiteral("#customer-contact { background: %1; border: 1px solid %2;"
                                            " border-radius: 16px; }")
                                 .arg(kit::css(c.surfaceContainerLowest), kit::css(c.outlineVariant)));
-    contactIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 24, c.primary, devicePixelRatioF()));
     kit::styleLabel(contactTitle_, c.onSurface, kit::fontOfSize(17, 700));
-    kit::styleLabel(contactSubtitle_, c.onSurfaceVariant, kit::fontOfSize(12),
-                    appText(this, QStringLiteral("Profile-ka macmiilka · Xiriir, cabbirro iyo dalabyo")));
     avatar_->setPixmap(kit::tinted(kitIcon(KitIcon::person), 22, c.onPrimaryContainer, devicePixelRatioF()));
     avatar_->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 20px;").arg(kit::css(c.primaryContainer)));
     kit::styleLabel(name_, c.onSurface, kit::fontOfSize(15, 700));
     kit::styleLabel(phone_, c.onSurfaceVariant, kit::fontOfSize(13));
     phoneIcon_->setPixmap(kit::tinted(kitIcon(KitIcon::phone), 22, customerDetailGreen, devicePixelRatioF()));
-    locationIcon_->setPixmap(
-        kit::tinted(customer_icons::location(), 20, c.onSurfaceVariant, devicePixelRatioF()));
     const bool hasAddress = customer_.address && !customer_.address->trimmed().isEmpty();
     kit::styleLabel(address_, hasAddress ? c.onSurface : c.onSurfaceVariant, kit::fontOfSize(13),
                     hasAddress ? *customer_.address : appText(this, QStringLiteral("Goob lama sheegin")));
-    for (QToolButton *button : {measurements_, statementButton_, newOrder_}) {
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1;"
-                                             " font-weight: 700; font-size: 12px; padding: 6px; }"
-                                             "QToolButton:hover { background: %2; border-radius: 12px; }")
-                                  .arg(kit::css(c.onSurface), kit::css(c.primary, 0.06)));
-        const qreal ratio = devicePixelRatioF();
-        QPixmap circle(QSize(44, 44) * ratio);
-        circle.setDevicePixelRatio(ratio);
-        circle.fill(Qt::transparent);
-        {
-            QPainter painter(&circle);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            QColor fill = c.primary;
-            fill.setAlphaF(0.12);
-            painter.setBrush(fill);
-            painter.drawEllipse(QRectF(0, 0, 44, 44));
-            painter.drawPixmap(QPointF(11, 11), kit::tinted(button->property("icon-source").value<QIcon>(),
-                                                            22, c.primary, ratio));
-        }
-        button->setIcon(QIcon(circle));
-        button->setText(appText(this, button->property("source-text").toString()));
-        button->setAccessibleName(button->text());
-    }
 
-    kit::styleLabel(ordersTitle_, c.onSurface, kit::fontOfSize(16, 700),
-                    appText(this, QStringLiteral("Dalabyadii Hore")));
     kit::styleLabel(ordersCount_, c.onSurfaceVariant, kit::fontOfSize(13),
                     QStringLiteral("%1 %2").arg(orders_.size()).arg(appText(this, QStringLiteral("Dalab"))));
     ordersList_->setVisible(!orders_.isEmpty());
     ordersError_->setVisible(orders_.isEmpty() && ordersFailed_);
     noOrders_->setVisible(orders_.isEmpty() && !ordersFailed_);
-    kit::styleLabel(noOrders_, c.onSurfaceVariant, kit::fontOfSize(14),
-                    appText(this, QStringLiteral("Macmiilkan wax dalab ah ma sameyn.")));
     ordersError_->setParams(
         {.message = appText(this, QStringLiteral("Dalabyada lama soo rari karin. Dib u tijaabi.")),
          .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
@@ -531,11 +524,9 @@ void CustomerDetailScreen::showPaymentHistory() {
         const kit::ScrollColumn area = kit::scrollColumn(sheet, {}, -1);
         QWidget *list = area.body;
         QVBoxLayout *rows = area.column;
-        bool first = true;
         for (const StatementPayment &payment : payments) {
-            if (!first)
+            if (&payment != &payments.first())
                 rows->addWidget(kit::divider(list));
-            first = false;
             auto *line = new QWidget(list);
             line->setObjectName(QStringLiteral("opening-debt-payment-line"));
             auto *row = kit::row(line, -1, {0, 6, 0, 6});
@@ -586,11 +577,9 @@ void CustomerDetailScreen::showStatementSummary() {
         {"Wadarta Daynta Hore:", "total_debit", &CustomerStatementSummary::totalDebit, c.onSurface, 400},
         {"Wadarta La Bixiyay:", "total_paid", &CustomerStatementSummary::totalPaid, c.primary, 400},
         {"Haraaga Daynta Hore:", "opening_balance", &CustomerStatementSummary::openingBalance, c.error, 700}};
-    bool first = true;
     for (const Line &line : lines) {
-        if (!first)
+        if (&line != &lines[0])
             dialog->header()->addWidget(kit::divider(dialog));
-        first = false;
         auto *row = new QHBoxLayout;
         auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), dialog);
         kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(14));

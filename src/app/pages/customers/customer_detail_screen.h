@@ -8,7 +8,6 @@
 #include "ui/kit/page_scope.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -80,8 +79,8 @@ private:
     void refresh();
     void rebuildOrders();
     // A way out of the contact section, added to `row`; a click runs `open`.
-    QToolButton *contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text, const char *name,
-                               void (CustomerDetailScreen::*open)());
+    void contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text, const char *name,
+                       void (CustomerDetailScreen::*open)());
 
     Customer customer_;
     bool loading_ = true;
@@ -94,28 +93,18 @@ private:
     QToolButton *refresh_;
     QScrollArea *scroll_;
     QFrame *debtCard_;
-    QLabel *debtTitle_;
     QToolButton *history_;
     QLabel *unpaid_;
-    QLabel *totalLabel_;
     QLabel *total_;
-    QLabel *paidLabel_;
     QLabel *paid_;
     QPushButton *pay_;
     QFrame *contact_;
     QLabel *contactTitle_;
-    QLabel *contactSubtitle_;
-    QLabel *contactIcon_;
     QLabel *avatar_;
     QLabel *name_;
     QLabel *phone_;
     QLabel *phoneIcon_;
-    QLabel *locationIcon_;
     QLabel *address_;
-    QToolButton *measurements_;
-    QToolButton *statementButton_;
-    QToolButton *newOrder_;
-    QLabel *ordersTitle_;
     QLabel *ordersCount_;
     RecordListModel<OrderGroup> *ordersModel_;
     RecordListView *ordersList_;

@@ -2,8 +2,6 @@
 
 #include "core/error_text.h"
 #include "core/localization.h"
-#include "core/registry.h"
-#include "data/account/auth_provider.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_provider.h"
 #include "ui/binding/session_open.h"

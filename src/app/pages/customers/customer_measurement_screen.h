@@ -12,7 +12,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppButton;

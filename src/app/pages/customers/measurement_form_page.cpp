@@ -6,9 +6,7 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/kit_style.h"
-#include "ui/navigation/navigator.h"
 
-#include <QVBoxLayout>
 
 MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon &icon, bool editing,
                                          QWidget *parent)

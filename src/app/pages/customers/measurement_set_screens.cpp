@@ -6,14 +6,11 @@
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/measurement_type_screens.h"
 #include "ui/binding/session_open.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
-#include "ui/forms/form_page.h"
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
 const QString setNameField = QStringLiteral("name");

@@ -5,9 +5,7 @@
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
 #include "ui/binding/session_open.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
-#include "ui/forms/form_page.h"
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
@@ -15,7 +13,6 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 const QString typeKeyField = QStringLiteral("name");

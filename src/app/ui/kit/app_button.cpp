@@ -1,5 +1,6 @@
 #include "ui/kit/app_button.h"
 
+#include "core/localization.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/kit_style.h"
 
@@ -53,6 +54,12 @@ void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size, QCol
 void pixmapFollowsTheme(QLabel *label, const QIcon &icon, int size, QColor ColorScheme::*role) {
     bindTheme(label, [label, icon, size, role] {
         label->setPixmap(tinted(icon, size, colors(label).*role, label->devicePixelRatioF()));
+    });
+}
+
+void textFollowsTheme(QLabel *label, const QString &text, QColor ColorScheme::*role, const QFont &font) {
+    bindTheme(label, [label, text, role, font] {
+        styleLabel(label, colors(label).*role, font, appText(label, text));
     });
 }
 

@@ -55,4 +55,7 @@ void setTip(QWidget *widget, const QString &toolTip);
 // A one-colour icon shown at `size` in the theme's `role` colour, drawn again on every theme change.
 void iconFollowsTheme(QAbstractButton *button, const QIcon &icon, int size, QColor ColorScheme::*role);
 void pixmapFollowsTheme(QLabel *label, const QIcon &icon, int size, QColor ColorScheme::*role);
+// A fixed text of the code, shown in the interface language in the theme's `role` colour and `font`,
+// set again on every change of theme or language.
+void textFollowsTheme(QLabel *label, const QString &text, QColor ColorScheme::*role, const QFont &font);
 } // namespace kit
