@@ -7,7 +7,7 @@
 //
 //     bench_market_grid [items] [runs]
 #include "bench_support.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "data/marketplace/market_item.h"
 #include "ui/lists/market_item_grid.h"
 
@@ -26,8 +26,8 @@ constexpr int pageSize = 15;
 constexpr int scrollPixels = 72;
 
 QList<MarketItem> marketItems(int count) {
-    static const char *const names[] = {"Khamiis cad", "Dirac casri ah", "Macawis dhaqameed", "Shaati gaaban",
-                                        "Garbasaar xariir", "Nashqad arooseed"};
+    static const char *const names[] = {"Khamiis cad",   "Dirac casri ah",   "Macawis dhaqameed",
+                                        "Shaati gaaban", "Garbasaar xariir", "Nashqad arooseed"};
     QList<MarketItem> items;
     items.reserve(count);
     for (int i = 0; i < count; ++i) {

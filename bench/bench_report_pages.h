@@ -12,7 +12,7 @@
 #include "bench_demo_start.h"
 #include "bench_support.h"
 #include "core/app_config.h"
-#include "core/json.h"
+#include "core/json_value.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "fake_service.h"

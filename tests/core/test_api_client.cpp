@@ -1,7 +1,8 @@
 // ApiClient over real HTTP against the loopback fake service.
-#include "test_main.h"
-#include "core/json.h"
+#include "core/json.h" // the parser's value limit
 #include "manual_clock.h"
+#include "strict_json.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -13,8 +14,9 @@
 using namespace std::chrono_literals;
 using fake::Json;
 using fake::Response;
+using testing::jsonBytes;
+using testing::jsonOf;
 using testing::run;
-
 
 namespace {
 
@@ -38,7 +40,7 @@ QCoro::Task<> keepOutcome(QCoro::Task<Json> task, std::optional<testing::Outcome
     *outcome = std::move(result);
 }
 
-const QList<QByteArray> ourHeaders{"Accept",          "Content-Type",   "User-Agent",
+const QList<QByteArray> ourHeaders{"Accept",           "Content-Type",   "User-Agent",
                                    "X-Requested-With", "X-App-Platform", "Authorization"};
 
 // The names of our own headers in the order they arrived (the transport adds Host and the like).
@@ -72,8 +74,8 @@ private slots:
         service().on("GET", "/ping", Response::json(200, Json{{"ok", true}}));
         QVERIFY(run(ApiClient::get("/ping")).value);
         const auto &publicCall = service().last();
-        QCOMPARE(ourHeaderOrder(publicCall),
-                 (QList<QByteArray>{"Accept", "Content-Type", "User-Agent", "X-Requested-With", "X-App-Platform"}));
+        QCOMPARE(ourHeaderOrder(publicCall), (QList<QByteArray>{"Accept", "Content-Type", "User-Agent",
+                                                                "X-Requested-With", "X-App-Platform"}));
         QCOMPARE(publicCall.header("Accept"), QByteArray("application/json"));
         QCOMPARE(publicCall.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(publicCall.header("User-Agent"), QByteArray("QuorvaneApp/2.0 (Qt; Mobile)"));
@@ -83,8 +85,8 @@ private slots:
 
         QVERIFY(run(ApiClient::authGet("/ping", "tok-1")).value);
         QCOMPARE(ourHeaderOrder(service().last()),
-                 (QList<QByteArray>{"Accept", "Content-Type", "User-Agent", "X-Requested-With", "X-App-Platform",
-                                    "Authorization"}));
+                 (QList<QByteArray>{"Accept", "Content-Type", "User-Agent", "X-Requested-With",
+                                    "X-App-Platform", "Authorization"}));
         QCOMPARE(service().last().header("Authorization"), QByteArray("Bearer tok-1"));
         QVERIFY(service().last().body.isEmpty());
     }
@@ -121,13 +123,13 @@ private slots:
         file.close();
         service().on("POST", "/upload", Response::json(201, Json{{"stored", true}}));
 
-        const auto outcome = run(ApiClient::authMultipartPost("/upload", "tok", {{"signboard", photo}},
-                                                              {{"business_name", "Xarun"}, {"city", "Hargeysa"}}));
+        const auto outcome = run(ApiClient::authMultipartPost(
+            "/upload", "tok", {{"signboard", photo}}, {{"business_name", "Xarun"}, {"city", "Hargeysa"}}));
         QVERIFY(outcome.value);
         const auto &request = service().last();
         QCOMPARE(ourHeaderOrder(request),
-                 (QList<QByteArray>{"Accept", "Authorization", "User-Agent", "X-Requested-With", "X-App-Platform",
-                                    "Content-Type"}));
+                 (QList<QByteArray>{"Accept", "Authorization", "User-Agent", "X-Requested-With",
+                                    "X-App-Platform", "Content-Type"}));
         QVERIFY(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
         QCOMPARE(request.parts.size(), 3);
         QCOMPARE(request.parts[0].name, QString("business_name"));
@@ -145,24 +147,24 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("statusCode"); // -1: none
+        QTest::addColumn<int>("statusCode");    // -1: none
         QTest::addColumn<QByteArray>("errors"); // JSON text of the field errors, empty: none
 
         const QByteArray js = "application/json";
         QTest::newRow("200") << 200 << js << QByteArray(R"({"a":1})") << true << "" << -1 << QByteArray();
         QTest::newRow("201") << 201 << js << QByteArray(R"({"a":1})") << true << "" << -1 << QByteArray();
         QTest::newRow("202 list") << 202 << js << QByteArray("[1,2]") << true << "" << -1 << QByteArray();
-        QTest::newRow("json under text type") << 200 << QByteArray("text/plain") << QByteArray(R"({"a":1})") << true
-                                              << "" << -1 << QByteArray();
+        QTest::newRow("json under text type") << 200 << QByteArray("text/plain") << QByteArray(R"({"a":1})")
+                                              << true << "" << -1 << QByteArray();
         QTest::newRow("text/json") << 200 << QByteArray("text/json") << QByteArray(R"({"a":1})") << true << ""
                                    << -1 << QByteArray();
         QTest::newRow("non-json 200") << 200 << QByteArray("text/plain") << QByteArray("hello") << false
                                       << ApiClient::unusualAnswerText << -1 << QByteArray();
-        QTest::newRow("empty 204 on GET") << 204 << js << QByteArray() << false << ApiClient::unusualAnswerText
-                                          << -1 << QByteArray();
-        QTest::newRow("html 500 is busy") << 500 << QByteArray("text/html")
-                                          << QByteArray("  <!DOCTYPE html><html>Oops</html>") << false
-                                          << ApiClient::busyText << -1 << QByteArray();
+        QTest::newRow("empty 204 on GET")
+            << 204 << js << QByteArray() << false << ApiClient::unusualAnswerText << -1 << QByteArray();
+        QTest::newRow("html 500 is busy")
+            << 500 << QByteArray("text/html") << QByteArray("  <!DOCTYPE html><html>Oops</html>") << false
+            << ApiClient::busyText << -1 << QByteArray();
         QTest::newRow("401 message") << 401 << js << QByteArray(R"({"message":"Token expired"})") << false
                                      << "Token expired" << 401 << QByteArray();
         QTest::newRow("401 map") << 401 << js << QByteArray("{}") << false << "Fasax la'aanta. Dib u soo gal."
@@ -173,56 +175,56 @@ private slots:
                                             << ApiClient::unexpectedText << -1 << QByteArray();
         QTest::newRow("403 map") << 403 << js << QByteArray("{}") << false << "Ogolaansho la'aanta." << 403
                                  << QByteArray();
-        QTest::newRow("403 not map") << 403 << js << QByteArray("\"no\"") << false << "Ogolaansho la'aan." << 403
-                                     << QByteArray();
+        QTest::newRow("403 not map") << 403 << js << QByteArray("\"no\"") << false << "Ogolaansho la'aan."
+                                     << 403 << QByteArray();
         QTest::newRow("403 code not text") << 403 << js << QByteArray(R"({"error_code":7})") << false
                                            << ApiClient::unexpectedText << -1 << QByteArray();
         QTest::newRow("422 errors") << 422 << js
                                     << QByteArray(R"({"message":"bad","errors":{"phone":["taken","short"]}})")
                                     << false << "Fadlan sax xogta:" << 422
                                     << QByteArray(R"({"phone":["taken","short"]})");
-        QTest::newRow("422 whole body") << 422 << js << QByteArray(R"({"message":"bad","field":"x"})") << false
-                                        << "Fadlan sax xogta:" << 422
-                                        << QByteArray(R"({"message":"bad","field":"x"})");
+        QTest::newRow("422 whole body")
+            << 422 << js << QByteArray(R"({"message":"bad","field":"x"})") << false
+            << "Fadlan sax xogta:" << 422 << QByteArray(R"({"message":"bad","field":"x"})");
         QTest::newRow("422 not map") << 422 << js << QByteArray("[1]") << false << "Fadlan sax xogta:" << 422
                                      << QByteArray();
         QTest::newRow("422 errors not map") << 422 << js << QByteArray(R"({"errors":"x"})") << false
                                             << ApiClient::unexpectedText << -1 << QByteArray();
-        QTest::newRow("429 defaults") << 429 << js << QByteArray(R"({"message":"Too Many Attempts."})") << false
-                                      << "Waxaad samaysay isku dayo xad dhaaf ah. Fadlan sug inyar." << -1
-                                      << QByteArray(R"({"attempts_left":0,"retry_after_hours":1})");
-        QTest::newRow("429 attempts") << 429 << js
-                                      << QByteArray(R"({"message":"Wait","attempts_left":2,"retry_after_minutes":5,)"
-                                                    R"("exception":"E","file":"f","line":3,"trace":[]})")
-                                      << false << "Wait" << -1
-                                      << QByteArray(R"({"attempts_left":2,"retry_after_minutes":5})");
-        QTest::newRow("429 no attempts left key, zero") << 429 << js << QByteArray(R"({"attempts_left":0})")
-                                                        << false
-                                                        << "Isku day badan. Fadlan sug waxyar ka dibna dib u isku day."
-                                                        << -1 << QByteArray(R"({"attempts_left":0})");
+        QTest::newRow("429 defaults") << 429 << js << QByteArray(R"({"message":"Too Many Attempts."})")
+                                      << false << "Waxaad samaysay isku dayo xad dhaaf ah. Fadlan sug inyar."
+                                      << -1 << QByteArray(R"({"attempts_left":0,"retry_after_hours":1})");
+        QTest::newRow("429 attempts")
+            << 429 << js
+            << QByteArray(R"({"message":"Wait","attempts_left":2,"retry_after_minutes":5,)"
+                          R"("exception":"E","file":"f","line":3,"trace":[]})")
+            << false << "Wait" << -1 << QByteArray(R"({"attempts_left":2,"retry_after_minutes":5})");
+        QTest::newRow("429 no attempts left key, zero")
+            << 429 << js << QByteArray(R"({"attempts_left":0})") << false
+            << "Isku day badan. Fadlan sug waxyar ka dibna dib u isku day." << -1
+            << QByteArray(R"({"attempts_left":0})");
         QTest::newRow("429 not map") << 429 << js << QByteArray("[]") << false
                                      << "Isku day badan. Fadlan sug waxyar ka dibna dib u isku day." << -1
                                      << QByteArray(R"({"attempts_left":0,"retry_after_hours":1})");
-        QTest::newRow("500 message") << 500 << js << QByteArray(R"({"message":"boom"})") << false << "boom" << 500
-                                     << QByteArray();
-        QTest::newRow("500 number message") << 500 << js << QByteArray(R"({"message":42})") << false << "42" << 500
-                                            << QByteArray();
+        QTest::newRow("500 message") << 500 << js << QByteArray(R"({"message":"boom"})") << false << "boom"
+                                     << 500 << QByteArray();
+        QTest::newRow("500 number message")
+            << 500 << js << QByteArray(R"({"message":42})") << false << "42" << 500 << QByteArray();
         QTest::newRow("502 map") << 502 << js << QByteArray(R"({"message":null})") << false
                                  << "Server-ku wuxuu la kulmay cilad gudaha ah. Dib u isku day." << 502
                                  << QByteArray();
         QTest::newRow("503 not map") << 503 << js << QByteArray("3") << false
                                      << "Server-ku wuxuu la kulmay cilad gudaha ah. Dib u isku day." << 503
                                      << QByteArray();
-        QTest::newRow("404 map") << 404 << js << QByteArray("{}") << false << "Cilad aan la garanayn (404)." << 404
-                                 << QByteArray();
+        QTest::newRow("404 map") << 404 << js << QByteArray("{}") << false << "Cilad aan la garanayn (404)."
+                                 << 404 << QByteArray();
         QTest::newRow("404 not map") << 404 << js << QByteArray("\"x\"") << false << "Cilad 404" << 404
                                      << QByteArray();
-        QTest::newRow("418 message") << 418 << js << QByteArray(R"({"message":"teapot"})") << false << "teapot" << 418
-                                     << QByteArray();
-        QTest::newRow("203 map") << 203 << js << QByteArray("{}") << false << "Cilad aan la garanayn (203)." << 203
-                                 << QByteArray();
-        QTest::newRow("501 map") << 501 << js << QByteArray("{}") << false << "Cilad aan la garanayn (501)." << 501
-                                 << QByteArray();
+        QTest::newRow("418 message") << 418 << js << QByteArray(R"({"message":"teapot"})") << false
+                                     << "teapot" << 418 << QByteArray();
+        QTest::newRow("203 map") << 203 << js << QByteArray("{}") << false << "Cilad aan la garanayn (203)."
+                                 << 203 << QByteArray();
+        QTest::newRow("501 map") << 501 << js << QByteArray("{}") << false << "Cilad aan la garanayn (501)."
+                                 << 501 << QByteArray();
     }
 
     void statusMapping() {
@@ -237,14 +239,14 @@ private slots:
         const auto outcome = run(ApiClient::authGet("/thing", "tok"));
         if (succeeds) {
             QVERIFY(outcome.value);
-            QCOMPARE(json::dump(*outcome.value), json::dump(*json::parse(body)));
+            QCOMPARE(jsonBytes(*outcome.value), jsonBytes(jsonOf(body)));
             return;
         }
         const auto error = outcome.errorAs<AuthException>();
         QVERIFY2(error, "expected an AuthException");
         QCOMPARE(error->message, message);
         QCOMPARE(error->statusCode.value_or(-1), statusCode);
-        QCOMPARE(error->errors ? json::dump(*error->errors) : QByteArray(), errors);
+        QCOMPARE(error->errors ? jsonBytes(*error->errors) : QByteArray(), errors);
         QCOMPARE(service().requests().size(), 1); // an error status is never retried
     }
 
@@ -257,9 +259,10 @@ private slots:
     }
 
     void forbiddenCarriesCodeAndRevokedFlag() {
-        service().on("GET", "/me", Response::json(403, Json{{"message", "Xannibay"},
-                                                            {"error_code", "ACCOUNT_SUSPENDED"},
-                                                            {"session_revoked", true}}));
+        service().on("GET", "/me",
+                     Response::json(403, Json{{"message", "Xannibay"},
+                                              {"error_code", "ACCOUNT_SUSPENDED"},
+                                              {"session_revoked", true}}));
         const auto error = run(ApiClient::authGet("/me", "t")).errorAs<AuthException>();
         QVERIFY(error);
         QCOMPARE(error->message, QString("Xannibay"));
@@ -293,7 +296,8 @@ private slots:
                 return currentToken;
             };
         service().on("GET", "/orders", Response::json(401, Json::object()));
-        const auto outcome = publicCall ? run(ApiClient::get("/orders")) : run(ApiClient::authGet("/orders", "tok-new"));
+        const auto outcome =
+            publicCall ? run(ApiClient::get("/orders")) : run(ApiClient::authGet("/orders", "tok-new"));
         QVERIFY(outcome.failedWith("Fasax la'aanta. Dib u soo gal.")); // thrown in every case
         QCOMPARE(unauthorized, signsOut ? 1 : 0);
     }
@@ -319,8 +323,9 @@ private slots:
         if (revokedSlotSet)
             ApiClient::onSuspensionRevoked = [&] { ++revokedCount; };
         ApiClient::onUnauthorized = [&] { ++unauthorized; };
-        service().on("GET", "/me", Response::json(403, Json{{"error_code", "ACCOUNT_SUSPENDED"},
-                                                            {"session_revoked", revoked}}));
+        service().on(
+            "GET", "/me",
+            Response::json(403, Json{{"error_code", "ACCOUNT_SUSPENDED"}, {"session_revoked", revoked}}));
         QVERIFY(run(ApiClient::authGet("/me", "tok")).errorAs<AuthException>());
         QCOMPARE(suspended, suspendedCalls);
         QCOMPARE(revokedCount, revokedCalls);
@@ -430,8 +435,9 @@ private slots:
         QFETCH(QString, message);
         fake::FakeService elsewhere;
         QVERIFY(elsewhere.listen());
-        elsewhere.setFallback(
-            [](const fake::Request &) { return Response::json(200, Json{{"taken", true}}); });
+        elsewhere.setFallback([](const fake::Request &) {
+            return Response::json(200, Json{{"taken", true}});
+        });
         const QByteArray target = elsewhere.origin().toUtf8() + "/api/landing";
         for (const char *method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
             service().on(method, "/account",
@@ -483,7 +489,8 @@ private slots:
         QTest::newRow("100k-deep arrays") << Response::text(200, nestedArrays(100000), js) << false;
         QTest::newRow("100k-deep arrays, error status")
             << Response::text(401, nestedArrays(100000), js) << false;
-        QTest::newRow("100k-deep objects") << Response::text(200, testing::nestedObjects(100000), js) << false;
+        QTest::newRow("100k-deep objects")
+            << Response::text(200, testing::nestedObjects(100000), js) << false;
         QTest::newRow("257 deep") << Response::text(200, nestedArrays(257), js) << false;
         QTest::newRow("256 deep") << Response::text(200, nestedArrays(256), js) << true;
         QTest::newRow("deep brackets inside a string")
@@ -524,7 +531,7 @@ private slots:
         service().on("GET", "/ok", Response::json(200, Json{{"ok", true}}));
         const auto after = run(ApiClient::authGet("/ok", "t"));
         QVERIFY(after.value);
-        QCOMPARE(json::dump(*after.value), QByteArray(R"({"ok":true})"));
+        QCOMPARE(jsonBytes(*after.value), QByteArray(R"({"ok":true})"));
     }
 
     void botChallengeIsRetriedTwiceThenBusy() {
@@ -579,8 +586,7 @@ private slots:
         service().on("GET", "/list", Response::text(200, "challenge", "text/html"));
         auto token = ApiCancellation::create();
         std::optional<testing::Outcome<Json>> outcome;
-        const QCoro::Task<> call =
-            keepOutcome(ApiClient::authGet("/list", "t", {token, {}, {}}), &outcome);
+        const QCoro::Task<> call = keepOutcome(ApiClient::authGet("/list", "t", {token, {}, {}}), &outcome);
         QTRY_COMPARE(clock->pendingCount(), 1);
         token->cancel();
         QTRY_VERIFY(outcome); // the clock has not moved: the cancel alone ended the wait
@@ -633,8 +639,8 @@ private slots:
         QVERIFY(run(ApiClient::authGet("/drop", "t")).failedWith(ApiClient::connectionText));
         // A request that went out and lost its answer may have been applied: see TestHttpTransport.
         service().on("POST", "/drop", Response::dropped());
-        QVERIFY(run(ApiClient::authPost("/drop", "t", Json{{"a", 1}}))
-                    .failedWith(ApiClient::outcomeUnknownText));
+        QVERIFY(
+            run(ApiClient::authPost("/drop", "t", Json{{"a", 1}})).failedWith(ApiClient::outcomeUnknownText));
 
         service().on("GET", "/hang", Response::hanging());
         QElapsedTimer clock;

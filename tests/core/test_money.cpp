@@ -1,10 +1,10 @@
 // Money in whole cents: reading typed texts, service values and doubles to the cent (half away from
 // zero), tax and shares rounded once, sums that never wrap, and the shared ways of writing money and
 // plain numbers (two decimals, never "-0.00", never an exponent).
-#include "test_main.h"
 #include "core/format.h"
-#include "core/json.h"
 #include "core/money.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QLocale>
 #include <QString>
@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+
+using testing::jsonOf;
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -81,7 +83,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(bool, accepted);
         QFETCH(qint64, cents);
-        const std::optional<Money> money = Money::fromJson(*json::parse(json));
+        const std::optional<Money> money = Money::fromJson(jsonOf(json));
         QCOMPARE(money.has_value(), accepted);
         if (accepted)
             QCOMPARE(money->cents(), cents);
@@ -93,10 +95,22 @@ private slots:
     // An amount read from a double is its shortest decimal text rounded to the cent: whole cents at
     // any size, doubles a hair beside a cent, fractions of a cent and amounts past ten trillion.
     void amountsFromDoubles() {
-        const double samples[] = {0.01,         0.1,          19.99,   -7.7,     0.105,
-                                  2.675,        1.005,        -0.0,    0.1 + 0.2, 0.004999,
-                                  -1234.565,    1e12 + 0.01,  9999999999999.99,  1e13 + 0.5,
-                                  5e14 + 0.25,  123456789012345.67};
+        const double samples[] = {0.01,
+                                  0.1,
+                                  19.99,
+                                  -7.7,
+                                  0.105,
+                                  2.675,
+                                  1.005,
+                                  -0.0,
+                                  0.1 + 0.2,
+                                  0.004999,
+                                  -1234.565,
+                                  1e12 + 0.01,
+                                  9999999999999.99,
+                                  1e13 + 0.5,
+                                  5e14 + 0.25,
+                                  123456789012345.67};
         for (const double amount : samples) {
             const QString shortest = QString::number(amount, 'f', QLocale::FloatingPointShortest);
             QCOMPARE(Money::fromNumber(amount)->cents(), Money::parse(shortest)->cents());
@@ -137,22 +151,36 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<qint64>("cents");
-        QTest::newRow("2.5 × 3.33") << "2.5" << "3.33" << true << qint64(833);
-        QTest::newRow("1.5 × 0.15") << "1.5" << "0.15" << true << qint64(23);
-        QTest::newRow("0.5 × 0.01") << "0.5" << "0.01" << true << qint64(1);
-        QTest::newRow("3 × 19.99") << "3" << "19.99" << true << qint64(5997);
-        QTest::newRow("1.1 × 1.1") << "1.1" << "1.1" << true << qint64(121);
-        QTest::newRow("below half a cent") << "0.4" << "0.01" << true << qint64(0);
-        QTest::newRow("tiny price, many units") << "99999999" << "0.000000009" << true << qint64(90);
-        QTest::newRow("half a cent away from zero") << "-0.5" << "0.01" << true << qint64(-1);
-        QTest::newRow("two negatives") << "-2" << "-3" << true << qint64(600);
-        QTest::newRow("zero") << "0" << "12.5" << true << qint64(0);
-        QTest::newRow("exponents") << "2.5e0" << "333e-2" << true << qint64(833);
-        QTest::newRow("largest amount") << "1000000000" << "1000000" << true
-                                        << Money::maxDollars * 100;
-        QTest::newRow("beyond any amount") << "1000000000" << "1000000.01" << false << qint64(0);
-        QTest::newRow("no number") << "2.5" << "abc" << false << qint64(0);
-        QTest::newRow("empty") << "" << "1" << false << qint64(0);
+        QTest::newRow("2.5 × 3.33") << "2.5"
+                                    << "3.33" << true << qint64(833);
+        QTest::newRow("1.5 × 0.15") << "1.5"
+                                    << "0.15" << true << qint64(23);
+        QTest::newRow("0.5 × 0.01") << "0.5"
+                                    << "0.01" << true << qint64(1);
+        QTest::newRow("3 × 19.99") << "3"
+                                   << "19.99" << true << qint64(5997);
+        QTest::newRow("1.1 × 1.1") << "1.1"
+                                   << "1.1" << true << qint64(121);
+        QTest::newRow("below half a cent") << "0.4"
+                                           << "0.01" << true << qint64(0);
+        QTest::newRow("tiny price, many units") << "99999999"
+                                                << "0.000000009" << true << qint64(90);
+        QTest::newRow("half a cent away from zero") << "-0.5"
+                                                    << "0.01" << true << qint64(-1);
+        QTest::newRow("two negatives") << "-2"
+                                       << "-3" << true << qint64(600);
+        QTest::newRow("zero") << "0"
+                              << "12.5" << true << qint64(0);
+        QTest::newRow("exponents") << "2.5e0"
+                                   << "333e-2" << true << qint64(833);
+        QTest::newRow("largest amount") << "1000000000"
+                                        << "1000000" << true << Money::maxDollars * 100;
+        QTest::newRow("beyond any amount") << "1000000000"
+                                           << "1000000.01" << false << qint64(0);
+        QTest::newRow("no number") << "2.5"
+                                   << "abc" << false << qint64(0);
+        QTest::newRow("empty") << ""
+                               << "1" << false << qint64(0);
         QTest::newRow("very long digits") << QString(500, u'1') << "0" << true << qint64(0);
         QTest::newRow("very long digits, not zero") << QString(500, u'1') << "1" << false << qint64(0);
     }
@@ -173,7 +201,7 @@ private slots:
             // As doubles (what a form holds and a body carries) and as service values.
             QCOMPARE(Money::product(q, p)->cents(), cents);
             QCOMPARE(Money::product(Json(q), Json(p))->cents(), cents);
-            QCOMPARE(Money::product(Json(json::toStd(quantity)), Json(json::toStd(price)))->cents(), cents);
+            QCOMPARE(Money::product(Json(quantity.toStdString()), Json(price.toStdString()))->cents(), cents);
         }
     }
 
@@ -234,16 +262,26 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("decimal");
-        QTest::newRow("hundred thousand") << 100000.0 << "100000" << "100000.0";
-        QTest::newRow("a million and a half") << 1500000.5 << "1500000.5" << "1500000.5";
-        QTest::newRow("half") << 2.5 << "2.5" << "2.5";
-        QTest::newRow("tenth") << 0.1 << "0.1" << "0.1";
-        QTest::newRow("whole") << 25.0 << "25" << "25.0";
-        QTest::newRow("negative") << -3.0 << "-3" << "-3.0";
-        QTest::newRow("tiny") << 1e-7 << "0.0000001" << "0.0000001";
-        QTest::newRow("huge") << 1e20 << "100000000000000000000" << "100000000000000000000.0";
-        QTest::newRow("minus zero") << -0.0 << "0" << "0.0";
-        QTest::newRow("not a number") << std::nan("") << "0" << "0.0";
+        QTest::newRow("hundred thousand") << 100000.0 << "100000"
+                                          << "100000.0";
+        QTest::newRow("a million and a half") << 1500000.5 << "1500000.5"
+                                              << "1500000.5";
+        QTest::newRow("half") << 2.5 << "2.5"
+                              << "2.5";
+        QTest::newRow("tenth") << 0.1 << "0.1"
+                               << "0.1";
+        QTest::newRow("whole") << 25.0 << "25"
+                               << "25.0";
+        QTest::newRow("negative") << -3.0 << "-3"
+                                  << "-3.0";
+        QTest::newRow("tiny") << 1e-7 << "0.0000001"
+                              << "0.0000001";
+        QTest::newRow("huge") << 1e20 << "100000000000000000000"
+                              << "100000000000000000000.0";
+        QTest::newRow("minus zero") << -0.0 << "0"
+                                    << "0.0";
+        QTest::newRow("not a number") << std::nan("") << "0"
+                                      << "0.0";
     }
     void plainNumbersHaveNoExponent() {
         QFETCH(double, value);

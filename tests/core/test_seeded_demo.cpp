@@ -1,13 +1,13 @@
 // The seeded demo workshop holds up as a service would: its seeded records refer to one another, an
 // edited order reads back in the shape the program reads, and no body of an unexpected kind takes the
 // service down.
-#include "test_main.h"
 #include "core/api_client.h"
 #include "core/api_errors.h"
-#include "core/json.h"
 #include "data/account/auth_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QSet>
 #include <QTemporaryFile>
@@ -17,6 +17,7 @@
 
 using fake::Json;
 using testing::run;
+using testing::textAt;
 
 namespace {
 
@@ -25,7 +26,7 @@ QString signIn(const QString &phone) {
     const auto reply = run(service.login(phone, fake::SeededService::demoPassword));
     if (!reply.value)
         qFatal("the demo account %s does not sign in", qPrintable(phone));
-    return json::text(*reply.value, "access_token");
+    return textAt(*reply.value, "access_token");
 }
 
 // The pattern's placeholders ("{id}") replaced by `id`.
@@ -47,7 +48,10 @@ bool answered(const testing::Outcome<T> &outcome) {
 FormFields orderEdit(const Json &stored, const QString &paid, const QString &taxRateId) {
     const Json first = stored["dalab_items"][0];
     const Json items = Json::array(
-        {Json{{"id", first["id"]}, {"product_id", 1}, {"price", "28.50"}, {"quantity", 2},
+        {Json{{"id", first["id"]},
+              {"product_id", 1},
+              {"price", "28.50"},
+              {"quantity", 2},
               {"inventory_usage", Json::array({Json{{"inventory_item_id", 1004}, {"quantity_used", 2.5}}})}},
          Json{{"product_id", 2}, {"price", 28.5}, {"quantity", 1}, {"inventory_usage", Json::array()}}});
     return FormFields{{"_method", "PUT"},
@@ -140,8 +144,8 @@ private slots:
         const Json storedPhotos = (*before.value)["dalab_items"][0]["photos"];
 
         // 85.50 of garments at 7.5 % is 91.91: paying exactly that is taken and nothing is owed.
-        const auto edited =
-            run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(*before.value, "91.91", "4")));
+        const auto edited = run(
+            ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(*before.value, "91.91", "4")));
         QVERIFY(edited.value);
         const auto after = run(ApiClient::authGet("/orders/541", token));
         QVERIFY(after.value);
@@ -161,7 +165,8 @@ private slots:
         // A cent more than the total is refused; an order left owing shows among the debtors.
         QVERIFY(run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "91.92", "4")))
                     .errorAs<AuthException>());
-        QVERIFY(run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "10", "4"))).value);
+        QVERIFY(
+            run(ApiClient::authMultipartPost("/orders/541", token, {}, orderEdit(order, "10", "4"))).value);
         const QString phone = QString::fromStdString(order["customer"]["phone"].get<std::string>());
         const auto debtors = run(ApiClient::authGet("/debtors-list?search_phone=" + phone, token));
         QVERIFY(debtors.value);
@@ -179,8 +184,12 @@ private slots:
         fake::SeededService seeded(fixture.service);
         const QString token = signIn(fake::SeededService::ownerPhone());
         const Json items = Json::array({Json{{"product_id", 1}, {"price", "20.00"}, {"quantity", 1}}});
-        const FormFields form{{"customer_id", "201"}, {"branch_id", "11"}, {"order_type", "customer"},
-                              {"status", "Diyaar u ah Jarjarid"}, {"paid", "0"}, {"discount", "0"},
+        const FormFields form{{"customer_id", "201"},
+                              {"branch_id", "11"},
+                              {"order_type", "customer"},
+                              {"status", "Diyaar u ah Jarjarid"},
+                              {"paid", "0"},
+                              {"discount", "0"},
                               {"items", QString::fromStdString(items.dump())}};
         const auto created = run(ApiClient::authMultipartPost("/orders", token, {}, form));
         QVERIFY(created.value);
@@ -203,7 +212,8 @@ private slots:
                 break;
             for (const Json &order : (*list.value)["data"]) {
                 const auto cents = [&order](const char *key) {
-                    return std::llround(QString::fromStdString(order[key].get<std::string>()).toDouble() * 100);
+                    return std::llround(QString::fromStdString(order[key].get<std::string>()).toDouble() *
+                                        100);
                 };
                 if (order["tax_rate_id"].is_null() || cents("discount") == 0)
                     continue;
@@ -274,9 +284,18 @@ private slots:
             Json::array(),
             Json::array({Json::object(), 1, "a", nullptr}),
             Json::object(),
-            Json{{"amount", Json::array()}, {"status", Json::object()}, {"name", 5}, {"paid", Json::object()},
-                 {"financial_account_id", "x"}, {"items", 3}, {"quantity", "many"}, {"phone", Json::array()},
-                 {"promised_date", 12}, {"branch_id", "eleven"}, {"task_ids", "all"}, {"values", 1}},
+            Json{{"amount", Json::array()},
+                 {"status", Json::object()},
+                 {"name", 5},
+                 {"paid", Json::object()},
+                 {"financial_account_id", "x"},
+                 {"items", 3},
+                 {"quantity", "many"},
+                 {"phone", Json::array()},
+                 {"promised_date", 12},
+                 {"branch_id", "eleven"},
+                 {"task_ids", "all"},
+                 {"values", 1}},
         };
         const QStringList ids{QStringLiteral("541"), QStringLiteral("201"), QStringLiteral("11")};
         const auto routes = seeded.routes().list();
@@ -286,7 +305,8 @@ private slots:
             for (const QString &id : ids)
                 for (const Json &body : bodies) {
                     const fake::Response response = answer(method, pathFor(pattern, id), body);
-                    QVERIFY2(response.status >= 200 && response.status < 600, qPrintable(method + ' ' + pattern));
+                    QVERIFY2(response.status >= 200 && response.status < 600,
+                             qPrintable(method + ' ' + pattern));
                 }
         }
         // An order edited with a price that is no number and a quantity as text.
@@ -297,7 +317,8 @@ private slots:
             if (method != "GET")
                 continue;
             for (const QString &id : ids) {
-                const fake::Response response = answer(method, pathFor(pattern, id), Json(Json::value_t::discarded));
+                const fake::Response response =
+                    answer(method, pathFor(pattern, id), Json(Json::value_t::discarded));
                 QVERIFY2(response.status < 500, qPrintable(pattern + ' ' + id + ' ' + response.body));
             }
         }

@@ -1,8 +1,8 @@
 // Operations that must never be applied twice, over real HTTP against the fake service.
 #include "core/error_text.h"
-#include "test_main.h"
-#include "core/json.h"
 #include "core/workflow_service.h"
+#include "strict_json.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QRegularExpression>
@@ -11,8 +11,9 @@
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
+using testing::jsonBytes;
 using testing::run;
-
 
 namespace {
 void writeFile(const QString &path, const QByteArray &data) {
@@ -53,7 +54,7 @@ private slots:
         const Json body{{"operation_id", "abc"}, {"lines", Json::array({Json{{"qty", 2.0}}})}};
         const auto stock = run(workflow.stock("tok", body));
         QVERIFY(stock.value);
-        QCOMPARE(json::dump(*stock.value), QByteArray(R"({"ok":true})"));
+        QCOMPARE(jsonBytes(*stock.value), QByteArray(R"({"ok":true})"));
         QVERIFY(run(workflow.production("tok", body)).value);
         for (const auto &request : service().requests()) {
             QCOMPARE(request.header("Accept"), QByteArray("application/json"));
@@ -73,18 +74,18 @@ private slots:
         QTest::addColumn<bool>("rejected");
         QTest::newRow("422 errors") << 422 << QByteArray(R"({"message":"m","errors":{"qty":["too many"]}})")
                                     << R"({"qty":["too many"]})" << true;
-        QTest::newRow("422 message") << 422 << QByteArray(R"({"message":"Stock is short"})") << "Stock is short"
-                                     << true;
-        QTest::newRow("409 rejected code") << 409 << QByteArray(R"({"error_code":"WORKFLOW_REJECTED","message":"x"})")
-                                           << "x" << true;
+        QTest::newRow("422 message") << 422 << QByteArray(R"({"message":"Stock is short"})")
+                                     << "Stock is short" << true;
+        QTest::newRow("409 rejected code")
+            << 409 << QByteArray(R"({"error_code":"WORKFLOW_REJECTED","message":"x"})") << "x" << true;
         QTest::newRow("500 message") << 500 << QByteArray(R"({"message":"db down"})") << "db down" << false;
         QTest::newRow("500 silent") << 500 << QByteArray("{}") << "Shaqada lama keydin." << false;
-        QTest::newRow("201 list") << 201 << QByteArray("[1]") << "Jawaabta lama xaqiijin. Ku celi isla codsiga."
-                                  << false;
+        QTest::newRow("201 list") << 201 << QByteArray("[1]")
+                                  << "Jawaabta lama xaqiijin. Ku celi isla codsiga." << false;
         QTest::newRow("200 html") << 200 << QByteArray("<html></html>")
                                   << "Jawaabta lama xaqiijin. Ku celi isla codsiga." << false;
-        QTest::newRow("422 not json") << 422 << QByteArray("oops") << "Jawaabta lama xaqiijin. Ku celi isla codsiga."
-                                      << false;
+        QTest::newRow("422 not json")
+            << 422 << QByteArray("oops") << "Jawaabta lama xaqiijin. Ku celi isla codsiga." << false;
     }
 
     void operationFailures() {
@@ -205,30 +206,29 @@ private slots:
         const QString design = dir.filePath("qaab.png");
         writeFile(fabric, "fabric-bytes");
         writeFile(design, "design-bytes");
-        const Json draft{
-            {"customer", {{"id", 41}, {"name", "Xaawo"}}},
-            {"branch_id", 2},
-            {"paid", 25.0},
-            {"discount", "0"},
-            {"order_type", "new"},
-            {"is_free_benefit", true},
-            {"tax_rate_id", nullptr},
-            {"needed_date", "2026-12-20"},
-            {"order_notes", "Degdeg"},
-            {"items",
-             {{{"fabric_notes", "blue"},
-               {"product_id", 5},
-               {"quantity", 2},
-               {"price", 12.5},
-               {"fabric_image_path", fabric.toStdString()},
-               {"design_image_path", design.toStdString()},
-               {"extra", "dropped"}},
-              {{"product_id", 6}, {"quantity", 1}, {"design_image_path", nullptr}}}}};
+        const Json draft{{"customer", {{"id", 41}, {"name", "Xaawo"}}},
+                         {"branch_id", 2},
+                         {"paid", 25.0},
+                         {"discount", "0"},
+                         {"order_type", "new"},
+                         {"is_free_benefit", true},
+                         {"tax_rate_id", nullptr},
+                         {"needed_date", "2026-12-20"},
+                         {"order_notes", "Degdeg"},
+                         {"items",
+                          {{{"fabric_notes", "blue"},
+                            {"product_id", 5},
+                            {"quantity", 2},
+                            {"price", 12.5},
+                            {"fabric_image_path", fabric.toStdString()},
+                            {"design_image_path", design.toStdString()},
+                            {"extra", "dropped"}},
+                           {{"product_id", 6}, {"quantity", 1}, {"design_image_path", nullptr}}}}};
         service().on("POST", "/workflow/orders",
                      Response::json(201, Json{{"order", {{"id", 900}, {"status", "Diyaar u ah Jarjarid"}}}}));
         const auto outcome = run(workflow.saveOrder("tok", "batch-1", "op-1", draft));
         QVERIFY(outcome.value);
-        QCOMPARE(json::integer(*outcome.value, "id"), 900);
+        QCOMPARE_JSON(entryAt(*outcome.value, "id"), Json(900));
 
         const auto &request = service().last();
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
@@ -238,9 +238,9 @@ private slots:
         QStringList names;
         for (const auto &part : request.parts)
             names << part.name;
-        QCOMPARE(names, (QStringList{"operation_id", "batch_id", "customer_id", "branch_id", "paid", "discount",
-                                     "order_type", "is_free_benefit", "status", "needed_date", "order_notes", "items",
-                                     "photos[0][fabric]", "photos[0][design]"}));
+        QCOMPARE(names, (QStringList{"operation_id", "batch_id", "customer_id", "branch_id", "paid",
+                                     "discount", "order_type", "is_free_benefit", "status", "needed_date",
+                                     "order_notes", "items", "photos[0][fabric]", "photos[0][design]"}));
         QCOMPARE(request.part("operation_id")->data, QByteArray("op-1"));
         QCOMPARE(request.part("batch_id")->data, QByteArray("batch-1"));
         QCOMPARE(request.part("customer_id")->data, QByteArray("41"));
@@ -261,22 +261,28 @@ private slots:
     }
 
     void saveOrderWithoutOptionalFields() {
-        const Json draft{{"customer", {{"id", "7"}}}, {"branch_id", 1}, {"paid", 0}, {"discount", 0},
-                         {"order_type", "new"}, {"items", Json::array({Json{{"product_id", 1}}})}};
+        const Json draft{{"customer", {{"id", "7"}}},
+                         {"branch_id", 1},
+                         {"paid", 0},
+                         {"discount", 0},
+                         {"order_type", "new"},
+                         {"items", Json::array({Json{{"product_id", 1}}})}};
         service().on("POST", "/workflow/orders", Response::json(200, Json{{"order", {{"id", "12"}}}}));
         QVERIFY(run(workflow.saveOrder("tok", "b", "o", draft)).value);
         const auto &request = service().last();
         QCOMPARE(request.part("is_free_benefit")->data, QByteArray("0"));
         QCOMPARE(request.part("customer_id")->data, QByteArray("7"));
-        for (const char *absent : {"tax_rate_id", "needed_date", "created_at", "order_notes", "financial_account_id"})
+        for (const char *absent :
+             {"tax_rate_id", "needed_date", "created_at", "order_notes", "financial_account_id"})
             QVERIFY2(!request.part(absent), absent);
         for (const auto &part : request.parts)
             QVERIFY(!part.isFile());
     }
 
     void missingPhotoFailsBeforeAnythingIsSent() {
-        const Json draft{{"customer", {{"id", 1}}},
-                         {"items", Json::array({Json{{"product_id", 1}, {"design_image_path", "/nowhere/x.jpg"}}})}};
+        const Json draft{
+            {"customer", {{"id", 1}}},
+            {"items", Json::array({Json{{"product_id", 1}, {"design_image_path", "/nowhere/x.jpg"}}})}};
         const auto failure = run(workflow.saveOrder("tok", "b", "o", draft)).errorAs<WorkflowFailure>();
         QVERIFY(failure);
         QCOMPARE(failure->message, QString("Sawirkii lama helin. Fadlan dib ugu dar."));
@@ -296,10 +302,10 @@ private slots:
                                          << "Dalabka lama xaqiijin. Ku celi isla codsiga." << false;
         QTest::newRow("not a map") << 201 << QByteArray("[]")
                                    << "Jawaabta keydinta lama xaqiijin. Ku celi isla codsiga." << false;
-        QTest::newRow("422") << 422 << QByteArray(R"({"errors":{"items":["empty"]}})") << R"({"items":["empty"]})"
-                             << true;
-        QTest::newRow("rejected code") << 400 << QByteArray(R"({"error_code":"WORKFLOW_REJECTED"})")
-                                       << "Dalabka lama keydin." << true;
+        QTest::newRow("422") << 422 << QByteArray(R"({"errors":{"items":["empty"]}})")
+                             << R"({"items":["empty"]})" << true;
+        QTest::newRow("rejected code")
+            << 400 << QByteArray(R"({"error_code":"WORKFLOW_REJECTED"})") << "Dalabka lama keydin." << true;
         QTest::newRow("500 silent") << 500 << QByteArray("{}") << "Dalabka lama keydin." << false;
     }
 

@@ -1,29 +1,31 @@
 // Where the account belongs: the routing table, the Wrapper following the session, and the access
 // gates keeping a blocked account on its page, exercised through the application frame against the
 // seeded fake service.
+#include "core/registry.h"
+#include "data/account/auth_provider.h"
+#include "data/account/auth_service.h"
+#include "data/notifications/notification_channels.h"
+#include "data/notifications/notification_router.h"
+#include "data/settings/theme_provider.h"
+#include "home_support.h"
+#include "pages/home/home_screen.h"
+#include "seeded_service.h"
+#include "session_fixture.h"
+#include "shell/access_gates.h"
+#include "shell/my_app.h"
+#include "shell/notification_landing.h"
+#include "shell/wrapper.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
-#include "core/json.h"
-#include "core/registry.h"
-#include "shell/my_app.h"
-#include "data/settings/theme_provider.h"
-#include "data/account/auth_service.h"
-#include "data/account/auth_provider.h"
-#include "shell/access_gates.h"
-#include "shell/notification_landing.h"
-#include "shell/wrapper.h"
-#include "seeded_service.h"
-#include "data/notifications/notification_channels.h"
-#include "data/notifications/notification_router.h"
-#include "session_fixture.h"
-#include "home_support.h"
-#include "pages/home/home_screen.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+
+using testing::textAt;
 
 using Dest = WrapperChoice::Page;
 
@@ -422,7 +424,7 @@ private slots:
         AuthService service;
         const auto reply = testing::run(service.login(fake::SeededService::ownerPhone(), "demo1234"));
         QVERIFY(reply.value);
-        frame.fixture.setSecret("auth_token", json::text(*reply.value, "access_token"));
+        frame.fixture.setSecret("auth_token", textAt(*reply.value, "access_token"));
         for (const char *path : {"/account-status", "/profile"})
             frame.fixture.service.on("GET", path, fake::Response::json(500, {{"message", "down"}}));
         QCoro::waitFor(frame.auth->checkAuthStatus());

@@ -1,8 +1,8 @@
 // The settings surface of the kit (app bar, list body, record card, form page, field errors) and the
 // account surface with the appearance settings.
 #include "core/async_wait.h"
-#include "core/json.h"
 #include "core/localization.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/multiline_field.h"
@@ -30,6 +30,7 @@
 #include <QToolButton>
 
 using namespace kit_testing;
+using testing::jsonOf;
 
 namespace {
 
@@ -126,7 +127,8 @@ private slots:
         QTest::newRow("loading hides everything else")
             << true << e << 5 << QStringList{"listSearchPanel", "listLoadingBox", "listBrand"};
         QTest::newRow("error without items")
-            << false << e << 0 << QStringList{"listSearchPanel", "listErrorStateBox", "listFooter", "listBrand"};
+            << false << e << 0
+            << QStringList{"listSearchPanel", "listErrorStateBox", "listFooter", "listBrand"};
         QTest::newRow("error above the items")
             << false << e << 3 << QStringList{"listSearchPanel", "listErrorRow", "listFooter", "listBrand"};
         QTest::newRow("items") << false << QString() << 3
@@ -194,10 +196,11 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QStringList, texts);
         KitFrame frame;
-        auto *body = frame.place(settingsShell({.emptyText = QStringLiteral("Ma jiraan xarumo diiwaangashan."),
-                                                .notice = QStringLiteral("Ma jiraan xarumo diiwaangashan.")},
-                                               {.error = QStringLiteral("Cilad ayaa dhacday")}),
-                                 1);
+        auto *body =
+            frame.place(settingsShell({.emptyText = QStringLiteral("Ma jiraan xarumo diiwaangashan."),
+                                       .notice = QStringLiteral("Ma jiraan xarumo diiwaangashan.")},
+                                      {.error = QStringLiteral("Cilad ayaa dhacday")}),
+                        1);
         QVERIFY(frame.showAndLoad());
         frame.theme->setLanguage(language);
         QCOMPARE(body->searchField()->findChild<QLabel *>("fieldLabel")->text(), texts[0]);
@@ -348,11 +351,11 @@ private slots:
             return std::function<void()>([&ran, what] { ran << what; });
         };
         auto *card = frame.place(new CatalogueRecordCard({.title = QStringLiteral("Hodan"),
-                                                         .icon = kitIcon(KitIcon::store),
-                                                         .subtitle = QStringLiteral("Muqdisho"),
-                                                         .onTap = tap ? note("tap") : nullptr,
-                                                         .onEdit = edit ? note("edit") : nullptr,
-                                                         .onDelete = note("delete")}));
+                                                          .icon = kitIcon(KitIcon::store),
+                                                          .subtitle = QStringLiteral("Muqdisho"),
+                                                          .onTap = tap ? note("tap") : nullptr,
+                                                          .onEdit = edit ? note("edit") : nullptr,
+                                                          .onDelete = note("delete")}));
         QVERIFY(frame.showAndLoad());
         settle();
         QCOMPARE(card->chevron()->isVisible(), tap);
@@ -399,11 +402,11 @@ private slots:
                                        }});
         auto *place = new AppTextField({.decoration = {.label = QStringLiteral("Goobta")}});
         FormPage::Params params{.title = QStringLiteral("Laan cusub"),
-                                        .icon = kitIcon(KitIcon::store),
-                                        .formKey = &key,
-                                        .fields = {name, place},
-                                        .onSubmit = [&] { ++submits; },
-                                        .submitLabel = QStringLiteral("Keydi")};
+                                .icon = kitIcon(KitIcon::store),
+                                .formKey = &key,
+                                .fields = {name, place},
+                                .onSubmit = [&] { ++submits; },
+                                .submitLabel = QStringLiteral("Keydi")};
         auto *page = new FormPage(params);
         frame.navigator->push(page);
         settle();
@@ -486,7 +489,8 @@ private slots:
         KitFrame frame;
         QVERIFY(frame.showAndLoad());
         frame.theme->setLanguage(language);
-        const std::optional<Json> map = errors.isEmpty() ? std::nullopt : json::parse(errors.toUtf8());
+        const std::optional<Json> map =
+            errors.isEmpty() ? std::nullopt : std::optional<Json>(jsonOf(errors.toUtf8()));
         const std::optional<QString> shown = serviceFieldError(frame.home, map, QStringLiteral("name"));
         QCOMPARE(shown.has_value(), present);
         if (present)
@@ -521,10 +525,10 @@ private slots:
             shown << new AppTextField({.decoration = {.label = QStringLiteral("Goobta")}});
         shown << note;
         auto *page = new FormPage({.title = QStringLiteral("Qayb cabbir cusub"),
-                                           .fields = shown,
-                                           .onSubmit = [&submits] { ++submits; },
-                                           .saving = saving,
-                                           .submitLabel = QStringLiteral("Keydi")});
+                                   .fields = shown,
+                                   .onSubmit = [&submits] { ++submits; },
+                                   .saving = saving,
+                                   .submitLabel = QStringLiteral("Keydi")});
         frame.navigator->push(page);
         settle();
         QWidget *typed = multiline ? static_cast<QWidget *>(note->edit()) : name->lineEdit();

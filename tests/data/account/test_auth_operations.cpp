@@ -1,10 +1,10 @@
 // Sign-in, sign-up, code checks, lockouts and the account's own changes, over real HTTP; the error
 // map, the profile draft and the profile check as the account pages read them.
-#include "test_main.h"
 #include "core/app_lifecycle.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
+#include "strict_json.h"
+#include "test_main.h"
 #include <platform/app_events.h>
 
 #include <QSignalSpy>
@@ -12,8 +12,11 @@
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
+using testing::jsonBytes;
 using testing::ownerRecord;
 using testing::run;
+using testing::textAt;
 
 namespace {
 
@@ -37,7 +40,8 @@ class TestAuthOperations : public QObject {
 
     std::unique_ptr<AuthProvider> signedInOwner() {
         service().on("POST", "/login", Response::json(200, signInReply(ownerRecord())));
-        service().on("GET", "/branches", Response::json(200, Json::array({testing::branchRecord(11, "Waaberi")})));
+        service().on("GET", "/branches",
+                     Response::json(200, Json::array({testing::branchRecord(11, "Waaberi")})));
         auto auth = std::make_unique<AuthProvider>();
         QCoro::waitFor(auth->login("252611234567", "pw"));
         service().reset();
@@ -69,27 +73,31 @@ private slots:
         QTest::addColumn<int>("lockSeconds"); // -1: no lock
         QTest::addColumn<bool>("signUpLock");
         QTest::addColumn<int>("attemptsLeft"); // -1: none
-        QTest::newRow("429 without attempts: one hour") << "login" << 429 << QByteArray(R"({"message":"Wait"})")
-                                                        << 3600 << false << 0;
-        QTest::newRow("minutes") << "login" << 429 << QByteArray(R"({"attempts_left":0,"retry_after_minutes":3,)"
-                                                                 R"("retry_after_hours":2})")
+        QTest::newRow("429 without attempts: one hour")
+            << "login" << 429 << QByteArray(R"({"message":"Wait"})") << 3600 << false << 0;
+        QTest::newRow("minutes") << "login" << 429
+                                 << QByteArray(R"({"attempts_left":0,"retry_after_minutes":3,)"
+                                               R"("retry_after_hours":2})")
                                  << 180 << false << 0;
-        QTest::newRow("minutes not a number") << "login" << 429
-                                              << QByteArray(R"({"attempts_left":0,"retry_after_minutes":"abc"})")
-                                              << 600 << false << 0;
-        QTest::newRow("hours") << "login" << 429 << QByteArray(R"({"attempts_left":"0","retry_after_hours":2})")
-                               << 7200 << false << 0;
-        QTest::newRow("no retry key") << "login" << 422 << QByteArray(R"({"errors":{"attempts_left":0}})") << 600
-                                      << false << 0;
-        QTest::newRow("attempts left, no lock") << "login" << 422
-                                                << QByteArray(R"({"errors":{"password":["Khalad"],"attempts_left":2}})")
-                                                << -1 << false << 2;
-        QTest::newRow("attempts not a number") << "login" << 422 << QByteArray(R"({"errors":{"attempts_left":"x"}})")
-                                               << -1 << false << -1;
-        QTest::newRow("customer sign-up locks sign-up") << "registerCustomer" << 429 << QByteArray("{}") << 3600 << true
-                                                        << 0;
-        QTest::newRow("owner sign-up locks sign-up") << "register" << 429 << QByteArray("{}") << 3600 << true << 0;
-        QTest::newRow("code resend locks sign-in") << "resendOtp" << 429 << QByteArray("{}") << 3600 << false << 0;
+        QTest::newRow("minutes not a number")
+            << "login" << 429 << QByteArray(R"({"attempts_left":0,"retry_after_minutes":"abc"})") << 600
+            << false << 0;
+        QTest::newRow("hours") << "login" << 429
+                               << QByteArray(R"({"attempts_left":"0","retry_after_hours":2})") << 7200
+                               << false << 0;
+        QTest::newRow("no retry key")
+            << "login" << 422 << QByteArray(R"({"errors":{"attempts_left":0}})") << 600 << false << 0;
+        QTest::newRow("attempts left, no lock")
+            << "login" << 422 << QByteArray(R"({"errors":{"password":["Khalad"],"attempts_left":2}})") << -1
+            << false << 2;
+        QTest::newRow("attempts not a number")
+            << "login" << 422 << QByteArray(R"({"errors":{"attempts_left":"x"}})") << -1 << false << -1;
+        QTest::newRow("customer sign-up locks sign-up")
+            << "registerCustomer" << 429 << QByteArray("{}") << 3600 << true << 0;
+        QTest::newRow("owner sign-up locks sign-up")
+            << "register" << 429 << QByteArray("{}") << 3600 << true << 0;
+        QTest::newRow("code resend locks sign-in")
+            << "resendOtp" << 429 << QByteArray("{}") << 3600 << false << 0;
     }
 
     void lockouts() {
@@ -137,7 +145,8 @@ private slots:
         QTRY_VERIFY(signUpLock ? restarted.isRegisterLocked() : restarted.isLoginLocked());
         const std::optional<QString> stored = fixture->secret(key);
         QVERIFY(stored);
-        QVERIFY2(QDateTime::fromString(*stored, Qt::ISODateWithMs).isValid() && stored->size() == 23, qPrintable(*stored));
+        QVERIFY2(QDateTime::fromString(*stored, Qt::ISODateWithMs).isValid() && stored->size() == 23,
+                 qPrintable(*stored));
     }
 
     void storedLocksThatExpiredOrDoNotParse() {
@@ -155,18 +164,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("errors");
-        QTest::newRow("field errors") << 422 << QByteArray(R"({"errors":{"password":["a","b"],"username":"bad"}})")
-                                      << QByteArray(R"({"password":"a","username":"bad"})");
+        QTest::newRow("field errors")
+            << 422 << QByteArray(R"({"errors":{"password":["a","b"],"username":"bad"}})")
+            << QByteArray(R"({"password":"a","username":"bad"})");
         QTest::newRow("plain failure") << 401 << QByteArray(R"({"message":"Furaha waa khalad"})")
                                        << QByteArray(R"({"general":"Furaha waa khalad"})");
-        QTest::newRow("attempts with the fields") << 422
-                                                  << QByteArray(R"({"errors":{"password":["x"],"attempts_left":1}})")
-                                                  << QByteArray(R"({"password":"x","attempts_left":"1"})");
-        QTest::newRow("no token in the reply") << 200 << QByteArray(R"({"user":{"id":1,"role":"owner"}})")
-                                               << QByteArray(R"({"general":"Token lama helin kadib soo gelidda."})");
-        QTest::newRow("broken reply") << 200 << QByteArray("[1,2]")
-                                      << QByteArray(
-                                             R"({"general":"Xiriirka server-ka waa jabay. Fadlan isku day mar kale."})");
+        QTest::newRow("attempts with the fields")
+            << 422 << QByteArray(R"({"errors":{"password":["x"],"attempts_left":1}})")
+            << QByteArray(R"({"password":"x","attempts_left":"1"})");
+        QTest::newRow("no token in the reply")
+            << 200 << QByteArray(R"({"user":{"id":1,"role":"owner"}})")
+            << QByteArray(R"({"general":"Token lama helin kadib soo gelidda."})");
+        QTest::newRow("broken reply")
+            << 200 << QByteArray("[1,2]")
+            << QByteArray(R"({"general":"Xiriirka server-ka waa jabay. Fadlan isku day mar kale."})");
     }
 
     void errorMaps() {
@@ -177,7 +188,7 @@ private slots:
         AuthProvider auth;
         QVERIFY(run(auth.login("252611234567", "pw")).value);
         QVERIFY(auth.errors());
-        QCOMPARE(json::dump(*auth.errors()), errors);
+        QCOMPARE(jsonBytes(*auth.errors()), errors);
         QVERIFY(!auth.isLoading());
         QVERIFY(!auth.token()); // nothing of a refused reply is installed
         QVERIFY(auth.user().is_null());
@@ -190,13 +201,14 @@ private slots:
         AuthProvider auth;
         QVERIFY(run(auth.resendOtp("252611234567")).error);
         QVERIFY(!auth.isLoading());
-        QCOMPARE(json::text(*auth.errors(), "general"), ApiClient::unusualAnswerText);
+        QCOMPARE(textAt(*auth.errors(), "general"), ApiClient::unusualAnswerText);
     }
 
     void codeCheckOpensTheSessionAndSendsEvents() {
         std::optional<testing::CapturedMessages> messages(std::in_place);
-        service().on("POST", "/verify-otp",
-                     Response::json(200, signInReply(Json{{"id", 5}, {"role", "global_customer"}, {"branch_id", 4}})));
+        service().on(
+            "POST", "/verify-otp",
+            Response::json(200, signInReply(Json{{"id", 5}, {"role", "global_customer"}, {"branch_id", 4}})));
         AuthProvider auth;
         QVERIFY(run(auth.verifyOtp("252615550000", "1234")).value);
         const QString captured = messages->text();
@@ -263,7 +275,7 @@ private slots:
         QCOMPARE(auth.status(), AuthStatus::Unauthenticated);
         QVERIFY(!auth.isPolling());
         QVERIFY(!auth.isLoading());
-        QCOMPARE(json::dump(*auth.errors()),
+        QCOMPARE(jsonBytes(*auth.errors()),
                  QByteArray(R"({"general":"Kaydinta qalabka way fashilantay. Dib u tijaabi."})"));
         QVERIFY(!fixture->secret("auth_token"));
         QTest::qWait(50);
@@ -296,9 +308,9 @@ private slots:
         }
         QTRY_VERIFY(auth.errors().has_value());
         QCOMPARE(QString::fromStdString(auth.errors()->begin().key()), QString("general")); // the first entry
-        QCOMPARE(json::text(*auth.errors(), "general"),
+        QCOMPARE(textAt(*auth.errors(), "general"),
                  QString("Kaydinta qalabka way fashilantay. Dib u tijaabi."));
-        QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
+        QCOMPARE(textAt(*auth.errors(), "attempts_left"), QString("0"));
         QVERIFY(operation == "register" ? auth.isRegisterLocked() : auth.isLoginLocked());
         QVERIFY(!auth.isLoading());
         QVERIFY(!fixture->secret("login_lockout_until"));
@@ -331,7 +343,7 @@ private slots:
             QVERIFY(run(auth.forgotPassword("252611234567")).errorAs<AuthException>());
         QVERIFY(!auth.errors()); // the write has not ended yet
         QTRY_VERIFY(heard.contains(true));
-        QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
+        QCOMPARE(textAt(*auth.errors(), "attempts_left"), QString("0"));
         QVERIFY(auth.isLoginLocked());
         QVERIFY(fixture->secret("login_lockout_until"));
     }
@@ -373,10 +385,13 @@ private slots:
         const auto text = [](const testing::Outcome<bool> &o) {
             return QString::fromUtf8(o.errorAs<std::runtime_error>()->what());
         };
-        QCOMPARE(text(run(auth.updateProfile(Json::object()))), QString("Fadlan soo gal si aad profile-kaaga u beddesho."));
+        QCOMPARE(text(run(auth.updateProfile(Json::object()))),
+                 QString("Fadlan soo gal si aad profile-kaaga u beddesho."));
         QCOMPARE(text(run(auth.uploadSignboard("x"))), QString("Fadlan soo gal."));
-        QCOMPARE(text(run(auth.createTaxRate(std::nullopt, "VAT", "5"))), QString("Fadlan soo gal si aad canshuur u abuurto."));
-        QCOMPARE(text(run(auth.updateTaxRate(1, "VAT", "5"))), QString("Fadlan soo gal si aad canshuur u beddesho."));
+        QCOMPARE(text(run(auth.createTaxRate(std::nullopt, "VAT", "5"))),
+                 QString("Fadlan soo gal si aad canshuur u abuurto."));
+        QCOMPARE(text(run(auth.updateTaxRate(1, "VAT", "5"))),
+                 QString("Fadlan soo gal si aad canshuur u beddesho."));
         QCOMPARE(text(run(auth.deleteTaxRate(1))), QString("Fadlan soo gal si aad canshuur u tirtirto."));
         const auto rates = run(auth.getTaxRates());
         QCOMPARE(QString::fromUtf8(rates.errorAs<std::runtime_error>()->what()),
@@ -391,16 +406,27 @@ private slots:
         QTest::addColumn<QByteArray>("errors");
         QTest::addColumn<QString>("ownerName"); // "<none>": no message
         QTest::addColumn<QString>("first");     // "<none>": no entry
-        QTest::newRow("texts") << QByteArray(R"({"business_name":"Gaaban","owner_name":"Ku qor"})") << "Ku qor" << "Gaaban";
-        QTest::newRow("lists") << QByteArray(R"({"owner_name":["Ku qor","Dheer"],"x":[]})") << "Ku qor" << "Ku qor";
-        QTest::newRow("empty list") << QByteArray(R"({"owner_name":[]})") << "" << "";
-        QTest::newRow("number") << QByteArray(R"({"owner_name":12})") << "12" << "12";
-        QTest::newRow("list of a number") << QByteArray(R"({"owner_name":[3]})") << "3" << "3";
-        QTest::newRow("null entry first") << QByteArray(R"({"owner_name":null,"general":"x"})") << "<none>" << "";
-        QTest::newRow("a map entry") << QByteArray(R"({"owner_name":{"a":1}})") << "" << "";
-        QTest::newRow("no such entry") << QByteArray(R"({"general":"Qalad"})") << "<none>" << "Qalad";
-        QTest::newRow("empty map") << QByteArray("{}") << "<none>" << "<none>";
-        QTest::newRow("not a map") << QByteArray(R"(["owner_name"])") << "<none>" << "<none>";
+        QTest::newRow("texts") << QByteArray(R"({"business_name":"Gaaban","owner_name":"Ku qor"})")
+                               << "Ku qor"
+                               << "Gaaban";
+        QTest::newRow("lists") << QByteArray(R"({"owner_name":["Ku qor","Dheer"],"x":[]})") << "Ku qor"
+                               << "Ku qor";
+        QTest::newRow("empty list") << QByteArray(R"({"owner_name":[]})") << ""
+                                    << "";
+        QTest::newRow("number") << QByteArray(R"({"owner_name":12})") << "12"
+                                << "12";
+        QTest::newRow("list of a number") << QByteArray(R"({"owner_name":[3]})") << "3"
+                                          << "3";
+        QTest::newRow("null entry first") << QByteArray(R"({"owner_name":null,"general":"x"})") << "<none>"
+                                          << "";
+        QTest::newRow("a map entry") << QByteArray(R"({"owner_name":{"a":1}})") << ""
+                                     << "";
+        QTest::newRow("no such entry") << QByteArray(R"({"general":"Qalad"})") << "<none>"
+                                       << "Qalad";
+        QTest::newRow("empty map") << QByteArray("{}") << "<none>"
+                                   << "<none>";
+        QTest::newRow("not a map") << QByteArray(R"(["owner_name"])") << "<none>"
+                                   << "<none>";
     }
     void errorMapsReadForForms() {
         QFETCH(QByteArray, errors);
@@ -416,8 +442,8 @@ private slots:
     void theProfileDraftTakesTextsOnly() {
         QVERIFY(!BusinessProfileDraft::fromUser(Json()));
         QVERIFY(!BusinessProfileDraft::fromUser(Json{{"business", "Xarun"}}));
-        const auto draft = BusinessProfileDraft::fromUser(
-            Json{{"business", {{"business_name", "Xarunta Cali"}, {"owner_name", 12}, {"gender_focus", "men"}}}});
+        const auto draft = BusinessProfileDraft::fromUser(Json{
+            {"business", {{"business_name", "Xarunta Cali"}, {"owner_name", 12}, {"gender_focus", "men"}}}});
         QVERIFY(draft);
         QCOMPARE(draft->businessName, std::optional<QString>("Xarunta Cali"));
         QVERIFY(!draft->ownerName);
@@ -425,7 +451,8 @@ private slots:
         const auto bare = BusinessProfileDraft::fromUser(Json{{"business", Json::object()}});
         QVERIFY(bare && !bare->businessName && !bare->ownerName && bare->genderFocus.isEmpty());
 
-        const ProfileCheck verified = ProfileCheck::fromReply(Json{{"auto_verified", "1"}, {"message", "Hambalyo"}});
+        const ProfileCheck verified =
+            ProfileCheck::fromReply(Json{{"auto_verified", "1"}, {"message", "Hambalyo"}});
         QVERIFY(verified.autoVerified);
         QCOMPARE(verified.message, QString("Hambalyo"));
         QVERIFY(!ProfileCheck::fromReply(Json{{"auto_verified", "maybe"}}).autoVerified);
@@ -454,7 +481,7 @@ private slots:
         service().on("POST", "/profile/upload-signboard",
                      Response::json(422, Json{{"errors", {{"signboard_image", {"Too big", "Blurry"}}}}}));
         QVERIFY(run(auth->uploadSignboard(photo.fileName())).errorAs<AuthException>());
-        QCOMPARE(json::dump(*auth->errors()), QByteArray(R"({"signboard_image":"Too big\nBlurry"})"));
+        QCOMPARE(jsonBytes(*auth->errors()), QByteArray(R"({"signboard_image":"Too big\nBlurry"})"));
         QVERIFY(!auth->isLoginLocked());
     }
 
@@ -463,23 +490,25 @@ private slots:
         service().on("POST", "/request-manual-verification", Response::json(200, Json::object()));
         QCOMPARE(*run(auth->requestManualVerification()).value, QString("Dalabkaaga waa la gudbiyay."));
         QCOMPARE(auth->status(), AuthStatus::PendingVerification);
-        QCOMPARE(json::text(json::field(auth->user(), "business"), "status"), QString("pending_verification"));
+        QCOMPARE(textAt(entryAt(auth->user(), "business"), "status"), QString("pending_verification"));
         QVERIFY(service().last().body.isEmpty());
 
-        service().on("PUT", "/profile", Response::json(200, Json{{"user", {{"full_name", nullptr}}},
-                                                                 {"business", {{"name", "Cusub"}}}}));
+        service().on(
+            "PUT", "/profile",
+            Response::json(200, Json{{"user", {{"full_name", nullptr}}}, {"business", {{"name", "Cusub"}}}}));
         QVERIFY(run(auth->updateProfile(Json{{"business_name", "Cusub"}, {"owner_name", "Cali"}})).value);
         QCOMPARE(service().last().body, QByteArray(R"({"business_name":"Cusub","owner_name":"Cali"})"));
-        QCOMPARE(json::text(auth->user(), "full_name"), QString("Cali Xasan")); // null name ignored
-        QCOMPARE(json::dump(json::field(auth->user(), "business")), QByteArray(R"({"name":"Cusub"})"));
+        QCOMPARE(textAt(auth->user(), "full_name"), QString("Cali Xasan")); // null name ignored
+        QCOMPARE(jsonBytes(entryAt(auth->user(), "business")), QByteArray(R"({"name":"Cusub"})"));
 
         service().on("POST", "/request-account-deletion",
-                     Response::json(200, Json{{"deletion_requested_at", "2026-12-14"}, {"message", "Waa la gudbiyay"}}));
+                     Response::json(
+                         200, Json{{"deletion_requested_at", "2026-12-14"}, {"message", "Waa la gudbiyay"}}));
         QCOMPARE(*run(auth->requestAccountDeletion()).value, QString("Waa la gudbiyay"));
-        QCOMPARE(json::text(auth->user(), "deletion_requested_at"), QString("2026-12-14"));
+        QCOMPARE(textAt(auth->user(), "deletion_requested_at"), QString("2026-12-14"));
         service().on("POST", "/cancel-account-deletion", Response::json(200, Json::object()));
         QCOMPARE(*run(auth->cancelAccountDeletion()).value, QString("Codsi tirtiris waa laga noqday."));
-        QVERIFY(json::field(auth->user(), "deletion_requested_at").is_null());
+        QVERIFY(entryAt(auth->user(), "deletion_requested_at").is_null()); // present, null
     }
 
     void taxRatesAndTheCurrentBranch() {

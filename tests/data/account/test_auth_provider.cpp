@@ -2,15 +2,18 @@
 #include "core/app_lifecycle.h"
 #include "data/account/auth_provider.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
-#include "core/json.h"
 #include "ui/navigation/window_lifecycle.h"
 
 #include <QSignalSpy>
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
+using testing::jsonBytes;
 using testing::ownerRecord;
+using testing::textAt;
 
 namespace {
 
@@ -26,8 +29,9 @@ class TestAuthProvider : public QObject {
     std::unique_ptr<AuthProvider> restoredOwner() {
         fixture->setSecret("auth_token", "tok-1");
         service().on("GET", "/profile", Response::json(200, ownerRecord()));
-        service().on("GET", "/branches", Response::json(200, Json::array({testing::branchRecord(11, "Waaberi"),
-                                                                          testing::branchRecord(12, "Jigjiga")})));
+        service().on("GET", "/branches",
+                     Response::json(200, Json::array({testing::branchRecord(11, "Waaberi"),
+                                                      testing::branchRecord(12, "Jigjiga")})));
         auto auth = std::make_unique<AuthProvider>();
         QCoro::waitFor(auth->checkAuthStatus());
         return auth;
@@ -122,21 +126,22 @@ private slots:
         service().on("GET", "/account-status",
                      Response::json(200, Json{{"user", {{"id", 7}, {"business", {{"status", "active"}}}}}}));
         QCoro::waitFor(auth->refreshAccessStatus());
-        QCOMPARE(json::text(json::field(auth->user(), "business"), "name"), QString("Xarun Tolmo"));
-        QCOMPARE(json::text(auth->user(), "full_name"), QString("Cali Xasan"));
+        QCOMPARE(textAt(entryAt(auth->user(), "business"), "name"), QString("Xarun Tolmo"));
+        QCOMPARE(textAt(auth->user(), "full_name"), QString("Cali Xasan"));
         QCOMPARE(changed.count(), 0); // nothing changed: the poll does not rebuild the pages
 
         Json trimmed{{"id", 7}, {"role", "owner"}, {"business", {{"status", "pending_verification"}}}};
         service().on("GET", "/profile", Response::json(200, trimmed));
         QCoro::waitFor(auth->refreshUserProfile());
-        QVERIFY(json::field(auth->user(), "full_name").is_null());
+        QVERIFY(!auth->user().contains("full_name"));
         QCOMPARE(auth->status(), AuthStatus::PendingVerification);
         QCOMPARE(changed.count(), 1);
     }
 
     void fullReadAskedDuringALightOneJoinsIt() {
         auto auth = restoredOwner();
-        service().on("GET", "/account-status", Response::json(200, Json{{"user", ownerRecord()}}).withDelay(100));
+        service().on("GET", "/account-status",
+                     Response::json(200, Json{{"user", ownerRecord()}}).withDelay(100));
         const int profilesBefore = service().count("/profile");
         auto light = auth->refreshAccessStatus();
         QVERIFY(auth->hasPendingRefresh());
@@ -192,8 +197,9 @@ private slots:
         QCoro::waitFor(auth->refreshAccessStatus());
         QCOMPARE(auth->status(), AuthStatus::Authenticated);
 
-        service().on("GET", "/account-status", Response::json(403, Json{{"error_code", "ACCOUNT_SUSPENDED"},
-                                                                        {"session_revoked", true}}));
+        service().on(
+            "GET", "/account-status",
+            Response::json(403, Json{{"error_code", "ACCOUNT_SUSPENDED"}, {"session_revoked", true}}));
         QCoro::waitFor(auth->refreshAccessStatus());
         QVERIFY(auth->sessionRevoked());
         QCOMPARE(auth->status(), AuthStatus::Suspended);
@@ -235,32 +241,38 @@ private slots:
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("requiresAccess");
-        QTest::newRow("owner active") << json::dump(ownerRecord()) << int(AuthStatus::Authenticated) << false;
+        QTest::newRow("owner active") << jsonBytes(ownerRecord()) << int(AuthStatus::Authenticated) << false;
         QTest::newRow("incomplete owner")
-            << QByteArray(R"({"id":1,"role":"owner","status":"incomplete_profile","business":{"status":"active",)"
-                          R"("signboard_image":"x"}})")
+            << QByteArray(
+                   R"({"id":1,"role":"owner","status":"incomplete_profile","business":{"status":"active",)"
+                   R"("signboard_image":"x"}})")
             << int(AuthStatus::Authenticated) << true;
-        QTest::newRow("owner without business") << QByteArray(R"({"id":1,"role":"owner"})")
-                                                << int(AuthStatus::Authenticated) << true;
+        QTest::newRow("owner without business")
+            << QByteArray(R"({"id":1,"role":"owner"})") << int(AuthStatus::Authenticated) << true;
         QTest::newRow("ocr rejected")
-            << QByteArray(R"({"id":1,"role":"owner","business":{"status":"ocr_rejected","signboard_image":"x"}})")
+            << QByteArray(
+                   R"({"id":1,"role":"owner","business":{"status":"ocr_rejected","signboard_image":"x"}})")
             << int(AuthStatus::Authenticated) << true;
-        QTest::newRow("no signboard") << QByteArray(R"({"id":1,"role":"tailor","business":{"status":"active"}})")
-                                      << int(AuthStatus::Authenticated) << true;
+        QTest::newRow("no signboard")
+            << QByteArray(R"({"id":1,"role":"tailor","business":{"status":"active"}})")
+            << int(AuthStatus::Authenticated) << true;
         QTest::newRow("worker, business not active")
             << QByteArray(R"({"id":1,"role":"tailor","business":{"status":"x","signboard_image":"y"}})")
             << int(AuthStatus::Authenticated) << true;
-        QTest::newRow("customer") << QByteArray(R"({"id":1,"role":"global_customer","business":{"status":"x"}})")
+        QTest::newRow("customer") << QByteArray(
+                                         R"({"id":1,"role":"global_customer","business":{"status":"x"}})")
                                   << int(AuthStatus::Authenticated) << false;
-        QTest::newRow("user suspended") << QByteArray(R"({"id":1,"role":"global_customer","status":"inactive"})")
-                                        << int(AuthStatus::Suspended) << true;
+        QTest::newRow("user suspended")
+            << QByteArray(R"({"id":1,"role":"global_customer","status":"inactive"})")
+            << int(AuthStatus::Suspended) << true;
         QTest::newRow("business suspended")
-            << QByteArray(R"({"id":1,"role":"owner","business":{"status":"suspended"}})") << int(AuthStatus::Suspended)
-            << true;
+            << QByteArray(R"({"id":1,"role":"owner","business":{"status":"suspended"}})")
+            << int(AuthStatus::Suspended) << true;
         QTest::newRow("rejected") << QByteArray(R"({"id":1,"role":"owner","business":{"status":"rejected"}})")
                                   << int(AuthStatus::Rejected) << true;
-        QTest::newRow("pending") << QByteArray(R"({"id":1,"role":"cutter","business":{"status":"pending_verification"}})")
-                                 << int(AuthStatus::PendingVerification) << true;
+        QTest::newRow("pending")
+            << QByteArray(R"({"id":1,"role":"cutter","business":{"status":"pending_verification"}})")
+            << int(AuthStatus::PendingVerification) << true;
     }
     void accessScreenRules() {
         QFETCH(QByteArray, user);
@@ -277,9 +289,12 @@ private slots:
 
     void workerTakesTheBranchOfItsRecord() {
         fixture->setSecret("auth_token", "tok-w");
-        service().on("GET", "/profile",
-                     Response::json(200, Json{{"id", 20}, {"role", "tailor"}, {"branch_id", "12"},
-                                              {"business", {{"status", "active"}, {"signboard_image", "b"}}}}));
+        service().on(
+            "GET", "/profile",
+            Response::json(200, Json{{"id", 20},
+                                     {"role", "tailor"},
+                                     {"branch_id", "12"},
+                                     {"business", {{"status", "active"}, {"signboard_image", "b"}}}}));
         AuthProvider auth;
         QCoro::waitFor(auth.checkAuthStatus());
         QCOMPARE(auth.selectedBranchId(), std::optional<qint64>(12));

@@ -1,13 +1,15 @@
 // The account service calls: paths, bodies, queries and reply shapes, over real HTTP.
-#include "test_main.h"
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/account/auth_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QTemporaryDir>
 
 using fake::Json;
 using fake::Response;
+using testing::jsonBytes;
 using testing::run;
 
 class TestAuthService : public QObject {
@@ -33,12 +35,17 @@ private slots:
         QVERIFY(run(auth.resetPassword("252611234567", "1234", "pw", "pw")).value);
         const auto &r = service().requests();
         QCOMPARE(r[0].body, QByteArray(R"({"username":"252611234567","password":"pw"})"));
-        QCOMPARE(r[1].body, QByteArray(R"({"owner_phone":"252611234567","password":"pw","password_confirmation":"pw"})"));
-        QCOMPARE(r[2].body, QByteArray(R"({"phone":"252611234567","password":"pw","password_confirmation":"pw"})"));
+        QCOMPARE(
+            r[1].body,
+            QByteArray(R"({"owner_phone":"252611234567","password":"pw","password_confirmation":"pw"})"));
+        QCOMPARE(r[2].body,
+                 QByteArray(R"({"phone":"252611234567","password":"pw","password_confirmation":"pw"})"));
         QCOMPARE(r[3].body, QByteArray(R"({"email":"252611234567","otp":"1234"})"));
         QCOMPARE(r[4].body, QByteArray(R"({"email":"252611234567"})"));
-        QCOMPARE(r[6].body,
-                 QByteArray(R"({"email":"252611234567","otp":"1234","password":"pw","password_confirmation":"pw"})"));
+        QCOMPARE(
+            r[6].body,
+            QByteArray(
+                R"({"email":"252611234567","otp":"1234","password":"pw","password_confirmation":"pw"})"));
         QVERIFY(!r[0].hasHeader("Authorization"));
 
         service().on("POST", "/login", Response::json(200, Json::array()));
@@ -83,7 +90,7 @@ private slots:
         QVERIFY(!auth.accountStatusUnsupported());
         service().on("GET", "/account-status", Response::json(405, Json::object()));
         service().on("GET", "/profile", Response::json(200, Json{{"id", 1}}));
-        QCOMPARE(json::dump(*run(auth.getAccountStatus("t")).value), QByteArray(R"({"id":1})"));
+        QCOMPARE(jsonBytes(*run(auth.getAccountStatus("t")).value), QByteArray(R"({"id":1})"));
         QVERIFY(auth.accountStatusUnsupported());
     }
 

@@ -1,15 +1,17 @@
 // Branch records, their service calls and the branch list holder, over real HTTP.
-#include "test_main.h"
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "session_fixture.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 
 using fake::Json;
 using fake::Response;
 using testing::branchRecord;
+using testing::jsonOf;
 
 class TestBranchProvider : public QObject {
     Q_OBJECT
@@ -25,27 +27,27 @@ private slots:
         QTest::addColumn<bool>("parses");
         QTest::addColumn<QString>("latitude"); // "-" for none
         QTest::newRow("minimal") << QByteArray(R"({"id":1,"business_id":2,"name":"A"})") << true << "-";
-        QTest::newRow("numeric text") << QByteArray(R"({"id":1,"business_id":2,"name":"A","latitude":" 2.0371 "})")
-                                      << true << "2.0371";
-        QTest::newRow("integer number") << QByteArray(R"({"id":1,"business_id":2,"name":"A","latitude":45})") << true
-                                        << "45";
-        QTest::newRow("not a number") << QByteArray(R"({"id":1,"business_id":2,"name":"A","latitude":"abc"})")
-                                      << true << "-";
-        QTest::newRow("null location") << QByteArray(R"({"id":1,"business_id":2,"name":"A","location":null})")
-                                       << true << "-";
+        QTest::newRow("numeric text")
+            << QByteArray(R"({"id":1,"business_id":2,"name":"A","latitude":" 2.0371 "})") << true << "2.0371";
+        QTest::newRow("integer number")
+            << QByteArray(R"({"id":1,"business_id":2,"name":"A","latitude":45})") << true << "45";
+        QTest::newRow("not a number")
+            << QByteArray(R"({"id":1,"business_id":2,"name":"A","latitude":"abc"})") << true << "-";
+        QTest::newRow("null location")
+            << QByteArray(R"({"id":1,"business_id":2,"name":"A","location":null})") << true << "-";
         QTest::newRow("no business_id") << QByteArray(R"({"id":1,"name":"A"})") << false << "-";
         QTest::newRow("text id") << QByteArray(R"({"id":"1","business_id":2,"name":"A"})") << false << "-";
         QTest::newRow("decimal id") << QByteArray(R"({"id":1.0,"business_id":2,"name":"A"})") << false << "-";
         QTest::newRow("number name") << QByteArray(R"({"id":1,"business_id":2,"name":5})") << false << "-";
-        QTest::newRow("number phone") << QByteArray(R"({"id":1,"business_id":2,"name":"A","phone":6})") << false
-                                      << "-";
+        QTest::newRow("number phone")
+            << QByteArray(R"({"id":1,"business_id":2,"name":"A","phone":6})") << false << "-";
     }
     void parsing() {
         QFETCH(QByteArray, object);
         QFETCH(bool, parses);
         QFETCH(QString, latitude);
         try {
-            const Branch branch = Branch::fromJson(*json::parse(object));
+            const Branch branch = Branch::fromJson(jsonOf(object));
             QVERIFY(parses);
             QCOMPARE(branch.latitude ? QString::number(*branch.latitude) : QString("-"), latitude);
         } catch (const ReplyShapeError &) {
@@ -60,15 +62,17 @@ private slots:
     void loadKeepsTheListOnFailure() {
         testing::SessionBound<BranchProvider> provider;
         QSignalSpy changed(&provider, &BranchProvider::changed);
-        service().once("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A"), branchRecord(2, "B")})));
+        service().once("GET", "/branches",
+                       Response::json(200, Json::array({branchRecord(1, "A"), branchRecord(2, "B")})));
         QCoro::waitFor(provider.fetchBranches());
         QCOMPARE(provider.branches().size(), 2);
         QCOMPARE(changed.count(), 1);
         QVERIFY(!provider.error());
 
         // One bad object fails the whole load; the earlier list stays.
-        service().once("GET", "/branches",
-                       Response::json(200, Json::array({branchRecord(3, "C"), Json{{"id", 4}, {"name", "D"}}})));
+        service().once(
+            "GET", "/branches",
+            Response::json(200, Json::array({branchRecord(3, "C"), Json{{"id", 4}, {"name", "D"}}})));
         QCoro::waitFor(provider.fetchBranches());
         QCOMPARE(provider.branches().size(), 2);
         QVERIFY(provider.error());
@@ -82,10 +86,12 @@ private slots:
 
     void failedDeleteRollsBack() {
         testing::SessionBound<BranchProvider> provider;
-        service().once("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A"), branchRecord(2, "B")})));
+        service().once("GET", "/branches",
+                       Response::json(200, Json::array({branchRecord(1, "A"), branchRecord(2, "B")})));
         QCoro::waitFor(provider.fetchBranches());
         service().once("DELETE", "/branches/1",
-                       Response::json(422, Json{{"message", "m"}, {"errors", {{"branch", {"Has orders"}}}}}).withDelay(100));
+                       Response::json(422, Json{{"message", "m"}, {"errors", {{"branch", {"Has orders"}}}}})
+                           .withDelay(100));
         auto pending = provider.deleteBranch(1);
         QCOMPARE(provider.branches().size(), 1); // gone at once
         QCoro::waitFor(pending);
@@ -108,9 +114,11 @@ private slots:
         QVERIFY(*testing::run(provider.createBranch(body)).value);
         QVERIFY(provider.error());
         QVERIFY(!provider.isLoading());
-        QCOMPARE(service().requestsTo("/branches").first().body, QByteArray(R"({"name":"New","location":"","phone":""})"));
+        QCOMPARE(service().requestsTo("/branches").first().body,
+                 QByteArray(R"({"name":"New","location":"","phone":""})"));
 
-        service().once("PUT", "/branches/5", Response::json(200, Json{{"id", 5}, {"name", "x"}})); // no business_id
+        service().once("PUT", "/branches/5",
+                       Response::json(200, Json{{"id", 5}, {"name", "x"}})); // no business_id
         QVERIFY(!*testing::run(provider.updateBranch(5, body)).value);
         QVERIFY(provider.error());
     }
@@ -126,7 +134,8 @@ private slots:
         QVERIFY(provider.branches().isEmpty());
 
         // A load begun for the previous account is dropped.
-        service().on("GET", "/branches", Response::json(200, Json::array({branchRecord(1, "A")})).withDelay(100));
+        service().on("GET", "/branches",
+                     Response::json(200, Json::array({branchRecord(1, "A")})).withDelay(100));
         auto late = provider.fetchBranches();
         QCoro::waitFor(auth->forceLogout());
         QCoro::waitFor(late);

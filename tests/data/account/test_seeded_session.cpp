@@ -1,12 +1,13 @@
 // The demo workshop of the run script: its accounts sign in and restore through the real session holder.
-#include "test_main.h"
 #include "core/app_lifecycle.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 using testing::run;
+using testing::textAt;
 
 class TestSeededSession : public QObject {
     Q_OBJECT
@@ -18,7 +19,8 @@ private slots:
         QTest::addColumn<qint64>("currentBranch");
         QTest::newRow("owner") << fake::SeededService::ownerPhone() << "owner" << 2 << qint64(11);
         QTest::newRow("worker") << fake::SeededService::workerPhone() << "tailor" << 0 << qint64(12);
-        QTest::newRow("customer") << fake::SeededService::customerPhone() << "global_customer" << 0 << qint64(-1);
+        QTest::newRow("customer") << fake::SeededService::customerPhone() << "global_customer" << 0
+                                  << qint64(-1);
     }
     void demoAccountsRestoreWithTheirRoles() {
         QFETCH(QString, phone);
@@ -31,7 +33,7 @@ private slots:
         AuthService service;
         const auto reply = run(service.login(phone, fake::SeededService::demoPassword));
         QVERIFY(reply.value);
-        fixture.setSecret("auth_token", json::text(*reply.value, "access_token"));
+        fixture.setSecret("auth_token", textAt(*reply.value, "access_token"));
 
         AuthProvider auth;
         QCoro::waitFor(auth.checkAuthStatus());
@@ -45,8 +47,8 @@ private slots:
 
         QVERIFY(run(service.login(phone, "wrong")).errorAs<AuthException>());
         QCoro::waitFor(auth.logout());
-        QVERIFY(run(ApiClient::authGet("/profile", json::text(*reply.value, "access_token"))).failedWith(
-            "Unauthenticated."));
+        QVERIFY(run(ApiClient::authGet("/profile", textAt(*reply.value, "access_token")))
+                    .failedWith("Unauthenticated."));
     }
 
     void repeatedWrongPasswordsLockSignIn() {
@@ -65,7 +67,7 @@ private slots:
         // Even the right password is refused while the service holds the lock.
         QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
         QVERIFY(!auth.token());
-        QCOMPARE(json::text(*auth.errors(), "attempts_left"), QString("0"));
+        QCOMPARE(textAt(*auth.errors(), "attempts_left"), QString("0"));
     }
 
     void signUpThenCodeCheckOpensANewSession() {
@@ -74,7 +76,7 @@ private slots:
         AuthProvider auth;
         QVERIFY(run(auth.registerOwner("252619998877", "secret1", "secret1")).value);
         QVERIFY(run(auth.verifyOtp("252619998877", "000000")).errorAs<AuthException>());
-        QCOMPARE(json::text(*auth.errors(), "otp"), QString("Koodhku waa khalad."));
+        QCOMPARE(textAt(*auth.errors(), "otp"), QString("Koodhku waa khalad."));
         QVERIFY(run(auth.verifyOtp("252619998877", fake::SeededService::demoCode)).value);
         QCOMPARE(auth.role(), Role::Owner);
         QVERIFY(auth.requiresAccessScreen()); // a new workshop completes its profile first

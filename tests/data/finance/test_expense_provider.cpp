@@ -1,16 +1,17 @@
 // The expense register's records, service and state holder over real HTTP: the reading rules, the
 // requests as sent, the local changes of create, update and delete, the recorded expense whose
 // answer cannot be read, and the seeded register booked on the accounts.
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/expense_provider.h"
 #include "data/finance/finance_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
 
 namespace {
 
@@ -125,7 +126,7 @@ private slots:
         testing::run(provider.fetchExpenses(9));
         const QString general = provider.generalError().value_or(QString());
         QVERIFY2(general.startsWith("Fadlan sax xogta:") && general.contains("invalid"), qPrintable(general));
-        QVERIFY(json::has(*provider.errors(), "branch_id"));
+        QCOMPARE_JSON(entryAt(*provider.errors(), "branch_id"), Json::array({"invalid"}));
     }
 
     void createBodyAndPlace() {
@@ -171,7 +172,7 @@ private slots:
         QVERIFY(!*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(100), "2026-12-01", 3,
                                                       QString("a")))
                       .value);
-        QVERIFY(json::has(*provider.errors(), "amount"));
+        QVERIFY(entryAt(*provider.errors(), "amount").is_array()); // the service's messages
         QVERIFY(!provider.generalError());
     }
 
@@ -258,7 +259,7 @@ private slots:
         QVERIFY(!*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(9999900), "2026-12-01", 3,
                                                       std::nullopt))
                       .value);
-        QVERIFY(json::has(*provider.errors(), "amount"));
+        QVERIFY(entryAt(*provider.errors(), "amount").is_array()); // the service's messages
 
         QVERIFY(testing::run(
                     auth.login(fake::SeededService::branchManagerPhone(), fake::SeededService::demoPassword))

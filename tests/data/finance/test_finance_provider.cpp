@@ -1,11 +1,11 @@
 // The financial accounts, their holder and the money movements, over real HTTP against the fake
 // service (scripted, and the seeded demo's ledger).
 #include "core/api_client.h"
-#include "core/json.h"
 #include "data/account/auth_service.h"
 #include "data/finance/finance_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -14,6 +14,8 @@
 
 using fake::Json;
 using fake::Response;
+using testing::jsonOf;
+using testing::textAt;
 
 namespace {
 
@@ -32,9 +34,7 @@ using Movement = std::function<QCoro::Task<>(FinanceProvider &)>;
 // The four writes, each with a movement the demo applies (from the cash box, 1250.50).
 Movement movementOf(const QString &name) {
     if (name == QLatin1String("transfer"))
-        return [](FinanceProvider &f) {
-            return f.transferMoney(1, 2, "kiro", Money::fromCents(5000));
-        };
+        return [](FinanceProvider &f) { return f.transferMoney(1, 2, "kiro", Money::fromCents(5000)); };
     if (name == QLatin1String("withdrawal"))
         return [](FinanceProvider &f) { return f.withdrawMoney(1, "", Money::fromCents(5000)); };
     if (name == QLatin1String("deposit"))
@@ -69,7 +69,7 @@ class TestFinanceProvider : public QObject {
         AuthService auth;
         const auto reply =
             testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        return json::text(*reply.value, "access_token");
+        return textAt(*reply.value, "access_token");
     }
     QString cashBalance(const FinanceProvider &provider) {
         for (const FinancialAccount &account : provider.accounts())
@@ -132,7 +132,7 @@ private slots:
         QCoro::waitFor(provider.fetchAccounts());
         QCOMPARE(provider.accounts().size(), 1);
         service().once("GET", "/finance/accounts",
-                       Response::json(200, Json::array({accountMap(8, 1), *json::parse(account)})));
+                       Response::json(200, Json::array({accountMap(8, 1), jsonOf(account)})));
         QCoro::waitFor(provider.fetchAccounts());
         QVERIFY(!provider.isLoading());
         if (!reads) {
@@ -293,7 +293,7 @@ private slots:
             AuthService auth;
             const auto reply = testing::run(
                 auth.login(fake::SeededService::branchManagerPhone(), fake::SeededService::demoPassword));
-            caller = json::text(*reply.value, "access_token");
+            caller = textAt(*reply.value, "access_token");
         }
         testing::SessionBound<FinanceProvider> provider;
         provider.stub.open(caller, manager ? demo->userByPhone(fake::SeededService::branchManagerPhone())
@@ -305,14 +305,12 @@ private slots:
         QCOMPARE(ids, manager ? QList<qint64>({1, 2, 4}) : QList<qint64>({1, 2, 3, 4}));
         const qint64 cashBefore = demo->state().financeCents.value(1);
         const qint64 zaadBefore = demo->state().financeCents.value(3);
-        QCoro::Task<> sent = movement == u"transfer from 3"
-                                 ? provider.transferMoney(3, 1, "", Money::fromCents(100))
-                             : movement == u"transfer to 4"
-                                 ? provider.transferMoney(1, 4, "", Money::fromCents(100))
-                             : movement == u"deposit into 4"
-                                 ? provider.deposit(4, Money::fromCents(500), "",
-                                                    QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
-                                 : provider.withdrawMoney(4, "", Money::fromCents(100));
+        QCoro::Task<> sent =
+            movement == u"transfer from 3" ? provider.transferMoney(3, 1, "", Money::fromCents(100))
+            : movement == u"transfer to 4" ? provider.transferMoney(1, 4, "", Money::fromCents(100))
+            : movement == u"deposit into 4"
+                ? provider.deposit(4, Money::fromCents(500), "", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
+                : provider.withdrawMoney(4, "", Money::fromCents(100));
         const auto outcome = testing::run(std::move(sent));
         const auto refusal = outcome.errorAs<AuthException>();
         QVERIFY(refusal);

@@ -3,7 +3,6 @@
 // refuses it: the request arrives once, the outcome is said as unknown (or as the refusal) and the
 // figures read afterwards are the service's.
 #include "core/http_transport.h"
-#include "core/json.h"
 #include "core/money.h"
 #include "core/request_outcome.h"
 #include "data/account/auth_service.h"
@@ -18,6 +17,7 @@
 #include "manual_clock.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QDate>
@@ -27,6 +27,8 @@
 #include <chrono>
 
 using fake::Json;
+using testing::jsonText;
+using testing::textAt;
 
 namespace {
 
@@ -37,9 +39,9 @@ constexpr qint64 outcomeSupplierId = 3;
 
 // How one money action ended, as its holder tells it.
 struct MoneyEnd {
-    bool unknown = false;   // said as perhaps applied
-    bool refused = false;   // said as refused by the service
-    QString text;           // what the holder (or the failure) says
+    bool unknown = false; // said as perhaps applied
+    bool refused = false; // said as refused by the service
+    QString text;         // what the holder (or the failure) says
 };
 
 MoneyEnd endOfThrown(std::exception_ptr failure) {
@@ -55,8 +57,8 @@ MoneyEnd endOfThrown(std::exception_ptr failure) {
 
 struct MoneyHolders {
     explicit MoneyHolders(const QString &token) {
-        for (testing::StubSession *session : {&orders.stub, &customers.stub, &finance.stub, &suppliers.stub,
-                                               &expenses.stub, &fabric.stub})
+        for (testing::StubSession *session :
+             {&orders.stub, &customers.stub, &finance.stub, &suppliers.stub, &expenses.stub, &fabric.stub})
             session->open(token);
     }
     testing::SessionBound<OrderProvider> orders;
@@ -133,13 +135,13 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
     }
     if (action == u"expense") {
         const QString day = QStringLiteral("2026-01-02");
-        QCoro::Task<bool> sent = h->expenses.createExpense(11, QStringLiteral("Kiro"),
-                                                           Money::fromCents(5000), day, 1, std::nullopt);
+        QCoro::Task<bool> sent = h->expenses.createExpense(11, QStringLiteral("Kiro"), Money::fromCents(5000),
+                                                           day, 1, std::nullopt);
         if (!co_await std::move(sent)) {
             end.unknown = h->expenses.outcomeUnknown();
             end.refused = !end.unknown;
             end.text = h->expenses.generalError().value_or(
-                json::dumpText((h->expenses.errors() ? *h->expenses.errors() : Json::object())));
+                jsonText((h->expenses.errors() ? *h->expenses.errors() : Json::object())));
         }
         co_return end;
     }
@@ -149,7 +151,7 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
         if (!co_await std::move(sent)) {
             end.unknown = h->fabric.outcomeUnknown();
             end.refused = !end.unknown;
-            end.text = json::dumpText((h->fabric.errors() ? *h->fabric.errors() : Json::object()));
+            end.text = jsonText((h->fabric.errors() ? *h->fabric.errors() : Json::object()));
         }
         co_return end;
     }
@@ -229,7 +231,7 @@ private slots:
         AuthService auth;
         const auto reply =
             testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        token = json::text(*reply.value, "access_token");
+        token = textAt(*reply.value, "access_token");
     }
     void cleanup() {
         setRequestTimeoutClockForTesting(nullptr);
@@ -242,11 +244,16 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("changed"); // the figure once the action is applied
         const QList<std::pair<const char *, const char *>> actions{
-            {"order payment", "Gacanta lagu hayaa 35.50"},     {"credit delivery", "Dhamaaday 45.50"},
-            {"status", "Dhamaaday 45.50"},        {"cancellation", "La Joojiyay 45.50"},
-            {"opening debt", "130.00"},           {"transfer", "1200.50"},
-            {"deposit", "1300.50"},               {"supplier payment", "70.50"},
-            {"expense", "+1"},                    {"fabric sale", "1300.50"}};
+            {"order payment", "Gacanta lagu hayaa 35.50"},
+            {"credit delivery", "Dhamaaday 45.50"},
+            {"status", "Dhamaaday 45.50"},
+            {"cancellation", "La Joojiyay 45.50"},
+            {"opening debt", "130.00"},
+            {"transfer", "1200.50"},
+            {"deposit", "1300.50"},
+            {"supplier payment", "70.50"},
+            {"expense", "+1"},
+            {"fabric sale", "1300.50"}};
         for (const auto &[action, changed] : actions)
             for (const char *fault : {"500", "drop", "timeout", "refuse"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(action, fault)))

@@ -1,7 +1,6 @@
 // The wallet state holder over real HTTP: the balance query, generations, the merge of repeated
 // rows, the summary and the totals, payouts against the seeded ledger, the worker log and the
 // emptying on a change of account.
-#include "core/json.h"
 #include "core/optional_json.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
@@ -11,12 +10,14 @@
 #include "data/reports/report_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <algorithm>
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
 
 namespace {
 
@@ -171,8 +172,8 @@ private slots:
         QTest::addColumn<int>("lastPage");
         const int most = service::maxPagingNumber;
         QTest::newRow("1e10") << QByteArray("1e10") << QByteArray("1e10") << most << most;
-        QTest::newRow("beyond 64 bits") << QByteArray("1e300") << QByteArray("18446744073709551615") << 1
-                                        << most;
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("1e300") << QByteArray("18446744073709551615") << 1 << most;
         QTest::newRow("negative") << QByteArray("-3") << QByteArray("-1e10") << 0 << 0;
         QTest::newRow("fraction") << QByteArray("1.9") << QByteArray("2.5") << 1 << 2;
         QTest::newRow("absent") << QByteArray("null") << QByteArray("null") << 1 << 1;
@@ -266,7 +267,7 @@ private slots:
 
         testing::run(provider.fetchWorkerLogs(first.id));
         QVERIFY(provider.workerLog());
-        QCOMPARE(json::field(json::field(*provider.workerLog(), "logs"), "data").size(), size_t(3));
+        QCOMPARE(entryAt(entryAt(*provider.workerLog(), "logs"), "data").size(), size_t(3));
         QVERIFY(!provider.isLoading());
 
         // Another account signing in never sees these balances.

@@ -3,7 +3,6 @@
 // the item groups' generations, and the emptying on a change of account.
 #include "core/api_client.h"
 #include "core/error_text.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/account/whole_list_read.h"
 #include "data/finance/commission_provider.h"
@@ -15,6 +14,7 @@
 #include "data/inventory/stock_item_row.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -384,13 +384,13 @@ private slots:
         QTest::addColumn<Json>("reply");
         QTest::addColumn<Json>("errors");
         const Json nameRequired{{"name", Json::array({"The name field is required."})}};
-        QTest::newRow("field errors") << 422 << Json{{"message", "Invalid"}, {"errors", nameRequired}}
-                                      << nameRequired;
-        QTest::newRow("server error") << 500 << Json{{"message", "Server Error"}}
-                                      << Json{{"general", "Server Error"}};
+        QTest::newRow("field errors")
+            << 422 << Json{{"message", "Invalid"}, {"errors", nameRequired}} << nameRequired;
+        QTest::newRow("server error")
+            << 500 << Json{{"message", "Server Error"}} << Json{{"general", "Server Error"}};
         QTest::newRow("refused") << 409 << Json{{"message", "In use"}} << Json{{"general", "In use"}};
         QTest::newRow("dropped") << 0 << Json()
-                                 << Json{{"general", json::toStd(ApiClient::outcomeUnknownText)}};
+                                 << Json{{"general", ApiClient::outcomeUnknownText.toStdString()}};
     }
     void itemUpdateFailures() {
         QFETCH(int, status);
@@ -457,8 +457,8 @@ private slots:
         testing::SessionBound<InventoryProvider> provider;
         const Json first = Json::array({Json{{"name", "A"}}, Json{{"id", "x"}, {"name", "B"}},
                                         Json{{"id", 1.5}, {"name", "C"}}, Json{{"id", 4}, {"name", "D"}}});
-        const Json second = Json::array({Json{{"name", "A"}}, Json{{"id", 4}, {"name", "D again"}},
-                                         Json{{"id", 5}, {"name", "E"}}});
+        const Json second = Json::array(
+            {Json{{"name", "A"}}, Json{{"id", 4}, {"name", "D again"}}, Json{{"id", 5}, {"name", "E"}}});
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", first}, {"current_page", 1}, {"last_page", 2}}));
         service().once("GET", "/inventory-items",
@@ -479,10 +479,10 @@ private slots:
         QTest::addColumn<bool>("fails");
         QTest::addColumn<bool>("more");
         QTest::newRow("whole numbers") << QByteArray(R"({"current_page":1,"last_page":2})") << false << true;
-        QTest::newRow("no last page") << QByteArray(R"({"current_page":1,"next_page_url":"/p2"})") << false
-                                      << false;
-        QTest::newRow("null last page") << QByteArray(R"({"current_page":1,"last_page":null})") << false
-                                        << false;
+        QTest::newRow("no last page")
+            << QByteArray(R"({"current_page":1,"next_page_url":"/p2"})") << false << false;
+        QTest::newRow("null last page")
+            << QByteArray(R"({"current_page":1,"last_page":null})") << false << false;
         QTest::newRow("no numbers at all") << QByteArray("{}") << false << false;
         QTest::newRow("a fraction") << QByteArray(R"({"current_page":1,"last_page":2.5})") << true << false;
         QTest::newRow("text") << QByteArray(R"({"current_page":1,"last_page":"2"})") << true << false;

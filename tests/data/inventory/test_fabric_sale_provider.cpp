@@ -1,18 +1,21 @@
 // The fabric sale records, the history paging with its totals, and one sale, over real HTTP against
 // the fake service (scripted, and the seeded demo).
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/account/auth_service.h"
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/inventory/fabric_sale_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
 
 using fake::Json;
 using fake::Response;
+using testing::jsonOf;
+using testing::jsonText;
+using testing::textAt;
 
 namespace {
 
@@ -35,7 +38,7 @@ Json fabricRow(qint64 id, const char *name = "Cudbi") {
 
 // Sets the keys of `patch` in `row`; a key whose value is "drop" is taken out.
 void fabricPatchRow(Json &row, const QByteArray &patch) {
-    const Json changes = *json::parse(patch);
+    const Json changes = jsonOf(patch);
     for (auto entry = changes.begin(); entry != changes.end(); ++entry) {
         if (entry.value() == "drop")
             row.erase(entry.key());
@@ -75,7 +78,7 @@ private slots:
         AuthService auth;
         const auto reply =
             testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        token = json::text(*reply.value, "access_token");
+        token = textAt(*reply.value, "access_token");
     }
     void cleanup() {
         demo.reset();
@@ -148,9 +151,9 @@ private slots:
         QVERIFY(revenue > 0);
         Json bad = fabricRow(2);
         fabricPatchRow(bad, rowPatch);
-        service().once("GET", "/fabric-sales",
-                       Response::json(200, fabricHistoryReply(Json::array({fabricRow(1), bad}), 1, 1,
-                                                              *json::parse(summary))));
+        service().once(
+            "GET", "/fabric-sales",
+            Response::json(200, fabricHistoryReply(Json::array({fabricRow(1), bad}), 1, 1, jsonOf(summary))));
         QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.errorMessage().value_or("-"), error);
         QVERIFY(provider.sales().isEmpty());
@@ -275,7 +278,7 @@ private slots:
         QVERIFY(!provider.isSubmitting());
         // Too many yards: the service's field errors.
         QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 9999, 4, 1, std::nullopt, 12)));
-        QCOMPARE(json::dumpText((provider.errors() ? *provider.errors() : Json())),
+        QCOMPARE(jsonText((provider.errors() ? *provider.errors() : Json())),
                  QString(R"({"yards":["Stock-ga kuma filna tiradan."]})"));
     }
 
@@ -288,8 +291,8 @@ private slots:
         QTest::newRow("field errors") << 422 << QByteArray(R"({"message":"x","errors":{"yards":["A","B"]}})")
                                       << R"({"yards":["A","B"]})";
         // A field's error may come as one text: it is the field's error all the same.
-        QTest::newRow("a text per field") << 422 << QByteArray(R"({"errors":{"yards":"Not enough"}})")
-                                          << R"({"yards":["Not enough"]})";
+        QTest::newRow("a text per field")
+            << 422 << QByteArray(R"({"errors":{"yards":"Not enough"}})") << R"({"yards":["Not enough"]})";
         QTest::newRow("a text and a list")
             << 422 << QByteArray(R"({"errors":{"yards":"Not enough","price_per_yard":["Too low",null]}})")
             << R"({"yards":["Not enough"],"price_per_yard":["Too low"]})";
@@ -300,9 +303,9 @@ private slots:
         QFETCH(QString, errors);
         testing::SessionBound<FabricSaleProvider> provider;
         provider.stub.open(token);
-        service().once("POST", "/sell-fabric", Response::json(status, *json::parse(body)));
+        service().once("POST", "/sell-fabric", Response::json(status, jsonOf(body)));
         QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 1, 1, std::nullopt, std::nullopt)));
-        QCOMPARE(json::dumpText((provider.errors() ? *provider.errors() : Json())), errors);
+        QCOMPARE(jsonText((provider.errors() ? *provider.errors() : Json())), errors);
         QVERIFY(!provider.outcomeUnknown());
     }
 
@@ -318,7 +321,7 @@ private slots:
         const qsizetype sales = demo->state().fabricSales.size();
         QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)));
         QVERIFY(provider.outcomeUnknown());
-        QCOMPARE(json::text(*provider.errors(), "general"), FabricSaleProvider::unknownOutcomeText);
+        QCOMPARE(textAt(*provider.errors(), "general"), FabricSaleProvider::unknownOutcomeText);
         const QByteArray key = service().requests().last().header("Idempotency-Key");
         QCOMPARE(demo->state().fabricSales.size(), sales + 1);
         QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)));

@@ -1,10 +1,14 @@
 // The stock item record as order lines and drafts read it: lenient numbers, strict texts, the group
 // read only from a map, and the six plain fields written back under the keys it reads.
-#include "test_main.h"
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/inventory/inventory_item.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QTest>
+
+using testing::jsonBytes;
+using testing::jsonOf;
 
 class TestInventoryItem : public QObject {
     Q_OBJECT
@@ -29,7 +33,7 @@ private slots:
     }
     void reading() {
         QFETCH(QString, map);
-        const InventoryItem item = InventoryItem::fromJson(*json::parse(map.toUtf8()));
+        const InventoryItem item = InventoryItem::fromJson(jsonOf(map.toUtf8()));
         QTEST(item.id, "id");
         QTEST(item.name, "name");
         QTEST(item.quantityOnHand, "onHand");
@@ -44,7 +48,7 @@ private slots:
     }
     void wrongKindsFail() {
         QFETCH(QString, map);
-        QVERIFY_THROWS_EXCEPTION(ReplyShapeError, InventoryItem::fromJson(*json::parse(map.toUtf8())));
+        QVERIFY_THROWS_EXCEPTION(ReplyShapeError, InventoryItem::fromJson(jsonOf(map.toUtf8())));
     }
 
     void writtenBackAndCompared() {
@@ -55,7 +59,7 @@ private slots:
         item.name = QStringLiteral("Maro");
         item.unit = QStringLiteral("yard");
         item.quantityOnHand = 40;
-        QCOMPARE(json::dump(item.toJson()),
+        QCOMPARE(jsonBytes(item.toJson()),
                  QByteArray(R"({"id":5,"business_id":3,"branch_id":11,"name":"Maro",)"
                             R"("unit":"yard","quantity_on_hand":40.0})"));
         QVERIFY(InventoryItem::fromJson(item.toJson()) == item);

@@ -1,12 +1,12 @@
 // The stock intake's number rule and totals, its draft, and its one operation sent over real HTTP to
 // the seeded demo: every outcome, a resend of the very same bytes, and the stock, the supplier's debt
 // and the paying account changed once.
-#include "core/json.h"
 #include "data/account/auth_service.h"
 #include "data/inventory/stock_intake.h"
 #include "seeded_ledger.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "workflow_demo.h"
 
@@ -19,6 +19,9 @@
 using fake::Json;
 using Kind = StockIntakeSendResult::Kind;
 using stock_intake::NumberCheck;
+using testing::jsonBytes;
+using testing::jsonText;
+using testing::textAt;
 
 Q_DECLARE_METATYPE(NumberCheck)
 Q_DECLARE_METATYPE(StockIntakeSendResult::Kind)
@@ -130,7 +133,7 @@ private slots:
         AuthService auth;
         const auto reply =
             testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        token = json::text(*reply.value, "access_token");
+        token = textAt(*reply.value, "access_token");
         QVERIFY(!token.isEmpty());
     }
     void cleanup() {
@@ -186,7 +189,8 @@ private slots:
                                << "1" << qint64(101);
         QTest::newRow("plain") << "2.5"
                                << "4.20" << qint64(1050);
-        QTest::newRow("large") << "99999999.99" << "1000" << qint64(9999999999000);
+        QTest::newRow("large") << "99999999.99"
+                               << "1000" << qint64(9999999999000);
         QTest::newRow("letters") << "abc"
                                  << "3" << qint64(0);
         QTest::newRow("empty cost") << "3"
@@ -251,14 +255,14 @@ private slots:
         QCOMPARE(keysOf(snapshot["lines"][0]),
                  QStringList({"id", "is_new", "unit", "name", "quantity", "cost", "existing", "category"}));
         QCOMPARE(keysOf(snapshot["lines"][0]["category"]), QStringList({"id", "name", "business_id"}));
-        const auto back = StockIntakeDraft::restore(QString::fromUtf8(json::dump(snapshot)));
+        const auto back = StockIntakeDraft::restore(jsonText(snapshot));
         QVERIFY(back);
         QCOMPARE(back->paid, QStringLiteral("5,0 "));
         QCOMPARE(back->lines[0].quantity, QStringLiteral("2.50"));
         QCOMPARE(back->lines[0].cost, QStringLiteral("abc"));
         QVERIFY(back->lines[1].existing == draft.lines[1].existing);
         QVERIFY(back->lines[0].category == draft.lines[0].category);
-        QCOMPARE(json::dump(back->snapshot()), json::dump(snapshot));
+        QCOMPARE(jsonBytes(back->snapshot()), jsonBytes(snapshot));
     }
 
     void restoreRefusesDamagedDrafts_data() {
@@ -269,21 +273,20 @@ private slots:
         for (const char *key : {"operation_id", "date", "receive_stock", "paid", "lines"}) {
             Json without = whole;
             without.erase(key);
-            QTest::newRow(qPrintable(QStringLiteral("without %1").arg(key)))
-                << QString::fromUtf8(json::dump(without));
+            QTest::newRow(qPrintable(QStringLiteral("without %1").arg(key))) << jsonText(without);
         }
         Json wrongKind = whole;
         wrongKind["branch_id"] = "11";
-        QTest::newRow("branch as text") << QString::fromUtf8(json::dump(wrongKind));
+        QTest::newRow("branch as text") << jsonText(wrongKind);
         for (const char *key : {"branch_id", "supplier_id", "account_id"}) {
             Json beyond = whole;
             beyond[key] = std::uint64_t(18446744073709551615ULL);
             QTest::newRow(qPrintable(QStringLiteral("%1 beyond the signed range").arg(key)))
-                << QString::fromUtf8(json::dump(beyond));
+                << jsonText(beyond);
         }
         Json badLine = whole;
         badLine["lines"][0]["quantity"] = 3;
-        QTest::newRow("quantity as number") << QString::fromUtf8(json::dump(badLine));
+        QTest::newRow("quantity as number") << jsonText(badLine);
     }
     void restoreRefusesDamagedDrafts() {
         QFETCH(QString, text);
@@ -293,14 +296,14 @@ private slots:
     void restoreFillsWhatALineLacks() {
         Json map = demoDraft().snapshot();
         map["lines"] = Json::array();
-        auto draft = StockIntakeDraft::restore(QString::fromUtf8(json::dump(map)));
+        auto draft = StockIntakeDraft::restore(jsonText(map));
         QVERIFY(draft);
         QCOMPARE(draft->lines.size(), 1);
         QVERIFY(draft->lines[0].isNew);
         QVERIFY(!draft->lines[0].id.isEmpty());
         map["lines"] = Json::array({Json{{"is_new", false}}});
         map.erase("branch_id");
-        draft = StockIntakeDraft::restore(QString::fromUtf8(json::dump(map)));
+        draft = StockIntakeDraft::restore(jsonText(map));
         QVERIFY(draft);
         QVERIFY(!draft->branchId);
         QVERIFY(!draft->lines[0].isNew);
@@ -314,10 +317,10 @@ private slots:
                  QStringList({"operation_id", "branch_id", "receive_stock", "supplier_id", "purchase_date",
                               "amount_paid", "financial_account_id", "items"}));
         QCOMPARE(
-            json::dumpText(body["items"]),
+            jsonText(body["items"]),
             QStringLiteral(R"([{"name":"Cudbi buluug","unit":"yard","category_id":41,"quantity":2.5,)"
                            R"("unit_cost":4.2},{"inventory_item_id":1001,"quantity":3,"unit_cost":2}])"));
-        QCOMPARE(json::dumpText(body["amount_paid"]), QStringLiteral("5"));
+        QCOMPARE(jsonText(body["amount_paid"]), QStringLiteral("5"));
         // Names only: no supplier, date, payment or figures.
         draft.receiveStock = false;
         draft.lines.removeLast();

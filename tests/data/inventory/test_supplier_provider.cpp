@@ -1,12 +1,12 @@
 // The suppliers, their statements and debt payments, over real HTTP against the fake service
 // (scripted, and the seeded demo).
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/account/auth_service.h"
 #include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -15,6 +15,9 @@
 
 using fake::Json;
 using fake::Response;
+using testing::jsonOf;
+using testing::jsonText;
+using testing::textAt;
 
 namespace {
 
@@ -47,7 +50,7 @@ private slots:
         AuthService auth;
         const auto reply =
             testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        token = json::text(*reply.value, "access_token");
+        token = textAt(*reply.value, "access_token");
     }
     void cleanup() {
         demo.reset();
@@ -57,7 +60,7 @@ private slots:
     void record() {
         const Supplier read = Supplier::fromJson(supplierMap(4, "Beta", "12.5"));
         QCOMPARE(read.currentBalance, Money::fromCents(1250));
-        QCOMPARE(json::dumpText(read.toJson()),
+        QCOMPARE(jsonText(read.toJson()),
                  QString(R"({"id":4,"business_id":3,"branch_id":null,"name":"Beta","phone":null,)"
                          R"("address":"Hargeysa","opening_balance":0.0,"current_balance":12.5})"));
         Supplier other = read;
@@ -90,7 +93,7 @@ private slots:
         if (value.isEmpty())
             bad.erase(field.toStdString());
         else
-            bad[field.toStdString()] = *json::parse(value);
+            bad[field.toStdString()] = jsonOf(value);
         service().once("GET", "/suppliers", Response::json(200, Json::array({supplierMap(8, "Y"), bad})));
         QCoro::waitFor(provider.fetchSuppliers());
         QCOMPARE(namesOf(provider), seeded);
@@ -201,9 +204,9 @@ private slots:
         provider.stub.open(token);
         QCoro::waitFor(provider.fetchSuppliers());
         auto gate = std::make_shared<fake::AnswerGate>();
-        service().once("GET", "/suppliers",
-                       Response::json(200, Json::array({supplierMap(3, "dukaanka xariirta", "75.50")}))
-                           .heldBy(gate));
+        service().once(
+            "GET", "/suppliers",
+            Response::json(200, Json::array({supplierMap(3, "dukaanka xariirta", "75.50")})).heldBy(gate));
         auto late = provider.fetchSuppliers();
         QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
         if (paymentBetween) {
@@ -277,7 +280,8 @@ private slots:
         // Without "errors" the whole body stands for them: the service's message is the reason.
         QTest::newRow("422 without field errors") << 422 << false << "Lacag bixintan lama ogola"
                                                   << "Fadlan sax xogta:\nLacag bixintan lama ogola";
-        QTest::newRow("another refusal") << 403 << false << "Lama ogola" << "Lama ogola";
+        QTest::newRow("another refusal") << 403 << false << "Lama ogola"
+                                         << "Lama ogola";
     }
     // A refused payment is false with the service's reasons; nothing is read again, the debt stays.
     void paymentRefused() {

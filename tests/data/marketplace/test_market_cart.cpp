@@ -1,16 +1,17 @@
 // The cart's WhatsApp ordering: phone numbers normalised for the link, the cart split by seller, the
 // order messages byte for byte in both languages, and the two ways the links encode the text.
 #include "core/app_config.h"
-#include "core/json.h"
 #include "core/link_encoding.h"
 #include "data/marketplace/market_cart.h"
 #include "data/marketplace/market_links.h"
 #include "fake_service.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QTest>
 
 using fake::Json;
+using testing::jsonOf;
 
 namespace {
 
@@ -77,9 +78,9 @@ private slots:
     void phonesAreNormalisedForTheLink() {
         QFETCH(QString, json);
         QFETCH(QString, phone);
-        const std::optional<Json> value = json::parse(json.toUtf8());
-        QVERIFY(value);
-        QCOMPARE(marketPhone(*value), phone.isEmpty() ? std::nullopt : std::optional<QString>(phone));
+        const Json value = jsonOf(json.toUtf8());
+        QVERIFY(!value.is_discarded());
+        QCOMPARE(marketPhone(value), phone.isEmpty() ? std::nullopt : std::optional<QString>(phone));
     }
 
     // Two lines of one business and phone, one of another, two designs of different tailors: three
@@ -151,7 +152,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, key);
         QFETCH(QString, seller);
-        const QList<CartCheckoutGroup> groups = cartCheckoutGroups({cartLine(*json::parse(item.toUtf8()))});
+        const QList<CartCheckoutGroup> groups = cartCheckoutGroups({cartLine(jsonOf(item.toUtf8()))});
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups[0].key, key);
         QCOMPARE(groups[0].sellerName, seller);

@@ -2,17 +2,19 @@
 // them late or odd): the market load and the gender change under their own generations, paging with
 // de-duplication by the id as sent, the cart, the favourites in a preference store that can refuse a
 // write and across a restart of the holder, and the emptying at a change of account.
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
+using testing::jsonOf;
 
 namespace {
 
@@ -71,11 +73,11 @@ QStringList storedFavorites(const PreferenceStore &store) {
     const std::optional<QString> text = store.text(marketFavoritesKey);
     if (!text)
         return {QStringLiteral("<none>")};
-    const std::optional<Json> list = json::parse(text->toUtf8());
-    if (!list || !list->is_array())
+    const Json list = jsonOf(text->toUtf8());
+    if (!list.is_array())
         return {QStringLiteral("<invalid>")};
-    for (const Json &item : *list)
-        ids << MarketId::fromJson(json::field(item, "id")).identity();
+    for (const Json &item : list)
+        ids << MarketId::fromJson(entryAt(item, "id")).identity();
     return ids;
 }
 

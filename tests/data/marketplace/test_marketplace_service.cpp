@@ -1,11 +1,12 @@
 // The marketplace's records and its service, over real HTTP: the request of every operation at the
 // scripted fake (paths, queries, bodies, multipart parts), the replies of the wrong shape, the lenient
 // reading of items and tailors, and the seeded demo's market, reviews and shop items.
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@
 
 using fake::Json;
 using fake::Response;
+using testing::entryAt;
+using testing::textAt;
 
 namespace {
 
@@ -154,7 +157,7 @@ private slots:
 
         const auto bare = testing::run(market.uploadMarketItem("t", marketItemFields(), {}));
         QVERIFY(bare.value);
-        QCOMPARE(json::text(*bare.value, "message"), QStringLiteral("La gudbiyay"));
+        QCOMPARE(textAt(*bare.value, "message"), QStringLiteral("La gudbiyay"));
         const fake::Request &plain = service().last();
         QCOMPARE(plain.parts.size(), 5);
         for (const fake::Part &part : plain.parts)
@@ -221,7 +224,7 @@ private slots:
         QCOMPARE(item.sellerName(), std::optional<QString>("Sahra"));
         QCOMPARE(item.businessId, std::optional<QString>("21"));
         QCOMPARE(item.pictureUrl(), std::optional<QString>(AppConfig::storageBase() + "market/a.png"));
-        QCOMPARE(json::text(*item.map, "tailor_name"), QStringLiteral("Cabdi"));
+        QCOMPARE(textAt(*item.map, "tailor_name"), QStringLiteral("Cabdi"));
 
         const MarketItem odd = MarketItem::fromJson(Json{{"id", "5"},
                                                          {"price", "qiimo"},
@@ -260,7 +263,7 @@ private slots:
                 seen.insert(item.id.identity());
                 ++rows;
             }
-            if (!json::has(read.value->reply, "next_page_url"))
+            if (!entryAt(read.value->reply, "next_page_url").is_string()) // null on the last page
                 break;
         }
         QCOMPARE(pages, 5);
@@ -291,7 +294,9 @@ private slots:
         const auto published = testing::run(
             market.uploadMarketItem(owner, marketItemFields(), marketPictures(dir, {"p.jpg", "q.jpg"})));
         QVERIFY(published.value);
-        const qint64 id = json::integer(json::field(*published.value, "item"), "id");
+        const Json &publishedId = entryAt(entryAt(*published.value, "item"), "id");
+        QVERIFY(publishedId.is_number_integer());
+        const qint64 id = publishedId.get<qint64>();
         QVERIFY(testing::run(market.updateMarketItem(owner, id, {{"price", "14"}}, {})).value);
         const auto after = testing::run(market.getMyItems(owner));
         QCOMPARE(after.value->size(), 5);

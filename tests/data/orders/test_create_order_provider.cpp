@@ -2,22 +2,25 @@
 // choice, lines kept by their line id, an order loaded for editing with its fallbacks, and the draft
 // written out and read back (what a failing key keeps).
 #include "core/format.h"
-#include "core/json.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/tax_rate.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+using testing::jsonBytes;
+using testing::jsonOf;
+
 namespace {
 
 Json entryJson(const char *text) {
-    const std::optional<Json> parsed = json::parse(QByteArray(text));
-    if (!parsed)
+    Json parsed = jsonOf(text);
+    if (parsed.is_discarded())
         qFatal("bad JSON in test: %s", text);
-    return *parsed;
+    return parsed;
 }
 
 NewOrderItem garment(qint64 productId, double price, qint64 quantity) {
@@ -173,10 +176,14 @@ private slots:
         QTest::addColumn<QList<double>>("prices");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("total");
-        QTest::newRow("1.10 + 6.60") << QList<double>{1.10, 6.60} << "0" << "7.70";
-        QTest::newRow("19.99 at 5 %") << QList<double>{19.99} << "5" << "20.99";
-        QTest::newRow("45.00 at 7.5 %") << QList<double>{45.00} << "7.5" << "48.38";
-        QTest::newRow("3 x 0.10 + 0.20") << QList<double>{0.10, 0.10, 0.10, 0.20} << "0" << "0.50";
+        QTest::newRow("1.10 + 6.60") << QList<double>{1.10, 6.60} << "0"
+                                     << "7.70";
+        QTest::newRow("19.99 at 5 %") << QList<double>{19.99} << "5"
+                                      << "20.99";
+        QTest::newRow("45.00 at 7.5 %") << QList<double>{45.00} << "7.5"
+                                        << "48.38";
+        QTest::newRow("3 x 0.10 + 0.20") << QList<double>{0.10, 0.10, 0.10, 0.20} << "0"
+                                         << "0.50";
     }
     void exactPaymentsLeaveNothingDue() {
         QFETCH(QList<double>, prices);
@@ -186,7 +193,7 @@ private slots:
         for (double price : prices)
             provider.addItem(garment(4, price, 1));
         provider.setTax(9,
-                        {TaxRate::fromJson(Json{{"id", 9}, {"name", "Tax"}, {"rate", json::toStd(rate)}})});
+                        {TaxRate::fromJson(Json{{"id", 9}, {"name", "Tax"}, {"rate", rate.toStdString()}})});
         provider.setPaid(total);
         QCOMPARE(format::money(provider.total()), QStringLiteral("$") + total);
         QCOMPARE(provider.paid(), provider.total());
@@ -216,7 +223,7 @@ private slots:
         QFETCH(QByteArray, id);
         QFETCH(bool, isId);
         QFETCH(qint64, value);
-        const Json rate{{"id", *json::parse(id)}, {"name", "Gobolka"}, {"rate", "7.5"}};
+        const Json rate{{"id", jsonOf(id)}, {"name", "Gobolka"}, {"rate", "7.5"}};
         const std::optional<qint64> read = TaxRate::fromJson(rate).id;
         QCOMPARE(read.has_value(), isId);
         testing::SessionBound<CreateOrderProvider> provider;
@@ -326,11 +333,14 @@ private slots:
         QTest::addColumn<QString>("subtotal");
         QTest::addColumn<std::optional<QString>>("expectedDate");
         QTest::addColumn<double>("rate");
-        QTest::newRow("date only") << "\"2024-06-02\"" << "0" << std::optional<QString>("2024-06-02") << 0.0;
-        QTest::newRow("date and time with space")
-            << "\"2024-06-02 14:00:00\"" << "50" << std::optional<QString>("2024-06-02") << 12.0;
-        QTest::newRow("unreadable") << "\"soon\"" << "-5" << std::optional<QString>() << 0.0;
-        QTest::newRow("none") << "null" << "0.00" << std::optional<QString>() << 0.0;
+        QTest::newRow("date only") << "\"2024-06-02\""
+                                   << "0" << std::optional<QString>("2024-06-02") << 0.0;
+        QTest::newRow("date and time with space") << "\"2024-06-02 14:00:00\""
+                                                  << "50" << std::optional<QString>("2024-06-02") << 12.0;
+        QTest::newRow("unreadable") << "\"soon\""
+                                    << "-5" << std::optional<QString>() << 0.0;
+        QTest::newRow("none") << "null"
+                              << "0.00" << std::optional<QString>() << 0.0;
     }
     void editedOrderDatesAndRates() {
         QFETCH(QString, neededDate);
@@ -361,7 +371,7 @@ private slots:
         QCOMPARE(keys.join(u','), QString("customer,branch_id,paid,discount,summary_total,summary_due,"
                                           "tax_rate_id,tax_rate_value,needed_date,order_notes,created_at,"
                                           "financial_account_id,order_type,is_free_benefit,items"));
-        QCOMPARE(json::dump(draft["customer"]),
+        QCOMPARE(jsonBytes(draft["customer"]),
                  QByteArray(R"({"id":201,"business_id":3,"name":"Xaliimo Cabdi","phone":"252615550101",)"
                             R"("branch_id":11})"));
         QVERIFY(draft["is_free_benefit"] == Json(false));
@@ -369,7 +379,7 @@ private slots:
         QVERIFY(draft["summary_total"] == Json(provider.total().toDouble()));
 
         // Through JSON text, as the draft is stored.
-        const OrderDraft stored = *json::parse(json::dump(draft));
+        const OrderDraft stored = jsonOf(jsonBytes(draft));
         testing::SessionBound<CreateOrderProvider> restored;
         restored.restoreDraft(stored);
         QVERIFY(!restored.editingOrderId());
@@ -431,19 +441,19 @@ private slots:
         QTest::addColumn<bool>("hasCustomer");
         QTest::addColumn<double>("paid");
         QTest::addColumn<int>("lines");
-        QTest::newRow("no customer") << R"({"paid": 5})" << "customer" << false << 0.0 << 0;
+        QTest::newRow("no customer") << R"({"paid": 5})"
+                                     << "customer" << false << 0.0 << 0;
         QTest::newRow("paid as text") << R"({"customer": {"id": 1}, "paid": "5"})"
                                       << "paid" << true << 0.0 << 0;
-        QTest::newRow("order type a number")
-            << R"({"customer": {"id": 1}, "paid": 5, "order_type": 2})" << "order_type" << true << 5.0 << 0;
-        QTest::newRow("fractional quantity")
-            << R"({"customer": {"id": 1}, "paid": 5, "items": [
+        QTest::newRow("order type a number") << R"({"customer": {"id": 1}, "paid": 5, "order_type": 2})"
+                                             << "order_type" << true << 5.0 << 0;
+        QTest::newRow("fractional quantity") << R"({"customer": {"id": 1}, "paid": 5, "items": [
                  {"product": {"id": 1}, "price": 1, "quantity": 1},
                  {"product": {"id": 2}, "price": 1, "quantity": 1.5}]})"
-            << "quantity" << true << 5.0 << 0;
+                                             << "quantity" << true << 5.0 << 0;
         QTest::newRow("line without product")
-            << R"({"customer": {"id": 1}, "paid": 5, "items": [{"price": 1, "quantity": 1}]})" << "product"
-            << true << 5.0 << 0;
+            << R"({"customer": {"id": 1}, "paid": 5, "items": [{"price": 1, "quantity": 1}]})"
+            << "product" << true << 5.0 << 0;
         QTest::newRow("price as text")
             << R"({"customer": {"id": 1}, "items": [{"product": {"id": 1}, "price": "1", "quantity": 1}]})"
             << "price" << true << 0.0 << 0;
@@ -476,7 +486,7 @@ private slots:
         usage.quantityUsed = 1.5;
         line.inventoryUsage.append(usage);
         QCOMPARE(
-            json::dump(line.toJson()),
+            jsonBytes(line.toJson()),
             QByteArray(R"({"product_id":4,"price":25.0,"quantity":2,"wearer_name":"Cali","details":null,)"
                        R"("is_customer_fabric":1,"fabric_notes":null,)"
                        R"("inventory_usage":[{"inventory_item_id":12,"quantity_used":1.5}]})"));

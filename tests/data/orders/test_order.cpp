@@ -1,21 +1,24 @@
 // The order records read from the service's maps: the fallbacks of absent and odd values, the due and
 // payment fallbacks, the two flags that compare differently, the display id and the wrong kinds that
 // fail a read.
-#include "test_main.h"
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/orders/order.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QTest>
 
 #include <cmath>
 
+using testing::jsonOf;
+
 namespace {
 
 Json orderJson(const char *text) {
-    const std::optional<Json> parsed = json::parse(QByteArray(text));
-    if (!parsed)
+    Json parsed = jsonOf(text);
+    if (parsed.is_discarded())
         qFatal("bad JSON in test: %s", text);
-    return *parsed;
+    return parsed;
 }
 
 // Every field of a full order as the service sends one.
@@ -136,90 +139,128 @@ private slots:
 
         // Due: the fallback only when absent or null.
         QTest::newRow("due absent: total minus paid")
-            << QByteArray(R"({"total_price": "150.5", "paid": 50})") << "due" << "100.5";
+            << QByteArray(R"({"total_price": "150.5", "paid": 50})") << "due"
+            << "100.5";
         QTest::newRow("due null: total minus paid")
-            << QByteArray(R"({"total_price": "150.5", "paid": 50, "due": null})") << "due" << "100.5";
+            << QByteArray(R"({"total_price": "150.5", "paid": 50, "due": null})") << "due"
+            << "100.5";
         QTest::newRow("due not a number: 0")
-            << QByteArray(R"({"total_price": "150.5", "paid": 50, "due": "abc"})") << "due" << "0";
+            << QByteArray(R"({"total_price": "150.5", "paid": 50, "due": "abc"})") << "due"
+            << "0";
         QTest::newRow("due given wins")
-            << QByteArray(R"({"total_price": 150, "paid": 50, "due": "20.25"})") << "due" << "20.25";
+            << QByteArray(R"({"total_price": 150, "paid": 50, "due": "20.25"})") << "due"
+            << "20.25";
         QTest::newRow("due from unparsable money: 0 - 0")
-            << QByteArray(R"({"total_price": "x", "paid": true})") << "due" << "0";
+            << QByteArray(R"({"total_price": "x", "paid": true})") << "due"
+            << "0";
         QTest::newRow("money exact to the cent")
-            << QByteArray(R"({"total_price": "0.1", "paid": "0.2"})") << "total+paid" << "0.30000000000000004";
+            << QByteArray(R"({"total_price": "0.1", "paid": "0.2"})") << "total+paid"
+            << "0.30000000000000004";
 
         // Payment: the first payment's values when the order has none; the order's own win.
         QTest::newRow("method from the first payment")
             << QByteArray(R"({"payments": [{"payment_method": "Cash", "financial_account_id": "7"},
                                            {"payment_method": "Bank", "financial_account_id": 9}]})")
-            << "payment" << "Cash/7";
-        QTest::newRow("the order's own method wins")
-            << QByteArray(R"({"payment_method": "Bank",
+            << "payment"
+            << "Cash/7";
+        QTest::newRow("the order's own method wins") << QByteArray(R"({"payment_method": "Bank",
                               "payments": [{"payment_method": "Cash", "financial_account_id": "7"}]})")
-            << "payment" << "Bank/7";
+                                                     << "payment"
+                                                     << "Bank/7";
         QTest::newRow("the order's own account wins")
             << QByteArray(R"({"financial_account_id": 2, "payments": [{"financial_account_id": 7}]})")
-            << "payment" << "-/2";
-        QTest::newRow("empty payments: none") << QByteArray(R"({"payments": []})") << "payment" << "-/-";
-        QTest::newRow("null payments: none") << QByteArray(R"({"payments": null})") << "payment" << "-/-";
+            << "payment"
+            << "-/2";
+        QTest::newRow("empty payments: none") << QByteArray(R"({"payments": []})") << "payment"
+                                              << "-/-";
+        QTest::newRow("null payments: none") << QByteArray(R"({"payments": null})") << "payment"
+                                             << "-/-";
         QTest::newRow("payment account not a number: none")
-            << QByteArray(R"({"payments": [{"financial_account_id": "seven"}]})") << "payment" << "-/-";
+            << QByteArray(R"({"payments": [{"financial_account_id": "seven"}]})") << "payment"
+            << "-/-";
 
         // The display id.
-        QTest::newRow("no number: the id") << QByteArray(R"({"id": 42})") << "displayId" << "#42";
+        QTest::newRow("no number: the id") << QByteArray(R"({"id": 42})") << "displayId"
+                                           << "#42";
         QTest::newRow("number as text") << QByteArray(R"({"id": 42, "order_number": "17"})") << "displayId"
                                         << "#17";
         QTest::newRow("number text that is no number: the id")
-            << QByteArray(R"({"id": 42, "order_number": "A-17"})") << "displayId" << "#42";
+            << QByteArray(R"({"id": 42, "order_number": "A-17"})") << "displayId"
+            << "#42";
         QTest::newRow("number with a decimal point: the id")
-            << QByteArray(R"({"id": 42, "order_number": 17.0})") << "displayId" << "#42";
+            << QByteArray(R"({"id": 42, "order_number": 17.0})") << "displayId"
+            << "#42";
 
         // Whole numbers keep the integer / decimal distinction.
-        QTest::newRow("id 12.0 is no integer") << QByteArray(R"({"id": 12.0})") << "id" << "0";
-        QTest::newRow("id as text") << QByteArray(R"({"id": "12"})") << "id" << "12";
-        QTest::newRow("id text with blanks") << QByteArray(R"({"id": " 12 "})") << "id" << "12";
-        QTest::newRow("id decimal text") << QByteArray(R"({"id": "12.5"})") << "id" << "0";
-        QTest::newRow("id boolean") << QByteArray(R"({"id": true})") << "id" << "0";
+        QTest::newRow("id 12.0 is no integer") << QByteArray(R"({"id": 12.0})") << "id"
+                                               << "0";
+        QTest::newRow("id as text") << QByteArray(R"({"id": "12"})") << "id"
+                                    << "12";
+        QTest::newRow("id text with blanks") << QByteArray(R"({"id": " 12 "})") << "id"
+                                             << "12";
+        QTest::newRow("id decimal text") << QByteArray(R"({"id": "12.5"})") << "id"
+                                         << "0";
+        QTest::newRow("id boolean") << QByteArray(R"({"id": true})") << "id"
+                                    << "0";
         QTest::newRow("days overdue as text") << QByteArray(R"({"days_overdue": "5"})") << "daysOverdue"
                                               << "5";
         QTest::newRow("tax rate decimal: none") << QByteArray(R"({"tax_rate_id": 3.0})") << "taxRateId"
                                                 << "-";
 
         // The two flags compare differently.
-        QTest::newRow("free 1") << QByteArray(R"({"is_free_benefit": 1})") << "free" << "true";
-        QTest::newRow("free true") << QByteArray(R"({"is_free_benefit": true})") << "free" << "true";
-        QTest::newRow("free text 1") << QByteArray(R"({"is_free_benefit": "1"})") << "free" << "false";
-        QTest::newRow("free text true") << QByteArray(R"({"is_free_benefit": "true"})") << "free" << "false";
-        QTest::newRow("free 0") << QByteArray(R"({"is_free_benefit": 0})") << "free" << "false";
-        QTest::newRow("fabric 1") << QByteArray(R"({"is_customer_fabric": 1})") << "fabric" << "true";
-        QTest::newRow("fabric text 1") << QByteArray(R"({"is_customer_fabric": "1"})") << "fabric" << "true";
-        QTest::newRow("fabric true") << QByteArray(R"({"is_customer_fabric": true})") << "fabric" << "true";
+        QTest::newRow("free 1") << QByteArray(R"({"is_free_benefit": 1})") << "free"
+                                << "true";
+        QTest::newRow("free true") << QByteArray(R"({"is_free_benefit": true})") << "free"
+                                   << "true";
+        QTest::newRow("free text 1") << QByteArray(R"({"is_free_benefit": "1"})") << "free"
+                                     << "false";
+        QTest::newRow("free text true") << QByteArray(R"({"is_free_benefit": "true"})") << "free"
+                                        << "false";
+        QTest::newRow("free 0") << QByteArray(R"({"is_free_benefit": 0})") << "free"
+                                << "false";
+        QTest::newRow("fabric 1") << QByteArray(R"({"is_customer_fabric": 1})") << "fabric"
+                                  << "true";
+        QTest::newRow("fabric text 1") << QByteArray(R"({"is_customer_fabric": "1"})") << "fabric"
+                                       << "true";
+        QTest::newRow("fabric true") << QByteArray(R"({"is_customer_fabric": true})") << "fabric"
+                                     << "true";
         QTest::newRow("fabric text true") << QByteArray(R"({"is_customer_fabric": "true"})") << "fabric"
                                           << "true";
-        QTest::newRow("fabric 0") << QByteArray(R"({"is_customer_fabric": 0})") << "fabric" << "false";
-        QTest::newRow("fabric null") << QByteArray(R"({"is_customer_fabric": null})") << "fabric" << "false";
-        QTest::newRow("fabric 1.0") << QByteArray(R"({"is_customer_fabric": 1.0})") << "fabric" << "false";
+        QTest::newRow("fabric 0") << QByteArray(R"({"is_customer_fabric": 0})") << "fabric"
+                                  << "false";
+        QTest::newRow("fabric null") << QByteArray(R"({"is_customer_fabric": null})") << "fabric"
+                                     << "false";
+        QTest::newRow("fabric 1.0") << QByteArray(R"({"is_customer_fabric": 1.0})") << "fabric"
+                                    << "false";
 
         // Lists of another kind read as empty.
-        QTest::newRow("items given as a map") << QByteArray(R"({"dalab_items": {"id": 1}})") << "items" << "0";
-        QTest::newRow("photos given as text") << QByteArray(R"({"photos": "a.jpg"})") << "photos" << "0";
+        QTest::newRow("items given as a map") << QByteArray(R"({"dalab_items": {"id": 1}})") << "items"
+                                              << "0";
+        QTest::newRow("photos given as text") << QByteArray(R"({"photos": "a.jpg"})") << "photos"
+                                              << "0";
 
         // Materials.
         QTest::newRow("material without its item") << QByteArray(R"({"inventory_item_id": 9})") << "material"
-                                                    << "9/Unknown Item";
+                                                   << "9/Unknown Item";
         QTest::newRow("material item null") << QByteArray(R"({"inventory_item": null})") << "material"
                                             << "-/Unknown Item";
         QTest::newRow("material id as text") << QByteArray(R"({"inventory_item_id": "9",
                                                             "inventory_item": {"name": "Maro"}})")
-                                             << "material" << "9/Maro";
+                                             << "material"
+                                             << "9/Maro";
         QTest::newRow("material id text that is no number")
-            << QByteArray(R"({"inventory_item_id": "abc"})") << "material" << "-/Unknown Item";
+            << QByteArray(R"({"inventory_item_id": "abc"})") << "material"
+            << "-/Unknown Item";
 
         // Defaults of texts.
-        QTest::newRow("no status") << QByteArray(R"({"id": 1})") << "status" << "Macluumaad Sugaha";
-        QTest::newRow("null status") << QByteArray(R"({"status": null})") << "status" << "Macluumaad Sugaha";
-        QTest::newRow("no order type") << QByteArray(R"({"id": 1})") << "orderType" << "customer";
-        QTest::newRow("branch without a name") << QByteArray(R"({"branch": {"id": 2}})") << "branchName" << "-";
+        QTest::newRow("no status") << QByteArray(R"({"id": 1})") << "status"
+                                   << "Macluumaad Sugaha";
+        QTest::newRow("null status") << QByteArray(R"({"status": null})") << "status"
+                                     << "Macluumaad Sugaha";
+        QTest::newRow("no order type") << QByteArray(R"({"id": 1})") << "orderType"
+                                       << "customer";
+        QTest::newRow("branch without a name") << QByteArray(R"({"branch": {"id": 2}})") << "branchName"
+                                               << "-";
     }
     void readsLeniently() {
         QFETCH(QByteArray, map);
@@ -296,7 +337,8 @@ private slots:
         QTest::newRow("a photo not a map") << QByteArray(R"({"dalab_items": [{"photos": ["a.jpg"]}]})");
         QTest::newRow("photo path a number")
             << QByteArray(R"({"dalab_items": [{"photos": [{"photo_path": 1}]}]})");
-        QTest::newRow("a material not a map") << QByteArray(R"({"dalab_items": [{"inventory_usages": [2]}]})");
+        QTest::newRow("a material not a map")
+            << QByteArray(R"({"dalab_items": [{"inventory_usages": [2]}]})");
         QTest::newRow("material item a text")
             << QByteArray(R"({"dalab_items": [{"inventory_usages": [{"inventory_item": "Maro"}]}]})");
         QTest::newRow("material name a number")
@@ -330,9 +372,8 @@ private slots:
     }
 
     void theFiveStatusesInTheirOrder() {
-        QCOMPARE(order_status::all(),
-                 (QList<QString>{"Diyaar u ah Jarjarid", "Gacanta lagu hayaa", "Diyaar u ah Qaadasho",
-                                 "Dhamaaday", "La Joojiyay"}));
+        QCOMPARE(order_status::all(), (QList<QString>{"Diyaar u ah Jarjarid", "Gacanta lagu hayaa",
+                                                      "Diyaar u ah Qaadasho", "Dhamaaday", "La Joojiyay"}));
     }
 };
 

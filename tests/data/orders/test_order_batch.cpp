@@ -1,11 +1,13 @@
 // The stored batch of orders: its key, what stored text is accepted, and the photo folders, which
 // stored ids never lead outside of.
-#include "core/json.h"
 #include "core/workflow_service.h"
 #include "data/orders/order_batch.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QTest>
+
+using testing::jsonOf;
 
 namespace {
 
@@ -185,7 +187,7 @@ private slots:
         result.outcome = OperationOutcome(outcome);
         result.status = status;
         if (!reply.isEmpty())
-            result.reply = json::parse(reply);
+            result.reply = jsonOf(reply);
         result.message = message;
         QCOMPARE(entry.recordOutcome(result), goOn);
         QCOMPARE(entry.attempted, attempted);

@@ -1,31 +1,32 @@
 // Photos of a draft prepared into an entry's own folder: sizes and orientation of the prepared JPEGs,
 // the reuse of files already prepared there, the failures and what they leave.
-#include "test_main.h"
-#include "core/json.h"
 #include "core/workflow_service.h"
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"
-#include <platform/image_codec.h>
+#include "strict_json.h"
+#include "test_main.h"
 #include "test_support.h"
+#include <platform/image_codec.h>
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+using testing::jsonBytes;
+using testing::textAt;
 
 namespace {
 
 Json draftWithPhotos(const Json &fabric, const Json &design) {
-    return Json{{"customer", Json{{"id", 1}}},
-                {"items", Json::array({Json{{"product_id", 4},
-                                            {"fabric_image_path", fabric},
-                                            {"design_image_path", design}}})}};
+    return Json{
+        {"customer", Json{{"id", 1}}},
+        {"items", Json::array({Json{
+                      {"product_id", 4}, {"fabric_image_path", fabric}, {"design_image_path", design}}})}};
 }
 
-QStringList preparedIn(const QString &folder) {
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
+QStringList preparedIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 } // namespace
 
@@ -57,10 +58,10 @@ private slots:
         QVERIFY(order_photos::writeFile(
             path,
             order_photos::encoded(order_photos::halves(size.width(), size.height()), format.constData())));
-        const Json draft = draftWithPhotos(json::toStd(path), nullptr);
+        const Json draft = draftWithPhotos(path.toStdString(), nullptr);
         const auto outcome = testing::run(OrderDraftPhotos::prepare(draft, entryFolder()));
         QVERIFY(outcome.value);
-        const QString prepared = json::text((*outcome.value)["items"][0]["fabric_image_path"]);
+        const QString prepared = textAt((*outcome.value)["items"][0], "fabric_image_path");
         QCOMPARE(QFileInfo(prepared).absolutePath(), QDir(entryFolder()).absolutePath());
         QVERIFY(QFileInfo(prepared).fileName().startsWith(u"prepared_"));
         QVERIFY(QFileInfo(prepared).size() <= OrderDraftPhotos::largestFile);
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(decoded.format, QByteArray("jpeg"));
         QTEST(decoded.image.size(), "prepared");
         // The draft passed in is not changed; the other photo stays null.
-        QCOMPARE(json::text(draft["items"][0]["fabric_image_path"]), path);
+        QCOMPARE(textAt(draft["items"][0], "fabric_image_path"), path);
         QVERIFY((*outcome.value)["items"][0]["design_image_path"].is_null());
     }
 
@@ -130,10 +131,10 @@ private slots:
         const QString path = source(QStringLiteral("turned.jpg"));
         QVERIFY(order_photos::writeFile(path, order_photos::turnedJpeg(order_photos::halves(300, 200))));
         const auto outcome = testing::run(
-            OrderDraftPhotos::prepare(draftWithPhotos(nullptr, json::toStd(path)), entryFolder()));
+            OrderDraftPhotos::prepare(draftWithPhotos(nullptr, path.toStdString()), entryFolder()));
         QVERIFY(outcome.value);
         const QImage image =
-            order_photos::decodedFile(json::text((*outcome.value)["items"][0]["design_image_path"])).image;
+            order_photos::decodedFile(textAt((*outcome.value)["items"][0], "design_image_path")).image;
         QCOMPARE(image.size(), QSize(200, 300));
         // A quarter turn clockwise brings the red left half to the top.
         QVERIFY(order_photos::isReddish(image.pixel(100, 40)));
@@ -145,8 +146,8 @@ private slots:
     void reuseAndRepeats() {
         const QString path = source(QStringLiteral("a.png"));
         QVERIFY(order_photos::writeFile(path, order_photos::encoded(order_photos::halves(800, 600), "png")));
-        const auto first = testing::run(
-            OrderDraftPhotos::prepare(draftWithPhotos(json::toStd(path), json::toStd(path)), entryFolder()));
+        const auto first = testing::run(OrderDraftPhotos::prepare(
+            draftWithPhotos(path.toStdString(), path.toStdString()), entryFolder()));
         QVERIFY(first.value);
         QCOMPARE(preparedIn(entryFolder()).size(), 2);
         QVERIFY((*first.value)["items"][0]["fabric_image_path"] !=
@@ -154,18 +155,18 @@ private slots:
 
         const auto again = testing::run(OrderDraftPhotos::prepare(*first.value, entryFolder()));
         QVERIFY(again.value);
-        QCOMPARE(json::dump(*again.value), json::dump(*first.value));
+        QCOMPARE(jsonBytes(*again.value), jsonBytes(*first.value));
         QCOMPARE(preparedIn(entryFolder()).size(), 2);
 
         // A prepared file that grew past the reuse limit.
-        const QString large = json::text((*first.value)["items"][0]["fabric_image_path"]);
+        const QString large = textAt((*first.value)["items"][0], "fabric_image_path");
         QFile file(large);
         QVERIFY(file.open(QIODevice::Append));
         file.write(QByteArray(OrderDraftPhotos::reuseLimit, '\0'));
         file.close();
         const auto redone = testing::run(OrderDraftPhotos::prepare(*first.value, entryFolder()));
         QVERIFY(redone.value);
-        QVERIFY(json::text((*redone.value)["items"][0]["fabric_image_path"]) != large);
+        QVERIFY(textAt((*redone.value)["items"][0], "fabric_image_path") != large);
         QCOMPARE(preparedIn(entryFolder()).size(), 3);
         QVERIFY(QFileInfo::exists(large));
     }
@@ -186,8 +187,8 @@ private slots:
         const QString path = source(name);
         if (!content.isEmpty())
             QVERIFY(order_photos::writeFile(path, content));
-        const auto outcome = testing::run(
-            OrderDraftPhotos::prepare(draftWithPhotos(json::toStd(good), json::toStd(path)), entryFolder()));
+        const auto outcome = testing::run(OrderDraftPhotos::prepare(
+            draftWithPhotos(good.toStdString(), path.toStdString()), entryFolder()));
         const auto failure = outcome.errorAs<WorkflowFailure>();
         QVERIFY(failure);
         QTEST(failure->message, "message");
@@ -204,7 +205,7 @@ private slots:
         QVERIFY(OrderDraftPhotos::hasPhotos(draftWithPhotos(nullptr, "/x.jpg")));
         const auto outcome = testing::run(OrderDraftPhotos::prepare(draft, entryFolder()));
         QVERIFY(outcome.value);
-        QCOMPARE(json::dump(*outcome.value), json::dump(draft));
+        QCOMPARE(jsonBytes(*outcome.value), jsonBytes(draft));
         QVERIFY(QFileInfo(entryFolder()).isDir());
         QVERIFY(preparedIn(entryFolder()).isEmpty());
     }

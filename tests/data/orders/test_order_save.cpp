@@ -2,14 +2,14 @@
 // update form, the photos prepared on this machine (and a photo that stops the save), the local
 // refusals, every kind of reply judged into one translated message, the time limit and a change of
 // account while the save runs.
-#include "test_main.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/tax_rate.h"
 #include "order_photo_fixtures.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
+#include "test_main.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -17,6 +17,7 @@
 #include <QTest>
 
 using fake::Response;
+using testing::jsonBytes;
 
 namespace {
 
@@ -91,7 +92,7 @@ QByteArray formBody(const QByteArray &boundary, const QList<QPair<QByteArray, QB
 QByteArray savedText(const testing::Outcome<std::optional<Json>> &outcome) {
     if (!outcome.value)
         return "failed";
-    return *outcome.value ? json::dump(**outcome.value) : QByteArray("none");
+    return *outcome.value ? jsonBytes(**outcome.value) : QByteArray("none");
 }
 
 QString generalError(const CreateOrderProvider &provider) {
@@ -131,7 +132,7 @@ private slots:
         fillFixtureOrder(provider);
         QSignalSpy changed(&provider, &CreateOrderProvider::changed);
         const auto saved = testing::run(provider.saveOrder());
-        QCOMPARE(savedText(saved), json::dump(Json{{"id", 77}}));
+        QCOMPARE(savedText(saved), jsonBytes(Json{{"id", 77}}));
         QVERIFY(provider.items().isEmpty());
         QVERIFY(!provider.customer());
         QVERIFY(!provider.errors());
@@ -183,12 +184,12 @@ private slots:
         order.items.append(item);
         provider.loadOrderForEdit(order);
         NewOrderItem line = provider.items().at(0);
-        line.fabricImage = photo(QStringLiteral("fabric.png"),
-                                 order_photos::encoded(order_photos::halves(40, 30), "png"));
+        line.fabricImage =
+            photo(QStringLiteral("fabric.png"), order_photos::encoded(order_photos::halves(40, 30), "png"));
         provider.updateItem(0, line);
 
         const auto saved = testing::run(provider.saveOrder());
-        QCOMPARE(savedText(saved), json::dump(Json{{"id", 541}}));
+        QCOMPARE(savedText(saved), jsonBytes(Json{{"id", 541}}));
         const fake::Request &request = service().last();
         QCOMPARE(request.path, QString("/orders/541"));
         QCOMPARE(request.method, QByteArray("POST"));
@@ -220,8 +221,8 @@ private slots:
             photo(QStringLiteral("turned.jpg"), order_photos::turnedJpeg(order_photos::halves(300, 200)));
         provider.updateItem(0, first);
         NewOrderItem second = provider.items().at(1);
-        second.designImage = photo(QStringLiteral("design.webp"),
-                                   order_photos::encoded(order_photos::halves(64, 48), "webp"));
+        second.designImage =
+            photo(QStringLiteral("design.webp"), order_photos::encoded(order_photos::halves(64, 48), "webp"));
         provider.updateItem(1, second);
 
         const auto saved = testing::run(provider.saveOrder());
@@ -395,7 +396,7 @@ private slots:
         fillFixtureOrder(provider);
         const auto saved = testing::run(provider.saveOrder());
         QVERIFY(saved.value && *saved.value);
-        QTEST(json::dump(**saved.value), "order");
+        QTEST(jsonBytes(**saved.value), "order");
         QVERIFY(provider.items().isEmpty());
         QVERIFY(!provider.errors());
     }

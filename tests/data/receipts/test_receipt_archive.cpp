@@ -1,15 +1,17 @@
 // The business name printed on receipts, the archive entries read from the service's pages, and the
 // archive service over real HTTP: its query, the seeded demo's two pages and the answers it refuses.
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/account/auth_service.h"
 #include "data/receipts/receipt_archive.h"
 #include "data/receipts/receipt_business_name.h"
 #include "seeded_service.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "test_support.h"
 
 using fake::Json;
 using fake::Response;
+using testing::textAt;
 
 namespace {
 // A session token of a seeded demo account.
@@ -19,7 +21,7 @@ QString seededArchiveToken(const QString &phone) {
         testing::run(auth.login(phone, QString::fromLatin1(fake::SeededService::demoPassword)));
     if (!outcome.value)
         qFatal("cannot sign in");
-    return json::text(*outcome.value, "access_token");
+    return textAt(*outcome.value, "access_token");
 }
 } // namespace
 

@@ -3,7 +3,6 @@
 // statement, the profit analysis, an account's statement, the withdrawals, the staff payouts, the
 // salaries paid, a supplier's statement, the stock purchase history and the stock expense report).
 #include "core/api_client.h"
-#include "core/json.h"
 #include "core/money.h"
 #include "data/account/auth_service.h"
 #include "data/customers/customer_provider.h"
@@ -20,6 +19,7 @@
 #include "platform/preferences.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QDate>
@@ -29,6 +29,8 @@
 #include <tuple>
 
 using fake::Json;
+using testing::entryAt;
+using testing::textAt;
 
 namespace {
 
@@ -36,7 +38,7 @@ namespace {
 qint64 booksCents(const Json &report, std::initializer_list<const char *> path) {
     const Json *at = &report;
     for (const char *key : path)
-        at = &json::field(*at, key);
+        at = &entryAt(*at, key);
     return Money::fromJson(*at).value_or(Money()).cents();
 }
 
@@ -93,14 +95,14 @@ class TestDemoBooks : public QObject {
                 f["accounts page cash"] = booksCents(account, {"current_balance"});
         const Json supplier = read("/suppliers/3/statement");
         qint64 lines = 0;
-        for (const Json &row : json::field(supplier, "history"))
+        for (const Json &row : supplier.at("history"))
             lines += booksCents(row, {"debit"}) - booksCents(row, {"credit"});
         f["supplier lines"] = lines;
         f["supplier debt"] = booksCents(supplier, {"supplier", "current_balance"});
         FormFields purchaseQuery = day;
         purchaseQuery.append(qMakePair(QStringLiteral("per_page"), QStringLiteral("1000")));
         const Json purchases = read("/stock-purchases", purchaseQuery);
-        for (const Json &row : json::field(purchases, "data")) {
+        for (const Json &row : purchases.at("data")) {
             f["purchases total"] += booksCents(row, {"total_cost"});
             f["purchases paid"] += booksCents(row, {"amount_paid"});
         }
@@ -116,7 +118,7 @@ private slots:
         AuthService auth;
         const auto reply =
             testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
-        token = json::text(*reply.value, "access_token");
+        token = textAt(*reply.value, "access_token");
     }
     void cleanup() {
         demo.reset();
@@ -173,8 +175,8 @@ private slots:
         intake.accountId = 1;
         intake.date = today;
         intake.paid = QStringLiteral("20");
-        for (const auto &[name, quantity, cost] : {std::tuple{"Xariir cas", "2.5", "3.33"},
-                                                   std::tuple{"Xariir cagaar", "4", "12.50"}}) {
+        for (const auto &[name, quantity, cost] :
+             {std::tuple{"Xariir cas", "2.5", "3.33"}, std::tuple{"Xariir cagaar", "4", "12.50"}}) {
             StockIntakeLine line = StockIntakeLine::blank();
             line.name = QString::fromUtf8(name);
             line.unit = QStringLiteral("yard");
@@ -211,7 +213,7 @@ private slots:
         const BooksFigures after = figures();
         const qint64 staff = salary + 500;
         const qint64 income = 1000 + 2000 + 5000; // the order, the old debt, the fabric
-        const qint64 stockPaid = 500 + 2000; // the supplier payment and the intake's part payment
+        const qint64 stockPaid = 500 + 2000;      // the supplier payment and the intake's part payment
         const qint64 cashOut = stockPaid + 2000 + staff + 3000 + 1500;
         const BooksFigures moved{
             {"daily income", income},

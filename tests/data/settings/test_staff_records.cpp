@@ -1,18 +1,22 @@
 // The staff record and the staff body as the service and the staff form read and write them, and the
 // staff holder over real HTTP: field errors, the re-read after a write, the shapes of the answers and
 // the errors of one account never shown to the next.
-#include "core/json.h"
 #include "core/money.h"
+#include "core/reply_shape_error.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/wallet_provider.h"
 #include "data/settings/user.h"
 #include "data/settings/user_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 using fake::Json;
 using fake::Response;
+using testing::jsonOf;
+using testing::jsonText;
+using testing::textAt;
 
 namespace {
 
@@ -90,16 +94,16 @@ private slots:
         QFETCH(bool, parses);
         QFETCH(QByteArray, read);
         Json map = staffObject();
-        const Json changed = *json::parse(change);
+        const Json changed = jsonOf(change);
         for (const auto &[key, value] : changed.items())
             map[key] = value;
         try {
             const User user = User::fromJson(map);
             QVERIFY2(parses, "parsed");
             Json written = user.toJson();
-            const Json expected = *json::parse(read);
+            const Json expected = jsonOf(read);
             for (const auto &[key, value] : expected.items())
-                QCOMPARE(json::dumpText(written[key]), json::dumpText(value));
+                QCOMPARE(jsonText(written[key]), jsonText(value));
         } catch (const ReplyShapeError &) {
             QVERIFY2(!parses, "failed");
         }
@@ -120,16 +124,16 @@ private slots:
                        .fixedSalaryText = QStringLiteral("abc")};
         Json sent = body.toJson();
         QCOMPARE(staffKeysOf(sent), QByteArray("full_name username role branch_id status fixed_salary"));
-        QCOMPARE(json::dumpText(sent), QStringLiteral(R"({"full_name":" Cali  ","username":"+252610000041",)"
-                                                      R"("role":"cutter","branch_id":12,"status":"active",)"
-                                                      R"("fixed_salary":0.0})"));
+        QCOMPARE(jsonText(sent), QStringLiteral(R"({"full_name":" Cali  ","username":"+252610000041",)"
+                                                R"("role":"cutter","branch_id":12,"status":"active",)"
+                                                R"("fixed_salary":0.0})"));
         body.password = QStringLiteral("siri 1");
         body.fixedSalaryText = QStringLiteral("250.5");
         sent = body.toJson();
         QCOMPARE(staffKeysOf(sent),
                  QByteArray("full_name username role branch_id status fixed_salary password"));
         QCOMPARE(sent["fixed_salary"].get<double>(), 250.5);
-        QCOMPARE(json::text(sent, "password"), QStringLiteral("siri 1"));
+        QCOMPARE(textAt(sent, "password"), QStringLiteral("siri 1"));
     }
 
     // A staff balance row made a record for the form: the keys the list does not send read as 0.
@@ -160,7 +164,7 @@ private slots:
         QVERIFY(!ran(users.createUser(body)));
         QVERIFY(!users.errorMessage());
         QVERIFY(users.fieldErrors());
-        QCOMPARE(json::dumpText((*users.fieldErrors())["username"]), QStringLiteral(R"(["Taken."])"));
+        QCOMPARE(jsonText((*users.fieldErrors())["username"]), QStringLiteral(R"(["Taken."])"));
         QVERIFY(!users.isLoading());
 
         // Made, then the re-read fails: still true, with the re-read's failure kept.

@@ -2,13 +2,13 @@
 // with their errors, the bodies of the four writes, what each write's answer leaves in `message`, a
 // bundle purchase whose outcome is unknown, and the change of account.
 #include "core/http_transport.h"
-#include "core/json.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_provider.h"
 #include "data/sms/sms_service.h"
 #include "manual_clock.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -19,6 +19,8 @@
 
 using fake::Json;
 using fake::Response;
+using testing::jsonBytes;
+using testing::jsonOf;
 
 class TestSmsProvider : public QObject {
     Q_OBJECT
@@ -191,7 +193,7 @@ private slots:
             path.endsWith("bulk")
                 ? QCoro::waitFor(sms->sendBulkSms(std::nullopt, "Salaan", QStringList{"252611111111"}, false))
                 : QCoro::waitFor(sms->sendDebtReminders(std::nullopt));
-        QCOMPARE(json::dump(got), result);
+        QCOMPARE(jsonBytes(got), result);
         QCOMPARE(sms->message().value_or("-"), message);
         QCOMPARE(changed.size(), 2);
     }
@@ -392,7 +394,7 @@ private slots:
         QFETCH(QString, expiry);
         testing::SessionBound<SmsProvider> sms;
         Json user = testing::ownerRecord();
-        user["business"] = *json::parse(business);
+        user["business"] = jsonOf(business);
         sms.stub.open("t", user);
         QCOMPARE(sms.smsBalance(), balance);
         QCOMPARE(sms.smsExpiry().value_or("-"), expiry);

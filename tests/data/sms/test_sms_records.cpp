@@ -1,19 +1,16 @@
 // The SMS records' readers and the list answer rule: lenient text forms, strict ids, and a list read
 // whole or not at all.
-#include "core/json.h"
+#include "core/reply_shape_error.h"
 #include "data/sms/sms_records.h"
 #include "fake_service.h"
+#include "strict_json.h"
 #include "test_main.h"
 
 #include <QTest>
 
 using fake::Json;
-
-namespace {
-// Table rows carry their JSON as text.
-QByteArray jsonText(const Json &value) { return json::dump(value); }
-Json jsonOf(const QByteArray &text) { return *json::parse(text); }
-} // namespace
+using testing::jsonBytes; // table rows carry their JSON as text
+using testing::jsonOf;
 
 class TestSmsRecords : public QObject {
     Q_OBJECT
@@ -30,24 +27,24 @@ private slots:
                 map[it.key()] = it.value();
             return map;
         };
-        QTest::newRow("count 250") << jsonText(bundle({{"sms_count", 250}})) << "Xirmada" << qint64(250)
+        QTest::newRow("count 250") << jsonBytes(bundle({{"sms_count", 250}})) << "Xirmada" << qint64(250)
                                    << 0.0;
         QTest::newRow("count text 250")
-            << jsonText(bundle({{"sms_count", "250"}})) << "Xirmada" << qint64(250) << 0.0;
-        QTest::newRow("count 250.0") << jsonText(bundle({{"sms_count", 250.0}})) << "Xirmada" << qint64(0)
+            << jsonBytes(bundle({{"sms_count", "250"}})) << "Xirmada" << qint64(250) << 0.0;
+        QTest::newRow("count 250.0") << jsonBytes(bundle({{"sms_count", 250.0}})) << "Xirmada" << qint64(0)
                                      << 0.0;
         QTest::newRow("count text 250.0")
-            << jsonText(bundle({{"sms_count", "250.0"}})) << "Xirmada" << qint64(0) << 0.0;
+            << jsonBytes(bundle({{"sms_count", "250.0"}})) << "Xirmada" << qint64(0) << 0.0;
         QTest::newRow("count letters")
-            << jsonText(bundle({{"sms_count", "25a"}})) << "Xirmada" << qint64(0) << 0.0;
+            << jsonBytes(bundle({{"sms_count", "25a"}})) << "Xirmada" << qint64(0) << 0.0;
         QTest::newRow("price text 12.50")
-            << jsonText(bundle({{"price", "12.50"}})) << "Xirmada" << qint64(0) << 12.5;
+            << jsonBytes(bundle({{"price", "12.50"}})) << "Xirmada" << qint64(0) << 12.5;
         QTest::newRow("price number")
-            << jsonText(bundle({{"price", 7.25}})) << "Xirmada" << qint64(0) << 7.25;
-        QTest::newRow("price abc") << jsonText(bundle({{"price", "abc"}})) << "Xirmada" << qint64(0) << 0.0;
-        QTest::newRow("no name") << jsonText(Json{{"id", 4}}) << "Xirmo" << qint64(0) << 0.0;
-        QTest::newRow("null name") << jsonText(bundle({{"name", nullptr}})) << "Xirmo" << qint64(0) << 0.0;
-        QTest::newRow("number name") << jsonText(bundle({{"name", 500.0}})) << "500.0" << qint64(0) << 0.0;
+            << jsonBytes(bundle({{"price", 7.25}})) << "Xirmada" << qint64(0) << 7.25;
+        QTest::newRow("price abc") << jsonBytes(bundle({{"price", "abc"}})) << "Xirmada" << qint64(0) << 0.0;
+        QTest::newRow("no name") << jsonBytes(Json{{"id", 4}}) << "Xirmo" << qint64(0) << 0.0;
+        QTest::newRow("null name") << jsonBytes(bundle({{"name", nullptr}})) << "Xirmo" << qint64(0) << 0.0;
+        QTest::newRow("number name") << jsonBytes(bundle({{"name", 500.0}})) << "500.0" << qint64(0) << 0.0;
     }
     void bundles() {
         QFETCH(QByteArray, mapText);
@@ -65,10 +62,10 @@ private slots:
     // Every record is named by a JSON integer "id"; anything else fails its reader.
     void idsMustBeIntegers_data() {
         QTest::addColumn<QByteArray>("idText");
-        QTest::newRow("text of digits") << jsonText(Json("5"));
-        QTest::newRow("real") << jsonText(Json(5.0));
-        QTest::newRow("null") << jsonText(Json());
-        QTest::newRow("absent") << jsonText(Json("absent"));
+        QTest::newRow("text of digits") << jsonBytes(Json("5"));
+        QTest::newRow("real") << jsonBytes(Json(5.0));
+        QTest::newRow("null") << jsonBytes(Json());
+        QTest::newRow("absent") << jsonBytes(Json("absent"));
     }
     void idsMustBeIntegers() {
         QFETCH(QByteArray, idText);
@@ -113,20 +110,20 @@ private slots:
         QTest::addColumn<QByteArray>("mapText");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("reason"); // "-" for none
-        QTest::newRow("bare") << jsonText(Json{{"id", 1}}) << "pending"
+        QTest::newRow("bare") << jsonBytes(Json{{"id", 1}}) << "pending"
                               << "-";
-        QTest::newRow("the second key") << jsonText(Json{{"id", 1},
-                                                         {"status", "Rejected"},
-                                                         {"rejected_reason", nullptr},
-                                                         {"rejection_reason", "Shati la'aan"}})
+        QTest::newRow("the second key") << jsonBytes(Json{{"id", 1},
+                                                          {"status", "Rejected"},
+                                                          {"rejected_reason", nullptr},
+                                                          {"rejection_reason", "Shati la'aan"}})
                                         << "Rejected"
                                         << "Shati la'aan";
         QTest::newRow("the first key wins")
-            << jsonText(Json{
+            << jsonBytes(Json{
                    {"id", 1}, {"status", "rejected"}, {"rejected_reason", "A"}, {"rejection_reason", "B"}})
             << "rejected"
             << "A";
-        QTest::newRow("neither") << jsonText(
+        QTest::newRow("neither") << jsonBytes(
                                         Json{{"id", 1}, {"status", "rejected"}, {"rejected_reason", nullptr}})
                                  << "rejected"
                                  << "-";
@@ -146,12 +143,12 @@ private slots:
         QTest::addColumn<QByteArray>("answerText");
         QTest::addColumn<int>("count");
         const Json rows = Json::array({Json{{"id", 1}, {"name", "A"}}, Json{{"id", 2}}});
-        QTest::newRow("a list") << jsonText(rows) << 2;
-        QTest::newRow("data list") << jsonText(Json{{"data", rows}, {"total", 2}}) << 2;
-        QTest::newRow("data null") << jsonText(Json{{"data", nullptr}, {"items", rows}}) << 0;
-        QTest::newRow("map without data") << jsonText(Json{{"items", rows}}) << 0;
-        QTest::newRow("null") << jsonText(Json()) << 0;
-        QTest::newRow("a text") << jsonText(Json("[]")) << 0;
+        QTest::newRow("a list") << jsonBytes(rows) << 2;
+        QTest::newRow("data list") << jsonBytes(Json{{"data", rows}, {"total", 2}}) << 2;
+        QTest::newRow("data null") << jsonBytes(Json{{"data", nullptr}, {"items", rows}}) << 0;
+        QTest::newRow("map without data") << jsonBytes(Json{{"items", rows}}) << 0;
+        QTest::newRow("null") << jsonBytes(Json()) << 0;
+        QTest::newRow("a text") << jsonBytes(Json("[]")) << 0;
     }
     void listAnswers() {
         QFETCH(QByteArray, answerText);

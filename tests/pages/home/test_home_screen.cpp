@@ -1,7 +1,6 @@
 // The business home: its frame at both widths, the dashboard page's figures and urgent orders, the
 // branch selector and when the figures are loaded, against the seeded demo workshop.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/home/dashboard_provider.h"
 #include "home_support.h"
 #include "pages/home/branch_selector.h"
@@ -12,6 +11,7 @@
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_list_screen.h"
 #include "pages/orders/upcoming_orders_screen.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/page_app_bar.h"
@@ -29,6 +29,7 @@
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
+using testing::jsonOf;
 
 namespace {
 
@@ -518,7 +519,7 @@ private slots:
         QVERIFY(fx.show());
         fx.theme->setLanguage(language);
         QVERIFY(fx.signIn(SeededService::ownerPhone()));
-        fx.auth->updateUser(*json::parse(user));
+        fx.auth->updateUser(jsonOf(user));
         Home home(fx);
         auto *line = home.page()->findChild<QLabel *>(QStringLiteral("welcomeLine"));
         QTRY_COMPARE(line->accessibleName(), welcome);
@@ -602,8 +603,8 @@ private slots:
         testing::AppFixture fx({600, 400}, false);
         QVERIFY(fx.show());
         fx.theme->setLanguage(language);
-        auto *card = new UrgentOrderCard(UrgentOrderView::from(UrgentOrder::fromJson(*json::parse(entry))),
-                                         {}, fx.window.get());
+        auto *card = new UrgentOrderCard(UrgentOrderView::from(UrgentOrder::fromJson(jsonOf(entry))), {},
+                                         fx.window.get());
         card->resize(560, card->sizeHint().height()); // as wide as it stands on a narrow home
         card->show();
         fx.settle();

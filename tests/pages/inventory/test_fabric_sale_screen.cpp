@@ -3,13 +3,13 @@
 #include "app_fixture.h"
 #include "core/api_client.h"
 #include "core/format.h"
-#include "core/json.h"
 #include "core/money.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/orders/new_order_item.h"
 #include "manual_clock.h"
 #include "pages/inventory/fabric_sale_screen.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -31,6 +31,7 @@
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
+using testing::jsonOf;
 
 namespace {
 
@@ -369,7 +370,8 @@ private slots:
     void parseError() {
         QFETCH(QByteArray, errors);
         QFETCH(QString, text);
-        const std::optional<Json> read = errors.isEmpty() ? std::nullopt : json::parse(errors);
+        const std::optional<Json> read =
+            errors.isEmpty() ? std::nullopt : std::optional<Json>(jsonOf(errors));
         QCOMPARE(FabricSaleScreen::parseError(read), text);
     }
 

@@ -2,13 +2,13 @@
 // close and a reopening, and the intake sent once, resent unchanged after a lost answer and closed
 // with true when the service confirms it.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/finance/finance_provider.h"
 #include "data/inventory/stock_intake.h"
 #include "data/inventory/supplier_provider.h"
 #include "manual_clock.h"
 #include "pages/inventory/stock_intake_screen.h"
 #include "seeded_ledger.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -33,6 +33,8 @@
 
 using fake::Json;
 using fake::SeededService;
+using testing::entryAt;
+using testing::jsonText;
 using IntakeMs = std::chrono::milliseconds;
 
 namespace {
@@ -264,8 +266,10 @@ private slots:
     void aRejectionGivesTheFormBack_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("422") << "reject" << "Adeeggu wuu diiday codsigan.";
-        QTest::newRow("WORKFLOW_REJECTED") << "reject_code" << "Codsigan horay ayaa loo diiday.";
+        QTest::newRow("422") << "reject"
+                             << "Adeeggu wuu diiday codsigan.";
+        QTest::newRow("WORKFLOW_REJECTED") << "reject_code"
+                                           << "Codsigan horay ayaa loo diiday.";
     }
     void aRejectionGivesTheFormBack() {
         QFETCH(QString, fault);
@@ -304,8 +308,10 @@ private slots:
     void anOpenOutcomeKeepsTheFormReadOnly_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("500") << "fail" << "Adeegga ayaa cilad ku jirta.";
-        QTest::newRow("200 not JSON") << "not_json" << "Jawaabta lama xaqiijin. Ku celi isla codsiga.";
+        QTest::newRow("500") << "fail"
+                             << "Adeegga ayaa cilad ku jirta.";
+        QTest::newRow("200 not JSON") << "not_json"
+                                      << "Jawaabta lama xaqiijin. Ku celi isla codsiga.";
     }
     void anOpenOutcomeKeepsTheFormReadOnly() {
         QFETCH(QString, fault);
@@ -344,9 +350,10 @@ private slots:
     void theDraftKeepsWhatWasTyped() {
         StockIntakeScreen *page = open();
         QVERIFY(opened(page));
-        QCOMPARE(page->storageKey(), QStringLiteral("stock_intake_%1_%2")
-                                         .arg(json::text(json::field(fx->auth->user(), "business_id")),
-                                              json::text(json::field(fx->auth->user(), "id"))));
+        QCOMPARE(page->storageKey(),
+                 QStringLiteral("stock_intake_%1_%2")
+                     .arg(jsonText(entryAt(fx->auth->user(), "business_id")), // whole numbers
+                          jsonText(entryAt(fx->auth->user(), "id"))));
         const IntakeMs delay(StockIntakeScreen::draftDelayMs);
         const int before = store->writes;
         QLineEdit *quantity = page->line(0).quantity;
@@ -466,12 +473,19 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString refused =
             QStringLiteral("Alaabtan halbeeg/group ayaa ka maqan. Ka sax liiska alaabta marka hore.");
-        QTest::newRow("complete") << "" << "" << "";
-        QTest::newRow("no unit") << "unit" << "null" << refused;
-        QTest::newRow("blank unit") << "unit" << "\"  \"" << refused;
-        QTest::newRow("group 0") << "category_id" << "0" << refused;
-        QTest::newRow("group \"0\"") << "category_id" << "\"0\"" << refused;
-        QTest::newRow("no group") << "category_id" << "null" << refused;
+        QTest::newRow("complete") << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("no unit") << "unit"
+                                 << "null" << refused;
+        QTest::newRow("blank unit") << "unit"
+                                    << "\"  \"" << refused;
+        QTest::newRow("group 0") << "category_id"
+                                 << "0" << refused;
+        QTest::newRow("group \"0\"") << "category_id"
+                                     << "\"0\"" << refused;
+        QTest::newRow("no group") << "category_id"
+                                  << "null" << refused;
     }
     void anIncompleteExistingItemIsRefused() {
         QFETCH(QString, field);

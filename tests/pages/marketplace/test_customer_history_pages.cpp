@@ -3,7 +3,6 @@
 // a table, the wallet tab's balance cards and its error view with the status and its retry, both
 // languages, the pages without a session, and closing the payments page while its read runs.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/customer_history.h"
 #include "pages/marketplace/customer_history_cards.h"
@@ -11,6 +10,7 @@
 #include "pages/marketplace/my_orders_screen.h"
 #include "pages/marketplace/payment_history_screen.h"
 #include "seeded_service.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/page_app_bar.h"
@@ -25,6 +25,7 @@
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
+using testing::jsonOf;
 
 namespace {
 
@@ -145,8 +146,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, chip);
         QFETCH(QStringList, fields);
-        const ReportRecord record =
-            customerOrderRecord(nullptr, CustomerOrder::fromJson(*json::parse(order)));
+        const ReportRecord record = customerOrderRecord(nullptr, CustomerOrder::fromJson(jsonOf(order)));
         QCOMPARE(record.title, title);
         QCOMPARE(record.chips.size(), 1);
         QCOMPARE(record.chips.constFirst().text, appText(nullptr, chip)); // the chip shows it translated

@@ -3,7 +3,6 @@
 // told and undone), the favourites page (stored order and prices, a row's heart, the failure and its
 // retry, signed out) and one machine shared by two accounts.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/customer_dashboard.h"
@@ -13,6 +12,7 @@
 #include "pages/marketplace/tailor_profile_screen.h"
 #include "pages/marketplace/vip_tailors_screen.h"
 #include "seeded_service.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -33,6 +33,9 @@
 
 using fake::Json;
 using fake::SeededService;
+using testing::entryAt;
+using testing::jsonOf;
+using testing::jsonText;
 
 namespace {
 
@@ -83,9 +86,9 @@ struct Favourites {
     QStringList stored() const {
         QStringList ids;
         const std::optional<QString> text = store->text(customerKey);
-        const std::optional<Json> list = text ? json::parse(text->toUtf8()) : std::nullopt;
-        for (const Json &item : list && list->is_array() ? *list : Json::array())
-            ids << MarketId::fromJson(json::field(item, "id")).identity();
+        const Json list = text ? jsonOf(text->toUtf8()) : Json();
+        for (const Json &item : list.is_array() ? list : Json::array())
+            ids << MarketId::fromJson(entryAt(item, "id")).identity();
         return ids;
     }
 };
@@ -185,10 +188,10 @@ private slots:
     // opens the item page with the stored item.
     void thePageShowsTheStoredListAsStored() {
         Favourites f;
-        f.store->setValue(customerKey, QString::fromUtf8(json::dump(Json::array(
-                                           {Json{{"id", 7}, {"title", "Khamiis"}, {"price", "12.50"}},
-                                            Json{{"id", "8"}, {"title", "Dirac"}, {"price", 12.5}},
-                                            Json{{"id", 9}, {"title", "Macawis"}}}))));
+        f.store->setValue(customerKey,
+                          jsonText(Json::array({Json{{"id", 7}, {"title", "Khamiis"}, {"price", "12.50"}},
+                                                Json{{"id", "8"}, {"title", "Dirac"}, {"price", 12.5}},
+                                                Json{{"id", 9}, {"title", "Macawis"}}})));
         MarketFavoritesScreen *page = f.openPage();
         QVERIFY(page);
         QCOMPARE(shownTitles(page), (QStringList{"Khamiis $12.50", "Dirac $12.5", "Macawis $0"}));
@@ -320,10 +323,10 @@ private slots:
         profile->selectTab(TailorProfileScreen::reviewsTab);
         QTRY_COMPARE(profile->reviewRows().size(), 4);
         QCOMPARE(profile->reviewRows().first()->findChild<StarRating *>()->rating(), 4.0);
-        QCOMPARE(
-            profile->ratingLabel()->text(),
-            appTextForLanguage(language, QStringLiteral("{v0} ({v1} Reviews)"),
-                               {{QStringLiteral("v0"), QStringLiteral("4.5")}, {QStringLiteral("v1"), QStringLiteral("4")}}));
+        QCOMPARE(profile->ratingLabel()->text(),
+                 appTextForLanguage(language, QStringLiteral("{v0} ({v1} Reviews)"),
+                                    {{QStringLiteral("v0"), QStringLiteral("4.5")},
+                                     {QStringLiteral("v1"), QStringLiteral("4")}}));
         shoot(f.fx, language + QStringLiteral("-09-profile-rated"));
     }
 };

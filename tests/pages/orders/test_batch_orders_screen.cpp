@@ -4,12 +4,12 @@
 // store with its drafts, photos and receipts kept across restarts; refused store writes reported.
 // The customer picker and the order wizard are stand-ins that answer fixed values.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/orders/order_batch.h"
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"
 #include "pages/orders/batch_orders_screen.h"
 #include "pages/receipts/receipt_preview_screen.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -39,6 +39,8 @@
 
 using fake::Json;
 using fake::SeededService;
+using testing::entryAt;
+using testing::textAt;
 
 namespace {
 
@@ -151,7 +153,7 @@ public:
 QString batchEntryOperation(const OrderBatchEntry &entry) { return entry.operationId; }
 
 QString batchPhotoOf(const OrderBatchEntry &entry) {
-    return json::text(json::field(json::field(entry.draft, "items")[0], "fabric_image_path"));
+    return textAt(entry.draft.at("items").at(0), "fabric_image_path");
 }
 
 } // namespace
@@ -562,7 +564,7 @@ private slots:
         fx->settle();
         auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx->navigator->topPage());
         QVERIFY(preview);
-        QCOMPARE(preview->receipt().id, json::integer(json::field(finished.at(2).receipt, "id")));
+        QCOMPARE_JSON(Json(preview->receipt().id), entryAt(finished.at(2).receipt, "id"));
         fx->navigator->pop();
         fx->settle();
 
@@ -663,7 +665,7 @@ private slots:
         fx->settle();
         QVERIFY(!askedFromButton && !askedDirectly);
         QCOMPARE(fx->service.count(batchOrdersPath), 0);
-        QVERIFY(json::field(page->entries().at(0).draft, "paid") == Json(20.0));
+        QVERIFY(entryAt(page->entries().at(0).draft, "paid") == Json(20.0));
         QVERIFY(page->editButton(0)->isEnabled());
         QVERIFY(page->saveButton()->isEnabled());
         PlatformRegistry::unregisterFacility<ImageCodec>();

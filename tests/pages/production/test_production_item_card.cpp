@@ -2,10 +2,10 @@
 // table, the button of each role, the manager's dialog with the staff picker, the worker's own
 // completion (one request for a double click), the undo, and the rules the card decides by.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/production/production_provider.h"
 #include "pages/production/production_item_card.h"
 #include "pages/production/staff_picker.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -30,19 +30,20 @@ namespace production_card_support {
 
 // The demo garments as the order page hands them over (their ids have seeded histories).
 OrderItem demoGarment(qint64 id, qint64 quantity, bool withProduct = true) {
-    Json map{{"id", id},
-             {"product_id", 7},
-             {"wearer_name", "Xaliimo"},
-             {"price", "25.5"},
-             {"quantity", quantity},
-             {"details", "Gacmo gaagaab, jeeb laba ah"},
-             {"is_customer_fabric", 0},
-             {"inventory_usages",
-              Json::array({Json{{"inventory_item_id", 4},
-                                {"quantity_used", 2.5},
-                                {"inventory_item", {{"id", 4}, {"name", "Maro cudbi ah"}}}}})},
-             {"photos", Json::array({Json{{"photo_type", "design"}, {"photo_path", "orders/design1.jpg"}},
-                                     Json{{"photo_type", "fabric"}, {"photo_path", "https://cdn.example/f.jpg"}}})}};
+    Json map{
+        {"id", id},
+        {"product_id", 7},
+        {"wearer_name", "Xaliimo"},
+        {"price", "25.5"},
+        {"quantity", quantity},
+        {"details", "Gacmo gaagaab, jeeb laba ah"},
+        {"is_customer_fabric", 0},
+        {"inventory_usages", Json::array({Json{{"inventory_item_id", 4},
+                                               {"quantity_used", 2.5},
+                                               {"inventory_item", {{"id", 4}, {"name", "Maro cudbi ah"}}}}})},
+        {"photos",
+         Json::array({Json{{"photo_type", "design"}, {"photo_path", "orders/design1.jpg"}},
+                      Json{{"photo_type", "fabric"}, {"photo_path", "https://cdn.example/f.jpg"}}})}};
     if (withProduct)
         map["product"] = Json{{"id", 7}, {"name", "Khamiis"}, {"is_active", 1}};
     return OrderItem::fromJson(map);
@@ -99,6 +100,7 @@ struct CardFrame {
 } // namespace production_card_support
 
 using namespace production_card_support;
+using testing::textAt;
 
 class TestProductionItemCard : public QObject {
     Q_OBJECT
@@ -113,19 +115,31 @@ private slots:
         QTest::addColumn<int>("expected");
         using A = ProductionItemCard::RoleAction;
         const QByteArray cutting = productionJsonText(Json::array({pendingRow("Jarjarid", "Cali", 1)}));
-        QTest::newRow("owner") << "owner" << "Cali" << cutting << int(A::manage);
-        QTest::newRow("branch manager") << "branch_manager" << "Cali" << productionJsonText(Json::array()) << int(A::manage);
-        QTest::newRow("admin") << "admin" << "Cali" << cutting << int(A::manage);
-        QTest::newRow("other role") << "cashier" << "Cali" << cutting << int(A::manage);
-        QTest::newRow("cutter, own pending row") << "cutter" << "Cali" << cutting << int(A::complete);
+        QTest::newRow("owner") << "owner"
+                               << "Cali" << cutting << int(A::manage);
+        QTest::newRow("branch manager") << "branch_manager"
+                                        << "Cali" << productionJsonText(Json::array()) << int(A::manage);
+        QTest::newRow("admin") << "admin"
+                               << "Cali" << cutting << int(A::manage);
+        QTest::newRow("other role") << "cashier"
+                                    << "Cali" << cutting << int(A::manage);
+        QTest::newRow("cutter, own pending row") << "cutter"
+                                                 << "Cali" << cutting << int(A::complete);
         QTest::newRow("cutter, row completed")
-            << "cutter" << "Cali" << productionJsonText(Json::array({pendingRow("Jarjarid", "Cali", 1, "completed")}))
+            << "cutter"
+            << "Cali" << productionJsonText(Json::array({pendingRow("Jarjarid", "Cali", 1, "completed")}))
             << int(A::notAssigned);
-        QTest::newRow("cutter, another name") << "cutter" << "Cali Xasan" << cutting << int(A::notAssigned);
-        QTest::newRow("tailor, cutting row") << "tailor" << "Cali" << cutting << int(A::notAssigned);
+        QTest::newRow("cutter, another name") << "cutter"
+                                              << "Cali Xasan" << cutting << int(A::notAssigned);
+        QTest::newRow("tailor, cutting row") << "tailor"
+                                             << "Cali" << cutting << int(A::notAssigned);
         QTest::newRow("tailor, own sewing row")
-            << "tailor" << "Cali" << productionJsonText(Json::array({pendingRow("Tolmo", "Cali", 2)})) << int(A::complete);
-        QTest::newRow("finisher, no history") << "finisher" << "Cali" << productionJsonText(Json::array()) << int(A::notAssigned);
+            << "tailor"
+            << "Cali" << productionJsonText(Json::array({pendingRow("Tolmo", "Cali", 2)}))
+            << int(A::complete);
+        QTest::newRow("finisher, no history")
+            << "finisher"
+            << "Cali" << productionJsonText(Json::array()) << int(A::notAssigned);
     }
     void roleActionByRole() {
         QFETCH(QString, role);
@@ -133,23 +147,29 @@ private slots:
         QFETCH(QByteArray, history);
         const Json rows = Json::parse(history.toStdString());
         QFETCH(int, expected);
-        QCOMPARE(int(ProductionItemCard::roleAction(role, name, ProductionHistoryRow::listFromJson(rows))), expected);
+        QCOMPARE(int(ProductionItemCard::roleAction(role, name, ProductionHistoryRow::listFromJson(rows))),
+                 expected);
     }
 
     void freeQuantityCountsWholeNumbers_data() {
         QTest::addColumn<QByteArray>("history");
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("text and number") << productionJsonText(Json::array({pendingRow("Jarjarid", "Lama Xilsaarin", "2"),
-                                                         pendingRow("Jarjarid", "Lama Xilsaarin", 3)}))
-                                         << qint64(5);
-        QTest::newRow("not a number") << productionJsonText(Json::array({pendingRow("Jarjarid", "Lama Xilsaarin", "abc")})) << qint64(0);
-        QTest::newRow("decimal point") << productionJsonText(Json::array({pendingRow("Jarjarid", "Lama Xilsaarin", "2.0"),
-                                                       pendingRow("Jarjarid", "Lama Xilsaarin", 1.0)}))
-                                       << qint64(0);
-        QTest::newRow("assigned and other tasks") << productionJsonText(Json::array({pendingRow("Jarjarid", "Cali", 4),
-                                                                  pendingRow("Tolmo", "Lama Xilsaarin", 4),
-                                                                  pendingRow("Jarjarid", "Lama Xilsaarin", 1)}))
-                                                  << qint64(1);
+        QTest::newRow("text and number")
+            << productionJsonText(Json::array({pendingRow("Jarjarid", "Lama Xilsaarin", "2"),
+                                               pendingRow("Jarjarid", "Lama Xilsaarin", 3)}))
+            << qint64(5);
+        QTest::newRow("not a number")
+            << productionJsonText(Json::array({pendingRow("Jarjarid", "Lama Xilsaarin", "abc")}))
+            << qint64(0);
+        QTest::newRow("decimal point")
+            << productionJsonText(Json::array({pendingRow("Jarjarid", "Lama Xilsaarin", "2.0"),
+                                               pendingRow("Jarjarid", "Lama Xilsaarin", 1.0)}))
+            << qint64(0);
+        QTest::newRow("assigned and other tasks")
+            << productionJsonText(
+                   Json::array({pendingRow("Jarjarid", "Cali", 4), pendingRow("Tolmo", "Lama Xilsaarin", 4),
+                                pendingRow("Jarjarid", "Lama Xilsaarin", 1)}))
+            << qint64(1);
         // Quantities that would overflow a signed sum, or are no count of pieces, are left out.
         const auto free = [](const Json &quantity) {
             return pendingRow("Jarjarid", "Lama Xilsaarin", quantity);
@@ -160,7 +180,8 @@ private slots:
         QTest::newRow("largest as text then one")
             << productionJsonText(Json::array({free("9223372036854775807"), free("1")})) << qint64(1);
         QTest::newRow("unsigned beyond the largest")
-            << productionJsonText(Json::array({free(std::numeric_limits<quint64>::max()), free(2)})) << qint64(2);
+            << productionJsonText(Json::array({free(std::numeric_limits<quint64>::max()), free(2)}))
+            << qint64(2);
         QTest::newRow("negative") << productionJsonText(Json::array({free(-5), free(3)})) << qint64(3);
         QTest::newRow("most rows allowed add up to the cap")
             << productionJsonText(Json::array({free(ProductionItemCard::maxRowQuantity),
@@ -171,7 +192,8 @@ private slots:
         QFETCH(QByteArray, history);
         const Json rows = Json::parse(history.toStdString());
         QFETCH(qint64, expected);
-        QCOMPARE(ProductionItemCard::freeQuantity(ProductionHistoryRow::listFromJson(rows), "Jarjarid"), expected);
+        QCOMPARE(ProductionItemCard::freeQuantity(ProductionHistoryRow::listFromJson(rows), "Jarjarid"),
+                 expected);
     }
 
     void payAndAddresses() {
@@ -182,7 +204,8 @@ private slots:
         QCOMPARE(rowPay(Json{{"cost", "3"}, {"amount", 12.5}}), Money::fromCents(300));
         QCOMPARE(rowPay(Json{{"cost", "x"}}), Money());
         QCOMPARE(ProductionItemCard::photoAddress("orders/a.jpg"), AppConfig::storageBase() + "orders/a.jpg");
-        QCOMPARE(ProductionItemCard::photoAddress("https://cdn.example/a.jpg"), QString("https://cdn.example/a.jpg"));
+        QCOMPARE(ProductionItemCard::photoAddress("https://cdn.example/a.jpg"),
+                 QString("https://cdn.example/a.jpg"));
         QCOMPARE(ProductionItemCard::productTitle(demoGarment(1, 1, false)), QString("Product #7"));
     }
 
@@ -211,7 +234,8 @@ private slots:
         CardFrame frame(fx, SeededService::ownerPhone(), demoGarment(5412, 1), 11);
         QCOMPARE(fx.service.count("/production/history/5412"), 1);
         QCOMPARE(frame.column("historyTask"), (QStringList{"Jarjarid", "Tolmo", "Feynuus"}));
-        QCOMPARE(frame.column("historyWorker"), (QStringList{"Deeqa Shire", "Lama Xilsaarin", "Lama Xilsaarin"}));
+        QCOMPARE(frame.column("historyWorker"),
+                 (QStringList{"Deeqa Shire", "Lama Xilsaarin", "Lama Xilsaarin"}));
         QCOMPARE(frame.column("historyStatus"), (QStringList{"Dhammaystiran ($2.50)", "Sugaya", "Sugaya"}));
         QCOMPARE(frame.card->undoButtons().size(), 1);
         QCOMPARE(frame.card->actionButton()->text(), QString("Maaree Shaqadan"));
@@ -250,7 +274,7 @@ private slots:
         QCOMPARE(read.query.queryItemValue("branch_id"), QString("11"));
         QVERIFY(picker->height() >= fx.navigator->height() * 3 / 4 - 1);
         fx.grab("production_picker_so");
-        const QString chosen = json::text(*picker->staff().at(2).map, "full_name");
+        const QString chosen = textAt(*picker->staff().at(2).map, "full_name");
         RecordListView *list = picker->shell()->view();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(picker->model()->index(2)).center());
@@ -259,7 +283,8 @@ private slots:
         QVERIFY(dialog->assignButton()->isEnabled());
 
         QTest::mouseClick(dialog->assignButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/assign") == 1 && !frame.card->isLoading(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return frame.posts("/production/assign") == 1 && !frame.card->isLoading(); }));
         fx.settle();
         QVERIFY(!frame.card->openDialog());
         const Json body = fx.service.requestsTo("/production/assign").first().json();
@@ -349,7 +374,8 @@ private slots:
         QCOMPARE(message->text(), QString("Ma hubtaa inaad ka noqoto shaqada Jarjarid?\n"
                                           "Lacagta shaqaalaha waa laga jarayaa."));
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/revert") == 1 && !frame.card->isLoading(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return frame.posts("/production/revert") == 1 && !frame.card->isLoading(); }));
         fx.settle();
         QCOMPARE(testing::shownToast(), QString("✅ Shaqada waa laga noqday (Reversed)."));
         QCOMPARE(frame.column("historyStatus").first(), QString("Sugaya"));
@@ -360,7 +386,8 @@ private slots:
         ProductionManageDialog *dialog = frame.openDialog();
         dialog->setTaskType("Tolmo");
         QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/complete") == 1 && !frame.card->isLoading(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return frame.posts("/production/complete") == 1 && !frame.card->isLoading(); }));
         fx.settle();
         QCOMPARE(testing::shownToast(), QString("Ma jirto shaqo sugaysa oo la dhammeeyo."));
         QVERIFY(AppToast::current() && AppToast::current()->type() == ToastType::Error);
@@ -375,7 +402,8 @@ private slots:
         CardFrame frame(fx, SeededService::ownerPhone(), demoGarment(9002, 1), 11);
         ProductionManageDialog *dialog = frame.openDialog();
         QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return frame.posts("/production/complete") == 1 && !frame.card->isLoading(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return frame.posts("/production/complete") == 1 && !frame.card->isLoading(); }));
         QCOMPARE(fx.service.count("/production/history/9002"), 2);
         QVERIFY(fx.service.requestsTo("/production/complete").first().json()["task_type"] == "Jarjarid");
         QCOMPARE(testing::shownToast(), QString("✅ Shaqada waa la dhameeyay."));

@@ -2,9 +2,9 @@
 // with its operation id after a dropped connection, a lost answer or a restart of the page, and
 // removed only on confirmation or a definite rejection; the ticking rules and the worker's view.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -25,6 +25,11 @@
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
+using testing::entryAt;
+using testing::jsonBytes;
+using testing::jsonOf;
+using testing::jsonText;
+using testing::textAt;
 
 namespace {
 
@@ -33,9 +38,15 @@ const QString quickProductionPath = QStringLiteral("/workflow/production");
 
 Json quickTask(int id, const Json &branch, const char *type = "Tolmo", int quantity = 2,
                const Json &cost = "10") {
-    return Json{{"id", id},          {"item", "Khamiis"},     {"task_type", type},
-                {"customer", "Xaliimo"}, {"order_id", 500 + id}, {"quantity", quantity},
-                {"cost_amount", cost}, {"worker_name", nullptr}, {"branch_id", branch}};
+    return Json{{"id", id},
+                {"item", "Khamiis"},
+                {"task_type", type},
+                {"customer", "Xaliimo"},
+                {"order_id", 500 + id},
+                {"quantity", quantity},
+                {"cost_amount", cost},
+                {"worker_name", nullptr},
+                {"branch_id", branch}};
 }
 
 Json quickTaskPage(Json data, int current = 1, int last = 1) {
@@ -58,8 +69,7 @@ class TestQuickWorkScreen : public QObject {
     std::unique_ptr<testing::AppFixture> fx;
 
     QuickWorkScreen *open() {
-        QWidget *made =
-            PageCatalogue::make(pages::QuickWork{}, QStringLiteral("Shaqooyinka"));
+        QWidget *made = PageCatalogue::make(pages::QuickWork{}, QStringLiteral("Shaqooyinka"));
         auto *page = qobject_cast<QuickWorkScreen *>(made);
         if (!page)
             qFatal("the quick work page is not registered");
@@ -114,8 +124,8 @@ private slots:
         fx = std::make_unique<testing::AppFixture>(QSize(800, 1400));
         QVERIFY(fx->show());
         QVERIFY(fx->signIn(SeededService::ownerPhone()));
-        const Json four = Json::array({quickTask(1, 11), quickTask(2, "11", "Jarjarid"),
-                                       quickTask(3, nullptr), quickTask(4, 12)});
+        const Json four = Json::array(
+            {quickTask(1, 11), quickTask(2, "11", "Jarjarid"), quickTask(3, nullptr), quickTask(4, 12)});
         fx->service.on("GET", quickTasksPath, Response::json(200, quickTaskPage(four)));
     }
     void cleanup() {
@@ -132,8 +142,8 @@ private slots:
         QVERIFY(rested(page));
         const Json &user = fx->auth->user();
         QCOMPARE(page->key(), QStringLiteral("production_pending_%1_%2")
-                                  .arg(json::text(json::field(user, "business_id")),
-                                       json::text(json::field(user, "id"))));
+                                  .arg(jsonText(entryAt(user, "business_id")), // whole numbers
+                                       jsonText(entryAt(user, "id"))));
         QTest::mouseClick(page->modeButton(QStringLiteral("assigned")), Qt::LeftButton);
         QVERIFY(rested(page));
         QCOMPARE(page->mode(), QStringLiteral("assigned"));
@@ -150,13 +160,13 @@ private slots:
         QVERIFY(!first.isEmpty());
         const QByteArray body = first.first();
         QCOMPARE(stored(page).toUtf8(), body);
-        const Json request = *json::parse(body);
-        QCOMPARE(json::text(json::field(request, "action")), QStringLiteral("complete"));
-        QVERIFY(!json::has(request, "worker_id"));
+        const Json request = jsonOf(body);
+        QCOMPARE(textAt(request, "action"), QStringLiteral("complete"));
+        QVERIFY(!request.contains("worker_id"));
         // Entries in ticking order, each with its ticked quantity.
-        QCOMPARE(json::dump(json::field(request, "entries")),
+        QCOMPARE(jsonBytes(entryAt(request, "entries")),
                  QByteArray(R"([{"id":2,"quantity":2},{"id":1,"quantity":2}])"));
-        QCOMPARE(json::dump(request).left(16), QByteArray(R"({"operation_id":)"));
+        QCOMPARE(jsonBytes(request).left(16), QByteArray(R"({"operation_id":)"));
 
         // The program closes and the page is opened again: only the same request can be sent.
         const QString key = page->key();
@@ -283,12 +293,12 @@ private slots:
         QTest::newRow("422 rejects") << 422 << QByteArray(R"({"message":"Tirada waa khalad"})") << false
                                      << "Tirada waa khalad";
         QTest::newRow("rejected code")
-            << 409 << QByteArray(R"({"error_code":"WORKFLOW_REJECTED","message":"Horay"})")
-                                       << false << "Horay";
+            << 409 << QByteArray(R"({"error_code":"WORKFLOW_REJECTED","message":"Horay"})") << false
+            << "Horay";
         QTest::newRow("server error keeps")
             << 500 << QByteArray(R"({"message":"db down"})") << true << "db down";
-        QTest::newRow("unreadable answer keeps") << 200 << QByteArray("<html>")
-                                                 << true << "Jawaabta lama xaqiijin. Ku celi isla codsiga.";
+        QTest::newRow("unreadable answer keeps")
+            << 200 << QByteArray("<html>") << true << "Jawaabta lama xaqiijin. Ku celi isla codsiga.";
     }
     void failuresKeepOrDropTheRequest() {
         QFETCH(int, status);
@@ -313,9 +323,10 @@ private slots:
         QVERIFY(answerDialog(true));
         QVERIFY(rested(page));
         QCOMPARE(sentBodies().size(), 2);
-        const Json first = *json::parse(sentBodies().at(0));
-        const Json second = *json::parse(sentBodies().at(1));
-        QVERIFY(json::field(first, "operation_id") != json::field(second, "operation_id"));
+        const Json first = jsonOf(sentBodies().at(0));
+        const Json second = jsonOf(sentBodies().at(1));
+        QVERIFY(entryAt(first, "operation_id").is_string());
+        QVERIFY(entryAt(first, "operation_id") != entryAt(second, "operation_id"));
     }
 
     void aRefusedStoreWriteSendsNothing() {
@@ -493,10 +504,10 @@ private slots:
         QVERIFY(answerDialog(true));
         QVERIFY(rested(page));
         QCOMPARE(sentBodies().size(), 1);
-        const Json request = *json::parse(sentBodies().first());
-        QCOMPARE(json::text(json::field(request, "action")), QStringLiteral("assign"));
-        QCOMPARE(json::optInteger(json::field(request, "worker_id")), std::optional<qint64>(worker));
-        QCOMPARE(json::dump(json::field(request, "entries")),
+        const Json request = jsonOf(sentBodies().first());
+        QCOMPARE(textAt(request, "action"), QStringLiteral("assign"));
+        QCOMPARE_JSON(entryAt(request, "worker_id"), Json(worker));
+        QCOMPARE(jsonBytes(entryAt(request, "entries")),
                  QByteArray(R"([{"id":1,"quantity":2},{"id":3,"quantity":2}])"));
         QVERIFY(!page->pending());
         QVERIFY(page->selected().isEmpty());
@@ -514,7 +525,7 @@ private slots:
         auto *message = fx->window->findChild<QLabel *>(QStringLiteral("dialogMessage"));
         QVERIFY(message);
         QCOMPARE(message->text(), QStringLiteral("2 shaqo · $20.00\nLacagtani waa xisaab gudaha wallet-ka. "
-                                                     "EVC dhab ah ma baxayo."));
+                                                 "EVC dhab ah ma baxayo."));
         QVERIFY(answerDialog(false));
         fx->settle();
         QVERIFY(!page->pending());

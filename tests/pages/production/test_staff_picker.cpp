@@ -1,17 +1,17 @@
 // The staff picker sheet over real HTTP: the debounced search, dropped late answers, entries kept
 // unique across pages, "load more" and retry, and closing with nothing when the session's scope
 // changes.
-#include "test_main.h"
 #include "app_fixture.h"
-#include "core/json.h"
 #include "data/finance/wallet_service.h"
 #include "pages/production/staff_picker.h"
+#include "strict_json.h"
+#include "test_main.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/lists/record_list_view.h"
 
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using fake::Json;
@@ -61,6 +61,8 @@ struct PickerFrame {
 } // namespace staff_picker_support
 
 using namespace staff_picker_support;
+using testing::entryAt;
+using testing::textAt;
 
 class TestStaffPicker : public QObject {
     Q_OBJECT
@@ -84,17 +86,19 @@ private slots:
         QCOMPARE(frame.reads(), before);
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(frame.reads(), before + 1);
-        QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("search"), QString("Mar"));
+        QCOMPARE(fx.service.requestsTo("/wallet/balances").last().query.queryItemValue("search"),
+                 QString("Mar"));
         QVERIFY(!frame.picker()->staff().isEmpty());
         for (const StaffMember &member : frame.picker()->staff())
-            QVERIFY(json::text(*member.map, "full_name").contains("mar", Qt::CaseInsensitive));
+            QVERIFY(textAt(*member.map, "full_name").contains("mar", Qt::CaseInsensitive));
         fx.grab("staff_picker_search_so");
     }
 
     // An answer of an earlier load that arrives after a newer one is dropped.
     void aLateAnswerIsDropped() {
         testing::AppFixture fx({700, 800});
-        fx.service.once("GET", "/wallet/balances", Response::json(200, staffPage({1, 2}, 1, 1)).withDelay(600));
+        fx.service.once("GET", "/wallet/balances",
+                        Response::json(200, staffPage({1, 2}, 1, 1)).withDelay(600));
         fx.service.once("GET", "/wallet/balances", Response::json(200, staffPage({7}, 1, 1)));
         PickerFrame frame(fx);
         // The slow answer goes to the first load: the search goes out once that has arrived.
@@ -105,7 +109,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QTest::qWait(800);
         QCOMPARE(frame.picker()->staff().size(), 1);
-        QCOMPARE(json::text(*frame.picker()->staff().first().map, "id"), QString("7"));
+        QCOMPARE_JSON(entryAt(*frame.picker()->staff().first().map, "id"), Json(7));
     }
 
     // Repeated ids are listed once; "load more" follows "next_page_url" without "last_page" and
@@ -114,7 +118,8 @@ private slots:
         testing::AppFixture fx({700, 800});
         fx.service.once("GET", "/wallet/balances",
                         Response::json(200, staffPage({1, 2, 2}, nullptr, nullptr, "https://x/?page=2")));
-        fx.service.once("GET", "/wallet/balances", Response::json(200, staffPage({2, 3}, 2, nullptr)).withDelay(100));
+        fx.service.once("GET", "/wallet/balances",
+                        Response::json(200, staffPage({2, 3}, 2, nullptr)).withDelay(100));
         PickerFrame frame(fx);
         QVERIFY(QTest::qWaitFor([&] { return frame.loaded(); }));
         QCOMPARE(frame.picker()->staff().size(), 2);
@@ -191,8 +196,8 @@ private slots:
                           list->visualRect(frame.picker()->model()->index(0)).center());
         QVERIFY(QTest::qWaitFor([&] { return frame.result->has_value(); }));
         QVERIFY(frame.result->value());
-        QCOMPARE(json::text(frame.result->value().value(), "id"), QString("701"));
-        QCOMPARE(json::text(frame.result->value().value(), "role"), QString("tailor"));
+        QCOMPARE_JSON(entryAt(frame.result->value().value(), "id"), Json(701));
+        QCOMPARE(textAt(frame.result->value().value(), "role"), QString("tailor"));
     }
 };
 

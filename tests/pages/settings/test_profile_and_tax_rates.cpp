@@ -2,9 +2,9 @@
 // sends, the service's field messages under their fields; the rates of the current branch with their
 // add, edit and delete dialogs, each write sent once.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "pages/settings/profile_screen.h"
 #include "pages/settings/tax_rates_screen.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "toast_support.h"
@@ -28,6 +28,7 @@ using fake::Json;
 
 using fake::Response;
 using fake::SeededService;
+using testing::textAt;
 
 namespace {
 
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE_JSON(sent.last(), (Json{{"business_name", "Xarunta Tolmada Hodan"},
                                          {"owner_name", "  Hodan Warsame "},
                                          {"gender_focus", "women"}}));
-        QCOMPARE(json::text(frame.fx.auth->user()["business"], "owner_name"), QString("  Hodan Warsame "));
+        QCOMPARE(textAt(frame.fx.auth->user()["business"], "owner_name"), QString("  Hodan Warsame "));
         QVERIFY(frame.fx.navigator->topPage() == page); // the page stays open
     }
 

@@ -2,7 +2,6 @@
 // the search pause, the balances, the buttons of each role, the owner's branch filter, and the pay
 // dialog from its checks to the payout booked once.
 #include "app_fixture.h"
-#include "core/json.h"
 #include "core/money.h"
 #include "data/finance/finance_provider.h"
 #include "data/finance/wallet_provider.h"
@@ -10,6 +9,7 @@
 #include "manual_clock.h"
 #include "pages/staff/staff_list_screen.h"
 #include "pages/staff/staff_statement_screen.h"
+#include "strict_json.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/dialogs/account_payment_dialog.h"
@@ -38,6 +38,8 @@
 using fake::Json;
 using fake::Response;
 using fake::SeededService;
+using testing::entryAt;
+using testing::textAt;
 
 namespace {
 
@@ -359,9 +361,9 @@ private slots:
         QCOMPARE(frame.wallet()->staffTotal(), total - Money::fromCents(100));
         QCOMPARE(frame.balance(row.id)->text(), "Haraaga: $" + (row.balance - Money::fromCents(100)).text());
         QCOMPARE(frame.page->totalLabel()->text(), "$" + (total - Money::fromCents(100)).text());
-        const Json sent = *json::parse(frame.fx.service.requestsTo("/wallet/payout").last().body);
-        QCOMPARE(json::text(sent, "category"), QString("Mushaar"));
-        QCOMPARE(json::integer(sent, "financial_account_id"), qint64(2));
+        const Json sent = frame.fx.service.requestsTo("/wallet/payout").last().json();
+        QCOMPARE(textAt(sent, "category"), QString("Mushaar"));
+        QCOMPARE_JSON(entryAt(sent, "financial_account_id"), Json(2));
         QVERIFY(sent["payment_date"].is_null());
         QTRY_VERIFY(frame.fx.service.count("/finance/accounts") > accountReads);
         frame.rest();

@@ -1,8 +1,8 @@
 #include "data/reports/finance_report_provider.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
 #include "core/json_reply.h"
+#include "core/json_value.h"
 
 #include <QPointer>
 

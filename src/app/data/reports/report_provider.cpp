@@ -1,10 +1,10 @@
 #include "data/reports/report_provider.h"
 
 #include "core/error_text.h"
-#include "core/json.h"
 #include "core/json_reply.h"
-#include "data/reports/report_rows_json.h"
+#include "core/json_value.h"
 #include "data/account/auth_provider.h"
+#include "data/reports/report_rows_json.h"
 
 const QString ReportProvider::noTokenText = QStringLiteral("Token lama helin.");
 
@@ -118,8 +118,7 @@ ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvide
     co_return loaded.error;
 }
 
-QCoro::Task<ReportProvider::Outcome> ReportProvider::loadObject(Call call,
-                                                                OptionalJson ReportProvider::*slot,
+QCoro::Task<ReportProvider::Outcome> ReportProvider::loadObject(Call call, OptionalJson ReportProvider::*slot,
                                                                 ReportRange range, bool allBranches,
                                                                 std::optional<qint64> branchId) {
     const Loaded loaded = co_await load(std::move(call), range, allBranches, branchId);
