@@ -1,11 +1,11 @@
 // The device's registration for notifications, over real HTTP against the fake service, with a clock
 // the test moves on by hand: stored revisions, acknowledgements, the back-off, stale replies and the
 // session ending while a send is on its way.
-#include "test_main.h"
 #include "core/json.h"
 #include "core/preference_keys.h"
 #include "data/notifications/notification_device_sync.h"
 #include "session_fixture.h"
+#include "test_main.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,8 +15,6 @@ using fake::Request;
 using fake::Response;
 using namespace std::chrono_literals;
 using ms = std::chrono::milliseconds;
-
-
 
 namespace {
 
@@ -164,9 +162,10 @@ private slots:
         static const QRegularExpression uuid(
             QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
         QVERIFY(uuid.match(deviceId).hasMatch());
-        const Json expected{
-            {"device_id", deviceId.toStdString()}, {"revision", 1}, {"language", "so"},
-            {"platform", "windows"}};
+        const Json expected{{"device_id", deviceId.toStdString()},
+                            {"revision", 1},
+                            {"language", "so"},
+                            {"platform", "windows"}};
         QCOMPARE(json::dump(sentBody), json::dump(expected)); // in this order
         QCOMPARE(preferenceStore()->text(prefkeys::notificationDeviceId), deviceId);
         QCOMPARE(storedAtRequest, QList<qint64>{1});
@@ -212,10 +211,12 @@ private slots:
         QTest::newRow("another language") << ack({{"language", "en"}}) << mismatch;
         QTest::newRow("success not true") << ack({{"success", "true"}}) << mismatch;
         QTest::newRow("stale without revision") << ack({{"stale", true}, {"revision", nullptr}}) << mismatch;
-        QTest::newRow("revision as text") << ack({{"revision", "1"}})
+        QTest::newRow("revision as text")
+            << ack({{"revision", "1"}})
             << QStringLiteral("Notification preference reply has no valid revision.");
-        QTest::newRow("status 201")
-            << Response::json(201, Json{{"success", true}, {"revision", 1}, {"language", "so"}}) << failed;
+        QTest::newRow("status 201") << Response::json(
+                                           201, Json{{"success", true}, {"revision", 1}, {"language", "so"}})
+                                    << failed;
         QTest::newRow("status 500") << Response::json(500, Json{{"message", "down"}}) << failed;
         QTest::newRow("a list") << Response::json(200, Json::array()) << failed;
         QTest::newRow("not JSON") << Response::text(200, "<html>ok</html>", "text/html")
@@ -350,10 +351,14 @@ private slots:
     void languageCodesOtherThanEnAreSentAsSomali_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("en") << "en" << "en";
-        QTest::newRow("EN") << "EN" << "so";
-        QTest::newRow("fr") << "fr" << "so";
-        QTest::newRow("empty") << "" << "so";
+        QTest::newRow("en") << "en"
+                            << "en";
+        QTest::newRow("EN") << "EN"
+                            << "so";
+        QTest::newRow("fr") << "fr"
+                            << "so";
+        QTest::newRow("empty") << ""
+                               << "so";
     }
     void languageCodesOtherThanEnAreSentAsSomali() {
         QFETCH(QString, language);
@@ -419,8 +424,9 @@ private slots:
     void aRefusedPreferenceWriteIsRetried_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("device id") << prefkeys::notificationDeviceId << "Device identity not saved.";
-        QTest::newRow("revision") << prefkeys::notificationDeviceRevision << "Device revision not saved.";
+        QTest::newRow("device id") << QString(prefkeys::notificationDeviceId) << "Device identity not saved.";
+        QTest::newRow("revision") << QString(prefkeys::notificationDeviceRevision)
+                                  << "Device revision not saved.";
     }
     void aRefusedPreferenceWriteIsRetried() {
         QFETCH(QString, key);

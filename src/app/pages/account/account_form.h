@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
+#include <QString>
 #include <QTimer>
 
 #include <exception>
@@ -73,8 +74,8 @@ QIcon hourglassIcon();
 QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers = {});
 
 // The toast when no application opens the support WhatsApp link.
-inline const QString whatsAppErrorText =
-    QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay.");
+inline constexpr QLatin1StringView whatsAppErrorText{
+    "Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay."};
 
 } // namespace account
 
