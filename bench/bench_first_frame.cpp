@@ -6,8 +6,11 @@
 // the frame is painted and then quits; the time counted is from just before the process is started to
 // that moment. Median and 90th percentile of the runs, in ms; the ratio of the medians and the median
 // of the ratios of each start to the baseline start after it. The processor time to the first frame
-// is given beside, as it moves less than the wall time on a busy machine. The offscreen platform when
-// there is no display and the caller chose none.
+// is given beside, as it moves less than the wall time on a busy machine. The median is the headline;
+// the lower quartile and the fastest start of each side, and their ratios, are printed after it: a
+// start on a shared machine is only ever delayed by the others' work, never sped up, so the fastest
+// starts are the ones it disturbed least. The offscreen platform when there is no display and the
+// caller chose none.
 //
 //     bench_first_frame [runs] [host program]
 #include "bench_support.h"
@@ -20,10 +23,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,7 +55,7 @@ struct FirstFrame {
 
 // One cold start.
 std::optional<FirstFrame> startToFirstFrame(const QString &program, const QStringList &arguments,
-                                        const QProcessEnvironment &environment) {
+                                            const QProcessEnvironment &environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -95,9 +100,10 @@ int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const int runs = bench::countArgument(args, 1, 15);
-    const QString host = args.size() > 2
-        ? args.at(2)
-        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../quorvane_app"));
+    const QString host =
+        args.size() > 2
+            ? args.at(2)
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../quorvane_app"));
     const QString self = QCoreApplication::applicationFilePath();
 
     // The host keeps its preferences and caches under the user's folders: a private home for the runs.
@@ -151,5 +157,23 @@ int main(int argc, char *argv[]) {
                 bench::median(programCpu) / bench::median(minimalCpu));
     std::printf("ratio (median of pairs)      %25.2fx %25.2fx\n", pairs(program, minimal),
                 pairs(programCpu, minimalCpu));
+
+    // Less sensitive to a loaded machine: the lower quartile and the minimum of each side.
+    const auto fastest = [](const std::vector<double> &samples) {
+        return *std::min_element(samples.begin(), samples.end());
+    };
+    std::printf("%-28s %26s %26s\n", "fastest starts", "wall time", "processor time");
+    const auto lowLine = [&](const char *name, const std::vector<double> &wall,
+                             const std::vector<double> &cpu) {
+        std::printf("%-28s    q25 %6.1f  min %6.1f ms     q25 %6.1f  min %6.1f ms\n", name,
+                    percentile(wall, 0.25), fastest(wall), percentile(cpu, 0.25), fastest(cpu));
+    };
+    lowLine("program (quorvane_app)", program, programCpu);
+    lowLine("baseline (minimal window)", minimal, minimalCpu);
+    std::printf("ratio (lower quartile)       %25.2fx %25.2fx\n",
+                percentile(program, 0.25) / percentile(minimal, 0.25),
+                percentile(programCpu, 0.25) / percentile(minimalCpu, 0.25));
+    std::printf("ratio (minimum)              %25.2fx %25.2fx\n", fastest(program) / fastest(minimal),
+                fastest(programCpu) / fastest(minimalCpu));
     return 0;
 }

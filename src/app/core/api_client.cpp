@@ -7,6 +7,11 @@
 
 #include <QFileInfo>
 
+ApiClient::Hook ApiClient::onUnauthorized;
+ApiClient::Hook ApiClient::onAccountSuspended;
+ApiClient::Hook ApiClient::onSuspensionRevoked;
+ApiClient::TokenProvider ApiClient::sessionTokenProvider;
+
 const QString ApiClient::busyText =
     QStringLiteral("Server-ku wuu mashquulsan yahay. Fadlan dib u isku day daqiiqad kaddib.");
 const QString ApiClient::unusualAnswerText =

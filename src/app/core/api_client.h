@@ -25,10 +25,12 @@ public:
 
     static constexpr std::chrono::milliseconds defaultTimeout{20000};
 
-    static inline Hook onUnauthorized;
-    static inline Hook onAccountSuspended;
-    static inline Hook onSuspensionRevoked;
-    static inline TokenProvider sessionTokenProvider;
+    // Defined in the client's own file: a slot defined here would be constructed once for every
+    // file that includes this header, each time the library is loaded.
+    static Hook onUnauthorized;
+    static Hook onAccountSuspended;
+    static Hook onSuspensionRevoked;
+    static TokenProvider sessionTokenProvider;
 
     // Build options as a named local before a co_await: GCC 12 destroys a braced temporary inside a
     // co_await expression twice.

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString &seenKey = prefkeys::seenOnboarding;
+constexpr QLatin1StringView seenKey = prefkeys::seenOnboarding;
 const QString skipText = QStringLiteral("Ka Gudub (Skip)");
 const QString nextText = QStringLiteral("Xiga (Next)");
 const QString startText = QStringLiteral("Bilaaw Hadda");
@@ -36,7 +36,6 @@ QHash<int, QString> &animationOverrides() {
     static QHash<int, QString> overrides;
     return overrides;
 }
-
 
 } // namespace
 

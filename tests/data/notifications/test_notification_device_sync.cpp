@@ -426,8 +426,9 @@ private slots:
     void aRefusedPreferenceWriteIsRetried_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("device id") << prefkeys::notificationDeviceId << "Device identity not saved.";
-        QTest::newRow("revision") << prefkeys::notificationDeviceRevision << "Device revision not saved.";
+        QTest::newRow("device id") << QString(prefkeys::notificationDeviceId) << "Device identity not saved.";
+        QTest::newRow("revision") << QString(prefkeys::notificationDeviceRevision)
+                                  << "Device revision not saved.";
     }
     void aRefusedPreferenceWriteIsRetried() {
         QFETCH(QString, key);

@@ -4,9 +4,9 @@
 
 // The keys of the secure store.
 namespace securekeys {
-inline const QString authToken = QStringLiteral("auth_token");
-inline const QString savedPhone = QStringLiteral("saved_phone");
-inline const QString savedPassword = QStringLiteral("saved_password");
-inline const QString loginLockoutUntil = QStringLiteral("login_lockout_until");
-inline const QString registerLockoutUntil = QStringLiteral("register_lockout_until");
+inline constexpr QLatin1StringView authToken{"auth_token"};
+inline constexpr QLatin1StringView savedPhone{"saved_phone"};
+inline constexpr QLatin1StringView savedPassword{"saved_password"};
+inline constexpr QLatin1StringView loginLockoutUntil{"login_lockout_until"};
+inline constexpr QLatin1StringView registerLockoutUntil{"register_lockout_until"};
 } // namespace securekeys

@@ -23,9 +23,9 @@ const QList<TutorialData> &tutorialsData();
 
 // The subject choices, "Dhammaan" (all) first.
 const QStringList &tutorialSubjects();
-inline const QString allTutorialsSubject = QStringLiteral("Dhammaan");
+inline constexpr QLatin1StringView allTutorialsSubject{"Dhammaan"};
 // The note on the tutorials pages that the videos speak Somali.
-inline const QString tutorialsLanguageNote = QStringLiteral("Muuqaallada casharradu waa af Soomaali.");
+inline constexpr QLatin1StringView tutorialsLanguageNote{"Muuqaallada casharradu waa af Soomaali."};
 
 // The tutorials of `subject` ("Dhammaan": every one) whose title, description or subject, as stored or
 // as `shown` gives it, holds the query (trimmed, in any case); an empty query holds everywhere. The

@@ -22,7 +22,7 @@ class AuthProvider;
 
 namespace stock_intake {
 
-inline const QString operationPath = QStringLiteral("/workflow/stock");
+inline constexpr QLatin1StringView operationPath{"/workflow/stock"};
 constexpr int maxLines = 100;
 constexpr int maxNameLength = 200;
 

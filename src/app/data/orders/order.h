@@ -29,13 +29,13 @@
 
 // The status values of an order, as sent and stored (shown through appText).
 namespace order_status {
-inline const QString readyForCutting = QStringLiteral("Diyaar u ah Jarjarid");
-inline const QString inProgress = QStringLiteral("Gacanta lagu hayaa");
-inline const QString readyForCollection = QStringLiteral("Diyaar u ah Qaadasho");
-inline const QString completed = QStringLiteral("Dhamaaday");
-inline const QString cancelled = QStringLiteral("La Joojiyay");
+inline constexpr QLatin1StringView readyForCutting{"Diyaar u ah Jarjarid"};
+inline constexpr QLatin1StringView inProgress{"Gacanta lagu hayaa"};
+inline constexpr QLatin1StringView readyForCollection{"Diyaar u ah Qaadasho"};
+inline constexpr QLatin1StringView completed{"Dhamaaday"};
+inline constexpr QLatin1StringView cancelled{"La Joojiyay"};
 // Only the fallback of an order map without a status.
-inline const QString awaitingDetails = QStringLiteral("Macluumaad Sugaha");
+inline constexpr QLatin1StringView awaitingDetails{"Macluumaad Sugaha"};
 // The five real statuses, in the order the filters and the status change offer them.
 const QList<QString> &all();
 } // namespace order_status

@@ -12,11 +12,11 @@
 // The production task types: the Somali word is both the value sent and the text shown (through
 // appText), and each is done by workers of one role.
 namespace production_task {
-inline const QString cutting = QStringLiteral("Jarjarid");
-inline const QString sewing = QStringLiteral("Tolmo");
-inline const QString finishing = QStringLiteral("Feynuus");
+inline constexpr QLatin1StringView cutting{"Jarjarid"};
+inline constexpr QLatin1StringView sewing{"Tolmo"};
+inline constexpr QLatin1StringView finishing{"Feynuus"};
 // The worker's name on the history row holding a task's quantity not yet given to anyone.
-inline const QString unassignedWorker = QStringLiteral("Lama Xilsaarin");
+inline constexpr QLatin1StringView unassignedWorker{"Lama Xilsaarin"};
 // The three task types in the order they are offered.
 const QList<QString> &all();
 // The role whose workers do `taskType` ("cutter", "tailor", "finisher"); empty for anything else.

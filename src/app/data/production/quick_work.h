@@ -46,7 +46,7 @@ class AuthProvider;
 
 namespace quick_work {
 
-inline const QString operationPath = QStringLiteral("/workflow/production");
+inline constexpr QLatin1StringView operationPath{"/workflow/production"};
 
 // The preference key of the user's pending request: "production_pending_", the user's "business_id",
 // "_", the user's "id" (a missing value written as "null").

@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 namespace {
-const QString &modeKey = prefkeys::themeMode;
-const QString &darkFlagKey = prefkeys::darkFlag;
-const QString &languageKey = prefkeys::language;
+constexpr QLatin1StringView modeKey = prefkeys::themeMode;
+constexpr QLatin1StringView darkFlagKey = prefkeys::darkFlag;
+constexpr QLatin1StringView languageKey = prefkeys::language;
 const char *attachedProperty = "quorvaneThemeProvider";
 
 QPointer<ThemeProvider> &applicationProvider() {

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
+#include <QString>
 #include <QTimer>
 
 #include <exception>

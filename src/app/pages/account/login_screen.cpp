@@ -38,7 +38,7 @@ namespace {
 
 const QString savedPhoneKey = QStringLiteral("saved_phone");
 const QString savedPasswordKey = QStringLiteral("saved_password");
-const QString &biometricPreference = prefkeys::biometricEnabled;
+constexpr QLatin1StringView biometricPreference = prefkeys::biometricEnabled;
 const QString unknownErrorText = QStringLiteral("Cilad aan la garanayn ayaa dhacday.");
 const QString biometricReason = QStringLiteral("Waxaad isticmaashaa Soolka si aad app-ka u furto");
 const QString supportText = QStringLiteral("Walaal waxaan u baahanahay caawimaad ku saabsan Quorvane App.");

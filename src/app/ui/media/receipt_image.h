@@ -31,16 +31,16 @@ public:
 };
 
 namespace receipt_colors {
-inline const QColor navy{0xFF13315C};
-inline const QColor accent{0xFF13A4D3};
-inline const QColor grey{0xFF5C6D83};
-inline const QColor light{0xFFF2F6FB};
-inline const QColor line{0xFFDDE5EF};
-inline const QColor white{0xFFFFFFFF};
-inline const QColor paidGround{0xFFECF8F3};
-inline const QColor paidInk{0xFF146C4C};
-inline const QColor dueGround{0xFFFFF4E7};
-inline const QColor dueInk{0xFF915000};
+inline constexpr QColor navy{0x13, 0x31, 0x5C};
+inline constexpr QColor accent{0x13, 0xA4, 0xD3};
+inline constexpr QColor grey{0x5C, 0x6D, 0x83};
+inline constexpr QColor light{0xF2, 0xF6, 0xFB};
+inline constexpr QColor line{0xDD, 0xE5, 0xEF};
+inline constexpr QColor white{0xFF, 0xFF, 0xFF};
+inline constexpr QColor paidGround{0xEC, 0xF8, 0xF3};
+inline constexpr QColor paidInk{0x14, 0x6C, 0x4C};
+inline constexpr QColor dueGround{0xFF, 0xF4, 0xE7};
+inline constexpr QColor dueInk{0x91, 0x50, 0x00};
 } // namespace receipt_colors
 
 // The receipt laid out before it is painted: every shape and text in painting order and the running

@@ -71,7 +71,7 @@ struct RouteSettings {
 };
 
 // Semi-transparent black over the page below, as dialogs and sheets use.
-inline const QColor defaultBarrierColor{0, 0, 0, 138};
+inline constexpr QColor defaultBarrierColor{0, 0, 0, 138};
 
 struct DialogSettings {
     QString name{};
