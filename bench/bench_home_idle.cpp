@@ -1,11 +1,11 @@
 // The processor time the program spends while nothing happens at the home page with the promotion
 // carousel in view: a cold process builds the program's frame (MyApp) beside the seeded fake service in
-// the same process (bench_report_pages.h), the demo owner signs in, the service's figures show, the home scrolls the carousel
-// into view and, once a turn of the carousel has ended, the process sleeps in its event loop for a span
-// shorter than the carousel's turn and reads the processor time it used (user and system) and what the
-// event loop delivered in that span (paints, timer events by the receiver's class). The baseline is a
-// cold process showing a minimal QMainWindow of the same size for the same span. Median of several
-// cold processes each, in per cent of one core.
+// the same process (bench_report_pages.h), the demo owner signs in, the service's figures show, the home
+// scrolls the carousel into view and, once a turn of the carousel has ended, the process sleeps in its event
+// loop for a span shorter than the carousel's turn and reads the processor time it used (user and system) and
+// what the event loop delivered in that span (paints, timer events by the receiver's class). The baseline is
+// a cold process showing a minimal QMainWindow of the same size for the same span. Median of several cold
+// processes each, in per cent of one core.
 //
 //     bench_home_idle [runs]
 //     bench_home_idle --program | --baseline   (one process; prints its figures)
@@ -93,9 +93,16 @@ bool programAtHome() {
             return carousel->isInView() && carousel->isTimerRunning();
         }))
         return failed("the carousel did not come into view");
-    // Right after a turn has ended: the next one is a whole interval away.
+    // Right after a turn has ended: the next one is a whole interval away. Sections of the home that
+    // arrive after its figures can push the carousel out of the view again, which stops its timer, so
+    // it is kept in view until it has turned.
     const int first = carousel->currentIndex();
-    if (!bench::waitFor([&] { return carousel->currentIndex() != first && !carousel->isAnimating(); }, 15000))
+    if (!bench::waitFor(
+            [&] {
+                home->scrollArea()->ensureWidgetVisible(carousel, 0, 0);
+                return carousel->currentIndex() != first && !carousel->isAnimating();
+            },
+            15000))
         return failed("the carousel did not turn");
     EventCounter counter;
     qApp->installEventFilter(&counter);
@@ -156,7 +163,8 @@ int main(int argc, char *argv[]) {
                 "in view; median of %d cold processes (%% of one core)\n",
                 idleMs, runs);
     std::printf("%-10s %8.2f   last run: %s\n", "program", bench::median(program), lastProgram.constData());
-    std::printf("%-10s %8.2f   last run: %s\n", "baseline", bench::median(baseline), lastBaseline.constData());
+    std::printf("%-10s %8.2f   last run: %s\n", "baseline", bench::median(baseline),
+                lastBaseline.constData());
     std::printf("(last run: the share, the paints, then the timer events by receiver's class; goal 0.3 %% or "
                 "less)\n");
     return 0;
