@@ -339,15 +339,18 @@ private slots:
             frame.fx.settle();
             QCOMPARE(field->shownLines(), 3);
         }
-        frame.fx.settle();
-        const QRect box = field->edit()->geometry();
-        const QString where = QStringLiteral("note box %1,%2 %3x%4 in a field %5 high")
-                                  .arg(box.x())
-                                  .arg(box.y())
-                                  .arg(box.width())
-                                  .arg(box.height())
-                                  .arg(field->height());
-        QVERIFY2(field->rect().contains(box), qPrintable(where));
+        // The dialog's own reads may still be answered after a few turns and lay it out again, so the
+        // event loop runs until the box fits (or the wait ends and the check fails with the figures).
+        const auto where = [field] {
+            const QRect box = field->edit()->geometry();
+            return QStringLiteral("note box %1,%2 %3x%4 in a field %5 high")
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height())
+                .arg(field->height());
+        };
+        QTRY_VERIFY2(field->rect().contains(field->edit()->geometry()), qPrintable(where()));
         // The box is as high as the style lets it be: no least height above its greatest.
         QCOMPARE(field->edit()->minimumHeight(), field->edit()->maximumHeight());
         QCOMPARE(field->edit()->height(), field->edit()->maximumHeight());
@@ -358,7 +361,8 @@ private slots:
     void depositDialog_data() {
         QTest::addColumn<QString>("typedDay"); // typed in the date row's picker; empty: left untouched
         QTest::addColumn<QString>("sentDate"); // empty: the moment the form opened, to the second
-        QTest::newRow("untouched date") << "" << "";
+        QTest::newRow("untouched date") << ""
+                                        << "";
         QTest::newRow("picked day") << "29/02/2024"
                                     << "2024-02-29 00:00:00";
     }
