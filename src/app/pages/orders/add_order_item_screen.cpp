@@ -24,6 +24,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/media/photo_pick.h"
@@ -225,11 +226,9 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     columnLayout->addStretch(1);
     scroll->setWidget(body);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("addOrderItemBottomBar"));
+    auto *bottom = kit::named(new QWidget(this), "addOrderItemBottomBar");
     QHBoxLayout *bottomLayout = kit::row(bottom, -1, {16, 8, 16, 12});
-    save_ = new AppButton({}, bottom);
-    save_->setObjectName(QStringLiteral("saveOrderItemButton"));
+    save_ = kit::named(new AppButton({}, bottom), "saveOrderItemButton");
     save_->setIcon(saveCheckIcon());
     bottomLayout->addWidget(save_);
     showSubmitOn(save_);
@@ -253,11 +252,9 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
 
     productProgress_ = kit::plainBusyBar(box, "productProgress", 3);
     productProgress_->hide();
-    productNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
-    productNotice_->setObjectName(QStringLiteral("productNotice"));
+    productNotice_ = kit::named(new FormNotice({QString(), kitIcon(KitIcon::info)}, box), "productNotice");
     productNotice_->hide();
-    product_ = new AppChoiceField({.icon = garmentIcon()}, box);
-    product_->setObjectName(QStringLiteral("productField"));
+    product_ = kit::named(new AppChoiceField({.icon = garmentIcon()}, box), "productField");
     connect(product_, &AppChoiceField::chosen, this, [this](qint64 id) {
         for (const Product &product : offered_)
             if (product.id == id) {
@@ -298,8 +295,7 @@ QWidget *AddOrderItemScreen::buildFabricSection() {
     auto *box = new QWidget(this);
     QVBoxLayout *layout = kit::column(box, 16);
 
-    customerFabric_ = new QCheckBox(box);
-    customerFabric_->setObjectName(QStringLiteral("customerFabricSwitch"));
+    customerFabric_ = kit::named(new QCheckBox(box), "customerFabricSwitch");
     kit::styleControlFont(customerFabric_, kit::font(TextStyle::titleSmall));
     customerFabric_->setChecked(args_.item && args_.item->isCustomerFabric);
     customerFabricSubtitle_ = kit::plainLabel(box);
@@ -335,8 +331,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
             auto *button = new OrderPhotoTile(cell);
             button->setObjectName(fabric ? QStringLiteral("fabricPhotoTile")
                                          : QStringLiteral("designPhotoTile"));
-            auto *label = kit::plainLabel(cell);
-            label->setObjectName(button->objectName() + QStringLiteral("Label"));
+            auto *label = kit::named(kit::plainLabel(cell), button->objectName() + QStringLiteral("Label"));
             label->setAlignment(Qt::AlignCenter);
             cellLayout->addWidget(button, 0, Qt::AlignHCenter);
             cellLayout->addWidget(label);
@@ -349,8 +344,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
         QWidget *designCell = tile(false);
         layout->addWidget(wrapRow({fabricCell, designCell}, 16, 16, box));
     } else {
-        photosNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
-        photosNotice_->setObjectName(QStringLiteral("photosNotice"));
+        photosNotice_ = kit::named(new FormNotice({QString(), kitIcon(KitIcon::info)}, box), "photosNotice");
         layout->addWidget(photosNotice_);
     }
 
@@ -370,12 +364,10 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
         layout->addWidget(wrapRow(photos, 12, 12, box));
     }
 
-    materials_ = kit::outlinedButton(QString(), inventoryIcon(), box);
-    materials_->setObjectName(QStringLiteral("manageMaterialsButton"));
+    materials_ = kit::named(kit::outlinedButton(QString(), inventoryIcon(), box), "manageMaterialsButton");
     connect(materials_, &QPushButton::clicked, this, [this] { scope_.launch(manageInventory()); });
     layout->addWidget(materials_, 0, Qt::AlignLeft);
-    materialRows_ = new QWidget(box);
-    materialRows_->setObjectName(QStringLiteral("materialRows"));
+    materialRows_ = kit::named(new QWidget(box), "materialRows");
     materialLayout_ = kit::column(materialRows_, 8);
     layout->addWidget(materialRows_);
     return box;

@@ -22,6 +22,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -55,8 +56,7 @@ CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     body_ = new QStackedWidget(this);
     auto *waiting = new QWidget(body_);
     auto *waitingLayout = new QVBoxLayout(waiting);
-    auto *spinner = new AppLoading(32, waiting);
-    spinner->setObjectName(QStringLiteral("createOrderLoading"));
+    auto *spinner = kit::named(new AppLoading(32, waiting), "createOrderLoading");
     waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     body_->addWidget(waiting);
     errorText_ = kit::wrappedLabel(body_, "createOrderError", Qt::AlignCenter);

@@ -23,6 +23,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -113,8 +114,7 @@ void CreateOrderScreen::buildAppBar() {
         if (onSubmit_)
             onSubmit_();
     });
-    saveSpinner_ = new AppLoading(20);
-    saveSpinner_->setObjectName(QStringLiteral("createOrderSaving"));
+    saveSpinner_ = kit::named(new AppLoading(20), "createOrderSaving");
     saveSpinner_->hide();
     auto *actions = new QWidget;
     QHBoxLayout *row = kit::row(actions, -1, {0, 0, 8, 0});
@@ -133,8 +133,7 @@ void CreateOrderScreen::buildSteps() {
         if (onSubmit_)
             onSubmit_();
     };
-    workflow_ = new AppWorkflow(params, body_);
-    workflow_->setObjectName(QStringLiteral("createOrderWorkflow"));
+    workflow_ = kit::named(new AppWorkflow(params, body_), "createOrderWorkflow");
 }
 
 QWidget *CreateOrderScreen::buildCustomerStep() {
@@ -150,8 +149,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     emptyLayout->addWidget(noCustomerText);
     layout->addWidget(noCustomer_);
 
-    customerCard_ = new QFrame(content);
-    customerCard_->setObjectName(QStringLiteral("orderCustomerCard"));
+    customerCard_ = kit::named(new QFrame(content), "orderCustomerCard");
     QHBoxLayout *cardRow = kit::row(customerCard_, 14, {16, 16, 16, 16});
     auto *shield = kit::plainLabel(customerCard_, "orderCustomerShield");
     cardRow->addWidget(shield, 0, Qt::AlignTop);
@@ -166,8 +164,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     cardRow->addLayout(texts, 1);
     layout->addWidget(customerCard_);
 
-    customerLocked_ = new FormNotice({{}, order_icons::lock()}, content);
-    customerLocked_->setObjectName(QStringLiteral("orderCustomerLocked"));
+    customerLocked_ = kit::named(new FormNotice({{}, order_icons::lock()}, content), "orderCustomerLocked");
     layout->addWidget(customerLocked_);
 
     chooseCustomer_ =
@@ -199,16 +196,13 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 16);
 
-    branchNotice_ = new FormNotice({{}, kitIcon(KitIcon::store)}, content);
-    branchNotice_->setObjectName(QStringLiteral("orderBranchNotice"));
+    branchNotice_ = kit::named(new FormNotice({{}, kitIcon(KitIcon::store)}, content), "orderBranchNotice");
     layout->addWidget(branchNotice_);
-    branchField_ = new AppChoiceField({}, content);
-    branchField_->setObjectName(QStringLiteral("orderBranchField"));
+    branchField_ = kit::named(new AppChoiceField({}, content), "orderBranchField");
     connect(branchField_, &AppChoiceField::chosen, this, [this](qint64 id) { chooseBranch(id); });
     layout->addWidget(branchField_);
 
-    typeField_ = new AppChoiceField({}, content);
-    typeField_->setObjectName(QStringLiteral("orderTypeField"));
+    typeField_ = kit::named(new AppChoiceField({}, content), "orderTypeField");
     connect(typeField_, &AppChoiceField::chosen, this, [this](qint64 index) {
         CreateOrderProvider *order = order_.get();
         if (!order || isEditMode() || index < 0 || index >= createOrderTypes.size())
@@ -220,8 +214,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
 
     freeBenefitRow_ = new QWidget(content);
     QVBoxLayout *benefitLayout = kit::column(freeBenefitRow_, 2);
-    freeBenefit_ = new QCheckBox(freeBenefitRow_);
-    freeBenefit_->setObjectName(QStringLiteral("orderFreeBenefit"));
+    freeBenefit_ = kit::named(new QCheckBox(freeBenefitRow_), "orderFreeBenefit");
     kit::styleControlFont(freeBenefit_, kit::font(TextStyle::bodyMedium));
     connect(freeBenefit_, &QCheckBox::clicked, this, [this](bool checked) {
         CreateOrderProvider *order = order_.get();
@@ -237,8 +230,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
 
     AppTextField::Params needed;
     needed.readOnly = true;
-    neededDateField_ = new AppTextField(needed, content);
-    neededDateField_->setObjectName(QStringLiteral("orderNeededDate"));
+    neededDateField_ = kit::named(new AppTextField(needed, content), "orderNeededDate");
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
@@ -259,12 +251,10 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     noItems_ = kit::plainLabel(content, "orderNoItems");
     noItems_->setAlignment(Qt::AlignCenter);
     layout->addWidget(noItems_);
-    itemList_ = new QWidget(content);
-    itemList_->setObjectName(QStringLiteral("orderItemList"));
+    itemList_ = kit::named(new QWidget(content), "orderItemList");
     itemListLayout_ = kit::column(itemList_, 10);
     layout->addWidget(itemList_);
-    addItem_ = kit::outlinedButton(QString(), kitIcon(KitIcon::add), content);
-    addItem_->setObjectName(QStringLiteral("orderAddItem"));
+    addItem_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::add), content), "orderAddItem");
     addItem_->setMinimumHeight(44);
     connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
@@ -286,8 +276,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
 
     auto *payment = new QWidget;
     QVBoxLayout *paymentLayout = kit::column(payment, 14);
-    paymentNotice_ = new FormNotice({{}, kitIcon(KitIcon::info)}, payment);
-    paymentNotice_->setObjectName(QStringLiteral("orderPaymentNotice"));
+    paymentNotice_ = kit::named(new FormNotice({{}, kitIcon(KitIcon::info)}, payment), "orderPaymentNotice");
     paymentLayout->addWidget(paymentNotice_);
     // The checked fields are the form's: their rules run on save.
     placing_ = paymentLayout;
@@ -323,8 +312,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     });
     noAccounts_ = kit::wrappedLabel(accountArea_, "orderNoAccounts");
     accountLayout->addWidget(noAccounts_);
-    taxField_ = new AppChoiceField({}, accountArea_);
-    taxField_->setObjectName(QStringLiteral("orderTax"));
+    taxField_ = kit::named(new AppChoiceField({}, accountArea_), "orderTax");
     connect(taxField_, &AppChoiceField::chosen, this, [this](qint64 id) {
         if (CreateOrderProvider *order = order_.get())
             order->setTax(id == noTaxRateChoice ? std::nullopt : std::optional<qint64>(id), taxRates_);
@@ -339,14 +327,12 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     QVBoxLayout *datesLayout = kit::column(dates, 14);
     AppTextField::Params orderDate;
     orderDate.readOnly = true;
-    orderDateField_ = new AppTextField(orderDate, dates);
-    orderDateField_->setObjectName(QStringLiteral("orderDate"));
+    orderDateField_ = kit::named(new AppTextField(orderDate, dates), "orderDate");
     orderDateField_->lineEdit()->installEventFilter(this);
     datesLayout->addWidget(orderDateField_);
     QLabel *notesLabel = kit::plainLabel(dates, "orderNotesLabel");
     datesLayout->addWidget(notesLabel);
-    notesEdit_ = new QPlainTextEdit(dates);
-    notesEdit_->setObjectName(QStringLiteral("orderNotes"));
+    notesEdit_ = kit::named(new QPlainTextEdit(dates), "orderNotes");
     notesEdit_->setTabChangesFocus(true);
     notesEdit_->setFixedHeight(notesEdit_->fontMetrics().lineSpacing() * 2 + 28);
     connect(notesEdit_, &QPlainTextEdit::textChanged, this,
@@ -545,8 +531,7 @@ void CreateOrderScreen::refreshItems() {
     const ColorScheme &c = kit::colors(this);
     for (int index = 0; index < items.size(); ++index) {
         const NewOrderItem &item = items.at(index);
-        auto *card = new QFrame(itemList_);
-        card->setObjectName(QStringLiteral("orderItemCard"));
+        auto *card = kit::named(new QFrame(itemList_), "orderItemCard");
         card->setStyleSheet(
             QStringLiteral("#orderItemCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant, 0.6)));
@@ -695,8 +680,7 @@ void CreateOrderScreen::refreshTotals() {
     const bool free = order->isFreeOrder();
     auto addRow = [&](const char *name, const QString &label, const QString &value, const QColor &colour,
                       const QFont &font) {
-        auto *row = new QWidget(totalsBody_);
-        row->setObjectName(QString::fromLatin1(name));
+        auto *row = kit::named(new QWidget(totalsBody_), QString::fromLatin1(name));
         QHBoxLayout *layout = kit::row(row);
         auto *left = kit::plainLabel(label, row);
         kit::styleLabel(left, c.onSurfaceVariant, font);

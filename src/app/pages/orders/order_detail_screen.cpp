@@ -29,6 +29,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
@@ -120,8 +121,7 @@ ElidedLabel *orderLine(const QString &text, const char *name, const QColor &colo
 
 // A rounded, bordered card of the Details tab.
 QFrame *orderCard(const ColorScheme &c, const char *name, QWidget *parent) {
-    auto *card = new QFrame(parent);
-    card->setObjectName(QString::fromLatin1(name));
+    auto *card = kit::named(new QFrame(parent), QString::fromLatin1(name));
     card->setStyleSheet(
         QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
             .arg(QString::fromLatin1(name), kit::css(c.surface), kit::css(c.outlineVariant)));
@@ -148,18 +148,13 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     tabs_ = new TabController(2, this);
     QVBoxLayout *layout = kit::column(this, 0);
 
-    share_ = kit::iconButton(orderShareIcon(), QString(), this);
-    share_->setObjectName(QStringLiteral("order-share"));
+    share_ = kit::named(kit::iconButton(orderShareIcon(), QString(), this), "order-share");
     connect(share_, &QToolButton::clicked, this, [this] { openReceipt(); });
-    edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), this);
-    edit_->setObjectName(QStringLiteral("order-edit"));
+    edit_ = kit::named(kit::iconButton(kitIcon(KitIcon::edit), QString(), this), "order-edit");
     connect(edit_, &QToolButton::clicked, this, [this] { scope_.launch(openEdit()); });
-    menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
-    menuButton_->setObjectName(QStringLiteral("order-menu"));
-    menu_ = new QMenu(menuButton_);
-    menu_->setObjectName(QStringLiteral("order-menu-entries"));
-    cancelAction_ = menu_->addAction(QString());
-    cancelAction_->setObjectName(QStringLiteral("cancel"));
+    menuButton_ = kit::named(kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this), "order-menu");
+    menu_ = kit::named(new QMenu(menuButton_), "order-menu-entries");
+    cancelAction_ = kit::named(menu_->addAction(QString()), "cancel");
     cancelAction_->setData(QStringLiteral("cancel"));
     connect(cancelAction_, &QAction::triggered, this, [this] { scope_.launch(confirmCancelOrder()); });
     menuButton_->setMenu(menu_);
@@ -278,8 +273,7 @@ void OrderDetailScreen::rebuildDetails() {
     for (int i = 0; i < entries.size(); ++i)
         status.choices.append({i, appText(this, entries.at(i))});
     status.value = 0;
-    auto *field = new AppChoiceField(status, tab);
-    field->setObjectName(QStringLiteral("order-status"));
+    auto *field = kit::named(new AppChoiceField(status, tab), "order-status");
     connect(field, &AppChoiceField::chosen, this, [this, entries](qint64 index) {
         if (index >= 0 && index < entries.size())
             scope_.launch(updateStatus(entries.at(static_cast<int>(index))));
@@ -468,8 +462,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
 QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QString &value,
                                 std::optional<QColor> color, bool isBold, int size) {
     const ColorScheme &c = kit::colors(this);
-    auto *line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("row:") + label);
+    auto *line = kit::named(new QWidget(parent), QStringLiteral("row:") + label);
     QHBoxLayout *layout = kit::row(line, 12);
     auto *name = kit::plainLabel(appText(this, label), line);
     kit::styleLabel(name, c.onSurfaceVariant, kit::fontOfSize(size));

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
@@ -181,8 +182,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     listBox_->setObjectName(QStringLiteral("inventoryListBox"));
     listLayout_ = scrolling.column;
     empty_ = kit::wrappedLabel(listBox_, "inventoryEmptyText", Qt::AlignCenter);
-    spinner_ = new AppLoading(28, listBox_);
-    spinner_->setObjectName(QStringLiteral("inventorySpinner"));
+    spinner_ = kit::named(new AppLoading(28, listBox_), "inventorySpinner");
     spinner_->setMinimumHeight(48);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNearEnd(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });

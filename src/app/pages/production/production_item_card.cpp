@@ -19,6 +19,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/navigator.h"
 
@@ -162,8 +163,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     column->addLayout(head);
 
     // The materials.
-    auto *materials = new QFrame(garment);
-    materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
+    auto *materials = kit::named(new QFrame(garment), QStringLiteral("inventory-usage-%1").arg(item_.id));
     QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
     auto *materialsHead = new QHBoxLayout;
     materialsHead->setSpacing(6);
@@ -192,8 +192,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
             details = kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment, "garmentDetails"));
 
     if (!item_.photos.isEmpty()) {
-        auto *strip = new QScrollArea(garment);
-        strip->setObjectName(QStringLiteral("garmentPhotos"));
+        auto *strip = kit::named(new QScrollArea(garment), "garmentPhotos");
         strip->setFrameShape(QFrame::NoFrame);
         strip->setFixedHeight(garmentPhotoSize);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -204,8 +203,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
         auto *row = new QWidget;
         QHBoxLayout *rowLayout = kit::row(row, 8);
         for (const OrderPhoto &photo : std::as_const(item_.photos)) {
-            auto *tile = new QFrame(row);
-            tile->setObjectName(QStringLiteral("garmentPhotoTile"));
+            auto *tile = kit::named(new QFrame(row), "garmentPhotoTile");
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
             tile->setStyleSheet(
                 QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
@@ -269,8 +267,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
 }
 
 void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
-    QFrame *divider = kit::divider(this);
-    divider->setObjectName(QStringLiteral("productionDivider"));
+    QFrame *divider = kit::named(kit::divider(this), "productionDivider");
     layout->addWidget(divider);
     progress_ = kit::busyBar(this, "productionProgress", 2, true);
     layout->addWidget(progress_);
@@ -279,8 +276,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     layout->addLayout(productionLayout_);
     emptyHistory_ = kit::plainLabel(this, "productionEmpty");
     layout->addWidget(emptyHistory_);
-    action_ = new QPushButton(this);
-    action_->setObjectName(QStringLiteral("productionAction"));
+    action_ = kit::named(new QPushButton(this), "productionAction");
     action_->setCursor(Qt::PointingHandCursor);
     auto *actionRow = new QHBoxLayout;
     actionRow->addStretch(1);
@@ -332,8 +328,7 @@ void ProductionItemCard::refreshProduction() {
     table_ = nullptr;
     const QList<ProductionHistoryRow> &rows = history_;
     if (!rows.isEmpty()) {
-        auto *frame = new QFrame(this);
-        frame->setObjectName(QStringLiteral("production-history-%1").arg(item_.id));
+        auto *frame = kit::named(new QFrame(this), QStringLiteral("production-history-%1").arg(item_.id));
         frame->setStyleSheet(
             QStringLiteral("#production-history-%1 { border: 1px solid %2; border-radius: 6px; }"
                            " QLabel { border: none; }")
@@ -347,8 +342,7 @@ void ProductionItemCard::refreshProduction() {
                                   appText(this, QStringLiteral("Shaqaalaha")),
                                   appText(this, QStringLiteral("Status"))};
         for (int column = 0; column < headers.size(); ++column) {
-            auto *cell = kit::plainLabel(headers[column], frame);
-            cell->setObjectName(QStringLiteral("historyHeader"));
+            auto *cell = kit::named(kit::plainLabel(headers[column], frame), "historyHeader");
             cell->setContentsMargins(8, 6, 8, 6);
             cell->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: none; }")
                                     .arg(kit::css(c.surfaceContainerHigh), kit::css(c.onSurface)));
@@ -377,8 +371,7 @@ void ProductionItemCard::refreshProduction() {
                      "historyStatus", completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
             statusLayout->addWidget(status, 1);
             if (completed && manager) {
-                auto *undo = new QToolButton(statusCell);
-                undo->setObjectName(QStringLiteral("productionUndo"));
+                auto *undo = kit::named(new QToolButton(statusCell), "productionUndo");
                 undo->setIcon(QIcon(kit::tinted(production_icons::undo(), 16, c.error, devicePixelRatioF())));
                 undo->setIconSize(QSize(16, 16));
                 undo->setFixedSize(24, 24);
@@ -574,8 +567,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     // A box of the dialog tinted with `tint`, its title (a source text) on top in that colour; the
     // caller adds the rest to its column.
     const auto box = [this, layout](const char *name, const QColor &tint, const char *title) {
-        auto *frame = new QFrame(this);
-        frame->setObjectName(QString::fromLatin1(name));
+        auto *frame = kit::named(new QFrame(this), QString::fromLatin1(name));
         frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
                                  .arg(QString::fromLatin1(name), kit::css(tint, 0.08)));
         QVBoxLayout *column = kit::column(frame, 8, {12, 12, 12, 12});

@@ -20,6 +20,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
@@ -69,8 +70,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     auth_ = watch<AuthProvider>(this, {});
     guardPopWhile(this, [this] { return sending_; });
     QVBoxLayout *layout = kit::column(this, 0);
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
+    refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "quickWorkRefresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(false)); });
     bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
@@ -82,8 +82,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     QVBoxLayout *pendingColumn = kit::column(pendingFrame, -1, {12, 12, 12, 12});
     QLabel *pendingTitle = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
     QLabel *pendingText = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
-    retry_ = new AppButton({}, pendingFrame);
-    retry_->setObjectName(QStringLiteral("quickWorkRetry"));
+    retry_ = kit::named(new AppButton({}, pendingFrame), "quickWorkRetry");
     pendingColumn->addWidget(pendingTitle);
     pendingColumn->addWidget(pendingText);
     pendingColumn->addWidget(retry_);
@@ -107,8 +106,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     noticeRow->addWidget(notice, 1);
     column->addWidget(noticeFrame);
 
-    modeSwitch_ = new QWidget(body);
-    modeSwitch_->setObjectName(QStringLiteral("quickWorkModeSwitch"));
+    modeSwitch_ = kit::named(new QWidget(body), "quickWorkModeSwitch");
     QHBoxLayout *modeRow = kit::row(modeSwitch_, 0);
     auto *modeGroup = new QButtonGroup(this);
     modeGroup->setExclusive(true);
@@ -122,8 +120,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     }
     column->addWidget(modeSwitch_);
 
-    search_ = new AppTextField({}, body);
-    search_->setObjectName(QStringLiteral("quickWorkSearch"));
+    search_ = kit::named(new AppTextField({}, body), "quickWorkSearch");
     connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (!isBusy())
             scope_.launch(load(false));
@@ -139,31 +136,26 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     column->addWidget(empty_);
     column->addWidget(count_);
     cards_.placeIn(column, 8);
-    loadMore_ = kit::textButton(QString(), {}, body);
-    loadMore_->setObjectName(QStringLiteral("quickWorkLoadMore"));
+    loadMore_ = kit::named(kit::textButton(QString(), {}, body), "quickWorkLoadMore");
     connect(loadMore_, &QPushButton::clicked, this, [this] { scope_.launch(load(true)); });
     column->addWidget(loadMore_);
     column->addStretch(1);
 
     // The worker choice stands in the bottom bar over the buttons it serves, in view however long
     // the list is.
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("quickWorkBottomBar"));
+    auto *bottom = kit::named(new QWidget(this), "quickWorkBottomBar");
     QVBoxLayout *bottomColumn = kit::column(bottom, 8, {16, 8, 16, 16});
     typeNotice_ = kit::wrappedLabel(bottom, "quickWorkTypeNotice");
     bottomColumn->addWidget(typeNotice_);
-    worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom);
-    worker_->setObjectName(QStringLiteral("quickWorkWorker"));
+    worker_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom), "quickWorkWorker");
     connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(chooseWorker()); });
     bottomColumn->addWidget(worker_);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(12);
     bottomColumn->addLayout(bottomRow);
-    primary_ = kit::outlinedButton(QString(), {}, bottom);
-    primary_->setObjectName(QStringLiteral("quickWorkAssign"));
+    primary_ = kit::named(kit::outlinedButton(QString(), {}, bottom), "quickWorkAssign");
     connect(primary_, &QPushButton::clicked, this, [this] { scope_.launch(act(QStringLiteral("assign"))); });
-    secondary_ = new AppButton({}, bottom);
-    secondary_->setObjectName(QStringLiteral("quickWorkComplete"));
+    secondary_ = kit::named(new AppButton({}, bottom), "quickWorkComplete");
     bottomRow->addWidget(primary_, 1);
     bottomRow->addWidget(secondary_, 1);
     layout->addWidget(bottom);
@@ -495,8 +487,7 @@ void QuickWorkScreen::rebuildCards() {
         card->frame = kit::framedBlock(body, "quickWorkCard");
         kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         QHBoxLayout *row = kit::row(card->frame, -1, {8, 10, 12, 10});
-        card->check = new QCheckBox(card->frame);
-        card->check->setObjectName(QStringLiteral("quickWorkCheck"));
+        card->check = kit::named(new QCheckBox(card->frame), "quickWorkCheck");
         row->addWidget(card->check, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
@@ -510,8 +501,7 @@ void QuickWorkScreen::rebuildCards() {
             card->hasId = true;
         }
         if (mode_ == quickWorkUnassigned && card->hasId) {
-            card->quantity = new AppTextField({}, card->frame);
-            card->quantity->setObjectName(QStringLiteral("quickWorkQuantity"));
+            card->quantity = kit::named(new AppTextField({}, card->frame), "quickWorkQuantity");
             card->quantity->setFixedWidth(180);
             card->quantity->hide();
             const int ticked = selectedQuantity(card->taskId);
