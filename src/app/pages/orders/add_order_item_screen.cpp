@@ -518,8 +518,7 @@ void AddOrderItemScreen::refreshMaterials() {
         QHBoxLayout *rowLayout = kit::row(row, 12);
         auto *icon = new QLabel(row);
         icon->setPixmap(kit::tinted(inventoryIcon(), 22, colors.primary, devicePixelRatioF()));
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        auto *texts = kit::nestedColumn(2);
         QLabel *name = kit::plainLabel(appTextForLanguage(language, usage.item.name), row);
         kit::styleLabel(name, colors.onSurface, kit::font(TextStyle::bodyLarge));
         QLabel *amount = kit::plainLabel(format::decimalNumber(usage.quantityUsed) + QLatin1Char(' ') +

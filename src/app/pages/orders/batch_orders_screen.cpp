@@ -560,9 +560,7 @@ void BatchOrdersScreen::rebuildCards() {
         card->error = kit::wrappedLabel(card->frame, "batchEntryError");
         for (QLabel *line : {card->name, card->status, card->draft, card->error})
             cardColumn->addWidget(line);
-        auto *buttons = new QHBoxLayout;
-        buttons->setContentsMargins(0, 6, 0, 0);
-        buttons->setSpacing(8);
+        auto *buttons = kit::nestedRow(8, {0, 6, 0, 0});
         card->edit = kit::outlinedButton(QString(), kitIcon(KitIcon::edit), card->frame);
         card->edit->setObjectName(QStringLiteral("batchEntryEdit"));
         card->receipt = kit::outlinedButton(QString(), kitIcon(KitIcon::receipt), card->frame);

@@ -153,8 +153,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     QHBoxLayout *cardRow = kit::row(customerCard_, 14, {16, 16, 16, 16});
     auto *shield = kit::plainLabel(customerCard_, "orderCustomerShield");
     cardRow->addWidget(shield, 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    auto *texts = kit::nestedColumn(4);
     customerName_ = kit::wrappedLabel(customerCard_, "orderCustomerName");
     customerPhone_ = kit::plainLabel(customerCard_, "orderCustomerPhone");
     customerAddress_ = kit::wrappedLabel(customerCard_, "orderCustomerAddress");
@@ -536,8 +535,7 @@ void CreateOrderScreen::refreshItems() {
             QStringLiteral("#orderItemCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant, 0.6)));
         QVBoxLayout *cardLayout = kit::column(card, 6, {14, 12, 14, 8});
-        auto *top = new QHBoxLayout;
-        top->setSpacing(12);
+        auto *top = kit::nestedRow(12);
         auto *badge = kit::plainLabel(card, "orderItemQuantity");
         badge->setText(QString::number(item.quantity));
         badge->setAlignment(Qt::AlignCenter);
@@ -546,8 +544,7 @@ void CreateOrderScreen::refreshItems() {
             QStringLiteral("background: %1; color: %2; border-radius: 18px; font-weight: 700;")
                 .arg(kit::css(c.primaryContainer), kit::css(c.onPrimaryContainer)));
         top->addWidget(badge, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        auto *texts = kit::nestedColumn(2);
         // A line of the card's texts; service and user texts wrap.
         const auto addLine = [&](const char *name, const QString &text, const QColor &colour,
                                  const QFont &font, bool wraps) {

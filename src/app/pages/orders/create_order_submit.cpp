@@ -155,8 +155,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     text->setWordWrap(true);
     kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     layout->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    auto *buttons = kit::nestedRow(8);
     QPushButton *close = kit::textButton(appText(this, QStringLiteral("Maya (Xir)")), {}, card);
     close->setObjectName(QStringLiteral("orderSavedClose"));
     QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, card);

@@ -84,8 +84,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
         branchId_ = filteredBranch(entry);
         scope_.launch(fetchDebtors());
     });
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(8);
+    auto *dateRow = kit::nestedRow(8);
     dateButton_ = kit::named(kit::textButton(QString(), order_icons::calendar(), filters), "debtors-date");
     connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDateRange()); });
     dateRow->addWidget(dateButton_);

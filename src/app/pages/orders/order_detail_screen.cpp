@@ -352,8 +352,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
     card->setStyleSheet(QStringLiteral("QFrame#order-debt-card { background: %1; border-radius: 16px; }")
                             .arg(kit::css(c.errorContainer)));
     QVBoxLayout *layout = kit::column(card, 10, {16, 16, 16, 16});
-    auto *head = new QHBoxLayout;
-    head->setSpacing(8);
+    auto *head = kit::nestedRow(8);
     head->addWidget(orderIconLabel(orderWarningIcon(), 22, c.onErrorContainer, card));
     auto *due = kit::plainLabel(appText(this, QStringLiteral("Deyn Baa Dhiman")) + QStringLiteral(": ") +
                                     format::money(currentOrder_.due),
@@ -371,8 +370,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
                                     "order-debt-promised", c.onErrorContainer, kit::fontOfSize(14, 600),
                                     card));
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    auto *buttons = kit::nestedRow(12);
     if (currentOrder_.status != order_status::completed) {
         QPushButton *credit =
             kit::outlinedButton(appText(this, QStringLiteral("Bixi (Deyn)")), order_icons::clock(), card);
@@ -407,8 +405,7 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px; border: none;")
                               .arg(kit::css(c.primaryContainer)));
     row->addWidget(avatar);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    auto *texts = kit::nestedColumn(2);
     const std::optional<Customer> &customer = currentOrder_.customer;
     ElidedLabel *name =
         orderLine(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")),

@@ -53,8 +53,7 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     : QFrame(parent), item_(std::move(item)), quantity_(quantity) {
     setObjectName(QStringLiteral("inventoryRow-%1").arg(item_.id));
     QHBoxLayout *layout = kit::row(this, 12, {16, 12, 16, 12});
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    auto *texts = kit::nestedColumn(4);
     name_ = kit::plainLabel(this);
     name_->setWordWrap(true);
     group_ = kit::plainLabel(this);

@@ -142,15 +142,13 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     QVBoxLayout *column = kit::column(garment, 10);
 
     // The head row.
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
+    auto *head = kit::nestedRow(12);
     auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment);
     quantity->setObjectName(QStringLiteral("garmentQuantity"));
     quantity->setFixedSize(45, 45);
     quantity->setAlignment(Qt::AlignCenter);
     head->addWidget(quantity, 0, Qt::AlignTop);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(2);
+    auto *names = kit::nestedColumn(2);
     QLabel *product = kit::wrappedLabel(productTitle(item_), garment, "garmentProduct");
     names->addWidget(product);
     QLabel *wearer = nullptr;
@@ -165,8 +163,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     // The materials.
     auto *materials = kit::named(new QFrame(garment), QStringLiteral("inventory-usage-%1").arg(item_.id));
     QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
-    auto *materialsHead = new QHBoxLayout;
-    materialsHead->setSpacing(6);
+    auto *materialsHead = kit::nestedRow(6);
     QLabel *icon = nullptr;
     if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty()) {
         icon = kit::plainLabel(materials, "materialsIcon");
@@ -271,8 +268,7 @@ void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
     layout->addWidget(divider);
     progress_ = kit::busyBar(this, "productionProgress", 2, true);
     layout->addWidget(progress_);
-    productionLayout_ = new QVBoxLayout;
-    productionLayout_->setSpacing(8);
+    productionLayout_ = kit::nestedColumn(8);
     layout->addLayout(productionLayout_);
     emptyHistory_ = kit::plainLabel(this, "productionEmpty");
     layout->addWidget(emptyHistory_);

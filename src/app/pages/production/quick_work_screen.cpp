@@ -86,8 +86,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     pendingColumn->addWidget(pendingTitle);
     pendingColumn->addWidget(pendingText);
     pendingColumn->addWidget(retry_);
-    auto *pendingRow = new QHBoxLayout;
-    pendingRow->setContentsMargins(16, 8, 16, 0);
+    auto *pendingRow = kit::nestedRow(-1, {16, 8, 16, 0});
     pendingRow->addWidget(pendingFrame);
     layout->addLayout(pendingRow);
 
@@ -150,8 +149,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     worker_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom), "quickWorkWorker");
     connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(chooseWorker()); });
     bottomColumn->addWidget(worker_);
-    auto *bottomRow = new QHBoxLayout;
-    bottomRow->setSpacing(12);
+    auto *bottomRow = kit::nestedRow(12);
     bottomColumn->addLayout(bottomRow);
     primary_ = kit::named(kit::outlinedButton(QString(), {}, bottom), "quickWorkAssign");
     connect(primary_, &QPushButton::clicked, this, [this] { scope_.launch(act(QStringLiteral("assign"))); });
@@ -489,8 +487,7 @@ void QuickWorkScreen::rebuildCards() {
         QHBoxLayout *row = kit::row(card->frame, -1, {8, 10, 12, 10});
         card->check = kit::named(new QCheckBox(card->frame), "quickWorkCheck");
         row->addWidget(card->check, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
+        auto *texts = kit::nestedColumn(4);
         card->title = kit::wrappedLabel(card->frame, "quickWorkCardTitle");
         card->subtitle = kit::wrappedLabel(card->frame, "quickWorkCardSubtitle");
         texts->addWidget(card->title);

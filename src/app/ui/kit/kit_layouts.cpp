@@ -28,6 +28,12 @@ QVBoxLayout *column(QWidget *widget, int spacing, const QMargins &margins) {
 QHBoxLayout *row(QWidget *widget, int spacing, const QMargins &margins) {
     return box<QHBoxLayout>(widget, spacing, margins);
 }
+QVBoxLayout *nestedColumn(int spacing, const QMargins &margins) {
+    return box<QVBoxLayout>(nullptr, spacing, margins);
+}
+QHBoxLayout *nestedRow(int spacing, const QMargins &margins) {
+    return box<QHBoxLayout>(nullptr, spacing, margins);
+}
 
 int itemHeight(const QLayoutItem *item, int width) {
     const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
