@@ -209,14 +209,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     // A section of the column, titled with source texts in the page's language.
     const auto section = [&](QWidget *child, const QIcon &icon, const QString &title,
                              const QString &subtitle) {
-        auto *card = new FormSection({.icon = icon, .child = child}, column);
-        kit::bindTheme(card, [this, card, title, subtitle] {
-            FormSection::Params params = card->params();
-            params.title = appText(this, title);
-            params.subtitle = subtitle.isEmpty() ? QString() : appText(this, subtitle);
-            card->setParams(params);
-        });
-        columnLayout->addWidget(card);
+        columnLayout->addWidget(FormSection::translated(icon, child, title, subtitle, column));
     };
     section(buildGarmentSection(), garmentIcon(), QStringLiteral("Dharka iyo qofka loo tolayo"),
             QStringLiteral("Dooro nooca dharka, magaca iyo tirada."));
@@ -505,11 +498,7 @@ void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label
 void AddOrderItemScreen::refreshMaterials() {
     materials_->setText(appText(this, QStringLiteral("Maaree Agabka Ku Baxay")) + QStringLiteral(" (") +
                         QString::number(usages_.size()) + QStringLiteral(")"));
-    while (QLayoutItem *entry = materialLayout_->takeAt(0)) {
-        if (QWidget *widget = entry->widget())
-            widget->deleteLater();
-        delete entry;
-    }
+    kit::clearLayout(materialLayout_);
     const ColorScheme &colors = kit::colors(this);
     const QString language = currentLanguage(this);
     for (const NewOrderInventoryUsage &usage : usages_) {

@@ -55,18 +55,6 @@ std::optional<QString> createOrderCheck(const QString &message) {
     return message.isEmpty() ? std::nullopt : std::optional<QString>(message);
 }
 
-void clearCreateOrderLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *inner = item->layout())
-            clearCreateOrderLayout(inner);
-        delete item;
-    }
-}
-
 // Sets a text field's parameters only when something shown changes, so that a redraw does not
 // disturb the field being typed in.
 void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
@@ -83,14 +71,8 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
 // texts `title` and `subtitle` (none when empty) in the page's language.
 FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child, const QString &title,
                             const QString &subtitle = {}) {
-    auto *section = new FormSection({.icon = icon, .child = child}, column->parentWidget());
+    auto *section = FormSection::translated(icon, child, title, subtitle, column->parentWidget());
     column->addWidget(section);
-    kit::bindTheme(section, [section, title, subtitle] {
-        FormSection::Params params = section->params();
-        params.title = appText(section, title);
-        params.subtitle = subtitle.isEmpty() ? QString() : appText(section, subtitle);
-        section->setParams(params);
-    });
     return section;
 }
 
@@ -526,7 +508,7 @@ void CreateOrderScreen::refreshItems() {
     if (key == shownItemsKey_)
         return;
     shownItemsKey_ = key;
-    clearCreateOrderLayout(itemListLayout_);
+    kit::clearLayout(itemListLayout_);
     const ColorScheme &c = kit::colors(this);
     for (int index = 0; index < items.size(); ++index) {
         const NewOrderItem &item = items.at(index);
@@ -670,7 +652,7 @@ void CreateOrderScreen::refreshAccounts() {
 
 void CreateOrderScreen::refreshTotals() {
     CreateOrderProvider *order = order_.get();
-    clearCreateOrderLayout(totalsLayout_);
+    kit::clearLayout(totalsLayout_);
     if (!order)
         return;
     const ColorScheme &c = kit::colors(this);

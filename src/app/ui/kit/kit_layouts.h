@@ -78,4 +78,6 @@ QHBoxLayout *nestedRow(int spacing = -1, const QMargins &margins = {});
 void replaceWidgets(QBoxLayout *layout, int position, QList<QPointer<QWidget>> &current,
                     const QList<QWidget *> &next);
 int itemHeight(const QLayoutItem *item, int width);
+// Empties `layout`: its widgets are hidden at once and deleted later, the layouts in it emptied alike.
+void clearLayout(QLayout *layout);
 } // namespace kit
