@@ -321,9 +321,8 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
         const auto tile = [&](bool fabric) {
             auto *cell = new QWidget(box);
             QVBoxLayout *cellLayout = kit::column(cell, 6);
-            auto *button = new OrderPhotoTile(cell);
-            button->setObjectName(fabric ? QStringLiteral("fabricPhotoTile")
-                                         : QStringLiteral("designPhotoTile"));
+            auto *button = kit::named(new OrderPhotoTile(cell), fabric ? QStringLiteral("fabricPhotoTile")
+                                                                       : QStringLiteral("designPhotoTile"));
             auto *label = kit::named(kit::plainLabel(cell), button->objectName() + QStringLiteral("Label"));
             label->setAlignment(Qt::AlignCenter);
             cellLayout->addWidget(button, 0, Qt::AlignHCenter);
@@ -583,8 +582,7 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
     if (!navigator)
         co_return;
     const QPointer<AddOrderItemScreen> self(this);
-    auto *sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("photoSourceSheet"));
+    auto *sheet = kit::named(new QWidget, "photoSourceSheet");
     QVBoxLayout *layout = kit::column(sheet, -1, {8, 12, 8, 12});
     const QPointer<Navigator> nav(navigator);
     for (const QString &source : {QStringLiteral("Kaamirada"), QStringLiteral("Gallery-ga")}) {

@@ -325,8 +325,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     datesLayout->addWidget(notesEdit_);
     addStepSection(column, order_icons::notes(), dates, QStringLiteral("Taariikhda iyo qoraalka"));
 
-    totalsBody_ = new QWidget;
-    totalsBody_->setObjectName(QStringLiteral("orderTotals"));
+    totalsBody_ = kit::named(new QWidget, "orderTotals");
     totalsLayout_ = kit::column(totalsBody_, 8);
     addStepSection(column, order_icons::receipt(), totalsBody_, QStringLiteral("Wadarta dalabka"));
     column->addStretch(1);

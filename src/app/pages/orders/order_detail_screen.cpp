@@ -79,8 +79,7 @@ const QString productionNoticeText =
 QVBoxLayout *freshTab(QScrollArea *scroll, const char *name) {
     if (QWidget *old = scroll->takeWidget())
         old->deleteLater();
-    auto *tab = new QWidget;
-    tab->setObjectName(QString::fromLatin1(name));
+    auto *tab = kit::named(new QWidget, QString::fromLatin1(name));
     return kit::column(tab, 16, {16, 16, 16, 24});
 }
 
@@ -304,8 +303,7 @@ void OrderDetailScreen::rebuildProduction() {
 QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
     const ColorScheme &c = kit::colors(this);
     const auto chip = [&](const char *name, const QIcon &icon, const QColor &tint, const QString &text) {
-        auto *box = new QFrame;
-        box->setObjectName(QString::fromLatin1(name));
+        auto *box = kit::named(new QFrame, QString::fromLatin1(name));
         box->setStyleSheet(
             QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
                 .arg(QString::fromLatin1(name), kit::css(tint, 0.10), kit::css(tint, 0.35)));

@@ -87,8 +87,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     model_->setLineCount([](const OrderGroup &) { return 1; });
     model_->setBadges([translate](const OrderGroup &order) { return cardBadges(order, translate); });
 
-    filters_ = new QWidget;
-    filters_->setObjectName(QStringLiteral("orderFilters"));
+    filters_ = kit::named(new QWidget, "orderFilters");
     filterLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, filters_);
     filterLayout_->setContentsMargins(0, 0, 0, 0);
     filterLayout_->setSpacing(filterGap);

@@ -175,10 +175,8 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     connect(debounce_, &QTimer::timeout, this, [this] { fetchInventory(true, searchText_->text()); });
 
     const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 8, 16, 16}, 10);
-    scroll_ = scrolling.scroll;
-    scroll_->setObjectName(QStringLiteral("inventoryList"));
-    listBox_ = scrolling.body;
-    listBox_->setObjectName(QStringLiteral("inventoryListBox"));
+    scroll_ = kit::named(scrolling.scroll, "inventoryList");
+    listBox_ = kit::named(scrolling.body, "inventoryListBox");
     listLayout_ = scrolling.column;
     empty_ = kit::wrappedLabel(listBox_, "inventoryEmptyText", Qt::AlignCenter);
     spinner_ = kit::named(new AppLoading(28, listBox_), "inventorySpinner");
