@@ -150,6 +150,10 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     QVBoxLayout *sectionColumn = kit::column(section_, 8, {16, 14, 16, 14});
     sectionTitle_ = kit::wrappedLabel(section_, "batchSectionTitle");
     QLabel *sectionText = kit::wrappedLabel(section_, "batchSectionText");
+    kit::textFollowsTheme(
+        sectionText,
+        QStringLiteral("Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay."),
+        &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     choose_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_), "batchChoose");
     connect(choose_, &QPushButton::clicked, this, [this] { scope_.launch(choose()); });
     sectionColumn->addWidget(sectionTitle_);
@@ -168,15 +172,9 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     bottomRow->addWidget(save_, 1);
     layout->addWidget(bottom_);
 
-    kit::bindTheme(this, [this, sectionText] {
+    kit::bindTheme(this, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleFramedBlock(section_, c.surfaceContainerLow, c.outlineVariant);
-        kit::styleLabel(
-            sectionText, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
-            appText(
-                this,
-                QStringLiteral(
-                    "Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
         for (EntryCard *card : cards_.cards())
             kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();

@@ -126,14 +126,18 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     auto *emptyLayout = new QVBoxLayout(noCustomer_);
     auto *peopleIcon = kit::plainLabel(noCustomer_, "noCustomerIcon");
     peopleIcon->setAlignment(Qt::AlignCenter);
+    kit::pixmapFollowsTheme(peopleIcon, order_icons::people(), 64, &ColorScheme::outline);
     emptyLayout->addWidget(peopleIcon);
     QLabel *noCustomerText = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
+    kit::textFollowsTheme(noCustomerText, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil."),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     emptyLayout->addWidget(noCustomerText);
     layout->addWidget(noCustomer_);
 
     customerCard_ = kit::named(new QFrame(content), "orderCustomerCard");
     QHBoxLayout *cardRow = kit::row(customerCard_, 14, {16, 16, 16, 16});
     auto *shield = kit::plainLabel(customerCard_, "orderCustomerShield");
+    kit::pixmapFollowsTheme(shield, order_icons::shield(), 28, &ColorScheme::primary);
     cardRow->addWidget(shield, 0, Qt::AlignTop);
     auto *texts = kit::nestedColumn(4);
     customerName_ = kit::wrappedLabel(customerCard_, "orderCustomerName");
@@ -157,15 +161,11 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
         oneSectionStep(kitIcon(KitIcon::person), content, QStringLiteral("Macmiilka dalabka"),
                        isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
                                     : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso."));
-    kit::bindTheme(page, [this, peopleIcon, shield, noCustomerText] {
+    kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
-        peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
-        shield->setPixmap(kit::tinted(order_icons::shield(), 28, c.primary, devicePixelRatioF()));
         customerCard_->setStyleSheet(
             QStringLiteral("#orderCustomerCard { background: %1; border-radius: 16px; }")
                 .arg(kit::css(c.primaryContainer, 0.45)));
-        kit::styleLabel(noCustomerText, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
-                        appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
         kit::styleLabel(customerName_, c.onSurface, kit::fontOfSize(20, 700));
         kit::styleLabel(customerPhone_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         kit::styleLabel(customerAddress_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -206,6 +206,8 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     });
     benefitLayout->addWidget(freeBenefit_);
     QLabel *freeBenefitText = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
+    kit::textFollowsTheme(freeBenefitText, QStringLiteral("Haddii la doorto, dalabku waa bilaash."),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodySmall));
     benefitLayout->addWidget(freeBenefitText);
     layout->addWidget(freeBenefitRow_);
 
@@ -215,13 +217,8 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
-    QWidget *page = oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
-                                   QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
-    kit::bindTheme(page, [this, freeBenefitText] {
-        kit::styleLabel(freeBenefitText, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodySmall),
-                        appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
-    });
-    return page;
+    return oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
+                          QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
 }
 
 QWidget *CreateOrderScreen::buildItemsStep() {
@@ -312,6 +309,8 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     orderDateField_->lineEdit()->installEventFilter(this);
     datesLayout->addWidget(orderDateField_);
     QLabel *notesLabel = kit::plainLabel(dates, "orderNotesLabel");
+    kit::textFollowsTheme(notesLabel, QStringLiteral("Faahfaahin (Optional)"), &ColorScheme::onSurfaceVariant,
+                          kit::font(TextStyle::labelLarge));
     datesLayout->addWidget(notesLabel);
     notesEdit_ = kit::named(new QPlainTextEdit(dates), "orderNotes");
     notesEdit_->setTabChangesFocus(true);
@@ -329,11 +328,8 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     totalsLayout_ = kit::column(totalsBody_, 8);
     addStepSection(column, order_icons::receipt(), totalsBody_, QStringLiteral("Wadarta dalabka"));
     column->addStretch(1);
-    kit::bindTheme(page, [this, notesLabel] {
-        const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(notesLabel, c.onSurfaceVariant, kit::font(TextStyle::labelLarge),
-                        appText(this, QStringLiteral("Faahfaahin (Optional)")));
-        kit::styleLabel(noAccounts_, c.error, kit::font(TextStyle::bodyMedium));
+    kit::bindTheme(page, [this] {
+        kit::styleLabel(noAccounts_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
     });
     return page;
 }

@@ -81,7 +81,11 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     pendingPanel_ = pendingFrame;
     QVBoxLayout *pendingColumn = kit::column(pendingFrame, -1, {12, 12, 12, 12});
     QLabel *pendingTitle = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
+    kit::textFollowsTheme(pendingTitle, QStringLiteral("Codsi jawaab sugaya"), &ColorScheme::onErrorContainer,
+                          kit::font(TextStyle::titleMedium, 600));
     QLabel *pendingText = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
+    kit::textFollowsTheme(pendingText, quickWorkPendingText, &ColorScheme::onErrorContainer,
+                          kit::font(TextStyle::bodyMedium));
     retry_ = kit::named(new AppButton({}, pendingFrame), "quickWorkRetry");
     pendingColumn->addWidget(pendingTitle);
     pendingColumn->addWidget(pendingText);
@@ -100,8 +104,12 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     QHBoxLayout *noticeRow = kit::row(noticeFrame, -1, {12, 10, 12, 10});
     QLabel *walletIcon = kit::plainLabel(noticeFrame, "quickWorkWalletIcon");
     walletIcon->setFixedSize(24, 24);
+    kit::pixmapFollowsTheme(walletIcon, kitIcon(KitIcon::wallet), 24, &ColorScheme::primary);
     noticeRow->addWidget(walletIcon, 0, Qt::AlignTop);
     QLabel *notice = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
+    kit::textFollowsTheme(
+        notice, QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo."),
+        &ColorScheme::onPrimaryContainer, kit::font(TextStyle::bodyMedium));
     noticeRow->addWidget(notice, 1);
     column->addWidget(noticeFrame);
 
@@ -158,17 +166,8 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     bottomRow->addWidget(secondary_, 1);
     layout->addWidget(bottom);
 
-    kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame, notice, pendingTitle, pendingText] {
+    kit::bindTheme(this, [this, noticeFrame, pendingFrame] {
         const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(
-            notice, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium),
-            appText(this, QStringLiteral(
-                              "Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
-        kit::styleLabel(pendingTitle, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600),
-                        appText(this, QStringLiteral("Codsi jawaab sugaya")));
-        kit::styleLabel(pendingText, c.onErrorContainer, kit::font(TextStyle::bodyMedium),
-                        appText(this, quickWorkPendingText));
-        walletIcon->setPixmap(kit::tinted(kitIcon(KitIcon::wallet), 24, c.primary, devicePixelRatioF()));
         kit::styleFramedBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
         kit::styleFramedBlock(pendingFrame, c.errorContainer, c.error);
         for (TaskCard *card : cards_.cards())
