@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/product_provider.h"
+#include "pages/orders/order_icons.h"
 #include "platform/image_codec.h"
 #include "platform/image_picker.h"
 #include "ui/feedback/app_toast.h"
@@ -75,8 +76,6 @@ const KeptIcon addPhotoIcon{R"(<rect x="3" y="6" width="14" height="13" rx="2"/>
 const KeptIcon inventoryIcon{R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3 7l9 4 9-4M12 11v10"/>)"};
 
 const KeptIcon numbersIcon{R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)"};
-
-const KeptIcon saveCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
 // A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
 // The picture at `path`, upright, decoded at about the size that covers a `side` x `side` square
@@ -222,7 +221,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     auto *bottom = kit::named(new QWidget(this), "addOrderItemBottomBar");
     QHBoxLayout *bottomLayout = kit::row(bottom, -1, {16, 8, 16, 12});
     save_ = kit::named(new AppButton({}, bottom), "saveOrderItemButton");
-    save_->setIcon(saveCheckIcon());
+    save_->setIcon(order_icons::check());
     bottomLayout->addWidget(save_);
     showSubmitOn(save_);
     form_->setSubmit(QStringLiteral("Keydi Shayga"), [this] { saveItem(); });

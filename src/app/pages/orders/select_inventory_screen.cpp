@@ -6,12 +6,12 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/inventory_provider.h"
+#include "pages/orders/order_icons.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/first_show.h"
-#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
@@ -42,8 +42,6 @@ namespace {
 constexpr int inventorySearchDelayMs = 600;
 // How near the end of the list (in pixels) the next page starts loading.
 constexpr int inventoryLoadAhead = 200;
-
-const KeptIcon inventoryCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
 } // namespace
 
@@ -157,7 +155,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
             items_.append(usage.item);
     }
 
-    auto *save = kit::iconButton(inventoryCheckIcon(), QString(), this);
+    auto *save = kit::iconButton(order_icons::check(), QString(), this);
     save->setObjectName(QStringLiteral("saveInventoryButton"));
     connect(save, &QToolButton::clicked, this, [this] { submit(); });
     auto *appBar = new PageAppBar({.title = QStringLiteral("Dooro Agabka"), .actions = {save}}, this);

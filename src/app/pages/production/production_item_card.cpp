@@ -332,8 +332,7 @@ void ProductionItemCard::refreshProduction() {
                 .arg(kit::css(c.outlineVariant)));
         auto *grid = new QGridLayout(frame);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(0);
-        grid->setVerticalSpacing(0);
+        grid->setSpacing(0);
         const QStringList headers{appText(this, QStringLiteral("Shaqada")),
                                   appText(this, QStringLiteral("Shaqaalaha")),
                                   appText(this, QStringLiteral("Status"))};
