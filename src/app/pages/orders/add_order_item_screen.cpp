@@ -190,9 +190,8 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     appBar_ = new PageAppBar({}, this);
     form_ = new FormController(static_cast<FormHost *>(this));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = kit::named(new QScrollArea(this), "addOrderItemScroll");
     scroll_ = scroll;
-    scroll->setObjectName(QStringLiteral("addOrderItemScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     kit::styleScrollBars(scroll);

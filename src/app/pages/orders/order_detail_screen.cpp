@@ -111,9 +111,8 @@ QLabel *orderIconLabel(const QIcon &icon, int size, const QColor &color, QWidget
 // One line of text named `name`, cut with an ellipsis when it does not fit (service texts).
 ElidedLabel *orderLine(const QString &text, const char *name, const QColor &colour, const QFont &font,
                        QWidget *parent) {
-    auto *label = new ElidedLabel(parent);
+    auto *label = kit::named(new ElidedLabel(parent), QString::fromLatin1(name));
     label->setFullText(text);
-    label->setObjectName(QString::fromLatin1(name));
     kit::styleLabel(label, colour, font);
     return label;
 }
@@ -338,15 +337,12 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
                                  QString::number(currentOrder_.customerId);
     section.icon = kitIcon(KitIcon::receipt);
     section.child = wrapRow(chips, 8, 8);
-    auto *header = new FormSection(section, parent);
-    header->setObjectName(QStringLiteral("order-header"));
-    return header;
+    return kit::named(new FormSection(section, parent), "order-header");
 }
 
 QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
     const ColorScheme &c = kit::colors(this);
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("order-debt-card"));
+    auto *card = kit::named(new QFrame(parent), "order-debt-card");
     card->setStyleSheet(QStringLiteral("QFrame#order-debt-card { background: %1; border-radius: 16px; }")
                             .arg(kit::css(c.errorContainer)));
     QVBoxLayout *layout = kit::column(card, 10, {16, 16, 16, 16});

@@ -155,8 +155,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
             items_.append(usage.item);
     }
 
-    auto *save = kit::iconButton(order_icons::check(), QString(), this);
-    save->setObjectName(QStringLiteral("saveInventoryButton"));
+    auto *save = kit::named(kit::iconButton(order_icons::check(), QString(), this), "saveInventoryButton");
     connect(save, &QToolButton::clicked, this, [this] { submit(); });
     auto *appBar = new PageAppBar({.title = QStringLiteral("Dooro Agabka"), .actions = {save}}, this);
 

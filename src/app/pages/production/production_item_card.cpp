@@ -137,8 +137,7 @@ bool ProductionItemCard::signedIn() const {
 }
 
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
-    auto *garment = new QWidget(this);
-    garment->setObjectName(QStringLiteral("garmentSection"));
+    auto *garment = kit::named(new QWidget(this), "garmentSection");
     QVBoxLayout *column = kit::column(garment, 10);
 
     // The head row.
@@ -550,9 +549,8 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     QVBoxLayout *layout = header();
     taskLabel_ = kit::plainLabel(this);
     layout->addWidget(taskLabel_);
-    taskBox_ = new QComboBox(this);
+    taskBox_ = kit::named(new QComboBox(this), "productionTaskType");
     kit::keepWheelForScrolling(taskBox_);
-    taskBox_->setObjectName(QStringLiteral("productionTaskType"));
     for (const QString &type : production_task::all())
         taskBox_->addItem(type, type);
     layout->addWidget(taskBox_);
