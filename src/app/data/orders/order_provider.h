@@ -38,6 +38,7 @@ public:
     explicit OrderProvider(QObject *parent = nullptr);
     ~OrderProvider() override; // disposes
 
+    const PagedList<OrderGroup> &list() const { return list_; }
     const QList<OrderGroup> &orders() const { return list_.items(); }
     bool isLoading() const { return list_.isLoading(); }         // a first-page load runs
     bool isLoadingMore() const { return list_.isLoadingMore(); } // a next-page load runs

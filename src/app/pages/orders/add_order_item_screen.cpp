@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/product_provider.h"
+#include "pages/orders/order_icons.h"
 #include "platform/image_codec.h"
 #include "platform/image_picker.h"
 #include "ui/feedback/app_toast.h"
@@ -24,6 +25,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/media/photo_pick.h"
@@ -74,8 +76,6 @@ const KeptIcon addPhotoIcon{R"(<rect x="3" y="6" width="14" height="13" rx="2"/>
 const KeptIcon inventoryIcon{R"(<path d="M3 7l9-4 9 4v10l-9 4-9-4z"/><path d="M3 7l9 4 9-4M12 11v10"/>)"};
 
 const KeptIcon numbersIcon{R"(<path d="M9 4L7 20M17 4l-2 16M4 9h16M3 15h16"/>)"};
-
-const KeptIcon saveCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
 
 // A photo tile: the picked picture cut to a rounded square, or the add-photo sign on a quiet surface.
 // The picture at `path`, upright, decoded at about the size that covers a `side` x `side` square
@@ -190,9 +190,8 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     appBar_ = new PageAppBar({}, this);
     form_ = new FormController(static_cast<FormHost *>(this));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = kit::named(new QScrollArea(this), "addOrderItemScroll");
     scroll_ = scroll;
-    scroll->setObjectName(QStringLiteral("addOrderItemScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     kit::styleScrollBars(scroll);
@@ -208,14 +207,7 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     // A section of the column, titled with source texts in the page's language.
     const auto section = [&](QWidget *child, const QIcon &icon, const QString &title,
                              const QString &subtitle) {
-        auto *card = new FormSection({.icon = icon, .child = child}, column);
-        kit::bindTheme(card, [this, card, title, subtitle] {
-            FormSection::Params params = card->params();
-            params.title = appText(this, title);
-            params.subtitle = subtitle.isEmpty() ? QString() : appText(this, subtitle);
-            card->setParams(params);
-        });
-        columnLayout->addWidget(card);
+        columnLayout->addWidget(FormSection::translated(icon, child, title, subtitle, column));
     };
     section(buildGarmentSection(), garmentIcon(), QStringLiteral("Dharka iyo qofka loo tolayo"),
             QStringLiteral("Dooro nooca dharka, magaca iyo tirada."));
@@ -225,12 +217,10 @@ AddOrderItemScreen::AddOrderItemScreen(AddOrderItemArgs args, QWidget *parent)
     columnLayout->addStretch(1);
     scroll->setWidget(body);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("addOrderItemBottomBar"));
+    auto *bottom = kit::named(new QWidget(this), "addOrderItemBottomBar");
     QHBoxLayout *bottomLayout = kit::row(bottom, -1, {16, 8, 16, 12});
-    save_ = new AppButton({}, bottom);
-    save_->setObjectName(QStringLiteral("saveOrderItemButton"));
-    save_->setIcon(saveCheckIcon());
+    save_ = kit::named(new AppButton({}, bottom), "saveOrderItemButton");
+    save_->setIcon(order_icons::check());
     bottomLayout->addWidget(save_);
     showSubmitOn(save_);
     form_->setSubmit(QStringLiteral("Keydi Shayga"), [this] { saveItem(); });
@@ -253,11 +243,9 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
 
     productProgress_ = kit::plainBusyBar(box, "productProgress", 3);
     productProgress_->hide();
-    productNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
-    productNotice_->setObjectName(QStringLiteral("productNotice"));
+    productNotice_ = kit::named(new FormNotice({QString(), kitIcon(KitIcon::info)}, box), "productNotice");
     productNotice_->hide();
-    product_ = new AppChoiceField({.icon = garmentIcon()}, box);
-    product_->setObjectName(QStringLiteral("productField"));
+    product_ = kit::named(new AppChoiceField({.icon = garmentIcon()}, box), "productField");
     connect(product_, &AppChoiceField::chosen, this, [this](qint64 id) {
         for (const Product &product : offered_)
             if (product.id == id) {
@@ -298,8 +286,7 @@ QWidget *AddOrderItemScreen::buildFabricSection() {
     auto *box = new QWidget(this);
     QVBoxLayout *layout = kit::column(box, 16);
 
-    customerFabric_ = new QCheckBox(box);
-    customerFabric_->setObjectName(QStringLiteral("customerFabricSwitch"));
+    customerFabric_ = kit::named(new QCheckBox(box), "customerFabricSwitch");
     kit::styleControlFont(customerFabric_, kit::font(TextStyle::titleSmall));
     customerFabric_->setChecked(args_.item && args_.item->isCustomerFabric);
     customerFabricSubtitle_ = kit::plainLabel(box);
@@ -332,11 +319,9 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
         const auto tile = [&](bool fabric) {
             auto *cell = new QWidget(box);
             QVBoxLayout *cellLayout = kit::column(cell, 6);
-            auto *button = new OrderPhotoTile(cell);
-            button->setObjectName(fabric ? QStringLiteral("fabricPhotoTile")
-                                         : QStringLiteral("designPhotoTile"));
-            auto *label = kit::plainLabel(cell);
-            label->setObjectName(button->objectName() + QStringLiteral("Label"));
+            auto *button = kit::named(new OrderPhotoTile(cell), fabric ? QStringLiteral("fabricPhotoTile")
+                                                                       : QStringLiteral("designPhotoTile"));
+            auto *label = kit::named(kit::plainLabel(cell), button->objectName() + QStringLiteral("Label"));
             label->setAlignment(Qt::AlignCenter);
             cellLayout->addWidget(button, 0, Qt::AlignHCenter);
             cellLayout->addWidget(label);
@@ -349,8 +334,7 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
         QWidget *designCell = tile(false);
         layout->addWidget(wrapRow({fabricCell, designCell}, 16, 16, box));
     } else {
-        photosNotice_ = new FormNotice({QString(), kitIcon(KitIcon::info)}, box);
-        photosNotice_->setObjectName(QStringLiteral("photosNotice"));
+        photosNotice_ = kit::named(new FormNotice({QString(), kitIcon(KitIcon::info)}, box), "photosNotice");
         layout->addWidget(photosNotice_);
     }
 
@@ -370,12 +354,10 @@ QWidget *AddOrderItemScreen::buildPhotosSection() {
         layout->addWidget(wrapRow(photos, 12, 12, box));
     }
 
-    materials_ = kit::outlinedButton(QString(), inventoryIcon(), box);
-    materials_->setObjectName(QStringLiteral("manageMaterialsButton"));
+    materials_ = kit::named(kit::outlinedButton(QString(), inventoryIcon(), box), "manageMaterialsButton");
     connect(materials_, &QPushButton::clicked, this, [this] { scope_.launch(manageInventory()); });
     layout->addWidget(materials_, 0, Qt::AlignLeft);
-    materialRows_ = new QWidget(box);
-    materialRows_->setObjectName(QStringLiteral("materialRows"));
+    materialRows_ = kit::named(new QWidget(box), "materialRows");
     materialLayout_ = kit::column(materialRows_, 8);
     layout->addWidget(materialRows_);
     return box;
@@ -513,11 +495,7 @@ void AddOrderItemScreen::refreshTile(QAbstractButton *tile, const QString &label
 void AddOrderItemScreen::refreshMaterials() {
     materials_->setText(appText(this, QStringLiteral("Maaree Agabka Ku Baxay")) + QStringLiteral(" (") +
                         QString::number(usages_.size()) + QStringLiteral(")"));
-    while (QLayoutItem *entry = materialLayout_->takeAt(0)) {
-        if (QWidget *widget = entry->widget())
-            widget->deleteLater();
-        delete entry;
-    }
+    kit::clearLayout(materialLayout_);
     const ColorScheme &colors = kit::colors(this);
     const QString language = currentLanguage(this);
     for (const NewOrderInventoryUsage &usage : usages_) {
@@ -526,8 +504,7 @@ void AddOrderItemScreen::refreshMaterials() {
         QHBoxLayout *rowLayout = kit::row(row, 12);
         auto *icon = new QLabel(row);
         icon->setPixmap(kit::tinted(inventoryIcon(), 22, colors.primary, devicePixelRatioF()));
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        auto *texts = kit::nestedColumn(2);
         QLabel *name = kit::plainLabel(appTextForLanguage(language, usage.item.name), row);
         kit::styleLabel(name, colors.onSurface, kit::font(TextStyle::bodyLarge));
         QLabel *amount = kit::plainLabel(format::decimalNumber(usage.quantityUsed) + QLatin1Char(' ') +
@@ -603,8 +580,7 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
     if (!navigator)
         co_return;
     const QPointer<AddOrderItemScreen> self(this);
-    auto *sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("photoSourceSheet"));
+    auto *sheet = kit::named(new QWidget, "photoSourceSheet");
     QVBoxLayout *layout = kit::column(sheet, -1, {8, 12, 8, 12});
     const QPointer<Navigator> nav(navigator);
     for (const QString &source : {QStringLiteral("Kaamirada"), QStringLiteral("Gallery-ga")}) {

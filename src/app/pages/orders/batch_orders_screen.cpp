@@ -21,6 +21,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
@@ -128,14 +129,12 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     auth_ = watch<AuthProvider>(this, {});
     guardPopWhile(this, [this] { return sending_; });
     QVBoxLayout *layout = kit::column(this, 0);
-    newBatch_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
-    newBatch_->setObjectName(QStringLiteral("batchNewBatch"));
+    newBatch_ = kit::named(kit::iconButton(kitIcon(KitIcon::add), QString(), this), "batchNewBatch");
     connect(newBatch_, &QToolButton::clicked, this, [this] { startNewBatch(); });
     bar_ = new PageAppBar({.actions = {newBatch_}}, this);
     layout->addWidget(bar_);
 
-    loadingIndicator_ = new AppLoading(28, this);
-    loadingIndicator_->setObjectName(QStringLiteral("batchLoading"));
+    loadingIndicator_ = kit::named(new AppLoading(28, this), "batchLoading");
     layout->addWidget(loadingIndicator_, 1, Qt::AlignCenter);
 
     const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 16, 16, 16}, 12);
@@ -151,8 +150,11 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     QVBoxLayout *sectionColumn = kit::column(section_, 8, {16, 14, 16, 14});
     sectionTitle_ = kit::wrappedLabel(section_, "batchSectionTitle");
     QLabel *sectionText = kit::wrappedLabel(section_, "batchSectionText");
-    choose_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_);
-    choose_->setObjectName(QStringLiteral("batchChoose"));
+    kit::textFollowsTheme(
+        sectionText,
+        QStringLiteral("Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay."),
+        &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    choose_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::person), section_), "batchChoose");
     connect(choose_, &QPushButton::clicked, this, [this] { scope_.launch(choose()); });
     sectionColumn->addWidget(sectionTitle_);
     sectionColumn->addWidget(sectionText);
@@ -162,26 +164,17 @@ BatchOrdersScreen::BatchOrdersScreen(QWidget *parent) : QWidget(parent) {
     cards_.placeIn(column, 8);
     column->addStretch(1);
 
-    bottom_ = new QWidget(this);
-    bottom_->setObjectName(QStringLiteral("batchBottomBar"));
+    bottom_ = kit::named(new QWidget(this), "batchBottomBar");
     QHBoxLayout *bottomRow = kit::row(bottom_, 12, {16, 8, 16, 16});
-    sendingIndicator_ = new AppLoading(20, bottom_);
-    sendingIndicator_->setObjectName(QStringLiteral("batchSendingIndicator"));
-    save_ = new AppButton({}, bottom_);
-    save_->setObjectName(QStringLiteral("batchSave"));
+    sendingIndicator_ = kit::named(new AppLoading(20, bottom_), "batchSendingIndicator");
+    save_ = kit::named(new AppButton({}, bottom_), "batchSave");
     bottomRow->addWidget(sendingIndicator_);
     bottomRow->addWidget(save_, 1);
     layout->addWidget(bottom_);
 
-    kit::bindTheme(this, [this, sectionText] {
+    kit::bindTheme(this, [this] {
         const ColorScheme &c = kit::colors(this);
         kit::styleFramedBlock(section_, c.surfaceContainerLow, c.outlineVariant);
-        kit::styleLabel(
-            sectionText, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
-            appText(
-                this,
-                QStringLiteral(
-                    "Macmiil kasta dalabkiisa iyo rasiidkiisa. Qabyadu qalabkan ayey ku kaydsan tahay.")));
         for (EntryCard *card : cards_.cards())
             kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         refresh();
@@ -565,9 +558,7 @@ void BatchOrdersScreen::rebuildCards() {
         card->error = kit::wrappedLabel(card->frame, "batchEntryError");
         for (QLabel *line : {card->name, card->status, card->draft, card->error})
             cardColumn->addWidget(line);
-        auto *buttons = new QHBoxLayout;
-        buttons->setContentsMargins(0, 6, 0, 0);
-        buttons->setSpacing(8);
+        auto *buttons = kit::nestedRow(8, {0, 6, 0, 0});
         card->edit = kit::outlinedButton(QString(), kitIcon(KitIcon::edit), card->frame);
         card->edit->setObjectName(QStringLiteral("batchEntryEdit"));
         card->receipt = kit::outlinedButton(QString(), kitIcon(KitIcon::receipt), card->frame);

@@ -22,6 +22,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -55,8 +56,7 @@ CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     body_ = new QStackedWidget(this);
     auto *waiting = new QWidget(body_);
     auto *waitingLayout = new QVBoxLayout(waiting);
-    auto *spinner = new AppLoading(32, waiting);
-    spinner->setObjectName(QStringLiteral("createOrderLoading"));
+    auto *spinner = kit::named(new AppLoading(32, waiting), "createOrderLoading");
     waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     body_->addWidget(waiting);
     errorText_ = kit::wrappedLabel(body_, "createOrderError", Qt::AlignCenter);
@@ -248,12 +248,12 @@ bool CreateOrderScreen::eventFilter(QObject *watched, QEvent *event) {
                                                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter ||
                                                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space));
     if (tapped && neededDateField_ && watched == neededDateField_->lineEdit()) {
-        scope_.launch(selectNeededDate());
+        scope_.launch(selectDate(neededDatePickerOptions(), &CreateOrderProvider::setNeededDate));
         return event->type() == QEvent::KeyPress;
     }
     if (tapped && orderDateField_ && watched == orderDateField_->lineEdit()) {
         if (!isEditMode())
-            scope_.launch(selectOrderDate());
+            scope_.launch(selectDate(orderDatePickerOptions(), &CreateOrderProvider::setOrderDate));
         return event->type() == QEvent::KeyPress;
     }
     return QWidget::eventFilter(watched, event);
@@ -269,28 +269,24 @@ DatePickerOptions CreateOrderScreen::neededDatePickerOptions() const {
     return options;
 }
 
-QCoro::Task<> CreateOrderScreen::selectNeededDate() {
-    QCoro::Task<std::optional<QDate>> picking = pickDate(this, neededDatePickerOptions());
-    const std::optional<QDate> picked = co_await scope_(std::move(picking));
-    if (!picked)
-        co_return;
-    if (CreateOrderProvider *order = order_.get())
-        order->setNeededDate(picked->toString(Qt::ISODate));
-}
-
-QCoro::Task<> CreateOrderScreen::selectOrderDate() {
+DatePickerOptions CreateOrderScreen::orderDatePickerOptions() const {
     const CreateOrderProvider *order = order_.get();
     const QDate held = heldDate(order ? order->createdAt() : std::nullopt);
     DatePickerOptions options;
     options.initialDate = held.isValid() ? held : QDate::currentDate();
     options.firstDate = QDate(2020, 1, 1);
     options.lastDate = QDate::currentDate();
+    return options;
+}
+
+QCoro::Task<> CreateOrderScreen::selectDate(DatePickerOptions options,
+                                            void (CreateOrderProvider::*set)(std::optional<QString>)) {
     QCoro::Task<std::optional<QDate>> picking = pickDate(this, options);
     const std::optional<QDate> picked = co_await scope_(std::move(picking));
     if (!picked)
         co_return;
-    if (CreateOrderProvider *holder = order_.get())
-        holder->setOrderDate(picked->toString(Qt::ISODate));
+    if (CreateOrderProvider *order = order_.get())
+        (order->*set)(picked->toString(Qt::ISODate));
 }
 
 QCoro::Task<> CreateOrderScreen::selectCustomer() {

@@ -125,8 +125,11 @@ private:
     void syncPaymentInputs();
     void chooseBranch(qint64 branchId);
     QCoro::Task<> selectCustomer();
-    QCoro::Task<> selectNeededDate();
-    QCoro::Task<> selectOrderDate();
+    // The order date's picker: a day up to today, from 1 January 2020.
+    DatePickerOptions orderDatePickerOptions() const;
+    // Opens the date picker with `options`; the day picked goes to the order through `set`.
+    QCoro::Task<> selectDate(DatePickerOptions options,
+                             void (CreateOrderProvider::*set)(std::optional<QString>));
     QCoro::Task<> openItemPage(std::optional<int> index);
 
     // The checks of the form's three checked fields (source texts; empty when the value passes).

@@ -23,6 +23,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -54,18 +55,6 @@ std::optional<QString> createOrderCheck(const QString &message) {
     return message.isEmpty() ? std::nullopt : std::optional<QString>(message);
 }
 
-void clearCreateOrderLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *inner = item->layout())
-            clearCreateOrderLayout(inner);
-        delete item;
-    }
-}
-
 // Sets a text field's parameters only when something shown changes, so that a redraw does not
 // disturb the field being typed in.
 void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
@@ -82,14 +71,8 @@ void updateCreateOrderField(AppTextField *field, AppTextField::Params params) {
 // texts `title` and `subtitle` (none when empty) in the page's language.
 FormSection *addStepSection(QVBoxLayout *column, const QIcon &icon, QWidget *child, const QString &title,
                             const QString &subtitle = {}) {
-    auto *section = new FormSection({.icon = icon, .child = child}, column->parentWidget());
+    auto *section = FormSection::translated(icon, child, title, subtitle, column->parentWidget());
     column->addWidget(section);
-    kit::bindTheme(section, [section, title, subtitle] {
-        FormSection::Params params = section->params();
-        params.title = appText(section, title);
-        params.subtitle = subtitle.isEmpty() ? QString() : appText(section, subtitle);
-        section->setParams(params);
-    });
     return section;
 }
 
@@ -113,8 +96,7 @@ void CreateOrderScreen::buildAppBar() {
         if (onSubmit_)
             onSubmit_();
     });
-    saveSpinner_ = new AppLoading(20);
-    saveSpinner_->setObjectName(QStringLiteral("createOrderSaving"));
+    saveSpinner_ = kit::named(new AppLoading(20), "createOrderSaving");
     saveSpinner_->hide();
     auto *actions = new QWidget;
     QHBoxLayout *row = kit::row(actions, -1, {0, 0, 8, 0});
@@ -133,8 +115,7 @@ void CreateOrderScreen::buildSteps() {
         if (onSubmit_)
             onSubmit_();
     };
-    workflow_ = new AppWorkflow(params, body_);
-    workflow_->setObjectName(QStringLiteral("createOrderWorkflow"));
+    workflow_ = kit::named(new AppWorkflow(params, body_), "createOrderWorkflow");
 }
 
 QWidget *CreateOrderScreen::buildCustomerStep() {
@@ -145,18 +126,20 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     auto *emptyLayout = new QVBoxLayout(noCustomer_);
     auto *peopleIcon = kit::plainLabel(noCustomer_, "noCustomerIcon");
     peopleIcon->setAlignment(Qt::AlignCenter);
+    kit::pixmapFollowsTheme(peopleIcon, order_icons::people(), 64, &ColorScheme::outline);
     emptyLayout->addWidget(peopleIcon);
     QLabel *noCustomerText = kit::wrappedLabel(noCustomer_, "noCustomerText", Qt::AlignCenter);
+    kit::textFollowsTheme(noCustomerText, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil."),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     emptyLayout->addWidget(noCustomerText);
     layout->addWidget(noCustomer_);
 
-    customerCard_ = new QFrame(content);
-    customerCard_->setObjectName(QStringLiteral("orderCustomerCard"));
+    customerCard_ = kit::named(new QFrame(content), "orderCustomerCard");
     QHBoxLayout *cardRow = kit::row(customerCard_, 14, {16, 16, 16, 16});
     auto *shield = kit::plainLabel(customerCard_, "orderCustomerShield");
+    kit::pixmapFollowsTheme(shield, order_icons::shield(), 28, &ColorScheme::primary);
     cardRow->addWidget(shield, 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    auto *texts = kit::nestedColumn(4);
     customerName_ = kit::wrappedLabel(customerCard_, "orderCustomerName");
     customerPhone_ = kit::plainLabel(customerCard_, "orderCustomerPhone");
     customerAddress_ = kit::wrappedLabel(customerCard_, "orderCustomerAddress");
@@ -166,8 +149,7 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
     cardRow->addLayout(texts, 1);
     layout->addWidget(customerCard_);
 
-    customerLocked_ = new FormNotice({{}, order_icons::lock()}, content);
-    customerLocked_->setObjectName(QStringLiteral("orderCustomerLocked"));
+    customerLocked_ = kit::named(new FormNotice({{}, order_icons::lock()}, content), "orderCustomerLocked");
     layout->addWidget(customerLocked_);
 
     chooseCustomer_ =
@@ -179,15 +161,11 @@ QWidget *CreateOrderScreen::buildCustomerStep() {
         oneSectionStep(kitIcon(KitIcon::person), content, QStringLiteral("Macmiilka dalabka"),
                        isEditMode() ? QStringLiteral("Dalab hore: xogtii macmiilka waa la soo buuxiyay.")
                                     : QStringLiteral("Dooro qofka aad dalabkan u diyaarinayso."));
-    kit::bindTheme(page, [this, peopleIcon, shield, noCustomerText] {
+    kit::bindTheme(page, [this] {
         const ColorScheme &c = kit::colors(this);
-        peopleIcon->setPixmap(kit::tinted(order_icons::people(), 64, c.outline, devicePixelRatioF()));
-        shield->setPixmap(kit::tinted(order_icons::shield(), 28, c.primary, devicePixelRatioF()));
         customerCard_->setStyleSheet(
             QStringLiteral("#orderCustomerCard { background: %1; border-radius: 16px; }")
                 .arg(kit::css(c.primaryContainer, 0.45)));
-        kit::styleLabel(noCustomerText, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge),
-                        appText(this, QStringLiteral("Dalab kasta wuxuu ka bilaabmaa macmiil.")));
         kit::styleLabel(customerName_, c.onSurface, kit::fontOfSize(20, 700));
         kit::styleLabel(customerPhone_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
         kit::styleLabel(customerAddress_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
@@ -199,16 +177,13 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     auto *content = new QWidget;
     QVBoxLayout *layout = kit::column(content, 16);
 
-    branchNotice_ = new FormNotice({{}, kitIcon(KitIcon::store)}, content);
-    branchNotice_->setObjectName(QStringLiteral("orderBranchNotice"));
+    branchNotice_ = kit::named(new FormNotice({{}, kitIcon(KitIcon::store)}, content), "orderBranchNotice");
     layout->addWidget(branchNotice_);
-    branchField_ = new AppChoiceField({}, content);
-    branchField_->setObjectName(QStringLiteral("orderBranchField"));
+    branchField_ = kit::named(new AppChoiceField({}, content), "orderBranchField");
     connect(branchField_, &AppChoiceField::chosen, this, [this](qint64 id) { chooseBranch(id); });
     layout->addWidget(branchField_);
 
-    typeField_ = new AppChoiceField({}, content);
-    typeField_->setObjectName(QStringLiteral("orderTypeField"));
+    typeField_ = kit::named(new AppChoiceField({}, content), "orderTypeField");
     connect(typeField_, &AppChoiceField::chosen, this, [this](qint64 index) {
         CreateOrderProvider *order = order_.get();
         if (!order || isEditMode() || index < 0 || index >= createOrderTypes.size())
@@ -220,8 +195,7 @@ QWidget *CreateOrderScreen::buildOrderStep() {
 
     freeBenefitRow_ = new QWidget(content);
     QVBoxLayout *benefitLayout = kit::column(freeBenefitRow_, 2);
-    freeBenefit_ = new QCheckBox(freeBenefitRow_);
-    freeBenefit_->setObjectName(QStringLiteral("orderFreeBenefit"));
+    freeBenefit_ = kit::named(new QCheckBox(freeBenefitRow_), "orderFreeBenefit");
     kit::styleControlFont(freeBenefit_, kit::font(TextStyle::bodyMedium));
     connect(freeBenefit_, &QCheckBox::clicked, this, [this](bool checked) {
         CreateOrderProvider *order = order_.get();
@@ -232,23 +206,19 @@ QWidget *CreateOrderScreen::buildOrderStep() {
     });
     benefitLayout->addWidget(freeBenefit_);
     QLabel *freeBenefitText = kit::wrappedLabel(freeBenefitRow_, "orderFreeBenefitText");
+    kit::textFollowsTheme(freeBenefitText, QStringLiteral("Haddii la doorto, dalabku waa bilaash."),
+                          &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodySmall));
     benefitLayout->addWidget(freeBenefitText);
     layout->addWidget(freeBenefitRow_);
 
     AppTextField::Params needed;
     needed.readOnly = true;
-    neededDateField_ = new AppTextField(needed, content);
-    neededDateField_->setObjectName(QStringLiteral("orderNeededDate"));
+    neededDateField_ = kit::named(new AppTextField(needed, content), "orderNeededDate");
     neededDateField_->lineEdit()->installEventFilter(this);
     layout->addWidget(neededDateField_);
 
-    QWidget *page = oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
-                                   QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
-    kit::bindTheme(page, [this, freeBenefitText] {
-        kit::styleLabel(freeBenefitText, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodySmall),
-                        appText(this, QStringLiteral("Haddii la doorto, dalabku waa bilaash.")));
-    });
-    return page;
+    return oneSectionStep(order_icons::tune(), content, QStringLiteral("Habaynta Dalabka"),
+                          QStringLiteral("Nooca dalabka, laanta iyo maalinta uu diyaar noqonayo."));
 }
 
 QWidget *CreateOrderScreen::buildItemsStep() {
@@ -259,12 +229,10 @@ QWidget *CreateOrderScreen::buildItemsStep() {
     noItems_ = kit::plainLabel(content, "orderNoItems");
     noItems_->setAlignment(Qt::AlignCenter);
     layout->addWidget(noItems_);
-    itemList_ = new QWidget(content);
-    itemList_->setObjectName(QStringLiteral("orderItemList"));
+    itemList_ = kit::named(new QWidget(content), "orderItemList");
     itemListLayout_ = kit::column(itemList_, 10);
     layout->addWidget(itemList_);
-    addItem_ = kit::outlinedButton(QString(), kitIcon(KitIcon::add), content);
-    addItem_->setObjectName(QStringLiteral("orderAddItem"));
+    addItem_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::add), content), "orderAddItem");
     addItem_->setMinimumHeight(44);
     connect(addItem_, &QPushButton::clicked, this, [this] { scope_.launch(openItemPage(std::nullopt)); });
     layout->addWidget(addItem_);
@@ -286,8 +254,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
 
     auto *payment = new QWidget;
     QVBoxLayout *paymentLayout = kit::column(payment, 14);
-    paymentNotice_ = new FormNotice({{}, kitIcon(KitIcon::info)}, payment);
-    paymentNotice_->setObjectName(QStringLiteral("orderPaymentNotice"));
+    paymentNotice_ = kit::named(new FormNotice({{}, kitIcon(KitIcon::info)}, payment), "orderPaymentNotice");
     paymentLayout->addWidget(paymentNotice_);
     // The checked fields are the form's: their rules run on save.
     placing_ = paymentLayout;
@@ -323,8 +290,7 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     });
     noAccounts_ = kit::wrappedLabel(accountArea_, "orderNoAccounts");
     accountLayout->addWidget(noAccounts_);
-    taxField_ = new AppChoiceField({}, accountArea_);
-    taxField_->setObjectName(QStringLiteral("orderTax"));
+    taxField_ = kit::named(new AppChoiceField({}, accountArea_), "orderTax");
     connect(taxField_, &AppChoiceField::chosen, this, [this](qint64 id) {
         if (CreateOrderProvider *order = order_.get())
             order->setTax(id == noTaxRateChoice ? std::nullopt : std::optional<qint64>(id), taxRates_);
@@ -339,14 +305,14 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     QVBoxLayout *datesLayout = kit::column(dates, 14);
     AppTextField::Params orderDate;
     orderDate.readOnly = true;
-    orderDateField_ = new AppTextField(orderDate, dates);
-    orderDateField_->setObjectName(QStringLiteral("orderDate"));
+    orderDateField_ = kit::named(new AppTextField(orderDate, dates), "orderDate");
     orderDateField_->lineEdit()->installEventFilter(this);
     datesLayout->addWidget(orderDateField_);
     QLabel *notesLabel = kit::plainLabel(dates, "orderNotesLabel");
+    kit::textFollowsTheme(notesLabel, QStringLiteral("Faahfaahin (Optional)"), &ColorScheme::onSurfaceVariant,
+                          kit::font(TextStyle::labelLarge));
     datesLayout->addWidget(notesLabel);
-    notesEdit_ = new QPlainTextEdit(dates);
-    notesEdit_->setObjectName(QStringLiteral("orderNotes"));
+    notesEdit_ = kit::named(new QPlainTextEdit(dates), "orderNotes");
     notesEdit_->setTabChangesFocus(true);
     notesEdit_->setFixedHeight(notesEdit_->fontMetrics().lineSpacing() * 2 + 28);
     connect(notesEdit_, &QPlainTextEdit::textChanged, this,
@@ -358,16 +324,12 @@ QWidget *CreateOrderScreen::buildTotalsStep() {
     datesLayout->addWidget(notesEdit_);
     addStepSection(column, order_icons::notes(), dates, QStringLiteral("Taariikhda iyo qoraalka"));
 
-    totalsBody_ = new QWidget;
-    totalsBody_->setObjectName(QStringLiteral("orderTotals"));
+    totalsBody_ = kit::named(new QWidget, "orderTotals");
     totalsLayout_ = kit::column(totalsBody_, 8);
     addStepSection(column, order_icons::receipt(), totalsBody_, QStringLiteral("Wadarta dalabka"));
     column->addStretch(1);
-    kit::bindTheme(page, [this, notesLabel] {
-        const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(notesLabel, c.onSurfaceVariant, kit::font(TextStyle::labelLarge),
-                        appText(this, QStringLiteral("Faahfaahin (Optional)")));
-        kit::styleLabel(noAccounts_, c.error, kit::font(TextStyle::bodyMedium));
+    kit::bindTheme(page, [this] {
+        kit::styleLabel(noAccounts_, kit::colors(this).error, kit::font(TextStyle::bodyMedium));
     });
     return page;
 }
@@ -541,18 +503,16 @@ void CreateOrderScreen::refreshItems() {
     if (key == shownItemsKey_)
         return;
     shownItemsKey_ = key;
-    clearCreateOrderLayout(itemListLayout_);
+    kit::clearLayout(itemListLayout_);
     const ColorScheme &c = kit::colors(this);
     for (int index = 0; index < items.size(); ++index) {
         const NewOrderItem &item = items.at(index);
-        auto *card = new QFrame(itemList_);
-        card->setObjectName(QStringLiteral("orderItemCard"));
+        auto *card = kit::named(new QFrame(itemList_), "orderItemCard");
         card->setStyleSheet(
             QStringLiteral("#orderItemCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(kit::css(c.surfaceContainerLow), kit::css(c.outlineVariant, 0.6)));
         QVBoxLayout *cardLayout = kit::column(card, 6, {14, 12, 14, 8});
-        auto *top = new QHBoxLayout;
-        top->setSpacing(12);
+        auto *top = kit::nestedRow(12);
         auto *badge = kit::plainLabel(card, "orderItemQuantity");
         badge->setText(QString::number(item.quantity));
         badge->setAlignment(Qt::AlignCenter);
@@ -561,8 +521,7 @@ void CreateOrderScreen::refreshItems() {
             QStringLiteral("background: %1; color: %2; border-radius: 18px; font-weight: 700;")
                 .arg(kit::css(c.primaryContainer), kit::css(c.onPrimaryContainer)));
         top->addWidget(badge, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        auto *texts = kit::nestedColumn(2);
         // A line of the card's texts; service and user texts wrap.
         const auto addLine = [&](const char *name, const QString &text, const QColor &colour,
                                  const QFont &font, bool wraps) {
@@ -688,15 +647,14 @@ void CreateOrderScreen::refreshAccounts() {
 
 void CreateOrderScreen::refreshTotals() {
     CreateOrderProvider *order = order_.get();
-    clearCreateOrderLayout(totalsLayout_);
+    kit::clearLayout(totalsLayout_);
     if (!order)
         return;
     const ColorScheme &c = kit::colors(this);
     const bool free = order->isFreeOrder();
     auto addRow = [&](const char *name, const QString &label, const QString &value, const QColor &colour,
                       const QFont &font) {
-        auto *row = new QWidget(totalsBody_);
-        row->setObjectName(QString::fromLatin1(name));
+        auto *row = kit::named(new QWidget(totalsBody_), QString::fromLatin1(name));
         QHBoxLayout *layout = kit::row(row);
         auto *left = kit::plainLabel(label, row);
         kit::styleLabel(left, c.onSurfaceVariant, font);

@@ -17,6 +17,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -139,8 +140,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     if (!navigator)
         co_return;
     const ColorScheme &c = kit::colors(this);
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("orderSavedDialog"));
+    auto *card = kit::named(new QWidget, "orderSavedDialog");
     card->setMinimumWidth(440);
     QVBoxLayout *layout = kit::column(card, 14, {24, 22, 24, 16});
     auto *title = kit::wrappedLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card,
@@ -155,8 +155,7 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     text->setWordWrap(true);
     kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     layout->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    auto *buttons = kit::nestedRow(8);
     QPushButton *close = kit::textButton(appText(this, QStringLiteral("Maya (Xir)")), {}, card);
     close->setObjectName(QStringLiteral("orderSavedClose"));
     QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, card);

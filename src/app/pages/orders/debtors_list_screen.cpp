@@ -20,6 +20,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -77,23 +78,19 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
 
     auto *filters = new QWidget;
     QVBoxLayout *filterLayout = kit::column(filters, 12);
-    branchFilter_ = new AppChoiceField({}, filters);
-    branchFilter_->setObjectName(QStringLiteral("debtors-branch"));
+    branchFilter_ = kit::named(new AppChoiceField({}, filters), "debtors-branch");
     filterLayout->addWidget(branchFilter_);
     connect(branchFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
         branchId_ = filteredBranch(entry);
         scope_.launch(fetchDebtors());
     });
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(8);
-    dateButton_ = kit::textButton(QString(), order_icons::calendar(), filters);
-    dateButton_->setObjectName(QStringLiteral("debtors-date"));
+    auto *dateRow = kit::nestedRow(8);
+    dateButton_ = kit::named(kit::textButton(QString(), order_icons::calendar(), filters), "debtors-date");
     connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDateRange()); });
     dateRow->addWidget(dateButton_);
     rangeRow_ = new QWidget(filters);
     QHBoxLayout *rangeLayout = kit::row(rangeRow_);
-    rangeBadge_ = new BusinessBadge({}, rangeRow_);
-    rangeBadge_->setObjectName(QStringLiteral("debtorsRange"));
+    rangeBadge_ = kit::named(new BusinessBadge({}, rangeRow_), "debtorsRange");
     rangeLayout->addWidget(rangeBadge_);
     clearDates_ = kit::iconButton(kitIcon(KitIcon::close), QString(), rangeRow_);
     clearDates_->setObjectName(QStringLiteral("debtors-clear-dates"));
@@ -102,8 +99,7 @@ DebtorsListScreen::DebtorsListScreen(QWidget *parent)
     dateRow->addWidget(rangeRow_);
     dateRow->addStretch(1);
     filterLayout->addLayout(dateRow);
-    summaryTile_ = new BusinessSummary({}, filters);
-    summaryTile_->setObjectName(QStringLiteral("debtors-summary"));
+    summaryTile_ = kit::named(new BusinessSummary({}, filters), "debtors-summary");
     filterLayout->addWidget(summaryTile_);
 
     ListPageShell::Params params;

@@ -29,6 +29,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
@@ -78,8 +79,7 @@ const QString productionNoticeText =
 QVBoxLayout *freshTab(QScrollArea *scroll, const char *name) {
     if (QWidget *old = scroll->takeWidget())
         old->deleteLater();
-    auto *tab = new QWidget;
-    tab->setObjectName(QString::fromLatin1(name));
+    auto *tab = kit::named(new QWidget, QString::fromLatin1(name));
     return kit::column(tab, 16, {16, 16, 16, 24});
 }
 
@@ -111,17 +111,15 @@ QLabel *orderIconLabel(const QIcon &icon, int size, const QColor &color, QWidget
 // One line of text named `name`, cut with an ellipsis when it does not fit (service texts).
 ElidedLabel *orderLine(const QString &text, const char *name, const QColor &colour, const QFont &font,
                        QWidget *parent) {
-    auto *label = new ElidedLabel(parent);
+    auto *label = kit::named(new ElidedLabel(parent), QString::fromLatin1(name));
     label->setFullText(text);
-    label->setObjectName(QString::fromLatin1(name));
     kit::styleLabel(label, colour, font);
     return label;
 }
 
 // A rounded, bordered card of the Details tab.
 QFrame *orderCard(const ColorScheme &c, const char *name, QWidget *parent) {
-    auto *card = new QFrame(parent);
-    card->setObjectName(QString::fromLatin1(name));
+    auto *card = kit::named(new QFrame(parent), QString::fromLatin1(name));
     card->setStyleSheet(
         QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
             .arg(QString::fromLatin1(name), kit::css(c.surface), kit::css(c.outlineVariant)));
@@ -148,18 +146,13 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     tabs_ = new TabController(2, this);
     QVBoxLayout *layout = kit::column(this, 0);
 
-    share_ = kit::iconButton(orderShareIcon(), QString(), this);
-    share_->setObjectName(QStringLiteral("order-share"));
+    share_ = kit::named(kit::iconButton(orderShareIcon(), QString(), this), "order-share");
     connect(share_, &QToolButton::clicked, this, [this] { openReceipt(); });
-    edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), this);
-    edit_->setObjectName(QStringLiteral("order-edit"));
+    edit_ = kit::named(kit::iconButton(kitIcon(KitIcon::edit), QString(), this), "order-edit");
     connect(edit_, &QToolButton::clicked, this, [this] { scope_.launch(openEdit()); });
-    menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
-    menuButton_->setObjectName(QStringLiteral("order-menu"));
-    menu_ = new QMenu(menuButton_);
-    menu_->setObjectName(QStringLiteral("order-menu-entries"));
-    cancelAction_ = menu_->addAction(QString());
-    cancelAction_->setObjectName(QStringLiteral("cancel"));
+    menuButton_ = kit::named(kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this), "order-menu");
+    menu_ = kit::named(new QMenu(menuButton_), "order-menu-entries");
+    cancelAction_ = kit::named(menu_->addAction(QString()), "cancel");
     cancelAction_->setData(QStringLiteral("cancel"));
     connect(cancelAction_, &QAction::triggered, this, [this] { scope_.launch(confirmCancelOrder()); });
     menuButton_->setMenu(menu_);
@@ -278,8 +271,7 @@ void OrderDetailScreen::rebuildDetails() {
     for (int i = 0; i < entries.size(); ++i)
         status.choices.append({i, appText(this, entries.at(i))});
     status.value = 0;
-    auto *field = new AppChoiceField(status, tab);
-    field->setObjectName(QStringLiteral("order-status"));
+    auto *field = kit::named(new AppChoiceField(status, tab), "order-status");
     connect(field, &AppChoiceField::chosen, this, [this, entries](qint64 index) {
         if (index >= 0 && index < entries.size())
             scope_.launch(updateStatus(entries.at(static_cast<int>(index))));
@@ -310,8 +302,7 @@ void OrderDetailScreen::rebuildProduction() {
 QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
     const ColorScheme &c = kit::colors(this);
     const auto chip = [&](const char *name, const QIcon &icon, const QColor &tint, const QString &text) {
-        auto *box = new QFrame;
-        box->setObjectName(QString::fromLatin1(name));
+        auto *box = kit::named(new QFrame, QString::fromLatin1(name));
         box->setStyleSheet(
             QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
                 .arg(QString::fromLatin1(name), kit::css(tint, 0.10), kit::css(tint, 0.35)));
@@ -346,20 +337,16 @@ QWidget *OrderDetailScreen::buildHeader(QWidget *parent) {
                                  QString::number(currentOrder_.customerId);
     section.icon = kitIcon(KitIcon::receipt);
     section.child = wrapRow(chips, 8, 8);
-    auto *header = new FormSection(section, parent);
-    header->setObjectName(QStringLiteral("order-header"));
-    return header;
+    return kit::named(new FormSection(section, parent), "order-header");
 }
 
 QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
     const ColorScheme &c = kit::colors(this);
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("order-debt-card"));
+    auto *card = kit::named(new QFrame(parent), "order-debt-card");
     card->setStyleSheet(QStringLiteral("QFrame#order-debt-card { background: %1; border-radius: 16px; }")
                             .arg(kit::css(c.errorContainer)));
     QVBoxLayout *layout = kit::column(card, 10, {16, 16, 16, 16});
-    auto *head = new QHBoxLayout;
-    head->setSpacing(8);
+    auto *head = kit::nestedRow(8);
     head->addWidget(orderIconLabel(orderWarningIcon(), 22, c.onErrorContainer, card));
     auto *due = kit::plainLabel(appText(this, QStringLiteral("Deyn Baa Dhiman")) + QStringLiteral(": ") +
                                     format::money(currentOrder_.due),
@@ -377,8 +364,7 @@ QWidget *OrderDetailScreen::buildDebtCard(QWidget *parent) {
                                     "order-debt-promised", c.onErrorContainer, kit::fontOfSize(14, 600),
                                     card));
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    auto *buttons = kit::nestedRow(12);
     if (currentOrder_.status != order_status::completed) {
         QPushButton *credit =
             kit::outlinedButton(appText(this, QStringLiteral("Bixi (Deyn)")), order_icons::clock(), card);
@@ -413,8 +399,7 @@ QWidget *OrderDetailScreen::buildCustomerCard(QWidget *parent) {
     avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px; border: none;")
                               .arg(kit::css(c.primaryContainer)));
     row->addWidget(avatar);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    auto *texts = kit::nestedColumn(2);
     const std::optional<Customer> &customer = currentOrder_.customer;
     ElidedLabel *name =
         orderLine(customer ? customer->name : appText(this, QStringLiteral("Macmiil aan la aqoon")),
@@ -468,8 +453,7 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
 QWidget *OrderDetailScreen::row(QWidget *parent, const QString &label, const QString &value,
                                 std::optional<QColor> color, bool isBold, int size) {
     const ColorScheme &c = kit::colors(this);
-    auto *line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("row:") + label);
+    auto *line = kit::named(new QWidget(parent), QStringLiteral("row:") + label);
     QHBoxLayout *layout = kit::row(line, 12);
     auto *name = kit::plainLabel(appText(this, label), line);
     kit::styleLabel(name, c.onSurfaceVariant, kit::fontOfSize(size));

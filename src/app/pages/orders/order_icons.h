@@ -42,6 +42,7 @@ inline const KeptIcon save{R"(<path d="M5 3.5h11l3.5 3.5v12a1.5 1.5 0 0 1-1.5 1.
                            R"(<path d="M7.5 3.5v5h8v-5M7.5 20.5v-6h9v6"/>)"};
 inline const KeptIcon error{R"(<circle cx="12" cy="12" r="9"/><path d="M12 7.5v5.5M12 16.2v.3"/>)"};
 inline const KeptIcon share{KitIcon::share};
+inline const KeptIcon check{R"(<path d="M5 12l5 5L20 7"/>)"};
 
 // The wizard's green (saved, nothing due, a free order) and orange (tax).
 inline QColor green() { return QColor(0x2E, 0x7D, 0x32); }

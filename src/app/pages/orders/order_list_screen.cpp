@@ -15,7 +15,9 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -85,15 +87,12 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     model_->setLineCount([](const OrderGroup &) { return 1; });
     model_->setBadges([translate](const OrderGroup &order) { return cardBadges(order, translate); });
 
-    filters_ = new QWidget;
-    filters_->setObjectName(QStringLiteral("orderFilters"));
+    filters_ = kit::named(new QWidget, "orderFilters");
     filterLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, filters_);
     filterLayout_->setContentsMargins(0, 0, 0, 0);
     filterLayout_->setSpacing(filterGap);
-    statusFilter_ = new AppChoiceField({}, filters_);
-    statusFilter_->setObjectName(QStringLiteral("orders-status"));
-    branchFilter_ = new AppChoiceField({}, filters_);
-    branchFilter_->setObjectName(QStringLiteral("orders-branch"));
+    statusFilter_ = kit::named(new AppChoiceField({}, filters_), "orders-status");
+    branchFilter_ = kit::named(new AppChoiceField({}, filters_), "orders-branch");
     filterLayout_->addWidget(statusFilter_, 1);
     filterLayout_->addWidget(branchFilter_, 1);
     connect(statusFilter_, &AppChoiceField::chosen, this, [this](qint64 entry) {
@@ -125,16 +124,20 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     params.filters = filters_;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("orders-search"));
-    shell_->bind({.reload = [this](QString) { return loadOrders(true); },
-                  .loadMore = [this] { return loadOrders(false); },
-                  .firstLoad =
-                      [this] {
-                          loadOrders(true);
-                          readBranchesForOwner(auth_, branches_);
-                      }});
+    orders_ =
+        bindList<OrderProvider>(this, shell_, model_,
+                                {.list = [](const OrderProvider &provider) -> const PagedList<OrderGroup> & {
+                                     return provider.list();
+                                 },
+                                 .reload = [this](OrderProvider &, QString) { return loadOrders(true); },
+                                 .loadMore = [this](OrderProvider &) { return loadOrders(false); },
+                                 .firstLoad =
+                                     [this] {
+                                         loadOrders(true);
+                                         readBranchesForOwner(auth_, branches_);
+                                     }});
     // The new order is an action of the title bar, beside the refresh.
-    newOrder_ = kit::iconButton(kitIcon(KitIcon::add), QString(), this);
-    newOrder_->setObjectName(QStringLiteral("orders-new"));
+    newOrder_ = kit::named(kit::iconButton(kitIcon(KitIcon::add), QString(), this), "orders-new");
     connect(newOrder_, &QToolButton::clicked, this, [this] {
         scope_.launch(openPage(PageCatalogue::make(pages::CreateOrder{}, QStringLiteral("Dalab cusub"))));
     });
@@ -145,14 +148,12 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
     shell_->appBar()->setParams(bar);
     kit::column(this)->addWidget(shell_);
 
-    orders_ = watch<OrderProvider>(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { retranslate(); });
     branches_ = watch<BranchProvider>(this, [this] { retranslate(); });
     kit::bindTheme(this, [this] {
         retranslate();
         model_->refreshCards();
     });
-    refresh();
 }
 
 bool OrderListScreen::isProductionWorker() const {
@@ -191,22 +192,6 @@ void OrderListScreen::retranslate() {
     showBranchFilter(branchFilter_, {.label = appText(this, QStringLiteral("Laanta"))},
                      appText(this, QStringLiteral("Dhamaan Laamaha")), branches_, branchId_);
     layOutFilters();
-}
-
-void OrderListScreen::refresh() {
-    const OrderProvider *provider = orders_;
-    if (!provider) {
-        model_->setRows({});
-        shell_->setState({});
-        return;
-    }
-    model_->setRows(provider->orders());
-    ListPageShell::State state;
-    state.loading = provider->isLoading();
-    state.loadingMore = provider->isLoadingMore();
-    state.hasMore = provider->hasMore();
-    state.error = provider->errorMessage().value_or(QString());
-    shell_->setState(state);
 }
 
 void OrderListScreen::search(const QString &text) {

@@ -58,7 +58,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void refresh();
     void retranslate();
     void layOutFilters();
     QCoro::Task<> loadOrders(bool refresh);

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
@@ -87,8 +88,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     params.searchDelayMs = 350;
     shell_ = new ListPageShell(std::move(params), model_, this);
 
-    QToolButton *add = kit::iconButton(personAddIcon(), {}, this);
-    add->setObjectName(QStringLiteral("newCustomerButton"));
+    QToolButton *add = kit::named(kit::iconButton(personAddIcon(), {}, this), "newCustomerButton");
     kit::bindTheme(add, [add] { kit::setTip(add, appText(add, QStringLiteral("Macmiil cusub"))); });
     connect(add, &QToolButton::clicked, this, [this] { scope_.launch(addCustomer()); });
     PageAppBar::Params bar = shell_->appBar()->params();
@@ -98,11 +98,9 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
     QVBoxLayout *layout = kit::column(this, 0);
     layout->addWidget(shell_, 1);
     if (multiSelect_) {
-        auto *bottom = new QWidget(this);
-        bottom->setObjectName(QStringLiteral("selectCustomerBottomBar"));
+        auto *bottom = kit::named(new QWidget(this), "selectCustomerBottomBar");
         QHBoxLayout *row = kit::row(bottom, -1, {16, 8, 16, 12});
-        confirm_ = new QPushButton(bottom);
-        confirm_->setObjectName(QStringLiteral("confirmCustomersButton"));
+        confirm_ = kit::named(new QPushButton(bottom), "confirmCustomersButton");
         confirm_->setProperty("role", QStringLiteral("filled"));
         confirm_->setMinimumHeight(48);
         connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });

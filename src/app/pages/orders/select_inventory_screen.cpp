@@ -6,16 +6,17 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/inventory_provider.h"
+#include "pages/orders/order_icons.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/first_show.h"
-#include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
@@ -42,8 +43,6 @@ constexpr int inventorySearchDelayMs = 600;
 // How near the end of the list (in pixels) the next page starts loading.
 constexpr int inventoryLoadAhead = 200;
 
-const KeptIcon inventoryCheckIcon{R"(<path d="M5 12l5 5L20 7"/>)"};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -52,8 +51,7 @@ InventoryItemRow::InventoryItemRow(InventoryItem item, double quantity, QWidget 
     : QFrame(parent), item_(std::move(item)), quantity_(quantity) {
     setObjectName(QStringLiteral("inventoryRow-%1").arg(item_.id));
     QHBoxLayout *layout = kit::row(this, 12, {16, 12, 16, 12});
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    auto *texts = kit::nestedColumn(4);
     name_ = kit::plainLabel(this);
     name_->setWordWrap(true);
     group_ = kit::plainLabel(this);
@@ -157,8 +155,7 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
             items_.append(usage.item);
     }
 
-    auto *save = kit::iconButton(inventoryCheckIcon(), QString(), this);
-    save->setObjectName(QStringLiteral("saveInventoryButton"));
+    auto *save = kit::named(kit::iconButton(order_icons::check(), QString(), this), "saveInventoryButton");
     connect(save, &QToolButton::clicked, this, [this] { submit(); });
     auto *appBar = new PageAppBar({.title = QStringLiteral("Dooro Agabka"), .actions = {save}}, this);
 
@@ -175,14 +172,11 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     connect(debounce_, &QTimer::timeout, this, [this] { fetchInventory(true, searchText_->text()); });
 
     const kit::ScrollColumn scrolling = kit::scrollColumn(this, {16, 8, 16, 16}, 10);
-    scroll_ = scrolling.scroll;
-    scroll_->setObjectName(QStringLiteral("inventoryList"));
-    listBox_ = scrolling.body;
-    listBox_->setObjectName(QStringLiteral("inventoryListBox"));
+    scroll_ = kit::named(scrolling.scroll, "inventoryList");
+    listBox_ = kit::named(scrolling.body, "inventoryListBox");
     listLayout_ = scrolling.column;
     empty_ = kit::wrappedLabel(listBox_, "inventoryEmptyText", Qt::AlignCenter);
-    spinner_ = new AppLoading(28, listBox_);
-    spinner_->setObjectName(QStringLiteral("inventorySpinner"));
+    spinner_ = kit::named(new AppLoading(28, listBox_), "inventorySpinner");
     spinner_->setMinimumHeight(48);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNearEnd(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });

@@ -19,6 +19,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/navigator.h"
 
@@ -136,20 +137,17 @@ bool ProductionItemCard::signedIn() const {
 }
 
 void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
-    auto *garment = new QWidget(this);
-    garment->setObjectName(QStringLiteral("garmentSection"));
+    auto *garment = kit::named(new QWidget(this), "garmentSection");
     QVBoxLayout *column = kit::column(garment, 10);
 
     // The head row.
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
+    auto *head = kit::nestedRow(12);
     auto *quantity = kit::plainLabel(QStringLiteral("%1x").arg(item_.quantity), garment);
     quantity->setObjectName(QStringLiteral("garmentQuantity"));
     quantity->setFixedSize(45, 45);
     quantity->setAlignment(Qt::AlignCenter);
     head->addWidget(quantity, 0, Qt::AlignTop);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(2);
+    auto *names = kit::nestedColumn(2);
     QLabel *product = kit::wrappedLabel(productTitle(item_), garment, "garmentProduct");
     names->addWidget(product);
     QLabel *wearer = nullptr;
@@ -162,11 +160,9 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
     column->addLayout(head);
 
     // The materials.
-    auto *materials = new QFrame(garment);
-    materials->setObjectName(QStringLiteral("inventory-usage-%1").arg(item_.id));
+    auto *materials = kit::named(new QFrame(garment), QStringLiteral("inventory-usage-%1").arg(item_.id));
     QVBoxLayout *materialsLayout = kit::column(materials, 4, {12, 10, 12, 10});
-    auto *materialsHead = new QHBoxLayout;
-    materialsHead->setSpacing(6);
+    auto *materialsHead = kit::nestedRow(6);
     QLabel *icon = nullptr;
     if (item_.isCustomerFabric || !item_.inventoryUsages.isEmpty()) {
         icon = kit::plainLabel(materials, "materialsIcon");
@@ -192,8 +188,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
             details = kit::wrappedLabel(QStringLiteral("📝 ") + *item_.details, garment, "garmentDetails"));
 
     if (!item_.photos.isEmpty()) {
-        auto *strip = new QScrollArea(garment);
-        strip->setObjectName(QStringLiteral("garmentPhotos"));
+        auto *strip = kit::named(new QScrollArea(garment), "garmentPhotos");
         strip->setFrameShape(QFrame::NoFrame);
         strip->setFixedHeight(garmentPhotoSize);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -204,8 +199,7 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
         auto *row = new QWidget;
         QHBoxLayout *rowLayout = kit::row(row, 8);
         for (const OrderPhoto &photo : std::as_const(item_.photos)) {
-            auto *tile = new QFrame(row);
-            tile->setObjectName(QStringLiteral("garmentPhotoTile"));
+            auto *tile = kit::named(new QFrame(row), "garmentPhotoTile");
             tile->setFixedSize(garmentPhotoSize, garmentPhotoSize);
             tile->setStyleSheet(
                 QStringLiteral("#garmentPhotoTile { border: 1px solid %1; border-radius: 8px; }")
@@ -269,18 +263,15 @@ void ProductionItemCard::buildGarment(QVBoxLayout *layout) {
 }
 
 void ProductionItemCard::buildProduction(QVBoxLayout *layout) {
-    QFrame *divider = kit::divider(this);
-    divider->setObjectName(QStringLiteral("productionDivider"));
+    QFrame *divider = kit::named(kit::divider(this), "productionDivider");
     layout->addWidget(divider);
     progress_ = kit::busyBar(this, "productionProgress", 2, true);
     layout->addWidget(progress_);
-    productionLayout_ = new QVBoxLayout;
-    productionLayout_->setSpacing(8);
+    productionLayout_ = kit::nestedColumn(8);
     layout->addLayout(productionLayout_);
     emptyHistory_ = kit::plainLabel(this, "productionEmpty");
     layout->addWidget(emptyHistory_);
-    action_ = new QPushButton(this);
-    action_->setObjectName(QStringLiteral("productionAction"));
+    action_ = kit::named(new QPushButton(this), "productionAction");
     action_->setCursor(Qt::PointingHandCursor);
     auto *actionRow = new QHBoxLayout;
     actionRow->addStretch(1);
@@ -332,8 +323,7 @@ void ProductionItemCard::refreshProduction() {
     table_ = nullptr;
     const QList<ProductionHistoryRow> &rows = history_;
     if (!rows.isEmpty()) {
-        auto *frame = new QFrame(this);
-        frame->setObjectName(QStringLiteral("production-history-%1").arg(item_.id));
+        auto *frame = kit::named(new QFrame(this), QStringLiteral("production-history-%1").arg(item_.id));
         frame->setStyleSheet(
             QStringLiteral("#production-history-%1 { border: 1px solid %2; border-radius: 6px; }"
                            " QLabel { border: none; }")
@@ -341,14 +331,12 @@ void ProductionItemCard::refreshProduction() {
                 .arg(kit::css(c.outlineVariant)));
         auto *grid = new QGridLayout(frame);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(0);
-        grid->setVerticalSpacing(0);
+        grid->setSpacing(0);
         const QStringList headers{appText(this, QStringLiteral("Shaqada")),
                                   appText(this, QStringLiteral("Shaqaalaha")),
                                   appText(this, QStringLiteral("Status"))};
         for (int column = 0; column < headers.size(); ++column) {
-            auto *cell = kit::plainLabel(headers[column], frame);
-            cell->setObjectName(QStringLiteral("historyHeader"));
+            auto *cell = kit::named(kit::plainLabel(headers[column], frame), "historyHeader");
             cell->setContentsMargins(8, 6, 8, 6);
             cell->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: none; }")
                                     .arg(kit::css(c.surfaceContainerHigh), kit::css(c.onSurface)));
@@ -377,8 +365,7 @@ void ProductionItemCard::refreshProduction() {
                      "historyStatus", completed ? c.primary : c.onSurface, kit::fontOfSize(10, 700));
             statusLayout->addWidget(status, 1);
             if (completed && manager) {
-                auto *undo = new QToolButton(statusCell);
-                undo->setObjectName(QStringLiteral("productionUndo"));
+                auto *undo = kit::named(new QToolButton(statusCell), "productionUndo");
                 undo->setIcon(QIcon(kit::tinted(production_icons::undo(), 16, c.error, devicePixelRatioF())));
                 undo->setIconSize(QSize(16, 16));
                 undo->setFixedSize(24, 24);
@@ -562,9 +549,8 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     QVBoxLayout *layout = header();
     taskLabel_ = kit::plainLabel(this);
     layout->addWidget(taskLabel_);
-    taskBox_ = new QComboBox(this);
+    taskBox_ = kit::named(new QComboBox(this), "productionTaskType");
     kit::keepWheelForScrolling(taskBox_);
-    taskBox_->setObjectName(QStringLiteral("productionTaskType"));
     for (const QString &type : production_task::all())
         taskBox_->addItem(type, type);
     layout->addWidget(taskBox_);
@@ -574,8 +560,7 @@ ProductionManageDialog::ProductionManageDialog(ProductionItemCard *card)
     // A box of the dialog tinted with `tint`, its title (a source text) on top in that colour; the
     // caller adds the rest to its column.
     const auto box = [this, layout](const char *name, const QColor &tint, const char *title) {
-        auto *frame = new QFrame(this);
-        frame->setObjectName(QString::fromLatin1(name));
+        auto *frame = kit::named(new QFrame(this), QString::fromLatin1(name));
         frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
                                  .arg(QString::fromLatin1(name), kit::css(tint, 0.08)));
         QVBoxLayout *column = kit::column(frame, 8, {12, 12, 12, 12});

@@ -20,6 +20,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
@@ -69,8 +70,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     auth_ = watch<AuthProvider>(this, {});
     guardPopWhile(this, [this] { return sending_; });
     QVBoxLayout *layout = kit::column(this, 0);
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("quickWorkRefresh"));
+    refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "quickWorkRefresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(load(false)); });
     bar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(bar_);
@@ -81,14 +81,16 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     pendingPanel_ = pendingFrame;
     QVBoxLayout *pendingColumn = kit::column(pendingFrame, -1, {12, 12, 12, 12});
     QLabel *pendingTitle = kit::wrappedLabel(pendingFrame, "quickWorkPendingTitle");
+    kit::textFollowsTheme(pendingTitle, QStringLiteral("Codsi jawaab sugaya"), &ColorScheme::onErrorContainer,
+                          kit::font(TextStyle::titleMedium, 600));
     QLabel *pendingText = kit::wrappedLabel(pendingFrame, "quickWorkPendingText");
-    retry_ = new AppButton({}, pendingFrame);
-    retry_->setObjectName(QStringLiteral("quickWorkRetry"));
+    kit::textFollowsTheme(pendingText, quickWorkPendingText, &ColorScheme::onErrorContainer,
+                          kit::font(TextStyle::bodyMedium));
+    retry_ = kit::named(new AppButton({}, pendingFrame), "quickWorkRetry");
     pendingColumn->addWidget(pendingTitle);
     pendingColumn->addWidget(pendingText);
     pendingColumn->addWidget(retry_);
-    auto *pendingRow = new QHBoxLayout;
-    pendingRow->setContentsMargins(16, 8, 16, 0);
+    auto *pendingRow = kit::nestedRow(-1, {16, 8, 16, 0});
     pendingRow->addWidget(pendingFrame);
     layout->addLayout(pendingRow);
 
@@ -102,13 +104,16 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     QHBoxLayout *noticeRow = kit::row(noticeFrame, -1, {12, 10, 12, 10});
     QLabel *walletIcon = kit::plainLabel(noticeFrame, "quickWorkWalletIcon");
     walletIcon->setFixedSize(24, 24);
+    kit::pixmapFollowsTheme(walletIcon, kitIcon(KitIcon::wallet), 24, &ColorScheme::primary);
     noticeRow->addWidget(walletIcon, 0, Qt::AlignTop);
     QLabel *notice = kit::wrappedLabel(noticeFrame, "quickWorkNoticeText");
+    kit::textFollowsTheme(
+        notice, QStringLiteral("Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo."),
+        &ColorScheme::onPrimaryContainer, kit::font(TextStyle::bodyMedium));
     noticeRow->addWidget(notice, 1);
     column->addWidget(noticeFrame);
 
-    modeSwitch_ = new QWidget(body);
-    modeSwitch_->setObjectName(QStringLiteral("quickWorkModeSwitch"));
+    modeSwitch_ = kit::named(new QWidget(body), "quickWorkModeSwitch");
     QHBoxLayout *modeRow = kit::row(modeSwitch_, 0);
     auto *modeGroup = new QButtonGroup(this);
     modeGroup->setExclusive(true);
@@ -122,8 +127,7 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     }
     column->addWidget(modeSwitch_);
 
-    search_ = new AppTextField({}, body);
-    search_->setObjectName(QStringLiteral("quickWorkSearch"));
+    search_ = kit::named(new AppTextField({}, body), "quickWorkSearch");
     connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (!isBusy())
             scope_.launch(load(false));
@@ -139,46 +143,31 @@ QuickWorkScreen::QuickWorkScreen(QWidget *parent) : QWidget(parent) {
     column->addWidget(empty_);
     column->addWidget(count_);
     cards_.placeIn(column, 8);
-    loadMore_ = kit::textButton(QString(), {}, body);
-    loadMore_->setObjectName(QStringLiteral("quickWorkLoadMore"));
+    loadMore_ = kit::named(kit::textButton(QString(), {}, body), "quickWorkLoadMore");
     connect(loadMore_, &QPushButton::clicked, this, [this] { scope_.launch(load(true)); });
     column->addWidget(loadMore_);
     column->addStretch(1);
 
     // The worker choice stands in the bottom bar over the buttons it serves, in view however long
     // the list is.
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("quickWorkBottomBar"));
+    auto *bottom = kit::named(new QWidget(this), "quickWorkBottomBar");
     QVBoxLayout *bottomColumn = kit::column(bottom, 8, {16, 8, 16, 16});
     typeNotice_ = kit::wrappedLabel(bottom, "quickWorkTypeNotice");
     bottomColumn->addWidget(typeNotice_);
-    worker_ = kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom);
-    worker_->setObjectName(QStringLiteral("quickWorkWorker"));
+    worker_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::person), bottom), "quickWorkWorker");
     connect(worker_, &QPushButton::clicked, this, [this] { scope_.launch(chooseWorker()); });
     bottomColumn->addWidget(worker_);
-    auto *bottomRow = new QHBoxLayout;
-    bottomRow->setSpacing(12);
+    auto *bottomRow = kit::nestedRow(12);
     bottomColumn->addLayout(bottomRow);
-    primary_ = kit::outlinedButton(QString(), {}, bottom);
-    primary_->setObjectName(QStringLiteral("quickWorkAssign"));
+    primary_ = kit::named(kit::outlinedButton(QString(), {}, bottom), "quickWorkAssign");
     connect(primary_, &QPushButton::clicked, this, [this] { scope_.launch(act(QStringLiteral("assign"))); });
-    secondary_ = new AppButton({}, bottom);
-    secondary_->setObjectName(QStringLiteral("quickWorkComplete"));
+    secondary_ = kit::named(new AppButton({}, bottom), "quickWorkComplete");
     bottomRow->addWidget(primary_, 1);
     bottomRow->addWidget(secondary_, 1);
     layout->addWidget(bottom);
 
-    kit::bindTheme(this, [this, walletIcon, noticeFrame, pendingFrame, notice, pendingTitle, pendingText] {
+    kit::bindTheme(this, [this, noticeFrame, pendingFrame] {
         const ColorScheme &c = kit::colors(this);
-        kit::styleLabel(
-            notice, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium),
-            appText(this, QStringLiteral(
-                              "Dhammee = lacagta ku xisaabi wallet-ka shaqaalaha. EVC dhab ah ma baxayo.")));
-        kit::styleLabel(pendingTitle, c.onErrorContainer, kit::font(TextStyle::titleMedium, 600),
-                        appText(this, QStringLiteral("Codsi jawaab sugaya")));
-        kit::styleLabel(pendingText, c.onErrorContainer, kit::font(TextStyle::bodyMedium),
-                        appText(this, quickWorkPendingText));
-        walletIcon->setPixmap(kit::tinted(kitIcon(KitIcon::wallet), 24, c.primary, devicePixelRatioF()));
         kit::styleFramedBlock(noticeFrame, c.primaryContainer, c.primaryContainer);
         kit::styleFramedBlock(pendingFrame, c.errorContainer, c.error);
         for (TaskCard *card : cards_.cards())
@@ -495,11 +484,9 @@ void QuickWorkScreen::rebuildCards() {
         card->frame = kit::framedBlock(body, "quickWorkCard");
         kit::styleFramedBlock(card->frame, c.surfaceContainerLow, c.outlineVariant);
         QHBoxLayout *row = kit::row(card->frame, -1, {8, 10, 12, 10});
-        card->check = new QCheckBox(card->frame);
-        card->check->setObjectName(QStringLiteral("quickWorkCheck"));
+        card->check = kit::named(new QCheckBox(card->frame), "quickWorkCheck");
         row->addWidget(card->check, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
+        auto *texts = kit::nestedColumn(4);
         card->title = kit::wrappedLabel(card->frame, "quickWorkCardTitle");
         card->subtitle = kit::wrappedLabel(card->frame, "quickWorkCardSubtitle");
         texts->addWidget(card->title);
@@ -510,8 +497,7 @@ void QuickWorkScreen::rebuildCards() {
             card->hasId = true;
         }
         if (mode_ == quickWorkUnassigned && card->hasId) {
-            card->quantity = new AppTextField({}, card->frame);
-            card->quantity->setObjectName(QStringLiteral("quickWorkQuantity"));
+            card->quantity = kit::named(new AppTextField({}, card->frame), "quickWorkQuantity");
             card->quantity->setFixedWidth(180);
             card->quantity->hide();
             const int ticked = selectedQuantity(card->taskId);

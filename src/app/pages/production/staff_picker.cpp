@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
@@ -63,8 +64,7 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     params.loadMoreOnScroll = false;
     params.onOpen = [this](int row) { choose(row); };
     shell_ = new ListPageShell(std::move(params), model_, this);
-    close_ = kit::iconButton(kitIcon(KitIcon::close), QString(), this);
-    close_->setObjectName(QStringLiteral("staffPickerClose"));
+    close_ = kit::named(kit::iconButton(kitIcon(KitIcon::close), QString(), this), "staffPickerClose");
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.actions = {shell_->refreshButton(), close_};
     bar.showBack = false;

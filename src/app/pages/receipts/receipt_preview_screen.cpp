@@ -7,6 +7,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/receipt_image.h"
 
@@ -145,15 +146,13 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessN
     layout->addWidget(bar_);
 
     body_ = new QStackedWidget(this);
-    auto *loading = new AppLoading(36, body_);
-    loading->setObjectName(QStringLiteral("receiptLoading"));
+    auto *loading = kit::named(new AppLoading(36, body_), "receiptLoading");
     auto *loadingPage = new QWidget(body_);
     auto *loadingLayout = new QVBoxLayout(loadingPage);
     loadingLayout->addWidget(loading, 0, Qt::AlignCenter);
     body_->addWidget(loadingPage);
 
-    scroll_ = new QScrollArea(body_);
-    scroll_->setObjectName(QStringLiteral("receiptScroll"));
+    scroll_ = kit::named(new QScrollArea(body_), "receiptScroll");
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -167,11 +166,9 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(OrderGroup receipt, QString businessN
     body_->addWidget(error_);
     layout->addWidget(body_, 1);
 
-    auto *foot = new QWidget(this);
-    foot->setObjectName(QStringLiteral("receiptShareBar"));
+    auto *foot = kit::named(new QWidget(this), "receiptShareBar");
     QVBoxLayout *footLayout = kit::column(foot, -1, {16, 12, 16, 16});
-    share_ = new AppButton({}, foot);
-    share_->setObjectName(QStringLiteral("receiptShareButton"));
+    share_ = kit::named(new AppButton({}, foot), "receiptShareButton");
     share_->setIconSize(QSize(20, 20));
     footLayout->addWidget(share_);
     layout->addWidget(foot);

@@ -1,6 +1,8 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/icon_badge.h"
 
+#include "core/localization.h"
+
 #include "ui/kit/kit_style.h"
 
 #include <QHBoxLayout>
@@ -61,6 +63,18 @@ FormSection::FormSection(Params params, QWidget *parent) : QWidget(parent) {
     body_->addSpacing(childGap);
     kit::bindTheme(this, [this] { refresh(); });
     setParams(std::move(params));
+}
+
+FormSection *FormSection::translated(const QIcon &icon, QWidget *child, const QString &title,
+                                     const QString &subtitle, QWidget *parent) {
+    auto *section = new FormSection({.icon = icon, .child = child}, parent);
+    kit::bindTheme(section, [section, title, subtitle] {
+        Params params = section->params();
+        params.title = appText(section, title);
+        params.subtitle = subtitle.isEmpty() ? QString() : appText(section, subtitle);
+        section->setParams(params);
+    });
+    return section;
 }
 
 void FormSection::setParams(Params params) {

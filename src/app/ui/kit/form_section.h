@@ -31,6 +31,10 @@ public:
     static constexpr int childGap = 24;
 
     explicit FormSection(Params params, QWidget *parent = nullptr);
+    // A section of `child` under `icon` whose title and subtitle are source texts, shown in the
+    // page's language (again on every change of it); an empty subtitle shows none.
+    static FormSection *translated(const QIcon &icon, QWidget *child, const QString &title,
+                                   const QString &subtitle = {}, QWidget *parent = nullptr);
 
     void setParams(Params params);
     const Params &params() const { return params_; }

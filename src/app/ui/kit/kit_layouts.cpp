@@ -28,6 +28,24 @@ QVBoxLayout *column(QWidget *widget, int spacing, const QMargins &margins) {
 QHBoxLayout *row(QWidget *widget, int spacing, const QMargins &margins) {
     return box<QHBoxLayout>(widget, spacing, margins);
 }
+QVBoxLayout *nestedColumn(int spacing, const QMargins &margins) {
+    return box<QVBoxLayout>(nullptr, spacing, margins);
+}
+QHBoxLayout *nestedRow(int spacing, const QMargins &margins) {
+    return box<QHBoxLayout>(nullptr, spacing, margins);
+}
+
+void clearLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
 
 int itemHeight(const QLayoutItem *item, int width) {
     const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();

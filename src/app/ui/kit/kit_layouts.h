@@ -69,9 +69,15 @@ namespace kit {
 // apart (the style's spacing when negative).
 QVBoxLayout *column(QWidget *widget, int spacing = -1, const QMargins &margins = {});
 QHBoxLayout *row(QWidget *widget, int spacing = -1, const QMargins &margins = {});
+// A column (or a row) to nest in another layout, its items `spacing` apart (the enclosing layout's
+// spacing when negative), within `margins`.
+QVBoxLayout *nestedColumn(int spacing = -1, const QMargins &margins = {});
+QHBoxLayout *nestedRow(int spacing = -1, const QMargins &margins = {});
 // Puts `next` in `layout` at `position` (in order) in place of the widgets in `current`: a widget no
 // longer given is deleted, one given again is kept as it is. `current` becomes `next`.
 void replaceWidgets(QBoxLayout *layout, int position, QList<QPointer<QWidget>> &current,
                     const QList<QWidget *> &next);
 int itemHeight(const QLayoutItem *item, int width);
+// Empties `layout`: its widgets are hidden at once and deleted later, the layouts in it emptied alike.
+void clearLayout(QLayout *layout);
 } // namespace kit

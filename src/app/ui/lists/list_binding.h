@@ -31,6 +31,8 @@ struct ListSource {
     std::function<bool(const Holder &)> busy{};
     // Runs after each redraw from the holder (the page's own widgets beside the list).
     std::function<void()> redrawn{};
+    // The first load when it is more than `reload` (the page also reads what its filters offer).
+    std::function<void()> firstLoad{};
 };
 
 // Shows `list` in `shell`: its rows go to `model`, its flags and error to the shell's state (`busy`:
@@ -119,6 +121,7 @@ Watched<Holder> bindList(QWidget *page, ListPageShell *shell, RecordListModel<T>
             if (Holder *current = holder.get())
                 cancel(*current);
         };
+    loads.firstLoad = source.firstLoad;
     shell->bind(std::move(loads));
     (*redraw)();
     return holder;
