@@ -17,10 +17,10 @@
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kept_icon.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
@@ -130,13 +130,10 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     appBar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(appBar_);
 
-    auto *tabs = new TabController(2, this);
-    AppSectionTabs::Params tabParams;
-    tabParams.controller = tabs;
-    tabParams.labels = {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")};
-    tabParams.icons = {kitIcon(KitIcon::money), payrollChartIcon()};
-    tabBar_ = new AppSectionTabs(tabParams, this);
-    tabBar_->setObjectName(QStringLiteral("payroll-tabs"));
+    const kit::SectionTabs tabs = kit::sectionTabs(
+        this, "payroll-tabs", {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")},
+        {kitIcon(KitIcon::money), payrollChartIcon()});
+    tabBar_ = tabs.bar;
     layout->addWidget(tabBar_);
 
     // The month strip, with the owner's branch filter.
@@ -167,13 +164,11 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     stripRow->addWidget(branchBox_);
     layout->addWidget(strip);
 
-    auto *pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("payroll-pages"));
+    QStackedWidget *pages = kit::named(tabs.body, "payroll-pages");
     pages->addWidget(payrollTab(pages, QStringLiteral("payroll-pay"), &payColumn_, &payLoading_, &payState_));
     pages->addWidget(
         payrollTab(pages, QStringLiteral("payroll-report"), &reportColumn_, &reportLoading_, &reportState_));
     layout->addWidget(pages, 1);
-    connect(tabs, &TabController::indexChanged, pages, &QStackedWidget::setCurrentIndex);
 
     payColumn_->addStretch(1);
 
@@ -274,11 +269,8 @@ void PayrollScreen::refreshPage() {
     appBar_->setParams(
         {.title = appText(this, QStringLiteral("Mushaarka (Payroll)")), .actions = {refresh_}});
     kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
-    AppSectionTabs::Params tabParams = tabBar_->params();
-    tabParams.labels = {appText(this, QStringLiteral("Bixinta Mushaarka")),
-                        appText(this, QStringLiteral("Warbixinta (Reports)"))};
-    if (tabParams.labels != tabBar_->params().labels)
-        tabBar_->setParams(tabParams);
+    tabBar_->setLabels({appText(this, QStringLiteral("Bixinta Mushaarka")),
+                        appText(this, QStringLiteral("Warbixinta (Reports)"))});
 
     kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700),
                     materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));

@@ -50,7 +50,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -121,8 +120,6 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
     finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
     sales_ = watch<FabricSaleProvider>(this, [this] { refreshHistoryView(); });
-    tabs_ = new TabController(2, this);
-
     auto *layout = kit::column(this, 0);
     auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
     refreshButton->setObjectName(QStringLiteral("fabricHistoryRefresh"));
@@ -134,18 +131,12 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auto *appBar = new PageAppBar(
         {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
     layout->addWidget(appBar);
-    AppSectionTabs::Params tabBar;
-    tabBar.controller = tabs_;
-    tabBar.labels = {QStringLiteral("Iib Cusub"), QStringLiteral("Warbixin")};
-    tabBar.icons = {fabricCartIcon(), fabricHistoryIcon()};
-    auto *tabWidget = new AppSectionTabs(tabBar, this);
-    tabWidget->setObjectName(QStringLiteral("fabricSaleTabs"));
-    layout->addWidget(tabWidget);
-    auto *body = new QStackedWidget(this);
-    body->addWidget(buildSaleTab());
-    body->addWidget(buildHistoryTab());
-    layout->addWidget(body, 1);
-    connect(tabs_, &TabController::indexChanged, body, &QStackedWidget::setCurrentIndex);
+    const kit::SectionTabs tabs =
+        kit::sectionTabs(this, "fabricSaleTabs", {QStringLiteral("Iib Cusub"), QStringLiteral("Warbixin")},
+                         {fabricCartIcon(), fabricHistoryIcon()}, {buildSaleTab(), buildHistoryTab()});
+    tabs_ = tabs.controller;
+    layout->addWidget(tabs.bar);
+    layout->addWidget(tabs.body, 1);
 
     kit::bindTheme(this, [this] { retranslate(); });
     refresh();
