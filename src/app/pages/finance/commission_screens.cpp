@@ -19,6 +19,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -151,16 +152,16 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("addCommissionScreen"));
     page_ = FormPage::fillScreen(this, rateToolsIcon());
     form_ = new FormController(page_);
-    auto *notice = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
-    notice->setObjectName(QStringLiteral("commission-branch-notice"));
+    auto *notice = kit::named(new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)}),
+                              "commission-branch-notice");
     form_->addWidget(notice);
     productsSpinner_ = new AppLoading(28);
     form_->addWidget(productsSpinner_);
     productsBox_ = new QWidget;
     auto *box = kit::column(productsBox_);
     productsNotice_ = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
-    auto *productsRetry = kit::textButton(QString(), kitIcon(KitIcon::refresh));
-    productsRetry->setObjectName(QStringLiteral("commission-products-retry"));
+    auto *productsRetry =
+        kit::named(kit::textButton(QString(), kitIcon(KitIcon::refresh)), "commission-products-retry");
     connect(productsRetry, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
     box->addWidget(productsNotice_);
     box->addWidget(productsRetry, 0, Qt::AlignLeft);

@@ -120,8 +120,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = kit::column(this, 0);
 
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("payroll-refresh"));
+    refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "payroll-refresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
     // F5 as the refresh button, with the focus anywhere on the page.
     auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -137,19 +136,16 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     layout->addWidget(tabBar_);
 
     // The month strip, with the owner's branch filter.
-    auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("payroll-strip"));
+    auto *strip = kit::named(new QWidget(this), "payroll-strip");
     auto *stripRow = kit::row(strip, -1, {12, 8, 12, 8});
-    previous_ = kit::iconButton(payrollLeftIcon(), QString(), strip);
-    previous_->setObjectName(QStringLiteral("payroll-previous"));
+    previous_ = kit::named(kit::iconButton(payrollLeftIcon(), QString(), strip), "payroll-previous");
     connect(previous_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(-1)); });
     stripRow->addWidget(previous_);
     monthLabel_ = kit::plainLabel(strip, "payroll-month");
     monthLabel_->setAlignment(Qt::AlignCenter);
     monthLabel_->setMinimumWidth(140);
     stripRow->addWidget(monthLabel_);
-    next_ = kit::iconButton(payrollRightIcon(), QString(), strip);
-    next_->setObjectName(QStringLiteral("payroll-next"));
+    next_ = kit::named(kit::iconButton(payrollRightIcon(), QString(), strip), "payroll-next");
     connect(next_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(1)); });
     stripRow->addWidget(next_);
     stripRow->addStretch(1);
@@ -173,8 +169,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     payColumn_->addStretch(1);
 
     QWidget *reportContent = reportColumn_->parentWidget();
-    summary_ = new QWidget(reportContent);
-    summary_->setObjectName(QStringLiteral("payroll-report-summary"));
+    summary_ = kit::named(new QWidget(reportContent), "payroll-report-summary");
     auto *summaryRow = kit::row(summary_, -1, {16, 16, 16, 16});
     const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
         auto *column = new QVBoxLayout;
@@ -345,13 +340,14 @@ QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
                           {{QStringLiteral("v0"), payrollOr(row.branchName)}}),
                   "payroll-salary-branch");
     if (row.paid) {
-        auto *chip = new BusinessBadge(
-            {.label = appText(this, QStringLiteral("La Bixiyay")), .tone = BusinessTone::success}, card.card);
-        chip->setObjectName(QStringLiteral("payroll-salary-paid"));
+        auto *chip = kit::named(new BusinessBadge({.label = appText(this, QStringLiteral("La Bixiyay")),
+                                                   .tone = BusinessTone::success},
+                                                  card.card),
+                                "payroll-salary-paid");
         card.row->addWidget(chip);
     } else {
-        auto *pay = new QPushButton(appText(this, QStringLiteral("Bixi")), card.card);
-        pay->setObjectName(QStringLiteral("payroll-salary-pay"));
+        auto *pay = kit::named(new QPushButton(appText(this, QStringLiteral("Bixi")), card.card),
+                               "payroll-salary-pay");
         pay->setCursor(Qt::PointingHandCursor);
         const SalaryProvider *salaries = salaries_;
         pay->setEnabled(row.id && !(salaries && salaries->isPaying(*row.id)));
@@ -410,8 +406,8 @@ QWidget *PayrollScreen::reportCard(const PaidSalariesReport::Row &row) {
     line(QStringLiteral("Taariikhda Bixinta: {v0}"), row.paymentDate);
     line(QStringLiteral("Aqoonsiga Bankiga: {v0}"), row.financialAccount);
     line(QStringLiteral("Laanta: {v0}"), row.branchName);
-    auto *amount = kit::plainLabel(appText(this, u'$' + row.amount), card.card);
-    amount->setObjectName(QStringLiteral("payroll-report-amount"));
+    auto *amount =
+        kit::named(kit::plainLabel(appText(this, u'$' + row.amount), card.card), "payroll-report-amount");
     kit::styleLabel(amount, businessToneColors(BusinessTone::success, kit::colors(this)).foreground,
                     kit::fontOfSize(15, 800));
     card.row->addWidget(amount);

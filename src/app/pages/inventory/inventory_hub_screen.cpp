@@ -26,10 +26,9 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
 
-    menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
-    menuButton_->setObjectName(QStringLiteral("inventory-hub-menu"));
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("inventoryHubMenu"));
+    menuButton_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this), "inventory-hub-menu");
+    menu_ = kit::named(new QMenu(this), "inventoryHubMenu");
     connect(menuButton_, &QToolButton::clicked, this,
             [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
     connect(menu_, &QMenu::triggered, this,
@@ -44,8 +43,7 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
 
     auto *bottom = new QWidget(this);
     auto *bottomLayout = kit::column(bottom, 6, {16, 8, 16, 8});
-    receive_ = new AppButton({}, bottom);
-    receive_->setObjectName(QStringLiteral("inventory-hub-receive"));
+    receive_ = kit::named(new AppButton({}, bottom), "inventory-hub-receive");
     kit::iconFollowsTheme(receive_, kitIcon(KitIcon::add), 18, &ColorScheme::onPrimary);
     bottomLayout->addWidget(receive_);
     bottomLayout->addWidget(new BelvantorFooter(bottom), 0, Qt::AlignHCenter);

@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 
@@ -178,8 +179,7 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
                        product_ ? format::decimalNumber(product_->consumablesCost) : QString());
     cost->setObjectName(QStringLiteral("product-cost"));
     if (product_) {
-        active_ = new QCheckBox;
-        active_->setObjectName(QStringLiteral("product-active"));
+        active_ = kit::named(new QCheckBox, "product-active");
         active_->setChecked(product_->isActive);
         form_->addWidget(active_);
     }
