@@ -24,8 +24,7 @@ namespace {
 QWidget *expenseLine(QWidget *context, const QIcon &icon, const QString &label, const QString &value,
                      const QString &name) {
     const ColorScheme &c = kit::colors(context);
-    auto *line = new QWidget;
-    line->setObjectName(name);
+    auto *line = kit::named(new QWidget, name);
     auto *row = kit::row(line, 12, {0, 8, 0, 8});
     auto *mark = kit::plainLabel(line);
     mark->setPixmap(kit::tinted(icon, 20, c.primary, context->devicePixelRatioF()));

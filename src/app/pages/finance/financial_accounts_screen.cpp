@@ -258,8 +258,7 @@ CollectionPanel *FinancialAccountsScreen::card(const FinancialAccount &account, 
         });
         column->addWidget(deposit, 0, Qt::AlignLeft);
     }
-    auto *panel = new CollectionPanel(body);
-    panel->setObjectName(QStringLiteral("account-%1").arg(account.id));
+    auto *panel = kit::named(new CollectionPanel(body), QStringLiteral("account-%1").arg(account.id));
     return panel;
 }
 

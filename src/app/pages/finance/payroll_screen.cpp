@@ -57,11 +57,9 @@ QScrollArea *payrollTab(QWidget *parent, const QString &name, QVBoxLayout **colu
     const kit::ScrollColumn tab = kit::scrollColumn(parent, {16, 12, 16, 16}, 10);
     tab.scroll->setObjectName(name + QStringLiteral("-tab"));
     *column = tab.column;
-    *loading = new AppLoading(28, tab.body);
-    (*loading)->setObjectName(name + QStringLiteral("-loading"));
+    *loading = kit::named(new AppLoading(28, tab.body), name + QStringLiteral("-loading"));
     tab.column->addWidget(*loading, 0, Qt::AlignHCenter);
-    *state = new BusinessEmptyState({}, tab.body);
-    (*state)->setObjectName(name + QStringLiteral("-state"));
+    *state = kit::named(new BusinessEmptyState({}, tab.body), name + QStringLiteral("-state"));
     tab.column->addWidget(*state);
     return tab.scroll;
 }
@@ -86,8 +84,7 @@ struct PayrollCard {
 PayrollCard payrollCard(QWidget *parent, const QString &kind, const QIcon &icon, BusinessTone tone,
                         const QString &name) {
     const ColorScheme &c = kit::colors(parent);
-    auto *card = new QWidget(parent);
-    card->setObjectName(kind + QStringLiteral("-card"));
+    auto *card = kit::named(new QWidget(parent), kind + QStringLiteral("-card"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#%1-card { background: %2; border-radius: 14px; }")
                             .arg(kind, c.surfaceContainerLowest.name()));
@@ -103,8 +100,7 @@ PayrollCard payrollCard(QWidget *parent, const QString &kind, const QIcon &icon,
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     row->addLayout(texts, 1);
-    QLabel *title = kit::plainLabel(name, card);
-    title->setObjectName(kind + QStringLiteral("-name"));
+    QLabel *title = kit::named(kit::plainLabel(name, card), kind + QStringLiteral("-name"));
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
     texts->addWidget(title);
     return {card, row, texts};
@@ -149,9 +145,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     connect(next_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(1)); });
     stripRow->addWidget(next_);
     stripRow->addStretch(1);
-    branchBox_ = new QComboBox(strip);
-    kit::keepWheelForScrolling(branchBox_);
-    branchBox_->setObjectName(QStringLiteral("payroll-branch"));
+    branchBox_ = kit::scrollingComboBox(strip, "payroll-branch");
     branchBox_->setMinimumWidth(180);
     connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)

@@ -61,8 +61,7 @@ QLabel *stockIntakeErrorLabel(QWidget *parent) {
 }
 
 QFrame *stockIntakeSection(QWidget *parent, const char *objectName) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(objectName));
+    auto *frame = kit::named(new QFrame(parent), QString::fromLatin1(objectName));
     frame->setFrameShape(QFrame::StyledPanel);
     return frame;
 }
@@ -182,17 +181,13 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     generalColumn->addWidget(
         caption(kit::wrappedLabel(general, ""),
                 QStringLiteral("Hal foom ku diiwaangeli dharka cusub iyo inta aad soo iibisay.")));
-    branchBox_ = new QComboBox(general);
-    kit::keepWheelForScrolling(branchBox_);
-    branchBox_->setObjectName(QStringLiteral("stock-branch"));
+    branchBox_ = kit::scrollingComboBox(general, "stock-branch");
     branchError_ = addField(generalColumn, QStringLiteral("Laanta"), branchBox_, &ownerOnly_);
     receive_ = kit::named(new QCheckBox(general), "stock-receive");
     generalColumn->addWidget(receive_);
     generalColumn->addWidget(caption(kit::wrappedLabel(general, ""),
                                      QStringLiteral("Dami haddii aad rabto magacyada alaabta keliya.")));
-    supplierBox_ = new QComboBox(general);
-    kit::keepWheelForScrolling(supplierBox_);
-    supplierBox_->setObjectName(QStringLiteral("stock-supplier"));
+    supplierBox_ = kit::scrollingComboBox(general, "stock-supplier");
     supplierError_ = addField(generalColumn, QStringLiteral("Iibiyaha"), supplierBox_, &receivingOnly_);
     date_ = kit::named(new QPushButton(general), "stock-date");
     addField(generalColumn, QStringLiteral("Taariikhda"), date_, &receivingOnly_); // the day has no message
@@ -218,9 +213,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     paid_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     kit::setPrefixText(paid_, QStringLiteral("$ "));
     paidError_ = addField(summaryColumn, QStringLiteral("Lacagta la bixiyay"), paid_);
-    accountBox_ = new QComboBox(summary_);
-    kit::keepWheelForScrolling(accountBox_);
-    accountBox_->setObjectName(QStringLiteral("stock-account"));
+    accountBox_ = kit::scrollingComboBox(summary_, "stock-account");
     accountError_ =
         addField(summaryColumn, QStringLiteral("Koontada laga bixiyay"), accountBox_, &payingOnly_);
     due_ = kit::named(new QLabel(summary_), "stockIntakeDue");
@@ -396,9 +389,7 @@ void StockIntakeScreen::addLineView(int index) {
     view->name = kit::named(new QLineEdit(line.name, section), "stockIntakeName");
     view->name->setMaxLength(stock_intake::maxNameLength);
     view->nameError = addField(column, QStringLiteral("Magaca / midabka dharka"), view->name, &view->newOnly);
-    view->unit = new QComboBox(section);
-    kit::keepWheelForScrolling(view->unit);
-    view->unit->setObjectName(QStringLiteral("stockIntakeUnit"));
+    view->unit = kit::scrollingComboBox(section, "stockIntakeUnit");
     for (const QString &unit : stockIntakeUnits)
         view->unit->addItem(unit, unit);
     if (line.unit && view->unit->findData(*line.unit) < 0)
