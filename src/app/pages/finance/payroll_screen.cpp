@@ -31,7 +31,6 @@
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -118,10 +117,7 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
 
     refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "payroll-refresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
-    // F5 as the refresh button, with the focus anywhere on the page.
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { loadData(); });
+    kit::onRefreshKey(this, [this] { loadData(); });
     appBar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(appBar_);
 

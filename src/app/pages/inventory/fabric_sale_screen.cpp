@@ -50,7 +50,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,10 +124,7 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     auto *refreshButton =
         kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString()), "fabricHistoryRefresh");
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
-    // F5 as the refresh button, with the focus anywhere on the page.
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { scope_.launch(refreshHistory()); });
+    kit::onRefreshKey(this, [this] { scope_.launch(refreshHistory()); });
     auto *appBar = new PageAppBar(
         {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
     layout->addWidget(appBar);

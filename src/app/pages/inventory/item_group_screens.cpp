@@ -114,15 +114,11 @@ QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
     deleting_ = true;
     TextParams name;
     name.insert(QStringLiteral("name"), group.name);
-    QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
-    QString message = appText(this,
-                              QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga "
-                                             "saari doonaa."),
-                              name);
-    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-    QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    QCoro::Task<bool> asking = AppDialog::confirmRemoval(
+        this, QStringLiteral("Tirtir diiwaanka"),
+        QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga saari doonaa."),
+        QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"), name);
+    const bool confirmed = co_await scope_(std::move(asking));
     const bool inSession = sessionOpenFor(this);
     InventoryCategoryProvider *provider = groups_;
     if (confirmed && inSession && provider) {

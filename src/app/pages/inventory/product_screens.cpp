@@ -122,16 +122,12 @@ QCoro::Task<> ProductListScreen::edit(std::optional<Product> product) {
 QCoro::Task<> ProductListScreen::hide(Product product) {
     TextParams v0;
     v0.insert(QStringLiteral("v0"), product.name);
-    QString title = appText(this, QStringLiteral("Xaqiiji Tirtiridda"));
-    QString message =
-        appText(this,
-                QStringLiteral("Ma hubtaa inaad tirtirto (qariso) alaabtan: \"{v0}\"?\nLama tirtiri "
-                               "doono weligeed, laakiin waa la qarin doonaa."),
-                v0);
-    QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
-    QString no = appText(this, QStringLiteral("MAYA"));
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    QCoro::Task<bool> asking = AppDialog::confirmRemoval(
+        this, QStringLiteral("Xaqiiji Tirtiridda"),
+        QStringLiteral("Ma hubtaa inaad tirtirto (qariso) alaabtan: \"{v0}\"?\nLama tirtiri "
+                       "doono weligeed, laakiin waa la qarin doonaa."),
+        QStringLiteral("HAA, TIRTIR"), QStringLiteral("MAYA"), v0);
+    const bool confirmed = co_await scope_(std::move(asking));
     const bool inSession = sessionOpenFor(this);
     ProductProvider *provider = products_;
     if (!confirmed || !inSession || !provider)

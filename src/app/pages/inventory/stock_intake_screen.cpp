@@ -205,8 +205,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     auto *summaryColumn = new QVBoxLayout(summary_);
     summaryColumn->addWidget(caption(new QLabel(summary_), QStringLiteral("Wadarta iyo lacagta")));
     total_ = kit::named(new QLabel(summary_), "stockIntakeTotal");
-    totalError_ = stockIntakeErrorLabel(summary_);
-    totalError_->setObjectName(QStringLiteral("stockIntakeTotalError"));
+    totalError_ = kit::named(stockIntakeErrorLabel(summary_), "stockIntakeTotalError");
     summaryColumn->addWidget(total_);
     summaryColumn->addWidget(totalError_);
     paid_ = kit::named(new QLineEdit(summary_), "stock-paid");

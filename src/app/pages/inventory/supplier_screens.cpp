@@ -186,12 +186,10 @@ QCoro::Task<> SupplierListScreen::confirmDelete(qint64 id) {
 }
 
 QCoro::Task<> SupplierListScreen::askAndDelete(qint64 id) {
-    QString title = appText(this, QStringLiteral("Tirtir iibiyaha"));
-    QString message = appText(this, QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"));
-    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-    QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    QCoro::Task<bool> asking = AppDialog::confirmRemoval(
+        this, QStringLiteral("Tirtir iibiyaha"), QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"),
+        QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"));
+    const bool confirmed = co_await scope_(std::move(asking));
     SupplierProvider *provider = suppliers_;
     if (!confirmed || !sessionOpenFor(this) || !provider)
         co_return;
