@@ -177,21 +177,20 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                       .icon = rateWorkIcon(),
                       .required = QStringLiteral("Fadlan dooro nooca shaqada.")},
                      {}, std::nullopt);
-    AppTextField *amount = form_->addText(
-        rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
-                          .icon = kitIcon(KitIcon::money),
-                          .hint = QStringLiteral("$ "),
-                          .rule = [](const QString &text) -> std::optional<QString> {
-                              const std::optional<Money> read = Money::parse(text.trimmed());
-                              if (!read || *read < Money())
-                                  return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
-                              // An amount is whole cents: 0.001 is no amount to pay.
-                              if (!rateAmountOf(text))
-                                  return QStringLiteral("Jajabka yaree");
-                              return std::nullopt;
-                          },
-                          .inputHints = Qt::ImhFormattedNumbersOnly});
-    amount->setObjectName(QStringLiteral("commission-amount"));
+    form_->addText(rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
+                                     .icon = kitIcon(KitIcon::money),
+                                     .hint = QStringLiteral("$ "),
+                                     .rule = [](const QString &text) -> std::optional<QString> {
+                                         const std::optional<Money> read = Money::parse(text.trimmed());
+                                         if (!read || *read < Money())
+                                             return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
+                                         // An amount is whole cents: 0.001 is no amount to pay.
+                                         if (!rateAmountOf(text))
+                                             return QStringLiteral("Jajabka yaree");
+                                         return std::nullopt;
+                                     },
+                                     .inputHints = Qt::ImhFormattedNumbersOnly,
+                                     .objectName = QStringLiteral("commission-amount")});
     form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
     kit::bindTheme(this, [this, notice, productsRetry] {
         FormPage::Params shown = page_->params();

@@ -267,39 +267,37 @@ CreateAccountScreen::CreateAccountScreen(QWidget *parent) : QWidget(parent) {
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::wallet));
 
     form_ = new FormController(page_);
-    form_
-        ->addText(newAccountName, {.label = QStringLiteral("Magaca Account-ka (Tus: EVC-ga Dukaanka)"),
-                                   .icon = kitIcon(KitIcon::wallet),
-                                   .required = QStringLiteral("Fadlan geli magaca")})
-        ->setObjectName(QStringLiteral("account-name-field"));
-    form_
-        ->addChoice(newAccountType,
-                    {.label = QStringLiteral("Nooca Account-ka"), .icon = kitIcon(KitIcon::money)}, {}, 0)
-        ->setObjectName(QStringLiteral("account-type-field"));
-    form_
-        ->addText(newAccountNumber, {.label = QStringLiteral("Lambarka (Haddii uu jiro)"),
-                                     .icon = kitIcon(KitIcon::phone),
-                                     .inputHints = Qt::ImhDialableCharactersOnly})
-        ->setObjectName(QStringLiteral("account-number-field"));
-    form_
-        ->addText(newAccountBalance,
-                  {.label = QStringLiteral("Haraaga Hadda (Initial Balance)"),
-                   .icon = kitIcon(KitIcon::money),
-                   .hint = QStringLiteral("$ "),
-                   .required = QStringLiteral("Geli 0 haddii uu eber yahay"),
-                   .rule = [](const QString &text) -> std::optional<QString> {
-                       if (!Money::parse(text))
-                           return QStringLiteral("Fadlan geli lacag sax ah.");
-                       return std::nullopt;
-                   },
-                   .inputHints = Qt::ImhFormattedNumbersOnly},
-                  QStringLiteral("0"))
-        ->setObjectName(QStringLiteral("account-balance-field"));
-    form_
-        ->addChoice(newAccountBranch,
-                    {.label = QStringLiteral("Ku xir Laan (Optional)"), .icon = kitIcon(KitIcon::store)}, {},
-                    globalChoice)
-        ->setObjectName(QStringLiteral("account-branch-field"));
+    form_->addText(newAccountName, {.label = QStringLiteral("Magaca Account-ka (Tus: EVC-ga Dukaanka)"),
+                                    .icon = kitIcon(KitIcon::wallet),
+                                    .required = QStringLiteral("Fadlan geli magaca"),
+                                    .objectName = QStringLiteral("account-name-field")});
+    form_->addChoice(newAccountType,
+                     {.label = QStringLiteral("Nooca Account-ka"),
+                      .icon = kitIcon(KitIcon::money),
+                      .objectName = QStringLiteral("account-type-field")},
+                     {}, 0);
+    form_->addText(newAccountNumber, {.label = QStringLiteral("Lambarka (Haddii uu jiro)"),
+                                      .icon = kitIcon(KitIcon::phone),
+                                      .inputHints = Qt::ImhDialableCharactersOnly,
+                                      .objectName = QStringLiteral("account-number-field")});
+    form_->addText(newAccountBalance,
+                   {.label = QStringLiteral("Haraaga Hadda (Initial Balance)"),
+                    .icon = kitIcon(KitIcon::money),
+                    .hint = QStringLiteral("$ "),
+                    .required = QStringLiteral("Geli 0 haddii uu eber yahay"),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (!Money::parse(text))
+                            return QStringLiteral("Fadlan geli lacag sax ah.");
+                        return std::nullopt;
+                    },
+                    .inputHints = Qt::ImhFormattedNumbersOnly,
+                    .objectName = QStringLiteral("account-balance-field")},
+                   QStringLiteral("0"));
+    form_->addChoice(newAccountBranch,
+                     {.label = QStringLiteral("Ku xir Laan (Optional)"),
+                      .icon = kitIcon(KitIcon::store),
+                      .objectName = QStringLiteral("account-branch-field")},
+                     {}, globalChoice);
     form_->setSubmit(QStringLiteral("Abuur Account"), [this] { submit(); });
     connect(form_, &FormController::edited, this, [this] { actionKey_.clear(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });

@@ -126,18 +126,19 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     checks_ = new FormValidation(this);
     const QString fromLabel = movement_ == MoneyMovement::transfer ? QStringLiteral("Ka wareeji")
                                                                    : QStringLiteral("Account-ka laga jarayo");
-    AppChoiceField *from = form_->addChoice(
-        movementFrom,
-        {.label = fromLabel, .icon = kitIcon(KitIcon::wallet), .required = QStringLiteral("Dooro account")},
-        {}, std::nullopt);
-    from->setObjectName(QStringLiteral("money-from"));
+    form_->addChoice(movementFrom,
+                     {.label = fromLabel,
+                      .icon = kitIcon(KitIcon::wallet),
+                      .required = QStringLiteral("Dooro account"),
+                      .objectName = QStringLiteral("money-from")},
+                     {}, std::nullopt);
     if (movement_ == MoneyMovement::transfer) {
         AppChoiceField *to = form_->addChoice(movementTo,
                                               {.label = QStringLiteral("Ku wareeji"),
                                                .icon = kitIcon(KitIcon::wallet),
-                                               .required = QStringLiteral("Dooro account")},
+                                               .required = QStringLiteral("Dooro account"),
+                                               .objectName = QStringLiteral("money-to")},
                                               {}, std::nullopt);
-        to->setObjectName(QStringLiteral("money-to"));
         // Two different accounts: checked once both are chosen, shown under the target.
         checks_->add(
             to,
@@ -168,11 +169,12 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
                                             return std::nullopt;
                                         },
                                         .inputHints = Qt::ImhFormattedNumbersOnly,
-                                        .prefix = QStringLiteral("$ ")});
-    amount->setObjectName(QStringLiteral("money-amount"));
-    AppMultilineField *note =
-        form_->addMultiline(movementNote, {.label = QStringLiteral("Faahfaahin (ikhtiyaari)")}, {}, 3, 1);
-    note->setObjectName(QStringLiteral("money-note"));
+                                        .prefix = QStringLiteral("$ "),
+                                        .objectName = QStringLiteral("money-amount")});
+    form_->addMultiline(
+        movementNote,
+        {.label = QStringLiteral("Faahfaahin (ikhtiyaari)"), .objectName = QStringLiteral("money-note")}, {},
+        3, 1);
     form_->setSubmit(QStringLiteral("Xaqiiji"), [this] { submit(); });
     form_->setBusy(false); // the fields are locked while a movement is sent
     // A change of what is sent is a new movement, with a key of its own.

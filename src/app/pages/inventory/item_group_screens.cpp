@@ -140,16 +140,16 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
     setObjectName(QStringLiteral("addEditInventoryCategoryScreen"));
     page_ = FormPage::fillScreen(this, itemGroupIcon());
     form_ = new FormController(page_);
-    AppTextField *name = form_->addText(groupNameField,
-                                        {.label = QStringLiteral("Magaca Qaybta"),
-                                         .icon = itemGroupIcon(),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca qaybta.");
-                                             return std::nullopt;
-                                         }},
-                                        group_ ? group_->name : QString());
-    name->setObjectName(QStringLiteral("inventory-category-name"));
+    form_->addText(groupNameField,
+                   {.label = QStringLiteral("Magaca Qaybta"),
+                    .icon = itemGroupIcon(),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (text.trimmed().isEmpty())
+                            return QStringLiteral("Fadlan geli magaca qaybta.");
+                        return std::nullopt;
+                    },
+                    .objectName = QStringLiteral("inventory-category-name")},
+                   group_ ? group_->name : QString());
     form_->setSubmit(group_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
                      [this] { save(); });
     kit::bindTheme(this, [this] {

@@ -147,33 +147,32 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
     setObjectName(QStringLiteral("addEditProductScreen"));
     page_ = FormPage::fillScreen(this, productPageIcon());
     form_ = new FormController(page_);
-    AppTextField *name = form_->addText(productNameField,
-                                        {.label = QStringLiteral("Magaca alaabta"),
-                                         .icon = productPageIcon(),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca alaabta.");
-                                             return std::nullopt;
-                                         }},
-                                        product_ ? product_->name : QString());
-    name->setObjectName(QStringLiteral("product-name"));
-    AppTextField *cost =
-        form_->addText(productCostField,
-                       {.label = QStringLiteral("Qarashka dunta iyo galuuska"),
-                        .icon = kitIcon(KitIcon::money),
-                        .hint = QStringLiteral("$ "),
-                        .rule = [](const QString &text) -> std::optional<QString> {
-                            const std::optional<double> value = productCostOf(text);
-                            if (!value)
-                                return QStringLiteral("Fadlan geli nambar sax ah.");
-                            if (*value < 0)
-                                return QStringLiteral("Qiimuhu kama yaraan karo 0.");
-                            return std::nullopt;
-                        },
-                        .helper = QStringLiteral("Qiyaasta qarashka ku baxaya halkii xabo (USD)"),
-                        .inputHints = Qt::ImhFormattedNumbersOnly},
-                       product_ ? format::decimalNumber(product_->consumablesCost) : QString());
-    cost->setObjectName(QStringLiteral("product-cost"));
+    form_->addText(productNameField,
+                   {.label = QStringLiteral("Magaca alaabta"),
+                    .icon = productPageIcon(),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (text.trimmed().isEmpty())
+                            return QStringLiteral("Fadlan geli magaca alaabta.");
+                        return std::nullopt;
+                    },
+                    .objectName = QStringLiteral("product-name")},
+                   product_ ? product_->name : QString());
+    form_->addText(productCostField,
+                   {.label = QStringLiteral("Qarashka dunta iyo galuuska"),
+                    .icon = kitIcon(KitIcon::money),
+                    .hint = QStringLiteral("$ "),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        const std::optional<double> value = productCostOf(text);
+                        if (!value)
+                            return QStringLiteral("Fadlan geli nambar sax ah.");
+                        if (*value < 0)
+                            return QStringLiteral("Qiimuhu kama yaraan karo 0.");
+                        return std::nullopt;
+                    },
+                    .helper = QStringLiteral("Qiyaasta qarashka ku baxaya halkii xabo (USD)"),
+                    .inputHints = Qt::ImhFormattedNumbersOnly,
+                    .objectName = QStringLiteral("product-cost")},
+                   product_ ? format::decimalNumber(product_->consumablesCost) : QString());
     if (product_) {
         active_ = kit::named(new QCheckBox, "product-active");
         active_->setChecked(product_->isActive);
