@@ -85,13 +85,12 @@ void ExpenseDetailScreen::rebuild() {
     qDeleteAll(column_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     auto *column = kit::column(column_, 16);
     const QString category = appText(this, expense_.category);
-    auto *summary =
+    column->addWidget(
         kit::named(new BusinessSummary({appText(this, QStringLiteral("Wadarta Kharashka")),
                                         format::money(expense_.amount),
                                         QStringLiteral("#%1 · %2").arg(expense_.id).arg(category)},
                                        column_),
-                   "expenseSummary");
-    column->addWidget(summary);
+                   "expenseSummary"));
 
     QList<QWidget *> general{
         expenseLine(this, expense_pages::categoryIcon(), QStringLiteral("Nooca Kharashka"), category,
