@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <utility>
@@ -283,6 +284,30 @@ private slots:
         QTest::keyClick(&tabs, Qt::Key_Left);
         QCOMPARE(controller.index(), 0);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The body follows the chosen tab; pages put in place of the old ones open on that tab, and the
+    // old ones go.
+    void sectionTabsBodyFollowsTheChosenTab() {
+        QWidget host;
+        const kit::SectionTabs tabs = kit::sectionTabs(
+            &host, "tabs", {QStringLiteral("A"), QStringLiteral("B")}, {}, {new QWidget, new QWidget});
+        QCOMPARE(tabs.controller->length(), 2);
+        QCOMPARE(tabs.bar->objectName(), QStringLiteral("tabs"));
+        QCOMPARE(tabs.body->count(), 2);
+        tabs.controller->setIndex(1);
+        QCOMPARE(tabs.body->currentIndex(), 1);
+
+        QPointer<QWidget> old = tabs.body->widget(1);
+        auto *first = new QWidget;
+        auto *second = new QWidget;
+        tabs.replacePages({first, second});
+        QCOMPARE(tabs.body->count(), 2);
+        QCOMPARE(tabs.body->currentWidget(), second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
+        tabs.controller->setIndex(0);
+        QCOMPARE(tabs.body->currentWidget(), first);
     }
 
     void statusBodyCentresItsColumn_data() {

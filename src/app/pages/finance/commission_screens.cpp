@@ -19,6 +19,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -151,16 +152,16 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("addCommissionScreen"));
     page_ = FormPage::fillScreen(this, rateToolsIcon());
     form_ = new FormController(page_);
-    auto *notice = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
-    notice->setObjectName(QStringLiteral("commission-branch-notice"));
+    auto *notice = kit::named(new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)}),
+                              "commission-branch-notice");
     form_->addWidget(notice);
     productsSpinner_ = new AppLoading(28);
     form_->addWidget(productsSpinner_);
     productsBox_ = new QWidget;
     auto *box = kit::column(productsBox_);
     productsNotice_ = new FormNotice({.message = QString(), .icon = kitIcon(KitIcon::info)});
-    auto *productsRetry = kit::textButton(QString(), kitIcon(KitIcon::refresh));
-    productsRetry->setObjectName(QStringLiteral("commission-products-retry"));
+    auto *productsRetry =
+        kit::named(kit::textButton(QString(), kitIcon(KitIcon::refresh)), "commission-products-retry");
     connect(productsRetry, &QPushButton::clicked, this, [this] { scope_.launch(loadProducts()); });
     box->addWidget(productsNotice_);
     box->addWidget(productsRetry, 0, Qt::AlignLeft);
@@ -176,21 +177,20 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                       .icon = rateWorkIcon(),
                       .required = QStringLiteral("Fadlan dooro nooca shaqada.")},
                      {}, std::nullopt);
-    AppTextField *amount = form_->addText(
-        rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
-                          .icon = kitIcon(KitIcon::money),
-                          .hint = QStringLiteral("$ "),
-                          .rule = [](const QString &text) -> std::optional<QString> {
-                              const std::optional<Money> read = Money::parse(text.trimmed());
-                              if (!read || *read < Money())
-                                  return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
-                              // An amount is whole cents: 0.001 is no amount to pay.
-                              if (!rateAmountOf(text))
-                                  return QStringLiteral("Jajabka yaree");
-                              return std::nullopt;
-                          },
-                          .inputHints = Qt::ImhFormattedNumbersOnly});
-    amount->setObjectName(QStringLiteral("commission-amount"));
+    form_->addText(rateAmountField, {.label = QStringLiteral("Qiimaha (USD)"),
+                                     .icon = kitIcon(KitIcon::money),
+                                     .hint = QStringLiteral("$ "),
+                                     .rule = [](const QString &text) -> std::optional<QString> {
+                                         const std::optional<Money> read = Money::parse(text.trimmed());
+                                         if (!read || *read < Money())
+                                             return QStringLiteral("Geli qiime sax ah oo eber ama ka badan.");
+                                         // An amount is whole cents: 0.001 is no amount to pay.
+                                         if (!rateAmountOf(text))
+                                             return QStringLiteral("Jajabka yaree");
+                                         return std::nullopt;
+                                     },
+                                     .inputHints = Qt::ImhFormattedNumbersOnly,
+                                     .objectName = QStringLiteral("commission-amount")});
     form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
     kit::bindTheme(this, [this, notice, productsRetry] {
         FormPage::Params shown = page_->params();

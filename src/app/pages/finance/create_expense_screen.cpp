@@ -25,6 +25,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -181,17 +182,15 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
     branchParams.enabled = !expense_; // an edited expense keeps its branch
     branch->setParams(branchParams);
 
-    save_ = kit::iconButton(expense_pages::saveIcon(), appText(this, QStringLiteral("Keydi")));
-    save_->setObjectName(QStringLiteral("expenseSave"));
+    save_ = kit::named(kit::iconButton(expense_pages::saveIcon(), appText(this, QStringLiteral("Keydi"))),
+                       "expenseSave");
     connect(save_, &QToolButton::clicked, this, [this] { submit(); });
-    saveSpinner_ = new AppLoading(20);
-    saveSpinner_->setObjectName(QStringLiteral("expenseSaving"));
+    saveSpinner_ = kit::named(new AppLoading(20), "expenseSaving");
     PageAppBar::Params bar = page_->appBar()->params();
     bar.actions = {save_, saveSpinner_};
     page_->appBar()->setParams(bar);
 
-    initialSpinner_ = new AppLoading(36, page_);
-    initialSpinner_->setObjectName(QStringLiteral("expenseInitialLoad"));
+    initialSpinner_ = kit::named(new AppLoading(36, page_), "expenseInitialLoad");
     if (auto *pageLayout = qobject_cast<QVBoxLayout *>(page_->layout()))
         pageLayout->addWidget(initialSpinner_, 1, Qt::AlignCenter);
     auto *layout = kit::column(this);
@@ -302,12 +301,12 @@ QCoro::Task<> CreateExpenseScreen::selectDate() {
 void CreateExpenseScreen::showErrorDialog(const QString &text) {
     if (!Navigator::of(this))
         return;
-    auto *dialog = new DialogFrame({.title = QStringLiteral("Cilad!"),
-                                    .cancelLabel = QStringLiteral("OK"),
-                                    .routeName = QStringLiteral("expenseError"),
-                                    .width = 440,
-                                    .critical = true});
-    dialog->setObjectName(QStringLiteral("expenseErrorDialog"));
+    auto *dialog = kit::named(new DialogFrame({.title = QStringLiteral("Cilad!"),
+                                               .cancelLabel = QStringLiteral("OK"),
+                                               .routeName = QStringLiteral("expenseError"),
+                                               .width = 440,
+                                               .critical = true}),
+                              "expenseErrorDialog");
     dialog->setDefaultShown(false);
     dialog->cancelButton()->setObjectName(QStringLiteral("expenseErrorOk"));
     dialog->cancelButton()->setDefault(true); // Enter closes the error, as its "OK" does

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/theme/app_theme.h"
 
 #include <QFrame>
@@ -23,8 +24,7 @@ namespace {
 QWidget *expenseLine(QWidget *context, const QIcon &icon, const QString &label, const QString &value,
                      const QString &name) {
     const ColorScheme &c = kit::colors(context);
-    auto *line = new QWidget;
-    line->setObjectName(name);
+    auto *line = kit::named(new QWidget, name);
     auto *row = kit::row(line, 12, {0, 8, 0, 8});
     auto *mark = kit::plainLabel(line);
     mark->setPixmap(kit::tinted(icon, 20, c.primary, context->devicePixelRatioF()));
@@ -68,8 +68,7 @@ ExpenseDetailScreen::ExpenseDetailScreen(OperationalExpense expense, QWidget *pa
     auto *layout = kit::column(this);
     layout->addWidget(frame_);
     auto *centre = new QHBoxLayout;
-    column_ = new QWidget;
-    column_->setObjectName(QStringLiteral("expenseDetailColumn"));
+    column_ = kit::named(new QWidget, "expenseDetailColumn");
     column_->setMaximumWidth(maxWidth);
     centre->addWidget(column_, 1);
     frame_->column()->addLayout(centre);
@@ -86,12 +85,12 @@ void ExpenseDetailScreen::rebuild() {
     qDeleteAll(column_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     auto *column = kit::column(column_, 16);
     const QString category = appText(this, expense_.category);
-    auto *summary = new BusinessSummary({appText(this, QStringLiteral("Wadarta Kharashka")),
-                                         format::money(expense_.amount),
-                                         QStringLiteral("#%1 · %2").arg(expense_.id).arg(category)},
-                                        column_);
-    summary->setObjectName(QStringLiteral("expenseSummary"));
-    column->addWidget(summary);
+    column->addWidget(
+        kit::named(new BusinessSummary({appText(this, QStringLiteral("Wadarta Kharashka")),
+                                        format::money(expense_.amount),
+                                        QStringLiteral("#%1 · %2").arg(expense_.id).arg(category)},
+                                       column_),
+                   "expenseSummary"));
 
     QList<QWidget *> general{
         expenseLine(this, expense_pages::categoryIcon(), QStringLiteral("Nooca Kharashka"), category,

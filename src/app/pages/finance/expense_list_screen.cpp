@@ -17,6 +17,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -90,8 +91,7 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::column(filters);
-    branchFilter_ = new AppChoiceField({}, filters);
-    branchFilter_->setObjectName(QStringLiteral("expenseBranchFilter"));
+    branchFilter_ = kit::named(new AppChoiceField({}, filters), "expenseBranchFilter");
     filterLayout->addWidget(branchFilter_);
     connect(branchFilter_, &AppChoiceField::chosen, this,
             [this](qint64 entry) { setBranchFilter(filteredBranch(entry)); });

@@ -22,6 +22,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
@@ -86,12 +87,13 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     headerColumn->addWidget(heading_);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    transfer_ = kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::transfer), header);
-    transfer_->setObjectName(QStringLiteral("accounts-transfer"));
+    transfer_ = kit::named(kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::transfer), header),
+                           "accounts-transfer");
     connect(transfer_, &QPushButton::clicked, this, [this] { accountsOpen(this, pages::TransferMoney{}); });
     buttons->addWidget(transfer_);
-    withdraw_ = kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::withdrawal), header);
-    withdraw_->setObjectName(QStringLiteral("accounts-withdraw"));
+    withdraw_ =
+        kit::named(kit::outlinedButton(QString(), moneyMovementIcon(MoneyMovement::withdrawal), header),
+                   "accounts-withdraw");
     connect(withdraw_, &QPushButton::clicked, this, [this] { accountsOpen(this, pages::OwnerWithdrawal{}); });
     buttons->addWidget(withdraw_);
     buttons->addStretch(1);
@@ -105,13 +107,11 @@ FinancialAccountsScreen::FinancialAccountsScreen(QWidget *parent) : QWidget(pare
     params.emptyIcon = kitIcon(KitIcon::wallet);
     params.header = header;
     params.onSearchEdited = [this](const QString &) { redraw(); };
-    shell_ = new ListPageShell(std::move(params), nullptr, this);
-    shell_->setObjectName(QStringLiteral("accounts"));
+    shell_ = kit::named(new ListPageShell(std::move(params), nullptr, this), "accounts");
     auto *layout = kit::column(this, 0);
     layout->addWidget(shell_);
 
-    add_ = new FloatingActionButton(this);
-    add_->setObjectName(QStringLiteral("accounts-add"));
+    add_ = kit::named(new FloatingActionButton(this), "accounts-add");
     connect(add_, &QPushButton::clicked, this, [this] { accountsOpen(this, pages::CreateAccount{}); });
 
     finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
@@ -227,29 +227,30 @@ CollectionPanel *FinancialAccountsScreen::card(const FinancialAccount &account, 
     column->addLayout(top);
     auto *badges = new QHBoxLayout;
     badges->setSpacing(8);
-    auto *type = new BusinessBadge({.label = appText(this, account.accountType)}, body);
-    type->setObjectName(QStringLiteral("account-type"));
+    auto *type =
+        kit::named(new BusinessBadge({.label = appText(this, account.accountType)}, body), "account-type");
     badges->addWidget(type);
-    auto *branch = new BusinessBadge({.label = branchText(account), .icon = kitIcon(KitIcon::store)}, body);
-    branch->setObjectName(QStringLiteral("account-branch"));
+    auto *branch =
+        kit::named(new BusinessBadge({.label = branchText(account), .icon = kitIcon(KitIcon::store)}, body),
+                   "account-branch");
     badges->addWidget(branch);
     badges->addStretch(1);
     column->addLayout(badges);
     if (account.accountNumber && !account.accountNumber->isEmpty()) {
-        auto *number = kit::plainLabel(*account.accountNumber, body);
-        number->setObjectName(QStringLiteral("account-number"));
+        auto *number = kit::named(kit::plainLabel(*account.accountNumber, body), "account-number");
         number->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         kit::styleLabel(number, c.onSurfaceVariant, kit::fontOfSize(14));
         column->addWidget(number);
     }
-    auto *balance = kit::plainLabel(QStringLiteral("$") + Money::of(account.currentBalance).text(), body);
-    balance->setObjectName(QStringLiteral("account-balance"));
+    auto *balance =
+        kit::named(kit::plainLabel(QStringLiteral("$") + Money::of(account.currentBalance).text(), body),
+                   "account-balance");
     kit::styleLabel(balance, c.onSurface, kit::fontOfSize(26, 800));
     column->addWidget(balance);
     if (owner) {
-        QPushButton *deposit =
-            kit::outlinedButton(appText(this, QStringLiteral("Dhig lacag")), accountsInboxIcon(), body);
-        deposit->setObjectName(QStringLiteral("account-deposit"));
+        QPushButton *deposit = kit::named(
+            kit::outlinedButton(appText(this, QStringLiteral("Dhig lacag")), accountsInboxIcon(), body),
+            "account-deposit");
         connect(deposit, &QPushButton::clicked, this, [this, account] {
             scope_.launch([](QWidget *from, FinancialAccount chosen) -> QCoro::Task<> {
                 co_await MoneyMovementForm::openDialog(from, MoneyMovement::deposit, chosen);
@@ -257,8 +258,7 @@ CollectionPanel *FinancialAccountsScreen::card(const FinancialAccount &account, 
         });
         column->addWidget(deposit, 0, Qt::AlignLeft);
     }
-    auto *panel = new CollectionPanel(body);
-    panel->setObjectName(QStringLiteral("account-%1").arg(account.id));
+    auto *panel = kit::named(new CollectionPanel(body), QStringLiteral("account-%1").arg(account.id));
     return panel;
 }
 
@@ -267,39 +267,37 @@ CreateAccountScreen::CreateAccountScreen(QWidget *parent) : QWidget(parent) {
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::wallet));
 
     form_ = new FormController(page_);
-    form_
-        ->addText(newAccountName, {.label = QStringLiteral("Magaca Account-ka (Tus: EVC-ga Dukaanka)"),
-                                   .icon = kitIcon(KitIcon::wallet),
-                                   .required = QStringLiteral("Fadlan geli magaca")})
-        ->setObjectName(QStringLiteral("account-name-field"));
-    form_
-        ->addChoice(newAccountType,
-                    {.label = QStringLiteral("Nooca Account-ka"), .icon = kitIcon(KitIcon::money)}, {}, 0)
-        ->setObjectName(QStringLiteral("account-type-field"));
-    form_
-        ->addText(newAccountNumber, {.label = QStringLiteral("Lambarka (Haddii uu jiro)"),
-                                     .icon = kitIcon(KitIcon::phone),
-                                     .inputHints = Qt::ImhDialableCharactersOnly})
-        ->setObjectName(QStringLiteral("account-number-field"));
-    form_
-        ->addText(newAccountBalance,
-                  {.label = QStringLiteral("Haraaga Hadda (Initial Balance)"),
-                   .icon = kitIcon(KitIcon::money),
-                   .hint = QStringLiteral("$ "),
-                   .required = QStringLiteral("Geli 0 haddii uu eber yahay"),
-                   .rule = [](const QString &text) -> std::optional<QString> {
-                       if (!Money::parse(text))
-                           return QStringLiteral("Fadlan geli lacag sax ah.");
-                       return std::nullopt;
-                   },
-                   .inputHints = Qt::ImhFormattedNumbersOnly},
-                  QStringLiteral("0"))
-        ->setObjectName(QStringLiteral("account-balance-field"));
-    form_
-        ->addChoice(newAccountBranch,
-                    {.label = QStringLiteral("Ku xir Laan (Optional)"), .icon = kitIcon(KitIcon::store)}, {},
-                    globalChoice)
-        ->setObjectName(QStringLiteral("account-branch-field"));
+    form_->addText(newAccountName, {.label = QStringLiteral("Magaca Account-ka (Tus: EVC-ga Dukaanka)"),
+                                    .icon = kitIcon(KitIcon::wallet),
+                                    .required = QStringLiteral("Fadlan geli magaca"),
+                                    .objectName = QStringLiteral("account-name-field")});
+    form_->addChoice(newAccountType,
+                     {.label = QStringLiteral("Nooca Account-ka"),
+                      .icon = kitIcon(KitIcon::money),
+                      .objectName = QStringLiteral("account-type-field")},
+                     {}, 0);
+    form_->addText(newAccountNumber, {.label = QStringLiteral("Lambarka (Haddii uu jiro)"),
+                                      .icon = kitIcon(KitIcon::phone),
+                                      .inputHints = Qt::ImhDialableCharactersOnly,
+                                      .objectName = QStringLiteral("account-number-field")});
+    form_->addText(newAccountBalance,
+                   {.label = QStringLiteral("Haraaga Hadda (Initial Balance)"),
+                    .icon = kitIcon(KitIcon::money),
+                    .hint = QStringLiteral("$ "),
+                    .required = QStringLiteral("Geli 0 haddii uu eber yahay"),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (!Money::parse(text))
+                            return QStringLiteral("Fadlan geli lacag sax ah.");
+                        return std::nullopt;
+                    },
+                    .inputHints = Qt::ImhFormattedNumbersOnly,
+                    .objectName = QStringLiteral("account-balance-field")},
+                   QStringLiteral("0"));
+    form_->addChoice(newAccountBranch,
+                     {.label = QStringLiteral("Ku xir Laan (Optional)"),
+                      .icon = kitIcon(KitIcon::store),
+                      .objectName = QStringLiteral("account-branch-field")},
+                     {}, globalChoice);
     form_->setSubmit(QStringLiteral("Abuur Account"), [this] { submit(); });
     connect(form_, &FormController::edited, this, [this] { actionKey_.clear(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });

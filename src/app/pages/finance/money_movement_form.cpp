@@ -29,6 +29,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/pop_guard.h"
@@ -104,23 +105,20 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = kit::column(this, 16);
 
-    locked_ = new BusinessEmptyState({}, this);
-    locked_->setObjectName(QStringLiteral("money-owner-only"));
+    locked_ = kit::named(new BusinessEmptyState({}, this), "money-owner-only");
     layout->addWidget(locked_);
 
     formBox_ = new QWidget(this);
     auto *column = kit::column(formBox_, 16);
     layout->addWidget(formBox_);
-    notice_ = new FormNotice({}, formBox_);
-    notice_->setObjectName(QStringLiteral("money-notice"));
+    notice_ = kit::named(new FormNotice({}, formBox_), "money-notice");
     column->addWidget(notice_);
     fieldsBox_ = new QWidget(formBox_);
     kit::column(fieldsBox_, 16);
     column->addWidget(fieldsBox_);
     error_ = kit::wrappedLabel(formBox_, "money-error");
     column->addWidget(error_);
-    submit_ = new AppButton({}, formBox_);
-    submit_->setObjectName(QStringLiteral("money-submit"));
+    submit_ = kit::named(new AppButton({}, formBox_), "money-submit");
     column->addWidget(submit_);
 
     showSubmitOn(submit_);
@@ -128,18 +126,19 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
     checks_ = new FormValidation(this);
     const QString fromLabel = movement_ == MoneyMovement::transfer ? QStringLiteral("Ka wareeji")
                                                                    : QStringLiteral("Account-ka laga jarayo");
-    AppChoiceField *from = form_->addChoice(
-        movementFrom,
-        {.label = fromLabel, .icon = kitIcon(KitIcon::wallet), .required = QStringLiteral("Dooro account")},
-        {}, std::nullopt);
-    from->setObjectName(QStringLiteral("money-from"));
+    form_->addChoice(movementFrom,
+                     {.label = fromLabel,
+                      .icon = kitIcon(KitIcon::wallet),
+                      .required = QStringLiteral("Dooro account"),
+                      .objectName = QStringLiteral("money-from")},
+                     {}, std::nullopt);
     if (movement_ == MoneyMovement::transfer) {
         AppChoiceField *to = form_->addChoice(movementTo,
                                               {.label = QStringLiteral("Ku wareeji"),
                                                .icon = kitIcon(KitIcon::wallet),
-                                               .required = QStringLiteral("Dooro account")},
+                                               .required = QStringLiteral("Dooro account"),
+                                               .objectName = QStringLiteral("money-to")},
                                               {}, std::nullopt);
-        to->setObjectName(QStringLiteral("money-to"));
         // Two different accounts: checked once both are chosen, shown under the target.
         checks_->add(
             to,
@@ -157,11 +156,9 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
                 form_->setFieldErrors(errors);
             });
     }
-    accountsLoading_ = new AppLoading(20, this);
-    accountsLoading_->setObjectName(QStringLiteral("money-accounts-loading"));
+    accountsLoading_ = kit::named(new AppLoading(20, this), "money-accounts-loading");
     form_->addWidget(accountsLoading_);
-    noAccounts_ = new BusinessEmptyState({}, this);
-    noAccounts_->setObjectName(QStringLiteral("money-no-accounts"));
+    noAccounts_ = kit::named(new BusinessEmptyState({}, this), "money-no-accounts");
     form_->addWidget(noAccounts_);
     AppTextField *amount =
         form_->addText(movementAmount, {.label = QStringLiteral("Lacagta (USD)"),
@@ -172,11 +169,12 @@ MoneyMovementForm::MoneyMovementForm(MoneyMovement movement, QWidget *parent)
                                             return std::nullopt;
                                         },
                                         .inputHints = Qt::ImhFormattedNumbersOnly,
-                                        .prefix = QStringLiteral("$ ")});
-    amount->setObjectName(QStringLiteral("money-amount"));
-    AppMultilineField *note =
-        form_->addMultiline(movementNote, {.label = QStringLiteral("Faahfaahin (ikhtiyaari)")}, {}, 3, 1);
-    note->setObjectName(QStringLiteral("money-note"));
+                                        .prefix = QStringLiteral("$ "),
+                                        .objectName = QStringLiteral("money-amount")});
+    form_->addMultiline(
+        movementNote,
+        {.label = QStringLiteral("Faahfaahin (ikhtiyaari)"), .objectName = QStringLiteral("money-note")}, {},
+        3, 1);
     form_->setSubmit(QStringLiteral("Xaqiiji"), [this] { submit(); });
     form_->setBusy(false); // the fields are locked while a movement is sent
     // A change of what is sent is a new movement, with a key of its own.
@@ -454,8 +452,7 @@ void decorateDialog(AccountPaymentDialog *dialog, const DialogMode &mode) {
                    [name] { kit::styleLabel(name, kit::colors(name).onSurface, kit::fontOfSize(18, 700)); });
     if (mode.supplier) {
         // The debt the supplier holder last read, once it holds this supplier.
-        auto *debt = new BusinessSummary({}, dialog);
-        debt->setObjectName(QStringLiteral("money-debt"));
+        auto *debt = kit::named(new BusinessSummary({}, dialog), "money-debt");
         dialog->header()->addWidget(debt);
         const Supplier supplier = *mode.supplier;
         auto holder = std::make_shared<Watched<SupplierProvider>>();
@@ -479,8 +476,7 @@ void decorateDialog(AccountPaymentDialog *dialog, const DialogMode &mode) {
         if (!auth || !auth->isSignedIn())
             return;
         if (mode.movement == MoneyMovement::deposit && !signedInUser(auth).isOwner()) {
-            auto *locked = new BusinessEmptyState({}, shown);
-            locked->setObjectName(QStringLiteral("money-owner-only"));
+            auto *locked = kit::named(new BusinessEmptyState({}, shown), "money-owner-only");
             shown->header()->addWidget(locked);
             kit::bindTheme(locked, [locked] {
                 locked->setParams(

@@ -17,10 +17,10 @@
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kept_icon.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
@@ -31,7 +31,6 @@
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -57,11 +56,9 @@ QScrollArea *payrollTab(QWidget *parent, const QString &name, QVBoxLayout **colu
     const kit::ScrollColumn tab = kit::scrollColumn(parent, {16, 12, 16, 16}, 10);
     tab.scroll->setObjectName(name + QStringLiteral("-tab"));
     *column = tab.column;
-    *loading = new AppLoading(28, tab.body);
-    (*loading)->setObjectName(name + QStringLiteral("-loading"));
+    *loading = kit::named(new AppLoading(28, tab.body), name + QStringLiteral("-loading"));
     tab.column->addWidget(*loading, 0, Qt::AlignHCenter);
-    *state = new BusinessEmptyState({}, tab.body);
-    (*state)->setObjectName(name + QStringLiteral("-state"));
+    *state = kit::named(new BusinessEmptyState({}, tab.body), name + QStringLiteral("-state"));
     tab.column->addWidget(*state);
     return tab.scroll;
 }
@@ -86,8 +83,7 @@ struct PayrollCard {
 PayrollCard payrollCard(QWidget *parent, const QString &kind, const QIcon &icon, BusinessTone tone,
                         const QString &name) {
     const ColorScheme &c = kit::colors(parent);
-    auto *card = new QWidget(parent);
-    card->setObjectName(kind + QStringLiteral("-card"));
+    auto *card = kit::named(new QWidget(parent), kind + QStringLiteral("-card"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#%1-card { background: %2; border-radius: 14px; }")
                             .arg(kind, c.surfaceContainerLowest.name()));
@@ -103,8 +99,7 @@ PayrollCard payrollCard(QWidget *parent, const QString &kind, const QIcon &icon,
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     row->addLayout(texts, 1);
-    QLabel *title = kit::plainLabel(name, card);
-    title->setObjectName(kind + QStringLiteral("-name"));
+    QLabel *title = kit::named(kit::plainLabel(name, card), kind + QStringLiteral("-name"));
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
     texts->addWidget(title);
     return {card, row, texts};
@@ -120,45 +115,33 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = kit::column(this, 0);
 
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("payroll-refresh"));
+    refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "payroll-refresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
-    // F5 as the refresh button, with the focus anywhere on the page.
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { loadData(); });
+    kit::onRefreshKey(this, [this] { loadData(); });
     appBar_ = new PageAppBar({.actions = {refresh_}}, this);
     layout->addWidget(appBar_);
 
-    auto *tabs = new TabController(2, this);
-    AppSectionTabs::Params tabParams;
-    tabParams.controller = tabs;
-    tabParams.labels = {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")};
-    tabParams.icons = {kitIcon(KitIcon::money), payrollChartIcon()};
-    tabBar_ = new AppSectionTabs(tabParams, this);
-    tabBar_->setObjectName(QStringLiteral("payroll-tabs"));
+    const kit::SectionTabs tabs = kit::sectionTabs(
+        this, "payroll-tabs", {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")},
+        {kitIcon(KitIcon::money), payrollChartIcon()});
+    tabBar_ = tabs.bar;
     layout->addWidget(tabBar_);
 
     // The month strip, with the owner's branch filter.
-    auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("payroll-strip"));
+    auto *strip = kit::named(new QWidget(this), "payroll-strip");
     auto *stripRow = kit::row(strip, -1, {12, 8, 12, 8});
-    previous_ = kit::iconButton(payrollLeftIcon(), QString(), strip);
-    previous_->setObjectName(QStringLiteral("payroll-previous"));
+    previous_ = kit::named(kit::iconButton(payrollLeftIcon(), QString(), strip), "payroll-previous");
     connect(previous_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(-1)); });
     stripRow->addWidget(previous_);
     monthLabel_ = kit::plainLabel(strip, "payroll-month");
     monthLabel_->setAlignment(Qt::AlignCenter);
     monthLabel_->setMinimumWidth(140);
     stripRow->addWidget(monthLabel_);
-    next_ = kit::iconButton(payrollRightIcon(), QString(), strip);
-    next_->setObjectName(QStringLiteral("payroll-next"));
+    next_ = kit::named(kit::iconButton(payrollRightIcon(), QString(), strip), "payroll-next");
     connect(next_, &QToolButton::clicked, this, [this] { setMonth(month_.addMonths(1)); });
     stripRow->addWidget(next_);
     stripRow->addStretch(1);
-    branchBox_ = new QComboBox(strip);
-    kit::keepWheelForScrolling(branchBox_);
-    branchBox_->setObjectName(QStringLiteral("payroll-branch"));
+    branchBox_ = kit::scrollingComboBox(strip, "payroll-branch");
     branchBox_->setMinimumWidth(180);
     connect(branchBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -167,19 +150,16 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     stripRow->addWidget(branchBox_);
     layout->addWidget(strip);
 
-    auto *pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("payroll-pages"));
+    QStackedWidget *pages = kit::named(tabs.body, "payroll-pages");
     pages->addWidget(payrollTab(pages, QStringLiteral("payroll-pay"), &payColumn_, &payLoading_, &payState_));
     pages->addWidget(
         payrollTab(pages, QStringLiteral("payroll-report"), &reportColumn_, &reportLoading_, &reportState_));
     layout->addWidget(pages, 1);
-    connect(tabs, &TabController::indexChanged, pages, &QStackedWidget::setCurrentIndex);
 
     payColumn_->addStretch(1);
 
     QWidget *reportContent = reportColumn_->parentWidget();
-    summary_ = new QWidget(reportContent);
-    summary_->setObjectName(QStringLiteral("payroll-report-summary"));
+    summary_ = kit::named(new QWidget(reportContent), "payroll-report-summary");
     auto *summaryRow = kit::row(summary_, -1, {16, 16, 16, 16});
     const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
         auto *column = new QVBoxLayout;
@@ -274,11 +254,8 @@ void PayrollScreen::refreshPage() {
     appBar_->setParams(
         {.title = appText(this, QStringLiteral("Mushaarka (Payroll)")), .actions = {refresh_}});
     kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
-    AppSectionTabs::Params tabParams = tabBar_->params();
-    tabParams.labels = {appText(this, QStringLiteral("Bixinta Mushaarka")),
-                        appText(this, QStringLiteral("Warbixinta (Reports)"))};
-    if (tabParams.labels != tabBar_->params().labels)
-        tabBar_->setParams(tabParams);
+    tabBar_->setLabels({appText(this, QStringLiteral("Bixinta Mushaarka")),
+                        appText(this, QStringLiteral("Warbixinta (Reports)"))});
 
     kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700),
                     materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
@@ -353,13 +330,14 @@ QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
                           {{QStringLiteral("v0"), payrollOr(row.branchName)}}),
                   "payroll-salary-branch");
     if (row.paid) {
-        auto *chip = new BusinessBadge(
-            {.label = appText(this, QStringLiteral("La Bixiyay")), .tone = BusinessTone::success}, card.card);
-        chip->setObjectName(QStringLiteral("payroll-salary-paid"));
+        auto *chip = kit::named(new BusinessBadge({.label = appText(this, QStringLiteral("La Bixiyay")),
+                                                   .tone = BusinessTone::success},
+                                                  card.card),
+                                "payroll-salary-paid");
         card.row->addWidget(chip);
     } else {
-        auto *pay = new QPushButton(appText(this, QStringLiteral("Bixi")), card.card);
-        pay->setObjectName(QStringLiteral("payroll-salary-pay"));
+        auto *pay = kit::named(new QPushButton(appText(this, QStringLiteral("Bixi")), card.card),
+                               "payroll-salary-pay");
         pay->setCursor(Qt::PointingHandCursor);
         const SalaryProvider *salaries = salaries_;
         pay->setEnabled(row.id && !(salaries && salaries->isPaying(*row.id)));
@@ -418,8 +396,8 @@ QWidget *PayrollScreen::reportCard(const PaidSalariesReport::Row &row) {
     line(QStringLiteral("Taariikhda Bixinta: {v0}"), row.paymentDate);
     line(QStringLiteral("Aqoonsiga Bankiga: {v0}"), row.financialAccount);
     line(QStringLiteral("Laanta: {v0}"), row.branchName);
-    auto *amount = kit::plainLabel(appText(this, u'$' + row.amount), card.card);
-    amount->setObjectName(QStringLiteral("payroll-report-amount"));
+    auto *amount =
+        kit::named(kit::plainLabel(appText(this, u'$' + row.amount), card.card), "payroll-report-amount");
     kit::styleLabel(amount, businessToneColors(BusinessTone::success, kit::colors(this)).foreground,
                     kit::fontOfSize(15, 800));
     card.row->addWidget(amount);

@@ -31,6 +31,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
@@ -49,7 +50,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,31 +121,20 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
     branches_ = watch<BranchProvider>(this, [this] { rebuildBranches(); });
     finance_ = watch<FinanceProvider>(this, [this] { rebuildAccounts(); });
     sales_ = watch<FabricSaleProvider>(this, [this] { refreshHistoryView(); });
-    tabs_ = new TabController(2, this);
-
     auto *layout = kit::column(this, 0);
-    auto *refreshButton = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-    refreshButton->setObjectName(QStringLiteral("fabricHistoryRefresh"));
+    auto *refreshButton =
+        kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString()), "fabricHistoryRefresh");
     connect(refreshButton, &QToolButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
-    // F5 as the refresh button, with the focus anywhere on the page.
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { scope_.launch(refreshHistory()); });
+    kit::onRefreshKey(this, [this] { scope_.launch(refreshHistory()); });
     auto *appBar = new PageAppBar(
         {.title = QStringLiteral("Iibka Dharka (Fabric Sales)"), .actions = {refreshButton}}, this);
     layout->addWidget(appBar);
-    AppSectionTabs::Params tabBar;
-    tabBar.controller = tabs_;
-    tabBar.labels = {QStringLiteral("Iib Cusub"), QStringLiteral("Warbixin")};
-    tabBar.icons = {fabricCartIcon(), fabricHistoryIcon()};
-    auto *tabWidget = new AppSectionTabs(tabBar, this);
-    tabWidget->setObjectName(QStringLiteral("fabricSaleTabs"));
-    layout->addWidget(tabWidget);
-    auto *body = new QStackedWidget(this);
-    body->addWidget(buildSaleTab());
-    body->addWidget(buildHistoryTab());
-    layout->addWidget(body, 1);
-    connect(tabs_, &TabController::indexChanged, body, &QStackedWidget::setCurrentIndex);
+    const kit::SectionTabs tabs =
+        kit::sectionTabs(this, "fabricSaleTabs", {QStringLiteral("Iib Cusub"), QStringLiteral("Warbixin")},
+                         {fabricCartIcon(), fabricHistoryIcon()}, {buildSaleTab(), buildHistoryTab()});
+    tabs_ = tabs.controller;
+    layout->addWidget(tabs.bar);
+    layout->addWidget(tabs.body, 1);
 
     kit::bindTheme(this, [this] { retranslate(); });
     refresh();
@@ -171,25 +160,21 @@ FabricSaleScreen::FabricSaleScreen(QWidget *parent) : QWidget(parent) {
 QWidget *FabricSaleScreen::buildSaleTab() {
     const kit::ScrollColumn tab = kit::scrollColumn(nullptr, {16, 16, 16, 16}, 16);
     tab.scroll->setObjectName(QStringLiteral("fabricSaleTab"));
-    card_ = new QWidget(tab.body);
-    card_->setObjectName(QStringLiteral("fabricSaleCard"));
+    card_ = kit::named(new QWidget(tab.body), "fabricSaleCard");
     kit::column(card_, 16);
     tab.column->addWidget(card_);
     tab.column->addWidget(new BelvantorFooter(tab.body));
     tab.column->addStretch(1);
 
-    materialTile_ = new QPushButton(card_);
-    materialTile_->setObjectName(QStringLiteral("fabricMaterial"));
+    materialTile_ = kit::named(new QPushButton(card_), "fabricMaterial");
     materialTile_->setMinimumHeight(64);
     materialTile_->setCursor(Qt::PointingHandCursor);
     auto *tile = kit::row(materialTile_, -1, {16, 8, 16, 8});
     auto *materialIcon = kit::plainLabel(materialTile_);
     kit::pixmapFollowsTheme(materialIcon, fabricGarmentIcon(), 24, &ColorScheme::primary);
     auto *texts = new QVBoxLayout;
-    materialName_ = kit::plainLabel(materialTile_);
-    materialName_->setObjectName(QStringLiteral("fabricMaterialName"));
-    materialStock_ = kit::plainLabel(materialTile_);
-    materialStock_->setObjectName(QStringLiteral("fabricMaterialStock"));
+    materialName_ = kit::named(kit::plainLabel(materialTile_), "fabricMaterialName");
+    materialStock_ = kit::named(kit::plainLabel(materialTile_), "fabricMaterialStock");
     texts->addWidget(materialName_);
     texts->addWidget(materialStock_);
     auto *materialArrow = kit::plainLabel(materialTile_);
@@ -256,18 +241,15 @@ QWidget *FabricSaleScreen::buildSaleTab() {
     connect(buyer, &AppChoiceField::chosen, this, [this](qint64 id) { buyerBranchId_ = id; });
     noBranch_ = kit::wrappedLabel(card_, "fabricNoBranch");
     form_->addWidget(noBranch_);
-    totalBox_ = new QWidget(card_);
-    totalBox_->setObjectName(QStringLiteral("fabricTotalBox"));
+    totalBox_ = kit::named(new QWidget(card_), "fabricTotalBox");
     auto *totalRow = kit::row(totalBox_, -1, {16, 12, 16, 12});
     totalCaption_ = kit::plainLabel(totalBox_);
-    total_ = kit::plainLabel(totalBox_);
-    total_->setObjectName(QStringLiteral("fabricTotal"));
+    total_ = kit::named(kit::plainLabel(totalBox_), "fabricTotal");
     totalRow->addWidget(totalCaption_);
     totalRow->addStretch(1);
     totalRow->addWidget(total_);
     form_->addWidget(totalBox_);
-    send_ = new AppButton({}, card_);
-    send_->setObjectName(QStringLiteral("fabricSend"));
+    send_ = kit::named(new AppButton({}, card_), "fabricSend");
     send_->setFixedHeight(50);
     form_->addWidget(send_);
     showSubmitOn(send_);
@@ -279,18 +261,14 @@ QWidget *FabricSaleScreen::buildSaleTab() {
 }
 
 QWidget *FabricSaleScreen::buildHistoryTab() {
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("fabricHistoryTab"));
+    auto *tab = kit::named(new QWidget, "fabricHistoryTab");
     auto *layout = kit::column(tab, 0);
     // The summary, the filters and the states above the rows scroll with them (the list's header),
     // the spinner of the next page and the brand footer under them (its footer).
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("fabricHistoryHeader"));
+    auto *header = kit::named(new QWidget, "fabricHistoryHeader");
     auto *headerLayout = kit::column(header, 0, {0, 8, 0, 0});
-    revenue_ = new ReportField(QStringLiteral("Dakhliga"), QString());
-    revenue_->setObjectName(QStringLiteral("fabricRevenue"));
-    yardsSold_ = new ReportField(QStringLiteral("Yard-ka Baxay"), QString());
-    yardsSold_->setObjectName(QStringLiteral("fabricYardsSold"));
+    revenue_ = kit::named(new ReportField(QStringLiteral("Dakhliga"), QString()), "fabricRevenue");
+    yardsSold_ = kit::named(new ReportField(QStringLiteral("Yard-ka Baxay"), QString()), "fabricYardsSold");
     auto *summary = new ReportSection({.title = QStringLiteral("Warbixin"),
                                        .icon = kitIcon(KitIcon::barChart),
                                        .children = {revenue_, yardsSold_}},
@@ -302,16 +280,15 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::column(filters, 12);
-    branchFilter_ =
+    branchFilter_ = kit::named(
         new AppChoiceField({.label = appText(this, QStringLiteral("Shaandhee Laan (Filter by Branch)")),
                             .icon = kitIcon(KitIcon::store)},
-                           filters);
-    branchFilter_->setObjectName(QStringLiteral("fabricBranchFilter"));
+                           filters),
+        "fabricBranchFilter");
     connect(branchFilter_, &AppChoiceField::chosen, this,
             [this](qint64 id) { chooseFilterBranch(id > 0 ? std::optional<qint64>(id) : std::nullopt); });
     filterLayout->addWidget(branchFilter_);
-    search_ = new AppTextField({}, filters);
-    search_->setObjectName(QStringLiteral("fabricSearch"));
+    search_ = kit::named(new AppTextField({}, filters), "fabricSearch");
     connect(search_->controller(), &TextController::textChanged, this, [this] {
         searchTimer_ = searchClock_->start(std::chrono::milliseconds(searchDelayMs), [this] {
             searchTimer_.reset();
@@ -319,8 +296,7 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
         });
     });
     filterLayout->addWidget(search_);
-    dateButton_ = kit::outlinedButton(QString(), fabricDateIcon(), filters);
-    dateButton_->setObjectName(QStringLiteral("fabricDates"));
+    dateButton_ = kit::named(kit::outlinedButton(QString(), fabricDateIcon(), filters), "fabricDates");
     connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDates()); });
     filterLayout->addWidget(dateButton_);
     headerLayout->addWidget(new CollectionPanel(filters, header));
@@ -328,12 +304,11 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     historyProgress_ = kit::plainBusyBar(header, "fabricHistoryLoading", 4);
     headerLayout->addWidget(historyProgress_);
 
-    errorPanel_ = new QWidget(header);
-    errorPanel_->setObjectName(QStringLiteral("fabricHistoryError"));
+    errorPanel_ = kit::named(new QWidget(header), "fabricHistoryError");
     auto *errorLayout = kit::column(errorPanel_, -1, {16, 8, 16, 8});
     errorNotice_ = new FormNotice({.icon = kitIcon(KitIcon::info)}, errorPanel_);
-    retry_ = kit::outlinedButton(QString(), kitIcon(KitIcon::refresh), errorPanel_);
-    retry_->setObjectName(QStringLiteral("fabricHistoryRetry"));
+    retry_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::refresh), errorPanel_),
+                        "fabricHistoryRetry");
     connect(retry_, &QPushButton::clicked, this, [this] { scope_.launch(refreshHistory()); });
     errorLayout->addWidget(errorNotice_);
     errorLayout->addWidget(retry_, 0, Qt::AlignLeft);
@@ -342,20 +317,18 @@ QWidget *FabricSaleScreen::buildHistoryTab() {
     model_ = new RecordListModel<FabricSale>(
         [this](const FabricSale &sale) { return fabricSaleRecord(this, sale).card(); }, this);
     model_->setBadges([](const FabricSale &sale) { return fabricSaleRecord(nullptr, sale).badges(); });
-    view_ = new RecordListView(tab);
-    view_->setObjectName(QStringLiteral("fabricHistoryList"));
+    view_ = kit::named(new RecordListView(tab), "fabricHistoryList");
     view_->setModel(model_);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNear(); });
     connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreIfNear(); });
     layout->addWidget(view_, 1);
-    empty_ = new BusinessEmptyState({.icon = kitIcon(KitIcon::receipt)}, header);
-    empty_->setObjectName(QStringLiteral("fabricHistoryEmpty"));
+    empty_ =
+        kit::named(new BusinessEmptyState({.icon = kitIcon(KitIcon::receipt)}, header), "fabricHistoryEmpty");
     headerLayout->addWidget(empty_);
     view_->setListHeader(header);
     auto *footer = new QWidget;
     auto *footerLayout = kit::column(footer);
-    moreSpinner_ = new AppLoading(24, footer);
-    moreSpinner_->setObjectName(QStringLiteral("fabricHistoryMore"));
+    moreSpinner_ = kit::named(new AppLoading(24, footer), "fabricHistoryMore");
     footerLayout->addWidget(moreSpinner_, 0, Qt::AlignHCenter);
     footerLayout->addWidget(new BelvantorFooter(footer));
     view_->setListFooter(footer);

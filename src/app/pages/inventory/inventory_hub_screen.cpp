@@ -7,10 +7,10 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/belvantor_footer.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -27,10 +27,9 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
 
-    menuButton_ = kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this);
-    menuButton_->setObjectName(QStringLiteral("inventory-hub-menu"));
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("inventoryHubMenu"));
+    menuButton_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::moreVert), QString(), this), "inventory-hub-menu");
+    menu_ = kit::named(new QMenu(this), "inventoryHubMenu");
     connect(menuButton_, &QToolButton::clicked, this,
             [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
     connect(menu_, &QMenu::triggered, this,
@@ -38,23 +37,14 @@ InventoryHubScreen::InventoryHubScreen(QWidget *parent) : QWidget(parent) {
     appBar_ = new PageAppBar({QString(), {menuButton_}, true, false}, this);
     layout->addWidget(appBar_);
 
-    tabs_ = new TabController(2, this);
-    AppSectionTabs::Params tabBar;
-    tabBar.controller = tabs_;
-    tabBar.labels = {QString(), QString()};
-    tabBar.icons = {kitIcon(KitIcon::folderOpen), kitIcon(KitIcon::receipt)};
-    tabBar_ = new AppSectionTabs(tabBar, this);
-    tabBar_->setObjectName(QStringLiteral("inventoryHubTabs"));
-    layout->addWidget(tabBar_);
-    body_ = new QStackedWidget(this);
-    body_->setObjectName(QStringLiteral("inventoryHubPages"));
-    layout->addWidget(body_, 1);
-    connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
+    tabs_ = kit::sectionTabs(this, "inventoryHubTabs", {QString(), QString()},
+                             {kitIcon(KitIcon::folderOpen), kitIcon(KitIcon::receipt)});
+    layout->addWidget(tabs_.bar);
+    layout->addWidget(kit::named(tabs_.body, "inventoryHubPages"), 1);
 
     auto *bottom = new QWidget(this);
     auto *bottomLayout = kit::column(bottom, 6, {16, 8, 16, 8});
-    receive_ = new AppButton({}, bottom);
-    receive_->setObjectName(QStringLiteral("inventory-hub-receive"));
+    receive_ = kit::named(new AppButton({}, bottom), "inventory-hub-receive");
     kit::iconFollowsTheme(receive_, kitIcon(KitIcon::add), 18, &ColorScheme::onPrimary);
     bottomLayout->addWidget(receive_);
     bottomLayout->addWidget(new BelvantorFooter(bottom), 0, Qt::AlignHCenter);
@@ -83,29 +73,17 @@ void InventoryHubScreen::retranslate() {
     }
     QAction *suppliers = menu_->addAction(kitIcon(KitIcon::store), pair("Suppliers", "Iibiyeyaasha"));
     suppliers->setData(QStringLiteral("suppliers"));
-    AppSectionTabs::Params tabBar = tabBar_->params();
-    tabBar.labels = {pair("Items & stock", "Alaabta & stock-ga"),
-                     pair("Purchase history", "Taariikhda iibka")};
-    if (tabBar.labels != tabBar_->params().labels)
-        tabBar_->setParams(tabBar);
+    tabs_.bar->setLabels(
+        {pair("Items & stock", "Alaabta & stock-ga"), pair("Purchase history", "Taariikhda iibka")});
     receive_->setParams({pair("Add items & receive stock", "Alaab iyo stock hal mar geli"),
                          [this] { scope_.launch(receive()); }, false});
 }
 
 void InventoryHubScreen::rebuildTabs() {
-    while (body_->count() > 0) {
-        QWidget *old = body_->widget(0);
-        body_->removeWidget(old);
-        old->deleteLater();
-    }
-    items_ = new InventoryListScreen;
-    items_->setObjectName(QStringLiteral("items-%1").arg(revision_));
-    purchases_ = new StockPurchaseListScreen;
-    purchases_->setObjectName(QStringLiteral("purchases-%1").arg(revision_));
-    body_->addWidget(items_);
-    body_->addWidget(purchases_);
+    items_ = kit::named(new InventoryListScreen, QStringLiteral("items-%1").arg(revision_));
+    purchases_ = kit::named(new StockPurchaseListScreen, QStringLiteral("purchases-%1").arg(revision_));
     // The new pages open on the tab that was chosen.
-    body_->setCurrentIndex(tabs_->index());
+    tabs_.replacePages({items_, purchases_});
 }
 
 QCoro::Task<> InventoryHubScreen::receive() {

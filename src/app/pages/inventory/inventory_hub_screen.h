@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/watch.h"
+#include "ui/kit/app_section_tabs.h"
 #include "ui/kit/page_scope.h"
 
 #include <QString>
@@ -9,15 +10,12 @@
 #include <QCoroTask>
 
 class AppButton;
-class AppSectionTabs;
 class AuthProvider;
 class InventoryListScreen;
 class PageAppBar;
 class QMenu;
-class QStackedWidget;
 class QToolButton;
 class StockPurchaseListScreen;
-class TabController;
 
 // The warehouse ("Maareynta bakhaarka"): the branch's materials and the stock purchase history as two
 // tabs, the stock intake button under them, and a menu on to the item groups (the owner's) and the
@@ -33,7 +31,7 @@ public:
     explicit InventoryHubScreen(QWidget *parent = nullptr);
 
     int revision() const { return revision_; }
-    TabController *tabs() const { return tabs_; }
+    TabController *tabs() const { return tabs_.controller; }
     InventoryListScreen *itemsTab() const { return items_; }
     StockPurchaseListScreen *purchasesTab() const { return purchases_; }
     QMenu *menu() const { return menu_; }
@@ -52,9 +50,7 @@ private:
     PageAppBar *appBar_;
     QToolButton *menuButton_;
     QMenu *menu_;
-    TabController *tabs_;
-    AppSectionTabs *tabBar_;
-    QStackedWidget *body_;
+    kit::SectionTabs tabs_;
     InventoryListScreen *items_ = nullptr;
     StockPurchaseListScreen *purchases_ = nullptr;
     AppButton *receive_;

@@ -17,6 +17,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
@@ -97,8 +98,8 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::column(filters);
-    refreshButton_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), filters);
-    refreshButton_->setObjectName(QStringLiteral("inventory-refresh"));
+    refreshButton_ =
+        kit::named(kit::textButton(QString(), kitIcon(KitIcon::refresh), filters), "inventory-refresh");
     connect(refreshButton_, &QPushButton::clicked, this, [this] { scope_.launch(refreshData()); });
     filterLayout->addWidget(refreshButton_, 0, Qt::AlignRight);
     branchHint_ = kit::wrappedLabel(filters, "inventory-branch-hint", Qt::AlignCenter);
@@ -323,8 +324,7 @@ InventoryItemDialog::InventoryItemDialog(StockItemRow row, QList<Branch> ownerBr
                       .icon = kitIcon(KitIcon::folderOpen),
                       .required = QStringLiteral("Dooro group-ka alaabtu galayso")},
                      {}, group_ && group_->id >= 1 ? std::optional<qint64>(group_->id) : std::nullopt);
-    groupPicker_ = new SearchPicker;
-    groupPicker_->setObjectName(QStringLiteral("inventory-item-group"));
+    groupPicker_ = kit::named(new SearchPicker, "inventory-item-group");
     groupPicker_->setDebounce(std::chrono::milliseconds(groupSearchDelayMs));
     groupPicker_->setMenuHeight(groupMenuHeight);
     groupPicker_->setOpensBelow(true);

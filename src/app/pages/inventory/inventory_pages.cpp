@@ -1,11 +1,11 @@
 #include "pages/inventory/inventory_pages.h"
 
-#include "pages/inventory/inventory_hub_screen.h"
 #include "pages/inventory/fabric_sale_screen.h"
+#include "pages/inventory/inventory_hub_screen.h"
 #include "pages/inventory/item_group_screens.h"
 #include "pages/inventory/product_screens.h"
-#include "pages/inventory/supplier_screens.h"
 #include "pages/inventory/stock_intake_screen.h"
+#include "pages/inventory/supplier_screens.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 

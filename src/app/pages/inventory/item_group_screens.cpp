@@ -114,15 +114,11 @@ QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
     deleting_ = true;
     TextParams name;
     name.insert(QStringLiteral("name"), group.name);
-    QString title = appText(this, QStringLiteral("Tirtir diiwaanka"));
-    QString message = appText(this,
-                              QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga "
-                                             "saari doonaa."),
-                              name);
-    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-    QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    QCoro::Task<bool> asking = AppDialog::confirmRemoval(
+        this, QStringLiteral("Tirtir diiwaanka"),
+        QStringLiteral("Ma tirtirtaa qaybta {name}? Agabka ku xirnaa qaybtan waa laga saari doonaa."),
+        QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"), name);
+    const bool confirmed = co_await scope_(std::move(asking));
     const bool inSession = sessionOpenFor(this);
     InventoryCategoryProvider *provider = groups_;
     if (confirmed && inSession && provider) {
@@ -144,16 +140,16 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
     setObjectName(QStringLiteral("addEditInventoryCategoryScreen"));
     page_ = FormPage::fillScreen(this, itemGroupIcon());
     form_ = new FormController(page_);
-    AppTextField *name = form_->addText(groupNameField,
-                                        {.label = QStringLiteral("Magaca Qaybta"),
-                                         .icon = itemGroupIcon(),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca qaybta.");
-                                             return std::nullopt;
-                                         }},
-                                        group_ ? group_->name : QString());
-    name->setObjectName(QStringLiteral("inventory-category-name"));
+    form_->addText(groupNameField,
+                   {.label = QStringLiteral("Magaca Qaybta"),
+                    .icon = itemGroupIcon(),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (text.trimmed().isEmpty())
+                            return QStringLiteral("Fadlan geli magaca qaybta.");
+                        return std::nullopt;
+                    },
+                    .objectName = QStringLiteral("inventory-category-name")},
+                   group_ ? group_->name : QString());
     form_->setSubmit(group_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
                      [this] { save(); });
     kit::bindTheme(this, [this] {

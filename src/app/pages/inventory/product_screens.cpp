@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 
@@ -121,16 +122,12 @@ QCoro::Task<> ProductListScreen::edit(std::optional<Product> product) {
 QCoro::Task<> ProductListScreen::hide(Product product) {
     TextParams v0;
     v0.insert(QStringLiteral("v0"), product.name);
-    QString title = appText(this, QStringLiteral("Xaqiiji Tirtiridda"));
-    QString message =
-        appText(this,
-                QStringLiteral("Ma hubtaa inaad tirtirto (qariso) alaabtan: \"{v0}\"?\nLama tirtiri "
-                               "doono weligeed, laakiin waa la qarin doonaa."),
-                v0);
-    QString yes = appText(this, QStringLiteral("HAA, TIRTIR"));
-    QString no = appText(this, QStringLiteral("MAYA"));
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    QCoro::Task<bool> asking = AppDialog::confirmRemoval(
+        this, QStringLiteral("Xaqiiji Tirtiridda"),
+        QStringLiteral("Ma hubtaa inaad tirtirto (qariso) alaabtan: \"{v0}\"?\nLama tirtiri "
+                       "doono weligeed, laakiin waa la qarin doonaa."),
+        QStringLiteral("HAA, TIRTIR"), QStringLiteral("MAYA"), v0);
+    const bool confirmed = co_await scope_(std::move(asking));
     const bool inSession = sessionOpenFor(this);
     ProductProvider *provider = products_;
     if (!confirmed || !inSession || !provider)
@@ -150,36 +147,34 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
     setObjectName(QStringLiteral("addEditProductScreen"));
     page_ = FormPage::fillScreen(this, productPageIcon());
     form_ = new FormController(page_);
-    AppTextField *name = form_->addText(productNameField,
-                                        {.label = QStringLiteral("Magaca alaabta"),
-                                         .icon = productPageIcon(),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca alaabta.");
-                                             return std::nullopt;
-                                         }},
-                                        product_ ? product_->name : QString());
-    name->setObjectName(QStringLiteral("product-name"));
-    AppTextField *cost =
-        form_->addText(productCostField,
-                       {.label = QStringLiteral("Qarashka dunta iyo galuuska"),
-                        .icon = kitIcon(KitIcon::money),
-                        .hint = QStringLiteral("$ "),
-                        .rule = [](const QString &text) -> std::optional<QString> {
-                            const std::optional<double> value = productCostOf(text);
-                            if (!value)
-                                return QStringLiteral("Fadlan geli nambar sax ah.");
-                            if (*value < 0)
-                                return QStringLiteral("Qiimuhu kama yaraan karo 0.");
-                            return std::nullopt;
-                        },
-                        .helper = QStringLiteral("Qiyaasta qarashka ku baxaya halkii xabo (USD)"),
-                        .inputHints = Qt::ImhFormattedNumbersOnly},
-                       product_ ? format::decimalNumber(product_->consumablesCost) : QString());
-    cost->setObjectName(QStringLiteral("product-cost"));
+    form_->addText(productNameField,
+                   {.label = QStringLiteral("Magaca alaabta"),
+                    .icon = productPageIcon(),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (text.trimmed().isEmpty())
+                            return QStringLiteral("Fadlan geli magaca alaabta.");
+                        return std::nullopt;
+                    },
+                    .objectName = QStringLiteral("product-name")},
+                   product_ ? product_->name : QString());
+    form_->addText(productCostField,
+                   {.label = QStringLiteral("Qarashka dunta iyo galuuska"),
+                    .icon = kitIcon(KitIcon::money),
+                    .hint = QStringLiteral("$ "),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        const std::optional<double> value = productCostOf(text);
+                        if (!value)
+                            return QStringLiteral("Fadlan geli nambar sax ah.");
+                        if (*value < 0)
+                            return QStringLiteral("Qiimuhu kama yaraan karo 0.");
+                        return std::nullopt;
+                    },
+                    .helper = QStringLiteral("Qiyaasta qarashka ku baxaya halkii xabo (USD)"),
+                    .inputHints = Qt::ImhFormattedNumbersOnly,
+                    .objectName = QStringLiteral("product-cost")},
+                   product_ ? format::decimalNumber(product_->consumablesCost) : QString());
     if (product_) {
-        active_ = new QCheckBox;
-        active_->setObjectName(QStringLiteral("product-active"));
+        active_ = kit::named(new QCheckBox, "product-active");
         active_->setChecked(product_->isActive);
         form_->addWidget(active_);
     }

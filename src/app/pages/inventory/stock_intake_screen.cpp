@@ -19,6 +19,7 @@
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/pop_guard.h"
 
@@ -60,8 +61,7 @@ QLabel *stockIntakeErrorLabel(QWidget *parent) {
 }
 
 QFrame *stockIntakeSection(QWidget *parent, const char *objectName) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(objectName));
+    auto *frame = kit::named(new QFrame(parent), QString::fromLatin1(objectName));
     frame->setFrameShape(QFrame::StyledPanel);
     return frame;
 }
@@ -170,8 +170,7 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     pendingBox_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #b3261e; padding: 10px; }"));
     column->addWidget(pendingBox_);
 
-    editable_ = new QWidget(body);
-    editable_->setObjectName(QStringLiteral("stockIntakeEditable"));
+    editable_ = kit::named(new QWidget(body), "stockIntakeEditable");
     column->addWidget(editable_);
     column->addStretch();
     auto *form = kit::column(editable_, 12);
@@ -182,21 +181,15 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     generalColumn->addWidget(
         caption(kit::wrappedLabel(general, ""),
                 QStringLiteral("Hal foom ku diiwaangeli dharka cusub iyo inta aad soo iibisay.")));
-    branchBox_ = new QComboBox(general);
-    kit::keepWheelForScrolling(branchBox_);
-    branchBox_->setObjectName(QStringLiteral("stock-branch"));
+    branchBox_ = kit::scrollingComboBox(general, "stock-branch");
     branchError_ = addField(generalColumn, QStringLiteral("Laanta"), branchBox_, &ownerOnly_);
-    receive_ = new QCheckBox(general);
-    receive_->setObjectName(QStringLiteral("stock-receive"));
+    receive_ = kit::named(new QCheckBox(general), "stock-receive");
     generalColumn->addWidget(receive_);
     generalColumn->addWidget(caption(kit::wrappedLabel(general, ""),
                                      QStringLiteral("Dami haddii aad rabto magacyada alaabta keliya.")));
-    supplierBox_ = new QComboBox(general);
-    kit::keepWheelForScrolling(supplierBox_);
-    supplierBox_->setObjectName(QStringLiteral("stock-supplier"));
+    supplierBox_ = kit::scrollingComboBox(general, "stock-supplier");
     supplierError_ = addField(generalColumn, QStringLiteral("Iibiyaha"), supplierBox_, &receivingOnly_);
-    date_ = new QPushButton(general);
-    date_->setObjectName(QStringLiteral("stock-date"));
+    date_ = kit::named(new QPushButton(general), "stock-date");
     addField(generalColumn, QStringLiteral("Taariikhda"), date_, &receivingOnly_); // the day has no message
     form->addWidget(general);
 
@@ -205,36 +198,28 @@ StockIntakeScreen::StockIntakeScreen(QWidget *parent) : QWidget(parent), draftCl
     linesColumn_ = kit::column(linesBox, 12);
     form->addWidget(linesBox);
 
-    add_ = new QPushButton(editable_);
-    add_->setObjectName(QStringLiteral("add-stock-row"));
+    add_ = kit::named(new QPushButton(editable_), "add-stock-row");
     form->addWidget(add_);
 
     summary_ = stockIntakeSection(editable_, "stockIntakeSummary");
     auto *summaryColumn = new QVBoxLayout(summary_);
     summaryColumn->addWidget(caption(new QLabel(summary_), QStringLiteral("Wadarta iyo lacagta")));
-    total_ = new QLabel(summary_);
-    total_->setObjectName(QStringLiteral("stockIntakeTotal"));
-    totalError_ = stockIntakeErrorLabel(summary_);
-    totalError_->setObjectName(QStringLiteral("stockIntakeTotalError"));
+    total_ = kit::named(new QLabel(summary_), "stockIntakeTotal");
+    totalError_ = kit::named(stockIntakeErrorLabel(summary_), "stockIntakeTotalError");
     summaryColumn->addWidget(total_);
     summaryColumn->addWidget(totalError_);
-    paid_ = new QLineEdit(summary_);
-    paid_->setObjectName(QStringLiteral("stock-paid"));
+    paid_ = kit::named(new QLineEdit(summary_), "stock-paid");
     paid_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     kit::setPrefixText(paid_, QStringLiteral("$ "));
     paidError_ = addField(summaryColumn, QStringLiteral("Lacagta la bixiyay"), paid_);
-    accountBox_ = new QComboBox(summary_);
-    kit::keepWheelForScrolling(accountBox_);
-    accountBox_->setObjectName(QStringLiteral("stock-account"));
+    accountBox_ = kit::scrollingComboBox(summary_, "stock-account");
     accountError_ =
         addField(summaryColumn, QStringLiteral("Koontada laga bixiyay"), accountBox_, &payingOnly_);
-    due_ = new QLabel(summary_);
-    due_->setObjectName(QStringLiteral("stockIntakeDue"));
+    due_ = kit::named(new QLabel(summary_), "stockIntakeDue");
     summaryColumn->addWidget(due_);
     form->addWidget(summary_);
 
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("save-stock-intake"));
+    save_ = kit::named(new QPushButton(this), "save-stock-intake");
     auto *saveRow = new QHBoxLayout;
     saveRow->setContentsMargins(16, 8, 16, 16);
     saveRow->addWidget(save_);
@@ -383,8 +368,7 @@ void StockIntakeScreen::addLineView(int index) {
     auto *column = new QVBoxLayout(section);
     auto *head = new QHBoxLayout;
     view->title = new QLabel(section);
-    view->remove = new QToolButton(section);
-    view->remove->setObjectName(QStringLiteral("stockIntakeRemove"));
+    view->remove = kit::named(new QToolButton(section), "stockIntakeRemove");
     view->remove->setText(QStringLiteral("✕"));
     head->addWidget(view->title, 1);
     head->addWidget(view->remove);
@@ -401,35 +385,28 @@ void StockIntakeScreen::addLineView(int index) {
     kinds->addStretch();
     column->addLayout(kinds);
 
-    view->name = new QLineEdit(line.name, section);
-    view->name->setObjectName(QStringLiteral("stockIntakeName"));
+    view->name = kit::named(new QLineEdit(line.name, section), "stockIntakeName");
     view->name->setMaxLength(stock_intake::maxNameLength);
     view->nameError = addField(column, QStringLiteral("Magaca / midabka dharka"), view->name, &view->newOnly);
-    view->unit = new QComboBox(section);
-    kit::keepWheelForScrolling(view->unit);
-    view->unit->setObjectName(QStringLiteral("stockIntakeUnit"));
+    view->unit = kit::scrollingComboBox(section, "stockIntakeUnit");
     for (const QString &unit : stockIntakeUnits)
         view->unit->addItem(unit, unit);
     if (line.unit && view->unit->findData(*line.unit) < 0)
         view->unit->addItem(*line.unit, *line.unit);
     view->unit->setCurrentIndex(line.unit ? view->unit->findData(*line.unit) : -1);
     view->unitError = addField(column, QStringLiteral("Halbeegga *"), view->unit, &view->newOnly);
-    view->group = new SearchPicker(section);
-    view->group->setObjectName(QStringLiteral("stockIntakeGroup"));
+    view->group = kit::named(new SearchPicker(section), "stockIntakeGroup");
     view->group->setCurrentText(line.category ? line.category->name : QString());
     view->groupError = addField(column, QStringLiteral("Qaybta / group-ka *"), view->group, &view->newOnly);
-    view->item = new SearchPicker(section);
-    view->item->setObjectName(QStringLiteral("stockIntakeItem"));
+    view->item = kit::named(new SearchPicker(section), "stockIntakeItem");
     view->item->setCurrentText(line.existing ? stock_intake::existingLabel(*line.existing) : QString());
     view->itemError =
         addField(column, QStringLiteral("Raadi alaabta laantan"), view->item, &view->existingOnly);
-    view->quantity = new QLineEdit(line.quantity, section);
-    view->quantity->setObjectName(QStringLiteral("stockIntakeQuantity"));
+    view->quantity = kit::named(new QLineEdit(line.quantity, section), "stockIntakeQuantity");
     view->quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     view->quantityError =
         addField(column, QStringLiteral("Tirada soo gashay"), view->quantity, &view->receivingOnly);
-    view->cost = new QLineEdit(line.cost, section);
-    view->cost->setObjectName(QStringLiteral("stockIntakeCost"));
+    view->cost = kit::named(new QLineEdit(line.cost, section), "stockIntakeCost");
     view->cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     kit::setPrefixText(view->cost, QStringLiteral("$ "));
     view->costError = addField(column, QStringLiteral("Qiimaha halbeegga"), view->cost, &view->receivingOnly);

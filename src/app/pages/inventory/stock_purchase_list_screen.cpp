@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 
@@ -75,8 +76,7 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
 
     auto *filters = new QWidget;
     auto *filterLayout = kit::row(filters);
-    branchField_ = new AppChoiceField({}, filters);
-    branchField_->setObjectName(QStringLiteral("stock-purchases-branch"));
+    branchField_ = kit::named(new AppChoiceField({}, filters), "stock-purchases-branch");
     // As wide as its longest entry (never narrower than the filter's usual width): no name is cut.
     branchField_->setMinimumWidth(branchFieldWidth);
     branchField_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -106,11 +106,11 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
                               scope_.launch(load(true));
                       }});
 
-    dateButton_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), this);
-    dateButton_->setObjectName(QStringLiteral("stock-purchases-dates"));
+    dateButton_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::schedule), QString(), this), "stock-purchases-dates");
     connect(dateButton_, &QToolButton::clicked, this, [this] { scope_.launch(pickRange()); });
-    clearDates_ = kit::iconButton(kitIcon(KitIcon::close), QString(), this);
-    clearDates_->setObjectName(QStringLiteral("stock-purchases-clear-dates"));
+    clearDates_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::close), QString(), this), "stock-purchases-clear-dates");
     connect(clearDates_, &QToolButton::clicked, this, [this] { setDateRange(std::nullopt); });
     PageAppBar::Params bar = shell_->appBar()->params();
     bar.showBack = false;

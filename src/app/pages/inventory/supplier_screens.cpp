@@ -23,6 +23,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -185,12 +186,10 @@ QCoro::Task<> SupplierListScreen::confirmDelete(qint64 id) {
 }
 
 QCoro::Task<> SupplierListScreen::askAndDelete(qint64 id) {
-    QString title = appText(this, QStringLiteral("Tirtir iibiyaha"));
-    QString message = appText(this, QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"));
-    QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
-    QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await scope_(
-        AppDialog::confirm(this, std::move(title), std::move(message), std::move(yes), std::move(no), true));
+    QCoro::Task<bool> asking = AppDialog::confirmRemoval(
+        this, QStringLiteral("Tirtir iibiyaha"), QStringLiteral("Ma rabtaa inaad tirtirto Iibiyahaan?"),
+        QStringLiteral("Haa, Tirtir"), QStringLiteral("Maya"));
+    const bool confirmed = co_await scope_(std::move(asking));
     SupplierProvider *provider = suppliers_;
     if (!confirmed || !sessionOpenFor(this) || !provider)
         co_return;
@@ -303,29 +302,25 @@ void AddEditSupplierScreen::saveSupplier() {
 SupplierDetailScreen::SupplierDetailScreen(Supplier supplier, QWidget *parent)
     : QWidget(parent), supplier_(std::move(supplier)) {
     setObjectName(QStringLiteral("supplierDetailScreen"));
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("supplier-detail-refresh"));
+    refresh_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "supplier-detail-refresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(loadData()); });
     frame_ = new DetailPageFrame({supplier_.name, {refresh_}}, this);
     auto *layout = kit::column(this);
     layout->addWidget(frame_);
-    summary_ = new BusinessSummary({}, frame_->content());
-    summary_->setObjectName(QStringLiteral("supplier-detail-summary"));
+    summary_ = kit::named(new BusinessSummary({}, frame_->content()), "supplier-detail-summary");
     frame_->column()->addWidget(summary_);
     loading_ = new AppLoading({28}, frame_->content());
     frame_->column()->addWidget(loading_, 0, Qt::AlignHCenter);
-    empty_ = new BusinessEmptyState({}, frame_->content());
-    empty_->setObjectName(QStringLiteral("supplier-detail-empty"));
+    empty_ = kit::named(new BusinessEmptyState({}, frame_->content()), "supplier-detail-empty");
     frame_->column()->addWidget(empty_);
-    rows_ = new QWidget(frame_->content());
-    rows_->setObjectName(QStringLiteral("supplier-statement"));
+    rows_ = kit::named(new QWidget(frame_->content()), "supplier-statement");
     rowsLayout_ = kit::column(rows_, 8);
     frame_->column()->addWidget(rows_);
     frame_->column()->addWidget(new BelvantorFooter(frame_->content()), 0, Qt::AlignHCenter);
     frame_->column()->addSpacing(80);
     frame_->column()->addStretch(1);
-    auto *pay = new AppButton({}, this);
-    pay->setObjectName(QStringLiteral("supplier-pay"));
+    auto *pay = kit::named(new AppButton({}, this), "supplier-pay");
     kit::iconFollowsTheme(pay, kitIcon(KitIcon::money), 18, &ColorScheme::onPrimary);
     auto *bar = new QWidget;
     auto *barLayout = kit::column(bar, -1, {16, 8, 16, 8});
@@ -387,8 +382,7 @@ void SupplierDetailScreen::redraw() {
                           kitIcon(KitIcon::receipt), QString(), nullptr});
     const ColorScheme &c = kit::colors(this);
     for (const SupplierStatementRow &row : provider->statement()) {
-        auto *card = new QFrame(rows_);
-        card->setObjectName(QStringLiteral("supplier-statement-row"));
+        auto *card = kit::named(new QFrame(rows_), "supplier-statement-row");
         card->setFrameShape(QFrame::StyledPanel);
         auto *cardLayout = new QVBoxLayout(card);
         const QString titleText = row.ref.value_or(QStringLiteral("Dhaqdhaqaaq"));
@@ -405,8 +399,9 @@ void SupplierDetailScreen::redraw() {
         // debit, warning). An amount that is no number shows as 0.00.
         const QString sign = row.isPayment ? QStringLiteral("\u2191 - $") : QStringLiteral("\u2193 + $");
         const BusinessTone tone = row.isPayment ? BusinessTone::success : BusinessTone::warning;
-        auto *badge = new BusinessBadge({sign + row.amount.value_or(Money()).text(), QIcon(), tone}, card);
-        badge->setObjectName(QStringLiteral("supplier-statement-amount"));
+        auto *badge =
+            kit::named(new BusinessBadge({sign + row.amount.value_or(Money()).text(), QIcon(), tone}, card),
+                       "supplier-statement-amount");
         cardLayout->addWidget(badge, 0, Qt::AlignLeft);
         rowsLayout_->addWidget(card);
     }

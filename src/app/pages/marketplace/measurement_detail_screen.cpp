@@ -7,7 +7,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/belvantor_footer.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
@@ -189,13 +188,14 @@ MeasurementDetailScreen::MeasurementDetailScreen(QString shopName, QString setNa
     layout->setSpacing(0);
     appBar_ = new PageAppBar({.title = setName_, .actions = {}, .showBack = true}, this);
     layout->addWidget(appBar_);
-    tabs_ = new TabController(2, this);
-    tabBar_ = new AppSectionTabs({.controller = tabs_, .labels = {}, .icons = {}}, this);
-    tabBar_->setObjectName(QStringLiteral("measurementDetailTabs"));
+    const kit::SectionTabs tabs = kit::sectionTabs(this, "measurementDetailTabs",
+                                                   {QStringLiteral("Cabbirrada"), QStringLiteral("Muuqaal")},
+                                                   {kitIcon(KitIcon::ruler), standingPersonIcon()});
+    tabs_ = tabs.controller;
+    tabBar_ = tabs.bar;
     layout->addWidget(tabBar_);
 
-    stack_ = new QStackedWidget(this);
-    auto *scroll = new QScrollArea(stack_);
+    auto *scroll = new QScrollArea(tabs.body);
     scroll->setObjectName(QStringLiteral("measurementDetailList"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -205,12 +205,11 @@ MeasurementDetailScreen::MeasurementDetailScreen(QString shopName, QString setNa
     listHost_->setContentsMargins(16, 16, 16, 16);
     listHost_->addStretch(1);
     scroll->setWidget(listContent);
-    stack_->addWidget(scroll);
+    tabs.body->addWidget(scroll);
     scene_ = new QGraphicsScene(0, 0, areaWidth, areaHeight, this);
-    view_ = new MeasurementFigureView(scene_, stack_);
-    stack_->addWidget(view_);
-    layout->addWidget(stack_, 1);
-    connect(tabs_, &TabController::indexChanged, stack_, &QStackedWidget::setCurrentIndex);
+    view_ = new MeasurementFigureView(scene_, tabs.body);
+    tabs.body->addWidget(view_);
+    layout->addWidget(tabs.body, 1);
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("measurementShareBar"));
@@ -231,10 +230,8 @@ MeasurementDetailScreen::MeasurementDetailScreen(QString shopName, QString setNa
 }
 
 void MeasurementDetailScreen::rebuild() {
-    tabBar_->setParams(
-        {.controller = tabs_,
-         .labels = {appText(this, QStringLiteral("Cabbirrada")), appText(this, QStringLiteral("Muuqaal"))},
-         .icons = {kitIcon(KitIcon::ruler), standingPersonIcon()}});
+    tabBar_->setLabels(
+        {appText(this, QStringLiteral("Cabbirrada")), appText(this, QStringLiteral("Muuqaal"))});
     share_->setText(appText(this, QStringLiteral("La wadaag Xarqaanle (Share)")));
     if (list_) {
         listHost_->removeWidget(list_);

@@ -14,7 +14,6 @@ class AppSectionTabs;
 class PageAppBar;
 class QGraphicsScene;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 class TabController;
 
@@ -89,7 +88,6 @@ private:
     PageAppBar *appBar_ = nullptr;
     TabController *tabs_ = nullptr;
     AppSectionTabs *tabBar_ = nullptr;
-    QStackedWidget *stack_ = nullptr;
     QVBoxLayout *listHost_ = nullptr;
     QWidget *list_ = nullptr;
     QGraphicsScene *scene_ = nullptr;

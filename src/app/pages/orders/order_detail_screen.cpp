@@ -25,7 +25,6 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/framed_block.h"
 #include "ui/kit/kept_icon.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -143,7 +142,6 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     kit::markAsPage(this);
     auth_ = watch<AuthProvider>(this, {});
     orders_ = watch<OrderProvider>(this, {});
-    tabs_ = new TabController(2, this);
     QVBoxLayout *layout = kit::column(this, 0);
 
     share_ = kit::named(kit::iconButton(orderShareIcon(), QString(), this), "order-share");
@@ -161,17 +159,16 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     layout->addWidget(frame_);
     appBar_ = frame_->appBar();
 
-    tabBar_ = new AppSectionTabs({.controller = tabs_,
-                                  .labels = {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")},
-                                  .icons = {kitIcon(KitIcon::receipt), orderConstructionIcon()}},
-                                 this);
-    tabBar_->setObjectName(QStringLiteral("order-tabs"));
+    const kit::SectionTabs tabs =
+        kit::sectionTabs(this, "order-tabs", {QStringLiteral("FAAHFAAHIN"), QStringLiteral("PRODUCTION")},
+                         {kitIcon(KitIcon::receipt), orderConstructionIcon()});
+    tabs_ = tabs.controller;
+    tabBar_ = tabs.bar;
     frame_->setHeader(tabBar_);
     frame_->spinner()->setParams({32});
     frame_->spinner()->setObjectName(QStringLiteral("order-loading"));
 
-    body_ = new QStackedWidget(this);
-    body_->setObjectName(QStringLiteral("order-body"));
+    body_ = kit::named(tabs.body, "order-body");
     const auto makeScroll = [this](const char *name) {
         QScrollArea *scroll = kit::scrollColumn(body_, {}, 0).scroll;
         scroll->setObjectName(QString::fromLatin1(name));
@@ -181,7 +178,6 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
     detailsScroll_ = makeScroll("order-details-tab");
     productionScroll_ = makeScroll("order-production-tab");
     frame_->setBody(body_);
-    connect(tabs_, &TabController::indexChanged, body_, &QStackedWidget::setCurrentIndex);
 
     rebuildProduction();
     kit::bindTheme(this, [this] { rebuildDetails(); });
@@ -237,12 +233,9 @@ void OrderDetailScreen::refresh() {
                              .arg(kit::css(c.surface), kit::css(c.outlineVariant), kit::css(c.error),
                                   kit::css(c.onSurface, 0.38), kit::css(c.error, 0.08)));
 
-    AppSectionTabs::Params tabBar = static_cast<AppSectionTabs *>(tabBar_)->params();
-    tabBar.labels = {appText(this, QStringLiteral("FAAHFAAHIN")),
-                     appText(this, QStringLiteral("PRODUCTION"))};
-    static_cast<AppSectionTabs *>(tabBar_)->setParams(tabBar);
+    tabBar_->setLabels(
+        {appText(this, QStringLiteral("FAAHFAAHIN")), appText(this, QStringLiteral("PRODUCTION"))});
     frame_->setState(loading_ ? DetailPageFrame::State::loading : DetailPageFrame::State::content);
-    body_->setCurrentIndex(tabs_->index());
 }
 
 void OrderDetailScreen::rebuildDetails() {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class AppSectionTabs;
 class AuthProvider;
 class DetailPageFrame;
 struct AccountPayment;
@@ -116,7 +117,7 @@ private:
     QToolButton *menuButton_;
     QMenu *menu_;
     QAction *cancelAction_;
-    QWidget *tabBar_;
+    AppSectionTabs *tabBar_;
     QStackedWidget *body_;
     QScrollArea *detailsScroll_;
     QScrollArea *productionScroll_;

@@ -13,7 +13,6 @@
 #include "ui/kit/busy_bar.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
@@ -61,14 +60,11 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
     appBar_->setObjectName(QStringLiteral("staff-statement-bar"));
     layout->addWidget(appBar_);
 
-    tabs_ = new TabController(2, this);
-    tabBar_ =
-        new AppSectionTabs({.controller = tabs_,
-                            .labels = {QStringLiteral("Lacagta (Wallet)"), QStringLiteral("Shaqada (Tasks)")},
-                            .icons = {kitIcon(KitIcon::wallet), staff_icons::scissors()}},
-                           this);
-    tabBar_->setObjectName(QStringLiteral("staff-statement-tabs"));
-    layout->addWidget(tabBar_);
+    const kit::SectionTabs tabs = kit::sectionTabs(
+        this, "staff-statement-tabs", {QStringLiteral("Lacagta (Wallet)"), QStringLiteral("Shaqada (Tasks)")},
+        {kitIcon(KitIcon::wallet), staff_icons::scissors()});
+    tabs_ = tabs.controller;
+    layout->addWidget(tabs.bar);
 
     // The wallet tab: the progress, the failure, the balance section, then the movements.
     walletProgress_ = kit::plainBusyBar(this, "staff-wallet-progress", 3);
@@ -120,11 +116,9 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
     tasksView_ = new GenericListReportView(tasksModel_, {periodSection_, tasksProgress_, tasksError_});
     tasksView_->setObjectName(QStringLiteral("staff-tasks-tab"));
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(walletView_);
-    pages_->addWidget(tasksView_);
-    layout->addWidget(pages_, 1);
-    connect(tabs_, &TabController::indexChanged, pages_, &QStackedWidget::setCurrentIndex);
+    tabs.body->addWidget(walletView_);
+    tabs.body->addWidget(tasksView_);
+    layout->addWidget(tabs.body, 1);
 
     // F5 pulls the tab shown.
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);

@@ -15,7 +15,6 @@
 
 #include <optional>
 
-class AppSectionTabs;
 class AuthProvider;
 class CollectionPanel;
 class FormNotice;
@@ -24,7 +23,6 @@ class PageAppBar;
 class ProductionProvider;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 class ReportField;
 class ReportSection;
 class TabController;
@@ -90,8 +88,6 @@ private:
     Watched<AuthProvider> auth_;
     PageAppBar *appBar_;
     TabController *tabs_;
-    AppSectionTabs *tabBar_;
-    QStackedWidget *pages_;
     GenericListReportView *walletView_;
     GenericListReportView *tasksView_;
     RecordListModel<WalletMovement> *movements_;

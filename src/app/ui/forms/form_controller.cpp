@@ -22,6 +22,11 @@
 
 namespace {
 
+// A field's object name: the one its spec gives, else the field's name followed by "Field".
+QString fieldObjectName(const QString &field, const QString &given) {
+    return given.isEmpty() ? field + QStringLiteral("Field") : given;
+}
+
 // A settings form page as the host of its form.
 class SettingsPageHost : public FormHost {
 public:
@@ -105,7 +110,7 @@ AppTextField *FormController::addText(const QString &field, TextSpec spec, const
     entry.name = field;
     entry.textSpec = std::move(spec);
     entry.text = new AppTextField({});
-    entry.text->setObjectName(field + QStringLiteral("Field"));
+    entry.text->setObjectName(fieldObjectName(field, entry.textSpec.objectName));
     entry.text->controller()->setText(initial);
     entry.widget = entry.text;
     connect(entry.text->lineEdit(), &QLineEdit::textEdited, this, [this, field] { emit edited(field); });
@@ -126,7 +131,7 @@ AppChoiceField *FormController::addChoice(const QString &field, ChoiceSpec spec,
     params.choices = std::move(choices);
     params.value = chosen;
     entry.choice = new AppChoiceField(params);
-    entry.choice->setObjectName(field + QStringLiteral("Field"));
+    entry.choice->setObjectName(fieldObjectName(field, entry.choiceSpec.objectName));
     entry.widget = entry.choice;
     connect(entry.choice, &AppChoiceField::chosen, this, [this, field] { emit edited(field); });
     fields_.append(entry);
@@ -323,7 +328,8 @@ void FormController::setJsonFieldErrors(const OptionalJson &errors) {
 void FormController::retranslate() {
     for (Field &entry : fields_) {
         // A rule's message shown under a text field is checked again, in the new language.
-        const bool ruleShown = entry.text && entry.text->errorText() != entry.text->params().decoration.errorText;
+        const bool ruleShown =
+            entry.text && entry.text->errorText() != entry.text->params().decoration.errorText;
         retranslate(entry);
         if (ruleShown)
             entry.text->validate();
@@ -580,7 +586,7 @@ AppMultilineField *FormController::addMultiline(const QString &field, TextSpec s
     entry.name = field;
     entry.textSpec = std::move(spec);
     entry.multiline = new AppMultilineField({.lines = lines, .minLines = minLines});
-    entry.multiline->setObjectName(field + QStringLiteral("Field"));
+    entry.multiline->setObjectName(fieldObjectName(field, entry.textSpec.objectName));
     entry.multiline->setText(initial);
     entry.widget = entry.multiline;
     connect(entry.multiline, &AppMultilineField::edited, this, [this, field] { emit edited(field); });
@@ -725,7 +731,7 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         // server error) may have been applied: it is said as unknown, never as the server's failure.
         const std::exception_ptr thrown = std::current_exception();
         unknown = isOutcomeUnknown(thrown);
-        failure = unknown           ? ApiClient::outcomeUnknownText
+        failure = unknown            ? ApiClient::outcomeUnknownText
                   : steps.thrownText ? steps.thrownText(thrown)
                                      : failureText(thrown, steps.prefix);
         if (requestOutcomeOf(thrown) == RequestOutcome::refused)

@@ -101,6 +101,7 @@ public:
         Qt::InputMethodHints inputHints{};
         QRegularExpression inputFilter{}; // what each typed character must match; empty: any
         QString prefix{};                 // shown before what is typed ("$ " before an amount)
+        QString objectName{};             // the field's; empty: the field's name followed by "Field"
     };
     struct ChoiceSpec {
         QString label{};
@@ -109,6 +110,7 @@ public:
         // A further rule on the entry chosen (message as a source text), run when `required` passes;
         // its message stays until the next validation.
         std::function<std::optional<QString>(std::optional<qint64>)> rule{};
+        QString objectName{}; // the field's; empty: the field's name followed by "Field"
     };
 
     explicit FormController(FormPage *page);
@@ -161,10 +163,8 @@ public:
     // The same from a refused request's "errors" map (the first message of each field). A template
     // only so that a caller passing a map of texts chooses between the two without the JSON library.
     template <typename Errors>
-        requires std::same_as<Errors, std::optional<Json>> || std::same_as<Errors, OptionalJson>
-    void setFieldErrors(const Errors &errors) {
-        setJsonFieldErrors(errors);
-    }
+    requires std::same_as<Errors, std::optional<Json>> || std::same_as<Errors, OptionalJson>
+    void setFieldErrors(const Errors &errors) { setJsonFieldErrors(errors); }
     QString fieldError(const QString &field) const { return fieldErrors_.value(field); }
 
     // ---- dates and texts of several lines ------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "ui/kit/app_dialog.h"
 
+#include "core/localization.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
@@ -61,6 +62,13 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
                                         kit::css(c.dark ? c.onPrimary : c.inversePrimary)));
     });
     return card;
+}
+
+QCoro::Task<bool> AppDialog::confirmRemoval(QWidget *context, const QString &title, const QString &message,
+                                            const QString &confirmLabel, const QString &cancelLabel,
+                                            const QMap<QString, QString> &params) {
+    return confirm(context, appText(context, title), appText(context, message, params),
+                   appText(context, confirmLabel), appText(context, cancelLabel), true);
 }
 
 QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString message, QString confirmLabel,

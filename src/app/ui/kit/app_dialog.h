@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include "ui/navigation/navigator.h"
@@ -22,6 +23,12 @@ public:
     static QCoro::Task<bool> confirm(QWidget *context, QString title, QString message, QString confirmLabel,
                                      QString cancelLabel, bool destructive = false,
                                      bool outsideClickCloses = true);
+
+    // The question before a removal: its texts in the source language, shown in the language of
+    // `context` (`params` filled into the message), the confirming button in the error colour.
+    static QCoro::Task<bool> confirmRemoval(QWidget *context, const QString &title, const QString &message,
+                                            const QString &confirmLabel, const QString &cancelLabel,
+                                            const QMap<QString, QString> &params = {});
 
     // The same question, whose yes runs `run` with the question still open: while it runs the
     // question is busy (a spinner in place of the buttons) and nothing closes it; then it closes.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStackedWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,14 @@ void AppSectionTabs::setParams(Params params) {
     setAccessibleName(params_.labels.join(QStringLiteral(", ")));
     updateGeometry();
     update();
+}
+
+void AppSectionTabs::setLabels(const QStringList &labels) {
+    if (labels == params_.labels)
+        return;
+    Params changed = params_;
+    changed.labels = labels;
+    setParams(std::move(changed));
 }
 
 int AppSectionTabs::currentIndex() const { return controller_ ? controller_->index() : 0; }
@@ -147,3 +156,30 @@ void AppSectionTabs::keyPressEvent(QKeyEvent *event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+namespace kit {
+void SectionTabs::replacePages(const QList<QWidget *> &pages) const {
+    while (body->count() > 0) {
+        QWidget *old = body->widget(0);
+        body->removeWidget(old);
+        old->deleteLater();
+    }
+    for (QWidget *page : pages)
+        body->addWidget(page);
+    body->setCurrentIndex(controller->index());
+}
+
+SectionTabs sectionTabs(QWidget *owner, QAnyStringView barName, const QStringList &labels,
+                        const QList<QIcon> &icons, const QList<QWidget *> &pages) {
+    SectionTabs tabs;
+    tabs.controller = new TabController(static_cast<int>(labels.size()), owner);
+    tabs.bar = new AppSectionTabs({.controller = tabs.controller, .labels = labels, .icons = icons}, owner);
+    tabs.bar->setObjectName(barName);
+    tabs.body = new QStackedWidget(owner);
+    for (QWidget *page : pages)
+        tabs.body->addWidget(page);
+    QObject::connect(tabs.controller, &TabController::indexChanged, tabs.body,
+                     &QStackedWidget::setCurrentIndex);
+    return tabs;
+}
+} // namespace kit

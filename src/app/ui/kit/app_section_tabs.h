@@ -2,11 +2,14 @@
 
 #include "ui/kit/kit_controllers.h"
 
+#include <QAnyStringView>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+class QStackedWidget;
 
 // The tab bar of a page's TabController: each tab its icon above its label, the label centred and
 // wrapping. All tabs share one height, the tallest label's height (small title style, at the tab's
@@ -26,6 +29,8 @@ public:
     explicit AppSectionTabs(Params params, QWidget *parent = nullptr);
 
     void setParams(Params params);
+    // New labels for the same tabs (the same labels again change nothing).
+    void setLabels(const QStringList &labels);
     const Params &params() const { return params_; }
 
     // The height of every tab when the bar is `width` wide.
@@ -52,3 +57,20 @@ private:
     QPointer<TabController> controller_;
     QMetaObject::Connection controllerLink_;
 };
+
+namespace kit {
+// A page's sections as tabs: the controller, its bar and the body whose page follows the chosen tab.
+// The page places the bar and the body.
+struct SectionTabs {
+    TabController *controller = nullptr;
+    AppSectionTabs *bar = nullptr;
+    QStackedWidget *body = nullptr;
+
+    // `pages` in place of the body's pages (the old ones deleted later), on the chosen tab's page.
+    void replacePages(const QList<QWidget *> &pages) const;
+};
+
+// One tab for each label, the bar named `barName`, the body holding `pages` (none: added later).
+SectionTabs sectionTabs(QWidget *owner, QAnyStringView barName, const QStringList &labels,
+                        const QList<QIcon> &icons, const QList<QWidget *> &pages = {});
+} // namespace kit

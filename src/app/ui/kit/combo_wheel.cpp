@@ -32,3 +32,10 @@ void kit::keepWheelForScrolling(QComboBox *box) {
     if (box)
         box->installEventFilter(ComboWheelGuard::instance());
 }
+
+QComboBox *kit::scrollingComboBox(QWidget *parent, QAnyStringView name) {
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    keepWheelForScrolling(box);
+    return box;
+}

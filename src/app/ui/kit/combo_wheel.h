@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAnyStringView>
+
 class QComboBox;
+class QWidget;
 
 namespace kit {
 
@@ -8,5 +11,7 @@ namespace kit {
 // (a form scrolled past its account field must not pick another account). With the list open the
 // wheel moves through the list as usual.
 void keepWheelForScrolling(QComboBox *box);
+// A drop-down named `name` that keeps the wheel for scrolling so.
+QComboBox *scrollingComboBox(QWidget *parent, QAnyStringView name);
 
 } // namespace kit

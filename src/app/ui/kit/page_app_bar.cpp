@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QTextLayout>
 
 namespace kit {
@@ -133,4 +134,10 @@ bool PageAppBar::eventFilter(QObject *watched, QEvent *event) {
 void PageAppBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), kit::colors(this).surface);
+}
+
+void kit::onRefreshKey(QWidget *page, std::function<void()> refresh) {
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F5), page);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, page, std::move(refresh));
 }

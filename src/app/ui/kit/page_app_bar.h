@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -58,4 +60,6 @@ private:
 namespace kit {
 // The tooltip of back buttons, a label of the toolkit's own: "Dib u noqo" in Somali, "Back" in English.
 QString backTooltip(const QObject *context);
+// F5 runs `refresh`, with the focus anywhere on `page` (as the page's refresh button does).
+void onRefreshKey(QWidget *page, std::function<void()> refresh);
 } // namespace kit
