@@ -212,34 +212,28 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
         longitude_ = branch_->longitude;
     }
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
+    page_->setSourceTitles(isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
 
     form_ = new FormController(page_);
-    AppTextField *name = form_->addText(branchNameField,
-                                        {.label = QStringLiteral("Magaca Laanta"),
-                                         .icon = kitIcon(KitIcon::store),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca laanta.");
-                                             return std::nullopt;
-                                         }},
-                                        branch_ ? branch_->name : QString());
+    AppTextField *name =
+        form_->addText(branchNameField,
+                       {.label = QStringLiteral("Magaca Laanta"),
+                        .icon = kitIcon(KitIcon::store),
+                        .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca laanta."))},
+                       branch_ ? branch_->name : QString());
     name->setObjectName(QStringLiteral("branch-name"));
     AppTextField *location = form_->addText(
         branchLocationField, {.label = QStringLiteral("Goobta (Ikhtiyaari)"), .icon = branchCityIcon()},
         branch_ ? branch_->location.value_or(QString()) : QString());
     location->setObjectName(QStringLiteral("branch-location"));
-    AppTextField *phone =
-        form_->addText(branchPhoneField,
-                       {.label = QStringLiteral("WhatsApp *"),
-                        .icon = branchPhoneIcon(),
-                        .rule = [](const QString &text) -> std::optional<QString> {
-                            if (text.trimmed().isEmpty())
-                                return QStringLiteral("Fadlan geli nambarka WhatsApp ee laanta");
-                            return std::nullopt;
-                        },
-                        .helper = QStringLiteral("Telefoonka WhatsApp (Qasab) *"),
-                        .inputHints = Qt::ImhDialableCharactersOnly},
-                       branch_ ? branch_->phone.value_or(QString()) : QString());
+    AppTextField *phone = form_->addText(
+        branchPhoneField,
+        {.label = QStringLiteral("WhatsApp *"),
+         .icon = branchPhoneIcon(),
+         .rule = FormController::notBlank(QStringLiteral("Fadlan geli nambarka WhatsApp ee laanta")),
+         .helper = QStringLiteral("Telefoonka WhatsApp (Qasab) *"),
+         .inputHints = Qt::ImhDialableCharactersOnly},
+        branch_ ? branch_->phone.value_or(QString()) : QString());
     phone->setObjectName(QStringLiteral("branch-phone"));
     notice_ = new FormNotice({});
     notice_->setObjectName(QStringLiteral("branch-position"));
@@ -264,10 +258,6 @@ bool AddEditBranchScreen::isBusy() const {
 
 void AddEditBranchScreen::refresh() {
     const bool busy = isBusy();
-    FormPage::Params titled = page_->params();
-    titled.title =
-        appText(this, isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
-    page_->setParams(titled);
     form_->setSaving(busy);
     for (const QString &field : {branchNameField, branchLocationField, branchPhoneField})
         form_->setReadOnly(field, busy);

@@ -106,6 +106,7 @@ DialogSettings profileDialogSettings(const QString &name, const QString &label, 
 CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("completeProfileScreen"));
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
+    page_->setSourceTitles(QStringLiteral("Dhammeystir Xogtaada"));
 
     form_ = new FormController(page_);
     // The header: the second-attempt notice, or the first-time invitation.
@@ -144,22 +145,16 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     form_->addWidget(header_);
 
     AppTextField *business =
-        form_->addText(profileBusinessField, {.label = QStringLiteral("Magaca Ganacsiga"),
-                                              .icon = kitIcon(KitIcon::store),
-                                              .rule = [](const QString &text) -> std::optional<QString> {
-                                                  if (text.trimmed().isEmpty())
-                                                      return QStringLiteral("Fadlan geli magaca ganacsiga");
-                                                  return std::nullopt;
-                                              }});
+        form_->addText(profileBusinessField,
+                       {.label = QStringLiteral("Magaca Ganacsiga"),
+                        .icon = kitIcon(KitIcon::store),
+                        .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca ganacsiga"))});
     business->setObjectName(QStringLiteral("profile-business-name"));
     AppTextField *owner =
-        form_->addText(profileOwnerField, {.label = QStringLiteral("Magacaaga"),
-                                           .icon = kitIcon(KitIcon::person),
-                                           .rule = [](const QString &text) -> std::optional<QString> {
-                                               if (text.trimmed().isEmpty())
-                                                   return QStringLiteral("Fadlan geli magaca milkiilaha");
-                                               return std::nullopt;
-                                           }});
+        form_->addText(profileOwnerField,
+                       {.label = QStringLiteral("Magacaaga"),
+                        .icon = kitIcon(KitIcon::person),
+                        .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca milkiilaha"))});
     owner->setObjectName(QStringLiteral("profile-owner-name"));
     auto *photoHeading = kit::plainLabel(nullptr, "signboardHeading");
     form_->addWidget(photoHeading);
@@ -220,9 +215,6 @@ void CompleteProfileScreen::refresh() {
     const bool loading = auth && auth->isLoading();
     const std::optional<BusinessInfo> business = auth ? auth->currentUser().business : std::nullopt;
     const bool secondAttempt = business && business->status == u"ocr_rejected";
-    FormPage::Params titled = page_->params();
-    titled.title = appText(this, QStringLiteral("Dhammeystir Xogtaada"));
-    page_->setParams(titled);
 
     notice_->setVisible(secondAttempt);
     header_->setVisible(!secondAttempt);

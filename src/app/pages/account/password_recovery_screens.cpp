@@ -179,24 +179,18 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     code_->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code_));
     scroll_->addSpacing(12);
-    password_ = form_->addText(QStringLiteral("password"),
-                               {.label = QStringLiteral("Furaha Cusub"),
-                                .icon = account::lockIcon(),
-                                .rule = [](const QString &text) -> std::optional<QString> {
-                                    if (text.size() < 6)
-                                        return QStringLiteral("Waa inuu ka bataa 5 xaraf.");
-                                    return std::nullopt;
-                                }});
+    password_ =
+        form_->addText(QStringLiteral("password"),
+                       {.label = QStringLiteral("Furaha Cusub"),
+                        .icon = account::lockIcon(),
+                        .rule = FormController::minLength(6, QStringLiteral("Waa inuu ka bataa 5 xaraf."))});
     password_->setObjectName(QStringLiteral("resetPassword"));
     scroll_->addSpacing(12);
-    confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
-                                   {.label = QStringLiteral("Xaqiiji Furaha"),
-                                    .icon = account::lockIcon(),
-                                    .rule = [this](const QString &text) -> std::optional<QString> {
-                                        if (text != form_->text(QStringLiteral("password")))
-                                            return QStringLiteral("Furayaashu isma laha.");
-                                        return std::nullopt;
-                                    }});
+    confirmation_ = form_->addText(
+        QStringLiteral("password_confirmation"),
+        {.label = QStringLiteral("Xaqiiji Furaha"),
+         .icon = account::lockIcon(),
+         .rule = form_->sameAs(QStringLiteral("password"), QStringLiteral("Furayaashu isma laha."))});
     confirmation_->setObjectName(QStringLiteral("resetConfirmation"));
     eye_ = account::addPasswordEye(password_, "passwordToggle", {confirmation_});
     scroll_->addSpacing(16);

@@ -274,26 +274,21 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     phone_->setObjectName(QStringLiteral("registrationPhone"));
     form->addSpacing(12);
     // The hints "Password" and "Confirm Password" are the same in both languages.
-    password_ = form_->addText(QStringLiteral("password"),
-                               {.icon = account::lockIcon(),
-                                .hint = QStringLiteral("Password"),
-                                .rule = [](const QString &text) -> std::optional<QString> {
-                                    if (text.size() < 6)
-                                        return QStringLiteral("Waa inuu ka bataa 5 xaraf.");
-                                    return std::nullopt;
-                                }});
+    password_ =
+        form_->addText(QStringLiteral("password"),
+                       {.icon = account::lockIcon(),
+                        .hint = QStringLiteral("Password"),
+                        .rule = FormController::minLength(6, QStringLiteral("Waa inuu ka bataa 5 xaraf."))});
     password_->setObjectName(QStringLiteral("registrationPassword"));
     passwordEye_ = account::addPasswordEye(password_, "passwordToggle");
     form->addSpacing(12);
-    confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
-                                   {.icon = account::lockIcon(),
-                                    .hint = QStringLiteral("Confirm Password"),
-                                    .required = QStringLiteral("Fadlan hubi furaha sirta ah."),
-                                    .rule = [this](const QString &text) -> std::optional<QString> {
-                                        if (text != form_->text(QStringLiteral("password")))
-                                            return QStringLiteral("Shaqo isku mid ma aha labada fure.");
-                                        return std::nullopt;
-                                    }});
+    confirmation_ =
+        form_->addText(QStringLiteral("password_confirmation"),
+                       {.icon = account::lockIcon(),
+                        .hint = QStringLiteral("Confirm Password"),
+                        .required = QStringLiteral("Fadlan hubi furaha sirta ah."),
+                        .rule = form_->sameAs(QStringLiteral("password"),
+                                              QStringLiteral("Shaqo isku mid ma aha labada fure."))});
     confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
     confirmationEye_ = account::addPasswordEye(confirmation_, "confirmationToggle");
     form->addSpacing(12);

@@ -1,7 +1,6 @@
 #include "pages/customers/customer_list_screen.h"
 
 #include "core/localization.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
@@ -73,16 +72,14 @@ branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
 CustomerListScreen::~CustomerListScreen() = default;
 
 QCoro::Task<> CustomerListScreen::reload(CustomerProvider &provider, QString search) {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    AuthProvider *auth = authFor(this);
     if (!auth || !auth->isSignedIn())
         return ListPageShell::nothing();
     return provider.searchCustomer(std::move(search), auth->selectedBranchId());
 }
 
 QCoro::Task<> CustomerListScreen::loadMore(CustomerProvider &provider) {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    AuthProvider *auth = authFor(this);
     if (!auth || !auth->isSignedIn())
         return ListPageShell::nothing();
     return provider.fetchCustomers(auth->selectedBranchId(), false);
@@ -119,8 +116,8 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
     if (!result || !result->toBool())
         co_return;
     shell_->reloadNow();
-    showMessage(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
-                        : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
+    showGlobalSnackBar(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
+                               : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
 }
 
 QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId) {
@@ -135,17 +132,15 @@ QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId
     CustomerProvider *provider = customers_;
     if (!provider)
         co_return;
-    showMessage(QStringLiteral("Fadlan sug..."));
+    showGlobalSnackBar(QStringLiteral("Fadlan sug..."));
     co_await scope_(provider->deleteCustomer(customerId));
     provider = customers_;
     if (!provider)
         co_return;
     if (!provider->error()) {
-        showMessage(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
+        showGlobalSnackBar(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
         shell_->reloadNow();
     } else {
-        showMessage(*provider->error(), true);
+        showGlobalSnackBar(*provider->error(), true);
     }
 }
-
-void CustomerListScreen::showMessage(const QString &text, bool isError) { showGlobalSnackBar(text, isError); }

@@ -97,15 +97,12 @@ AddEditMeasurementSetScreen::AddEditMeasurementSetScreen(std::optional<Measureme
     : MeasurementFormPage(QStringLiteral("addEditMeasurementSetScreen"), customer_icons::garment(),
                           set.has_value(), parent),
       set_(std::move(set)) {
-    AppTextField *name = form()->addText(setNameField,
-                                         {.label = QStringLiteral("Magaca qaybta cabbirka"),
-                                          .icon = customer_icons::garment(),
-                                          .rule = [](const QString &text) -> std::optional<QString> {
-                                              if (text.trimmed().isEmpty())
-                                                  return QStringLiteral("Fadlan geli magaca qaybta.");
-                                              return std::nullopt;
-                                          }},
-                                         set_ ? set_->name : QString());
+    AppTextField *name =
+        form()->addText(setNameField,
+                        {.label = QStringLiteral("Magaca qaybta cabbirka"),
+                         .icon = customer_icons::garment(),
+                         .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca qaybta."))},
+                        set_ ? set_->name : QString());
     name->setObjectName(QStringLiteral("measurement-name"));
     finishForm(QStringLiteral("Qayb cabbir cusub"), QStringLiteral("Beddel qaybta cabbirka"), {setNameField});
 }

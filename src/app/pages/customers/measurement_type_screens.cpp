@@ -124,15 +124,12 @@ AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                                          .inputFilter = QRegularExpression(QStringLiteral("[a-z0-9_]"))},
                                         type_ ? type_->name : QString());
     key->setObjectName(QStringLiteral("measurement-name"));
-    AppTextField *shown = fields->addText(typeDisplayField,
-                                          {.label = QStringLiteral("Magaca muuqanaya"),
-                                           .icon = customer_icons::textFields(),
-                                           .rule = [](const QString &text) -> std::optional<QString> {
-                                               if (text.trimmed().isEmpty())
-                                                   return QStringLiteral("Fadlan geli magaca muuqanaya.");
-                                               return std::nullopt;
-                                           }},
-                                          type_ ? type_->displayName : QString());
+    AppTextField *shown =
+        fields->addText(typeDisplayField,
+                        {.label = QStringLiteral("Magaca muuqanaya"),
+                         .icon = customer_icons::textFields(),
+                         .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca muuqanaya."))},
+                        type_ ? type_->displayName : QString());
     shown->setObjectName(QStringLiteral("measurement-display"));
     finishForm(QStringLiteral("Cabbir cusub"), QStringLiteral("Beddel nooca cabbirka"),
                {typeKeyField, typeDisplayField});

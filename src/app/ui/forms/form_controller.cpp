@@ -323,7 +323,8 @@ void FormController::setJsonFieldErrors(const OptionalJson &errors) {
 void FormController::retranslate() {
     for (Field &entry : fields_) {
         // A rule's message shown under a text field is checked again, in the new language.
-        const bool ruleShown = entry.text && entry.text->errorText() != entry.text->params().decoration.errorText;
+        const bool ruleShown =
+            entry.text && entry.text->errorText() != entry.text->params().decoration.errorText;
         retranslate(entry);
         if (ruleShown)
             entry.text->validate();
@@ -630,6 +631,30 @@ void FormController::retranslateDateOrMultiline(Field &entry, const QString &err
     }
 }
 
+FieldValidator FormController::notBlank(QString message) {
+    return [message](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return std::nullopt;
+    };
+}
+
+FieldValidator FormController::minLength(qsizetype length, QString message) {
+    return [length, message](const QString &text) -> std::optional<QString> {
+        if (text.size() < length)
+            return message;
+        return std::nullopt;
+    };
+}
+
+FieldValidator FormController::sameAs(QString field, QString message) const {
+    return [this, field, message](const QString &text) -> std::optional<QString> {
+        if (text != this->text(field))
+            return message;
+        return std::nullopt;
+    };
+}
+
 FieldValidator FormController::textRules(const TextSpec &spec) const {
     // The required message is translated now (the form translates again on a change of language);
     // the rule's message when it is given.
@@ -725,7 +750,7 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         // server error) may have been applied: it is said as unknown, never as the server's failure.
         const std::exception_ptr thrown = std::current_exception();
         unknown = isOutcomeUnknown(thrown);
-        failure = unknown           ? ApiClient::outcomeUnknownText
+        failure = unknown            ? ApiClient::outcomeUnknownText
                   : steps.thrownText ? steps.thrownText(thrown)
                                      : failureText(thrown, steps.prefix);
         if (requestOutcomeOf(thrown) == RequestOutcome::refused)

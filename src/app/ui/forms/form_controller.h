@@ -111,6 +111,13 @@ public:
         std::function<std::optional<QString>(std::optional<qint64>)> rule{};
     };
 
+    // Ready-made rules for TextSpec::rule, their messages source texts: a text that is empty or only
+    // blanks is refused; a text shorter than `length` characters is refused.
+    static FieldValidator notBlank(QString message);
+    static FieldValidator minLength(qsizetype length, QString message);
+    // A text that differs from what field `field` of this form holds is refused.
+    FieldValidator sameAs(QString field, QString message) const;
+
     explicit FormController(FormPage *page);
     // The form of any other host; `host->formWidget()` owns the controller.
     explicit FormController(FormHost *host);
@@ -161,10 +168,8 @@ public:
     // The same from a refused request's "errors" map (the first message of each field). A template
     // only so that a caller passing a map of texts chooses between the two without the JSON library.
     template <typename Errors>
-        requires std::same_as<Errors, std::optional<Json>> || std::same_as<Errors, OptionalJson>
-    void setFieldErrors(const Errors &errors) {
-        setJsonFieldErrors(errors);
-    }
+    requires std::same_as<Errors, std::optional<Json>> || std::same_as<Errors, OptionalJson>
+    void setFieldErrors(const Errors &errors) { setJsonFieldErrors(errors); }
     QString fieldError(const QString &field) const { return fieldErrors_.value(field); }
 
     // ---- dates and texts of several lines ------------------------------------------------------
