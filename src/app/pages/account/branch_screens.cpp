@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
@@ -84,8 +85,7 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
     auto *layout = kit::column(this, 0);
     layout->addWidget(shell_);
 
-    add_ = new FloatingActionButton(this);
-    add_->setObjectName(QStringLiteral("branch-add"));
+    add_ = kit::named(new FloatingActionButton(this), "branch-add");
     add_->setContent(QString(), kitIcon(KitIcon::add));
     connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
 
@@ -235,11 +235,9 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
          .inputHints = Qt::ImhDialableCharactersOnly},
         branch_ ? branch_->phone.value_or(QString()) : QString());
     phone->setObjectName(QStringLiteral("branch-phone"));
-    notice_ = new FormNotice({});
-    notice_->setObjectName(QStringLiteral("branch-position"));
+    notice_ = kit::named(new FormNotice({}), "branch-position");
     form_->addWidget(notice_);
-    locate_ = kit::outlinedButton(QString(), branchLocateIcon());
-    locate_->setObjectName(QStringLiteral("branch-locate"));
+    locate_ = kit::named(kit::outlinedButton(QString(), branchLocateIcon()), "branch-locate");
     connect(locate_, &QPushButton::clicked, this, [this] { scope_.launch(fetchLocation()); });
     form_->addWidget(locate_);
     form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Laanta"),

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QFrame>
@@ -54,8 +55,7 @@ bool isPlaceholderName(const QString &text) { return text.startsWith(QStringLite
 QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString &title, int titlePixels,
                            const QString &text, const QString &buttonLabel, std::function<void()> onPressed,
                            bool busy) {
-    auto *card = new QWidget;
-    card->setObjectName(name);
+    auto *card = kit::named(new QWidget, name);
     card->setAccessibleName(title);
     auto *layout = kit::column(card, 0, {24, 28, 24, 24});
     auto *badge = new account::GradientBadge(card, 80);
@@ -63,8 +63,7 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
     layout->addWidget(badge, 0, Qt::AlignHCenter);
     if (busy) {
         layout->addSpacing(16);
-        auto *progress = new AppLoading(28, card);
-        progress->setObjectName(QStringLiteral("profileDialogProgress"));
+        auto *progress = kit::named(new AppLoading(28, card), "profileDialogProgress");
         layout->addWidget(progress, 0, Qt::AlignHCenter);
     }
     layout->addSpacing(20);
@@ -76,8 +75,8 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
     AppButton *button = nullptr;
     if (!buttonLabel.isEmpty()) {
         layout->addSpacing(24);
-        button = new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card);
-        button->setObjectName(QStringLiteral("dialogButton"));
+        button = kit::named(new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card),
+                            "dialogButton");
         button->setDefault(true);
         layout->addWidget(button);
     }
@@ -110,8 +109,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
 
     form_ = new FormController(page_);
     // The header: the second-attempt notice, or the first-time invitation.
-    notice_ = new QFrame;
-    notice_->setObjectName(QStringLiteral("secondAttemptNotice"));
+    notice_ = kit::named(new QFrame, "secondAttemptNotice");
     {
         auto *row = kit::row(notice_, 12, {16, 14, 16, 14});
         auto *icon = kit::plainLabel(notice_, "secondAttemptIcon");

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAction>
@@ -70,12 +71,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
                                                           .checkUnedited = false});
     phone_->setObjectName(QStringLiteral("forgotPhone"));
     scroll_->addSpacing(24);
-    auto *send = new AppButton({});
-    send->setObjectName(QStringLiteral("sendCodeButton"));
+    auto *send = kit::named(new AppButton({}), "sendCodeButton");
     showSubmitOn(send);
     send_ = send;
-    progress_ = new AppLoading(32);
-    progress_->setObjectName(QStringLiteral("forgotProgress"));
+    progress_ = kit::named(new AppLoading(32), "forgotProgress");
     progress_->setMinimumHeight(52);
     scroll_->addBlock(send_);
     scroll_->addBlock(progress_);
@@ -196,8 +195,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     scroll_->addSpacing(16);
     general_ = kit::wrappedLabel(nullptr, "resetGeneralError", Qt::AlignCenter);
     scroll_->addBlock(general_);
-    submit_ = new AppButton({});
-    submit_->setObjectName(QStringLiteral("resetButton"));
+    submit_ = kit::named(new AppButton({}), "resetButton");
     showSubmitOn(submit_);
     scroll_->addBlock(submit_);
 
@@ -257,14 +255,12 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     if (!found)
         co_return;
     const QPointer<Navigator> navigator(found);
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("resetSuccessDialog"));
+    auto *card = kit::named(new QWidget, "resetSuccessDialog");
     auto *layout = kit::column(card, 16, {24, 24, 24, 16});
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
-    title->setObjectName(QStringLiteral("dialogTitle"));
+    auto *title = kit::named(kit::plainLabel(appText(this, QStringLiteral("Guul!")), card), "dialogTitle");
     auto *text = kit::wrappedLabel(appText(this, message), card, "dialogMessage");
-    QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
-    signIn->setObjectName(QStringLiteral("signInNowButton"));
+    QPushButton *signIn = kit::named(
+        kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card), "signInNowButton");
     signIn->setDefault(true);
     layout->addWidget(title);
     layout->addWidget(text);

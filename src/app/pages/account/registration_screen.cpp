@@ -18,6 +18,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
@@ -186,8 +187,7 @@ private:
 
 // The card of the number's confirmation; `answer` gets true for "Haa, Waa Sax".
 QWidget *confirmationCard(const QObject *context, const QString &phone, std::function<void(bool)> answer) {
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("numberConfirmation"));
+    auto *card = kit::named(new QWidget, "numberConfirmation");
     const QString title = appText(context, confirmTitle);
     card->setAccessibleName(title);
     auto *layout = kit::column(card, 0, {24, 24, 24, 20});
@@ -198,18 +198,19 @@ QWidget *confirmationCard(const QObject *context, const QString &phone, std::fun
     auto *titleLabel = kit::wrappedLabel(title, card, "dialogTitle", Qt::AlignCenter);
     layout->addWidget(titleLabel);
     layout->addSpacing(12);
-    auto *message = kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card);
-    message->setObjectName(QStringLiteral("dialogMessage"));
+    auto *message =
+        kit::named(kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card),
+                   "dialogMessage");
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     layout->addWidget(message);
     layout->addSpacing(24);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    QPushButton *edit = kit::outlinedButton(appText(context, QStringLiteral("Aan Beddelo")), {}, card);
-    edit->setObjectName(QStringLiteral("editNumberButton"));
-    auto *yes = new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card);
-    yes->setObjectName(QStringLiteral("confirmNumberButton"));
+    QPushButton *edit = kit::named(
+        kit::outlinedButton(appText(context, QStringLiteral("Aan Beddelo")), {}, card), "editNumberButton");
+    auto *yes = kit::named(new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card),
+                           "confirmNumberButton");
     yes->setDefault(true);
     yes->setCursor(Qt::PointingHandCursor);
     for (QPushButton *button : {edit, yes}) {
@@ -236,8 +237,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
 
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(16, 0, 8);
-    auto *logo = new AccountLogo(80);
-    logo->setObjectName(QStringLiteral("registrationLogo"));
+    auto *logo = kit::named(new AccountLogo(80), "registrationLogo");
     scroll_->addBlock(logo, Qt::AlignHCenter);
     scroll_->addSpacing(10);
 
@@ -248,21 +248,17 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
                           &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     scroll_->addSpacing(14);
 
-    auto *roles = new QWidget;
-    roles->setObjectName(QStringLiteral("roleCards"));
+    auto *roles = kit::named(new QWidget, "roleCards");
     auto *rolesRow = kit::row(roles, 12);
-    customerCard_ = new RoleCard(peopleIcon(), roles);
-    customerCard_->setObjectName(QStringLiteral("customerRoleCard"));
-    tailorCard_ = new RoleCard(businessCaseIcon(), roles);
-    tailorCard_->setObjectName(QStringLiteral("tailorRoleCard"));
+    customerCard_ = kit::named(new RoleCard(peopleIcon(), roles), "customerRoleCard");
+    tailorCard_ = kit::named(new RoleCard(businessCaseIcon(), roles), "tailorRoleCard");
     rolesRow->addWidget(customerCard_, 1);
     rolesRow->addWidget(tailorCard_, 1);
     customerCard_->setChecked(true);
     scroll_->addBlock(roles);
     scroll_->addSpacing(14);
 
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("registrationCard"));
+    auto *card = kit::named(new QFrame, "registrationCard");
     card->setProperty("role", QStringLiteral("card"));
     auto *form = kit::column(card, 0, {20, 20, 20, 20});
     placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
@@ -293,8 +289,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     confirmationEye_ = account::addPasswordEye(confirmation_, "confirmationToggle");
     form->addSpacing(12);
     lockout_ = new LockoutBlock(form, card, QStringLiteral("registrationProgress"), [this] { refresh(); });
-    submit_ = new AppButton({}, card);
-    submit_->setObjectName(QStringLiteral("registerButton"));
+    submit_ = kit::named(new AppButton({}, card), "registerButton");
     // The arrow after the label.
     submit_->setLayoutDirection(Qt::RightToLeft);
     showSubmitOn(submit_);

@@ -9,6 +9,7 @@
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -106,8 +107,8 @@ AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                           type.has_value(), parent),
       set_(std::move(set)), type_(std::move(type)) {
     FormController *fields = form();
-    auto *notice = new FormNotice({.message = set_.name, .icon = kitIcon(KitIcon::info)});
-    notice->setObjectName(QStringLiteral("measurement-type-set"));
+    auto *notice = kit::named(new FormNotice({.message = set_.name, .icon = kitIcon(KitIcon::info)}),
+                              "measurement-type-set");
     fields->addWidget(notice);
     static const QRegularExpression keyPattern(QStringLiteral("^[a-z0-9_]+$"));
     AppTextField *key = fields->addText(typeKeyField,
