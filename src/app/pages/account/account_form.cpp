@@ -14,6 +14,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -62,12 +63,7 @@ QString lockoutWait(const QObject *context, const QDateTime &until, const QDateT
 ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
                              const QMargins &margins) {
     auto *scroll = kit::named(new QScrollArea(page), scrollName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(scroll);
+    kit::clearScroll(scroll);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -339,12 +335,7 @@ void AccountTitleBar::restyle() {
 
 AccountScrollArea::AccountScrollArea(QWidget *parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("accountScroll"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(this);
+    kit::clearScroll(this);
     content_ = kit::named(new QWidget, "accountContent");
     content_->setAutoFillBackground(false);
     column_ = kit::column(content_, 0, {16, 0, 16, 16});

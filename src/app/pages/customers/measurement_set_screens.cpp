@@ -1,6 +1,5 @@
 #include "pages/customers/measurement_set_screens.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -17,14 +16,11 @@ const QString setNameField = QStringLiteral("name");
 } // namespace
 
 MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent)
-    : CatalogueListPage(
-          {.pageName = QStringLiteral("measurementSetListScreen"),
-           .refreshName = QStringLiteral("measurement-sets-refresh"),
-           .bodyName = QStringLiteral("measurement-sets"),
-           .addName = QStringLiteral("measurement-set-add"),
-           .failureText =
-               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
-          parent) {
+    : CatalogueListPage({.pageName = QStringLiteral("measurementSetListScreen"),
+                         .refreshName = QStringLiteral("measurement-sets-refresh"),
+                         .bodyName = QStringLiteral("measurement-sets"),
+                         .addName = QStringLiteral("measurement-set-add")},
+                        parent) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Qaybaha cabbirrada"), QStringLiteral("Qayb cabbir cusub"));
 }

@@ -1,6 +1,5 @@
 #include "pages/customers/measurement_type_screens.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -22,14 +21,11 @@ const QString keyCharactersText = QStringLiteral("Isticmaal xarfo yaryar, nambar
 } // namespace
 
 MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget *parent)
-    : CatalogueListPage(
-          {.pageName = QStringLiteral("measurementTypeListScreen"),
-           .refreshName = QStringLiteral("measurement-types-refresh"),
-           .bodyName = QStringLiteral("measurement-types"),
-           .addName = QStringLiteral("measurement-type-add"),
-           .failureText =
-               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
-          parent),
+    : CatalogueListPage({.pageName = QStringLiteral("measurementTypeListScreen"),
+                         .refreshName = QStringLiteral("measurement-types-refresh"),
+                         .bodyName = QStringLiteral("measurement-types"),
+                         .addName = QStringLiteral("measurement-type-add")},
+                        parent),
       set_(std::move(set)) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Noocyada cabbirka"), QStringLiteral("Cabbir cusub"));

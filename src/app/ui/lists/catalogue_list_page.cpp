@@ -121,5 +121,6 @@ QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion delet
     } catch (...) {
     }
     const auto &failureText = self->params_.failureText;
-    showGlobalSnackBar(failureText ? failureText(failure) : errorTextOf(failure), true);
+    showGlobalSnackBar(failureText ? failureText(failure) : ::failureText(failure, ExceptionPrefix::first),
+                       true);
 }
