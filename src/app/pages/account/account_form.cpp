@@ -301,7 +301,10 @@ AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
         if (Navigator *navigator = Navigator::of(this))
             navigator->maybePop();
     });
-    kit::bindTheme(this, [this] { restyle(); });
+    kit::bindTheme(this, [this] {
+        kit::styleLabel(title_, kit::colors(this).onSurface, kit::font(TextStyle::titleMedium, 700));
+        kit::setTip(back_, kit::backTooltip(this));
+    });
 }
 
 void AccountTitleBar::setTitle(const QString &title) {
@@ -323,12 +326,6 @@ void AccountTitleBar::showEvent(QShowEvent *event) {
 void AccountTitleBar::updateBack() {
     const Navigator *navigator = Navigator::of(this);
     back_->setVisible(navigator && navigator->canPop());
-}
-
-void AccountTitleBar::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
-    kit::setTip(back_, kit::backTooltip(this));
 }
 
 // ---- AccountScrollArea ----

@@ -135,7 +135,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void restyle();
     void updateBack();
     QToolButton *back_;
     QLabel *title_;

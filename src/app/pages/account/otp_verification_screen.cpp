@@ -115,10 +115,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     pollTimer_.setInterval(pollEvery);
     connect(&pollTimer_, &QTimer::timeout, this, [this] { scope_.launch(poll()); });
 
-    kit::bindTheme(this, [this] {
-        restyle();
-        refresh();
-    });
+    kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
 
     startCountdown();
@@ -244,13 +241,6 @@ void OtpVerificationScreen::leave(bool suspended) {
         navigator->popUntil(&Navigator::isFirstRoute);
 }
 
-void OtpVerificationScreen::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodyMedium, 500));
-}
-
 void OtpVerificationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
@@ -260,13 +250,14 @@ void OtpVerificationScreen::refresh() {
 
     const QString title = appText(this, QStringLiteral("Xaqiijinta Akoonka"));
     bar_->setTitle(title);
-    heading_->setText(title);
-    line_->setText(appText(this,
-                           QStringLiteral("Koodh 6 lambar ah ayaa WhatsApp ama SMS loogu diray {phone}."),
-                           {{QStringLiteral("phone"), StringUtils::obfuscateEmail(userName_)}}));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700), title);
+    kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this,
+                            QStringLiteral("Koodh 6 lambar ah ayaa WhatsApp ama SMS loogu diray {phone}."),
+                            {{QStringLiteral("phone"), StringUtils::obfuscateEmail(userName_)}}));
     code_->setAccessibleName(title);
     code_->setErrorShown(!errorText.isEmpty());
-    error_->setText(errorText);
+    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodyMedium, 500), errorText);
     error_->setVisible(!errorText.isEmpty());
 
     verify_->setParams({.label = appText(this, QStringLiteral("Xaqiijii Hadda")),

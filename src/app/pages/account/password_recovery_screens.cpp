@@ -82,10 +82,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
     auto *layout = kit::column(this);
     layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
-    kit::bindTheme(this, [this] {
-        restyle();
-        refresh();
-    });
+    kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] { refresh(); });
     account::focusWhenShown(this, phone_->numberEdit());
@@ -120,18 +117,15 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
     showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
 }
 
-void ForgotPasswordScreen::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(heading_, c.primary, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::fontOfSize(16));
-}
-
 void ForgotPasswordScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
     const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
     bar_->setTitle(appText(this, QStringLiteral("Ilowday Furaha?")));
-    heading_->setText(appText(this, QStringLiteral("Ma Ilowday Furahaaga?")));
+    kit::styleLabel(heading_, c.primary, kit::font(TextStyle::headlineSmall, 700),
+                    appText(this, QStringLiteral("Ma Ilowday Furahaaga?")));
+    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::fontOfSize(16));
     kit::setLabelText(
         explanation_,
         appText(this, QStringLiteral("Ha walwalin! Geli lambarka telefoonka, waxaan kuu soo diri "
@@ -212,11 +206,8 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
         if (!auth_ || !auth_->isLoading())
             scope_.launch(submitResetPassword());
     });
-    kit::bindTheme(this, [this] {
-        // The form shows its check messages again in the new language itself.
-        restyle();
-        refresh();
-    });
+    // The form shows its check messages again in the new language itself.
+    kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] { refresh(); });
     account::focusWhenShown(this, code_->lineEdit());
@@ -286,22 +277,17 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
         navigator->popUntil(&Navigator::isFirstRoute);
 }
 
-void ResetPasswordScreen::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    kit::styleLabel(general_, c.error, kit::font(TextStyle::bodyMedium, 500));
-}
-
 void ResetPasswordScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
     const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
-    const QString title = appText(this, QStringLiteral("Beddel Furaha"));
-    bar_->setTitle(title);
-    heading_->setText(appText(this, QStringLiteral("Xaqiiji oo Beddel")));
-    explanation_->setText(appText(this, QStringLiteral("Geli koodhka loo diray {phone} iyo furahaaga cusub."),
-                                  {{QStringLiteral("phone"), StringUtils::obfuscateEmail(phone_)}}));
+    bar_->setTitle(appText(this, QStringLiteral("Beddel Furaha")));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700),
+                    appText(this, QStringLiteral("Xaqiiji oo Beddel")));
+    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this, QStringLiteral("Geli koodhka loo diray {phone} iyo furahaaga cusub."),
+                            {{QStringLiteral("phone"), StringUtils::obfuscateEmail(phone_)}}));
 
     QMap<QString, QString> fieldErrors;
     for (const char *field : {"otp", "password", "password_confirmation"})
@@ -312,7 +298,7 @@ void ResetPasswordScreen::refresh() {
     eye_->setToolTip(appText(this, hidden ? QStringLiteral("Muuji furaha") : QStringLiteral("Qari furaha")));
 
     const QString general = errors.text(QStringLiteral("general"));
-    general_->setText(general);
+    kit::styleLabel(general_, c.error, kit::font(TextStyle::bodyMedium, 500), general);
     general_->setVisible(!general.isEmpty());
     general_->setContentsMargins(0, 0, 0, general.isEmpty() ? 0 : 16);
     form_->setSubmit(QStringLiteral("Beddel Furaha"), [this] { scope_.launch(submitResetPassword()); });
