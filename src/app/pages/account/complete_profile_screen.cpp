@@ -292,26 +292,18 @@ void CompleteProfileScreen::showResultDialog(bool verified, QString message) {
         if (owner && owner->topRoute().name == QString::fromLatin1(resultDialogName))
             owner->pop();
     };
-    QWidget *card = nullptr;
-    if (verified) {
-        card = profileDialogCard(
-            QString::fromLatin1(resultDialogName), profileCheckIcon(), appText(this, mis_encoded::hambalyo()),
-            24,
-            message.isEmpty() ? appText(this, QStringLiteral("Si toos ah ayaa laguu xaqiijiyay. Waad bilaabi "
-                                                             "kartaa isticmaalka app-ka!"))
-                              : message,
-            appText(this, mis_encoded::bilowIsticmaalka()), closeResult, false);
-    } else {
-        card = profileDialogCard(
-            QString::fromLatin1(resultDialogName), profileWarningIcon(),
-            appText(this, mis_encoded::magacuIsmaWaafaqsana()), 20,
-            message.isEmpty()
-                ? appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad "
-                                               "diiwaangelisay uusan la mid ahayn midka ka muuqda "
-                                               "boorka xaruntaada."))
-                : message,
-            appText(this, mis_encoded::saxDibAyaan()), closeResult, false);
-    }
+    // Without a message of the service's, the outcome's own text.
+    const QString told = verified ? appText(this, QStringLiteral("Si toos ah ayaa laguu xaqiijiyay. Waad "
+                                                                 "bilaabi kartaa isticmaalka app-ka!"))
+                                  : appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad "
+                                                                 "diiwaangelisay uusan la mid ahayn midka ka "
+                                                                 "muuqda boorka xaruntaada."));
+    QWidget *card = profileDialogCard(
+        QString::fromLatin1(resultDialogName), verified ? profileCheckIcon() : profileWarningIcon(),
+        appText(this, verified ? mis_encoded::hambalyo() : mis_encoded::magacuIsmaWaafaqsana()),
+        verified ? 24 : 20, message.isEmpty() ? told : message,
+        appText(this, verified ? mis_encoded::bilowIsticmaalka() : mis_encoded::saxDibAyaan()), closeResult,
+        false);
     navigator->showDialog(
         card, profileDialogSettings(QString::fromLatin1(resultDialogName), card->accessibleName(), true));
 }

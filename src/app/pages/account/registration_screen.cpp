@@ -430,7 +430,6 @@ void RegistrationScreen::restyle() {
     kit::styleLabel(shieldText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     shieldIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
     shieldIcon_->setPixmap(kit::tinted(shieldIcon(), 18, c.secondary, devicePixelRatioF()));
-    submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
     submit_->setIconSize(QSize(20, 20));
 }
 
@@ -459,10 +458,9 @@ void RegistrationScreen::refresh() {
     form_->setSubmit(
         locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Isku diwaan geli"),
         locked ? std::function<void()>() : [this] { scope_.launch(submitRegistration()); });
-    if (locked)
-        submit_->setIcon(QIcon());
-    else
-        submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
+    // The arrow after the label, none while locked.
+    submit_->setIcon(
+        locked ? QIcon() : QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
     shieldText_->setText(
         appText(this, QStringLiteral("Macluumaadkaaga waa ammaan oo si qarsoodi ah ayaa loo ilaalinayaa.")));
     fitPrivacyLine();
