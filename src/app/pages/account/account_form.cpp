@@ -382,8 +382,6 @@ void AccountScrollArea::setMargins(int horizontal, int top, int bottom) {
     column_->setContentsMargins(horizontal, top, horizontal, bottom);
 }
 
-bool AccountScrollArea::fits() const { return verticalScrollBar()->maximum() == 0; }
-
 // Room added for a reveal would make a resized page scroll for nothing.
 void AccountScrollArea::resizeEvent(QResizeEvent *event) {
     if (slack_->sizeHint().height() != 0) {

@@ -116,7 +116,6 @@ void BranchListScreen::keyPressEvent(QKeyEvent *event) {
 
 PageAppBar *BranchListScreen::appBar() const { return shell_->appBar(); }
 QToolButton *BranchListScreen::refreshButton() const { return shell_->refreshButton(); }
-AppLoading *BranchListScreen::loadingIndicator() const { return shell_->loadingIndicator(); }
 BusinessEmptyState *BranchListScreen::errorState() const { return shell_->errorState(); }
 QWidget *BranchListScreen::errorRow() const { return shell_->errorRow(); }
 QLabel *BranchListScreen::errorLabel() const { return shell_->errorLabel(); }

@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class AppLoading;
 class BranchProvider;
 class BusinessEmptyState;
 class FloatingActionButton;
@@ -35,10 +34,8 @@ public:
     explicit BranchListScreen(QWidget *parent = nullptr);
 
     PageAppBar *appBar() const;
-    ListPageShell *shell() const { return shell_; }
     FloatingActionButton *addButton() const { return add_; }
     QToolButton *refreshButton() const;
-    AppLoading *loadingIndicator() const;
     // A failed read: in place of the list when no branch is held, else above the branches.
     BusinessEmptyState *errorState() const;
     QWidget *errorRow() const;
@@ -80,7 +77,6 @@ public:
     bool isBusy() const;
     bool isLocating() const { return locating_; }
     std::optional<double> latitude() const { return latitude_; }
-    std::optional<double> longitude() const { return longitude_; }
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
     FormNotice *positionNotice() const { return notice_; }
