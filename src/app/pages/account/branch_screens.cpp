@@ -82,8 +82,7 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
                                 .brandFooter = false},
                                nullptr, this);
     shell_->setObjectName(QStringLiteral("branches"));
-    auto *layout = kit::column(this, 0);
-    layout->addWidget(shell_);
+    kit::column(this, 0)->addWidget(shell_);
 
     add_ = kit::named(new FloatingActionButton(this), "branch-add");
     add_->setContent(QString(), kitIcon(KitIcon::add));

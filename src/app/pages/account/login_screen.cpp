@@ -135,8 +135,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     support_ = kit::named(kit::outlinedButton(QString(), chatIcon()), "supportButton");
     scroll->addBlock(support_, Qt::AlignHCenter);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll}, this));
 
     connect(forgot_, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))

@@ -101,8 +101,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     boxLayout->addWidget(attemptsText_);
     scroll_->addBlock(attemptsBox_);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     connect(code_, &PinCodeInput::codeChanged, this, [this] { refresh(); });
     connect(code_, &PinCodeInput::completed, this, [this] {

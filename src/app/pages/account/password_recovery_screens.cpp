@@ -79,8 +79,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
     scroll_->addBlock(send_);
     scroll_->addBlock(progress_);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
@@ -193,8 +192,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     showSubmitOn(submit_);
     scroll_->addBlock(submit_);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     connect(eye_, &QAction::triggered, this, [this] { refresh(); });
     // Enter moves on to the next field; in the last one it sends the form.

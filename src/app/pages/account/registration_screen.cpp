@@ -309,8 +309,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     shieldRow->addStretch(1);
     scroll_->addBlock(shield);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = new AccountTitleBar}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = new AccountTitleBar}, this));
 
     for (auto [each, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
         connect(each, &QAbstractButton::clicked, this, [this, role = role] {

@@ -12,11 +12,9 @@
 #include "ui/forms/form_page.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_layouts.h"
 #include "ui/navigation/navigator.h"
 
 #include <QRegularExpression>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -52,15 +50,11 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     : QWidget(parent), editing_(customer.has_value()) {
     setObjectName(QStringLiteral("addEditCustomerScreen"));
     const Customer record = customer.value_or(Customer{});
-    auto *formKey = new FormKey;
-    page_ = new FormPage({.icon = kitIcon(KitIcon::person), .formKey = formKey}, this);
+    page_ = FormPage::fillScreen(this, kitIcon(KitIcon::person));
     page_->setSourceTitles(editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
                                     : QStringLiteral("Abuur Macmiil Cusub"),
                            editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub"),
                            QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul."));
-    formKey->setParent(page_);
-    auto *layout = kit::column(this);
-    layout->addWidget(page_);
 
     form_ = new RecordForm<Customer>(page_, record);
     form_->bindText(nameField,

@@ -52,8 +52,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
                                 .rowActions = [this](int row) { return actionsFor(row); },
                                 .searchDelayMs = 350},
                                model_, this);
-    auto *layout = kit::column(this);
-    layout->addWidget(shell_);
+    kit::column(this)->addWidget(shell_);
 
     customers_ = bindList<CustomerProvider>(
         this, shell_, model_,
