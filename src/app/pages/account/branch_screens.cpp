@@ -113,13 +113,6 @@ void BranchListScreen::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-PageAppBar *BranchListScreen::appBar() const { return shell_->appBar(); }
-QToolButton *BranchListScreen::refreshButton() const { return shell_->refreshButton(); }
-BusinessEmptyState *BranchListScreen::errorState() const { return shell_->errorState(); }
-QWidget *BranchListScreen::errorRow() const { return shell_->errorRow(); }
-QLabel *BranchListScreen::errorLabel() const { return shell_->errorLabel(); }
-QPushButton *BranchListScreen::retryButton() const { return shell_->retryButton(); }
-
 QList<CatalogueRecordCard *> BranchListScreen::cards() const {
     QList<CatalogueRecordCard *> cards;
     for (QWidget *row : shell_->builtRows())

@@ -202,12 +202,6 @@ QUrl LoginScreen::supportLink() {
                              QByteArrayLiteral("?text=") + QUrl::toPercentEncoding(supportText));
 }
 
-int LoginScreen::currentLogoHeight() const { return logo_->height(); }
-
-QFrame *LoginScreen::lockoutBanner() const { return lockout_->banner(); }
-QLabel *LoginScreen::attemptsWarning() const { return lockout_->attempts(); }
-AppLoading *LoginScreen::progress() const { return lockout_->progress(); }
-
 QString LoginScreen::userName() const { return form_->text(QStringLiteral("username")); }
 
 QCoro::Task<> LoginScreen::checkBiometricSupport() {

@@ -344,10 +344,6 @@ QAbstractButton *RegistrationScreen::roleCard(Role role) const {
     return role == Role::Customer ? customerCard_ : tailorCard_;
 }
 
-QFrame *RegistrationScreen::lockoutBanner() const { return lockout_->banner(); }
-QLabel *RegistrationScreen::attemptsWarning() const { return lockout_->attempts(); }
-AppLoading *RegistrationScreen::progress() const { return lockout_->progress(); }
-
 // A number already typed follows the country chosen after it, so that the code goes where shown.
 QString RegistrationScreen::userName() const { return form_->text(QStringLiteral("phone")); }
 
